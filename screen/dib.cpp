@@ -167,8 +167,7 @@ int CDIB::Read(Source& source, CFadePalette* palette, int realize, int realizeAr
     const int64_t width = header->biWidth;
     const int64_t height = header->biHeight < 0 ? -int64_t(header->biHeight) : header->biHeight;
     if (width <= 0 || height <= 0 || !SizeOk(width, height)) return 0;
-    const uint32_t colours = os2 ? (header->biBitCount == 1 ? 2 : header->biBitCount == 4 ? 16 : header->biBitCount == 8 ? 256 : 0)
-                                 : static_cast<uint32_t>(NumColors(*header));
+    const uint32_t colours = static_cast<uint32_t>(NumColors(*header));
     if (colours > 256) return 0;
     const uint32_t tableBytes = colours * (os2 ? 3 : 4);
     const uint32_t headersEnd = kBitmapFileHeaderSize + headerSize + tableBytes;

@@ -71,8 +71,8 @@ public:
     uint8_t* GetBits() { return m_pBits; }
     const uint8_t* GetBits() const { return m_pBits; }
 
-    // Largest side accepted from a file or a caller.
-    static constexpr int32_t kMaxSide = 16384;
+    // Largest side accepted from a file or a caller (the largest an OS/2 header can hold).
+    static constexpr int32_t kMaxSide = 65535;
 
     // The byte source a read goes through (a plain file or an LZ32 handle).
     class Source;
