@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace gfx {
 
@@ -35,16 +37,24 @@ void Presenter::UpdateTable(const Palette& palette) {
     tableChanges_ = palette.ChangeCount();
 }
 
+static_assert(std::endian::native == std::endian::little, "ConvertRow reads pixels eight at a time");
+
 void ConvertRow(uint32_t* __restrict out, const uint8_t* __restrict in, int32_t count,
                 const uint32_t table[256]) {
-    // Four pixels per pass from one 32-bit load: the table lookups are the whole cost.
+    // Eight pixels from one 64-bit load: the per-pixel cost is then one table load and one
+    // store, which keeps the loop near the speed of a plain copy.
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const uint32_t a = in[i], b = in[i + 1], c = in[i + 2], d = in[i + 3];
-        out[i] = table[a];
-        out[i + 1] = table[b];
-        out[i + 2] = table[c];
-        out[i + 3] = table[d];
+    for (; i + 8 <= count; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, in + i, 8);  // the bytes in order on a little-endian host
+        out[i] = table[v & 255];
+        out[i + 1] = table[(v >> 8) & 255];
+        out[i + 2] = table[(v >> 16) & 255];
+        out[i + 3] = table[(v >> 24) & 255];
+        out[i + 4] = table[(v >> 32) & 255];
+        out[i + 5] = table[(v >> 40) & 255];
+        out[i + 6] = table[(v >> 48) & 255];
+        out[i + 7] = table[v >> 56];
     }
     for (; i < count; ++i) out[i] = table[in[i]];
 }

@@ -78,3 +78,23 @@ TEST(Presenter, WritesPngOfThePresentedFrame) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(ConvertRow, EveryLengthAndEveryIndex) {
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = uint32_t(i) * 0x010101u;
+    uint8_t in[300];
+    for (int i = 0; i < 300; ++i) in[i] = static_cast<uint8_t>(255 - i);
+    for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 256, 300}) {
+        uint32_t out[301];
+        out[count] = 0xDEADBEEF;
+        ConvertRow(out, in, count, table);
+        for (int32_t i = 0; i < count; ++i) ASSERT_EQ(out[i], table[in[i]]) << count << " " << i;
+        EXPECT_EQ(out[count], 0xDEADBEEFu);
+    }
+}
+
+}  // namespace
+}  // namespace gfx
