@@ -5,7 +5,8 @@
 // - Section and key names compare without regard to case (ASCII letters).
 // - A missing file, section or key reads as absent: the caller's default comes back.
 // - Names and values are trimmed of blanks and tabs; a value in matching double or single
-//   quotes loses the quotes. A line starting with ';' is a comment.
+//   quotes loses the quotes. A line starting with ';' is a comment. A section line without
+//   its ']' names the section with the rest of the line.
 // - Every write goes to disk at once: the whole file is written to a temporary file next
 //   to it and renamed over it, so a failed write leaves the old file as it was. Lines the
 //   writer does not touch (comments, unknown lines) are kept. Files are written with CR LF;

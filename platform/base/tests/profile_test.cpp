@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 
@@ -119,6 +121,14 @@ TEST_F(ProfileTest, UnwritableFileIsReported) {
         ++entries;
     }
     EXPECT_EQ(entries, 3);
+}
+
+TEST_F(ProfileTest, ReadOnlyFileIsReportedAndKept) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+    dir.Write("game.ini", "[S]\r\nk=old\r\n");
+    std::filesystem::permissions(dir.path() / "game.ini", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(WritePrivateProfileString("S", std::string("k"), std::string("new"), file));
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "old");
 }
 
 TEST_F(ProfileTest, HostileFilesNeverCrash) {
