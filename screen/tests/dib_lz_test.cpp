@@ -1,10 +1,4 @@
-// Bitmaps read through the LZ32 expander. They need the SZDD encoder of testsupport, which
-// comes with the expander itself; without it these tests are skipped.
-#if __has_include("testsupport/szdd_writer.h")
-#include "testsupport/szdd_writer.h"
-#define SKYREN_HAVE_SZDD 1
-#endif
-
+// Bitmaps read through the LZ32 expander, from files made by the SZDD writer.
 #include <gtest/gtest.h>
 
 #include "screen/dib.h"
@@ -13,18 +7,14 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 
-#ifdef SKYREN_HAVE_SZDD
 #include "platform/base/lz32.h"
-#endif
+#include "testsupport/szdd_writer.h"
 
 namespace {
 
 using DibLzTest = ScreenTest;
 
 TEST_F(DibLzTest, ReadsCompressedWindowsAndOs2Bitmaps) {
-#ifndef SKYREN_HAVE_SZDD
-    GTEST_SKIP() << "no SZDD encoder in testsupport";
-#else
     testsupport::TempDir dir;
     const auto image = testsupport::TestImage(8, 4);
     for (const std::string& bmp : {testsupport::WriteWindowsBmp(image), testsupport::WriteOs2Bmp(image)}) {
@@ -38,13 +28,9 @@ TEST_F(DibLzTest, ReadsCompressedWindowsAndOs2Bitmaps) {
         EXPECT_EQ(*dib.GetPixelAddress(7, 3), 0x37);
         EXPECT_EQ(palette.GetColorCount(), 256);
     }
-#endif
 }
 
 TEST_F(DibLzTest, ACompressedBitmapMustStartTheFile) {
-#ifndef SKYREN_HAVE_SZDD
-    GTEST_SKIP() << "no SZDD encoder in testsupport";
-#else
     testsupport::TempDir dir;
     const std::string bmp = testsupport::WriteWindowsBmp(testsupport::TestImage(8, 4));
     const auto path = dir.Write("PICTURE.DI_", testsupport::SzddCompress("JUNK" + bmp));
@@ -62,7 +48,6 @@ TEST_F(DibLzTest, ACompressedBitmapMustStartTheFile) {
     ASSERT_GE(h2, 0);
     EXPECT_EQ(dib.ReadCompressedFile(h2, &palette, 0, 0), 0);
     LZClose(h2);
-#endif
 }
 
 }  // namespace
