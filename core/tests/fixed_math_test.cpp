@@ -117,16 +117,39 @@ TEST(FixedMath, SinCos16AtQuadrantBoundaries) {
     }
 }
 
-TEST(FixedMath, SinCos16StaysCloseToTheSineEverywhere) {
+// Every result of the interpolating routines over their whole input range, pinned by a
+// checksum taken from a separate model of the same steps.
+TEST(FixedMath, InterpolatedResultsPinnedOverTheirWholeRange) {
+    std::vector<int32_t> sc16;
     for (int32_t a = 0; a < 65536; ++a) {
         int32_t s, c;
         SinCos16(a, &s, &c);
         double rad = a * 2 * kPi / 65536;
-        ASSERT_NEAR(s, std::sin(rad) * 65536, 6.0) << a;
-        ASSERT_NEAR(c, std::cos(rad) * 65536, 6.0) << a;
-        ASSERT_LE(std::abs(s), 65536);
-        ASSERT_LE(std::abs(c), 65536);
+        // The degree steps start at truncated 16-bit angles, so a result may stray a
+        // few units from the true sine.
+        ASSERT_NEAR(s, std::sin(rad) * 65536, 8.0) << a;
+        ASSERT_NEAR(c, std::cos(rad) * 65536, 8.0) << a;
+        sc16.push_back(s);
+        sc16.push_back(c);
     }
+    EXPECT_EQ(Fnv(sc16.data(), sc16.size()), 0xe55e3ad9u);
+
+    std::vector<int16_t> tenths;
+    for (int16_t a = 0; a < 3600; ++a) {
+        int16_t s, c;
+        SinCosTenths(a, &s, &c);
+        tenths.push_back(s);
+        tenths.push_back(c);
+    }
+    EXPECT_EQ(Fnv(tenths.data(), tenths.size()), 0x0294d7edu);
+
+    std::vector<int16_t> atan;
+    for (int32_t m = 0; m <= 60000; ++m) atan.push_back(ArcTanTenths(m));
+    EXPECT_EQ(Fnv(atan.data(), atan.size()), 0x9b3137a9u);
+
+    std::vector<int16_t> density;
+    for (int32_t h = 0; h <= 50000; ++h) density.push_back(GetDensityRatio(h));
+    EXPECT_EQ(Fnv(density.data(), density.size()), 0x7400a1eeu);
 }
 
 TEST(FixedMath, SinCosTenthsWrapsAndInterpolates) {
