@@ -152,8 +152,10 @@ int ReadFileHeader(std::FILE* file, TypedFileHeader* header, uint32_t flags) {
                 const int64_t body = size - kTypedFileHeaderSize;
                 length = body > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(body);
             }
-            if (ComputeFileChecksum(file, h.checksumSeed, kTypedFileHeaderSize, length) !=
-                h.bodyChecksum)
+            // A body that is not all in the file (the length test being off) fails too.
+            if (int64_t(kTypedFileHeaderSize) + length > size ||
+                ComputeFileChecksum(file, h.checksumSeed, kTypedFileHeaderSize, length) !=
+                    h.bodyChecksum)
                 return FH_BAD_CHECKSUM;
         }
     }
