@@ -53,6 +53,8 @@ int WriteFileHeader(std::FILE* file, uint32_t checksumSeed, int kindIndex, uint3
 
 // Reads and tests the header; header may be null. Returns 0 (or, with FH_RETURN_KIND, the
 // kind index 1..6 or -1 for an unknown tag) and leaves the position at 64; or a negative code.
+// A stored body length that runs past the end of the file (length test off) fails the
+// checksum test.
 int ReadFileHeader(std::FILE* file, TypedFileHeader* header, uint32_t flags);
 
 int GetFileKindIndex(uint32_t tag);

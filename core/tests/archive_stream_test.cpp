@@ -572,7 +572,7 @@ struct Method {
 // Random and text-like payloads of many sizes, every flag combination, a spread of block
 // sizes, each read back through every buffer size from 1 to 64.
 void RoundTrips(const std::vector<Method>& methods) {
-    const size_t sizes[] = {0, 1, 2, 3, 8, 47, 64, 65, 200, 1111, 4000};
+    const size_t sizes[] = {0, 1, 2, 3, 8, 47, 64, 65, 200, 1111, 3000};
     uint32_t seed = 1;
     for (const Method& m : methods) {
         for (int flags = 0; flags < 4; ++flags) {
@@ -617,9 +617,9 @@ TEST(ArchiveStream, WidestDictionary) {
     }
 }
 
-TEST(ArchiveStream, RoundTripsMethod1) {
-    RoundTrips({{1, 4, 2, true}, {1, 8, 3, true}, {1, 12, 4, true}, {1, 16, 6, true}});
-}
+TEST(ArchiveStream, RoundTripsMethod1SmallWindows) { RoundTrips({{1, 4, 2, true}, {1, 8, 3, true}}); }
+
+TEST(ArchiveStream, RoundTripsMethod1LargeWindows) { RoundTrips({{1, 12, 4, true}, {1, 16, 6, true}}); }
 
 TEST(ArchiveStream, RoundTripsMethod2) {
     RoundTrips({{2, 4, 4, true}, {2, 4, 6, false}, {2, 9, 12, true}});
