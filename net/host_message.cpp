@@ -131,9 +131,7 @@ CHostMessage& CHostMessage::FromText(std::string_view text) {
 CHostMessage& CHostMessage::FromText(const char* text) {
     if (text == nullptr) return FromText(std::string_view());
     // Look no further than the buffer can hold: a longer text is cut at 4095 bytes.
-    const void* nul = std::memchr(text, 0, kTextSize);
-    const size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : kTextSize;
-    return FromText(std::string_view(text, n));
+    return FromText(std::string_view(text, strnlen(text, kTextSize)));
 }
 
 void CHostMessage::SetPosition(int32_t position) {

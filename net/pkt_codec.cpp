@@ -18,6 +18,7 @@ int16_t g_PktEchoFlag = 0;
 int16_t g_PktStopFlag = 0;
 int16_t g_PktLastKind = -1;
 PktLink g_PktLink = PktLink::Online;
+int16_t g_PktStreamActive = 0;
 
 namespace {
 
@@ -107,6 +108,7 @@ void PktReset() {
     g_PktStopFlag = 0;
     g_PktLastKind = -1;
     g_PktLink = PktLink::Online;
+    g_PktStreamActive = 0;
 }
 
 void PktSetLink(PktLink link) { g_PktLink = link; }

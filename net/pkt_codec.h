@@ -58,6 +58,9 @@ extern int16_t g_PktEchoFlag;  // the received line's checksum equals the last s
 extern int16_t g_PktStopFlag;  // set by a kind handler to end the line after its record
 extern int16_t g_PktLastKind;  // last kind dispatched; -1 initially
 extern PktLink g_PktLink;
+// Set while a flight with the in-flight stream runs (by the flight-start block or a film's
+// playback), cleared at the end of the flight.
+extern int16_t g_PktStreamActive;
 
 // Back to the start-of-program state: mode 0, write cursor on the outgoing line, empty
 // received line, link online, flags clear.
