@@ -76,7 +76,9 @@ std::string CErrorReporter::HeaderText() {
 void CErrorReporter::OpenLog(int flags) {
     if (flags == 0) return;
     RegisterCoreStrings();
-    if (flags & kLogToFile) {
+    // Without a program folder there is no place for the log (the name would fall to the
+    // root of the file system): logging stays off.
+    if ((flags & kLogToFile) && !g_System.GetDir(kDirProgram).empty()) {
         g_ErrorLogName = g_System.GetDir(kDirProgram) + "\\skyren.log";
         const std::string host = platform::ToHostPath(g_ErrorLogName);
         std::FILE* file = host.empty() ? nullptr : std::fopen(host.c_str(), "wb");

@@ -27,7 +27,7 @@ public:
     int GetPlayerNumber() const { return m_playerNumber; }
     // Copies the number into *number and returns number.
     int* GetPlayerNumber(int* number) const {
-        *number = m_playerNumber;
+        if (number != nullptr) *number = m_playerNumber;
         return number;
     }
     void SetPlayerID(const std::string& id) { m_playerId = id; }

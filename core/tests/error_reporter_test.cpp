@@ -176,6 +176,14 @@ TEST(ErrorReporterTest, LogThatCannotBeCreated) {
     ASSERT_EQ(box.reports.size(), 1u);
 }
 
+TEST(ErrorReporterTest, NoLogWithoutAProgramFolder) {
+    CoreSandbox box;
+    g_ErrorReporter.OpenLog(3);  // the directories were never set up
+    EXPECT_FALSE(g_ErrorReporter.IsLogging());
+    EXPECT_TRUE(g_ErrorReporter.DialogsOn());
+    EXPECT_EQ(g_ErrorLogName, "");
+}
+
 TEST(ErrorReporterTest, RestoreWorkingDirFailureIsLogged) {
     CoreSandbox box;
     box.Write("start/x", "");
