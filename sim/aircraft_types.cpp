@@ -105,7 +105,7 @@ const FieldDesc kFields[] = {
     SCALAR(torqueFactor, I16, kI16Min, kI16Max),
     SCALAR(yawDamping, I16, 1, kI16Max),
     SCALAR(spinRateDivisor, I16, 1, kI16Max),
-    SCALAR(propEfficiency, I16, 0, kI16Max),
+    SCALAR(propEfficiency, I16, 1, kI16Max),
     SCALAR(propSpeedLow, I16, 1, kI16Max),
     SCALAR(propSpeedHigh, I32, 1, kI32Max),
     SCALAR(rudderPower, I16, 0, kI16Max),
@@ -224,7 +224,7 @@ private:
     struct Block {
         int type = -1;
         int startLine = 0;
-        bool hasCaps = false, hasCrew = false, hasGuns = false;
+        bool hasCaps = false, hasCrew = false, hasGuns = false, gunsClosed = false;
         bool dataNone = false;
         int dataSame = -1;
         int dataLine = 0;
@@ -286,13 +286,16 @@ bool Parser::Statement(int line, const std::vector<std::string>& w, Block& b, Ca
         return true;
     }
     if (key == "guns") {
-        if (w.size() != 2 || w[1] != "none") return Fail(line, "expected 'guns none'");
-        if (b.hasGuns) return Fail(line, "'guns none' after gun stations");
+        if (w.size() != 2 || (w[1] != "none" && w[1] != "empty"))
+            return Fail(line, "expected 'guns none' or 'guns empty'");
+        if (b.hasGuns) return Fail(line, "'guns " + w[1] + "' after other gun statements");
+        e.hasGunStations = (w[1] == "empty");
         b.hasGuns = true;
+        b.gunsClosed = true;
         return true;
     }
     if (key == "gunstation") {
-        if (b.hasGuns && !e.hasGunStations) return Fail(line, "gun station after 'guns none'");
+        if (b.gunsClosed) return Fail(line, "gun station after 'guns none' or 'guns empty'");
         if (e.gunStations.size() >= kMaxTypeStations)
             return Fail(line, "more than " + std::to_string(kMaxTypeStations) + " gun stations");
         if (!Numbers(line, w, 1, 17, &v)) return false;
@@ -326,10 +329,14 @@ bool Parser::Statement(int line, const std::vector<std::string>& w, Block& b, Ca
     }
     if (key == "stage") {
         if (e.gunStations.empty()) return Fail(line, "'stage' before any gunstation");
+        if (!(e.gunStations.back().flags & 1))
+            return Fail(line, "'stage' for a gun station without guns (flags bit 0 clear)");
         if (!Numbers(line, w, 1, 4, &v)) return false;
         for (int64_t x : v)
             if (x < kI32Min || x > kI32Max) return Fail(line, "stage value out of range");
         if (v[0] < 0) return Fail(line, "stage threshold must not be negative");
+        if (e.gunStations.back().stages.empty() && v[0] < 1)
+            return Fail(line, "the first stage's threshold (the full load) must be positive");
         e.gunStations.back().stages.push_back(
             {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
              static_cast<int32_t>(v[3])});
@@ -384,7 +391,8 @@ bool Parser::Close(int line, Block& b, Catalogue& cat) {
     if (!b.hasCrew) return Fail(line, t + " has no crew line");
     if (!b.hasGuns) return Fail(line, t + " has no gun stations and no 'guns none'");
     for (const GunStation& g : e.gunStations)
-        if (g.stages.empty()) return Fail(line, t + ": a gun station has no stage");
+        if ((g.flags & 1) && g.stages.empty())
+            return Fail(line, t + ": a gun station with guns has no stage");
     if (!b.dataNone && b.dataSame < 0 && !b.data) return Fail(line, t + " has no flight data");
     sameRef_[b.type] = b.dataSame;
     sameLine_[b.type] = b.dataLine;
@@ -394,6 +402,13 @@ bool Parser::Close(int line, Block& b, Catalogue& cat) {
                 return Fail(line, t + " lacks flight-data field '" + kFields[f].name + "'");
         std::string what;
         if (!CheckSpinDivisors(*b.data, &what)) return Fail(b.dataLine, t + ": " + what);
+        if (b.data->propSpeedHigh <= b.data->propSpeedLow)
+            return Fail(b.dataLine, t + ": propSpeedHigh must exceed propSpeedLow");
+        if (b.data->criticalMach >= 100)
+            return Fail(b.dataLine, t + ": criticalMach must stay below 100");
+        if (b.data->vehicleClass == kClassGroundVehicle &&
+            *std::min_element(b.data->powerByAltitude.begin(), b.data->powerByAltitude.end()) < 1)
+            return Fail(b.dataLine, t + ": a ground vehicle's gear factors must be positive");
         if (b.data->maxLift + *std::min_element(b.data->flapLift.begin(), b.data->flapLift.end()) < 1)
             return Fail(b.dataLine, t + ": maxLift plus flap lift must stay positive");
         e.data = b.data.get();
