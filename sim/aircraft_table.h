@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/matrix.h"
 #include "sim/aircraft_types.h"
 
 constexpr int kAircraftSlots = 81;
@@ -23,11 +24,6 @@ enum : int16_t {
     kAircraftShown = 0x80,           // in the tick's offline display set
     kAircraftWasShown = 0x100,       // was in the display set
     kAircraftStartsInFlight = 0x2000,
-};
-
-// 3x3 rotation, row-major, 16384 = 1.0.
-struct RotationQ14 {
-    std::array<int16_t, 9> m{};
 };
 
 // One burst of bullets in an aircraft's bullet ring.

@@ -130,7 +130,7 @@ const FieldDesc kFields[] = {
     SCALAR(controlScaleY, I16, kI16Min, kI16Max),
     SCALAR(controlScaleX, I16, kI16Min, kI16Max),
     SCALAR(maxDynPressure, I32, 1, kI32Max),
-    SCALAR(criticalMach, I16, 1, 200),
+    SCALAR(criticalMach, I16, 1, 99),
     SCALAR(machDragTerm, I16, 0, kI16Max),
     SCALAR(gearMaxPressure, I32, 0, kI32Max),
     SCALAR(flapMaxPressure1, I32, 0, kI32Max),
@@ -230,6 +230,7 @@ private:
         int dataLine = 0;
         std::unique_ptr<PlaneData> data;
         std::array<bool, kFieldCount> seen{};
+        std::array<int, kFieldCount> fieldLine{};
     };
 
     bool Numbers(int line, const std::vector<std::string>& w, size_t from, size_t count,
@@ -379,6 +380,7 @@ bool Parser::Statement(int line, const std::vector<std::string>& w, Block& b, Ca
             fd.store(*b.data, i, v[i]);
         }
         b.seen[f] = true;
+        b.fieldLine[f] = line;
         return true;
     }
     return Fail(line, "unknown keyword '" + key + "'");
@@ -400,17 +402,23 @@ bool Parser::Close(int line, Block& b, Catalogue& cat) {
         for (int f = 0; f < kFieldCount; ++f)
             if (!b.seen[f])
                 return Fail(line, t + " lacks flight-data field '" + kFields[f].name + "'");
+        // Checks across fields name the line of the field that breaks them.
+        auto lineOf = [&](const char* field) {
+            for (int f = 0; f < kFieldCount; ++f)
+                if (std::strcmp(kFields[f].name, field) == 0) return b.fieldLine[f];
+            return b.dataLine;
+        };
+        const PlaneData& d = *b.data;
         std::string what;
-        if (!CheckSpinDivisors(*b.data, &what)) return Fail(b.dataLine, t + ": " + what);
-        if (b.data->propSpeedHigh <= b.data->propSpeedLow)
-            return Fail(b.dataLine, t + ": propSpeedHigh must exceed propSpeedLow");
-        if (b.data->criticalMach >= 100)
-            return Fail(b.dataLine, t + ": criticalMach must stay below 100");
-        if (b.data->vehicleClass == kClassGroundVehicle &&
-            *std::min_element(b.data->powerByAltitude.begin(), b.data->powerByAltitude.end()) < 1)
-            return Fail(b.dataLine, t + ": a ground vehicle's gear factors must be positive");
-        if (b.data->maxLift + *std::min_element(b.data->flapLift.begin(), b.data->flapLift.end()) < 1)
-            return Fail(b.dataLine, t + ": maxLift plus flap lift must stay positive");
+        if (!CheckSpinDivisors(d, &what)) return Fail(lineOf("spinParams"), t + ": " + what);
+        if (d.propSpeedHigh <= d.propSpeedLow)
+            return Fail(lineOf("propSpeedHigh"), t + ": propSpeedHigh must exceed propSpeedLow");
+        if (d.vehicleClass == kClassGroundVehicle &&
+            *std::min_element(d.powerByAltitude.begin(), d.powerByAltitude.end()) < 1)
+            return Fail(lineOf("powerByAltitude"),
+                        t + ": a ground vehicle's gear factors must be positive");
+        if (d.maxLift + *std::min_element(d.flapLift.begin(), d.flapLift.end()) < 1)
+            return Fail(lineOf("flapLift"), t + ": maxLift plus flap lift must stay positive");
         e.data = b.data.get();
         e.dataOwner = b.type;
         cat.records.push_back(std::move(b.data));

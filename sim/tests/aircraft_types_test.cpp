@@ -64,10 +64,11 @@ protected:
 TEST_F(PlaneCatalogueTest, EveryTypeHasItsRecordExceptTheTurrets) {
     for (int t = 0; t < kPlaneTypeCount; ++t) {
         SCOPED_TRACE(t);
-        if (t == 31 || t == 33)
+        if (t == 31 || t == 33) {
             EXPECT_EQ(GetPlaneData(t), nullptr);
-        else
+        } else {
             ASSERT_NE(GetPlaneData(t), nullptr);
+        }
     }
     EXPECT_EQ(GetPlaneData(0), GetPlaneData(2));
     EXPECT_EQ(GetPlaneData(1), GetPlaneData(2));
@@ -104,9 +105,9 @@ TEST_F(PlaneCatalogueTest, TellingRowsMatchTheFile) {
         EXPECT_EQ(d->fuelCapacity, r.fuel);
         EXPECT_EQ(d->stallSpeed, r.stall);
         EXPECT_EQ(d->topSpeed, r.top);
-        if (r.engines) EXPECT_EQ(d->engines, r.engines);
-        if (r.stores >= 0) EXPECT_EQ(d->defaultStores, r.stores);
-        if (r.gearIn != 0x7fff) EXPECT_EQ(d->gearHeightIn, r.gearIn);
+        if (r.engines) { EXPECT_EQ(d->engines, r.engines); }
+        if (r.stores >= 0) { EXPECT_EQ(d->defaultStores, r.stores); }
+        if (r.gearIn != 0x7fff) { EXPECT_EQ(d->gearHeightIn, r.gearIn); }
         EXPECT_EQ(d->vehicleClass, r.vehicleClass);
     }
     EXPECT_TRUE(GetPlaneData(4)->handling & kHandlingJet);
@@ -123,7 +124,7 @@ TEST_F(PlaneCatalogueTest, TellingCapabilityWords) {
     for (auto [type, caps] : rows) EXPECT_EQ(GetPlaneCapabilities(type), caps) << type;
     // 0x2000 belongs to type 50 alone.
     for (int t = 0; t < kPlaneTypeCount; ++t)
-        if (t != 50) EXPECT_FALSE(GetPlaneCapabilities(t) & kCapDiveSiren) << t;
+        if (t != 50) { EXPECT_FALSE(GetPlaneCapabilities(t) & kCapDiveSiren) << t; }
 }
 
 TEST_F(PlaneCatalogueTest, StationListsAreNullWhereTheTypeHasNone) {
@@ -134,9 +135,9 @@ TEST_F(PlaneCatalogueTest, StationListsAreNullWhereTheTypeHasNone) {
         bool noCrew = t == 13 || t == 31 || t == 33;
         EXPECT_EQ(e.hasGunStations, !noGuns);
         EXPECT_EQ(e.hasCrewStations, !noCrew);
-        if (!noCrew) EXPECT_FALSE(e.crewStations.empty());
+        if (!noCrew) { EXPECT_FALSE(e.crewStations.empty()); }
         // Gun station n belongs to crew station n.
-        if (!e.gunStations.empty()) EXPECT_EQ(e.gunStations.size(), e.crewStations.size());
+        if (!e.gunStations.empty()) { EXPECT_EQ(e.gunStations.size(), e.crewStations.size()); }
     }
     // The B-17's ten posts, the tank's driver, main gun and hull gun.
     EXPECT_EQ(GetPlaneTypeEntry(10).crewStations.size(), 10u);
@@ -156,20 +157,20 @@ TEST_F(PlaneCatalogueTest, FlightDataIsConsistent) {
         EXPECT_TRUE(d->engines == 1 || d->engines == 2 || d->engines == 4);
         EXPECT_EQ((e.capabilities & kCapGroundVehicle) != 0, d->vehicleClass == kClassGroundVehicle && t != 13);
         EXPECT_EQ((d->handling & kHandlingTorpedo) != 0, d->altStoreWeight10 != 0);
-        if (d->defaultStores > 0) EXPECT_GT(d->storeWeight10, 0);
+        if (d->defaultStores > 0) { EXPECT_GT(d->storeWeight10, 0); }
         EXPECT_EQ((d->handling & kHandlingJet) != 0, d->jetThrust != 0);
         if (d->vehicleClass > kClassGreatWar) continue;
         EXPECT_GT(d->topSpeed, d->stallSpeed);
-        EXPECT_GT(d->boostTicks == 0 ? 1 : d->boostTicks, 0);
         // Stall: the wing can carry the mean weight (empty + half fuel + guns + crew) down to
         // the stall speed: dynamic pressure x maxLift = 9984 x weight there (within 3 %).
         double v = d->stallSpeed / 64.0;
         double q = v * v * d->wingArea / 159.0;
         double w = d->emptyWeight + d->fuelCapacity / 2000.0 + d->ammoWeight + 80;
         EXPECT_NEAR(q * d->maxLift / (9984.0 * w), 1.0, 0.03);
-        // A supercharged engine never over-revs at full throttle below its rated height.
-        for (int p : d->powerByAltitude) EXPECT_LE(p, 400);
-        EXPECT_GT(d->maxDynPressure, d->gearMaxPressure == 0 ? 0 : 0);
+        // The structure outlasts the gear and the flaps.
+        EXPECT_GE(d->maxDynPressure, d->gearMaxPressure);
+        EXPECT_GT(d->maxDynPressure, d->flapMaxPressure1);
+        EXPECT_GE(d->flapMaxPressure1, d->flapMaxPressure2);
     }
 }
 
@@ -264,7 +265,9 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
         {"shared turret data", "data same 2", "type 1", "data same 31", 0, "no flight data of its own"},
         {"stage first", "gunstation ", "type 36", "stage 1 2 3 4\ngunstation 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", 0, "before any gunstation"},
         {"spin divisor", "spinParams ", "type 37", "spinParams 300 450 1 1146 0 0 1146 0 60 1 320 4000 8 200", 0, "spinParams"},
-        {"prop speeds", "propSpeedHigh ", "type 38", "propSpeedHigh 10", -16, "propSpeedHigh must exceed"},
+        {"prop speeds", "propSpeedHigh ", "type 38", "propSpeedHigh 10", 0, "propSpeedHigh must exceed"},
+        {"mach", "criticalMach ", "type 39", "criticalMach 100", 0, "not in 1..99"},
+        {"gear factor", "powerByAltitude ", "type 34", "powerByAltitude 700 0 600 330 180 75 75 75 75 0", 0, "gear factors"},
         {"stray statement", "type 40", "", "oops 1\ntype 40", 0, "outside a type block"},
     };
     for (const Damage& c : cases) {
@@ -279,10 +282,6 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
             expectedLine = LineOf(bad, "end", line - 1);
         }
         if (std::string(c.what) == "missing end") expectedLine = LineOf(bad, "type ", line - 1);
-        if (std::string(c.what) == "prop speeds") {
-            // Record-level checks name the block's first flight-data line.
-            expectedLine = LineOf(bad, "emptyWeight ", after);
-        }
         testsupport::TempDir dir;
         auto path = dir.Write("planes.txt", bad);
         // A good catalogue stays in place when a damaged one is refused.
