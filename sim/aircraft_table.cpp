@@ -34,14 +34,14 @@ void SelectAircraft(Aircraft* a) {
     g_curCountry = a->country;
     g_curStation = a->crewStation;
     if (a->type >= 0 && a->type < kPlaneTypeCount) {
-        const PlaneTypeEntry& e = GetPlaneTypeEntry(a->type);
-        g_pCurPlaneData = e.data;
-        g_pCurPlaneShape = e.shape;
+        const PlaneShape* shape = GetPlaneShape(a->type);
+        g_pCurPlaneData = GetPlaneData(a->type);
+        g_pCurPlaneShape = shape;
         g_pCurStationView = nullptr;
         // The station view of the occupied station; none when the shape lacks that station.
-        if (e.shape && a->crewStation >= 0 &&
-            static_cast<size_t>(a->crewStation) < e.shape->stationViews.size())
-            g_pCurStationView = e.shape->stationViews[a->crewStation];
+        if (shape && a->crewStation >= 0 &&
+            static_cast<size_t>(a->crewStation) < shape->stationViews.size())
+            g_pCurStationView = shape->stationViews[a->crewStation];
     }
     g_pCurPilotData = a->pilot;
 }

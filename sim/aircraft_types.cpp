@@ -530,6 +530,10 @@ void SetPlaneShape(int type, const PlaneShape* shape) {
     if (type >= 0 && type < kPlaneTypeCount) g_shapes[type] = shape;
 }
 
+const PlaneShape* GetPlaneShape(int type) {
+    return (type >= 0 && type < kPlaneTypeCount) ? g_shapes[type] : nullptr;
+}
+
 void SetPlaneNameLoader(StringLoaderFn loader) {
     g_nameLoader = loader ? loader : DefaultNameLoader;
 }

@@ -173,7 +173,6 @@ struct PlaneShape {
 struct PlaneTypeEntry {
     const PlaneData* data = nullptr;   // null for the turrets (31, 33)
     int dataOwner = -1;                // the type whose block holds the record (shared records)
-    const PlaneShape* shape = nullptr; // null until the renderer installs it
     bool hasGunStations = false;       // false: "null" list (13, 31, 33, 34, 35)
     std::vector<GunStation> gunStations;
     bool hasCrewStations = false;      // false: "null" list (13, 31, 33)
@@ -203,6 +202,8 @@ int PlaneTypeNameId(int type);
 
 // Installs (or, with null, removes) the shape record of a type; the renderer keeps it alive.
 void SetPlaneShape(int type, const PlaneShape* shape);
+// The installed shape record of a type, or null.
+const PlaneShape* GetPlaneShape(int type);
 
 // The looked-up text of a string resource; returns false when the id is unknown. The
 // language library installs its own; the default serves the built-in English type names.
