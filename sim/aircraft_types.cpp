@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -501,6 +502,12 @@ int LoadPlaneCatalogue(const std::string& path, std::string* error) {
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name = name.substr(slash + 1);
     return ParsePlaneCatalogue(ss.str(), name, error);
+}
+
+extern const std::string_view kEmbeddedPlanesText;
+
+int LoadBuiltInPlaneCatalogue(std::string* error) {
+    return ParsePlaneCatalogue(std::string(kEmbeddedPlanesText), "planes.txt", error);
 }
 
 bool PlaneCatalogueLoaded() { return g_catalogue != nullptr; }

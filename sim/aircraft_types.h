@@ -184,6 +184,8 @@ struct PlaneTypeEntry {
 // -1, leaves the loaded catalogue (if any) unchanged and sets `error` to a message naming the
 // file and line ("planes.txt:12: ...").
 int LoadPlaneCatalogue(const std::string& path, std::string* error);
+// Loads the copy of "planes.txt" built into the program; same results as LoadPlaneCatalogue.
+int LoadBuiltInPlaneCatalogue(std::string* error);
 // Parses a catalogue from text (the same format); `name` names it in error messages.
 int ParsePlaneCatalogue(const std::string& text, const std::string& name, std::string* error);
 // True once a catalogue has been loaded.

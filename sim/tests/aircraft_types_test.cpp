@@ -296,6 +296,17 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
     }
 }
 
+TEST(PlaneCatalogueText, BuiltInCopyIsTheSourceFile) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    PlaneData builtIn = *GetPlaneData(10);
+    ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+    const PlaneData& file = *GetPlaneData(10);
+    EXPECT_EQ(builtIn.emptyWeight, file.emptyWeight);
+    EXPECT_EQ(builtIn.spinParams, file.spinParams);
+    EXPECT_EQ(builtIn.stickSteps, file.stickSteps);
+}
+
 TEST(PlaneCatalogueText, MissingTypeAndMissingFile) {
     std::string text = ReadPlanes();
     int from = LineOf(text, "# 61 ");
