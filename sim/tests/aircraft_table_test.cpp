@@ -6,11 +6,6 @@
 #include <string>
 #include <vector>
 
-// The renderer's station view record; the table only passes pointers to it along.
-struct StationView {
-    int id;
-};
-
 namespace {
 
 std::vector<std::string> g_lines;
@@ -60,9 +55,11 @@ protected:
 };
 
 TEST_F(AircraftTableTest, SelectAircraftCopiesTheCurrentGlobals) {
-    static const StationView views[3] = {{0}, {1}, {2}};
+    // The station views are the renderer's; the table only hands the pointers on, so any
+    // distinct addresses stand in for them.
+    static const int views[3] = {0, 1, 2};
     PlaneShape shape;
-    shape.stationViews = {&views[0], &views[1], &views[2]};
+    for (const int& v : views) shape.stationViews.push_back(reinterpret_cast<const StationView*>(&v));
     SetPlaneShape(10, &shape);
     Aircraft* a = g_aircraft[7];
     a->type = 10;
