@@ -6,12 +6,23 @@
 
 #include "missions/campaign.h"
 #include "platform/base/string_table.h"
+#include "sim/aircraft_types.h"
 
 CCrewRoster* g_pCrewRoster = nullptr;
 
 namespace {
 
-CrewStationListFn g_stationSource = nullptr;
+// The aircraft catalogue's station list. A type outside the catalogue (a random type not
+// yet drawn, or a damaged value) has no list: it is not the catalogue's fallback type.
+bool CatalogueStations(int planeType, std::vector<uint8_t>* stations) {
+    if (planeType < 0 || planeType >= kPlaneTypeCount) return false;
+    const PlaneTypeEntry& entry = GetPlaneTypeEntry(planeType);
+    if (!entry.hasCrewStations) return false;
+    *stations = entry.crewStations;
+    return true;
+}
+
+CrewStationListFn g_stationSource = CatalogueStations;
 AircraftLabelFn g_labelSource = nullptr;
 
 // String ids of the station names by code 1..20.
@@ -116,7 +127,9 @@ void MovePlayerToPlace(CCampaign& campaign, int block, int32_t player, int P) {
 
 }  // namespace
 
-void SetCrewStationListSource(CrewStationListFn source) { g_stationSource = source; }
+void SetCrewStationListSource(CrewStationListFn source) {
+    g_stationSource = source ? source : CatalogueStations;
+}
 void SetAircraftLabelSource(AircraftLabelFn source) { g_labelSource = source; }
 
 void RegisterCrewRosterStrings() {

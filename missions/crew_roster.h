@@ -43,7 +43,8 @@ public:
 };
 
 // The crew station list of an aircraft type: codes 1..20, one per crew position in order;
-// false when the type has no list. The aircraft catalogue answers it.
+// false when the type has no list. The aircraft catalogue answers it unless another source
+// is installed (null restores the catalogue).
 using CrewStationListFn = bool (*)(int planeType, std::vector<uint8_t>* stations);
 void SetCrewStationListSource(CrewStationListFn source);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "missions/campaign.h"
+#include "sim/aircraft_types.h"
 
 namespace {
 
@@ -288,6 +289,20 @@ TEST_F(CrewRosterTest, CampaignTally) {
     campaign.SetStateTally1(0, 12);
     g_pCampaign = &campaign;
     EXPECT_EQ(GetCampaignTally(), 12);
+}
+
+TEST(CrewStations, TheCatalogueGivesTheStationLists) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    FakeMission mission;
+    // A fighter (pilot first), a jeep (driver first), a type without stations, a random type.
+    mission.groups = {{1, 0, 1, 2, "A"}, {1, 0, 1, 9, "B"}, {1, 0, 1, 13, "C"}, {1, 0, 1, -2, "D"}};
+    CCampaign campaign;
+    auto roster = CCrewRoster::BuildFromCampaign(mission, campaign);
+    EXPECT_EQ(roster->GetCrewCount(0), 1);
+    EXPECT_EQ(roster->GetCrewCount(1), 1);
+    EXPECT_EQ(roster->GetCrewCount(2), 0);
+    EXPECT_EQ(roster->GetCrewCount(3), 0);
 }
 
 TEST(CrewStations, Names) {
