@@ -3,7 +3,6 @@
 
 #include <mutex>
 
-#include "missions/campaign_cipher.h"
 #include "platform/base/string_table.h"
 
 CCampaign* g_pCampaign = nullptr;
@@ -69,8 +68,6 @@ CCampaign::CCampaign() {
 }
 
 CCampaign::~CCampaign() = default;
-
-void CCampaign::SetCipherKey(bool on) { writeKey_ = on ? NewLineCipherKey() : 0; }
 
 // ---------------------------------------------------------------------------------------
 // Branches

@@ -1,14 +1,17 @@
 #include "testsupport/campaign_writer.h"
 
 #include "core/file_keys.h"
-#include "missions/campaign_cipher.h"
 #include "testsupport/archive_writer.h"
 
 namespace testsupport {
 
 namespace {
 
-// The cipher written out again here, so that tests check the game's against it.
+// The line cipher written out again here, so that tests check the game's against it:
+// characters from space to '~' rotate by the key.
+constexpr int kLineCipherFirst = 32;
+constexpr int kLineCipherRange = 95;
+
 char Shift(char c, int by) {
     int code = static_cast<unsigned char>(c);
     if (code < kLineCipherFirst || code >= kLineCipherFirst + kLineCipherRange) return c;

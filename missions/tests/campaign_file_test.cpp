@@ -6,7 +6,6 @@
 #include <string>
 
 #include "missions/campaign.h"
-#include "missions/campaign_cipher.h"
 #include "missions/tests/campaign_file_support.h"
 #include "platform/base/files.h"
 #include "testsupport/campaign_writer.h"
@@ -469,16 +468,16 @@ TEST(CampaignFile, QuotedStringsAndKeywords) {
     EXPECT_EQ(CCampaign::MatchSectionKeyword("title:\n"), 0);
 }
 
-TEST(CampaignFile, LineCipherRotatesThePrintableRangeOnly) {
-    std::string line = "Az ~\xE9\r\n";
-    EncipherLine(line, 5);
-    EXPECT_EQ(line[0], 'F');
-    EXPECT_EQ(line[1], ' ');         // 'z' + 5 wraps round
-    EXPECT_EQ(line[2], '%');         // space + 5
-    EXPECT_EQ(line[3], ' ' + 4);     // '~' wraps round to the start of the range
-    EXPECT_EQ(line.substr(4), "\xE9\r\n");
-    DecipherLine(line, 5);
-    EXPECT_EQ(line, "Az ~\xE9\r\n");
+TEST(CampaignFile, TheLineCipherRotatesThePrintableRangeOnly) {
+    TempDir dir;
+    // "Az ~" with key 5 on disk is "F %$": 'z' and '~' wrap round to the start of the range;
+    // a byte above the range and the line end pass unchanged.
+    std::string file = BuildCampaignFile("TITLE:\n\"Az ~\xE9\"\n", {5, true, true});
+    EXPECT_NE(file.find("'F %$\xE9'\r\n"), std::string::npos);
+    dir.Write("c.cmp", file);
+    CCampaign c;
+    ASSERT_EQ(c.Load((dir.path() / "c.cmp").string(), false), 0);
+    EXPECT_EQ(c.GetTitle(), "Az ~\xE9");
 }
 
 }  // namespace
