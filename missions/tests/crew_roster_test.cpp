@@ -214,6 +214,29 @@ TEST_F(CrewRosterTest, AviatorsWithoutAPlaceLoseTheirPosts) {
     EXPECT_EQ(roster->GetCrewMember(0, 0, 0), -1);
 }
 
+TEST_F(CrewRosterTest, AnAviatorKeepsHisIdFromOneMissionToTheNext) {
+    // The aviators of a campaign are keyed by nationality, not by the mission's group
+    // index: the British pilots are block 1 whether their squadron is group 0 or group 2.
+    auto ids = Aviators(1, 2);
+    campaign.SetAviatorStatus(ids[0], kAviatorInPlayerFlight);
+    campaign.SetAviatorPost(ids[0], 0, 0, 0, "");
+    campaign.SetAviatorPost(ids[1], 0, 1, 0, "");
+    mission.groups = {{1, 1, 2, 1, "RAF"}, {2, 3, 2, 1, "JG"}};
+    auto first = CCrewRoster::BuildFromCampaign(mission, campaign);
+    EXPECT_EQ(first->GetCrewMember(0, 1, 0), ids[1]);
+
+    FakeMission next;
+    next.player = 2;
+    next.groups = {{2, 3, 2, 1, "JG"}, {2, 3, 2, 1, "KG"}, {1, 1, 2, 1, "RAF"}};
+    auto second = CCrewRoster::BuildFromCampaign(next, campaign);
+    EXPECT_EQ(second->GetPlayerAviator(), ids[0]);
+    EXPECT_EQ(second->GetCrewMember(2, 0, 0), ids[0]);
+    // His wingman moved with him from group 0 to the player's group 2.
+    EXPECT_EQ(Post(ids[1]), std::make_tuple(2, 1, 0));
+    EXPECT_EQ(second->GetCrewMember(2, 1, 0), ids[1]);
+    EXPECT_EQ(campaign.GetAviatorAssignment(ids[1]), "RAF2");
+}
+
 TEST_F(CrewRosterTest, QueriesOutOfRangeGiveTheirDefaults) {
     mission.groups = {{1, 0, 12, 1, "A"}};
     auto roster = CCrewRoster::BuildFromCampaign(mission, campaign);
