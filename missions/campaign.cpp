@@ -1,7 +1,9 @@
 // The campaign data model: branches and their links, states, aviators and their names.
 #include "missions/campaign.h"
 
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/string_table.h"
 
@@ -254,26 +256,47 @@ int CCampaign::IsEndOfWar() const {
     return (b && (b->flags & kBranchEndOfWar)) ? 1 : 0;
 }
 
-// Removes the branch, then every branch whose parent no longer exists, pass after pass,
-// until a pass removes nothing. Each pass removes at least one branch or ends the loop, so
-// parent chains that run in a circle cannot keep it going. Links that pointed at a removed
-// branch stay as they are.
+// Removes the branch, then every branch whose parent no longer exists, and so on until
+// none is left whose parent is missing: that is, every branch whose chain of parents runs
+// into a missing id. A chain that runs in a circle through existing branches has no
+// missing parent and stays. Each branch's chain is walked once (the answer of a walk is
+// kept for every branch on it), so even a long chain of branches read from a file is
+// cleared in one sweep. Links that pointed at a removed branch stay as they are.
 int CCampaign::DeleteBranch(uint16_t branch) {
     auto it = contents_.branches.find(branch);
     if (it == contents_.branches.end()) return kCampaignNoBranch;
     contents_.branches.erase(it);
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (auto b = contents_.branches.begin(); b != contents_.branches.end();) {
-            uint16_t parent = b->second.parent;
-            if (parent != 0 && !contents_.branches.count(parent)) {
-                b = contents_.branches.erase(b);
-                removed = true;
-            } else {
-                ++b;
+
+    enum : uint8_t { kUnknown, kKeep, kRemove, kOnPath };
+    std::vector<uint8_t> fate(0x10000, kUnknown);
+    std::vector<uint16_t> path;
+    for (const auto& [id, b] : contents_.branches) {
+        if (fate[id] != kUnknown) continue;
+        path.clear();
+        uint16_t at = id;
+        uint8_t answer;
+        for (;;) {
+            if (fate[at] != kUnknown) {
+                answer = fate[at] == kOnPath ? uint8_t{kKeep} : fate[at];
+                break;
             }
+            fate[at] = kOnPath;
+            path.push_back(at);
+            uint16_t parent = contents_.branches.at(at).parent;
+            if (parent == 0) {
+                answer = kKeep;
+                break;
+            }
+            if (!contents_.branches.count(parent)) {
+                answer = kRemove;
+                break;
+            }
+            at = parent;
         }
+        for (uint16_t p : path) fate[p] = answer;
+    }
+    for (auto b = contents_.branches.begin(); b != contents_.branches.end();) {
+        b = fate[b->first] == kRemove ? contents_.branches.erase(b) : std::next(b);
     }
     return 0;
 }

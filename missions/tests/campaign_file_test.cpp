@@ -392,6 +392,25 @@ TEST(CampaignFile, CyclicLinksAndParentsLoadAndStayFinite) {
     EXPECT_EQ(c.SetReplayBranch(6, 1), 4);
 }
 
+TEST(CampaignFile, ALongChainOfParentsIsDeletedInOneSweep) {
+    TempDir dir;
+    // 20000 branches, each the parent of the one below it, in falling id order, hanging
+    // from branch 2; branch 9 hangs from a branch that is not in the file.
+    std::string body = "CAMPBRANCH:\n2 0 0 \"\" \"\"\n0 0 3 0\n9 0 4 \"\" \"\"\n0 0 3 0\n";
+    for (int id = 60000; id > 40000; --id) {
+        int parent = id == 60000 ? 2 : id + 1;
+        body += std::to_string(id) + " 0 " + std::to_string(parent) + " \"\" \"\"\n0 0 3 0\n";
+    }
+    body += "1 0 0 \"\" \"\"\n0 0 3 0\nDone\n";
+    dir.Write("chain.cmp", BuildCampaignFile(body));
+    CCampaign c;
+    ASSERT_EQ(c.Load((dir.path() / "chain.cmp").string(), false), 0);
+    EXPECT_EQ(c.GetBranchCount(), 20003);
+    EXPECT_EQ(c.DeleteBranch(2), 0);
+    EXPECT_EQ(c.GetBranchCount(), 1);  // the chain and the orphan 9 went with it
+    EXPECT_TRUE(c.HasBranch(1));
+}
+
 TEST(CampaignFile, FailedSavesReportAndKeepThePreviousFile) {
     TempDir dir;
     CCampaign c;
