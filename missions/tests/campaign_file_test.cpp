@@ -2,6 +2,9 @@
 // files, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -453,6 +456,32 @@ TEST(CampaignFile, AWriteThatFailsIsReportedAndTheOldFileStays) {
     EXPECT_EQ(c.Save(path), 7);
     EXPECT_EQ(dir.Read("full.cmp"), before);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "full.cmp.tmp"));
+}
+
+// A file size limit lets the header through and refuses the body, so that a line write
+// fails half way. (The limit is the process's; it is lifted again before the test ends.)
+TEST(CampaignFile, ALineThatCannotBeWrittenIsReportedAndTheOldFileStays) {
+    TempDir dir;
+    CCampaign c;
+    Fill(c);
+    const std::string path = (dir.path() / "limit.cmp").string();
+    ASSERT_EQ(c.Save(path), 0);
+    const std::string before = dir.Read("limit.cmp");
+    c.SetDescription(std::string(100000, 'y'));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = c.Save(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, 16);
+    EXPECT_EQ(dir.Read("limit.cmp"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "limit.cmp.tmp"));
 }
 
 TEST(CampaignFile, SaveAsWritesBackToTheLoadedFile) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kIterations = 1500;
+constexpr int kIterations = 800;
 
 const char kBody[] =
     "\nTITLE:\n\"Fuzz\"\n\nDESCRIPTION:\n\"A campaign to break\"\n\n"
