@@ -2,6 +2,7 @@
 #include "missions/campaign.h"
 
 #include <iterator>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr platform::StringResource kCampaignStrings[] = {
     {IDS_ALL_FILES_FILTER, "All Files (*.*) | *.*;"},
 };
 
-MissionTitleReader g_missionTitleReader = nullptr;
+MissionTitleReader g_missionTitleReader;
 
 // First id of an aviator block, and whether the whole block fits in 32 bits.
 bool BlockRange(int32_t block, int64_t* first) {
@@ -49,7 +50,7 @@ void RegisterCampaignStrings() {
     std::call_once(once, [] { platform::RegisterDefaultStrings(kCampaignStrings); });
 }
 
-void SetMissionTitleReader(MissionTitleReader reader) { g_missionTitleReader = reader; }
+void SetMissionTitleReader(MissionTitleReader reader) { g_missionTitleReader = std::move(reader); }
 
 CampaignState CopyCampaignState(const CampaignState& state) {
     CampaignState copy = state;

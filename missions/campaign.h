@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -127,13 +128,14 @@ struct CampaignContents {
 // Reads the list title of a mission file (full path). Returns true and the title, or false
 // when the file cannot be read. The mission module installs the real one; until then the
 // campaign falls back on the file name as the title.
-using MissionTitleReader = bool (*)(const std::string& path, std::string* title);
+using MissionTitleReader = std::function<bool(const std::string& path, std::string* title)>;
 void SetMissionTitleReader(MissionTitleReader reader);
 
 // Asks the user for a campaign file to open (the file must exist). `filter` is the dialog's
 // filter text. Returns false when the user cancels. The front end installs it; without one
 // a folder given to CCampaign::Load counts as cancelled.
-using CampaignOpenDialog = bool (*)(const std::string& filter, std::string* chosenPath);
+using CampaignOpenDialog =
+    std::function<bool(const std::string& filter, std::string* chosenPath)>;
 void SetCampaignOpenDialog(CampaignOpenDialog dialog);
 
 class CCampaign {

@@ -8,10 +8,10 @@
 // Saving writes a temporary file beside the target and renames it over the target once
 // every byte was written, so a failed save leaves the previous file as it was.
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_keys.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-CampaignOpenDialog g_openDialog = nullptr;
+CampaignOpenDialog g_openDialog;
 
 // The line cipher, shared with the mission file: the characters of a printable range are
 // rotated by a one-byte key, forward when written and backward when read; every other byte
@@ -207,7 +207,7 @@ private:
 
 }  // namespace
 
-void SetCampaignOpenDialog(CampaignOpenDialog dialog) { g_openDialog = dialog; }
+void SetCampaignOpenDialog(CampaignOpenDialog dialog) { g_openDialog = std::move(dialog); }
 
 void CCampaign::SetCipherKey(bool on) { writeKey_ = on ? NewCipherKey() : 0; }
 
@@ -236,8 +236,8 @@ int CCampaign::Load(const std::string& path, bool branchesOnly) {
     if (!(path.size() >= 4 && path[path.size() - 4] == '.')) {
         if (!path.empty() && !SetCurrentDirectory(path)) return kCannotOpen;
         RegisterCampaignStrings();
-        std::string filter = LoadString(IDS_CAMPAIGN_FILE_FILTER) + " " +
-                             LoadString(IDS_ALL_FILES_FILTER);
+        std::string filter = LoadString(IDS_CAMPAIGN_FILE_FILTER) + " | " +
+                             LoadString(IDS_ALL_FILES_FILTER) + " ||";
         if (!g_openDialog || !g_openDialog(filter, &file)) return kCancelled;
         if (file.size() < 4 || file[file.size() - 4] != '.') return kNotCampaign;
     }

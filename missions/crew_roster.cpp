@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "missions/campaign.h"
 #include "platform/base/string_table.h"
@@ -23,7 +24,7 @@ bool CatalogueStations(int planeType, std::vector<uint8_t>* stations) {
 }
 
 CrewStationListFn g_stationSource = CatalogueStations;
-AircraftLabelFn g_labelSource = nullptr;
+AircraftLabelFn g_labelSource;
 
 // String ids of the station names by code 1..20.
 constexpr uint32_t kStationNameIds[kCrewStationCodes] = {
@@ -128,9 +129,9 @@ void MovePlayerToPlace(CCampaign& campaign, int block, int32_t player, int P) {
 }  // namespace
 
 void SetCrewStationListSource(CrewStationListFn source) {
-    g_stationSource = source ? source : CatalogueStations;
+    g_stationSource = source ? std::move(source) : CrewStationListFn(CatalogueStations);
 }
-void SetAircraftLabelSource(AircraftLabelFn source) { g_labelSource = source; }
+void SetAircraftLabelSource(AircraftLabelFn source) { g_labelSource = std::move(source); }
 
 void RegisterCrewRosterStrings() {
     static std::once_flag once;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,12 +46,12 @@ public:
 // The crew station list of an aircraft type: codes 1..20, one per crew position in order;
 // false when the type has no list. The aircraft catalogue answers it unless another source
 // is installed (null restores the catalogue).
-using CrewStationListFn = bool (*)(int planeType, std::vector<uint8_t>* stations);
+using CrewStationListFn = std::function<bool(int planeType, std::vector<uint8_t>* stations)>;
 void SetCrewStationListSource(CrewStationListFn source);
 
 // The label of an aircraft slot as the other players see it (its player directory short
 // name); installed by the online rooms. Without one no aircraft is found.
-using AircraftLabelFn = std::string (*)(int slot);
+using AircraftLabelFn = std::function<std::string(int slot)>;
 void SetAircraftLabelSource(AircraftLabelFn source);
 
 struct CCrewEntry {
