@@ -1,0 +1,95 @@
+// Small linear algebra of the simulation and the renderer:
+//   - FixedMatrix: 4 x 4 16.16 matrices, points as row vectors (p' = p.M + row 3), with
+//     the builders and vertex transforms of the software renderer;
+//   - FloatMatrix: 4 x 4 single-precision matrices of the hardware renderer, points as
+//     column vectors (p' = M.p + column 3), word 15 a scale (1.0 normally);
+//   - RotationQ14: 3 x 3 2.14 rotations applied to vectors of 16-bit components
+//     (attitudes, gun offsets, eye-relative directions).
+// All are plain functions over caller-owned arrays (row-major, element [r][c] at word
+// 4r + c, or 3r + c for RotationQ14).
+#pragma once
+
+#include <cstdint>
+
+using FixedMatrix = int32_t[16];
+using FloatMatrix = float[16];
+using RotationQ14 = int16_t[9];
+
+// Points transformed by TransformVertices and TransformPoint (renderer frame statistics;
+// the renderer resets it).
+extern int32_t g_TransformedVertexCount;
+// Eye position in world units, set by the camera set-up; read by ScaleToViewRelative.
+extern int32_t g_Eye[3];
+// Shift count left by the last ScaleToViewRelative.
+extern int16_t g_ViewRelativeShift;
+
+// ---- 16.16 matrices ----
+void FixedMatrixIdentity(int32_t* m);
+// Copies 16 words; returns the address just past dst.
+int32_t* CopyFixedMatrix(const int32_t* src, int32_t* dst);
+// dst[r][c] = src[c][r]; src and dst distinct.
+void TransposeFixedMatrix(const int32_t* src, int32_t* dst);
+// Inverse of a rotation plus translation as the renderer uses it: the 3 x 3 part
+// transposed, row 3 negated, words 3, 7, 11 and 15 copied; src and dst distinct.
+void InvertFixedMatrix(const int32_t* src, int32_t* dst);
+// dst = a x b with FixMul products; dst may be a or b.
+void FixedMatrixMultiply(const int32_t* a, const int32_t* b, int32_t* dst);
+// Rotations by a 16-bit angle, applied to all four rows: A mixes columns 1 and 2,
+// B columns 0 and 2, C columns 0 and 1.
+void FixedMatrixRotateA(int32_t* m, int32_t angle);
+void FixedMatrixRotateB(int32_t* m, int32_t angle);
+void FixedMatrixRotateC(int32_t* m, int32_t angle);
+// RotateA by a0, then RotateB by a1, then RotateC by a2 (roll, pitch, heading); an angle
+// of 0 is skipped.
+void FixedMatrixRotateHPR(int32_t* m, int32_t a0, int32_t a1, int32_t a2);
+// Columns 0, 1, 2 of every row multiplied by sx, sy, sz (16.16).
+void FixedMatrixScale(int32_t* m, int32_t sx, int32_t sy, int32_t sz);
+// Adds each row's word 3 times tx, ty, tz to its columns 0, 1, 2 (for an affine matrix:
+// adds the translation in whole units to row 3).
+void FixedMatrixTranslate(int32_t* m, int32_t tx, int32_t ty, int32_t tz);
+// n records of six int32: words 0..2 transformed as a point (with translation), words
+// 3..5 copied. src may equal dst. Adds n to g_TransformedVertexCount.
+void TransformVertices(const int32_t* src, int32_t* dst, int32_t n, const int32_t* m);
+// One point of three int32 turned by the rotation part only (no translation), as for
+// normals. src may equal dst. Adds 1 to g_TransformedVertexCount.
+void TransformPoint(const int32_t* src, int32_t* dst, const int32_t* m);
+// Words 0, 1, 2, 4, 5, 6, 8, 9, 10 and 15 divided by 65536; words 3, 7, 11 converted
+// unscaled; 12..14 set to 0. Callers transpose first so the translation lands in 3, 7, 11.
+void FixedMatrixToFloat(const int32_t* m, float* out);
+
+// ---- float matrices ----
+void MatrixIdentity(float* m);
+// Words 0..11 and 15 copied, 12..14 set to 0.
+void MatrixCopyAffine(const float* src, float* dst);
+// out = b x a (a applied to a point first, then b); out distinct from a and b.
+void MatrixMultiply(const float* a, const float* b, float* out);
+// Adds (x, y, z), times word 15 when that is not exactly 1.0, to words 3, 7, 11.
+void MatrixTranslate(float* m, float x, float y, float z);
+// Left-multiply by a rotation of `turns` of a full turn mixing rows 0 and 1 (XY),
+// 1 and 2 (YZ) or 0 and 2 (XZ); all four columns. A fraction of exactly 0 does nothing.
+void MatrixRotateXY(float* m, float turns);
+void MatrixRotateYZ(float* m, float turns);
+void MatrixRotateXZ(float* m, float turns);
+// count points of three floats turned by the 3 x 3 part. src may equal dst.
+void RotatePoints(const float* src, float* dst, int32_t count, const float* m);
+// count records of six 32-bit words: three floats transformed by rows 0..2 with the
+// translation column, the other three words copied bit for bit. src may equal dst.
+void TransformPoints(const float* src, float* dst, int32_t count, const float* m);
+
+// ---- 2.14 rotations of 16-bit vectors (sums accumulated in 32 bits) ----
+// Component r = (row r . v) / 16384, truncated toward zero.
+void RotateShortVector(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation);
+// As RotateShortVector with a shift of 14 + k.
+void RotateShortVectorShifted(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation,
+                              int32_t k);
+// Only the new y (row 1) and z (row 2); x is read, not changed. Returns the new z.
+int16_t RotateShortVectorYZ(const int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation);
+// count vectors of three int16, each component rounded to nearest, halves away from zero.
+void RotateShortVectors(const int16_t* src, int16_t* dst, int32_t count, const int16_t* rotation);
+// Turns two rows of a 2.14 matrix: A' = c.A + s.B, B' = c.B - s.A, element by element,
+// rounded halves away from zero.
+void RotateMatrixRows(int16_t c, int16_t s, int16_t* rowA, int16_t* rowB);
+// The vector from g_Eye to (x, y, z) shifted right by the smallest k >= 0 that brings
+// every component within -8575..8575; k is left in g_ViewRelativeShift.
+void ScaleToViewRelative(int32_t x, int32_t y, int32_t z, int16_t* a, int16_t* b, int16_t* c);
+void ScalePointToViewRelative(const int32_t* point, int16_t* out);

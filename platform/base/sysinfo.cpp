@@ -1,0 +1,145 @@
+#include "platform/base/sysinfo.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::mutex g_factsMutex;
+std::optional<SystemFacts> g_facts;
+
+// Leading decimal digits of a text (0 when none), clamped to 32 bits.
+uint32_t LeadingNumber(const std::string& text, size_t* pos) {
+    uint64_t value = 0;
+    size_t i = *pos;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
+        ++i;
+    }
+    *pos = i;
+    return static_cast<uint32_t>(value);
+}
+
+struct Language {
+    const char* code;  // ISO 639-1 of the locale name
+    uint32_t lcid;
+    const char* abbreviation;
+};
+
+// The languages of the game's language libraries; everything else is English.
+constexpr Language kLanguages[] = {
+    {"en", LANG_ID_ENGLISH_US, "ENU"},
+    {"de", LANG_ID_GERMAN, "DEU"},
+    {"fr", LANG_ID_FRENCH, "FRA"},
+    {"es", LANG_ID_SPANISH, "ESP"},
+};
+
+}  // namespace
+
+void SetSystemFacts(std::optional<SystemFacts> facts) {
+    std::lock_guard<std::mutex> lock(g_factsMutex);
+    g_facts = std::move(facts);
+}
+
+SystemFacts GetSystemFacts() {
+    {
+        std::lock_guard<std::mutex> lock(g_factsMutex);
+        if (g_facts) return *g_facts;
+    }
+    SystemFacts facts;
+    struct utsname names;
+    if (uname(&names) == 0) {
+        facts.osRelease = names.release;
+        facts.machine = names.machine;
+    }
+    std::ifstream in("/proc/cpuinfo", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    facts.cpuinfo = text.str();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            facts.locale = value;
+            break;
+        }
+    }
+    return facts;
+}
+
+}  // namespace platform
+
+bool GetVersionEx(OSVERSIONINFO* info) {
+    if (info == nullptr) return false;
+    const platform::SystemFacts facts = platform::GetSystemFacts();
+    OSVERSIONINFO out;
+    out.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    size_t pos = 0;
+    const std::string& r = facts.osRelease;
+    out.dwMajorVersion = platform::LeadingNumber(r, &pos);
+    if (pos < r.size() && r[pos] == '.') {
+        ++pos;
+        out.dwMinorVersion = platform::LeadingNumber(r, &pos);
+        if (pos < r.size() && r[pos] == '.') {
+            ++pos;
+            out.dwBuildNumber = platform::LeadingNumber(r, &pos);
+        }
+    }
+    *info = out;
+    return true;
+}
+
+void GetSystemInfo(SYSTEM_INFO* info) {
+    if (info == nullptr) return;
+    const platform::SystemFacts facts = platform::GetSystemFacts();
+    SYSTEM_INFO out;
+    const std::string& m = facts.machine;
+    const bool x86 = m == "x86_64" || m == "i386" || m == "i486" || m == "i586" || m == "i686";
+    uint32_t family = 0;
+    std::istringstream lines(facts.cpuinfo);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("processor", 0) == 0) ++out.dwNumberOfProcessors;
+        if (family == 0 && line.rfind("cpu family", 0) == 0) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                size_t pos = line.find_first_not_of(" \t", colon + 1);
+                if (pos != std::string::npos) family = platform::LeadingNumber(line, &pos);
+            }
+        }
+    }
+    if (out.dwNumberOfProcessors == 0) out.dwNumberOfProcessors = 1;
+    if (x86) {
+        if (family == 3) out.dwProcessorType = PROCESSOR_INTEL_386;
+        else if (family == 4) out.dwProcessorType = PROCESSOR_INTEL_486;
+        else if (family >= 5) out.dwProcessorType = PROCESSOR_INTEL_PENTIUM;
+        else if (m == "x86_64") out.dwProcessorType = PROCESSOR_INTEL_PENTIUM;
+    }
+    *info = out;
+}
+
+uint32_t GetUserDefaultLCID() {
+    const std::string locale = platform::GetSystemFacts().locale;
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '.' || c == '@' || c == '-') break;
+        code.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    for (const platform::Language& lang : platform::kLanguages) {
+        if (code == lang.code) return lang.lcid;
+    }
+    return LANG_ID_ENGLISH_US;
+}
+
+std::string GetLocaleInfo(uint32_t lcid, uint32_t type) {
+    if (type != LOCALE_SABBREVLANGNAME) return std::string();
+    for (const platform::Language& lang : platform::kLanguages) {
+        if ((lang.lcid & 0x3FF) == (lcid & 0x3FF)) return lang.abbreviation;
+    }
+    return std::string();
+}
