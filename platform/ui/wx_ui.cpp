@@ -489,6 +489,8 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
 
 void WxUi::Impl::OnIdle(wxIdleEvent& e) {
   e.Skip();
+  // Asking for more idle time after a quit would keep the toolkit from ever leaving its loop.
+  if (ui::QuitRequested()) return;
   if (ui::HasPostedMessages()) {
     ui::DeliverPostedMessages();
     idleCount = 0;

@@ -36,8 +36,6 @@ const DialogResource kPrefs{168, "Interface", {
 class PrefsDlg : public CDialog {
  public:
   PrefsDlg() : CDialog(kPrefs) {
-    for (int id : {1142, 1017, 1018, 1168, 1011})
-      m_commandIds.push_back(id);
     BindCommand(1001, EN_UPDATE, &PrefsDlg::Note);
     BindCommand(1001, EN_CHANGE, &PrefsDlg::Note);
     BindCommand(1015, CBN_SELCHANGE, &PrefsDlg::Note);
@@ -77,7 +75,6 @@ class PrefsDlg : public CDialog {
   std::string name = "Hallworth";
   bool refuseSpin = false, lockTabs = false;
   std::vector<std::string> seen;
-  std::vector<int> m_commandIds;
 };
 
 }  // namespace

@@ -282,6 +282,6 @@ TEST(ApplicationLoop, ModalDialogsSendEnterIdleToTheirOwnerUnlessTheyAskForNone)
   EXPECT_EQ(popup.RunModalLoop(MLF_NOIDLEMSG), 2);
   EXPECT_EQ(app.enterIdle.size(), 2u);
 
-  EXPECT_FALSE(ui.Idle() && false);
+  EXPECT_TRUE(ui.Idle());
   EXPECT_EQ(app.counts.size(), 1u);  // outside modal loops: the application's OnIdle
 }
