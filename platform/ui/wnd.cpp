@@ -236,10 +236,12 @@ bool CWnd::DestroyWindow() {
   if (!m_hWnd) return false;
   if (m_inModalLoop) EndModalLoop(IDCANCEL);
   // Windows whose parent this is go first.
-  std::vector<CWnd*> children;
+  // By handle: destroying one child may take others with it.
+  std::vector<HWND> children;
   for (auto& [h, w] : RT().windows)
-    if (w->m_pParent == this) children.push_back(w);
-  for (CWnd* c : children) c->DestroyWindow();
+    if (w->m_pParent == this) children.push_back(h);
+  for (HWND c : children)
+    if (CWnd* w = ui::detail::Find(c)) w->DestroyWindow();
   SendMessage(WM_DESTROY);
   ui::GetBackend().WindowDestroyed(*this);
   UnregisterWindow();

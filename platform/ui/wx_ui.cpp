@@ -46,6 +46,57 @@ bool IsInput(Control k) {
          k == Control::Slider || k == Control::Tree || k == Control::Progress;
 }
 
+// The virtual-key code of a wx key event, for WM_KEYDOWN and WM_KEYUP.
+UINT VirtualKey(const wxKeyEvent& e) {
+  int k = e.GetKeyCode();
+  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return static_cast<UINT>(k);
+  if (k >= 'a' && k <= 'z') return static_cast<UINT>(k - 'a' + 'A');
+  if (k >= WXK_F1 && k <= WXK_F12) return VK_F1 + static_cast<UINT>(k - WXK_F1);
+  switch (k) {
+    case WXK_BACK: return VK_BACK;
+    case WXK_TAB: return VK_TAB;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_SHIFT: return VK_SHIFT;
+    case WXK_CONTROL: return VK_CONTROL;
+    case WXK_ALT: return VK_MENU;
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_SPACE: return VK_SPACE;
+    case WXK_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: return VK_NEXT;
+    case WXK_END: return VK_END;
+    case WXK_HOME: return VK_HOME;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_UP: return VK_UP;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_DOWN: return VK_DOWN;
+    case WXK_INSERT: return VK_INSERT;
+    case WXK_DELETE: return VK_DELETE;
+    default: return k > 0 && k < 256 ? static_cast<UINT>(k) : 0;
+  }
+}
+
+// lParam of a key message: the PC set-1 scan code in bits 16-23 and the extended-key flag
+// in bit 24. The X server's key code is the Linux input code + 8; below 96 the Linux codes
+// are the set-1 codes, above they are the keys that set 1 reaches with the E0 prefix.
+LPARAM KeyData(const wxKeyEvent& e) {
+  int linuxCode = static_cast<int>(e.GetRawKeyFlags()) - 8;
+  int scan = 0;
+  bool extended = false;
+  if (linuxCode > 0 && linuxCode < 96) {
+    scan = linuxCode;
+  } else {
+    static const std::pair<int, int> kExtended[] = {
+        {96, 0x1C}, {97, 0x1D}, {98, 0x35}, {100, 0x38}, {102, 0x47}, {103, 0x48}, {104, 0x49},
+        {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52}, {111, 0x53}};
+    for (auto [from, to] : kExtended)
+      if (from == linuxCode) {
+        scan = to;
+        extended = true;
+      }
+  }
+  return static_cast<LPARAM>(1 | (scan << 16) | (extended ? 1 << 24 : 0));
+}
+
 }  // namespace
 
 struct WxUi::Impl {
@@ -623,6 +674,10 @@ void WxUi::WindowCreated(CWnd& w) {
     d->GetSizer()->SetSizeHints(d);
     d->Fit();
     d->CentreOnScreen();
+    // The laid-out size, for code that places things by the dialog's client rectangle.
+    wxPoint at = d->GetScreenPosition();
+    wxSize client = d->GetClientSize();
+    w.m_rect = RECT{at.x, at.y, at.x + client.x, at.y + client.y};
     d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
       if (CDialog* x = DialogOf(h)) ui::input::PressEscape(*x);
     });
@@ -665,11 +720,11 @@ void WxUi::WindowCreated(CWnd& w) {
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
   });
   win->Bind(wxEVT_KEY_DOWN, [h](wxKeyEvent& e) {
-    SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(e.GetRawKeyCode()), 1);
+    SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_KEY_UP, [h](wxKeyEvent& e) {
-    SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(e.GetRawKeyCode()), 1);
+    SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_PAINT, [h, win](wxPaintEvent&) {
