@@ -28,6 +28,15 @@ void CPropertyPage::SetModified(bool changed) {
   if (m_pSheet && LiveSheets().count(m_pSheet)) m_pSheet->PageModified();
 }
 
+bool CPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CWnd::OnCommand(wParam, lParam)) return true;
+  int id = LOWORD(wParam);
+  if (HIWORD(wParam) != BN_CLICKED || (id != IDOK && id != IDCANCEL)) return false;
+  if (!m_pSheet || !LiveSheets().count(m_pSheet)) return false;
+  m_pSheet->PressButton(id == IDOK ? PSBTN_OK : PSBTN_CANCEL);
+  return true;
+}
+
 bool CPropertyPage::CreatePage(CPropertySheet* sheet) {
   m_pSheet = sheet;
   m_modal = false;

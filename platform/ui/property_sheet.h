@@ -30,6 +30,8 @@ class CPropertyPage : public CDialog {
   // Pages store in OnOK and restore in OnCancel; neither ends anything.
   void OnOK() override {}
   void OnCancel() override {}
+  // Enter and Escape in a page press the sheet's OK and Cancel.
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void SetModified(bool changed = true);
   bool IsModified() const { return m_modified; }

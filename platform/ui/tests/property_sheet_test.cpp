@@ -116,6 +116,13 @@ TEST_F(Sheet, ApplyFollowsSetModifiedAndKeepsTheSheetOpen) {
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
+TEST_F(Sheet, EnterAndEscapeInAPageActOnTheSheet) {
+  ui.OnNextModal([&](CWnd&) { ui.PressEnter(a); });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  ui.OnNextModal([&](CWnd&) { ui.PressEscape(a); });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 TEST_F(Sheet, CancelResetsEveryShownPageAndStoresNothing) {
   ui.OnNextModal([&](CWnd&) {
     ui.SelectPage(sheet, 1);
