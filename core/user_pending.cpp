@@ -5,8 +5,6 @@
 
 void CUser::LoadTextSettings() {}
 
-void CUser::LoadNoiseFilter() {}
-
 void CUser::ApplyFlightWindowSize(int width, int height) {
     m_flightWindowType = (width == 1024 && height == 768) ? 3 : (width == 800 && height == 600) ? 2 : 1;
     static constexpr int kWidths[3] = {640, 800, 1024};
@@ -24,7 +22,5 @@ void CUser::LoadScreenModes() {
     m_artDetail = ProfileInt("ScreenModes", "ArtDetail", 3);
     m_viewCache = ProfileInt("ScreenModes", "ViewCache", 1);
 }
-
-void CUser::LoadControllerSetups() {}
 
 void CUser::LoadFlightSettings() {}
