@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "missions/campaign.h"
 #include "missions/tests/campaign_file_support.h"
@@ -502,6 +503,26 @@ TEST(CampaignFile, SaveAsWritesBackToTheLoadedFile) {
     CCampaign third;
     ASSERT_EQ(third.Load(path, false), 0);
     EXPECT_EQ(third.GetTitle(), "Renamed");
+}
+
+TEST(CampaignFile, MissionTitlesAreReadBesideTheCampaignFile) {
+    TempDir dir;
+    dir.Write("t.cmp", BuildCampaignFile("CAMPBRANCH:\n1 0 0 \"raid\" \"\"\n0 0 3 0\n"
+                                         "4 0 1 \"raid\" \"\"\n0 0 3 0\nDone\n"));
+    static std::vector<std::string> asked;
+    asked.clear();
+    SetMissionTitleReader([](const std::string& path, std::string* title) {
+        asked.push_back(path);
+        *title = "The Raid";
+        return true;
+    });
+    CCampaign c;
+    ASSERT_EQ(c.Load((dir.path() / "t.cmp").string(), false), 0);
+    SetMissionTitleReader(nullptr);
+    EXPECT_EQ(c.GetBranchMissionTitle(1), "The Raid");
+    EXPECT_EQ(c.GetBranchMissionTitle(4), "The Raid");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (dir.path() / "raid.msn").string());
 }
 
 TEST(CampaignFile, QuotedStringsAndKeywords) {
