@@ -222,10 +222,7 @@ TEST_F(TerrainTest, LoadTerrainBlocksForgivesBlocksBeyondTheList) {
     const trnl::BlockCorners* c = trnl::CornersOf(0);
     EXPECT_EQ(c->c[0][0], -50);
     EXPECT_EQ(c->c[2][2], 100);
-    engine.failing = {100};
-    f.blocks = {100, 103};
     EXPECT_EQ(TRNL_CloseTerrain(&h), 0);
-    engine.failing = {103, 100};
     f.blocks = {99};
     engine.failing = {99};
     ASSERT_EQ(Open(testsupport::BuildBtf(f), &h), 0);

@@ -113,7 +113,11 @@ public:
         });
     }
     ~WorldFiles() { SetWorldFileOpener(nullptr); }
-    void Write(const std::string& name, const std::string& bytes) { dir.Write(name, bytes); }
+    void Write(std::string name, const std::string& bytes) {
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        dir.Write(name, bytes);
+    }
     testsupport::TempDir dir;
     std::map<std::string, int> opens;
 };
