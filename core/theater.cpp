@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/error_state.h"
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
@@ -44,13 +45,6 @@ std::string g_LoadedObjectDataName;
 TheaterIdentity g_TheaterIdentity;
 int32_t g_WorldType1 = 0;
 int32_t g_ZoneMapLoaded = 0;
-
-void WorldServices::SetStartupState(int32_t status, int32_t messageId) {
-    status_ = status;
-    messageId_ = messageId;
-}
-int32_t WorldServices::StartupStatus() { return status_; }
-int32_t WorldServices::StartupMessageId() { return messageId_; }
 
 void SetWorldServices(WorldServices* services) { g_services = services; }
 WorldServices& GetWorldServices() { return g_services ? *g_services : g_defaultServices; }
@@ -93,24 +87,23 @@ int32_t LoadZoneFile(const std::string& terrainFile) {
 }
 
 int32_t LoadTerrainFile(const std::string& terrainFile) {
-    WorldServices& svc = GetWorldServices();
     if (!g_World) ResetWorldState();
     if (TRNL_OpenTerrain(terrainFile.c_str(), &g_World->terrain, kWorldDynamicSlots, UpdateDynamicObjects) !=
         TRNL_OK) {
-        svc.SetStartupState(2, MSG_MISSING_TERRAIN);
+        SetErrorState(kStatusFatal, MSG_MISSING_TERRAIN);
         return 0;
     }
     if (TRNL_SetObjectCallbacks(g_World->terrain, kPlacementDataSize, InitPlacementData, FreePlacementData) !=
         TRNL_OK) {
-        svc.SetStartupState(2, MSG_OBJECT_CALLBACKS);
+        SetErrorState(kStatusFatal, MSG_OBJECT_CALLBACKS);
         return 0;
     }
     if (TRNL_CreateView(&g_World->view, g_World->terrain) != TRNL_OK) {
-        svc.SetStartupState(2, MSG_VIEW_NOT_CREATED);
+        SetErrorState(kStatusFatal, MSG_VIEW_NOT_CREATED);
         return 0;
     }
     LoadZoneFile(terrainFile);
-    svc.ResetTerrainCache();
+    GetWorldServices().ResetTerrainCache();
     return 1;
 }
 
@@ -130,11 +123,11 @@ int32_t LoadTheater(const std::string& terrainFile, int32_t terrainCheck1, int32
             TRNL_FreeZones();
         }
         ResetWorldState();
-        svc.SetStartupState(1, 0);
+        ClearErrorState();
         if (LoadTerrainFile(terrainFile)) {
             g_LoadedTerrainName = terrainFile;
         } else {
-            switch (svc.StartupMessageId()) {
+            switch (g_StartupMessageId) {
                 case MSG_MISSING_TERRAIN:
                     result |= THEATER_TERRAIN_MISSING;
                     g_LoadedTerrainName.clear();

@@ -68,17 +68,13 @@ inline constexpr uint32_t kObjectsListCrcSeed = 0x5EC0DE42u;
 // final inversion.
 uint32_t ObjectsListCrc(const uint8_t* data, size_t size, uint32_t seed = kObjectsListCrcSeed);
 
-// The higher subsystems' side of the world: the global error state, the 3D engine's
-// terrain renderer and palette, the flight's destroyed-object list. The program installs
-// its implementation at start-up; the default keeps the error state itself and does
-// nothing else.
+// The higher subsystems' side of the world: the 3D engine's terrain renderer and palette,
+// the flight's flags and destroyed-object list. The program installs its implementation at
+// start-up; the default does nothing. (Failures go to the global error state,
+// core/error_state.h.)
 class WorldServices {
 public:
     virtual ~WorldServices() = default;
-    // The global error state (status word, message id).
-    virtual void SetStartupState(int32_t status, int32_t messageId);
-    virtual int32_t StartupStatus();
-    virtual int32_t StartupMessageId();
     // The flight is an offline simulation or a head-to-head game (object data mode 2).
     virtual bool LocalSimulation() { return false; }
     // The 3D engine.
@@ -100,10 +96,6 @@ public:
     // Clears the destroyed-object mask and empties the destroyed-object list, calling
     // clear(id) for each entry from its read to its write position.
     virtual void DrainDestroyedObjects(const std::function<void(int32_t id)>& clear) { (void)clear; }
-
-private:
-    int32_t status_ = 1;
-    int32_t messageId_ = 0;
 };
 
 // Installs the services (null: the defaults).

@@ -1,5 +1,6 @@
 #include "core/world_files.h"
 
+#include "core/system.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -13,10 +14,23 @@ WorldFileOpener& Opener() {
 
 void SetWorldFileOpener(WorldFileOpener opener) { Opener() = std::move(opener); }
 
+namespace {
+
+std::FILE* OpenInDir(const std::string& dir, const std::string& name, const char* mode) {
+    std::string path = dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
+    return std::fopen(platform::ToHostPath(path).c_str(), mode);
+}
+
+}  // namespace
+
 std::FILE* OpenWorldDataFile(const std::string& name, const char* mode) {
     if (name.empty()) return nullptr;
     if (Opener()) return Opener()(name, mode);
-    return std::fopen(platform::ToHostPath(name).c_str(), mode);
+    // The support data directory, then its CD-ROM twin when the CD copy is enabled.
+    std::FILE* f = OpenInDir(g_System.GetDir(kDirSupport), name, mode);
+    if (!f && g_System.IsCdEnabled() && !g_System.GetCdDir(kDirSupport).empty())
+        f = OpenInDir(g_System.GetCdDir(kDirSupport), name, mode);
+    return f;
 }
 
 namespace world_io {

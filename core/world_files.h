@@ -15,7 +15,7 @@
 // Opens a data file by documented name with an fopen mode ("rb", "rt"); null when absent.
 using WorldFileOpener = std::function<std::FILE*(const std::string& name, const char* mode)>;
 
-// Installs the opener; an empty function restores the default (current folder).
+// Installs the opener; an empty function restores the default.
 void SetWorldFileOpener(WorldFileOpener opener);
 // Opens through the installed opener.
 std::FILE* OpenWorldDataFile(const std::string& name, const char* mode);

@@ -2,8 +2,11 @@
 
 #include <set>
 
+#include "core/error_state.h"
 #include "core/game_random.h"
 #include "core/tests/world_fixture.h"
+#include "core/system.h"
+#include "testsupport/core_sandbox.h"
 
 using testsupport::BtfFile;
 using testsupport::BtfPlacement;
@@ -183,10 +186,16 @@ TEST_F(TheaterTest, TerrainNameWithoutDotLoadsNoZoneMap) {
 }
 
 TEST_F(TheaterTest, LoadTerrainFileLeavesTheErrorState) {
-    services.SetStartupState(1, 0);
+    ClearErrorState();
     EXPECT_EQ(LoadTerrainFile("maps\\none.btf"), 0);
-    EXPECT_EQ(services.StartupStatus(), 2);
-    EXPECT_EQ(services.StartupMessageId(), MSG_MISSING_TERRAIN);
+    EXPECT_EQ(g_StartupStatus, 2);
+    EXPECT_EQ(g_StartupMessageId, MSG_MISSING_TERRAIN);
+    ClearErrorState();
+    // LoadTheater clears the state before it loads a terrain and leaves what failed.
+    EXPECT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
+    EXPECT_EQ(g_StartupStatus, 1);
+    EXPECT_EQ(LoadTheater("maps\\none.btf", 0, 0, "one.odt", 0, 0), 0x3);
+    EXPECT_EQ(g_StartupStatus, 2);
 }
 
 TEST_F(TheaterTest, AirfieldPlacementInFlightUnits) {
@@ -402,6 +411,25 @@ TEST_F(TheaterTest, ScatterKeepsCellZeroAndBoundsDynamicObjects) {
     ResetWorld();
     EXPECT_EQ(t->activeCount, 0);
     for (int i = 0; i < 81; ++i) EXPECT_EQ(grid[i], -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without an installed opener, files come from the system object's support directory
+// (the program folder until one is set), found whatever their case.
+TEST(WorldFileOpener, DefaultOpensInTheSupportDirectory) {
+    testsupport::CoreSandbox sandbox;
+    std::string text = testsupport::BuildObjectsList({4, 5}, kObjectsListCrcSeed);
+    std::FILE* f = std::fopen((sandbox.ProgramHost() + "/OBJECTS.LST").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(g_System.InitDirectories(), 1);
+    EXPECT_EQ(LoadObjectsList(), 0);
+    EXPECT_EQ(GetObjectClass(1), 5);
+    EXPECT_EQ(FreeObjectsList(), 0);
 }
 
 }  // namespace
