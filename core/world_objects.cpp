@@ -463,11 +463,12 @@ bool ReadFile(std::FILE* f, int32_t mode) {
     // Lists and their mirrors.
     if (!world_io::SeekTo(f, listOffset)) return false;
     if (listCount * uint64_t{8} > static_cast<uint64_t>(fileSize)) return false;
-    s.lists.resize(listCount * 2);
+    // Built aside and kept only when every list was read whole.
+    std::vector<ObjectList> lists(listCount * 2);
     for (uint32_t i = 0; i < listCount; ++i) {
         uint8_t e[8];
         if (!world_io::ReadExact(f, e, 8)) return false;
-        ObjectList& l = s.lists[2 * i];
+        ObjectList& l = lists[2 * i];
         l.firstCount = U16(e, sw);
         l.kind = U16(e + 2, sw);
         l.secondCount = U16(e + 4, sw);
@@ -484,7 +485,7 @@ bool ReadFile(std::FILE* f, int32_t mode) {
         }
         l.first = first;
         l.second = second;
-        ObjectList& m = s.lists[2 * i + 1];
+        ObjectList& m = lists[2 * i + 1];
         m.firstCount = l.secondCount;
         m.kind = l.kind + 1;
         m.secondCount = l.firstCount;
@@ -492,6 +493,7 @@ bool ReadFile(std::FILE* f, int32_t mode) {
         m.first = second;
         m.second = first;
     }
+    s.lists = std::move(lists);
 
     RebuildTables();
 
