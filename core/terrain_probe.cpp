@@ -238,7 +238,8 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
         for (int32_t level = 0; offset != 0 && level < t->levelCount && !stop; ++level, --i) {
             CachedTile* tile = trnl::FetchTile(t, level, offset);
             if (!tile) break;
-            std::vector<int32_t> indices = tile->indices;  // the cache may refill while we test
+            // Nothing below fetches tiles, so the cache entry stays as it is while we test.
+            const std::vector<int32_t>& indices = tile->indices;
             uint32_t children[4];
             std::memcpy(children, tile->children, sizeof children);
             for (int32_t index : indices) {
