@@ -394,6 +394,7 @@ CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset) {
 }  // namespace trnl
 
 int32_t TRNL_Init() {
+    if (g_lib) TRNL_Shutdown();  // a second start-up lets the open files go first
     g_lib = std::make_unique<LibraryState>();
     g_lib->flags = 1;
     CreateCache();

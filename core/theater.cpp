@@ -117,7 +117,9 @@ int32_t LoadTheater(const std::string& terrainFile, int32_t terrainCheck1, int32
         LoadZoneFile(terrainFile);
         if (!loadObjects) return 0;
     } else {
-        if (!g_LoadedTerrainName.empty() && g_World) {
+        // Whatever the world still holds is let go, also a terrain whose name was forgotten
+        // after a failed check or a failed later step (it stays open until replaced).
+        if (g_World && (!g_LoadedTerrainName.empty() || g_World->terrain != -1 || g_World->view != -1)) {
             TRNL_CloseTerrain(&g_World->terrain);
             TRNL_DestroyView(&g_World->view);
             TRNL_FreeZones();

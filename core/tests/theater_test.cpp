@@ -177,6 +177,17 @@ TEST_F(TheaterTest, RecordsIdentityAndWorldType) {
     EXPECT_EQ(odt::LoadMode(), 2);
 }
 
+TEST_F(TheaterTest, AFailedCheckReloadsIntoTheSameSlot) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LoadTheater("maps\\one.btf", 12, 0, "one.odt", 0, 0), 0x2);
+        EXPECT_EQ(g_World->terrain, 0);
+        EXPECT_EQ(g_World->view, 0);
+        EXPECT_TRUE(g_LoadedTerrainName.empty());
+    }
+    EXPECT_EQ(TRNL_GetTerrain(1), nullptr);
+    EXPECT_EQ(files.opens["maps\\one.btf"], 3);
+}
+
 TEST_F(TheaterTest, TerrainNameWithoutDotLoadsNoZoneMap) {
     files.Write("plain", testsupport::BuildBtf(Terrain()));
     EXPECT_EQ(LoadTheater("plain", 0, 0, "one.odt", 0, 0), 0);
