@@ -291,7 +291,9 @@ class ObjectsListTest : public TheaterTest, public ::testing::WithParamInterface
 TEST_P(ObjectsListTest, Loads) {
     files.Write("Objects.lst", GetParam().text);
     EXPECT_EQ(LoadObjectsList(), GetParam().result) << GetParam().what;
-    if (GetParam().result != 0) EXPECT_EQ(GetObjectClass(0), -2);
+    if (GetParam().result != 0) {
+        EXPECT_EQ(GetObjectClass(0), -2);
+    }
 }
 
 std::string Shifted() {
@@ -406,7 +408,9 @@ TEST_F(TheaterTest, ScatterKeepsCellZeroAndBoundsDynamicObjects) {
         ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), 0);
         EXPECT_EQ(t->activeCount, 162) << step;
         EXPECT_EQ(TRNL_GetScatterCellCount(), 81 + 9 * step);
-        if (step < 9) EXPECT_EQ(grid[step], 0) << step;
+        if (step < 9) {
+            EXPECT_EQ(grid[step], 0) << step;
+        }
         int zeros = 0;
         for (int i = 0; i < 81; ++i) zeros += grid[i] == 0;
         EXPECT_EQ(zeros, step < 9 ? 1 : 0) << step;
