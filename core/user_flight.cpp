@@ -76,7 +76,7 @@ bool ValidDetailIndex(int index) { return index >= 0 && index < 5; }
 // Opens the support file for reading and closes it again, as FOpenDataFile would find it:
 // the support folder first, then its CD-ROM twin when the CD copy is enabled.
 bool SupportFileOpens(const std::string& name) {
-    auto opens = [](const std::string& dir) {
+    auto opens = [&name](const std::string& dir) {
         if (dir.empty()) return false;
         std::FILE* f = std::fopen(platform::ToHostPath(dir + "\\" + name).c_str(), "rb");
         if (f == nullptr) return false;
@@ -97,9 +97,12 @@ std::string CUser::PlaneSection(int type) const {
     if (type < 0 || type > 61) return std::string();
     std::string name = LoadString(kShortNameBase + static_cast<uint32_t>(type));
     if (name.size() > kShortNameLength) name.resize(kShortNameLength);
-    // A name of blanks only would name no section once the profile trims it.
-    if (name.find_first_not_of(" \t") == std::string::npos) return std::string();
-    return name;
+    // The profile keeps section names without their outer blanks ("Spit " is [Spit]), so
+    // the name is trimmed the same way for reading and writing; a name of blanks only
+    // names no section.
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
 }
 
 CUser::PlaneTypeFacts CUser::TypeFacts(int type) const {

@@ -380,7 +380,9 @@ TEST_F(UserFlightTest, RangeLimitedSettersRefuseWithoutWriting) {
     for (const Case& c : cases) {
         const std::string before = box.ProfileText();
         EXPECT_EQ(c.set(), c.stored) << c.what;
-        if (!c.stored) EXPECT_EQ(box.ProfileText(), before) << c.what;
+        if (!c.stored) {
+            EXPECT_EQ(box.ProfileText(), before) << c.what;
+        }
     }
     EXPECT_EQ(g_User.GetCountry(), 3);
     EXPECT_EQ(g_linkedCountry, 3);
@@ -410,7 +412,8 @@ TEST_F(UserFlightTest, GunsightTypeKeepsAKnownBit) {
         {4, 12, 12},  // bit 4 among others is stored as passed
     };
     for (const Case& c : cases) {
-        g_User.SetGunsightType(c.stored);
+        Put("Flight", "GunsightType", std::to_string(c.stored));
+        Load();
         ASSERT_EQ(g_User.GetGunsightType(), c.stored);
         EXPECT_TRUE(g_User.SetGunsightType(c.set));
         EXPECT_EQ(g_User.GetGunsightType(), c.want) << c.stored << " " << c.set;

@@ -129,7 +129,9 @@ TEST_F(UserSoundTest, StoredValuesLoadByTheirRules) {
         Put(c.key, c.stored);
         Load();
         EXPECT_EQ(c.read(), c.want) << c.key << "=" << c.stored;
-        if (std::string(c.key) == "EffectsVolume") EXPECT_EQ(g_effectsVolume, c.want);
+        if (std::string(c.key) == "EffectsVolume") {
+            EXPECT_EQ(g_effectsVolume, c.want);
+        }
     }
 }
 
