@@ -74,7 +74,8 @@ public:
     // --- Flight and view preferences (user_flight.cpp) ---
     // Program-wide values that the flight code, the flight screen and the renderer read
     // directly are declared in core/user_flight.h. Setters return false when the value is
-    // refused or the write failed; a refused value changes nothing and writes nothing.
+    // refused or the write failed; a refused value changes nothing and writes nothing,
+    // except that SetViewsLevel and SetDetailLevel write the kept set all the same.
 
     // What the flight preferences need of the aircraft catalogue and the flight code, which
     // sit above core. The flight code installs it at start-up; until then every type has no
@@ -219,7 +220,7 @@ public:
     int GetViewCache() const { return m_viewCache; }
 
 private:
-    // Program-wide values of the flight group.
+    // Helpers and program-wide values of the flight group.
     std::string PlaneSection(int type) const;
     PlaneTypeFacts TypeFacts(int type) const;
     int16_t BombLoadRule(int32_t stored) const;
