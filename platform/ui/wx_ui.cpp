@@ -570,7 +570,18 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       w->Refresh();
       break;
   }
-  if (relayout && w->GetParent()) w->GetParent()->Layout();
+  if (relayout && w->GetParent()) {
+    wxWindow* p = w->GetParent();
+    w->InvalidateBestSize();
+    // A dialog grows when a text set after its layout needs more room (a message of
+    // several lines in an error dialog); it never shrinks under the user.
+    if (auto* tl = dynamic_cast<wxTopLevelWindow*>(p); tl && tl->GetSizer()) {
+      wxSize best = tl->GetSizer()->ComputeFittingWindowSize(tl);
+      wxSize cur = tl->GetSize();
+      if (best.x > cur.x || best.y > cur.y) tl->SetSize(wxSize(std::max(best.x, cur.x), std::max(best.y, cur.y)));
+    }
+    p->Layout();
+  }
 }
 
 void WxUi::Impl::OnIdle(wxIdleEvent& e) {
