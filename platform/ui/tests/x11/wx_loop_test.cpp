@@ -59,7 +59,9 @@ TEST(WxLoop, HeartbeatMessagesAndTimersRunUntilQuit) {
   LoopApp app;
   EXPECT_EQ(app.Run(), 3);
   EXPECT_EQ(app.frame->ticks, 2);
+  // The tenth heartbeat posts the host message, so its arrival shows that the heartbeat
+  // kept running between the timer ticks. No count against the wall clock: a loaded
+  // machine may run fewer passes in the same time.
   EXPECT_EQ(app.frame->hostMessages, 7);
-  // About 120 ms of continuous heartbeats at most 1 ms apart.
-  EXPECT_GT(app.heartbeats, 20);
+  EXPECT_GE(app.heartbeats, 10);
 }
