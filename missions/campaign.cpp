@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/string_table.h"
+#include "platform/base/text.h"
 
 CCampaign* g_pCampaign = nullptr;
 
@@ -28,18 +29,6 @@ bool BlockRange(int32_t block, int64_t* first) {
     int64_t base = static_cast<int64_t>(block) * kAviatorsPerBlock;
     if (base + kAviatorsPerBlock - 1 > INT32_MAX) return false;
     *first = base;
-    return true;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
     return true;
 }
 
@@ -619,7 +608,7 @@ int32_t CCampaign::FindAviatorName(int32_t block, const std::string& name) const
     if (!BlockRange(block, &first)) return kAviatorNotFound;
     auto it = contents_.aviatorNames.lower_bound(static_cast<int32_t>(first));
     for (; it != contents_.aviatorNames.end() && it->first < first + kAviatorsPerBlock; ++it) {
-        if (!it->second.empty() && EqualsIgnoringCase(it->second, name)) return it->first;
+        if (!it->second.empty() && platform::EqualNoCase(it->second, name)) return it->first;
     }
     return kAviatorNotFound;
 }
