@@ -1,0 +1,244 @@
+// Decoding throughput of the archive stream (both methods) on a 4 MB payload, beside
+// libmspack's SZDD expander (also LZSS with a 4096-byte window) expanding the same payload.
+// Everything runs from memory to memory: the archive through a memory stdio stream, the
+// SZDD file through an mspack_system over memory buffers.
+//
+// The SZDD file is written by a small hash-chain encoder below: the tests' SZDD writer
+// searches the whole window for every byte, which takes far too long for 4 MB.
+#include <benchmark/benchmark.h>
+#include <mspack.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/archive_stream.h"
+#include "core/file_keys.h"
+#include "testsupport/archive_writer.h"
+
+namespace {
+
+constexpr size_t kPayloadSize = 4u << 20;
+
+// Realistic redundancy: runs of text from a small vocabulary with skewed word frequencies,
+// interleaved with tables of little-endian records whose fields change slowly.
+const std::string& Payload() {
+    static const std::string payload = [] {
+        static const char* words[] = {
+            "the ", "cockpit ", "gauge ", "needle ", "of ", "altimeter ", "and ", "airspeed ",
+            "indicator ", "is ", "drawn ", "over ", "panel ", "at ", "position ", "with ",
+            "colour ", "index ", "frame ", "compass ", "rate ", "climb ", "fuel ", "pressure ",
+            "oil ", "temperature ", "manifold ", "boost ", "throttle ", "mixture ", "\r\n", ", ",
+        };
+        std::mt19937 rng(4242);
+        std::string s;
+        s.reserve(kPayloadSize + 64);
+        while (s.size() < kPayloadSize) {
+            // Text: word index skewed towards the front of the list.
+            const size_t textBytes = 1024 + rng() % 4096;
+            for (size_t n = 0; n < textBytes;) {
+                const uint32_t r = rng();
+                const size_t w = (r % 32) * ((r >> 8) % 32) / 32;
+                s += words[w];
+                n += std::strlen(words[w]);
+            }
+            // Records: 16 bytes each, x/y/colour/flags drifting.
+            uint32_t x = rng() % 640, y = rng() % 480, colour = rng() % 256;
+            const size_t records = 32 + rng() % 256;
+            for (size_t k = 0; k < records; ++k) {
+                x += rng() % 3;
+                if (rng() % 8 == 0) y += 1;
+                if (rng() % 16 == 0) colour = rng() % 256;
+                const uint32_t rec[4] = {x, y, colour, uint32_t(k & 7)};
+                for (uint32_t v : rec)
+                    for (int b = 0; b < 4; ++b) s.push_back(char(uint8_t(v >> (8 * b))));
+            }
+        }
+        s.resize(kPayloadSize);
+        return s;
+    }();
+    return payload;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archive stream
+
+std::string Archive(int method, int a, int b) {
+    testsupport::ArchiveOptions o;
+    o.method = method;
+    o.paramA = a;
+    o.paramB = b;
+    o.blocks.blockSize = 65536;  // scrambled and checksummed, as the cockpit files
+    return testsupport::BuildArchive(Payload(), o);
+}
+
+void DecodeArchive(benchmark::State& state, const std::string& file, int32_t itemSize) {
+    std::vector<char> out(kPayloadSize);
+    for (auto _ : state) {
+        std::FILE* f = fmemopen(const_cast<char*>(file.data()), file.size(), "rb");
+        ArchiveStream* s = CreateArchiveStream(f, nullptr, AS_SCRAMBLED_IN | AS_CHECKSUMS_IN | 0x2,
+                                               0, kCockpitArtReadKey, 0);
+        if (OpenArchiveHeader(s, nullptr) != 0) state.SkipWithError("header");
+        size_t done = 0;
+        while (done < kPayloadSize) {
+            int32_t size = int32_t(std::min<size_t>(size_t(itemSize), kPayloadSize - done));
+            const int r = ReadArchive(s, out.data() + done, &size);
+            done += size_t(size);
+            if (r != AS_BUFFER_FULL) break;
+        }
+        CloseArchive(s);
+        if (done != kPayloadSize) state.SkipWithError("short decode");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (std::memcmp(out.data(), Payload().data(), kPayloadSize) != 0) state.SkipWithError("wrong bytes");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
+    state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
+}
+
+void BM_ArchiveMethod1(benchmark::State& state) {
+    static const std::string file = Archive(1, 12, 4);
+    DecodeArchive(state, file, int32_t(kPayloadSize));
+}
+BENCHMARK(BM_ArchiveMethod1)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveMethod1Items16(benchmark::State& state) {
+    static const std::string file = Archive(1, 12, 4);
+    DecodeArchive(state, file, 16);
+}
+BENCHMARK(BM_ArchiveMethod1Items16)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveMethod2(benchmark::State& state) {
+    static const std::string file = Archive(2, 9, 16);
+    DecodeArchive(state, file, int32_t(kPayloadSize));
+}
+BENCHMARK(BM_ArchiveMethod2)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Reference: libmspack SZDD
+
+// SZDD: header, then groups of a flag byte (bit set = literal) and 8 items; a match is a
+// 12-bit ring position and a length of 3..18. The expander's ring starts with blanks and
+// writes from 4096 - 16; only bytes of the data itself are referenced here.
+std::string SzddEncode(const std::string& data) {
+    constexpr size_t kWindow = 4096, kMin = 3, kMax = 18;
+    constexpr int kHashBits = 14, kChain = 32;
+    std::string out("SZDD\x88\xf0\x27\x33" "A\0", 10);
+    for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(data.size() >> (8 * i))));
+    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+    const size_t n = data.size();
+    std::vector<int64_t> head(size_t(1) << kHashBits, -1), prev(n, -1);
+    auto hash = [&](size_t i) {
+        return ((uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16) * 2654435761u) >>
+               (32 - kHashBits);
+    };
+    auto insert = [&](size_t i) {
+        if (i + 3 > n) return;
+        prev[i] = head[hash(i)];
+        head[hash(i)] = int64_t(i);
+    };
+    size_t i = 0;
+    while (i < n) {
+        const size_t flagAt = out.size();
+        out.push_back(0);
+        uint8_t flags = 0;
+        for (int bit = 0; bit < 8 && i < n; ++bit) {
+            size_t bestLen = 0, bestFrom = 0;
+            if (i + kMin <= n) {
+                const size_t limit = std::min(kMax, n - i);
+                int64_t c = head[hash(i)];
+                for (int k = 0; c >= 0 && k < kChain && i - size_t(c) < kWindow; ++k, c = prev[size_t(c)]) {
+                    size_t len = 0;
+                    while (len < limit && p[size_t(c) + len] == p[i + len]) ++len;
+                    if (len > bestLen) {
+                        bestLen = len;
+                        bestFrom = size_t(c);
+                    }
+                }
+            }
+            if (bestLen >= kMin) {
+                const size_t pos = (bestFrom + kWindow - 16) & (kWindow - 1);
+                out.push_back(char(pos & 0xFF));
+                out.push_back(char(((pos >> 4) & 0xF0) | (bestLen - kMin)));
+            } else {
+                bestLen = 1;
+                flags |= uint8_t(1u << bit);
+                out.push_back(char(p[i]));
+            }
+            for (size_t k = 0; k < bestLen; ++k) insert(i + k);
+            i += bestLen;
+        }
+        out[flagAt] = char(flags);
+    }
+    return out;
+}
+
+// mspack_system over memory: a "file name" is the address of a MemFile.
+struct MemFile {
+    char* data;
+    size_t size;
+    size_t pos;
+};
+
+mspack_file* MemOpen(mspack_system*, const char* name, int) {
+    auto* f = reinterpret_cast<MemFile*>(const_cast<char*>(name));
+    f->pos = 0;
+    return reinterpret_cast<mspack_file*>(f);
+}
+void MemClose(mspack_file*) {}
+int MemRead(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<MemFile*>(file);
+    const size_t n = std::min(size_t(bytes), f->size - f->pos);
+    std::memcpy(buffer, f->data + f->pos, n);
+    f->pos += n;
+    return int(n);
+}
+int MemWrite(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<MemFile*>(file);
+    if (size_t(bytes) > f->size - f->pos) return -1;
+    std::memcpy(f->data + f->pos, buffer, size_t(bytes));
+    f->pos += size_t(bytes);
+    return bytes;
+}
+int MemSeek(mspack_file* file, off_t offset, int mode) {
+    auto* f = reinterpret_cast<MemFile*>(file);
+    off_t base = mode == MSPACK_SYS_SEEK_START ? 0 : mode == MSPACK_SYS_SEEK_CUR ? off_t(f->pos) : off_t(f->size);
+    base += offset;
+    if (base < 0 || size_t(base) > f->size) return -1;
+    f->pos = size_t(base);
+    return 0;
+}
+off_t MemTell(mspack_file* file) { return off_t(reinterpret_cast<MemFile*>(file)->pos); }
+void MemMessage(mspack_file*, const char*, ...) {}
+void* MemAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+void MemFree(void* p) { std::free(p); }
+void MemCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
+
+void BM_ReferenceMspackSzdd(benchmark::State& state) {
+    static std::string file = SzddEncode(Payload());
+    mspack_system sys{MemOpen, MemClose, MemRead, MemWrite, MemSeek, MemTell,
+                      MemMessage, MemAlloc, MemFree, MemCopy, nullptr};
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(&sys);
+    std::vector<char> out(kPayloadSize);
+    for (auto _ : state) {
+        MemFile in{file.data(), file.size(), 0};
+        MemFile to{out.data(), out.size(), 0};
+        if (d->decompress(d, reinterpret_cast<char*>(&in), reinterpret_cast<char*>(&to)) !=
+            MSPACK_ERR_OK)
+            state.SkipWithError("szdd");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (std::memcmp(out.data(), Payload().data(), kPayloadSize) != 0) state.SkipWithError("wrong bytes");
+    mspack_destroy_szdd_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
+    state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
+}
+BENCHMARK(BM_ReferenceMspackSzdd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
