@@ -12,17 +12,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/file_keys.h"
+#include "core/typed_file_header.h"
 #include "missions/line_cipher.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 
-#if __has_include("core/typed_file_header.h")
-#include "core/file_keys.h"
-#include "core/typed_file_header.h"
-#define MISSION_HAVE_TYPED_HEADER 1
-#endif
 
 namespace {
 
@@ -182,7 +179,6 @@ FlagsWord DecodeFlags(uint32_t word) {
 // Opens a typed mission file: checks the header and gives the format word and the body.
 // Returns 0, 5 (cannot open), 7 (header unreadable) or 2 (not a mission).
 int OpenTypedFile(const std::string& hostPath, uint32_t* formatWord, std::string* body) {
-#ifdef MISSION_HAVE_TYPED_HEADER
     std::FILE* file = std::fopen(hostPath.c_str(), "rb");
     if (!file) {
         return kMissionCannotOpen;
@@ -190,8 +186,8 @@ int OpenTypedFile(const std::string& hostPath, uint32_t* formatWord, std::string
     TypedFileHeader header;
     int kind = ReadFileHeader(file, &header, FH_RETURN_KIND | FH_NO_CHECKSUM | FH_NO_LENGTH);
     std::fclose(file);
-    if (kind < 0 && kind != -1) {
-        return kMissionBadHeader;
+    if (kind < 0) {
+        return kMissionBadHeader;  // also a tag outside the kind table
     }
     if (kind != kMissionKind) {
         return kMissionBadKind;
@@ -206,12 +202,6 @@ int OpenTypedFile(const std::string& hostPath, uint32_t* formatWord, std::string
     *formatWord = header.formatWord;
     *body = bytes.substr(kHeaderBytes);
     return 0;
-#else
-    (void)hostPath;
-    (void)formatWord;
-    (void)body;
-    return kMissionBadHeader;
-#endif
 }
 
 }  // namespace
@@ -961,23 +951,17 @@ int CMission::WriteMsnFile(const std::string& fileName, int plain) {
             return fail(kMissionWriteFailed);
         }
     } else {
-#ifdef MISSION_HAVE_TYPED_HEADER
         if (WriteFileHeader(m_out, kMissionFileSeed, kMissionKind, 0, FH_BLANK) != 0) {
             return fail(kMissionBadHeader);
         }
-#else
-        return fail(kMissionBadHeader);
-#endif
     }
     int rc = WriteBody();
     if (rc != 0) {
         return fail(rc);
     }
-#ifdef MISSION_HAVE_TYPED_HEADER
     if (!plain && WriteFileHeader(m_out, kMissionFileSeed, kMissionKind, flags, FH_NO_CHECKSUM | FH_NO_LENGTH) != 0) {
         return fail(kMissionBadHeader);
     }
-#endif
     if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
         return fail(kMissionWriteFailed);
     }

@@ -2,11 +2,8 @@
 
 #include "missions/line_cipher.h"
 
-#if __has_include("testsupport/archive_writer.h")
 #include "core/file_keys.h"
 #include "testsupport/archive_writer.h"
-#define MISSION_TEXTS_HAVE_TYPED_HEADER 1
-#endif
 
 namespace testsupport {
 
@@ -272,14 +269,7 @@ std::string PlainMissionFile(uint32_t flags, std::string_view body) {
 }
 
 std::string TypedMissionFile(uint32_t flags, std::string_view body, int kindIndex) {
-#ifdef MISSION_TEXTS_HAVE_TYPED_HEADER
     return TypedFile(WithCrLf(body), kindIndex, flags, 3, kMissionFileSeed);
-#else
-    (void)flags;
-    (void)body;
-    (void)kindIndex;
-    return std::string();
-#endif
 }
 
 OldMissionSet SmallOldMissionSet() {
