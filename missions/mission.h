@@ -432,7 +432,7 @@ private:
     int ValidateAfterRead();
     int WriteBody();
     int ImportOldMissionInto(const std::string& fileName);
-    std::string QuoteText(const std::string& text) const;
+    std::string QuoteText(const std::string& text, bool singleLine = false) const;
 
     std::array<FacilityTables, 5> m_facilities;  // kinds 1, 2, 3, 9, 5
     std::map<int32_t, std::string> m_speech;     // key event x 10 + variant

@@ -911,12 +911,20 @@ int CMission::Load(const std::string& fileNameIn, int plain) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
-std::string CMission::QuoteText(const std::string& text) const {
+std::string CMission::QuoteText(const std::string& text, bool singleLine) const {
     // A quoted value cannot hold a double quote: it would end the value early and put the
-    // rest of the file out of step. It is written as a single quote instead.
+    // rest of the file out of step. It is written as a single quote instead. Values that the
+    // reader takes from one line (titles, group names and codes, call signs) cannot hold a
+    // line end either: it is written as a space.
     std::string out = "\"";
     for (char c : text) {
-        out += c == '"' ? '\'' : c;
+        if (c == '"') {
+            out += '\'';
+        } else if (singleLine && (c == '\n' || c == '\r')) {
+            out += ' ';
+        } else {
+            out += c;
+        }
     }
     out += '"';
     return out;
@@ -1001,10 +1009,10 @@ int CMission::WriteBody() {
     if (m_title.empty()) {
         m_title = " ";
     }
-    PUT(QuoteText(m_title) + "\n\n");
+    PUT(QuoteText(m_title, true) + "\n\n");
     if (!m_shortDescription.empty()) {
         PUT("SHORTDESCRIPTION:\n");
-        PUT(QuoteText(m_shortDescription) + "\n\n");
+        PUT(QuoteText(m_shortDescription, true) + "\n\n");
     }
     if (!m_longDescription.empty()) {
         PUT("LONGDESCRIPTION:\n");
@@ -1073,14 +1081,14 @@ int CMission::WriteBody() {
         const MissionGroupInfo& info = m_core.groups[g];
         int32_t words[7] = {info.side, info.nationality, info.interceptPreference, info.associatedGroup,
                             info.playerPlace, info.playerRole, info.identity};
-        PUT(Join(words, 7) + " " + QuoteText(GetGroupName(g)) + " " + QuoteText(GetGroupCode(g)) + "\n");
+        PUT(Join(words, 7) + " " + QuoteText(GetGroupName(g), true) + " " + QuoteText(GetGroupCode(g), true) + "\n");
         PUT(QuoteText(GetGroupInsignia(g)) + "\n");
         for (int v = 0; v < m_core.variationCount; ++v) {
             const GroupPlan* plan = m_core.Plan(g, v);
             int planes = plan ? std::clamp(plan->planeCount, 0, kMaxGroupPlanes) : 0;
             std::string line;
             for (int p = 0; p < planes; ++p) {
-                line += QuoteText(GetCallSign(g, v, p)) + " ";
+                line += QuoteText(GetCallSign(g, v, p), true) + " ";
             }
             PUT(line + "\n");
         }
