@@ -2,8 +2,8 @@
 //
 // The mission operations reach the loaded world only through this interface, one call
 // per database query they make (the ODT_ operations of the world database, grouped by
-// facility family). The program installs the database-backed world at start-up; until
-// then, and in tests that install none, the world is empty: no facilities, no objects.
+// facility family). By default it is the world object database of the loaded theater;
+// tests may install a world of their own.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +62,7 @@ public:
     virtual int32_t SetGunRange(int32_t gunNumber, float range) = 0;
 };
 
-// The world the mission operations use (never null: an empty world until one is set).
+// The world the mission operations use (never null).
 MissionWorld& GetMissionWorld();
-// Installs a world (null: back to the empty world). The caller keeps it alive.
+// Installs a world (null: back to the world object database). The caller keeps it alive.
 void SetMissionWorld(MissionWorld* world);
