@@ -1,3 +1,4 @@
+// The world of the mission operations: the world object database, or a world a test sets.
 #include "missions/mission_world.h"
 
 #if __has_include("core/world_objects.h")

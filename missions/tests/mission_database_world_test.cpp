@@ -1,4 +1,5 @@
 // The mission operations over the real world object database, loaded from a tiny ".odt".
+// (Built once the world object database is in the tree.)
 #include <gtest/gtest.h>
 
 #if __has_include("core/world_objects.h")
