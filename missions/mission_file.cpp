@@ -64,7 +64,6 @@ int ScanInts(const std::string& text, int32_t* out, int max) {
         while (i < text.size() && IsSpace(text[i])) {
             ++i;
         }
-        size_t start = i;
         bool negative = false;
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
             negative = text[i] == '-';
@@ -79,7 +78,6 @@ int ScanInts(const std::string& text, int32_t* out, int max) {
             ++i;
         }
         if (i == digits) {
-            (void)start;
             break;
         }
         if (negative) {
