@@ -468,6 +468,16 @@ TEST_F(MissionFileTest, ReaderEdgeCases) {
     }
     ASSERT_EQ(typed.Load(Put("lf.msn", lfOnly), 0), 0);
     EXPECT_EQ(typed.GetGroupName(1), "Black");
+    // A long description without a final line end reads back with one after each line.
+    CMission described;
+    described.SetLongDescription("first\nsecond");
+    described.SetEncryption(0);
+    ASSERT_EQ(described.Save(Path("described.msn"), 1), 0);
+    EXPECT_NE(dir.Read("described.msn").find("LONGDESCRIPTION:\r\n\"first\"\r\n\"second\"\r\n\r\n\r\n"),
+              std::string::npos);
+    CMission readBack;
+    ASSERT_EQ(readBack.Load(Path("described.msn"), 1), 0);
+    EXPECT_EQ(readBack.GetLongDescription(), "first\nsecond\n");
     // SCENARIO: is read but never written.
     CMission writer;
     ASSERT_EQ(writer.Save(Path("noscenario.msn"), 1), 0);
