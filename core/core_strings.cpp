@@ -39,6 +39,7 @@ constexpr platform::StringResource kCoreStrings[] = {
     {6112, "Combat"},
     {6113, "Full screen"},
     {6124, "3.10"},
+    {6125, "310"},
     {6128, "Skyrend III"},
     {6129, "You must re-start Skyrend for this language change to take effect"},
     {6130, "Language change failed."},

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_random.h"
+#include "core/tests/world_fixture.h"
+
+using testsupport::BtfFile;
+using testsupport::BtfPlacement;
+
+namespace {
+
+int g_callbackRuns = 0;
+void CountingCallback(DynamicObject** active, int32_t count) {
+    ++g_callbackRuns;
+    for (int32_t i = 0; i < count; ++i)
+        if (active[i]->flags & DYN_WORLD_RESET) active[i]->flags |= DYN_FREE_ME;
+}
+
+BtfPlacement At(int32_t id, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t level = -1) {
+    BtfPlacement p;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    p.radius = radius;
+    p.radiusSquared = static_cast<float>(radius) * radius;
+    p.level = level;
+    return p;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRNL_SetEngine(&engine);
+        ASSERT_EQ(TRNL_Init(), 0);
+        g_callbackRuns = 0;
+    }
+    void TearDown() override {
+        TRNL_Shutdown();
+        TRNL_SetEngine(nullptr);
+    }
+    void Open(const BtfFile& f, int32_t slots = 16) {
+        files.Write("v.btf", testsupport::BuildBtf(f));
+        ASSERT_EQ(TRNL_OpenTerrain("v.btf", &terrain, slots, slots ? CountingCallback : nullptr), 0);
+        ASSERT_EQ(TRNL_CreateView(&view, terrain), 0);
+    }
+    std::vector<TerrainRenderEntry*> Render() {
+        TerrainRenderList list;
+        EXPECT_EQ(TRNL_GetSortedRenderList(view, &list), 0);
+        return std::vector<TerrainRenderEntry*>(list.list, list.list + list.count);
+    }
+    worldtest::FakeEngine engine;
+    worldtest::WorldFiles files;
+    int32_t terrain = -1, view = -1;
+};
+
+TEST_F(ViewTest, SortKeysByHeight) {
+    BtfFile f = worldtest::SmallTerrain();
+    f.placements = {At(1, 5100, 5000, 0, 40), At(2, 5000, 5200, 10, 40, 0), At(3, 4900, 5000, 17, 40)};
+    Open(f);
+    ASSERT_EQ(TRNL_UpdateView(view, 5000, 5000, 100, 0), 0);
+    EXPECT_EQ(TRNL_GetView(view)->tileEntryCount, 3);
+    auto list = Render();
+    ASSERT_EQ(list.size(), 3u);
+    struct Want { int32_t id; float key; } want[] = {
+        {2, 10 * 10 + 210 * 210 + 90 * 90},    // z 10: a quarter of the radius
+        {1, 140 * 140 + 40 * 40 + 100 * 100},  // z 0: the whole radius
+        {3, 100 * 100 + 83 * 83},              // z 17: the plain 3D distance
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(list[i]->placement->id, want[i].id);
+        EXPECT_FLOAT_EQ(list[i]->sortKey, want[i].key);
+    }
+    EXPECT_DOUBLE_EQ(list[2]->distance3D, 100 * 100 + 83 * 83);
+}
+
+TEST_F(ViewTest, FarObjectsDroppedFollowersKept) {
+    BtfFile f = worldtest::SmallTerrain();
+    f.placements = {At(1, 5000, 5010, 5, 10), At(2, 5000, 5500, 5, 10, 0), At(3, 5000, 5600, 0, 10, 0)};
+    Open(f);
+    engine.viewDistance = 200.0f * 200.0f;
+    DynamicObject* follower;
+    DynamicObject* drift;
+    int32_t i1, i2;
+    ASSERT_EQ(TRNL_AllocObject(terrain, &i1, &follower), 0);
+    ASSERT_EQ(TRNL_AllocObject(terrain, &i2, &drift), 0);
+    follower->appID = DYN_FOLLOWER;
+    *follower->placement = TerrainPlacement{-10001, -1, 5000, 5900, 500, 0, 10, 100};
+    drift->appID = DYN_DRIFT;
+    *drift->placement = TerrainPlacement{-1, -1, 5000, 5800, 500, 0, 10, 100};
+    ASSERT_EQ(TRNL_UpdateView(view, 5000, 5000, 0, 0), 0);
+    auto list = Render();
+    std::vector<int32_t> ids;
+    for (auto* e : list) ids.push_back(e->placement->id);
+    std::sort(ids.begin(), ids.end());
+    // Placement 2 (above ground, far) and the far drift object go; ground-level 3 and the
+    // follower stay.
+    EXPECT_EQ(ids, (std::vector<int32_t>{-10001, 1, 3}));
+    EXPECT_EQ(g_callbackRuns, 1);
+    EXPECT_EQ(list.front()->placement->id, -10001);
+    EXPECT_EQ(list.front()->flags & 1, 1u);
+}
+
+TEST_F(ViewTest, EyeOutsideTheWorldIsMappedTowardTheCentre) {
+    BtfFile f = worldtest::SmallTerrain();
+    Open(f);
+    int32_t x, y, z;
+    trnl::MapIntoWorld(TRNL_GetTerrain(terrain), 0, 0, 0, &x, &y, &z);
+    EXPECT_EQ(x, 4097);
+    EXPECT_EQ(y, 4097);
+    trnl::MapIntoWorld(TRNL_GetTerrain(terrain), 5000, 5001, 7, &x, &y, &z);
+    EXPECT_EQ(x, 5000);
+    EXPECT_EQ(y, 5001);
+    EXPECT_EQ(z, 7);
+}
+
+TEST_F(ViewTest, WalkOnlyWhenTheEyeCrossesATile) {
+    BtfFile f = worldtest::SmallTerrain();
+    f.placements = {At(1, 4100, 4100, 0, 10), At(2, 8000, 8000, 0, 10)};
+    Open(f);
+    ASSERT_EQ(TRNL_UpdateView(view, 4100, 4100, 0, 0), 0);
+    EXPECT_EQ(TRNL_GetView(view)->tileEntryCount, 1);
+    EXPECT_EQ(Render()[0]->placement->id, 1);
+    ASSERT_EQ(TRNL_UpdateView(view, 4150, 4100, 0, 0), 0);  // same tile: no walk
+    EXPECT_EQ(Render()[0]->placement->id, 1);
+    ASSERT_EQ(TRNL_UpdateView(view, 8000, 8000, 0, 0), 0);
+    EXPECT_EQ(Render()[0]->placement->id, 2);
+    EXPECT_EQ(TRNL_ResetView(view), 0);
+    EXPECT_EQ(TRNL_ResetView(99), 11);
+    TerrainRenderList out;
+    out.count = 5;
+    EXPECT_EQ(TRNL_GetSortedRenderList(99, &out), 11);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_EQ(out.marker0, -1);
+    EXPECT_EQ(TRNL_UpdateView(99, 0, 0, 0, 0), 11);
+}
+
+TEST_F(ViewTest, DynamicObjectLimitAndOrder) {
+    Open(worldtest::SmallTerrain(), 1000);
+    std::vector<int32_t> taken;
+    for (int i = 0; i < 1000; ++i) {
+        int32_t index;
+        DynamicObject* d;
+        ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
+        taken.push_back(index);
+    }
+    int32_t index = 5;
+    DynamicObject* d = reinterpret_cast<DynamicObject*>(1);
+    EXPECT_EQ(TRNL_AllocObject(terrain, &index, &d), 18);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(TRNL_FreeObject(terrain, 0), 0);
+    EXPECT_EQ(TRNL_FreeObject(terrain, 0), 19);
+    EXPECT_EQ(TRNL_FreeObject(terrain, 1000), 19);
+    EXPECT_EQ(TRNL_FreeObject(terrain, -1), 19);
+    DynamicObject* got;
+    EXPECT_EQ(TRNL_GetObject(terrain, 0, &got), 19);
+    EXPECT_EQ(TRNL_GetObject(terrain, 1, &got), 0);
+    // Taking again: record 0 lies before the active ones and moves to the front.
+    ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
+    EXPECT_EQ(index, 0);
+    TerrainRecord* t = TRNL_GetTerrain(terrain);
+    EXPECT_EQ(t->activeList[0], &t->dynamicRecords[0]);
+    EXPECT_TRUE(std::is_sorted(t->activeList.begin(), t->activeList.begin() + t->activeCount));
+    EXPECT_EQ(d->placement->id, -1);
+    EXPECT_EQ(d->flags, DYN_ACTIVE);
+    // A world reset lets the callback free them all.
+    TRNL_ResetDynamicObjects(TRNL_GetView(view));
+    EXPECT_EQ(t->activeCount, 0);
+}
+
+// ---- probes ----
+
+class ProbeTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        BtfFile f = worldtest::SmallTerrain();
+        f.blocks = {100};
+        // Two boxes of half-size 50 (height 100) along y at x = 5000, listed by the root tile
+        // (on every path); a third listed by its smallest tile only.
+        f.placements = {At(1, 5000, 5000, 0, 80, 0), At(2, 5000, 5300, 0, 80, 0), At(3, 6000, 4200, 0, 80)};
+        Open(f);
+        ASSERT_EQ(TRNL_LoadTerrainBlocks(terrain), 1);
+    }
+};
+
+struct ProbeCase {
+    const char* what;
+    int32_t from[3], to[3];
+    int32_t flags;
+    int32_t count;
+    int32_t firstId;
+    int32_t hitY;
+    int32_t normalY;
+};
+class ProbeCaseTest : public ProbeTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ProbeCaseTest, Hits) {
+    const ProbeCase& c = GetParam();
+    TerrainProbeResult r;
+    EXPECT_EQ(TRNL_ProbeSegment(&r, terrain, c.from[0], c.from[1], c.from[2], c.to[0], c.to[1], c.to[2], c.flags), 0);
+    ASSERT_EQ(r.count, c.count) << c.what;
+    if (c.count > 0) {
+        EXPECT_EQ(r.hits[0].id, c.firstId) << c.what;
+        EXPECT_EQ(r.hits[0].y, c.hitY) << c.what;
+        EXPECT_EQ(r.hits[0].ny, c.normalY) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, ProbeCaseTest,
+    ::testing::Values(
+        ProbeCase{"box by its smallest-y side", {5000, 4800, 50}, {5000, 5000, 50}, 0, 1, 1, 4950, -16384},
+        ProbeCase{"faces by the smallest-y side", {5000, 4800, 50}, {5000, 5000, 50}, 2, 1, 1, 4950, -16384},
+        ProbeCase{"through both boxes", {5000, 4800, 50}, {5000, 5400, 50}, 0, 2, 1, 4950, -16384},
+        ProbeCase{"first only", {5000, 4800, 50}, {5000, 5400, 50}, 8, 1, 1, 4950, -16384},
+        ProbeCase{"from the far side", {5000, 5150, 50}, {5000, 4990, 50}, 0, 1, 1, 5050, 16384},
+        ProbeCase{"above everything", {5000, 4800, 500}, {5000, 5400, 500}, 0, 0, 0, 0, 0},
+        ProbeCase{"beside", {5200, 4800, 50}, {5200, 5400, 50}, 2, 0, 0, 0, 0},
+        ProbeCase{"placements switched off", {5000, 4800, 50}, {5000, 5400, 50}, 0x100, 0, 0, 0, 0},
+        ProbeCase{"vertical into the roof", {5010, 5010, 300}, {5010, 5010, -10}, 2, 1, 1, 5010, 0},
+        ProbeCase{"off the start point's tile path", {5600, 4200, 50}, {6200, 4200, 50}, 0, 0, 0, 0, 0},
+        ProbeCase{"on the start point's tile path", {6000, 4200, 300}, {6000, 4200, 0}, 0, 1, 3, 4200, 0},
+        ProbeCase{"ground objects skipped high up", {5010, 5010, 300}, {5010, 5010, 1}, 1, 0, 0, 0, 0}));
+
+TEST_F(ProbeTest, MovingObjectsOnly) {
+    DynamicObject* d;
+    int32_t index;
+    ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
+    d->appID = DYN_FOLLOWER;
+    static int slotTag;
+    d->data = &slotTag;
+    *d->placement = TerrainPlacement{-10003, -1, 6000, 6000, 300, 0, 60, 3600};
+    FollowedSlot slot;
+    slot.x = 6000;
+    slot.y = 6000;
+    slot.z = 300;
+    slot.shape = engine.shapes.emplace_back(worldtest::MakeBox(1, 20)).get();
+    engine.slots[&slotTag] = slot;
+    TerrainProbeResult r;
+    // 272 = moving objects, no placements: the box at (5000, 5000) is not seen.
+    ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 6000, 5900, 310, 6000, 6100, 310, 272), 0);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.hits[0].id, 3);  // the player slot
+    EXPECT_EQ(r.hits[0].x, 6000);
+    EXPECT_NEAR(r.hits[0].y, 5980, 1);
+    ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 5000, 4800, 50, 5000, 5000, 50, 272), 0);
+    EXPECT_EQ(r.count, 0);
+    // Twice as large (336 = 0x150) reaches further out.
+    ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 6000, 5900, 310, 6000, 6100, 310, 336), 0);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_NEAR(r.hits[0].y, 5960, 1);
+    // A hidden aircraft (0x200) and the own aircraft are never hit.
+    engine.slots[&slotTag].flags = 0x200;
+    ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 6000, 5900, 310, 6000, 6100, 310, 272), 0);
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST_F(ProbeTest, NeverMoreThanFourHits) {
+    BtfFile f = worldtest::SmallTerrain();
+    f.blocks = {100};
+    for (int i = 0; i < 6; ++i) f.placements.push_back(At(i, 5000, 4300 + 150 * i, 0, 80, 0));
+    TRNL_CloseTerrain(&terrain);
+    TRNL_DestroyView(&view);
+    Open(f);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(terrain), 1);
+    TerrainProbeResult r;
+    ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 5000, 4000, 50, 5000, 5400, 50, 0), 0);
+    EXPECT_EQ(r.count, 4);
+}
+
+}  // namespace

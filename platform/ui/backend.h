@@ -1,0 +1,85 @@
+// The interface between the MFC-shaped classes and a back end. The classes keep all window
+// and control state themselves; a back end mirrors it (wx) or does nothing with it
+// (headless), runs modal loops and the application loop, and answers the questions only a
+// user can answer (message boxes, menus, file choices).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/wnd.h"
+
+class CDialog;
+class CPropertySheet;
+class CWinApp;
+
+namespace ui {
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;
+  UINT type = MB_OK;
+  HWND owner = 0;
+};
+
+struct FileDialogRequest {
+  bool open = true;
+  std::string title;
+  std::string defaultExt;
+  std::string fileName;
+  std::string filter;  // "Missions (*.msn)|*.msn|All Files (*.*)|*.*||"
+  std::string initialDir;
+  DWORD flags = 0;
+  HWND owner = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual void WindowCreated(CWnd&) {}
+  virtual void WindowDestroyed(CWnd&) {}
+  // Visibility, enabled state, title or rectangle of a window changed.
+  virtual void WindowChanged(CWnd&) {}
+  virtual void Invalidate(CWnd&) {}
+  virtual void ControlChanged(CDialog&, int /*id*/) {}
+  virtual void FocusChanged(CDialog&, int /*id*/) {}
+  virtual void SheetChanged(CPropertySheet&) {}
+  virtual void* NativeHandle(const CWnd&) { return nullptr; }
+
+  // A message was posted (from any thread): wake the loop so it delivers it.
+  virtual void MessagePosted() {}
+  virtual void TimerSet(HWND, UINT_PTR /*id*/, UINT /*ms*/) {}
+  virtual void TimerKilled(HWND, UINT_PTR /*id*/) {}
+  virtual void CaptureChanged(HWND) {}
+  virtual void CursorChanged() {}
+  virtual bool RegisterCursor(UINT /*id*/, const std::string& /*path*/, int /*hotX*/, int /*hotY*/) { return true; }
+
+  // Runs until the window's modal loop is ended (EndModalLoop / EndDialog) and returns.
+  virtual void RunModalLoop(CWnd& wnd, bool idle) = 0;
+  virtual void ModalLoopEnded(CWnd&) {}
+
+  virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // The chosen command, 0 when the menu was dismissed.
+  virtual UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) = 0;
+  virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
+                                                     HWND owner) = 0;
+  virtual void OpenHelpPage(const std::string& path) = 0;
+  virtual int RunApplication(CWinApp& app) = 0;
+};
+
+// The installed back end; a silent headless one when none was installed.
+Backend& GetBackend();
+// Installs a back end (null: back to the silent default). Back ends install themselves.
+void InstallBackend(Backend* backend);
+
+// Delivers the messages posted so far (not those posted meanwhile) in posting order;
+// messages to windows that are gone are dropped. Returns the number delivered.
+size_t DeliverPostedMessages();
+bool HasPostedMessages();
+// PostQuitMessage was called: the application loop ends with this code.
+bool QuitRequested(int* code = nullptr);
+void ClearQuit();
+
+}  // namespace ui

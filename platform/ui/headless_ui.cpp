@@ -1,0 +1,166 @@
+#include "platform/ui/headless_ui.h"
+
+#include <algorithm>
+
+#include "platform/ui/input.h"
+#include "platform/ui/runtime.h"
+
+using ui::detail::RT;
+
+HeadlessUi::HeadlessUi() {
+  ui::detail::ResetForBackend();
+  ui::InstallBackend(this);
+}
+
+HeadlessUi::~HeadlessUi() {
+  ui::InstallBackend(nullptr);
+  ui::detail::ResetForBackend();
+}
+
+bool HeadlessUi::Type(CDialog& dlg, int id, const std::string& text) { return ui::input::Type(dlg, id, text); }
+bool HeadlessUi::Click(CDialog& dlg, int id) { return ui::input::Click(dlg, id); }
+bool HeadlessUi::Select(CDialog& dlg, int id, int index) { return ui::input::Select(dlg, id, index); }
+bool HeadlessUi::DoubleClick(CDialog& dlg, int id, int index) { return ui::input::DoubleClick(dlg, id, index); }
+bool HeadlessUi::Spin(CDialog& dlg, int id, int delta) { return ui::input::Spin(dlg, id, delta); }
+bool HeadlessUi::Slide(CDialog& dlg, int id, int pos) { return ui::input::Slide(dlg, id, pos); }
+bool HeadlessUi::SelectTab(CDialog& dlg, int id, int index) { return ui::input::SelectTab(dlg, id, index); }
+bool HeadlessUi::PressEnter(CDialog& dlg) { return ui::input::PressEnter(dlg); }
+bool HeadlessUi::PressEscape(CDialog& dlg) { return ui::input::PressEscape(dlg); }
+bool HeadlessUi::SelectPage(CPropertySheet& sheet, int index) { return ui::input::SelectPage(sheet, index); }
+bool HeadlessUi::PressButton(CPropertySheet& sheet, int button) { return ui::input::PressSheetButton(sheet, button); }
+
+LRESULT HeadlessUi::Mouse(CWnd& wnd, UINT msg, int x, int y, WPARAM keys) {
+  // With the mouse captured, mouse messages go to the capturing window.
+  CWnd* target = CWnd::GetCapture();
+  if (!target) target = &wnd;
+  return target->SendMessage(msg, keys, MAKELPARAM(x, y));
+}
+
+size_t HeadlessUi::Pump(int maxRounds) {
+  size_t n = 0;
+  for (int i = 0; i < maxRounds && ui::HasPostedMessages(); ++i) n += ui::DeliverPostedMessages();
+  return n;
+}
+
+bool HeadlessUi::Idle(long count) { return ui::IdlePass(count); }
+
+void HeadlessUi::AdvanceTime(uint32_t ms) {
+  auto& rt = RT();
+  uint64_t end = rt.now + ms;
+  for (;;) {
+    // The earliest due timer within the advance; ties go in the order they were set.
+    auto& ts = rt.timers;
+    auto it = std::min_element(ts.begin(), ts.end(), [](const auto& a, const auto& b) { return a.due < b.due; });
+    if (it == ts.end() || it->due > end) break;
+    rt.now = it->due;
+    it->due += it->elapse;
+    HWND h = it->hwnd;
+    UINT_PTR id = it->id;
+    if (CWnd* w = ui::detail::Find(h)) w->SendMessage(WM_TIMER, id, 0);
+  }
+  rt.now = end;
+}
+
+uint64_t HeadlessUi::Now() const { return RT().now; }
+
+bool HeadlessUi::FireTimer(CWnd& wnd, UINT_PTR id) {
+  if (!IsTimerSet(wnd, id)) return false;
+  wnd.SendMessage(WM_TIMER, id, 0);
+  return true;
+}
+
+bool HeadlessUi::IsTimerSet(const CWnd& wnd, UINT_PTR id) const { return TimerElapse(wnd, id) != 0; }
+
+UINT HeadlessUi::TimerElapse(const CWnd& wnd, UINT_PTR id) const {
+  for (auto& t : RT().timers)
+    if (t.hwnd == wnd.GetSafeHwnd() && t.hwnd != 0 && t.id == id) return t.elapse;
+  return 0;
+}
+
+void HeadlessUi::OnNextModal(std::function<void(CWnd&)> script) { m_modalScripts.push_back(std::move(script)); }
+
+void HeadlessUi::RunModalLoop(CWnd& wnd, bool) {
+  ++m_modalRuns;
+  if (!m_modalScripts.empty()) {
+    auto script = std::move(m_modalScripts.front());
+    m_modalScripts.pop_front();
+    script(wnd);
+  }
+  // What the script posted may end the loop.
+  for (int i = 0; i < 100 && wnd.IsInModalLoop() && !wnd.GetModalEnded() && ui::HasPostedMessages(); ++i)
+    ui::DeliverPostedMessages();
+  if (wnd.IsInModalLoop() && !wnd.GetModalEnded()) {
+    ++m_modalsLeftOpen;
+    wnd.EndModalLoop(-1);
+  }
+}
+
+void HeadlessUi::AnswerMessageBox(int answer) { m_answers.push_back(answer); }
+
+int HeadlessUi::MessageBox(const ui::MessageBoxRequest& r) {
+  m_boxes.push_back({r.text, r.caption, r.type});
+  if (!m_answers.empty()) {
+    int a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+  }
+  static const int kButtons[6][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
+                                     {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0}};
+  UINT set = r.type & MB_TYPEMASK;
+  if (set > 5) set = 0;
+  UINT def = (r.type & MB_DEFMASK) >> 8;
+  if (def > 2 || kButtons[set][def] == 0) def = 0;
+  return kButtons[set][def];
+}
+
+void HeadlessUi::AnswerMenu(UINT command) { m_menuAnswers.push_back(command); }
+
+UINT HeadlessUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd*) {
+  m_menus.push_back(menu);
+  m_menuPoint = POINT{x, y};
+  if (m_menuAnswers.empty()) return 0;
+  UINT c = m_menuAnswers.front();
+  m_menuAnswers.pop_front();
+  return c;
+}
+
+void HeadlessUi::AnswerFileDialog(std::optional<std::string> path) { m_fileAnswers.push_back(std::move(path)); }
+void HeadlessUi::AnswerDirectoryDialog(std::optional<std::string> path) { m_dirAnswers.push_back(std::move(path)); }
+
+std::optional<std::string> HeadlessUi::FileDialog(const ui::FileDialogRequest& r) {
+  m_fileDialogs.push_back(r);
+  if (m_fileAnswers.empty()) return std::nullopt;
+  auto a = m_fileAnswers.front();
+  m_fileAnswers.pop_front();
+  return a;
+}
+
+std::optional<std::string> HeadlessUi::DirectoryDialog(const std::string&, const std::string&, HWND) {
+  if (m_dirAnswers.empty()) return std::nullopt;
+  auto a = m_dirAnswers.front();
+  m_dirAnswers.pop_front();
+  return a;
+}
+
+void HeadlessUi::OpenHelpPage(const std::string& path) { m_helpPages.push_back(path); }
+
+int HeadlessUi::RunApplication(CWinApp& app) {
+  if (!app.InitInstance()) return app.ExitInstance();
+  long count = 0;
+  while (!ui::QuitRequested()) {
+    if (ui::HasPostedMessages()) {
+      ui::DeliverPostedMessages();
+      count = 0;
+      continue;
+    }
+    if (ui::IdlePass(count++)) continue;
+    // Nothing to do and nothing asked for more: only timers could wake the loop.
+    if (RT().timers.empty()) break;
+    AdvanceTime(RT().timers.front().elapse);
+  }
+  int code = 0;
+  ui::QuitRequested(&code);
+  ui::ClearQuit();
+  app.m_exitCode = code;
+  return app.ExitInstance();
+}

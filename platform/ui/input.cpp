@@ -1,0 +1,228 @@
+#include "platform/ui/input.h"
+
+#include <algorithm>
+
+#include "platform/ui/backend.h"
+
+namespace ui::input {
+namespace {
+
+// The control the user can reach: it exists, the dialog is up and shown, the control is
+// enabled and visible.
+ControlState* Reach(CDialog& dlg, int id) {
+  if (!dlg.GetSafeHwnd() || !dlg.IsWindowVisible()) return nullptr;
+  ControlState* s = dlg.FindControl(id);
+  if (!s || !s->enabled || !s->visible) return nullptr;
+  return s;
+}
+
+void TakeFocus(CDialog& dlg, int id) {
+  if (dlg.GetFocusId() == id) return;
+  ControlState* s = dlg.FindControl(id);
+  if (!s) return;
+  // A click or typing puts the focus on the control without selecting its text.
+  int a = s->selStart, b = s->selEnd;
+  dlg.GotoDlgCtrl(id);
+  s->selStart = a;
+  s->selEnd = b;
+}
+
+void ScrollMessage(CDialog& dlg, const ControlState& s, int code, int pos) {
+  UINT msg = (s.spec.style & Style::Vertical) || s.spec.kind == Control::UpDown ? WM_VSCROLL : WM_HSCROLL;
+  dlg.SendMessage(msg, MAKEWPARAM(static_cast<unsigned>(code), static_cast<unsigned>(pos)),
+                  static_cast<LPARAM>(s.spec.id));
+}
+
+}  // namespace
+
+bool Type(CDialog& dlg, int id, const std::string& text) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->readOnly) return false;
+  if (s->spec.kind != Control::Edit && s->spec.kind != Control::ComboBox) return false;
+  TakeFocus(dlg, id);
+  std::string t = text;
+  if (s->spec.style & Style::Number)
+    t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; }), t.end());
+  bool cut = s->limit > 0 && static_cast<int>(t.size()) > s->limit;
+  if (cut) t.resize(static_cast<size_t>(s->limit));
+  s->text = t;
+  s->selStart = s->selEnd = static_cast<int>(t.size());
+  dlg.ControlChanged(id);
+  if (s->spec.kind == Control::Edit) {
+    dlg.NotifyCommand(id, EN_UPDATE);
+    dlg.NotifyCommand(id, EN_CHANGE);
+    if (cut) dlg.NotifyCommand(id, EN_MAXTEXT);
+  } else {
+    dlg.NotifyCommand(id, CBN_EDITUPDATE);
+    dlg.NotifyCommand(id, CBN_EDITCHANGE);
+  }
+  return true;
+}
+
+bool Click(CDialog& dlg, int id) {
+  ControlState* s = Reach(dlg, id);
+  if (!s) return false;
+  switch (s->spec.kind) {
+    case Control::Button:
+      break;
+    case Control::CheckBox:
+      s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      dlg.ControlChanged(id);
+      break;
+    case Control::RadioButton: {
+      // The group: the run of radio buttons around this one, cut at Style::Group.
+      auto& cs = dlg.Controls();
+      size_t me = static_cast<size_t>(s - cs.data());
+      size_t first = me;
+      while (first > 0 && !(cs[first].spec.style & Style::Group) && cs[first - 1].spec.kind == Control::RadioButton)
+        --first;
+      size_t last = me;
+      while (last + 1 < cs.size() && cs[last + 1].spec.kind == Control::RadioButton &&
+             !(cs[last + 1].spec.style & Style::Group))
+        ++last;
+      for (size_t i = first; i <= last; ++i) {
+        int want = i == me ? BST_CHECKED : BST_UNCHECKED;
+        if (cs[i].check != want) {
+          cs[i].check = want;
+          dlg.ControlChanged(cs[i].spec.id);
+        }
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  TakeFocus(dlg, id);
+  dlg.NotifyCommand(id, BN_CLICKED);
+  return true;
+}
+
+bool Select(CDialog& dlg, int id, int index) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
+  bool combo = s->spec.kind == Control::ComboBox || s->spec.kind == Control::DropList;
+  if (!combo && s->spec.kind != Control::ListBox) return false;
+  TakeFocus(dlg, id);
+  s->curSel = index;
+  if (combo) s->text = s->items[static_cast<size_t>(index)].text;
+  dlg.ControlChanged(id);
+  if (combo) {
+    dlg.NotifyCommand(id, CBN_SELCHANGE);
+    dlg.NotifyCommand(id, CBN_SELENDOK);
+  } else {
+    dlg.NotifyCommand(id, LBN_SELCHANGE);
+  }
+  return true;
+}
+
+bool DoubleClick(CDialog& dlg, int id, int index) {
+  ControlState* s = Reach(dlg, id);
+  if (!s) return false;
+  if (s->curSel != index && !Select(dlg, id, index)) return false;
+  if (s->spec.kind == Control::ListBox) dlg.NotifyCommand(id, LBN_DBLCLK);
+  else if (s->spec.kind == Control::ComboBox || s->spec.kind == Control::DropList) dlg.NotifyCommand(id, CBN_DBLCLK);
+  else return false;
+  return true;
+}
+
+bool Spin(CDialog& dlg, int id, int delta) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::UpDown) return false;
+  Notification n;
+  n.idFrom = id;
+  n.code = UDN_DELTAPOS;
+  n.pos = s->pos;
+  n.delta = delta;
+  if (dlg.NotifyParent(n) != 0) return true;  // refused by the handler
+  s = dlg.FindControl(id);
+  if (!s) return true;
+  int lo = std::min(s->rangeMin, s->rangeMax), hi = std::max(s->rangeMin, s->rangeMax);
+  CSpinButtonCtrl(&dlg, id).SetPos(std::max(lo, std::min(hi, s->pos + delta)));
+  ScrollMessage(dlg, *s, SB_THUMBPOSITION, s->pos);
+  ScrollMessage(dlg, *s, SB_ENDSCROLL, s->pos);
+  return true;
+}
+
+bool Slide(CDialog& dlg, int id, int pos) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Slider) return false;
+  TakeFocus(dlg, id);
+  CSliderCtrl(&dlg, id).SetPos(pos);
+  ScrollMessage(dlg, *s, TB_THUMBPOSITION, s->pos);
+  ScrollMessage(dlg, *s, TB_ENDTRACK, s->pos);
+  return true;
+}
+
+bool Scroll(CDialog& dlg, int id, int code, int pos) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::ScrollBar) return false;
+  ScrollMessage(dlg, *s, code, pos);
+  return true;
+}
+
+bool SelectTab(CDialog& dlg, int id, int index) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Tab || index < 0 || index >= static_cast<int>(s->items.size())) return false;
+  Notification n;
+  n.idFrom = id;
+  n.code = TCN_SELCHANGING;
+  if (dlg.NotifyParent(n) != 0) return true;
+  s = dlg.FindControl(id);
+  if (!s) return true;
+  s->curSel = index;
+  dlg.ControlChanged(id);
+  Notification c;
+  c.idFrom = id;
+  c.code = TCN_SELCHANGE;
+  dlg.NotifyParent(c);
+  return true;
+}
+
+bool SelectTreeItem(CDialog& dlg, int id, HTREEITEM item) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Tree) return false;
+  CTreeCtrl tree(&dlg, id);
+  if (!tree.SelectItem(item)) return false;
+  Notification n;
+  n.idFrom = id;
+  n.code = TVN_SELCHANGED;
+  n.item = item;
+  dlg.NotifyParent(n);
+  return true;
+}
+
+bool Focus(CDialog& dlg, int id) {
+  if (!Reach(dlg, id)) return false;
+  dlg.GotoDlgCtrl(id);
+  return true;
+}
+
+bool PressEnter(CDialog& dlg) {
+  if (!dlg.GetSafeHwnd()) return false;
+  if (const ControlState* f = dlg.FindControl(dlg.GetFocusId())) {
+    if (f->spec.kind == Control::Button) return Click(dlg, f->spec.id);
+    if (f->spec.kind == Control::Edit && (f->spec.style & Style::MultiLine)) return false;
+  }
+  for (auto& c : dlg.Controls())
+    if (c.spec.kind == Control::Button && (c.spec.style & Style::DefaultButton)) return Click(dlg, c.spec.id);
+  if (const ControlState* ok = dlg.FindControl(IDOK); ok && !ok->enabled) return false;
+  dlg.NotifyCommand(IDOK, BN_CLICKED);
+  return true;
+}
+
+bool PressEscape(CDialog& dlg) {
+  if (!dlg.GetSafeHwnd()) return false;
+  dlg.NotifyCommand(IDCANCEL, BN_CLICKED);
+  return true;
+}
+
+bool SelectPage(CPropertySheet& sheet, int index) {
+  if (!sheet.GetSafeHwnd()) return false;
+  return sheet.SetActivePage(index);
+}
+
+bool PressSheetButton(CPropertySheet& sheet, int button) { return sheet.PressButton(button); }
+
+bool CloseSheet(CPropertySheet& sheet) { return sheet.PressButton(PSBTN_CANCEL); }
+
+}  // namespace ui::input

@@ -1,0 +1,1135 @@
+// wxWidgets headers first: they define macros (TRUE, FALSE) our headers never use.
+#include <wx/wx.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dirdlg.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/notebook.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include "platform/ui/wx_ui.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <thread>
+
+#include "platform/ui/input.h"
+#include "platform/ui/runtime.h"
+
+namespace {
+
+wxCSConv& Cp1252() {
+  static wxCSConv conv(wxFONTENCODING_CP1252);
+  return conv;
+}
+wxString W(const std::string& s) { return wxString(s.c_str(), Cp1252()); }
+std::string N(const wxString& s) {
+  wxCharBuffer b = s.mb_str(Cp1252());
+  return b.data() ? std::string(b.data()) : std::string();
+}
+
+class SkyrenWxApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+bool IsInput(Control k) {
+  return k == Control::Edit || k == Control::ListBox || k == Control::ComboBox || k == Control::DropList ||
+         k == Control::Slider || k == Control::Tree || k == Control::Progress;
+}
+
+// The virtual-key code of a wx key event, for WM_KEYDOWN and WM_KEYUP.
+UINT VirtualKey(const wxKeyEvent& e) {
+  int k = e.GetKeyCode();
+  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return static_cast<UINT>(k);
+  if (k >= 'a' && k <= 'z') return static_cast<UINT>(k - 'a' + 'A');
+  if (k >= WXK_F1 && k <= WXK_F12) return VK_F1 + static_cast<UINT>(k - WXK_F1);
+  switch (k) {
+    case WXK_BACK: return VK_BACK;
+    case WXK_TAB: return VK_TAB;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_SHIFT: return VK_SHIFT;
+    case WXK_CONTROL: return VK_CONTROL;
+    case WXK_ALT: return VK_MENU;
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_SPACE: return VK_SPACE;
+    case WXK_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: return VK_NEXT;
+    case WXK_END: return VK_END;
+    case WXK_HOME: return VK_HOME;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_UP: return VK_UP;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_DOWN: return VK_DOWN;
+    case WXK_INSERT: return VK_INSERT;
+    case WXK_DELETE: return VK_DELETE;
+    default: return k > 0 && k < 256 ? static_cast<UINT>(k) : 0;
+  }
+}
+
+// lParam of a key message: the PC set-1 scan code in bits 16-23 and the extended-key flag
+// in bit 24. The X server's key code is the Linux input code + 8; below 96 the Linux codes
+// are the set-1 codes, above they are the keys that set 1 reaches with the E0 prefix.
+LPARAM KeyData(const wxKeyEvent& e) {
+  int linuxCode = static_cast<int>(e.GetRawKeyFlags()) - 8;
+  int scan = 0;
+  bool extended = false;
+  if (linuxCode > 0 && linuxCode < 96) {
+    scan = linuxCode;
+  } else {
+    static const std::pair<int, int> kExtended[] = {
+        {96, 0x1C}, {97, 0x1D}, {98, 0x35}, {100, 0x38}, {102, 0x47}, {103, 0x48}, {104, 0x49},
+        {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52}, {111, 0x53}};
+    for (auto [from, to] : kExtended)
+      if (from == linuxCode) {
+        scan = to;
+        extended = true;
+      }
+  }
+  return static_cast<LPARAM>(1 | (scan << 16) | (extended ? 1 << 24 : 0));
+}
+
+}  // namespace
+
+struct WxUi::Impl {
+  struct Ctl {
+    wxWindow* widget = nullptr;
+    wxWindow* label = nullptr;
+    std::map<HTREEITEM, wxTreeItemId> treeIds;
+  };
+  struct Native {
+    wxWindow* win = nullptr;        // the top-level or child window
+    wxWindow* body = nullptr;       // where a dialog's controls live (itself or a notebook panel)
+    wxNotebook* notebook = nullptr; // property sheets
+    wxButton* apply = nullptr;
+    std::map<int, Ctl> controls;
+    std::vector<wxPanel*> pages;
+  };
+  std::map<HWND, Native> natives;
+  bool ready = false;
+  bool ownsWx = false;
+  int syncing = 0;
+  std::atomic<bool> deliveryScheduled{false};
+  std::deque<std::function<void(CWnd&)>> modalScripts;
+  std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<wxTimer>> timers;
+  std::map<UINT, wxCursor> cursors;
+  std::vector<wxGUIEventLoop*> loops;
+  long idleCount = 0;
+
+  Native* Find(HWND h) {
+    auto it = natives.find(h);
+    return it == natives.end() ? nullptr : &it->second;
+  }
+
+  // ---- building dialogs ----
+  void Build(CDialog& dlg, wxWindow* parent, Native& nat);
+  wxWindow* MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c, bool firstOfGroup, Native& nat);
+  void Sync(CDialog& dlg, int id);
+  void OnIdle(wxIdleEvent& e);
+};
+
+namespace {
+
+// Sends user actions from the widgets into the dialog, unless we are mirroring state.
+struct SyncGuard {
+  int& n;
+  explicit SyncGuard(int& c) : n(c) { ++n; }
+  ~SyncGuard() { --n; }
+};
+
+CDialog* DialogOf(HWND h) { return dynamic_cast<CDialog*>(CWnd::FromHandle(h)); }
+
+}  // namespace
+
+wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c, bool firstOfGroup, Native& nat) {
+  HWND h = dlg.GetSafeHwnd();
+  int id = c.spec.id;
+  Impl* self = this;
+  auto dialog = [h]() { return DialogOf(h); };
+  wxWindow* w = nullptr;
+  switch (c.spec.kind) {
+    case Control::Edit: {
+      long style = 0;
+      if (c.spec.style & Style::MultiLine) style |= wxTE_MULTILINE;
+      if (c.spec.style & Style::ReadOnly) style |= wxTE_READONLY;
+      if (c.spec.style & Style::Password) style |= wxTE_PASSWORD;
+      auto* t = new wxTextCtrl(parent, wxID_ANY, W(c.text), wxDefaultPosition,
+                               (style & wxTE_MULTILINE) ? wxSize(260, 90) : wxSize(180, -1), style);
+      t->Bind(wxEVT_TEXT, [self, dialog, id, t](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Type(*d, id, N(t->GetValue()));
+      });
+      w = t;
+      break;
+    }
+    case Control::Static: {
+      long style = (c.spec.style & Style::Centre) ? wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE : 0;
+      w = new wxStaticText(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize, style);
+      break;
+    }
+    case Control::Button: {
+      auto* b = new wxButton(parent, wxID_ANY, W(c.text));
+      if ((c.spec.style & Style::DefaultButton) || id == IDOK) b->SetDefault();
+      b->Bind(wxEVT_BUTTON, [self, dialog, id](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Click(*d, id);
+      });
+      w = b;
+      break;
+    }
+    case Control::CheckBox: {
+      auto* b = new wxCheckBox(parent, wxID_ANY, W(c.text));
+      b->Bind(wxEVT_CHECKBOX, [self, dialog, id](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) {
+          ui::input::Click(*d, id);
+          self->Sync(*d, id);
+        }
+      });
+      w = b;
+      break;
+    }
+    case Control::RadioButton: {
+      auto* b = new wxRadioButton(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize,
+                                  firstOfGroup ? wxRB_GROUP : 0);
+      b->Bind(wxEVT_RADIOBUTTON, [self, dialog, id](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Click(*d, id);
+      });
+      w = b;
+      break;
+    }
+    case Control::ListBox: {
+      auto* l = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 90));
+      l->Bind(wxEVT_LISTBOX, [self, dialog, id](wxCommandEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Select(*d, id, e.GetSelection());
+      });
+      l->Bind(wxEVT_LISTBOX_DCLICK, [self, dialog, id](wxCommandEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::DoubleClick(*d, id, e.GetSelection());
+      });
+      w = l;
+      break;
+    }
+    case Control::ComboBox: {
+      auto* cb = new wxComboBox(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxSize(180, -1));
+      cb->Bind(wxEVT_COMBOBOX, [self, dialog, id](wxCommandEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Select(*d, id, e.GetSelection());
+      });
+      cb->Bind(wxEVT_TEXT, [self, dialog, id, cb](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Type(*d, id, N(cb->GetValue()));
+      });
+      w = cb;
+      break;
+    }
+    case Control::DropList: {
+      auto* ch = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxSize(180, -1));
+      ch->Bind(wxEVT_CHOICE, [self, dialog, id](wxCommandEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Select(*d, id, e.GetSelection());
+      });
+      w = ch;
+      break;
+    }
+    case Control::UpDown: {
+      auto* s = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+      auto step = [self, dialog, id](wxSpinEvent& e, int delta) {
+        e.Veto();
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Spin(*d, id, delta);
+      };
+      s->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) { step(e, 1); });
+      s->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) { step(e, -1); });
+      w = s;
+      break;
+    }
+    case Control::Slider: {
+      long style = (c.spec.style & Style::Vertical) ? wxSL_VERTICAL : wxSL_HORIZONTAL;
+      auto* s = new wxSlider(parent, wxID_ANY, c.pos, c.rangeMin, std::max(c.rangeMin + 1, c.rangeMax),
+                             wxDefaultPosition, wxSize(180, -1), style);
+      s->Bind(wxEVT_SLIDER, [self, dialog, id, s](wxCommandEvent&) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::Slide(*d, id, s->GetValue());
+      });
+      w = s;
+      break;
+    }
+    case Control::ScrollBar: {
+      long style = (c.spec.style & Style::Vertical) ? wxSB_VERTICAL : wxSB_HORIZONTAL;
+      auto* s = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxSize(180, -1), style);
+      auto fire = [self, dialog, id](wxScrollEvent& e, int code) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) {
+          ControlState* st = d->FindControl(id);
+          ui::input::Scroll(*d, id, code, e.GetPosition() + (st ? st->rangeMin : 0));
+          self->Sync(*d, id);
+        }
+      };
+      s->Bind(wxEVT_SCROLL_LINEUP, [fire](wxScrollEvent& e) { fire(e, SB_LINEUP); });
+      s->Bind(wxEVT_SCROLL_LINEDOWN, [fire](wxScrollEvent& e) { fire(e, SB_LINEDOWN); });
+      s->Bind(wxEVT_SCROLL_PAGEUP, [fire](wxScrollEvent& e) { fire(e, SB_PAGEUP); });
+      s->Bind(wxEVT_SCROLL_PAGEDOWN, [fire](wxScrollEvent& e) { fire(e, SB_PAGEDOWN); });
+      s->Bind(wxEVT_SCROLL_THUMBTRACK, [fire](wxScrollEvent& e) { fire(e, SB_THUMBTRACK); });
+      s->Bind(wxEVT_SCROLL_THUMBRELEASE, [fire](wxScrollEvent& e) { fire(e, SB_THUMBPOSITION); });
+      w = s;
+      break;
+    }
+    case Control::Tab: {
+      auto* nb = new wxNotebook(parent, wxID_ANY, wxDefaultPosition, wxSize(260, 28));
+      nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [self, dialog, id](wxBookCtrlEvent& e) {
+        if (self->syncing) return;
+        e.Veto();
+        if (CDialog* d = dialog()) ui::input::SelectTab(*d, id, e.GetSelection());
+      });
+      w = nb;
+      break;
+    }
+    case Control::Tree: {
+      auto* t = new wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 120),
+                               wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+      t->AddRoot("");
+      t->Bind(wxEVT_TREE_SEL_CHANGED, [self, dialog, id, h](wxTreeEvent& e) {
+        if (self->syncing) return;
+        CDialog* d = dialog();
+        Native* n = self->Find(h);
+        if (!d || !n) return;
+        for (auto& [handle, tid] : n->controls[id].treeIds)
+          if (tid == e.GetItem()) ui::input::SelectTreeItem(*d, id, handle);
+      });
+      w = t;
+      break;
+    }
+    case Control::Progress:
+      w = new wxGauge(parent, wxID_ANY, std::max(1, c.rangeMax - c.rangeMin), wxDefaultPosition, wxSize(180, -1));
+      break;
+    case Control::GroupBox:
+      break;
+  }
+  if (w) nat.controls[id == IDC_STATIC ? -(static_cast<int>(nat.controls.size()) + 1000) : id].widget = w;
+  return w;
+}
+
+void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
+  auto& cs = dlg.Controls();
+  auto* root = new wxBoxSizer(wxVERTICAL);
+  wxSizer* body = root;
+  wxFlexGridSizer* grid = nullptr;
+  const int pad = 6;
+  auto addRow = [&](wxWindow* label, wxObject* item, bool expand) {
+    if (!grid) {
+      grid = new wxFlexGridSizer(2, 4, 8);
+      grid->AddGrowableCol(1, 1);
+      body->Add(grid, 0, wxEXPAND | wxALL, pad);
+    }
+    if (label) grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
+    else grid->AddSpacer(0);
+    if (auto* s = dynamic_cast<wxSizer*>(item)) grid->Add(s, 1, expand ? wxEXPAND : 0);
+    else grid->Add(static_cast<wxWindow*>(item), 1, expand ? wxEXPAND : 0);
+  };
+  auto addWhole = [&](wxWindow* w, bool expand) {
+    grid = nullptr;
+    body->Add(w, expand ? 1 : 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, pad);
+  };
+  bool prevRadio = false;
+  for (size_t i = 0; i < cs.size(); ++i) {
+    ControlState& c = cs[i];
+    Control k = c.spec.kind;
+    if (k == Control::GroupBox) {
+      grid = nullptr;
+      auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, W(c.text));
+      root->Add(box, 0, wxEXPAND | wxALL, pad);
+      body = box;
+      prevRadio = false;
+      if (c.spec.id != IDC_STATIC) nat.controls[c.spec.id].widget = box->GetStaticBox();
+      continue;
+    }
+    if (k == Control::Button) {
+      size_t j = i;
+      while (j < cs.size() && cs[j].spec.kind == Control::Button) ++j;
+      bool closing = j == cs.size();
+      auto* row = new wxBoxSizer(wxHORIZONTAL);
+      if (closing) row->AddStretchSpacer();
+      for (size_t b = i; b < j; ++b) row->Add(MakeWidget(dlg, parent, cs[b], false, nat), 0, wxLEFT, 6);
+      grid = nullptr;
+      if (closing) {
+        body = root;
+        root->Add(row, 0, wxEXPAND | wxALL, pad + 2);
+      } else {
+        body->Add(row, 0, wxALL, pad);
+      }
+      i = j - 1;
+      prevRadio = false;
+      continue;
+    }
+    // A static text just before an unlabelled input is its label.
+    if (k == Control::Static && i + 1 < cs.size() && IsInput(cs[i + 1].spec.kind) && cs[i + 1].spec.text.empty()) {
+      wxWindow* label = MakeWidget(dlg, parent, c, false, nat);
+      ControlState& in = cs[i + 1];
+      wxWindow* w = MakeWidget(dlg, parent, in, false, nat);
+      nat.controls[in.spec.id].label = nullptr;
+      addRow(label, w, true);
+      ++i;
+      prevRadio = false;
+      continue;
+    }
+    bool firstOfGroup = k == Control::RadioButton && (!prevRadio || (c.spec.style & Style::Group));
+    wxWindow* w = MakeWidget(dlg, parent, c, firstOfGroup, nat);
+    prevRadio = k == Control::RadioButton;
+    if (IsInput(k) || k == Control::UpDown) {
+      wxStaticText* label = c.spec.text.empty() ? nullptr : new wxStaticText(parent, wxID_ANY, W(c.spec.text));
+      if (label) nat.controls[c.spec.id].label = label;
+      wxObject* item = w;
+      // An edit with an up-down after it share the row.
+      if (k == Control::Edit && i + 1 < cs.size() && cs[i + 1].spec.kind == Control::UpDown) {
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
+        pair->Add(w, 1, wxEXPAND);
+        pair->Add(MakeWidget(dlg, parent, cs[i + 1], false, nat), 0, wxLEFT, 2);
+        item = pair;
+        ++i;
+      }
+      bool tall = k == Control::ListBox || k == Control::Tree || (c.spec.style & Style::MultiLine);
+      if (!label && tall) {
+        addWhole(w, true);
+      } else {
+        addRow(label, item, true);
+      }
+      continue;
+    }
+    addWhole(w, k == Control::Tab);
+  }
+  parent->SetSizer(root);
+  for (auto& c : cs) Sync(dlg, c.spec.id);
+}
+
+void WxUi::Impl::Sync(CDialog& dlg, int id) {
+  Native* nat = Find(dlg.GetSafeHwnd());
+  ControlState* c = dlg.FindControl(id);
+  if (!nat || !c) return;
+  auto it = nat->controls.find(id);
+  if (it == nat->controls.end() || !it->second.widget) return;
+  SyncGuard guard(syncing);
+  Ctl& ctl = it->second;
+  wxWindow* w = ctl.widget;
+  bool relayout = false;
+  if (w->IsEnabled() != c->enabled) w->Enable(c->enabled);
+  if (ctl.label && ctl.label->IsEnabled() != c->enabled) ctl.label->Enable(c->enabled);
+  if (w->IsShown() != c->visible) {
+    w->Show(c->visible);
+    if (ctl.label) ctl.label->Show(c->visible);
+    relayout = true;
+  }
+  auto sameItems = [&](const wxArrayString& have) {
+    if (have.size() != c->items.size()) return false;
+    for (size_t i = 0; i < have.size(); ++i)
+      if (N(have[i]) != c->items[i].text) return false;
+    return true;
+  };
+  auto itemStrings = [&]() {
+    wxArrayString a;
+    for (auto& item : c->items) a.Add(W(item.text));
+    return a;
+  };
+  switch (c->spec.kind) {
+    case Control::Edit: {
+      auto* t = static_cast<wxTextCtrl*>(w);
+      if (N(t->GetValue()) != c->text) t->ChangeValue(W(c->text));
+      t->SetEditable(!c->readOnly);
+      break;
+    }
+    case Control::Static:
+    case Control::Button:
+      if (N(w->GetLabel()) != c->text) {
+        w->SetLabel(W(c->text));
+        relayout = true;
+      }
+      break;
+    case Control::CheckBox:
+      w->SetLabel(W(c->text));
+      static_cast<wxCheckBox*>(w)->SetValue(c->check == BST_CHECKED);
+      break;
+    case Control::RadioButton:
+      w->SetLabel(W(c->text));
+      if (c->check == BST_CHECKED) static_cast<wxRadioButton*>(w)->SetValue(true);
+      break;
+    case Control::ListBox: {
+      auto* l = static_cast<wxListBox*>(w);
+      if (!sameItems(l->GetStrings())) l->Set(itemStrings());
+      if (c->curSel >= 0) l->SetSelection(c->curSel);
+      else if (l->GetSelection() != wxNOT_FOUND) l->SetSelection(wxNOT_FOUND);
+      break;
+    }
+    case Control::ComboBox: {
+      auto* cb = static_cast<wxComboBox*>(w);
+      if (!sameItems(cb->GetStrings())) cb->Set(itemStrings());
+      if (c->curSel >= 0) cb->SetSelection(c->curSel);
+      if (N(cb->GetValue()) != c->text) cb->ChangeValue(W(c->text));
+      break;
+    }
+    case Control::DropList: {
+      auto* ch = static_cast<wxChoice*>(w);
+      if (!sameItems(ch->GetStrings())) ch->Set(itemStrings());
+      ch->SetSelection(c->curSel >= 0 ? c->curSel : wxNOT_FOUND);
+      break;
+    }
+    case Control::UpDown: {
+      auto* s = static_cast<wxSpinButton*>(w);
+      s->SetRange(std::min(c->rangeMin, c->rangeMax), std::max(c->rangeMin, c->rangeMax));
+      s->SetValue(c->pos);
+      break;
+    }
+    case Control::Slider: {
+      auto* s = static_cast<wxSlider*>(w);
+      s->SetRange(c->rangeMin, std::max(c->rangeMin + 1, c->rangeMax));
+      s->SetValue(c->pos);
+      break;
+    }
+    case Control::ScrollBar: {
+      auto* s = static_cast<wxScrollBar*>(w);
+      int range = std::max(1, c->rangeMax - c->rangeMin + 1);
+      s->SetScrollbar(c->pos - c->rangeMin, 1, range, std::max(1, range / 10));
+      break;
+    }
+    case Control::Progress: {
+      auto* g = static_cast<wxGauge*>(w);
+      g->SetRange(std::max(1, c->rangeMax - c->rangeMin));
+      g->SetValue(std::max(0, c->pos - c->rangeMin));
+      break;
+    }
+    case Control::Tab: {
+      auto* nb = static_cast<wxNotebook*>(w);
+      bool same = nb->GetPageCount() == c->items.size();
+      for (size_t i = 0; same && i < c->items.size(); ++i) same = N(nb->GetPageText(i)) == c->items[i].text;
+      if (!same) {
+        nb->DeleteAllPages();
+        for (auto& item : c->items) nb->AddPage(new wxPanel(nb, wxID_ANY, wxDefaultPosition, wxSize(1, 1)), W(item.text));
+      }
+      if (c->curSel >= 0 && static_cast<size_t>(c->curSel) < nb->GetPageCount()) nb->ChangeSelection(c->curSel);
+      break;
+    }
+    case Control::Tree: {
+      auto* t = static_cast<wxTreeCtrl*>(w);
+      t->DeleteChildren(t->GetRootItem());
+      ctl.treeIds.clear();
+      for (auto& node : c->tree) {
+        wxTreeItemId parent = node.parent ? ctl.treeIds[node.parent] : t->GetRootItem();
+        if (!parent.IsOk()) parent = t->GetRootItem();
+        ctl.treeIds[node.handle] = t->AppendItem(parent, W(node.text));
+      }
+      for (auto& node : c->tree)
+        if (node.expanded) t->Expand(ctl.treeIds[node.handle]);
+      if (c->treeSel && ctl.treeIds.count(c->treeSel)) t->SelectItem(ctl.treeIds[c->treeSel]);
+      break;
+    }
+    case Control::GroupBox:
+      w->SetLabel(W(c->text));
+      break;
+  }
+  if (relayout && w->GetParent()) w->GetParent()->Layout();
+}
+
+void WxUi::Impl::OnIdle(wxIdleEvent& e) {
+  e.Skip();
+  // Asking for more idle time after a quit would keep the toolkit from ever leaving its loop.
+  if (ui::QuitRequested()) return;
+  if (ui::HasPostedMessages()) {
+    ui::DeliverPostedMessages();
+    idleCount = 0;
+  }
+  if (ui::IdlePass(idleCount++)) {
+    e.RequestMore();
+    unsigned y = ui::GetIdleYield();
+    if (y) std::this_thread::sleep_for(std::chrono::milliseconds(y));
+  }
+}
+
+// ---- WxUi ----
+
+WxUi::WxUi(int argc, char** argv) : m(std::make_unique<Impl>()) {
+  ui::detail::ResetForBackend();
+  if (!wxTheApp) {
+    static char arg0[] = "skyren";
+    static char* defaultArgv[] = {arg0, nullptr};
+    static int storedArgc;
+    storedArgc = argc > 0 ? argc : 1;
+    char** useArgv = argc > 0 ? argv : defaultArgv;
+    wxApp::SetInstance(new SkyrenWxApp());
+    if (wxEntryStart(storedArgc, useArgv) && wxTheApp->CallOnInit()) {
+      m->ready = true;
+      m->ownsWx = true;
+    }
+  } else {
+    m->ready = true;
+  }
+  if (m->ready) {
+    wxInitAllImageHandlers();
+    wxTheApp->Bind(wxEVT_IDLE, &Impl::OnIdle, m.get());
+  }
+  ui::InstallBackend(this);
+}
+
+WxUi::~WxUi() {
+  ui::InstallBackend(nullptr);
+  m->timers.clear();
+  if (m->ready) {
+    wxTheApp->Unbind(wxEVT_IDLE, &Impl::OnIdle, m.get());
+    for (auto& [h, n] : m->natives)
+      if (n.win && n.win->IsTopLevel()) n.win->Destroy();
+    m->natives.clear();
+    if (m->ownsWx) {
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->OnExit();
+      wxEntryCleanup();
+    }
+  }
+  ui::detail::ResetForBackend();
+}
+
+bool WxUi::IsReady() const { return m->ready; }
+
+void WxUi::WindowCreated(CWnd& w) {
+  if (!m->ready) return;
+  HWND h = w.GetSafeHwnd();
+  Impl::Native nat;
+  CWnd* parent = w.GetParent();
+  Impl::Native* pn = parent ? m->Find(parent->GetSafeHwnd()) : nullptr;
+  wxWindow* pw = pn ? pn->win : nullptr;
+  Impl* impl = m.get();
+
+  if (auto* page = dynamic_cast<CPropertyPage*>(&w)) {
+    CPropertySheet* sheet = page->GetSheet();
+    Impl::Native* sn = sheet ? m->Find(sheet->GetSafeHwnd()) : nullptr;
+    int index = sheet ? sheet->GetPageIndex(page) : -1;
+    if (!sn || index < 0 || index >= static_cast<int>(sn->pages.size())) return;
+    wxPanel* panel = sn->pages[static_cast<size_t>(index)];
+    nat.win = panel;
+    nat.body = panel;
+    m->natives[h] = nat;
+    m->Build(*page, panel, m->natives[h]);
+    panel->Layout();
+    sn->win->GetSizer()->SetSizeHints(sn->win);
+    sn->win->Layout();
+    return;
+  }
+  if (auto* sheet = dynamic_cast<CPropertySheet*>(&w)) {
+    auto* d = new wxDialog(pw, wxID_ANY, W(sheet->GetWindowText()));
+    auto* root = new wxBoxSizer(wxVERTICAL);
+    auto* nb = new wxNotebook(d, wxID_ANY);
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+      auto* panel = new wxPanel(nb);
+      nb->AddPage(panel, W(sheet->GetPage(i)->GetTitle()));
+      nat.pages.push_back(panel);
+    }
+    root->Add(nb, 1, wxEXPAND | wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    auto addButton = [&](const char* text, int button) {
+      auto* b = new wxButton(d, wxID_ANY, text);
+      b->Bind(wxEVT_BUTTON, [h, button](wxCommandEvent&) {
+        if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::PressSheetButton(*s, button);
+      });
+      row->Add(b, 0, wxLEFT, 6);
+      return b;
+    };
+    addButton("OK", PSBTN_OK)->SetDefault();
+    addButton("Cancel", PSBTN_CANCEL);
+    if (sheet->HasApplyButton()) nat.apply = addButton("&Apply", PSBTN_APPLYNOW);
+    if (sheet->HasHelpButton()) addButton("Help", PSBTN_HELP);
+    root->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    d->SetSizer(root);
+    nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [impl, h](wxBookCtrlEvent& e) {
+      if (impl->syncing) return;
+      e.Veto();
+      if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::SelectPage(*s, e.GetSelection());
+    });
+    d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
+      if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::CloseSheet(*s);
+    });
+    d->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+      auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
+      if (s && e.GetKeyCode() == WXK_ESCAPE) ui::input::CloseSheet(*s);
+      else e.Skip();
+    });
+    nat.win = d;
+    nat.notebook = nb;
+    m->natives[h] = nat;
+    return;
+  }
+  if (auto* dlg = dynamic_cast<CDialog*>(&w)) {
+    auto* d = new wxDialog(pw, wxID_ANY, W(dlg->GetWindowText()));
+    nat.win = d;
+    nat.body = d;
+    m->natives[h] = nat;
+    m->Build(*dlg, d, m->natives[h]);
+    d->GetSizer()->SetSizeHints(d);
+    d->Fit();
+    d->CentreOnScreen();
+    // The laid-out size, for code that places things by the dialog's client rectangle.
+    wxPoint at = d->GetScreenPosition();
+    wxSize client = d->GetClientSize();
+    w.m_rect = RECT{at.x, at.y, at.x + client.x, at.y + client.y};
+    d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
+      if (CDialog* x = DialogOf(h)) ui::input::PressEscape(*x);
+    });
+    d->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+      CDialog* x = DialogOf(h);
+      if (x && e.GetKeyCode() == WXK_ESCAPE) ui::input::PressEscape(*x);
+      else e.Skip();
+    });
+    return;
+  }
+  // A plain window: a frame at top level, else a child window; its input arrives as messages.
+  RECT r = w.m_rect;
+  wxPoint pos(r.left, r.top);
+  wxSize size(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+  wxWindow* win = nullptr;
+  if (!pw) {
+    auto* f = new wxFrame(nullptr, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize);
+    f->SetClientSize(size);
+    f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
+    win = f;
+  } else {
+    win = new wxWindow(pw, wxID_ANY, pos, size, wxWANTS_CHARS);
+  }
+  auto mouse = [h](wxMouseEvent& e, UINT msg) {
+    WPARAM keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0) |
+                  (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+    // With the mouse captured, the capturing window gets it.
+    HWND target = ui::detail::RT().capture ? ui::detail::RT().capture : h;
+    SendMessage(target, msg, keys, MAKELPARAM(e.GetX(), e.GetY()));
+    e.Skip();
+  };
+  win->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
+  win->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
+  win->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
+  win->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
+  win->Bind(wxEVT_RIGHT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONUP); });
+  win->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) { mouse(e, WM_MOUSEMOVE); });
+  win->Bind(wxEVT_CHAR, [h](wxKeyEvent& e) {
+    int c = e.GetKeyCode();
+    if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
+  });
+  win->Bind(wxEVT_KEY_DOWN, [h](wxKeyEvent& e) {
+    SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
+    e.Skip();
+  });
+  win->Bind(wxEVT_KEY_UP, [h](wxKeyEvent& e) {
+    SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
+    e.Skip();
+  });
+  win->Bind(wxEVT_PAINT, [h, win](wxPaintEvent&) {
+    wxPaintDC dc(win);
+    SendMessage(h, WM_PAINT);
+  });
+  win->Bind(wxEVT_ERASE_BACKGROUND, [h](wxEraseEvent& e) {
+    if (!SendMessage(h, WM_ERASEBKGND)) e.Skip();
+  });
+  win->Bind(wxEVT_SIZE, [h](wxSizeEvent& e) {
+    SendMessage(h, WM_SIZE, 0, MAKELPARAM(e.GetSize().x, e.GetSize().y));
+    e.Skip();
+  });
+  win->Show(w.m_visible);
+  nat.win = win;
+  m->natives[h] = nat;
+}
+
+void WxUi::WindowDestroyed(CWnd& w) {
+  HWND h = w.GetSafeHwnd();
+  Impl::Native* n = m->Find(h);
+  if (!n) return;
+  for (auto it = m->timers.begin(); it != m->timers.end();) {
+    if (it->first.first == h) it = m->timers.erase(it);
+    else ++it;
+  }
+  wxWindow* win = n->win;
+  bool page = dynamic_cast<CPropertyPage*>(&w) != nullptr;
+  m->natives.erase(h);
+  if (!win) return;
+  if (page) {
+    // The panel belongs to the sheet's notebook; only its contents go.
+    win->DestroyChildren();
+    win->SetSizer(nullptr);
+    return;
+  }
+  if (auto* d = dynamic_cast<wxDialog*>(win); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+  win->Hide();
+  win->Destroy();
+}
+
+void WxUi::WindowChanged(CWnd& w) {
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  if (!n || !n->win || dynamic_cast<CPropertyPage*>(&w)) return;
+  wxWindow* win = n->win;
+  if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win)) {
+    if (N(tl->GetTitle()) != w.GetWindowText()) tl->SetTitle(W(w.GetWindowText()));
+  }
+  if (win->IsEnabled() != w.IsWindowEnabled()) win->Enable(w.IsWindowEnabled());
+  bool modalDialog = (dynamic_cast<CDialog*>(&w) && static_cast<CDialog&>(w).IsModal()) ||
+                     (dynamic_cast<CPropertySheet*>(&w) && static_cast<CPropertySheet&>(w).IsModal());
+  // A modal window is shown by its modal loop.
+  if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
+  if (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w)) {
+    RECT r = w.m_rect;
+    if (r.right > r.left && r.bottom > r.top) {
+      if (win->IsTopLevel()) {
+        win->Move(r.left, r.top);
+        win->SetClientSize(r.right - r.left, r.bottom - r.top);
+      } else {
+        win->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      }
+    }
+  }
+}
+
+void WxUi::Invalidate(CWnd& w) {
+  if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Refresh(false);
+}
+
+void WxUi::ControlChanged(CDialog& dlg, int id) { m->Sync(dlg, id); }
+
+void WxUi::FocusChanged(CDialog& dlg, int id) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!n) return;
+  auto it = n->controls.find(id);
+  if (it != n->controls.end() && it->second.widget && it->second.widget->IsShownOnScreen()) {
+    SyncGuard g(m->syncing);
+    it->second.widget->SetFocus();
+  }
+}
+
+void WxUi::SheetChanged(CPropertySheet& sheet) {
+  Impl::Native* n = m->Find(sheet.GetSafeHwnd());
+  if (!n || !n->notebook) return;
+  SyncGuard g(m->syncing);
+  int active = sheet.GetActiveIndex();
+  if (active >= 0 && static_cast<size_t>(active) < n->notebook->GetPageCount() &&
+      n->notebook->GetSelection() != active)
+    n->notebook->ChangeSelection(static_cast<size_t>(active));
+  if (n->apply) n->apply->Enable(sheet.IsApplyEnabled());
+}
+
+void* WxUi::NativeHandle(const CWnd& w) {
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  return n ? static_cast<void*>(n->win) : nullptr;
+}
+
+void WxUi::MessagePosted() {
+  if (!m->ready || m->deliveryScheduled.exchange(true)) return;
+  Impl* impl = m.get();
+  wxTheApp->CallAfter([impl] {
+    impl->deliveryScheduled = false;
+    ui::DeliverPostedMessages();
+    if (ui::QuitRequested() && wxTheApp->IsMainLoopRunning()) {
+      for (auto* loop : impl->loops) loop->Exit(IDCANCEL);
+      wxTheApp->ExitMainLoop();
+    }
+  });
+  wxWakeUpIdle();
+}
+
+namespace {
+class MessageTimer : public wxTimer {
+ public:
+  MessageTimer(HWND h, UINT_PTR id) : m_h(h), m_id(id) {}
+  void Notify() override { SendMessage(m_h, WM_TIMER, m_id, 0); }
+
+ private:
+  HWND m_h;
+  UINT_PTR m_id;
+};
+}  // namespace
+
+void WxUi::TimerSet(HWND h, UINT_PTR id, UINT ms) {
+  if (!m->ready) return;
+  auto& t = m->timers[{h, id}];
+  if (!t) t = std::make_unique<MessageTimer>(h, id);
+  t->Start(static_cast<int>(ms));
+}
+
+void WxUi::TimerKilled(HWND h, UINT_PTR id) { m->timers.erase({h, id}); }
+
+void WxUi::CaptureChanged(HWND h) {
+  wxWindow* cur = wxWindow::GetCapture();
+  if (cur) cur->ReleaseMouse();
+  if (Impl::Native* n = m->Find(h); n && n->win) n->win->CaptureMouse();
+}
+
+void WxUi::CursorChanged() {
+  if (!m->ready) return;
+  HCURSOR c = GetEffectiveCursor();
+  wxCursor cursor;
+  if (c == IDC_WAIT) cursor = wxCursor(wxCURSOR_WAIT);
+  else if (c == IDC_IBEAM) cursor = wxCursor(wxCURSOR_IBEAM);
+  else if (c == IDC_CROSS) cursor = wxCursor(wxCURSOR_CROSS);
+  else if (c == IDC_HAND) cursor = wxCursor(wxCURSOR_HAND);
+  else if (c == IDC_NO) cursor = wxCursor(wxCURSOR_NO_ENTRY);
+  else if (c == IDC_SIZEALL) cursor = wxCursor(wxCURSOR_SIZING);
+  else if (m->cursors.count(c)) cursor = m->cursors[c];
+  else cursor = wxCursor(wxCURSOR_ARROW);
+  wxSetCursor(cursor);
+}
+
+bool WxUi::RegisterCursor(UINT id, const std::string& path, int hotX, int hotY) {
+  if (!m->ready) return true;
+  wxImage img;
+  if (!img.LoadFile(W(path))) return false;
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotX);
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotY);
+  m->cursors[id] = wxCursor(img);
+  return true;
+}
+
+void WxUi::OnNextModal(std::function<void(CWnd&)> script) { m->modalScripts.push_back(std::move(script)); }
+
+void WxUi::RunModalLoop(CWnd& wnd, bool) {
+  if (!m->ready) {
+    wnd.EndModalLoop(-1);
+    return;
+  }
+  HWND h = wnd.GetSafeHwnd();
+  if (!m->modalScripts.empty()) {
+    auto script = std::move(m->modalScripts.front());
+    m->modalScripts.pop_front();
+    wxTheApp->CallAfter([h, script] {
+      if (CWnd* w = CWnd::FromHandle(h)) script(*w);
+    });
+  }
+  if (wnd.GetModalEnded()) return;
+  Impl::Native* n = m->Find(h);
+  if (n && n->win) {
+    if (auto* d = dynamic_cast<wxDialog*>(n->win)) {
+      d->Hide();
+      d->ShowModal();
+      return;
+    }
+  }
+  wxGUIEventLoop loop;
+  m->loops.push_back(&loop);
+  if (!wnd.GetModalEnded()) loop.Run();
+  m->loops.pop_back();
+}
+
+void WxUi::ModalLoopEnded(CWnd& wnd) {
+  Impl::Native* n = m->Find(wnd.GetSafeHwnd());
+  if (n && n->win) {
+    if (auto* d = dynamic_cast<wxDialog*>(n->win); d && d->IsModal()) {
+      d->EndModal(wxID_OK);
+      return;
+    }
+  }
+  if (!m->loops.empty()) m->loops.back()->Exit(0);
+}
+
+int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
+  if (!m->ready) return IDCANCEL;
+  long style = 0;
+  UINT set = r.type & MB_TYPEMASK;
+  switch (set) {
+    case MB_OKCANCEL: case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_YESNOCANCEL: case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+  }
+  switch (r.type & MB_ICONMASK) {
+    case MB_ICONSTOP: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  if ((r.type & MB_DEFMASK) == MB_DEFBUTTON2 && (style & wxYES_NO)) style |= wxNO_DEFAULT;
+  Impl::Native* owner = m->Find(r.owner);
+  wxMessageDialog box(owner ? owner->win : nullptr, W(r.text), W(r.caption), style);
+  if (set == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+  if (set == MB_ABORTRETRYIGNORE) box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  CWnd* ownerWnd = CWnd::FromHandle(r.owner);
+  ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+  int res = box.ShowModal();
+  ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+  switch (res) {
+    case wxID_OK: return set == MB_RETRYCANCEL ? IDRETRY : IDOK;
+    case wxID_YES: return set == MB_ABORTRETRYIGNORE ? IDABORT : IDYES;
+    case wxID_NO: return set == MB_ABORTRETRYIGNORE ? IDRETRY : IDNO;
+    default: return set == MB_ABORTRETRYIGNORE ? IDIGNORE : (set == MB_OK ? IDOK : IDCANCEL);
+  }
+}
+
+namespace {
+void FillMenu(wxMenu& out, const CMenu& in) {
+  for (auto& item : in.Items()) {
+    if (item.flags & MF_SEPARATOR) {
+      out.AppendSeparator();
+    } else if ((item.flags & MF_POPUP) && item.sub) {
+      auto* sub = new wxMenu;
+      FillMenu(*sub, *item.sub);
+      out.AppendSubMenu(sub, W(item.text));
+    } else {
+      wxMenuItem* mi = out.Append(static_cast<int>(item.id), W(item.text), wxEmptyString,
+                                  (item.flags & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+      if (item.flags & MF_CHECKED) mi->Check(true);
+      if (item.flags & (MF_GRAYED | MF_DISABLED)) mi->Enable(false);
+    }
+  }
+}
+}  // namespace
+
+UINT WxUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) {
+  if (!m->ready) return 0;
+  Impl::Native* n = owner ? m->Find(owner->GetSafeHwnd()) : nullptr;
+  wxWindow* win = n ? n->win : wxTheApp->GetTopWindow();
+  if (!win) return 0;
+  wxMenu wm;
+  FillMenu(wm, menu);
+  int chosen = win->GetPopupMenuSelectionFromUser(wm, win->ScreenToClient(wxPoint(x, y)));
+  return chosen == wxID_NONE ? 0 : static_cast<UINT>(chosen);
+}
+
+std::optional<std::string> WxUi::FileDialog(const ui::FileDialogRequest& r) {
+  if (!m->ready) return std::nullopt;
+  // "Text (*.txt)|*.txt|All (*.*)|*.*||" is already wx's wildcard form once the closing bars go.
+  std::string filter = r.filter;
+  while (!filter.empty() && filter.back() == '|') filter.pop_back();
+  long style = r.open ? wxFD_OPEN : wxFD_SAVE;
+  if (r.open && (r.flags & 0x1000)) style |= wxFD_FILE_MUST_EXIST;
+  if (!r.open && (r.flags & 0x2)) style |= wxFD_OVERWRITE_PROMPT;
+  Impl::Native* owner = m->Find(r.owner);
+  wxFileDialog d(owner ? owner->win : nullptr, W(r.title.empty() ? (r.open ? "Open" : "Save As") : r.title),
+                 W(r.initialDir), W(r.fileName), filter.empty() ? wxString("*") : W(filter), style);
+  if (d.ShowModal() != wxID_OK) return std::nullopt;
+  return N(d.GetPath());
+}
+
+std::optional<std::string> WxUi::DirectoryDialog(const std::string& title, const std::string& start, HWND owner) {
+  if (!m->ready) return std::nullopt;
+  Impl::Native* o = m->Find(owner);
+  wxDirDialog d(o ? o->win : nullptr, W(title.empty() ? "Choose a folder" : title), W(start));
+  if (d.ShowModal() != wxID_OK) return std::nullopt;
+  return N(d.GetPath());
+}
+
+void WxUi::OpenHelpPage(const std::string& path) {
+  if (m->ready) wxLaunchDefaultBrowser(wxString("file://") + W(path));
+}
+
+int WxUi::RunApplication(CWinApp& app) {
+  if (!m->ready) return -1;
+  if (!app.InitInstance()) return app.ExitInstance();
+  if (!ui::QuitRequested()) {
+    if (!wxTheApp->GetTopWindow()) wxTheApp->SetExitOnFrameDelete(false);
+    wxTheApp->OnRun();
+  }
+  int code = 0;
+  ui::QuitRequested(&code);
+  ui::ClearQuit();
+  app.m_exitCode = code;
+  return app.ExitInstance();
+}
+
+// ---- driving through the widgets ----
+
+bool WxUi::Type(CDialog& dlg, int id, const std::string& text) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!n || !n->controls.count(id)) return false;
+  wxWindow* w = n->controls[id].widget;
+  if (!w->IsEnabled()) return false;
+  if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+    if (!t->IsEditable()) return false;
+    t->SetValue(W(text));  // sends wxEVT_TEXT, which types into the dialog
+    return true;
+  }
+  if (auto* cb = dynamic_cast<wxComboBox*>(w)) {
+    cb->SetValue(W(text));
+    return true;
+  }
+  return false;
+}
+
+bool WxUi::Click(CDialog& dlg, int id) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!n || !n->controls.count(id)) return false;
+  wxWindow* w = n->controls[id].widget;
+  if (!w->IsEnabled() || !w->IsShown()) return false;
+  wxEventType type = wxEVT_BUTTON;
+  if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
+    c->SetValue(!c->GetValue());
+    type = wxEVT_CHECKBOX;
+  } else if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+    r->SetValue(true);
+    type = wxEVT_RADIOBUTTON;
+  } else if (!dynamic_cast<wxButton*>(w)) {
+    return false;
+  }
+  wxCommandEvent e(type, w->GetId());
+  e.SetEventObject(w);
+  e.SetInt(1);
+  w->GetEventHandler()->ProcessEvent(e);
+  return true;
+}
+
+bool WxUi::SelectPage(CPropertySheet& sheet, int index) {
+  Impl::Native* n = m->Find(sheet.GetSafeHwnd());
+  if (!n || !n->notebook) return false;
+  n->notebook->SetSelection(static_cast<size_t>(index));  // the changing event asks the sheet
+  return sheet.GetActiveIndex() == index;
+}
+
+bool WxUi::PressButton(CPropertySheet& sheet, int button) { return ui::input::PressSheetButton(sheet, button); }
+
+void WxUi::Process(int ms) {
+  if (!m->ready) return;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  // Outside any running loop, a loop of our own is made active for the while.
+  std::unique_ptr<wxGUIEventLoop> own;
+  std::unique_ptr<wxEventLoopActivator> activator;
+  if (!wxEventLoopBase::GetActive()) {
+    own = std::make_unique<wxGUIEventLoop>();
+    activator = std::make_unique<wxEventLoopActivator>(own.get());
+  }
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  do {
+    wxTheApp->ProcessPendingEvents();
+    while (loop->Pending()) loop->Dispatch();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+bool WxUi::CaptureWindow(HWND hwnd, const std::string& pngPath) {
+  Impl::Native* n = m->Find(hwnd);
+  if (!n || !n->win || !n->win->IsShown()) return false;
+  wxWindow* win = n->win;
+  win->Raise();
+  win->Update();
+  Process(100);
+  wxSize size = win->GetClientSize();
+  if (size.x <= 0 || size.y <= 0) return false;
+  wxBitmap bmp(size.x, size.y, 24);
+  {
+    wxClientDC src(win);
+    wxMemoryDC mem(bmp);
+    mem.SetBackground(*wxBLACK_BRUSH);
+    mem.Clear();
+    if (!mem.Blit(0, 0, size.x, size.y, &src, 0, 0)) return false;
+  }
+  return bmp.SaveFile(W(pngPath), wxBITMAP_TYPE_PNG);
+}
+
+bool WxUi::ImageHasContent(const std::string& pngPath) {
+  wxImage img;
+  if (!wxFileExists(W(pngPath)) || !img.LoadFile(W(pngPath), wxBITMAP_TYPE_PNG) || !img.IsOk()) return false;
+  const unsigned char* d = img.GetData();
+  size_t n = static_cast<size_t>(img.GetWidth()) * static_cast<size_t>(img.GetHeight());
+  for (size_t i = 1; i < n; ++i)
+    if (d[i * 3] != d[0] || d[i * 3 + 1] != d[1] || d[i * 3 + 2] != d[2]) return true;
+  return false;
+}

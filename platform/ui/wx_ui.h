@@ -1,0 +1,70 @@
+// The wxWidgets back end the programs use (and the window tests under xvfb-run).
+// Constructing a WxUi initialises wxWidgets (a display is needed) and installs it; the
+// MFC-shaped classes then show as real windows: dialogs laid out from their resources,
+// property sheets as notebooks, plain windows as frames or child windows whose mouse and
+// key events arrive as messages. Text is Windows-1252 on our side and converted at the
+// widget boundary.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/app.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/property_sheet.h"
+
+class WxUi : public ui::Backend {
+ public:
+  WxUi(int argc = 0, char** argv = nullptr);
+  ~WxUi() override;
+  // False when wxWidgets could not start (no display).
+  bool IsReady() const;
+
+  // Acting through the real widgets, as a user would: the widgets' own events carry the
+  // action into the dialog.
+  bool Type(CDialog& dlg, int id, const std::string& text);
+  bool Click(CDialog& dlg, int id);
+  bool SelectPage(CPropertySheet& sheet, int index);
+  bool PressButton(CPropertySheet& sheet, int button);
+  // A script run inside the next modal loop, once the window is up.
+  void OnNextModal(std::function<void(CWnd&)> script);
+  // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.
+  void Process(int ms = 50);
+  // Saves the window's own contents (client area) as a PNG file.
+  bool CaptureWindow(HWND hwnd, const std::string& pngPath);
+  // For tests of captures: the PNG file loads and has more than one colour.
+  static bool ImageHasContent(const std::string& pngPath);
+
+  // Back end.
+  void WindowCreated(CWnd&) override;
+  void WindowDestroyed(CWnd&) override;
+  void WindowChanged(CWnd&) override;
+  void Invalidate(CWnd&) override;
+  void ControlChanged(CDialog&, int id) override;
+  void FocusChanged(CDialog&, int id) override;
+  void SheetChanged(CPropertySheet&) override;
+  void* NativeHandle(const CWnd&) override;
+  void MessagePosted() override;
+  void TimerSet(HWND, UINT_PTR id, UINT ms) override;
+  void TimerKilled(HWND, UINT_PTR id) override;
+  void CaptureChanged(HWND) override;
+  void CursorChanged() override;
+  bool RegisterCursor(UINT id, const std::string& path, int hotX, int hotY) override;
+  void RunModalLoop(CWnd& wnd, bool idle) override;
+  void ModalLoopEnded(CWnd&) override;
+  int MessageBox(const ui::MessageBoxRequest& request) override;
+  UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) override;
+  std::optional<std::string> FileDialog(const ui::FileDialogRequest& request) override;
+  std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
+                                             HWND owner) override;
+  void OpenHelpPage(const std::string& path) override;
+  int RunApplication(CWinApp& app) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m;
+};
