@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "missions/line_cipher.h"
+#include "core/world_objects.h"
 #include "missions/mission_world.h"
 #include "missions/plane_type_access.h"
 
@@ -345,16 +346,15 @@ void CMission::InitGroupPlan(int group, int variation) {
     plan->bombs = 0;
     // The first airfield (ascending number) of the group's side.
     plan->baseAirfield = 0;
-    MissionWorld& world = GetMissionWorld();
-    int32_t count = world.FacilityCount(kFamilyAirfield);
-    int32_t number = world.FirstFacility(kFamilyAirfield);
+    int32_t count = WorldFacilityCount(kFamilyAirfield);
+    int32_t number = WorldFirstFacility(kFamilyAirfield);
     for (int32_t i = 0; i < count && number >= 0; ++i) {
-        int32_t object = world.FacilityObject(kFamilyAirfield, number);
-        if (world.GetObjectCountry(object) == side) {
+        int32_t object = WorldFacilityObject(kFamilyAirfield, number);
+        if (ODT_GetObjectCountry(object) == side) {
             plan->baseAirfield = number;
             break;
         }
-        number = world.NextFacility(kFamilyAirfield);
+        number = WorldNextFacility(kFamilyAirfield);
     }
     plan->recoveryAirfield = 0;
     plan->detectFrom = 0;

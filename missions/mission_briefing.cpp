@@ -235,14 +235,13 @@ int32_t CMission::GetWaypointTime(int group, int variation, int waypoint) const 
     }
     int count = std::clamp(p->waypointCount, 0, p->waypointCapacity);
     int n = std::min(waypoint, count - 1);
-    MissionWorld& world = GetMissionWorld();
     struct Point {
         int64_t x, y, z;
     };
     auto at = [p](int i) { return Point{p->waypoints[i].x, p->waypoints[i].y, p->waypoints[i].altitude}; };
-    auto airfield = [&world](int32_t number, Point* out) {
+    auto airfield = [](int32_t number, Point* out) {
         WorldPoint where;
-        if (!world.GetAirfieldPosition(number, &where)) return false;
+        if (!WorldAirfieldPosition(number, &where)) return false;
         *out = Point{where.x >> 4, where.y >> 4, where.z >> 4};
         return true;
     };

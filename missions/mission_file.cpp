@@ -16,6 +16,7 @@
 #include "core/typed_file_header.h"
 #include "missions/line_cipher.h"
 #include "missions/mission.h"
+#include "core/world_objects.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -1029,7 +1030,6 @@ int CMission::WriteBody() {
         PUT(Join(words, 8) + "\n\n");
     }
 
-    MissionWorld& world = GetMissionWorld();
     PUT("WAYPOINTS:\n");
     for (int v = 0; v < m_core.variationCount; ++v) {
         if (v > 0) PUT("Variation\n");
@@ -1054,14 +1054,14 @@ int CMission::WriteBody() {
                 }
                 WorldPoint where;
                 if (wp.action == kActionStart && !(plan->groupBits & 1) &&
-                    world.GetAirfieldPosition(plan->baseAirfield, &where)) {
+                    WorldAirfieldPosition(plan->baseAirfield, &where)) {
                     wp.x = where.x >> 4;
                     wp.y = where.y >> 4;
                     wp.altitude = where.z >> 4;
                 }
                 if (wp.action == kActionEnd) {
                     int32_t field = plan->recoveryAirfield ? plan->recoveryAirfield : plan->baseAirfield;
-                    if (world.GetAirfieldPosition(field, &where)) {
+                    if (WorldAirfieldPosition(field, &where)) {
                         wp.x = where.x >> 4;
                         wp.y = where.y >> 4;
                         wp.altitude = where.z >> 4;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "core/world_objects.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "missions/plane_type_access.h"
@@ -28,13 +29,13 @@ constexpr int kTypeWhenNoCandidate = 21;
 constexpr int64_t kReassignLimit = 4144000;
 
 // Every facility number of a family (the walk runs at most the family's count).
-std::vector<int32_t> FacilitiesOf(MissionWorld& world, int family) {
+std::vector<int32_t> FacilitiesOf(int family) {
     std::vector<int32_t> numbers;
-    int32_t count = world.FacilityCount(family);
-    int32_t number = world.FirstFacility(family);
+    int32_t count = WorldFacilityCount(family);
+    int32_t number = WorldFirstFacility(family);
     for (int32_t i = 0; i < count && number >= 0; ++i) {
         numbers.push_back(number);
-        number = world.NextFacility(family);
+        number = WorldNextFacility(family);
     }
     return numbers;
 }
@@ -61,16 +62,15 @@ int64_t ManhattanDistance(const WorldPoint& a, const WorldPoint& b) {
 }  // namespace
 
 void CMission::ApplyFacilities() {
-    MissionWorld& world = GetMissionWorld();
     for (int family : kFacilityWalkOrder) {
-        for (int32_t number : FacilitiesOf(world, family)) {
+        for (int32_t number : FacilitiesOf(family)) {
             std::string name = LookupFacilityName(family, number);
             if (!name.empty()) {
-                world.SetFacilityName(family, number, name);
+                WorldSetFacilityName(family, number, name);
             }
             int16_t side = static_cast<int16_t>(GetFacilitySide(family, number));
             if (side >= 0) {
-                world.SetObjectCountry(world.FacilityObject(family, number), side);
+                ODT_SetObjectCountry(WorldFacilityObject(family, number), side);
             }
         }
     }
@@ -80,7 +80,7 @@ void CMission::ApplyFacilities() {
             if (!plan) continue;
             for (GroupTarget* target : {&plan->primary, &plan->secondary}) {
                 WorldPoint where;
-                if (target->objectId > 0 && world.GetObjectPosition(target->objectId, &where)) {
+                if (target->objectId > 0 && WorldObjectPosition(target->objectId, &where)) {
                     target->x = where.x >> 4;
                     target->y = where.y >> 4;
                     target->z = where.z >> 4;
@@ -136,7 +136,6 @@ void CMission::SetupFlightWorld() {
     if (v < 0 || v >= c.variationCount) {
         return;
     }
-    MissionWorld& world = GetMissionWorld();
     auto detectionDistance = [&c](int32_t detectionClass) {
         if (detectionClass == 0) return c.ranges[kRangeIconFighters].nominal;
         if (detectionClass == 1) return c.ranges[kRangeVisualFighters].nominal;
@@ -171,15 +170,15 @@ void CMission::SetupFlightWorld() {
         // 2. Base re-assignment, one time in ten.
         if ((p->planBits & 1) && GameRandom(10) == 0) {
             WorldPoint basePos;
-            int32_t baseObject = world.FacilityObject(kFamilyAirfield, p->baseAirfield);
-            if (world.GetAirfieldPosition(p->baseAirfield, &basePos)) {
-                int32_t country = world.GetObjectCountry(baseObject);
+            int32_t baseObject = WorldFacilityObject(kFamilyAirfield, p->baseAirfield);
+            if (WorldAirfieldPosition(p->baseAirfield, &basePos)) {
+                int32_t country = ODT_GetObjectCountry(baseObject);
                 int64_t best = kReassignLimit;
                 int32_t bestNumber = -1;
-                for (int32_t number : FacilitiesOf(world, kFamilyAirfield)) {
+                for (int32_t number : FacilitiesOf(kFamilyAirfield)) {
                     WorldPoint where;
-                    if (number == p->baseAirfield || !world.GetAirfieldPosition(number, &where) ||
-                        world.GetObjectCountry(world.FacilityObject(kFamilyAirfield, number)) != country) {
+                    if (number == p->baseAirfield || !WorldAirfieldPosition(number, &where) ||
+                        ODT_GetObjectCountry(WorldFacilityObject(kFamilyAirfield, number)) != country) {
                         continue;
                     }
                     int64_t d = ManhattanDistance(where, basePos);
@@ -229,19 +228,19 @@ void CMission::SetupFlightWorld() {
             if (t->regionRadius <= 0) continue;
             WorldPoint point{t->x * 16, t->y * 16, 0};
             int32_t anchor = -1;
-            int32_t site = world.FindNearestSite(point.x, point.y, 0);
+            int32_t site = ODT_FindNearestSite(point.x, point.y, 0);
             if (site > 0) {
-                if (world.GetObjectCountry(site) != side) {
+                if (ODT_GetObjectCountry(site) != side) {
                     anchor = site;
                 } else {
                     int64_t best = INT64_MAX;
                     for (int k = 1; k <= 3; ++k) {
                         int32_t country = (side + k) % 4;
-                        int32_t number = world.FindNearestAirfield(point.x, point.y, 0, country);
+                        int32_t number = ODT_FindNearestAirfield(point.x, point.y, 0, country);
                         if (number <= 0) continue;
-                        int32_t object = world.FacilityObject(kFamilyAirfield, number);
+                        int32_t object = WorldFacilityObject(kFamilyAirfield, number);
                         WorldPoint where;
-                        if (object <= 0 || !world.GetObjectPosition(object, &where)) continue;
+                        if (object <= 0 || !WorldObjectPosition(object, &where)) continue;
                         int64_t d = std::llabs(int64_t{where.x >> 4} - t->x) + std::llabs(int64_t{where.y >> 4} - t->y);
                         if (d < best) {
                             best = d;
@@ -251,34 +250,33 @@ void CMission::SetupFlightWorld() {
                 }
             }
             if (anchor <= 0) continue;
-            world.LoadObjectListBodies(anchor);
-            int32_t bound = world.FindNearestObject(point.x, point.y, 0);
-            if (bound > 0 && world.GetObjectCountry(bound) == side) {
+            ODT_LoadObjectListBodies(anchor);
+            int32_t bound = ODT_FindNearestObject(point.x, point.y, 0);
+            if (bound > 0 && ODT_GetObjectCountry(bound) == side) {
                 WorldPoint anchorPos;
-                bound = world.GetObjectPosition(anchor, &anchorPos)
-                            ? world.FindNearestObject(anchorPos.x, anchorPos.y, anchorPos.z)
+                bound = WorldObjectPosition(anchor, &anchorPos)
+                            ? ODT_FindNearestObject(anchorPos.x, anchorPos.y, anchorPos.z)
                             : -1;
             }
             WorldPoint where;
-            if (bound <= 0 || !world.GetObjectPosition(bound, &where)) continue;
+            if (bound <= 0 || !WorldObjectPosition(bound, &where)) continue;
             t->objectId = bound;
-            t->objectType = world.GetObjectType(bound);
+            t->objectType = ODT_GetObjectType(bound);
             t->x = where.x >> 4;
             t->y = where.y >> 4;
             t->z = where.z >> 4;
             t->regionRadius = 0;
             int32_t facility = FindGunSite(bound);
-            int32_t kind = facility > 0 ? world.GetObjectType(facility) : -1;
+            int32_t kind = facility > 0 ? ODT_GetObjectType(facility) : -1;
             t->facilityKind = kind;
             bool family = kind == kFamilyAirfield || kind == kFamilyFactory || kind == kFamilyDepot ||
                           kind == kFamilyPlaneFactory || kind == kFamilyCity;
-            t->facilityNumber = family ? world.FacilityOfObject(kind, facility) : -1;
+            t->facilityNumber = family ? WorldFacilityOfObject(kind, facility) : -1;
         }
     }
 }
 
 void CMission::ApplyDefenses() {
-    MissionWorld& world = GetMissionWorld();
     int v = m_core.currentVariation;
     // The guns and the facility each belongs to, found once.
     struct Gun {
@@ -287,22 +285,22 @@ void CMission::ApplyDefenses() {
         int32_t site;
     };
     std::vector<Gun> guns;
-    for (int32_t number : FacilitiesOf(world, kFamilyGun)) {
-        int32_t object = world.FacilityObject(kFamilyGun, number);
+    for (int32_t number : FacilitiesOf(kFamilyGun)) {
+        int32_t object = WorldFacilityObject(kFamilyGun, number);
         guns.push_back({number, object, FindGunSite(object)});
     }
     for (int family : kFacilityWalkOrder) {
-        for (int32_t number : FacilitiesOf(world, family)) {
-            int32_t object = world.FacilityObject(family, number);
+        for (int32_t number : FacilitiesOf(family)) {
+            int32_t object = WorldFacilityObject(family, number);
             int16_t side = static_cast<int16_t>(GetFacilitySide(family, number));
             bool unmanned = IsInDefenseList(family, number, v) != 0;
             for (const Gun& gun : guns) {
                 if (gun.site != object) continue;
                 if (side >= 0) {
-                    world.SetObjectCountry(gun.object, side);
+                    ODT_SetObjectCountry(gun.object, side);
                 }
                 if (unmanned) {
-                    world.SetGunRange(gun.number, 0.0f);
+                    ODT_SetGunRange(gun.number, 0.0f);
                 }
             }
         }
@@ -310,15 +308,14 @@ void CMission::ApplyDefenses() {
 }
 
 int32_t CMission::FindGunSite(int32_t objectId) {
-    MissionWorld& world = GetMissionWorld();
-    int32_t kind = 0, members = 0;
-    int32_t list = world.FirstObjectList(objectId, &kind, &members);
+    int32_t aux = 0, firstCount = 0, members = 0, kind = 0;
+    int32_t list = ODT_FirstObjectList(objectId, &aux, &firstCount, &members, &kind);
     while (list >= 0) {
         if (kind == 2) {
-            const int32_t* ids = world.GetObjectListMembers(objectId, list);
+            const int32_t* ids = ODT_GetObjectListMembers(objectId, list);
             return (ids && members > 0) ? ids[0] : -1;
         }
-        list = world.NextObjectList(&kind, &members);
+        list = ODT_NextObjectList(&aux, &firstCount, &members, &kind);
     }
     return -1;
 }

@@ -1,8 +1,10 @@
 // The written briefing of a group and the waypoint times.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "missions/mission.h"
-#include "missions/tests/fake_world.h"
+#include "missions/tests/test_theater.h"
 #include "sim/aircraft_types.h"
 
 namespace {
@@ -199,10 +201,10 @@ TEST_F(WaypointTimeTest, LegsAndTheLastLeg) {
 }
 
 TEST_F(WaypointTimeTest, StartAndEndAtAirfields) {
-    FakeWorld world;
+    TestTheater world;
     world.Add(7, 1, {16 * 400, 0, 0}, 1, 3);
     world.Add(8, 1, {16 * 3200, 0, 0}, 1, 4);
-    ScopedWorld scoped(&world);
+    world.Load();
     p->baseAirfield = 3;
     p->groupBits = 0;  // from the airfield, with start speed 0
     EXPECT_EQ(m.GetWaypointTime(0, 0, 1), 50);

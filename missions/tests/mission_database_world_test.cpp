@@ -1,8 +1,5 @@
 // The mission operations over the real world object database, loaded from a tiny ".odt".
-// (Built once the world object database is in the tree.)
 #include <gtest/gtest.h>
-
-#if __has_include("core/world_objects.h")
 
 #include "core/world_objects.h"
 #include "missions/mission.h"
@@ -49,7 +46,6 @@ protected:
         f.lists.push_back(members);
         std::string path = dir.Write("tiny.odt", testsupport::BuildOdt(f)).string();
         ASSERT_EQ(ODT_Load(path.c_str(), 0), 1);
-        SetMissionWorld(nullptr);  // the database
     }
     void TearDown() override { ODT_Free(); }
     testsupport::TempDir dir;
@@ -79,5 +75,3 @@ TEST_F(DatabaseWorldTest, DefaultsFacilitiesAndDefenses) {
 }
 
 }  // namespace
-
-#endif

@@ -7,7 +7,7 @@
 
 #include "missions/line_cipher.h"
 #include "missions/mission.h"
-#include "missions/tests/fake_world.h"
+#include "missions/tests/test_theater.h"
 #include "missions/tests/mission_compare.h"
 #include "testsupport/mission_texts.h"
 #include "testsupport/temp_dir.h"
@@ -485,10 +485,10 @@ TEST_F(MissionFileTest, ReaderEdgeCases) {
 }
 
 TEST_F(MissionFileTest, WriterRefreshesStartEndAndEscortWords) {
-    FakeWorld world;
+    TestTheater world;
     world.Add(500, 1, {1600, 3200, 48}, 1, 3);
     world.Add(501, 1, {16000, 32000, 160}, 1, 4);
-    ScopedWorld scoped(&world);
+    world.Load();
     CMission m;
     m.AddGroup(-1);
     MissionCore* c = m.GetCore();

@@ -2,7 +2,7 @@
 // tower warnings, speech phrases and the force tables.
 #include <gtest/gtest.h>
 
-#include "missions/tests/fake_world.h"
+#include "missions/tests/test_theater.h"
 #include "missions/mission.h"
 
 namespace {
@@ -50,11 +50,11 @@ TEST(MissionModel, NewMissionHasOneGroupOnePlanTwoWaypoints) {
 }
 
 TEST(MissionModel, BaseAirfieldIsFirstAirfieldOfTheGroupsSide) {
-    FakeWorld world;
+    TestTheater world;
     world.Add(100, 1, {0, 0, 0}, 2, 4);
     world.Add(101, 1, {0, 0, 0}, 1, 7);
     world.Add(102, 1, {0, 0, 0}, 1, 9);
-    ScopedWorld scoped(&world);
+    world.Load();
     CMission m;
     EXPECT_EQ(m.GetCore()->Plan(0, 0)->baseAirfield, 7);
 }

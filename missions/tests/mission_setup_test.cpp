@@ -6,7 +6,7 @@
 
 #include "core/game_random.h"
 #include "missions/mission.h"
-#include "missions/tests/fake_world.h"
+#include "missions/tests/test_theater.h"
 #include "sim/aircraft_types.h"
 
 namespace {
@@ -223,11 +223,9 @@ protected:
         world.Attach(10, 50);
         world.Add(51, 6, {800000, 801600, 0}, 1, 2);   // gun 2 at the factory
         world.Attach(20, 51);
-        world.families[1][9].pos = {960000, 960000, 0};
-        world.families[1][12].pos = {1600000, 0, 0};
+        world.Load();
     }
-    FakeWorld world;
-    ScopedWorld scoped{&world};
+    TestTheater world;
 };
 
 TEST_F(TheaterTest, AreaTargetsAreBoundToObjects) {
@@ -248,7 +246,6 @@ TEST_F(TheaterTest, AreaTargetsAreBoundToObjects) {
     EXPECT_EQ(p->secondary.objectId, 30);  // the airfield object itself is nearest to the airfield
     EXPECT_EQ(p->secondary.regionRadius, 0);
     EXPECT_EQ(p->secondary.x, 960000 >> 4);
-    EXPECT_FALSE(world.loadedLists.empty());
 }
 
 TEST_F(TheaterTest, FacilitiesTakeTheMissionsNamesAndSides) {
@@ -260,16 +257,17 @@ TEST_F(TheaterTest, FacilitiesTakeTheMissionsNamesAndSides) {
     GroupPlan* p = m.GetCore()->Plan(0, 0);
     p->primary.objectId = 31;
     m.ApplyFacilities();
-    EXPECT_EQ(world.families[3][1].name, "Fuel");
-    EXPECT_EQ(world.objects[30].country, 3);
-    EXPECT_EQ(world.objects[20].country, 1);
+    EXPECT_STREQ(ODT_GetDepotName(1), "Fuel");
+    EXPECT_EQ(ODT_GetObjectCountry(30), 3);
+    EXPECT_EQ(ODT_GetObjectCountry(20), 1);
     EXPECT_EQ(p->primary.x, 961600 >> 4);
     EXPECT_EQ(p->primary.y, 960000 >> 4);
 }
 
 TEST_F(TheaterTest, DefenseListsOfTheCurrentVariation) {
     for (int variation : {0, 1}) {
-        for (auto& [n, gun] : world.families[kFamilyGun]) gun.gunRange = 1.0f;
+        ODT_SetGunRange(1, 1.0f);
+        ODT_SetGunRange(2, 1.0f);
         CMission m;
         m.AddVariation(-1, -1);
         m.GetCore()->currentVariation = variation;
@@ -278,24 +276,25 @@ TEST_F(TheaterTest, DefenseListsOfTheCurrentVariation) {
         g_pMission = &m;
         MissionApplyDefenses();
         g_pMission = nullptr;
-        EXPECT_EQ(world.families[kFamilyGun][1].gunRange, variation == 1 ? 0.0f : 1.0f);
-        EXPECT_EQ(world.families[kFamilyGun][2].gunRange, 1.0f);
-        EXPECT_EQ(world.objects[51].country, 3);  // the factory's gun takes its side
-        EXPECT_EQ(world.objects[50].country, 2);
-        world.objects[51].country = 1;
+        EXPECT_EQ(ODT_GetGunRange(1), variation == 1 ? 0.0f : 1.0f);
+        EXPECT_EQ(ODT_GetGunRange(2), 1.0f);
+        EXPECT_EQ(ODT_GetObjectCountry(51), 3);  // the factory's gun takes its side
+        EXPECT_EQ(ODT_GetObjectCountry(50), 2);
+        ODT_SetObjectCountry(51, 1);
     }
     EXPECT_EQ(CMission::FindGunSite(50), 10);
-    EXPECT_EQ(CMission::FindGunSite(10), -1);  // a site has only its kind-1 list
+    EXPECT_EQ(CMission::FindGunSite(10), 10);  // a site is in its own list's mirror
+    EXPECT_EQ(CMission::FindGunSite(40), -1);  // an airfield without members
     EXPECT_EQ(CMission::FindGunSite(999), -1);
 }
 
 TEST(MissionSetup, BaseReassignmentToTheNearestAirfieldOfTheSameCountry) {
-    FakeWorld world;
+    TestTheater world;
     world.Add(1, 1, {0, 0, 0}, 1, 1);
     world.Add(2, 1, {500000, 0, 0}, 1, 2);
     world.Add(3, 1, {100000, 0, 0}, 2, 3);      // nearer but the other country
     world.Add(4, 1, {5000000, 0, 0}, 1, 4);     // too far ever to win
-    ScopedWorld scoped(&world);
+    world.Load();
     std::set<int> bases;
     SetRandomSeed(7);
     for (int round = 0; round < 200; ++round) {
