@@ -3,8 +3,7 @@
 // Everything runs from memory to memory: the archive through a memory stdio stream, the
 // SZDD file through an mspack_system over memory buffers.
 //
-// The SZDD file is written by a small hash-chain encoder below: the tests' SZDD writer
-// searches the whole window for every byte, which takes far too long for 4 MB.
+// The SZDD file is written by the tests' SZDD writer.
 #include <benchmark/benchmark.h>
 #include <mspack.h>
 
@@ -18,6 +17,7 @@
 #include "core/archive_stream.h"
 #include "core/file_keys.h"
 #include "testsupport/archive_writer.h"
+#include "testsupport/szdd_writer.h"
 
 namespace {
 
@@ -120,62 +120,6 @@ BENCHMARK(BM_ArchiveMethod2)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // Reference: libmspack SZDD
 
-// SZDD: header, then groups of a flag byte (bit set = literal) and 8 items; a match is a
-// 12-bit ring position and a length of 3..18. The expander's ring starts with blanks and
-// writes from 4096 - 16; only bytes of the data itself are referenced here.
-std::string SzddEncode(const std::string& data) {
-    constexpr size_t kWindow = 4096, kMin = 3, kMax = 18;
-    constexpr int kHashBits = 14, kChain = 32;
-    std::string out("SZDD\x88\xf0\x27\x33" "A\0", 10);
-    for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(data.size() >> (8 * i))));
-    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-    const size_t n = data.size();
-    std::vector<int64_t> head(size_t(1) << kHashBits, -1), prev(n, -1);
-    auto hash = [&](size_t i) {
-        return ((uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16) * 2654435761u) >>
-               (32 - kHashBits);
-    };
-    auto insert = [&](size_t i) {
-        if (i + 3 > n) return;
-        prev[i] = head[hash(i)];
-        head[hash(i)] = int64_t(i);
-    };
-    size_t i = 0;
-    while (i < n) {
-        const size_t flagAt = out.size();
-        out.push_back(0);
-        uint8_t flags = 0;
-        for (int bit = 0; bit < 8 && i < n; ++bit) {
-            size_t bestLen = 0, bestFrom = 0;
-            if (i + kMin <= n) {
-                const size_t limit = std::min(kMax, n - i);
-                int64_t c = head[hash(i)];
-                for (int k = 0; c >= 0 && k < kChain && i - size_t(c) < kWindow; ++k, c = prev[size_t(c)]) {
-                    size_t len = 0;
-                    while (len < limit && p[size_t(c) + len] == p[i + len]) ++len;
-                    if (len > bestLen) {
-                        bestLen = len;
-                        bestFrom = size_t(c);
-                    }
-                }
-            }
-            if (bestLen >= kMin) {
-                const size_t pos = (bestFrom + kWindow - 16) & (kWindow - 1);
-                out.push_back(char(pos & 0xFF));
-                out.push_back(char(((pos >> 4) & 0xF0) | (bestLen - kMin)));
-            } else {
-                bestLen = 1;
-                flags |= uint8_t(1u << bit);
-                out.push_back(char(p[i]));
-            }
-            for (size_t k = 0; k < bestLen; ++k) insert(i + k);
-            i += bestLen;
-        }
-        out[flagAt] = char(flags);
-    }
-    return out;
-}
-
 // mspack_system over memory: a "file name" is the address of a MemFile.
 struct MemFile {
     char* data;
@@ -218,7 +162,7 @@ void MemFree(void* p) { std::free(p); }
 void MemCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
 
 void BM_ReferenceMspackSzdd(benchmark::State& state) {
-    static std::string file = SzddEncode(Payload());
+    static std::string file = testsupport::SzddCompress(Payload());
     mspack_system sys{MemOpen, MemClose, MemRead, MemWrite, MemSeek, MemTell,
                       MemMessage, MemAlloc, MemFree, MemCopy, nullptr};
     msszdd_decompressor* d = mspack_create_szdd_decompressor(&sys);

@@ -10,6 +10,7 @@
 #include "platform/base/drives.h"
 #include "platform/base/lz32.h"
 #include "platform/base/sysinfo.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ struct LanguageLibrary {
 };
 constexpr LanguageLibrary kLanguageLibraries[] = {{"deu", 1031}, {"fra", 1036}, {"esp", 1034}};
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = LowerAscii(c);
-    return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+using platform::AsciiLower;
+using platform::AsciiUpper;
+using platform::EqualNoCase;
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (!dir.empty() && dir.back() == '\\') return dir + name;
@@ -65,7 +60,7 @@ std::string LanguageLibraryName(const std::string& abbreviation) { return "srres
 int ReduceLanguageId(int lcid) { return (lcid & 0x3FF) | 0x400; }
 
 std::string LanguageAbbreviation(int lcid) {
-    return Lower(GetLocaleInfo(static_cast<uint32_t>(ReduceLanguageId(lcid)), LOCALE_SABBREVLANGNAME));
+    return AsciiLower(GetLocaleInfo(static_cast<uint32_t>(ReduceLanguageId(lcid)), LOCALE_SABBREVLANGNAME));
 }
 
 }  // namespace
@@ -336,8 +331,7 @@ int CSystem::OpenDataFile(int kind, const std::string& name, CFile* file, int* l
         if (cdMode == kCdPrompt && m_cdEnabled) {
             RegisterCoreStrings();
             RestoreStaticColors();
-            std::string upper = name;
-            for (char& c : upper) c = UpperAscii(c);
+            const std::string upper = AsciiUpper(name);
             const int answer =
                 ShowPrompt({FormatPrintf(LoadString(5811), {upper}), kPromptRetryCancel | kPromptIconStop});
             if (answer != kAnswerRetry) return 0;

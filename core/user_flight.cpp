@@ -9,6 +9,7 @@
 #include "core/report_display.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
+#include "platform/base/text.h"
 
 int16_t g_chosenPlane = 0;
 int16_t g_takeoffField = 0;
@@ -100,9 +101,7 @@ std::string CUser::PlaneSection(int type) const {
     // The profile keeps section names without their outer blanks ("Spit " is [Spit]), so
     // the name is trimmed the same way for reading and writing; a name of blanks only
     // names no section.
-    const size_t first = name.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    return platform::Trim(name);
 }
 
 CUser::PlaneTypeFacts CUser::TypeFacts(int type) const {

@@ -8,8 +8,8 @@
 namespace testsupport {
 
 // Compresses the bytes. missingChar is the character the compressed file name lost.
-// The encoder looks for the longest match in the whole window (brute force: meant for
-// test files of some kilobytes).
+// Matches are found through hash chains over the last 4096 bytes (including the blanks the
+// expander's window starts with), fast enough for files of megabytes.
 std::string SzddCompress(const std::string& data, char missingChar = '\0');
 
 }  // namespace testsupport

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/virtual_joystick.h"
+
 namespace {
 
 using std::string;
@@ -32,37 +34,7 @@ void PrintTo(const Checks& k, std::ostream* os) {
     *os << "{" << k.result << ": " << k.a << ", " << k.b << ", " << k.c << "}";
 }
 
-class Devices : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        SDL_JoystickUpdate();
-        if (SDL_NumJoysticks() > 0) {
-            GTEST_SKIP() << "joystick devices present; the tests need an empty device list";
-        }
-    }
-    void TearDown() override {
-        for (SDL_Joystick* j : handles_) {
-            SDL_JoystickClose(j);
-        }
-        while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0)) {
-            SDL_JoystickDetachVirtual(0);
-        }
-        SDL_JoystickUpdate();
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    }
-    // Axes in SDL's order are X, Y, Z (throttle), R (rudder); the first hat is the POV.
-    SDL_Joystick* Attach(int axes, int buttons, int hats) {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, hats);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* j = SDL_JoystickOpen(index);
-        EXPECT_NE(j, nullptr) << SDL_GetError();
-        handles_.push_back(j);
-        return j;
-    }
-    std::vector<SDL_Joystick*> handles_;
-};
+using Devices = testsupport::VirtualJoystickTest;
 
 TEST_F(Devices, NoDevice) {
     EXPECT_EQ(JOY_InitializeJoystick("CH_PRO", "GENERIC", "GENERIC"), 0);

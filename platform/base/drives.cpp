@@ -5,6 +5,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/text.h"
+
 namespace platform {
 namespace {
 
@@ -88,8 +90,7 @@ uint32_t GetLogicalDrives() {
 uint32_t GetDriveType(const std::string& root) {
     if (root.size() < 2 || root.size() > 3 || root[1] != ':') return DRIVE_NO_ROOT_DIR;
     if (root.size() == 3 && root[2] != '\\' && root[2] != '/') return DRIVE_NO_ROOT_DIR;
-    char letter = root[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const char letter = platform::AsciiUpper(root[0]);
     for (const platform::Drive& d : platform::ListDrives()) {
         if (d.letter == letter) return d.type;
     }

@@ -12,19 +12,10 @@
 #include <vector>
 
 #include "platform/base/drives.h"
+#include "platform/base/text.h"
 
 namespace platform {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 bool PathExists(const std::string& host) {
     struct stat st;
@@ -123,8 +114,8 @@ std::string ToHostPath(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-        const char letter = static_cast<char>(path[0] & ~0x20);
+        IsAsciiLetter(path[0])) {
+        const char letter = AsciiUpper(path[0]);
         std::string mountPoint;
         for (const Drive& d : ListDrives()) {
             if (d.letter == letter) mountPoint = d.mountPoint;
@@ -174,7 +165,7 @@ bool MatchWildcard(const std::string& pattern, const std::string& name) {
     // Iterative glob with back-tracking to the last '*'.
     size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {

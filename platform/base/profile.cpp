@@ -12,27 +12,14 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/text.h"
 
 namespace {
 
+using platform::EqualNoCase;
+using platform::Trim;
+
 std::mutex g_profileMutex;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // One line of the file as the reader sees it.
 struct Line {
@@ -149,6 +136,7 @@ bool SaveLines(const std::string& host, const std::vector<std::string>& lines) {
     return ok;
 }
 
+// Section and key are trimmed already.
 bool FindValue(const std::vector<std::string>& lines, const std::string& section, const std::string& key,
                std::string* value) {
     bool inSection = false;
@@ -171,10 +159,16 @@ bool Storable(const std::string& text) { return text.find_first_of("\r\n") == st
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& fileName) {
+    // Names are trimmed as the writer trims them; a name of blanks only names nothing.
+    const std::string trimmedSection = Trim(section);
+    const std::string trimmedKey = Trim(key);
+    if (trimmedSection.empty() || trimmedKey.empty()) return defaultValue;
     std::lock_guard<std::mutex> lock(g_profileMutex);
     std::vector<std::string> lines;
     std::string value;
-    if (ReadLines(ProfileHostPath(fileName), &lines) && FindValue(lines, section, key, &value)) return value;
+    if (ReadLines(ProfileHostPath(fileName), &lines) && FindValue(lines, trimmedSection, trimmedKey, &value)) {
+        return value;
+    }
     return defaultValue;
 }
 

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/text.h"
+
 namespace platform {
 namespace {
 
@@ -128,7 +130,7 @@ uint32_t GetUserDefaultLCID() {
     std::string code;
     for (char c : locale) {
         if (c == '_' || c == '.' || c == '@' || c == '-') break;
-        code.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+        code.push_back(platform::AsciiLower(c));
     }
     for (const platform::Language& lang : platform::kLanguages) {
         if (code == lang.code) return lang.lcid;

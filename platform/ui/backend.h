@@ -15,6 +15,17 @@ class CWinApp;
 
 namespace ui {
 
+// 32-bit pixels (0x00RRGGBB, `stride` bytes from row to row) to paint into a window. When
+// `cairo` is set it is the cairo image surface that holds these very pixels (the
+// presenter's persistent surface) and the back end paints from it directly.
+struct ImageView {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  void* cairo = nullptr;  // cairo_surface_t*
+};
+
 struct MessageBoxRequest {
   std::string text;
   std::string caption;
@@ -46,6 +57,9 @@ class Backend {
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}
   virtual void* NativeHandle(const CWnd&) { return nullptr; }
+  // Paints src (a part of the image) with its top left at (x, y) of the window's client
+  // area, or of the dialog's picture control ctrlId when that is not 0.
+  virtual void PaintImage(CWnd&, int /*ctrlId*/, const ImageView&, const RECT& /*src*/, int /*x*/, int /*y*/) {}
 
   // A message was posted (from any thread): wake the loop so it delivers it.
   virtual void MessagePosted() {}
@@ -68,6 +82,12 @@ class Backend {
   virtual void OpenHelpPage(const std::string& path) = 0;
   virtual int RunApplication(CWinApp& app) = 0;
 };
+
+// Paints an image into a window or a dialog's picture control (see Backend::PaintImage).
+// Called from the window's WM_PAINT (or the dialog's WM_DRAWITEM) handler; at any other
+// time it paints at once. Nothing happens for an empty image or source rectangle; the
+// source is clipped to the image.
+void PaintImage(CWnd& wnd, int ctrlId, const ImageView& image, const RECT& src, int x, int y);
 
 // The installed back end; a silent headless one when none was installed.
 Backend& GetBackend();

@@ -33,7 +33,10 @@
 
 enum class Control {
   Edit, Static, Button, CheckBox, RadioButton, GroupBox, ListBox, ComboBox, DropList,
-  UpDown, Slider, ScrollBar, Tab, Tree, Progress
+  UpDown, Slider, ScrollBar, Tab, Tree, Progress,
+  // An owner-drawn picture area of cx x cy pixels: the dialog paints it when it gets
+  // WM_DRAWITEM with the control id (ui::PaintImage with that id).
+  Picture
 };
 
 namespace Style {
@@ -62,6 +65,7 @@ struct ControlSpec {
   int id = IDC_STATIC;
   std::string text;
   uint32_t style = 0;
+  int cx = 0, cy = 0;  // Picture: its size in pixels
 };
 
 struct DialogResource {

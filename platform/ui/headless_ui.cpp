@@ -29,6 +29,16 @@ bool HeadlessUi::PressEscape(CDialog& dlg) { return ui::input::PressEscape(dlg);
 bool HeadlessUi::SelectPage(CPropertySheet& sheet, int index) { return ui::input::SelectPage(sheet, index); }
 bool HeadlessUi::PressButton(CPropertySheet& sheet, int button) { return ui::input::PressSheetButton(sheet, button); }
 
+void HeadlessUi::PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) {
+  PaintedImage p{wnd.GetSafeHwnd(), ctrlId, src, x, y, {}};
+  const auto* base = reinterpret_cast<const uint8_t*>(image.pixels);
+  for (int row = src.top; row < src.bottom; ++row) {
+    const auto* line = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(row) * image.stride);
+    p.pixels.insert(p.pixels.end(), line + src.left, line + src.right);
+  }
+  m_painted.push_back(std::move(p));
+}
+
 LRESULT HeadlessUi::Mouse(CWnd& wnd, UINT msg, int x, int y, WPARAM keys) {
   // With the mouse captured, mouse messages go to the capturing window.
   CWnd* target = CWnd::GetCapture();

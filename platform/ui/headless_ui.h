@@ -88,7 +88,20 @@ class HeadlessUi : public ui::Backend {
   const std::vector<ui::FileDialogRequest>& FileDialogs() const { return m_fileDialogs; }
   const std::vector<std::string>& HelpPagesOpened() const { return m_helpPages; }
 
+  // Images painted with ui::PaintImage, in order: where, and a copy of the painted pixels
+  // (rows of src, top first).
+  struct PaintedImage {
+    HWND hwnd = 0;
+    int ctrlId = 0;
+    RECT src{};
+    int x = 0, y = 0;
+    std::vector<uint32_t> pixels;
+  };
+  const std::vector<PaintedImage>& PaintedImages() const { return m_painted; }
+  void ClearPaintedImages() { m_painted.clear(); }
+
   // Back end.
+  void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   int MessageBox(const ui::MessageBoxRequest& request) override;
   UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) override;
@@ -112,4 +125,5 @@ class HeadlessUi : public ui::Backend {
   std::deque<std::optional<std::string>> m_fileAnswers, m_dirAnswers;
   std::vector<ui::FileDialogRequest> m_fileDialogs;
   std::vector<std::string> m_helpPages;
+  std::vector<PaintedImage> m_painted;
 };

@@ -49,6 +49,15 @@ Backend* g_backend = nullptr;
 Backend& GetBackend() { return g_backend ? *g_backend : g_silent; }
 void InstallBackend(Backend* backend) { g_backend = backend; }
 
+void PaintImage(CWnd& wnd, int ctrlId, const ImageView& image, const RECT& src, int x, int y) {
+  if (!wnd.GetSafeHwnd() || !image.pixels || image.width <= 0 || image.height <= 0) return;
+  RECT r{std::max(0, src.left), std::max(0, src.top), std::min(image.width, src.right),
+         std::min(image.height, src.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  // The clipped part keeps its place relative to (x, y).
+  GetBackend().PaintImage(wnd, ctrlId, image, r, x + (r.left - src.left), y + (r.top - src.top));
+}
+
 namespace detail {
 
 Runtime& RT() {

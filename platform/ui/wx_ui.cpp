@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
+#include <wx/graphics.h>
 #include <wx/notebook.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -14,6 +15,8 @@
 #include <wx/utils.h>
 
 #include "platform/ui/wx_ui.h"
+
+#include <cairo.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +28,17 @@
 #include "platform/ui/runtime.h"
 
 namespace {
+
+// The window being painted now and its paint DC: ui::PaintImage calls made from the
+// WM_PAINT / WM_DRAWITEM handler draw through it; other calls use a client DC.
+struct PaintScope {
+  static inline wxWindow* win = nullptr;
+  static inline wxWindowDC* dc = nullptr;
+  wxWindow* prevWin;
+  wxWindowDC* prevDc;
+  PaintScope(wxWindow* w, wxWindowDC* d) : prevWin(win), prevDc(dc) { win = w; dc = d; }
+  ~PaintScope() { win = prevWin; dc = prevDc; }
+};
 
 wxCSConv& Cp1252() {
   static wxCSConv conv(wxFONTENCODING_CP1252);
@@ -315,6 +329,18 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     case Control::GroupBox:
       break;
+    case Control::Picture: {
+      wxSize size(std::max(1, c.spec.cx), std::max(1, c.spec.cy));
+      auto* p = new wxWindow(parent, wxID_ANY, wxDefaultPosition, size);
+      p->SetMinSize(size);
+      p->Bind(wxEVT_PAINT, [h, id, p](wxPaintEvent&) {
+        wxPaintDC dc(p);
+        PaintScope scope(p, &dc);
+        SendMessage(h, WM_DRAWITEM, static_cast<WPARAM>(id), 0);
+      });
+      w = p;
+      break;
+    }
   }
   if (w) nat.controls[id == IDC_STATIC ? -(static_cast<int>(nat.controls.size()) + 1000) : id].widget = w;
   return w;
@@ -380,6 +406,12 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
       nat.controls[in.spec.id].label = nullptr;
       addRow(label, w, true);
       ++i;
+      prevRadio = false;
+      continue;
+    }
+    if (k == Control::Picture) {
+      grid = nullptr;
+      body->Add(MakeWidget(dlg, parent, c, false, nat), 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, pad);
       prevRadio = false;
       continue;
     }
@@ -534,8 +566,22 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
     case Control::GroupBox:
       w->SetLabel(W(c->text));
       break;
+    case Control::Picture:
+      w->Refresh();
+      break;
   }
-  if (relayout && w->GetParent()) w->GetParent()->Layout();
+  if (relayout && w->GetParent()) {
+    wxWindow* p = w->GetParent();
+    w->InvalidateBestSize();
+    // A dialog grows when a text set after its layout needs more room (a message of
+    // several lines in an error dialog); it never shrinks under the user.
+    if (auto* tl = dynamic_cast<wxTopLevelWindow*>(p); tl && tl->GetSizer()) {
+      wxSize best = tl->GetSizer()->ComputeFittingWindowSize(tl);
+      wxSize cur = tl->GetSize();
+      if (best.x > cur.x || best.y > cur.y) tl->SetSize(wxSize(std::max(best.x, cur.x), std::max(best.y, cur.y)));
+    }
+    p->Layout();
+  }
 }
 
 void WxUi::Impl::OnIdle(wxIdleEvent& e) {
@@ -729,6 +775,7 @@ void WxUi::WindowCreated(CWnd& w) {
   });
   win->Bind(wxEVT_PAINT, [h, win](wxPaintEvent&) {
     wxPaintDC dc(win);
+    PaintScope scope(win, &dc);
     SendMessage(h, WM_PAINT);
   });
   win->Bind(wxEVT_ERASE_BACKGROUND, [h](wxEraseEvent& e) {
@@ -1102,6 +1149,43 @@ void WxUi::Process(int ms) {
     wxTheApp->ProcessIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < end);
+}
+
+void WxUi::PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) {
+  Impl::Native* n = m->Find(wnd.GetSafeHwnd());
+  if (!n) return;
+  wxWindow* target = n->win;
+  if (ctrlId != 0) {
+    auto it = n->controls.find(ctrlId);
+    target = it == n->controls.end() ? nullptr : it->second.widget;
+  }
+  if (!target || !target->IsShownOnScreen()) return;
+  std::unique_ptr<wxClientDC> own;
+  wxWindowDC* dc = PaintScope::win == target ? PaintScope::dc : nullptr;
+  if (!dc) {
+    own = std::make_unique<wxClientDC>(target);
+    dc = own.get();
+  }
+  std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(*dc));
+  auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+  if (!cr) return;
+  // The presenter's persistent surface when there is one; otherwise a surface header over
+  // the caller's pixels (no copy).
+  cairo_surface_t* surface = static_cast<cairo_surface_t*>(image.cairo);
+  cairo_surface_t* wrapped = nullptr;
+  if (!surface) {
+    wrapped = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels)), CAIRO_FORMAT_RGB24, image.width,
+        image.height, image.stride);
+    surface = wrapped;
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, src.right - src.left, src.bottom - src.top);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, surface, x - src.left, y - src.top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  if (wrapped) cairo_surface_destroy(wrapped);
 }
 
 bool WxUi::CaptureWindow(HWND hwnd, const std::string& pngPath) {

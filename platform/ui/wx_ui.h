@@ -47,6 +47,7 @@ class WxUi : public ui::Backend {
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
   void* NativeHandle(const CWnd&) override;
+  void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;
   void MessagePosted() override;
   void TimerSet(HWND, UINT_PTR id, UINT ms) override;
   void TimerKilled(HWND, UINT_PTR id) override;

@@ -55,7 +55,7 @@ TEST_F(Lz32Test, ReadsAHandMadeFixture) {
 }
 
 TEST_F(Lz32Test, ExpandsCompressedFilesOfManySizes) {
-    for (size_t size : {size_t{0}, size_t{1}, size_t{17}, size_t{4096}, size_t{9000}}) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{17}, size_t{4096}, size_t{9000}, size_t{300000}}) {
         const std::string plain = Sample(size, static_cast<uint32_t>(size));
         const std::string packed = testsupport::SzddCompress(plain, 'B');
         if (size > 4000) {

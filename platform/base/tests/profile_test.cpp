@@ -81,6 +81,38 @@ TEST_F(ProfileTest, NamesCompareWithoutCase) {
     EXPECT_EQ(text.find("[screenmodes]"), std::string::npos);
 }
 
+TEST_F(ProfileTest, NamesAreTrimmedAlikeForReadingAndWriting) {
+    // Whatever blanks surround a name when it is written or read, it is the same name.
+    struct Case {
+        const char* writeSection;
+        const char* writeKey;
+        const char* readSection;
+        const char* readKey;
+    };
+    const Case cases[] = {
+        {"Spit ", "Kills", "Spit ", "Kills"},       {"Spit ", "Kills", "Spit", "Kills"},
+        {"Spit", "Kills", "Spit ", "Kills"},        {"\tHurri\t", " Hits ", "hurri", "hits"},
+        {"Me109", "Hits", " Me109  ", "\tHits "},   {"Bf 110 ", "Shots ", "bf 110", " shots"},
+    };
+    int value = 0;
+    for (const Case& c : cases) {
+        const std::string written = std::to_string(++value);
+        EXPECT_TRUE(WritePrivateProfileString(c.writeSection, std::string(c.writeKey), written, file)) << c.writeSection;
+        EXPECT_EQ(GetPrivateProfileString(c.readSection, c.readKey, "none", file), written)
+            << "[" << c.writeSection << "]" << c.writeKey << " read as [" << c.readSection << "]" << c.readKey;
+    }
+    const std::string text = dir.Read("game.ini");
+    EXPECT_NE(text.find("[Spit]\r\nKills=3\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Spit ]"), std::string::npos) << text;
+    // A name of blanks only cannot be written, so nothing is ever read under it.
+    dir.Write("game.ini", "[]\r\nKills=1\r\n[Spit]\r\n=2\r\n");
+    EXPECT_FALSE(WritePrivateProfileString(" ", std::string("Kills"), std::string("1"), file));
+    EXPECT_FALSE(WritePrivateProfileString("Spit", std::string(" \t"), std::string("1"), file));
+    EXPECT_EQ(GetPrivateProfileString("", "Kills", "none", file), "none");
+    EXPECT_EQ(GetPrivateProfileString("  ", "Kills", "none", file), "none");
+    EXPECT_EQ(GetPrivateProfileString("Spit", " ", "none", file), "none");
+}
+
 TEST_F(ProfileTest, IntegersParseLikeWin32) {
     struct Case {
         const char* text;

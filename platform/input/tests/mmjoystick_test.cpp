@@ -6,38 +6,17 @@
 
 #include <vector>
 
+#include "testsupport/virtual_joystick.h"
+
 namespace {
 
-// Virtual devices the test attaches, with the handles that move their controls. Real
-// devices would take the first ids, so tests skip when SDL lists any.
-class VirtualSticks : public ::testing::Test {
+// Virtual devices the test attaches, with the handles that move their controls.
+class VirtualSticks : public testsupport::VirtualJoystickTest {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        VirtualJoystickTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(joyGetNumDevs(), kJoystickIdCount);
-        SDL_JoystickUpdate();
-        if (SDL_NumJoysticks() > 0) {
-            GTEST_SKIP() << "joystick devices present; the tests need an empty device list";
-        }
-    }
-    void TearDown() override {
-        for (SDL_Joystick* j : handles_) {
-            SDL_JoystickClose(j);
-        }
-        while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0)) {
-            SDL_JoystickDetachVirtual(0);
-        }
-        SDL_JoystickUpdate();
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    }
-    SDL_Joystick* Attach(int axes, int buttons, int hats) {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, hats);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* j = SDL_JoystickOpen(index);
-        EXPECT_NE(j, nullptr) << SDL_GetError();
-        handles_.push_back(j);
-        return j;
     }
     // As a client does: the capabilities first, which binds the id to the listed device.
     static void Probe(uint32_t id) {
@@ -47,7 +26,6 @@ protected:
     static void DetachFirst() {
         SDL_JoystickDetachVirtual(0);
     }
-    std::vector<SDL_Joystick*> handles_;
 };
 
 TEST_F(VirtualSticks, NoDeviceAnswersParmsAndUnplugged) {

@@ -1,0 +1,17 @@
+// The program's own art (bitmaps, cursors, icons): files in the assets folder, found
+// beside the program ("assets" next to the executable, where the build copies it), else
+// in the source tree the program was built from; $SKYREN_ASSETS_DIR overrides both.
+// Bitmap resource n is the file "bitmap<n>.bmp" (an 8-bit Windows bitmap).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/dlg_dib.h"
+
+// The host path of the assets folder; empty when none exists.
+std::string FindAssetsDir();
+// The host path of bitmap resource id (it may not exist).
+std::string AssetBitmapPath(unsigned id);
+// Reads bitmap resource id; null when it is missing or unreadable.
+std::unique_ptr<CDlgDib> LoadAssetBitmap(unsigned id);
