@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "missions/mission.h"
 #include "platform/base/string_table.h"
 #include "platform/base/text.h"
 
@@ -21,7 +22,16 @@ constexpr platform::StringResource kCampaignStrings[] = {
     {IDS_ALL_FILES_FILTER, "All Files (*.*) | *.*;"},
 };
 
-MissionTitleReader g_missionTitleReader;
+// The list title of a mission file, read with a scratch mission.
+bool ReadTitleWithMission(const std::string& path, std::string* title) {
+    CMission mission;
+    int32_t pointOfView = 0;
+    if (mission.ReadTitleAndDescription(path, &pointOfView) != 0) return false;
+    *title = mission.GetTitle();
+    return true;
+}
+
+MissionTitleReader g_missionTitleReader = ReadTitleWithMission;
 
 // First id of an aviator block, and whether the whole block fits in 32 bits.
 bool BlockRange(int32_t block, int64_t* first) {
@@ -39,7 +49,9 @@ void RegisterCampaignStrings() {
     std::call_once(once, [] { platform::RegisterDefaultStrings(kCampaignStrings); });
 }
 
-void SetMissionTitleReader(MissionTitleReader reader) { g_missionTitleReader = std::move(reader); }
+void SetMissionTitleReader(MissionTitleReader reader) {
+    g_missionTitleReader = reader ? std::move(reader) : MissionTitleReader(ReadTitleWithMission);
+}
 
 CampaignState CopyCampaignState(const CampaignState& state) {
     CampaignState copy = state;

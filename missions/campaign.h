@@ -126,8 +126,8 @@ struct CampaignContents {
 };
 
 // Reads the list title of a mission file (full path). Returns true and the title, or false
-// when the file cannot be read. The mission module installs the real one; until then the
-// campaign falls back on the file name as the title.
+// when the file cannot be read. The default reads it with CMission::ReadTitleAndDescription;
+// null restores the default.
 using MissionTitleReader = std::function<bool(const std::string& path, std::string* title)>;
 void SetMissionTitleReader(MissionTitleReader reader);
 

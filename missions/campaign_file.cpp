@@ -8,7 +8,6 @@
 // Saving writes a temporary file beside the target and renames it over the target once
 // every byte was written, so a failed save leaves the previous file as it was.
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,41 +16,13 @@
 #include "core/file_keys.h"
 #include "core/typed_file_header.h"
 #include "missions/campaign.h"
+#include "missions/line_cipher.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 
 namespace {
 
 CampaignOpenDialog g_openDialog;
-
-// The line cipher, shared with the mission file: the characters of a printable range are
-// rotated by a one-byte key, forward when written and backward when read; every other byte
-// (line ends, bytes with the high bit set) passes unchanged, and key 0 leaves the text
-// plain. The constants are the mission file's; changing them would make every file
-// written before unreadable. The range is space (0x20) to '~'; new keys are 1..63, the
-// calendar time in seconds modulo 63, plus 1.
-constexpr int kCipherFirst = 32;     // P
-constexpr int kCipherRange = 95;     // N
-constexpr int kCipherKeyRange = 63;  // K
-
-void RotateLine(std::string& line, int key, bool forward) {
-    int shift = key % kCipherRange;
-    if (shift < 0) shift += kCipherRange;
-    if (shift == 0) return;
-    if (!forward) shift = kCipherRange - shift;
-    for (char& c : line) {
-        int code = static_cast<unsigned char>(c);
-        if (code >= kCipherFirst && code < kCipherFirst + kCipherRange) {
-            c = static_cast<char>(kCipherFirst + (code - kCipherFirst + shift) % kCipherRange);
-        }
-    }
-}
-
-int NewCipherKey() {
-    long long seconds = static_cast<long long>(std::time(nullptr)) % kCipherKeyRange;
-    if (seconds < 0) seconds += kCipherKeyRange;
-    return static_cast<int>(seconds) + 1;
-}
 
 // Result codes of the file operations.
 constexpr int kOk = 0;
@@ -97,7 +68,7 @@ public:
             }
             line.push_back(static_cast<char>(c));
         }
-        RotateLine(line, key_, false);
+        line = DecipherLine(line, static_cast<uint32_t>(key_));
         return line;
     }
 
@@ -186,7 +157,7 @@ public:
     void WriteLine(const std::string& text) {
         if (failed_) return;
         std::string line = text;
-        RotateLine(line, key_, true);
+        line = EncipherLine(line, static_cast<uint32_t>(key_));
         std::string disk;
         disk.reserve(line.size() + 8);
         for (char c : line) {
@@ -209,7 +180,9 @@ private:
 
 void SetCampaignOpenDialog(CampaignOpenDialog dialog) { g_openDialog = std::move(dialog); }
 
-void CCampaign::SetCipherKey(bool on) { writeKey_ = on ? NewCipherKey() : 0; }
+void CCampaign::SetCipherKey(bool on) {
+    writeKey_ = on ? static_cast<int>(NewLineCipherKey()) : 0;
+}
 
 std::string CCampaign::ReadQuotedString(const std::string& line, int n) {
     if (n < 1) return std::string();

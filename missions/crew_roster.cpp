@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "missions/campaign.h"
+#include "missions/mission.h"
 #include "platform/base/string_table.h"
 #include "sim/aircraft_types.h"
 
@@ -327,6 +328,56 @@ std::unique_ptr<CCrewRoster> CCrewRoster::BuildFromCampaign(CrewRosterMission& m
         }
     }
     return roster;
+}
+
+namespace {
+
+const MissionGroupInfo* GroupInfo(const CMission& mission, int group) {
+    const MissionCore* core = mission.GetCore();
+    if (group < 0 || group >= core->groupCount || group >= static_cast<int>(core->groups.size())) {
+        return nullptr;
+    }
+    return &core->groups[group];
+}
+
+}  // namespace
+
+int CMissionCrewSource::GetPlayerGroup() const { return mission_.GetCore()->playerGroup; }
+int CMissionCrewSource::GetGroupCount() const { return mission_.GetCore()->groupCount; }
+int CMissionCrewSource::GetCurrentVariation() const {
+    return mission_.GetCore()->currentVariation;
+}
+int CMissionCrewSource::GetGroupSide(int group) const {
+    const MissionGroupInfo* info = GroupInfo(mission_, group);
+    return info ? info->side : 0;
+}
+int CMissionCrewSource::GetGroupNationality(int group) const {
+    const MissionGroupInfo* info = GroupInfo(mission_, group);
+    return info ? info->nationality : -1;
+}
+int CMissionCrewSource::GetPlaneCount(int group, int variation) const {
+    const GroupPlan* plan = mission_.GetCore()->Plan(group, variation);
+    return plan ? plan->planeCount : 0;
+}
+int CMissionCrewSource::GetPlaneType(int group, int variation) const {
+    const GroupPlan* plan = mission_.GetCore()->Plan(group, variation);
+    return plan ? plan->planeType : kDefaultRosterPlaneType;
+}
+std::string CMissionCrewSource::GetGroupCode(int group) const {
+    return mission_.GetGroupCode(group);
+}
+std::string CMissionCrewSource::GetCallSign(int group, int variation, int plane) const {
+    return mission_.GetCallSign(group, variation, plane);
+}
+void CMissionCrewSource::SetCallSign(int group, int variation, int plane,
+                                     const std::string& sign) {
+    mission_.SetCallSign(group, variation, plane, sign);
+}
+
+std::unique_ptr<CCrewRoster> CCrewRoster::BuildFromCampaign() {
+    if (!g_pMission || !g_pCampaign) return nullptr;
+    CMissionCrewSource source(*g_pMission);
+    return BuildFromCampaign(source, *g_pCampaign);
 }
 
 void RecordAircraftLoss(int victimSlot, int killerSlot, int reason) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CCampaign;
+class CMission;
 
 constexpr int kCrewRosterGroups = 20;
 constexpr int kCrewRosterPlanes = 10;
@@ -54,6 +55,25 @@ void SetCrewStationListSource(CrewStationListFn source);
 using AircraftLabelFn = std::function<std::string(int slot)>;
 void SetAircraftLabelSource(AircraftLabelFn source);
 
+// CrewRosterMission over a CMission (its current variation).
+class CMissionCrewSource : public CrewRosterMission {
+public:
+    explicit CMissionCrewSource(CMission& mission) : mission_(mission) {}
+    int GetPlayerGroup() const override;
+    int GetGroupCount() const override;
+    int GetCurrentVariation() const override;
+    int GetGroupSide(int group) const override;
+    int GetGroupNationality(int group) const override;
+    int GetPlaneCount(int group, int variation) const override;
+    int GetPlaneType(int group, int variation) const override;
+    std::string GetGroupCode(int group) const override;
+    std::string GetCallSign(int group, int variation, int plane) const override;
+    void SetCallSign(int group, int variation, int plane, const std::string& sign) override;
+
+private:
+    CMission& mission_;
+};
+
 struct CCrewEntry {
     int32_t crewMember = -1;  // aviator id of crew place 0; -1 none
     int32_t crewCount = 0;    // crew places of the plane (0 or 1)
@@ -86,6 +106,8 @@ public:
     // comment). The call signs of planes without one are stored into the mission.
     static std::unique_ptr<CCrewRoster> BuildFromCampaign(CrewRosterMission& mission,
                                                           CCampaign& campaign);
+    // The same from g_pMission and g_pCampaign; null when either is missing.
+    static std::unique_ptr<CCrewRoster> BuildFromCampaign();
 
     int GetGroupCount() const { return groupCount_; }
     int GetPlaneType(int group) const;

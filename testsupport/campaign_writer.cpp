@@ -1,16 +1,16 @@
 #include "testsupport/campaign_writer.h"
 
 #include "core/file_keys.h"
+#include "missions/line_cipher.h"
 #include "testsupport/archive_writer.h"
 
 namespace testsupport {
 
 namespace {
 
-// The line cipher written out again here, so that tests check the game's against it:
-// characters from space to '~' rotate by the key.
-constexpr int kLineCipherFirst = 32;
-constexpr int kLineCipherRange = 95;
+// The line cipher written out again here, on the shared constants, so that tests check
+// the game's rotation against it.
+constexpr int kLineCipherRange = kLineCipherSize;
 
 char Shift(char c, int by) {
     int code = static_cast<unsigned char>(c);
