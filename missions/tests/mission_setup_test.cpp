@@ -137,6 +137,21 @@ TEST(MissionSetup, RandomTypeClasses) {
     EXPECT_TRUE(Candidates(6, -2).empty());
 }
 
+TEST(MissionSetup, RandomFighterOfTheWwiAlliesBecomesTheFallbackType) {
+    // The WWI types carry no fighter gun sight, so force 5 finds no random fighter.
+    ASSERT_TRUE(Candidates(5, -1).empty());
+    CMission m;
+    MissionCore* c = m.GetCore();
+    c->options = 1;
+    c->sideForce[0] = 5;
+    GroupPlan* p = c->Plan(0, 0);
+    p->planeType = -1;
+    p->bombs = 77;
+    m.SetupFlightWorld();
+    EXPECT_EQ(p->planeType, 21);
+    EXPECT_EQ(p->bombs, 0);
+}
+
 TEST(MissionSetup, RandomnessDisabledKeepsRandomValues) {
     CMission m;
     MissionCore* c = m.GetCore();
