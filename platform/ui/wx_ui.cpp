@@ -1188,6 +1188,16 @@ void WxUi::PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const R
   if (wrapped) cairo_surface_destroy(wrapped);
 }
 
+bool WxUi::CaptureWindowWhen(HWND hwnd, const std::string& pngPath,
+                             const std::function<bool(const std::string&)>& ready, int maxMs) {
+  constexpr int kStepMs = 50;
+  for (int waited = 0;; waited += kStepMs) {
+    Process(kStepMs);
+    if (CaptureWindow(hwnd, pngPath) && ready(pngPath)) return true;
+    if (waited >= maxMs) return false;
+  }
+}
+
 bool WxUi::CaptureWindow(HWND hwnd, const std::string& pngPath) {
   Impl::Native* n = m->Find(hwnd);
   if (!n || !n->win || !n->win->IsShown()) return false;

@@ -35,6 +35,11 @@ class WxUi : public ui::Backend {
   void Process(int ms = 50);
   // Saves the window's own contents (client area) as a PNG file.
   bool CaptureWindow(HWND hwnd, const std::string& pngPath);
+  // Processes events and captures again until `ready` accepts the capture, for at most
+  // `maxMs` of processing: a loaded machine may paint later than an idle one. Returns
+  // whether an accepted capture was made; the last capture stays in the file either way.
+  bool CaptureWindowWhen(HWND hwnd, const std::string& pngPath,
+                         const std::function<bool(const std::string&)>& ready, int maxMs = 10000);
   // For tests of captures: the PNG file loads and has more than one colour.
   static bool ImageHasContent(const std::string& pngPath);
 

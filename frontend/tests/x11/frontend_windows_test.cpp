@@ -79,11 +79,13 @@ TEST(FrontendWindows, ErrorPictureDialogShowsItsTextAndPicture) {
     bool captured = false;
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CErrorPictureDlg&>(w);
-        ui.Process(150);
-        captured = ui.CaptureWindow(d.GetSafeHwnd(), withText);
+        captured = ui.CaptureWindowWhen(d.GetSafeHwnd(), withText, [](const std::string& path) {
+            return Png(path).Count(kBannerSky) > 1000;
+        });
         d.SetDlgItemText(1131, "");
-        ui.Process(150);
-        captured = captured && ui.CaptureWindow(d.GetSafeHwnd(), without);
+        captured = captured && ui.CaptureWindowWhen(d.GetSafeHwnd(), without, [&](const std::string& path) {
+            return Differences(Png(withText), Png(path)) > 50;
+        });
         d.SetDlgItemText(1131, "Back again.");
         ui.Click(d, IDOK);
     });
@@ -121,12 +123,12 @@ TEST(FrontendWindows, PropertySheetIsDrivenAndCaptured) {
     std::remove(empty.c_str());
     bool captured = false;
     ui.OnNextModal([&](CWnd&) {
-        ui.Process(150);
-        captured = ui.CaptureWindow(sheet.GetSafeHwnd(), empty);
+        captured = ui.CaptureWindowWhen(sheet.GetSafeHwnd(), empty, WxUi::ImageHasContent);
         ui.Type(pilot, 2001, "Flt. Lt. Hallworth");
         ui.Click(pilot, 2003);
-        ui.Process(150);
-        captured = captured && ui.CaptureWindow(sheet.GetSafeHwnd(), typed);
+        captured = captured && ui.CaptureWindowWhen(sheet.GetSafeHwnd(), typed, [&](const std::string& path) {
+            return Differences(Png(empty), Png(path)) > 50;
+        });
         EXPECT_TRUE(ui.SelectPage(sheet, 1));
         EXPECT_TRUE(ui.SelectPage(sheet, 0));
         ui.PressButton(sheet, PSBTN_OK);
@@ -150,10 +152,12 @@ TEST(FrontendWindows, PictureWindowPaintsItsDib) {
     CDIBWnd pic;
     ASSERT_TRUE(pic.Create(&file, 0, RECT{0, 20, 320, 127}, &frame, 7));
     EXPECT_EQ(pic.GetDib().GetWidth(), 320);
-    ui.Process(200);
     const std::string path = CapturePath("frontend_picture_window.png");
     std::remove(path.c_str());
-    ASSERT_TRUE(ui.CaptureWindow(frame.GetSafeHwnd(), path));
+    ASSERT_TRUE(ui.CaptureWindowWhen(frame.GetSafeHwnd(), path, [](const std::string& p) {
+        Png png(p);
+        return png.At(10, 25) == kBannerSky && png.Count(kBannerSky) > 1000;
+    }));
     Png p(path);
     ASSERT_TRUE(p.Ok());
     EXPECT_EQ(p.At(10, 25), kBannerSky);

@@ -72,10 +72,9 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
   ASSERT_TRUE(ui.Click(dlg, 1006));
   EXPECT_EQ(dlg.m_list.GetCount(), 1);
   ui.Type(dlg, 1001, "Nowak");
-  ui.Process(100);
   std::string dialogPng = CapturePath("ui_example_dialog.png");
   std::remove(dialogPng.c_str());
-  ASSERT_TRUE(ui.CaptureWindow(dlg.GetSafeHwnd(), dialogPng));
+  ASSERT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), dialogPng, WxUi::ImageHasContent));
   EXPECT_TRUE(WxUi::ImageHasContent(dialogPng));
   dlg.DestroyWindow();
 
@@ -95,8 +94,7 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
     EXPECT_EQ(options.activations, 1);
     ui.Click(options, 2103);
     EXPECT_EQ(options.GetCheckedRadioButton(2101, 2103), 2103);
-    ui.Process(100);
-    captured = ui.CaptureWindow(sheet.GetSafeHwnd(), sheetPng);
+    captured = ui.CaptureWindowWhen(sheet.GetSafeHwnd(), sheetPng, WxUi::ImageHasContent);
     ui.PressButton(sheet, PSBTN_OK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
