@@ -628,35 +628,32 @@ void StoreEntry(std::vector<std::string>& list, int index, const std::string& te
 
 }  // namespace
 
+// One text of a group's list; the index must name a group slot.
+int CMission::SetGroupText(std::vector<std::string>& list, int group, const std::string& text) {
+    if (group < 0 || group >= m_core.groupCapacity) {
+        return kMissionBadIndex;
+    }
+    StoreEntry(list, group, text);
+    return kMissionOk;
+}
+
 std::string CMission::GetGroupName(int group) const {
     return ListEntry(m_groupNames, group);
 }
 int CMission::SetGroupName(int group, const std::string& text) {
-    if (group < 0 || group >= m_core.groupCapacity) {
-        return kMissionBadIndex;
-    }
-    StoreEntry(m_groupNames, group, text);
-    return kMissionOk;
+    return SetGroupText(m_groupNames, group, text);
 }
 std::string CMission::GetGroupCode(int group) const {
     return ListEntry(m_groupCodes, group);
 }
 int CMission::SetGroupCode(int group, const std::string& text) {
-    if (group < 0 || group >= m_core.groupCapacity) {
-        return kMissionBadIndex;
-    }
-    StoreEntry(m_groupCodes, group, text);
-    return kMissionOk;
+    return SetGroupText(m_groupCodes, group, text);
 }
 std::string CMission::GetGroupInsignia(int group) const {
     return ListEntry(m_groupInsignia, group);
 }
 int CMission::SetGroupInsignia(int group, const std::string& text) {
-    if (group < 0 || group >= m_core.groupCapacity) {
-        return kMissionBadIndex;
-    }
-    StoreEntry(m_groupInsignia, group, text);
-    return kMissionOk;
+    return SetGroupText(m_groupInsignia, group, text);
 }
 
 std::string CMission::GetCallSign(int group, int variation, int plane) const {

@@ -434,6 +434,8 @@ private:
     int ImportOldMissionInto(const std::string& fileName);
     std::string QuoteText(const std::string& text, bool singleLine = false) const;
 
+    int SetGroupText(std::vector<std::string>& list, int group, const std::string& text);
+
     std::array<FacilityTables, 5> m_facilities;  // kinds 1, 2, 3, 9, 5
     std::map<int32_t, std::string> m_speech;     // key event x 10 + variant
     std::string m_title;
