@@ -40,6 +40,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
     int32_t i = t->worldExp;
     int32_t index = 0;
     int32_t level = 0;
+    int32_t walked = 0;  // levels whose tile this walk visited
     while (offset != 0 && level < v->levelCount) {
         CachedTile* tile = trnl::FetchTile(t, level, offset);
         if (!tile) {
@@ -77,6 +78,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
             }
         }
         index += tile->count;
+        walked = level + 1;
         if (i <= 0) break;
         int32_t child = ((ex >> (i - 1)) & 1) + 2 * ((ey >> (i - 1)) & 1);
         offset = tile->children[child];
@@ -84,7 +86,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
         ++level;
     }
     v->tileEntryCount = index;
-    for (int32_t k = level + 1; k < v->levelCount; ++k) {
+    for (int32_t k = walked; k < v->levelCount; ++k) {
         if (v->levels[k].count != 0) {
             v->levels[k] = TerrainLevelRecord{};
             v->flags |= VIEW_REBUILD;

@@ -137,6 +137,25 @@ TEST_F(ViewTest, WalkOnlyWhenTheEyeCrossesATile) {
     EXPECT_EQ(TRNL_UpdateView(99, 0, 0, 0, 0), 11);
 }
 
+// A walk whose path ends above the depth of the previous one lets go of the deeper tile
+// left behind, even when every tile it still visits is unchanged.
+TEST_F(ViewTest, ShorterPathDropsTheTileBelowIt) {
+    BtfFile f = worldtest::SmallTerrain();
+    // 1 in the level-1 tile of the lower-left quadrant; 2 in the level-2 tile below it
+    // that holds x 4096..5119; nothing lies under x 5120..6143.
+    f.placements = {At(1, 4100, 4100, 0, 10, 1), At(2, 5000, 5000, 0, 10, 2)};
+    Open(f);
+    ASSERT_EQ(TRNL_UpdateView(view, 4100, 4100, 0, 0), 0);
+    EXPECT_EQ(TRNL_GetView(view)->tileEntryCount, 2);
+    ASSERT_EQ(Render().size(), 2u);
+    ASSERT_EQ(TRNL_UpdateView(view, 6000, 4100, 0, 0), 0);
+    EXPECT_EQ(TRNL_GetView(view)->tileEntryCount, 1);
+    EXPECT_EQ(TRNL_GetView(view)->levels[2].count, 0);
+    auto list = Render();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->placement->id, 1);
+}
+
 TEST_F(ViewTest, DynamicObjectLimitAndOrder) {
     Open(worldtest::SmallTerrain(), 1000);
     std::vector<int32_t> taken;
