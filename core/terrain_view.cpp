@@ -46,6 +46,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
         if (!tile) {
             v->tileEntryCount = 0;
             ClearLevels(v);
+            v->flags |= VIEW_REBUILD;  // the list must not keep the entries of the old tiles
             return false;
         }
         // The tiles on one path never list more than the view holds.
@@ -53,6 +54,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
             SetError(TRNL_ERR_READ);
             v->tileEntryCount = 0;
             ClearLevels(v);
+            v->flags |= VIEW_REBUILD;  // the list must not keep the entries of the old tiles
             return false;
         }
         TerrainLevelRecord& rec = v->levels[level];

@@ -156,6 +156,32 @@ TEST_F(ViewTest, ShorterPathDropsTheTileBelowIt) {
     EXPECT_EQ(list[0]->placement->id, 1);
 }
 
+// A tile that cannot be read leaves only the dynamic objects in the render list.
+TEST_F(ViewTest, UnreadableTileLeavesOnlyDynamicObjects) {
+    BtfFile f = worldtest::SmallTerrain();
+    f.placements = {At(1, 4200, 4200, 0, 10)};
+    std::string bytes = testsupport::BuildBtf(f);
+    // The root's child toward (8000, 8000) points past the end of the file.
+    const size_t rootChunk = testsupport::BtfPlacementChunkOffset(f.blocks.size()) + 12 + 32;
+    const uint32_t root = testsupport::GetU32(bytes, rootChunk + 20);
+    testsupport::PutU32(bytes, root + 4 + 4 * 3, 0x7FFFFF00u);
+    files.Write("v.btf", bytes);
+    ASSERT_EQ(TRNL_OpenTerrain("v.btf", &terrain, 4, CountingCallback), 0);
+    ASSERT_EQ(TRNL_CreateView(&view, terrain), 0);
+    DynamicObject* d;
+    int32_t index;
+    ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
+    d->appID = 4;
+    *d->placement = TerrainPlacement{-1, -1, 4100, 4100, 0, 0, 10, 100};
+    ASSERT_EQ(TRNL_UpdateView(view, 4100, 4100, 0, 0), 0);
+    ASSERT_EQ(Render().size(), 2u);
+    EXPECT_EQ(TRNL_UpdateView(view, 8000, 8000, 0, 0), TRNL_ERR_READ);
+    EXPECT_EQ(TRNL_GetView(view)->tileEntryCount, 0);
+    auto list = Render();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->object, d);
+}
+
 TEST_F(ViewTest, DynamicObjectLimitAndOrder) {
     Open(worldtest::SmallTerrain(), 1000);
     std::vector<int32_t> taken;
