@@ -62,6 +62,40 @@ struct LineCursor {
     }
 };
 
+// Fills a message text of the string resources with one argument. The text may come from a
+// language catalogue, so it is never used as a printf format: %% is a percent sign, the
+// first %s or %d (optional '0' flag and width) takes the argument, later ones take nothing,
+// and anything else is kept as it stands.
+std::string FillMessage(const std::string& text, const std::string& argument) {
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            ++j;
+        }
+        if (j >= text.size() || (text[j] != 's' && text[j] != 'd')) {
+            out += '%';
+            continue;
+        }
+        if (!used) {
+            out += argument;
+            used = true;
+        }
+        i = j;
+    }
+    return out;
+}
+
 }  // namespace
 
 int CMission::TheaterOfOldAirfield(int airfield) {
@@ -102,9 +136,7 @@ int CMission::ImportOldMissionInto(const std::string& fileName) {
     std::string base = fileName.substr(0, fileName.size() - 3);
     std::vector<std::string> txt, scr, hdr, des;
     if (!ReadTextLines(base + "txt", &txt)) {
-        char message[1024];
-        std::snprintf(message, sizeof message, LoadString(20569).c_str(), (base + "txt").c_str());
-        ShowMissionMessage(message);
+        ShowMissionMessage(FillMessage(LoadString(20569), base + "txt"));
         return kImportNoTxtFile;
     }
     bool haveScr = ReadTextLines(base + "scr", &scr);
