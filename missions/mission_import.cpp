@@ -16,18 +16,24 @@ namespace {
 
 // The lines of a plain text file (line ends removed; CR LF and LF accepted); false when
 // the file cannot be opened.
-bool ReadTextLines(const std::string& name, std::vector<std::string>* lines) {
+// When asked, tells whether the last line ended with a line end.
+bool ReadTextLines(const std::string& name, std::vector<std::string>* lines, bool* lastEnded = nullptr) {
     std::ifstream in(platform::ToHostPath(name), std::ios::binary);
     if (!in) {
         return false;
     }
     std::string line;
     lines->clear();
+    bool ended = false;
     while (std::getline(in, line)) {
+        ended = !in.eof();  // getline stopped at a line end, not at the end of the file
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         lines->push_back(line);
+    }
+    if (lastEnded) {
+        *lastEnded = ended;
     }
     return true;
 }
@@ -326,9 +332,13 @@ int CMission::ImportOldMissionInto(const std::string& fileName) {
             m_shortDescription = trimmed(hdr[1]);
         }
     }
-    if (ReadTextLines(base + "des", &des)) {
-        for (const std::string& line : des) {
-            m_longDescription += line + "\n";
+    bool desEndsLine = false;
+    if (ReadTextLines(base + "des", &des, &desEndsLine)) {
+        for (size_t i = 0; i < des.size(); ++i) {
+            m_longDescription += des[i];
+            if (i + 1 < des.size() || desEndsLine) {
+                m_longDescription += '\n';  // a last line without a line end gets none
+            }
         }
     }
 

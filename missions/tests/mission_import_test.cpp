@@ -164,6 +164,28 @@ TEST_F(OldMissionTest, NotFoundMessageFromCatalogueText) {
     EXPECT_EQ(seen, "Lost: " + Path("gone.txt") + " % .");
 }
 
+// The long description takes every line of the "des" file with its own line end: a last
+// line without one gets none.
+TEST_F(OldMissionTest, LongDescriptionKeepsTheFileLineEnds) {
+    const struct {
+        const char* des;
+        const char* expected;
+    } cases[] = {
+        {"Line one\r\nLine two\r\n", "Line one\nLine two\n"},
+        {"Line one\r\nLine two", "Line one\nLine two"},
+        {"Line one\n\nLine three", "Line one\n\nLine three"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        OldMissionSet set = SmallOldMissionSet();
+        set.des = c.des;
+        WriteSet(set);
+        CMission m;
+        ASSERT_EQ(m.Load(Path("raid.txt"), 0), 0) << c.des;
+        EXPECT_EQ(m.GetLongDescription(), c.expected) << c.des;
+    }
+}
+
 TEST_F(OldMissionTest, Failures) {
     CMission m;
     std::string seen;
