@@ -466,6 +466,10 @@ int CMission::DeleteGroup(int index) {
     if (IsBadIndex(index, 0, 0) || index >= m_core.groupCount) {
         return kMissionBadIndex;
     }
+    // A mission keeps at least one group: a file written without any could not be read back.
+    if (m_core.groupCount <= 1) {
+        return kMissionBadIndex;
+    }
     int last = m_core.groupCount - 1;
     if (index < m_core.playerGroup || (index == m_core.playerGroup && m_core.playerGroup > 0)) {
         m_core.playerGroup -= 1;
@@ -541,6 +545,10 @@ int CMission::AddVariation(int source, int index) {
 
 int CMission::DeleteVariation(int index) {
     if (IsBadIndex(0, index, 0) || index >= m_core.variationCount) {
+        return kMissionBadIndex;
+    }
+    // Likewise at least one variation stays.
+    if (m_core.variationCount <= 1) {
         return kMissionBadIndex;
     }
     int last = m_core.variationCount - 1;

@@ -16,18 +16,24 @@ namespace {
 
 // The lines of a plain text file (line ends removed; CR LF and LF accepted); false when
 // the file cannot be opened.
-bool ReadTextLines(const std::string& name, std::vector<std::string>* lines) {
+// When asked, tells whether the last line ended with a line end.
+bool ReadTextLines(const std::string& name, std::vector<std::string>* lines, bool* lastEnded = nullptr) {
     std::ifstream in(platform::ToHostPath(name), std::ios::binary);
     if (!in) {
         return false;
     }
     std::string line;
     lines->clear();
+    bool ended = false;
     while (std::getline(in, line)) {
+        ended = !in.eof();  // getline stopped at a line end, not at the end of the file
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         lines->push_back(line);
+    }
+    if (lastEnded) {
+        *lastEnded = ended;
     }
     return true;
 }
@@ -61,6 +67,40 @@ struct LineCursor {
         return (*lines)[next++];
     }
 };
+
+// Fills a message text of the string resources with one argument. The text may come from a
+// language catalogue, so it is never used as a printf format: %% is a percent sign, the
+// first %s or %d (optional '0' flag and width) takes the argument, later ones take nothing,
+// and anything else is kept as it stands.
+std::string FillMessage(const std::string& text, const std::string& argument) {
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            ++j;
+        }
+        if (j >= text.size() || (text[j] != 's' && text[j] != 'd')) {
+            out += '%';
+            continue;
+        }
+        if (!used) {
+            out += argument;
+            used = true;
+        }
+        i = j;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -102,9 +142,7 @@ int CMission::ImportOldMissionInto(const std::string& fileName) {
     std::string base = fileName.substr(0, fileName.size() - 3);
     std::vector<std::string> txt, scr, hdr, des;
     if (!ReadTextLines(base + "txt", &txt)) {
-        char message[1024];
-        std::snprintf(message, sizeof message, LoadString(20569).c_str(), (base + "txt").c_str());
-        ShowMissionMessage(message);
+        ShowMissionMessage(FillMessage(LoadString(20569), base + "txt"));
         return kImportNoTxtFile;
     }
     bool haveScr = ReadTextLines(base + "scr", &scr);
@@ -294,9 +332,13 @@ int CMission::ImportOldMissionInto(const std::string& fileName) {
             m_shortDescription = trimmed(hdr[1]);
         }
     }
-    if (ReadTextLines(base + "des", &des)) {
-        for (const std::string& line : des) {
-            m_longDescription += line + "\n";
+    bool desEndsLine = false;
+    if (ReadTextLines(base + "des", &des, &desEndsLine)) {
+        for (size_t i = 0; i < des.size(); ++i) {
+            m_longDescription += des[i];
+            if (i + 1 < des.size() || desEndsLine) {
+                m_longDescription += '\n';  // a last line without a line end gets none
+            }
         }
     }
 

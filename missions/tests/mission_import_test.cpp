@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "missions/mission.h"
+#include "platform/base/string_table.h"
 #include "testsupport/mission_texts.h"
 #include "testsupport/temp_dir.h"
 
@@ -145,6 +146,44 @@ TEST_F(OldMissionTest, KoreanTypesAndUnknownAirfields) {
     EXPECT_EQ(c->sideForce[0], 7);
     EXPECT_EQ(c->sideForce[1], 8);
     EXPECT_EQ(c->groups[1].nationality, 4);
+}
+
+// The not-found message comes from the language catalogue: a translated text with
+// directives of its own is filled from what there is, never used as a printf format.
+TEST_F(OldMissionTest, NotFoundMessageFromCatalogueText) {
+    dir.Write("lang/miss.txt", "20569\tLost: %s %d%% %s.\r\n");
+    const platform::ResourceModule module = platform::LoadLanguageCatalogue(dir.str() + "\\lang", "miss.txt");
+    ASSERT_GT(module, 0);
+    ASSERT_TRUE(platform::SetResourceModule(module));
+    std::string seen;
+    SetMissionMessageBox([&](const std::string& text) { seen = text; });
+    CMission m;
+    EXPECT_EQ(m.Load(Path("gone.txt"), 0), kImportNoTxtFile);
+    platform::SetResourceModule(platform::kOwnResources);
+    SetMissionMessageBox({});
+    EXPECT_EQ(seen, "Lost: " + Path("gone.txt") + " % .");
+}
+
+// The long description takes every line of the "des" file with its own line end: a last
+// line without one gets none.
+TEST_F(OldMissionTest, LongDescriptionKeepsTheFileLineEnds) {
+    const struct {
+        const char* des;
+        const char* expected;
+    } cases[] = {
+        {"Line one\r\nLine two\r\n", "Line one\nLine two\n"},
+        {"Line one\r\nLine two", "Line one\nLine two"},
+        {"Line one\n\nLine three", "Line one\n\nLine three"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        OldMissionSet set = SmallOldMissionSet();
+        set.des = c.des;
+        WriteSet(set);
+        CMission m;
+        ASSERT_EQ(m.Load(Path("raid.txt"), 0), 0) << c.des;
+        EXPECT_EQ(m.GetLongDescription(), c.expected) << c.des;
+    }
 }
 
 TEST_F(OldMissionTest, Failures) {

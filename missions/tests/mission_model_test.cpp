@@ -177,6 +177,23 @@ TEST(MissionModel, AddVariationAtAnIndexMovesIt) {
     EXPECT_EQ(m.AddVariation(5, -1), kMissionBadIndex);
 }
 
+TEST(MissionModel, TheOnlyGroupAndTheOnlyVariationStay) {
+    // A mission without a group or a variation would be written to a file that cannot be
+    // read back, so the last one of each is never deleted.
+    CMission m;
+    MissionCore* c = m.GetCore();
+    EXPECT_EQ(m.DeleteGroup(0), kMissionBadIndex);
+    EXPECT_EQ(m.DeleteVariation(0), kMissionBadIndex);
+    EXPECT_EQ(c->groupCount, 1);
+    EXPECT_EQ(c->variationCount, 1);
+    ASSERT_EQ(m.AddGroup(-1), 0);
+    ASSERT_EQ(m.AddVariation(-1, -1), 0);
+    EXPECT_EQ(m.DeleteGroup(0), 0);
+    EXPECT_EQ(m.DeleteVariation(0), 0);
+    EXPECT_EQ(m.DeleteGroup(0), kMissionBadIndex);
+    EXPECT_EQ(m.DeleteVariation(0), kMissionBadIndex);
+}
+
 TEST(MissionModel, InsertWaypoint) {
     CMission m;
     MissionCore* c = m.GetCore();
