@@ -381,6 +381,7 @@ public:
     int ReadHostSettingsSection();
     int ReadDefensesSection();
     int ReadCountriesSection();
+    int ReadListSection(int atEnd, const std::function<int(const std::string&)>& take);
     int ReadSpeechSection();
     int ReadLongDescription();
     int ReadDebriefDescription();

@@ -644,18 +644,29 @@ int CMission::ReadGroupsSection() {
     return kMissionOk;
 }
 
-int CMission::ReadAirfieldsSection() {
-    for (auto& tables : m_facilities) {
-        tables.names.clear();
-    }
+// Reads the lines of a list section up to its "Done" line, handing each to `take`, which
+// returns 0 to go on or the section's failure code. A body that ends first gives `atEnd`.
+int CMission::ReadListSection(int atEnd, const std::function<int(const std::string&)>& take) {
     for (;;) {
         std::string line = ReadLine();
         if (line.empty()) {
-            return kMissionBadFacility;
+            return atEnd;
         }
         if (line == "Done\n") {
             return kMissionOk;
         }
+        int rc = take(line);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+}
+
+int CMission::ReadAirfieldsSection() {
+    for (auto& tables : m_facilities) {
+        tables.names.clear();
+    }
+    return ReadListSection(kMissionBadFacility, [this](const std::string& line) {
         int32_t words[2];
         if (m_fileVersion < 3) {
             if (ScanInts(line, words, 1) != 1) {
@@ -668,18 +679,12 @@ int CMission::ReadAirfieldsSection() {
             }
             StoreFacilityName(words[0], words[1], ReadQuotedString(line, 1));
         }
-    }
+        return kMissionOk;
+    });
 }
 
 int CMission::ReadTowerWarningsSection() {
-    for (;;) {
-        std::string line = ReadLine();
-        if (line.empty()) {
-            return kMissionListOpen;
-        }
-        if (line == "Done\n") {
-            return kMissionOk;
-        }
+    return ReadListSection(kMissionListOpen, [this](const std::string& line) {
         std::string piece;
         std::istringstream pieces(line);
         while (std::getline(pieces, piece, ' ')) {
@@ -691,7 +696,8 @@ int CMission::ReadTowerWarningsSection() {
                 return kMissionNoSpace;
             }
         }
-    }
+        return kMissionOk;
+    });
 }
 
 int CMission::ReadHostSettingsSection() {
@@ -724,58 +730,40 @@ int CMission::ReadDefensesSection() {
             set.clear();
         }
     }
-    for (;;) {
-        std::string line = ReadLine();
-        if (line.empty()) {
-            return kMissionListOpen;
-        }
-        if (line == "Done\n") {
-            return kMissionOk;
-        }
+    return ReadListSection(kMissionListOpen, [this](const std::string& line) {
         int32_t words[3];
         if (ScanInts(line, words, 3) != 3) {
             return kMissionBadFacility;
         }
         SetInDefenseList(words[1], words[2], words[0], 1);  // bad variation or kind: ignored
-    }
+        return kMissionOk;
+    });
 }
 
 int CMission::ReadCountriesSection() {
     for (auto& tables : m_facilities) {
         tables.sides.clear();
     }
-    for (;;) {
-        std::string line = ReadLine();
-        if (line.empty()) {
-            return kMissionBadFacility;
-        }
-        if (line == "Done\n") {
-            return kMissionOk;
-        }
+    return ReadListSection(kMissionBadFacility, [this](const std::string& line) {
         int32_t words[3];
         if (ScanInts(line, words, 3) != 3) {
             return kMissionBadFacility;
         }
         SetFacilitySide(words[0], words[1], words[2]);
-    }
+        return kMissionOk;
+    });
 }
 
 int CMission::ReadSpeechSection() {
     m_speech.clear();
-    for (;;) {
-        std::string line = ReadLine();
-        if (line.empty()) {
-            return kMissionBadSpeech;
-        }
-        if (line == "Done\n") {
-            return kMissionOk;
-        }
+    return ReadListSection(kMissionBadSpeech, [this](const std::string& line) {
         int32_t words[2];
         if (ScanInts(line, words, 2) != 2) {
             return kMissionBadSpeech;
         }
         SetSpeechPhrase(words[0], words[1], ReadQuotedString(line, 1));  // bad indices ignored
-    }
+        return kMissionOk;
+    });
 }
 
 namespace {
