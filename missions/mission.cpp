@@ -677,31 +677,31 @@ int CMission::SetCallSign(int group, int variation, int plane, const std::string
     StoreEntry(m_variationTexts[variation].callSigns[group], plane, text);
     return kMissionOk;
 }
-std::string CMission::GetWaypointComment(int group, int variation, int waypoint) const {
+// A waypoint's text of one of the per-variation lists (comments or notes).
+std::string CMission::GetWaypointText(WaypointTexts list, int group, int variation, int waypoint) const {
     if (IsBadIndex(group, variation, waypoint)) {
         return "";
     }
-    return ListEntry(m_variationTexts[variation].comments[group], waypoint);
+    return ListEntry((m_variationTexts[variation].*list)[group], waypoint);
+}
+int CMission::SetWaypointText(WaypointTexts list, int group, int variation, int waypoint, const std::string& text) {
+    if (IsBadIndex(group, variation, waypoint)) {
+        return kMissionBadIndex;
+    }
+    StoreEntry((m_variationTexts[variation].*list)[group], waypoint, text);
+    return kMissionOk;
+}
+std::string CMission::GetWaypointComment(int group, int variation, int waypoint) const {
+    return GetWaypointText(&VariationTexts::comments, group, variation, waypoint);
 }
 int CMission::SetWaypointComment(int group, int variation, int waypoint, const std::string& text) {
-    if (IsBadIndex(group, variation, waypoint)) {
-        return kMissionBadIndex;
-    }
-    StoreEntry(m_variationTexts[variation].comments[group], waypoint, text);
-    return kMissionOk;
+    return SetWaypointText(&VariationTexts::comments, group, variation, waypoint, text);
 }
 std::string CMission::GetWaypointNote(int group, int variation, int waypoint) const {
-    if (IsBadIndex(group, variation, waypoint)) {
-        return "";
-    }
-    return ListEntry(m_variationTexts[variation].notes[group], waypoint);
+    return GetWaypointText(&VariationTexts::notes, group, variation, waypoint);
 }
 int CMission::SetWaypointNote(int group, int variation, int waypoint, const std::string& text) {
-    if (IsBadIndex(group, variation, waypoint)) {
-        return kMissionBadIndex;
-    }
-    StoreEntry(m_variationTexts[variation].notes[group], waypoint, text);
-    return kMissionOk;
+    return SetWaypointText(&VariationTexts::notes, group, variation, waypoint, text);
 }
 std::string CMission::GetTargetName(int group, int variation, int target) const {
     if (IsBadIndex(group, variation, 0) || target < 0 || target > 1) {

@@ -414,6 +414,10 @@ private:
         std::vector<std::string> secondaryNames;          // per group slot
         std::array<std::set<int32_t>, 5> defenses;        // per facility kind
     };
+    using WaypointTexts = std::vector<std::vector<std::string>> VariationTexts::*;
+    std::string GetWaypointText(WaypointTexts list, int group, int variation, int waypoint) const;
+    int SetWaypointText(WaypointTexts list, int group, int variation, int waypoint, const std::string& text);
+
     struct FacilityTables {
         std::map<int32_t, std::string> names;
         std::map<int32_t, int16_t> sides;
