@@ -142,12 +142,14 @@ TEST(DrawPolygon, ClippedTexturedVerticesCarryInterpolatedUVButFlatOnesDoNot) {
     PolyVertex flat[7] = {V(0, 0, 3 << 16), V(60, 0, 9 << 16), V(0, 60, 3 << 16)};
     EXPECT_EQ(DrawPolygon(&c.target, flat, 3, 0x280, 1 << 16, nullptr, nullptr, nullptr), 0);
     for (int i = 0; i < g_FillSetup.vertexCount; ++i)
-        if (g_FillSetup.vertices[i].x == 40) EXPECT_EQ(g_FillSetup.vertices[i].shade, 0x5EED);
+        if (g_FillSetup.vertices[i].x == 40) {
+            EXPECT_EQ(g_FillSetup.vertices[i].shade, 0x5EED);
+        }
 }
 
 TEST(DrawPolygon, ClippedFillEqualsUnclippedFillInsideTheRectangle) {
     // A large quad drawn clipped into a window of a canvas equals the same quad drawn
-    // whole on a big canvas and cut to that window, within one pixel along the cut edges.
+    // whole on a big canvas and cut to that window.
     Canvas big(200, 200), clipped(200, 200);
     clipped.target.left = 50;
     clipped.target.top = 40;
