@@ -60,3 +60,29 @@ struct Texture {
 };
 
 }  // namespace render_test
+
+#include "platform/gfx/palette.h"
+
+namespace render_test {
+
+// A palette of 16 ramps of 16 colours, darkest first: ramp 0 grey, then hues around the
+// colour wheel. Entry 0 is black.
+inline gfx::Palette RampPalette() {
+    static const uint8_t kHues[16][3] = {
+        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
+        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
+        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
+        {230, 200, 150}};
+    std::vector<gfx::PaletteEntry> e(256);
+    for (int r = 0; r < 16; ++r)
+        for (int i = 0; i < 16; ++i) {
+            auto c = [&](int k) { return static_cast<uint8_t>(kHues[r][k] * (i + 1) / 16); };
+            e[size_t(r * 16 + i)] = {c(0), c(1), c(2), 0};
+        }
+    e[0] = {0, 0, 0, 0};
+    gfx::Palette p;
+    p.SetEntries(0, 256, e.data());
+    return p;
+}
+
+}  // namespace render_test
