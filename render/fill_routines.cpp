@@ -142,10 +142,13 @@ inline void Put(const SpanContext& k, uint8_t* p, uint8_t t) {
 }
 
 // Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
-// least 8 pixels remain when the mode asks for them. Returns the pixels written.
+// least 8 pixels remain when the mode asks for them. The context is copied into locals
+// first: byte stores may alias anything, and locals keep the loop free of reloads.
 template <typename T>
-inline void TextureRun(const SpanContext& k, uint8_t* p, int32_t count, int32_t& u, int32_t& v,
-                       int32_t du, int32_t dv) {
+inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count, int32_t& uRef,
+                       int32_t& vRef, int32_t du, int32_t dv) {
+    const SpanContext k = ctx;
+    int32_t u = uRef, v = vRef;
     int32_t j = 0;
     if constexpr (T::kDouble) {
         const int32_t du2 = du * 2, dv2 = dv * 2;
@@ -164,6 +167,8 @@ inline void TextureRun(const SpanContext& k, uint8_t* p, int32_t count, int32_t&
         u += du;
         v += dv;
     }
+    uRef = u;
+    vRef = v;
 }
 
 int32_t PerspectiveValue(int32_t numerator, int32_t q) {
