@@ -161,6 +161,25 @@ TEST_F(FillRoutines, OnePixelSpanSamplesTheLeftEndPlusHalfATexel) {
     EXPECT_EQ(c.At(2, 1), 1 + 4 + 16 * 3);
 }
 
+TEST_F(FillRoutines, UnwrappedCoordinatesBeyondTheTextureReadItsEdge) {
+    // u of 0xFFFF of a width is the face's right edge; with the half-texel rounding it
+    // reaches column `width`, which is read as the last column instead of past the row.
+    Texture tex(4, 4, [](int32_t c, int32_t r) { return uint8_t(10 * r + c + 1); });
+    {
+        TexRow row;
+        const int32_t u = 4 * 0xFFFF;
+        PolyVertex vs[8] = {V(0, 0, 0, u, 3 * 0xFFFF), V(1, 0, 0, u, 3 * 0xFFFF),
+                            V(1, 1, 0, u, 3 * 0xFFFF), V(0, 1, 0, u, 3 * 0xFFFF)};
+        EXPECT_EQ(DrawPolygon(&row.canvas.target, vs, 4, 0x400, 0, &tex.tex, nullptr, nullptr), 0);
+        EXPECT_EQ(row.canvas.At(0, 0), 10 * 3 + 3 + 1);
+    }
+    // A perspective weight of 0 (callers promise a positive one) draws without dividing by 0.
+    TexRow row;
+    PolyVertex ps[8] = {V(0, 0, 0, 0, 0, 0), V(5, 0, 0, 0, 0, 0), V(5, 1, 0, 0, 0, 0),
+                        V(0, 1, 0, 0, 0, 0)};
+    EXPECT_EQ(DrawPolygon(&row.canvas.target, ps, 4, 0x610, 0, &tex.tex, nullptr, nullptr), 0);
+}
+
 TEST_F(FillRoutines, PerspectiveSpanOf40PixelsRunsTwice16AndStepsTheRestToTheRightEnd) {
     // Constant q: perspective equals affine except that the remainder steps toward the
     // exact right-end coordinate.

@@ -140,6 +140,27 @@ TEST_F(Pipeline, AFaceCollapsingToTwoPositionsIsDrawnAsALine) {
         if (canvas.At(x, 32) != 9) EXPECT_NE(canvas.At(x, 31), 9);
 }
 
+TEST_F(Pipeline, CollapsedFacesAreLinedWhereTheirPixelsAreInAnOffsetViewPort) {
+    // A view port at (16, 8): lines go to DrawLine relative to its corner, so they land on
+    // the face's own pixels.
+    SetRenderViewport(16, 8, 32, 32, 64, 64, canvas.pixels.data(), 1);
+    g_ViewContext.bitmap = canvas.bitmap;
+    Points({P(1000, 300, 0), P(1000, 300, 0), P(1000, -300, 0)});
+    const int16_t idx[3] = {0, 1, 2};
+    BlockFace face;
+    face.indices = idx;
+    face.count = 3;
+    DrawFaceShaded(face, g_ViewContext, 9 << 16);
+    EXPECT_GE(canvas.Count(9), 9);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (canvas.At(x, y) == 9) {
+                EXPECT_EQ(y, 24);
+                EXPECT_GE(x, 16);
+                EXPECT_LE(x, 47);
+            }
+}
+
 TEST_F(Pipeline, ViewOctantAndScreenProjectionOfOverlays) {
     int32_t m[16];
     FixedMatrixIdentity(m);
@@ -240,10 +261,13 @@ TEST_F(Pipeline, ShadowsFallAlongTheLightAndNoneAtTheHorizon) {
     EXPECT_GT(canvas.Count(g_ShadowMap[0x25]), 60);
     EXPECT_NE(g_ShadowMap[0x25], 0x25);
 
-    for (int32_t elevation : {0, -30, 180}) {
+    // A light on or below the horizon (an elevation of 0 would divide by zero) casts none.
+    for (int32_t elevation : {0, -30, 190}) {
         SCOPED_TRACE(elevation);
         std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0x25);
         SetLightAngles(45, elevation);
+        ClipVertex out[4];
+        EXPECT_FALSE(ProjectShadowPoints(pts, out, 4, model, view, g_ViewContext));
         DrawObjectShadow(part, g_ViewContext, model, view);
         EXPECT_EQ(canvas.Count(0x25), 64 * 64);
     }
