@@ -127,6 +127,52 @@ TEST_F(Pipeline, ProjectionDropsRepeatsAndMirrors) {
     EXPECT_GT(v.x, 32);
 }
 
+TEST_F(Pipeline, TexturedProjectionGivesTexelsOrPerspectiveValues) {
+    Texture tex(64, 32);
+    ClipList list;
+    list.count = 3;
+    list.v[0] = P(250, 0, 0, 0x8000, 0x4000);
+    list.v[1] = P(250, -100, 0, 0x1FFFF, 0xFFFF);  // u beyond 1.0 is held at 0xFFFF
+    list.v[2] = P(250, 0, -100, 0, 0);
+    ProjectTexturedVertices(list, g_ProjectedList, g_ViewContext, 7 << 16, tex.tex, 0);
+    ASSERT_EQ(g_ProjectedCount, 3);
+    EXPECT_EQ(g_ProjectedList[0].u, 64 * 0x8000);
+    EXPECT_EQ(g_ProjectedList[0].v, 32 * 0x4000);
+    EXPECT_EQ(g_ProjectedList[1].u, 64 * 0xFFFF);
+    EXPECT_EQ(g_ProjectedList[1].shade, 7 << 16);
+    // Perspective: k = ceil(250 / 100) = 3, q = 2^30 / 3, u = 64 * 0x8000 / 3, rounded.
+    ProjectTexturedVertices(list, g_ProjectedList, g_ViewContext, 0, tex.tex, 2);
+    EXPECT_EQ(g_ProjectedList[0].q, 357913941);
+    EXPECT_EQ(g_ProjectedList[0].u, (64 * 0x8000 + 1) / 3);
+    EXPECT_EQ(g_ProjectedList[0].v, (32 * 0x4000 + 1) / 3);
+    // The projection itself: centre 32, half-width 32, x = 32 - left * 32 / depth.
+    EXPECT_EQ(g_ProjectedList[1].x, 32 + 100 * 32 / 250);
+    EXPECT_EQ(g_ProjectedList[2].y, 32 + 100 * 32 / 250);
+}
+
+TEST_F(Pipeline, ColouredFacesAreFilledAndOutlined) {
+    Points({P(100, 50, 50), P(100, -50, 50), P(100, -50, -50), P(100, 50, -50)});
+    const int16_t idx[4] = {0, 1, 2, 3};
+    BlockFace face;
+    face.indices = idx;
+    face.count = 4;
+    DrawFaceColoured(face, g_ViewContext, 20 << 16, 0x33);
+    // Square from 16 to 48: the border in the outline colour, the inside filled.
+    EXPECT_EQ(canvas.At(32, 32), 20);
+    EXPECT_EQ(canvas.At(16, 32), 0x33);
+    EXPECT_EQ(canvas.At(48, 32), 0x33);
+    EXPECT_EQ(canvas.At(32, 16), 0x33);
+    EXPECT_EQ(canvas.At(32, 48), 0x33);
+    EXPECT_EQ(canvas.At(15, 32), 0);
+    // With the colour remap on, the face colour moves by the table's offset.
+    g_ColourRemapOn = true;
+    g_ColourRemap[20] = 5 << 16;
+    DrawFaceColoured(face, g_ViewContext, 20 << 16, 0x33);
+    EXPECT_EQ(canvas.At(32, 32), 25);
+    g_ColourRemap[20] = 0;
+    g_ColourRemapOn = false;
+}
+
 TEST_F(Pipeline, AFaceCollapsingToTwoPositionsIsDrawnAsALine) {
     Points({P(1000, 300, 0), P(1000, 300, 0), P(1000, -300, 0)});
     const int16_t idx[3] = {0, 1, 2};

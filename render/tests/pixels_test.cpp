@@ -170,6 +170,33 @@ TEST(Glyphs, MaskBlendIn8BitAndAnyNonZeroByteIn16Bit) {
     EXPECT_EQ(surf[16 + 4], 7);
 }
 
+TEST(Glyphs, TagCellsAndBlocksFollowTheLayoutsCellSize) {
+    PixelLayout saved = g_PixelLayout;
+    g_PixelLayout.tagCellWidth = 3;
+    g_PixelLayout.tagCellHeight = 2;
+    const uint8_t mask[6] = {0xFF, 0, 0xFF, 0, 0xFF, 0};
+    std::vector<uint8_t> bits(5 * 4, 9);
+    MaskedCopy8(mask, ColourWord(1), ColourWord(2), &bits[5 + 1], 5);
+    EXPECT_EQ(std::vector<uint8_t>(bits.begin() + 5, bits.begin() + 15),
+              (std::vector<uint8_t>{9, 1, 2, 1, 9, 9, 2, 1, 2, 9}));
+    std::vector<uint16_t> surf(5 * 4, 9);
+    DrawFontGlyph16(mask, 1, 2, &surf[5 + 1], 10);
+    EXPECT_EQ(std::vector<uint16_t>(surf.begin() + 5, surf.begin() + 15),
+              (std::vector<uint16_t>{9, 1, 2, 1, 9, 9, 2, 1, 2, 9}));
+    // A 2 x 2 block whose mask rows lie a tag-cell width (3) apart.
+    std::vector<uint16_t> block(4 * 3, 9);
+    DrawFontBlock16(1, 1, 2, 2, mask, 1, 2, block.data(), 8);
+    EXPECT_EQ(std::vector<uint16_t>(block.begin() + 4, block.begin() + 12),
+              (std::vector<uint16_t>{9, 1, 2, 9, 9, 2, 1, 9}));
+    // Strings advance by the cell width.
+    const int32_t offsets[256] = {};
+    const uint8_t glyph[2] = {1, 0};
+    std::vector<uint16_t> line(8, 9);
+    DrawFontString16(0, 0, "abc", 1, 2, offsets, 2, 1, glyph, line.data(), 16);
+    EXPECT_EQ(line, (std::vector<uint16_t>{1, 2, 1, 2, 1, 2, 9, 9}));
+    g_PixelLayout = saved;
+}
+
 TEST(Glyphs, ViewTextAdvancesByTheCellWidth) {
     std::vector<int32_t> offsets(256, 0);
     offsets['B'] = 16;
