@@ -5,6 +5,12 @@
 //
 // Camera space: depth (forward), left, up, camera units. Face colours are 16.16 palette
 // values; lighting moves a colour at most six palette steps along its ramp.
+//
+// Drawing a shape: once per frame SetupViewCamera (camera.h) and UpdateCameraLight; per
+// model, transform its points with its 16.16 model-to-camera matrix (TransformVertices,
+// translation in whole units) into g_TransformedPoints and set g_TransformedPointCount;
+// per face, TransformPoint its normal into transformedNormal (for lit faces), cull it if
+// one-sided and facing away, then call one of the DrawFace routines.
 #pragma once
 
 #include <array>
