@@ -108,6 +108,40 @@ inline void ShadeSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0,
     if (j < n) write(p + j, static_cast<uint8_t>(a0 >> 16));
 }
 
+// The same for colours that do not depend on the pixel already there: each pair of
+// pixels is one 16-bit store.
+template <typename Colour>
+inline void ShadeSpanStore(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0,
+                           int32_t d1, Colour colour) {
+    int32_t pairs = (n - 1) / 2;
+    if (pairs == 0) pairs = 1;
+    const int32_t s = (c1 - c0) / pairs;
+    int32_t a0 = c0 + d0, a1 = c0 + d1;
+    int32_t j = 0;
+    // Two pairs per 32-bit store, then the last pair.
+    const int32_t s2 = 2 * s;
+    int32_t b0 = a0 + s, b1 = a1 + s;
+    for (; j + 3 < n; j += 4) {
+        const uint32_t quad = uint32_t(colour(static_cast<uint8_t>(a0 >> 16))) |
+                              uint32_t(colour(static_cast<uint8_t>(a1 >> 16))) << 8 |
+                              uint32_t(colour(static_cast<uint8_t>(b0 >> 16))) << 16 |
+                              uint32_t(colour(static_cast<uint8_t>(b1 >> 16))) << 24;
+        std::memcpy(p + j, &quad, 4);
+        a0 += s2;
+        a1 += s2;
+        b0 += s2;
+        b1 += s2;
+    }
+    for (; j + 1 < n; j += 2) {
+        const uint16_t pair = static_cast<uint16_t>(
+            colour(static_cast<uint8_t>(a0 >> 16)) | colour(static_cast<uint8_t>(a1 >> 16)) << 8);
+        std::memcpy(p + j, &pair, 2);
+        a0 += s;
+        a1 += s;
+    }
+    if (j < n) p[j] = colour(static_cast<uint8_t>(a0 >> 16));
+}
+
 // One texture sample at 16.16 (u, v), translated and addressed as the mode says.
 template <typename T>
 inline uint8_t Sample(const SpanContext& k, int32_t u, int32_t v) {
@@ -192,19 +226,18 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
                   [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256 + *q]; });
     } else if constexpr (T::kShadeColour) {
         const uint8_t* tab = k.table + (k.colour & 0xFF);
-        ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1,
-                  [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256]; });
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
+                       [tab](uint8_t lv) { return tab[lv * 256]; });
     } else if constexpr (T::kRamp) {
         const uint8_t* ramp = k.ramp;
-        ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1,
-                  [ramp](uint8_t* q, uint8_t lv) { *q = ramp[lv]; });
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
+                       [ramp](uint8_t lv) { return ramp[lv]; });
     } else if constexpr (T::kGouraud) {
-        ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t* q, uint8_t lv) { *q = lv; });
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
     } else {
         static_assert(T::kTextured);
         if constexpr (T::kZeroRule == 7)
-            ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1,
-                      [](uint8_t* q, uint8_t lv) { *q = lv; });
+            ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
         if constexpr (!T::kPerspective) {
             const int32_t du = (r.u - l.u) / n, dv = (r.v - l.v) / n;
             int32_t u = l.u + 32768, v = l.v + 32768;
