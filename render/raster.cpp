@@ -137,7 +137,7 @@ int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count,
         if (p.y < target->top) codes |= 1;
     }
     const PolyVertex* list = vertices;
-    if (codes != 0 && count >= 3) {
+    if (codes != 0 && count > 0) {
         g_FillSetup.interpolateUV = ModeReadsUV(mode);
         g_FillSetup.interpolateQ = ModeReadsQ(mode);
         g_FillSetup.interpolateShade = ModeReadsShade(mode);
