@@ -14,12 +14,15 @@ inline constexpr int kRenameFilmBrowse = 1231;
 inline constexpr int kRenameFilmSave = 1173;
 inline constexpr int kRenameFilmDelete = 1170;
 
-// Template 219, 240 x 126 dialog units, font 8. Positions (x, y, cx, cy) for a layout in
-// dialog units: edit 1150 at 81,76 125x14; edit 1149 at 81,55 125x15; "..." 1231 at 211,55
-// 15x14; "&Save Film" 1173 at 23,105 50x14; "&Delete Film" 1170 at 93,105 50x14; Cancel at
-// 163,105 50x14; the centred notice at 9,8 221x23; "Current Film Location:" at 7,38 71x10;
-// "Film Directory :" at 28,58 50x10; "New File Name :" at 22,78 56x10; text 1232 at 83,38
-// 125x10. Here the controls are listed in the order the automatic layout reads them.
+// Template 219: font 8 "MS Sans Serif"; pop-up, visible, caption, system menu, modal
+// frame. Controls (x, y, cx, cy in dialog units), for a layout in dialog units:
+//   edit 1150             81, 76, 125 x 14      edit 1149               81, 55, 125 x 15
+//   "..." 1231           211, 55,  15 x 14      "&Save Film" 1173       23, 105, 50 x 14
+//   "&Delete Film" 1170   93, 105, 50 x 14      Cancel                 163, 105, 50 x 14
+//   centred notice         9,  8, 221 x 23      "Current Film Location:" 7, 38, 71 x 10
+//   "Film Directory :"    28, 58,  50 x 10      "New File Name :"       22, 78, 56 x 10
+//   text 1232             83, 38, 125 x 10
+// The list below is in the order the automatic layout reads (each label before its control).
 inline const DialogResource kRenameFilmDialog{219, "Rename A Film", {
     {Control::Static, IDC_STATIC,
      "You have recorded a new film!\n If you would like to keep it you should save it in your film directory.",
