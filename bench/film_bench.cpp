@@ -176,6 +176,7 @@ void BM_MemcpyFilmBytes(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     Check(std::memcmp(copy.data(), film.data(), film.size()) == 0, "memcpy");
+    state.counters["film_bytes"] = static_cast<double>(film.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(film.size()));
 }
 
