@@ -120,6 +120,9 @@ bool ReadRaw(std::FILE* file, uint8_t* out, int32_t n) {
     return true;
 }
 
+// Whether n raw bytes and a terminating zero fit the record's data.
+bool FitsData(const FilmRecord& r, int32_t n) { return n >= 0 && n < static_cast<int32_t>(sizeof r.data); }
+
 bool ReadExact(std::FILE* file, char* out, size_t n) { return n == 0 || std::fread(out, 1, n, file) == n; }
 
 // The body of a record whose head has been read. False (with the reason) when it cannot
@@ -171,12 +174,14 @@ bool ReadBody(std::FILE* file, FilmRecord* r, int32_t length, std::string* error
             r->host.y = c.Num(k4);
             r->host.z = c.Num(k4);
             r->dataLength = length - 17;
+            if (!FitsData(*r, r->dataLength)) return Fail(error, "host line does not fit");
             if (!ReadRaw(file, r->data, r->dataLength)) return Fail(error, "short host line");
             return true;
         }
         case kFilmText:
             if (length < 5 || length > kFilmMaxLength) return Fail(error, "text length out of range");
             r->dataLength = length - 5;
+            if (!FitsData(*r, r->dataLength)) return Fail(error, "text does not fit");
             if (!ReadRaw(file, r->data, r->dataLength)) return Fail(error, "short text");
             r->data[r->dataLength] = 0;
             return true;
@@ -201,6 +206,7 @@ bool ReadBody(std::FILE* file, FilmRecord* r, int32_t length, std::string* error
             for (int16_t& v : r->prompt.numbers) v = in.Num2();
             const int32_t n = r->prompt.numbers[3];
             if (n < 0 || n > kFilmMaxLength) return Fail(error, "text length out of range");
+            if (!FitsData(*r, n)) return Fail(error, "text does not fit");
             if (!ReadRaw(file, r->data, n)) return Fail(error, "short text");
             r->dataLength = n > kFilmMaxPromptKept ? kFilmMaxPromptKept : n;
             r->data[r->dataLength] = 0;

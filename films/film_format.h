@@ -164,7 +164,7 @@ struct FilmRecord {
     } voice;
 
     int32_t dataLength = 0;
-    uint8_t data[kFilmMaxData + 1] = {};
+    uint8_t data[kFilmMaxLength + 1] = {};  // room for the longest text of kinds 20 and 22
     int32_t timedCount = 0;
     FilmTimedFlag timed[kFilmMaxTimedFlags] = {};
     int32_t entryCount = 0;

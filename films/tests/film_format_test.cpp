@@ -427,6 +427,14 @@ TEST(FilmFormat, PromptAndTextLinesKeepAtMost199Characters) {
     EXPECT_EQ(r->dataLength, 199);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r->data)), std::string(199, 'q'));
     EXPECT_EQ(FilmReadRecord(m.file, r.get(), -1, 0), kFilmEnd);
+
+    // The longest text a count can give is read whole and cut.
+    const std::string longest = RecordHead(kFilmPrompt, 5) + "!!" + Num2(0) + Num2(0) + Num2(0) + Num2(kFilmMaxLength) +
+                                std::string(kFilmMaxLength, 'z');
+    MemFile l(Head() + longest);
+    ASSERT_TRUE(FilmReadHead(l.file, &head));
+    ASSERT_EQ(FilmReadRecord(l.file, r.get(), -1, 0), kFilmPrompt);
+    EXPECT_EQ(r->dataLength, 199);
 }
 
 // Seeded random records of every written kind: write a film, read it back, and each
