@@ -6,6 +6,11 @@
 
 namespace {
 
+// The largest records a writer makes fit the encoding buffer.
+static_assert(kFilmRecordHeadSize + 6 + 2 * kFilmMaxVoiceData <= kFilmBufferSize);
+static_assert(kFilmRecordHeadSize + 8 * kFilmTimedFlagsPerRecord <= kFilmBufferSize);
+static_assert(kFilmRecordHeadSize + 4 + 8 * kFilmDirectoryEntriesPerRecord <= kFilmBufferSize);
+
 // Size codes of the number coding by digit count.
 constexpr int k2 = 1, k3 = 2, k4 = 3, k5 = 4;
 
