@@ -44,6 +44,25 @@ struct Region {
 class Checker {
 public:
     std::vector<std::string> findings;
+    // Per driver: whether it can return to its caller within the run that called it.
+    // Undefined drivers count as returning.
+    bool returnsInRun[kDriverCount];
+
+    Checker() { std::fill(std::begin(returnsInRun), std::end(returnsInRun), true); }
+
+    bool ReachesReturn(const Region& r) const {
+        std::vector<char> seen(r.end - r.first, 0);
+        std::vector<int> work = {r.first};
+        while (!work.empty()) {
+            int i = work.back();
+            work.pop_back();
+            if (i < r.first || i >= r.end || seen[i - r.first] || !Defined(*r.map, i)) continue;
+            seen[i - r.first] = 1;
+            if (r.program[i].op == kOpReturn && r.map->opcode[i] == kOpReturn) return true;
+            for (int next : Successors(r, i)) work.push_back(next);
+        }
+        return false;
+    }
 
     void Report(const DriverSourceMap& map, int index, const std::string& text) {
         int line = index >= 0 && index < static_cast<int>(map.line.size()) ? map.line[index] : 0;
@@ -67,7 +86,11 @@ public:
         if (r.driver == kWaypointActionDriver && i == r.first) return {r.first + 1};
         switch (in.op) {
         case kOpTest: case kOpGroupTest: case kOpAllMembers: case kOpNoMember: return {in.b, in.c};
-        case kOpAct: case kOpSet: case kOpCall: case kOpBroadcast: case kOpWaypointAction: case kOpJump:
+        case kOpCall:
+            // A callee that ends the run on every way back does not continue here in this run.
+            if (in.b >= 0 && in.b < kDriverCount && r.driver >= 0 && !returnsInRun[in.b]) return {};
+            return {in.a};
+        case kOpAct: case kOpSet: case kOpBroadcast: case kOpWaypointAction: case kOpJump:
         case kOpRadio: return {in.a};
         default: return {};  // act and end, return: the run stops or leaves this driver
         }
@@ -249,6 +272,21 @@ std::vector<std::string> CheckDriverPrograms() {
     if (const auto* d = driverOf(kWaypointActionDriver); d && (d->end - d->first < 2 || !checker.Defined(map, d->first)))
         checker.findings.push_back(map.fileName + ":" + std::to_string(d->headerLine) +
                                    ": driver 40 needs its first instruction and the one after it");
+
+    // Which drivers can come back within a run: from "none" upwards until nothing changes.
+    for (int number = 0; number < kDriverCount; ++number) checker.returnsInRun[number] = driverOf(number) == nullptr;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int number = 0; number < kDriverCount; ++number) {
+            const auto* d = driverOf(number);
+            if (!d || checker.returnsInRun[number]) continue;
+            Region r{g_driverProgram, &map, d->first, std::min(d->end, kDriverProgramSize), number, kPilot};
+            if (checker.ReachesReturn(r)) {
+                checker.returnsInRun[number] = true;
+                changed = true;
+            }
+        }
+    }
 
     for (const auto& d : map.drivers) {
         if (driverOf(d.number) != &d) {

@@ -54,6 +54,8 @@ TEST(DriverCheck, FindsWhatWouldMisbehave) {
         {"broadcast by a pilot", {{0, "0 7 6 0 1\n1 1 0 0\n"}}, "opcode 7 does nothing for a pilot"},
         {"waypoint action by a pilot", {{31, "0 10 1\n1 1 0 0\n"}}, "opcode 10 does nothing for a pilot"},
         {"loop without end", {{0, "0 2 3 1\n1 11 0\n"}}, "never ends the run"},
+        {"loop through a call that may come straight back",
+         {{0, "0 5 12 1 0\n"}, {12, "0 0 31 1 2\n1 1 0 2\n2 6 0\n"}}, "rdrivers.txt:2: a loop"},
         {"branch outside the driver", {{0, "0 0 5 1 7\n1 1 0 0\n"}}, "false branch 7 is outside its driver"},
         {"jump into a gap", {{0, "0 11 2\n3 1 0 0\n"}}, "jump target 2 names no instruction"},
         {"call of an undefined driver", {{0, "0 5 77 0 1\n1 1 0 0\n"}}, "driver 77 is not defined"},
@@ -71,6 +73,12 @@ TEST(DriverCheck, FindsWhatWouldMisbehave) {
         for (const auto& f : findings) found = found || f.find(c.finding) != std::string::npos;
         EXPECT_TRUE(found) << c.name << ": " << ::testing::PrintToString(findings);
     }
+}
+
+TEST(DriverCheck, ALoopThroughACallThatAlwaysEndsTheRunIsFine) {
+    DriverFiles files;
+    std::vector<std::string> findings = Check(files, Script({{0, "0 5 12 1 0\n"}, {12, "0 1 0 1\n1 6 0\n"}}));
+    EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
 }
 
 TEST(DriverCheck, MissingDriversAndManeuverCalls) {
