@@ -85,6 +85,19 @@ TEST(ProfileLoader, AManeuverProgramMayUseSlot199ButNot200) {
     EXPECT_EQ(g_profileCount, 0);
 }
 
+TEST(ProfileLoader, AManeuverFileWithoutInstructionsGivesNoProgram) {
+    // An empty program would run the zero instruction (a test that jumps to itself) until
+    // the pilot's budget is spent: the profile has no maneuver program instead.
+    for (const char* text : {"", "# only a comment\n\n", ".\n0 2 11 1\n"}) {
+        DriverFiles files;
+        WriteTwoProfiles(files, TwoProfiles());
+        files.Write("fight.MVR", text);
+        LoadProfileXref();
+        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+        EXPECT_EQ(ManeuverProgram(0), nullptr) << text;
+    }
+}
+
 TEST(ProfileLoader, RefusedCrossReferences) {
     struct Case {
         const char* name;
