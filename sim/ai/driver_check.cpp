@@ -288,6 +288,42 @@ std::vector<std::string> CheckDriverPrograms() {
         }
     }
 
+    // Calls that lead back to their own driver nest until the call stack's frames run out.
+    {
+        std::vector<std::set<int>> calls(kDriverCount);
+        for (int number = 0; number < kDriverCount; ++number) {
+            const auto* d = driverOf(number);
+            if (!d) continue;
+            for (int i = d->first; i < d->end && i < static_cast<int>(map.line.size()); ++i)
+                if (map.line[i] && map.opcode[i] == kOpCall && g_driverProgram[i].b >= 0 &&
+                    g_driverProgram[i].b < kDriverCount && driverOf(g_driverProgram[i].b))
+                    calls[number].insert(g_driverProgram[i].b);
+        }
+        std::vector<int> state(kDriverCount, 0);
+        std::vector<int> path;
+        std::function<void(int)> visit = [&](int number) {
+            state[number] = 1;
+            path.push_back(number);
+            for (int callee : calls[number]) {
+                if (state[callee] == 1) {
+                    std::string chain;
+                    for (auto it = std::find(path.begin(), path.end(), callee); it != path.end(); ++it)
+                        chain += std::to_string(*it) + " -> ";
+                    chain += std::to_string(callee);
+                    const auto* d = driverOf(callee);
+                    checker.findings.push_back(map.fileName + ":" + std::to_string(d ? d->headerLine : 0) +
+                                               ": calls " + chain + " nest until the call stack is full");
+                } else if (state[callee] == 0) {
+                    visit(callee);
+                }
+            }
+            path.pop_back();
+            state[number] = 2;
+        };
+        for (int number = 0; number < kDriverCount; ++number)
+            if (state[number] == 0 && driverOf(number)) visit(number);
+    }
+
     for (const auto& d : map.drivers) {
         if (driverOf(d.number) != &d) {
             checker.findings.push_back(map.fileName + ":" + std::to_string(d.headerLine) + ": driver " +
