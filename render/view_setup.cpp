@@ -44,6 +44,10 @@ void SetRenderViewport(int32_t left, int32_t top, int32_t width, int32_t height,
     if (windowLayout == kViewWindowFull) top = 0;
     width = std::clamp(width, 0, std::max(surfaceWidth, 0));
     height = std::clamp(height, 0, std::max(surfaceHeight, 0));
+    // The rasterizer trusts the clip rectangle to lie inside the surface: a window that
+    // starts inside it is also cut at its right and bottom edges.
+    width = std::min(width, std::max(surfaceWidth - left, 0));
+    height = std::min(height, std::max(surfaceHeight - top, 0));
     ViewContext& c = g_ViewContext;
     c.bitmap.bits = bits;
     c.bitmap.lastColumn = surfaceWidth - 1;

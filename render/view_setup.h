@@ -20,9 +20,10 @@ void SetViewDistances(int32_t detailLevel);
 // Window layouts of the flight screen; in the full-screen layout the view starts at row 0.
 constexpr int32_t kViewWindowFull = 3;
 // Sets the view port of g_ViewContext: the window (left, top, width, height) clamped to
-// the surface, its centre, aspect, zoom, near and far planes, the rasterizer's target and
-// bitmap. surfaceWidth is the surface's row length in pixels (its pitch). Resets the sun
-// billboards through g_ViewportResetHook and clears the screen tint.
+// the surface (its width and height, and its right and bottom edges), its centre, aspect,
+// zoom, near and far planes, the rasterizer's target and bitmap. surfaceWidth is the
+// surface's row length in pixels (its pitch). Resets the sun billboards through
+// g_ViewportResetHook and clears the screen tint.
 void SetRenderViewport(int32_t left, int32_t top, int32_t width, int32_t height,
                        int32_t surfaceWidth, int32_t surfaceHeight, uint8_t* bits,
                        int32_t windowLayout);

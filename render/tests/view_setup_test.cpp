@@ -41,10 +41,11 @@ TEST(RenderViewport, ClampsTheWindowAndDerivesCentreAndAspect) {
         int32_t right, bottom, top2, centreX, centreY, aspect;
     } cases[] = {
         {0, 0, 640, 480, 1, 639, 479, 0, 320, 240, 0x15555},
-        {10, 40, 900, 100, 1, 649, 139, 40, 330, 90, 0x66666},  // width clamped to 640
+        {10, 40, 900, 100, 1, 639, 139, 40, 325, 90, 0x64CCC},  // cut at the right edge
         {0, 40, -5, 100, 1, -1, 139, 40, 0, 90, 0},             // negative width gives 0
         {0, 40, 640, 400, 3, 639, 399, 0, 320, 200, 0x19999},   // full screen: top 0
         {0, 0, 640, 0, 1, 639, -1, 0, 320, 0, 0x10000},         // no height: square aspect
+        {600, 400, 100, 100, 1, 639, 479, 400, 620, 440, 0x8000},  // cut at the surface's edges
     };
     g_ScreenTint.percent = 40;
     for (const Case& k : cases) {
