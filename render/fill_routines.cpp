@@ -28,6 +28,10 @@ struct ModeTraits {
     // The span needs the interpolated shade.
     static constexpr bool kShadeSpan = kShadeExisting || kShadeColour || kRamp || kGouraud ||
                                        kShadePass || kZeroRule == 7;
+    // The tables the mode reads.
+    static constexpr bool kNeedsTable =
+        kShadeExisting || kMapExisting || kShadeColour || kShadePass || kColourMap;
+    static constexpr bool kNeedsRamp = kRamp;
 };
 
 // Attributes carried down an edge.
@@ -276,6 +280,16 @@ int PolyFill() {
     const PolyVertex* vs = s.vertices;
     const int n = s.vertexCount;
     if (n < 1) return -1;
+    // A call without the texture or table its mode reads draws nothing.
+    bool missing = false;
+    if constexpr (T::kTextured)
+        missing = !s.texture || !s.texture->rows || s.texture->width < 1 || s.texture->height < 1;
+    if constexpr (T::kNeedsTable) missing = missing || !s.table;
+    if constexpr (T::kNeedsRamp) missing = missing || !s.ramp;
+    if (missing) {
+        ++g_RasterStats.missingTables;
+        return 0;
+    }
 
     int top = 0;
     int32_t minY = vs[0].y, maxY = vs[0].y;

@@ -85,13 +85,14 @@ extern const std::array<FillRoutine, kRenderModeCount> g_FillRoutines;
 struct RasterStats {
     uint32_t unknownModes = 0;   // calls with a mode word that has no routine
     uint32_t refusedCalls = 0;   // calls with more vertices than the clipper can hold
+    uint32_t missingTables = 0;  // calls without the texture or table their mode reads
 };
 extern RasterStats g_RasterStats;
 
 // Clips to the target's rectangle and fills. vertices must have room for count + 4
 // records; the clipper may overwrite them. Result: the fill routine's (0 drawn, -1 all on
 // one row); the number of vertices left when fewer than three remain; 0 for a mode without
-// routine or a count above kRasterMaxVertices (nothing drawn).
+// routine, a count above kRasterMaxVertices or a missing texture or table (nothing drawn).
 int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count, int32_t mode,
                 int32_t colour, const RasterTexture* texture, const uint8_t* table,
                 const uint8_t* ramp);

@@ -81,6 +81,27 @@ TEST(DrawPolygon, ModesWithoutRoutineDrawNothingAndAreCounted) {
     EXPECT_EQ(routines, 27);
 }
 
+TEST(DrawPolygon, ModesMissingTheirTextureOrTableDrawNothing) {
+    Canvas c(16, 16);
+    const std::vector<uint8_t> before = c.pixels;
+    const RasterTexture empty{nullptr, 0, 0};
+    struct Case {
+        int32_t mode;
+        const RasterTexture* texture;
+    } cases[] = {{0x400, nullptr}, {0x610, &empty}, {0x080, nullptr}, {0x240, nullptr},
+                 {0x2C0, nullptr}, {0x491, nullptr}};
+    Texture tex(4, 4);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        PolyVertex vs[7] = {V(0, 0), V(10, 0), V(0, 10)};
+        const uint32_t counted = g_RasterStats.missingTables;
+        const RasterTexture* t = k.texture ? k.texture : (k.mode == 0x491 ? &tex.tex : nullptr);
+        EXPECT_EQ(DrawPolygon(&c.target, vs, 3, k.mode, 5 << 16, t, nullptr, nullptr), 0);
+        EXPECT_EQ(g_RasterStats.missingTables, counted + 1);
+    }
+    EXPECT_EQ(c.pixels, before);
+}
+
 TEST(DrawPolygon, OneVertexBeyondTheRightEdgeGivesAQuadWithTwoVerticesOnTheEdge) {
     Canvas c(32, 32);
     c.target.right = 20;
