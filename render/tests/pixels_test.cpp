@@ -124,6 +124,13 @@ TEST(SaveRestoreLines, DrawLine8ThenAltRestoresEveryOctant) {
         EXPECT_EQ(bits, before);
     }
     DrawLine8(0, 0, 5, 5, 1, nullptr, nullptr, 64);  // no surface: nothing
+    // The first pixel takes the fill value's lowest byte, the others its second byte; the
+    // walk starts at the end with the smaller major coordinate.
+    std::vector<uint8_t> save(8);
+    DrawLine8(6, 2, 2, 2, 0x0000CD12u, save.data(), bits.data(), 64);
+    EXPECT_EQ(bits[2 * 64 + 2], 0x12);
+    for (int x = 3; x <= 6; ++x) EXPECT_EQ(bits[2 * 64 + x], 0xCD);
+    EXPECT_EQ(save[0], before[2 * 64 + 2]);
 }
 
 TEST(SaveRestoreLines, DrawLine16ThenRestoreEveryOctantAndRunsDownward) {
