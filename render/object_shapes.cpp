@@ -53,6 +53,8 @@ bool ShapeTypeTextured(int32_t t) {
 
 void SetShapeTextureLoader(ShapeTextureLoader loader) { g_TextureLoader = loader; }
 
+bool LoadShapeTexture(int32_t textureId) { return g_TextureLoader && g_TextureLoader(textureId); }
+
 void ClearShapeTable() {
     for (auto& s : g_ObjectShapes) s.reset();
     g_ShapeFailed.fill(false);

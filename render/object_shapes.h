@@ -60,6 +60,8 @@ bool ShapeTypeTextured(int32_t t);
 // true when the texture loaded.
 using ShapeTextureLoader = bool (*)(int32_t textureId);
 void SetShapeTextureLoader(ShapeTextureLoader loader);
+// Asks the installed loader for a texture; false without one.
+bool LoadShapeTexture(int32_t textureId);
 
 void ClearShapeTable();
 int InitTextureCache();
