@@ -1,5 +1,9 @@
 #include "render/block_cache.h"
 
+#include <algorithm>
+
+#include "render/block_geometry.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -394,4 +398,20 @@ BlockCacheStats GetBlockCacheStats() {
     s.filesRead = g_Cache.filesRead;
     s.workBufferSize = int32_t(g_Cache.work.size());
     return s;
+}
+
+bool CopyBlockGeometry(const BlockShape* shape, BlockGeometryCopy* out) {
+    if (!shape || shape->levelCount <= 0 || !shape->parts || !shape->parts[0]) return false;
+    const BlockPart& p = *shape->parts[0];
+    *out = BlockGeometryCopy{};
+    for (int16_t i = 0; i < p.pointCount; ++i) {
+        const ShapePoint& v = p.points[i];
+        out->vertices.insert(out->vertices.end(), {v.x, v.y, v.z, v.u, v.v, 0});
+    }
+    for (int16_t f = 0; f < p.faceCount; ++f) {
+        const BlockFace& face = p.faces[f];
+        out->faces.emplace_back(face.indices, face.indices + std::max<int16_t>(face.count, 0));
+        out->normals.push_back({face.normal[0] / 4, face.normal[1] / 4, face.normal[2] / 4});
+    }
+    return true;
 }

@@ -33,7 +33,7 @@ TEST_F(BlockCacheTest, LoadsOnceAndConvertsAxes) {
     EXPECT_EQ(p.faceCount, 6);
     EXPECT_EQ(p.points[1].x, -30);  // file (30, -30, -30) -> (-30, -30, -30)
     EXPECT_EQ(p.points[1].y, -30);
-    EXPECT_EQ(p.faces[1].normal[1], -16384 * 64);
+    EXPECT_EQ(p.faces[1].normal[1], -0x10000);
     EXPECT_EQ(p.faces[1].fillColour, 0x44 << 16);
     EXPECT_EQ(p.octants[2].count, 6);
     EXPECT_EQ(a->squaredDistances[0], 0.0f);

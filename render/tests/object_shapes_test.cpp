@@ -64,12 +64,12 @@ TEST_F(Shapes, ConversionExchangesAxesAndLeavesAttachedFacesOut) {
     const ShapeLevel& l = *s->levels[0];
     EXPECT_EQ(l.shapeNumber, 13);
     ASSERT_EQ(l.faceCount, 4);
-    // File point (100, 50, 0) becomes (50, -100, 0); normal (6000, 0, 15000) << 6 likewise.
+    // File point (100, 50, 0) becomes (50, -100, 0); normal (375, 0, 938) << 6 likewise.
     EXPECT_EQ(l.points[2].x, 50);
     EXPECT_EQ(l.points[2].y, -100);
     EXPECT_EQ(l.faces[1].normal[0], 0);
-    EXPECT_EQ(l.faces[1].normal[1], -6000 * 64);
-    EXPECT_EQ(l.faces[1].normal[2], 15000 * 64);
+    EXPECT_EQ(l.faces[1].normal[1], -375 * 64);
+    EXPECT_EQ(l.faces[1].normal[2], 938 * 64);
     for (const ShapeFace& f : l.faces) EXPECT_NE(f.colour, 0x99);
     EXPECT_EQ(l.faces[2].fillColour, 0x22 << 16);
     EXPECT_EQ(l.octants[5].count, 4);

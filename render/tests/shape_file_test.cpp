@@ -127,7 +127,7 @@ TEST(ShapeFile, ReadsACubeWithItsPointsFacesAndOrder) {
     EXPECT_EQ(p.points[7].x, 40);
     EXPECT_EQ(p.points[0].z, -40);
     EXPECT_EQ(p.faces[5].indices, (std::vector<int16_t>{4, 6, 7, 5}));
-    EXPECT_EQ(p.faces[5].normal[2], 16384);
+    EXPECT_EQ(p.faces[5].normal[2], 1024);
     ASSERT_EQ(p.octants[3].size(), 2u);
     EXPECT_EQ(p.octants[3][0], &p.faces[5]);
     EXPECT_EQ(p.partWord, 9);

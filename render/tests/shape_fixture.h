@@ -39,8 +39,9 @@ inline testsupport::BsfPart CubePart(int32_t h, uint8_t colour) {
         p.points.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0, 0});
     const int16_t faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-    const int32_t normals[6][3] = {{-16384, 0, 0}, {16384, 0, 0}, {0, -16384, 0},
-                                   {0, 16384, 0},  {0, 0, -16384}, {0, 0, 16384}};
+    // Unit normals: 1024 in the file, 1.0 (0x10000) once read.
+    const int32_t normals[6][3] = {{-1024, 0, 0}, {1024, 0, 0}, {0, -1024, 0},
+                                   {0, 1024, 0},  {0, 0, -1024}, {0, 0, 1024}};
     for (int f = 0; f < 6; ++f) {
         testsupport::BsfFace face;
         face.indices.assign(faces[f], faces[f] + 4);
@@ -63,13 +64,13 @@ inline testsupport::BsfShape WedgeWithAttachedFace() {
     testsupport::BsfPart p;
     p.points = {{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}, {0, 0, 40}, {0, 50, 40}};
     testsupport::BsfFace floor{{0, 3, 2, 1}, 0x20};
-    floor.normal[2] = -16384;
+    floor.normal[2] = -1024;
     testsupport::BsfFace slope{{1, 2, 5, 4}, 0x21};
-    slope.normal[0] = 6000, slope.normal[2] = 15000;
+    slope.normal[0] = 375, slope.normal[2] = 938;
     slope.flags = 0x4;
     testsupport::BsfFace decal{{1, 2, 5}, 0x99};
     testsupport::BsfFace side1{{0, 1, 4}, 0x22}, side2{{3, 5, 2}, 0x23};
-    side1.normal[1] = -16384, side2.normal[1] = 16384;
+    side1.normal[1] = -1024, side2.normal[1] = 1024;
     p.faces = {floor, slope, decal, side1, side2};
     s.parts.push_back(p);
     return s;

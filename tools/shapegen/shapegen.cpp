@@ -103,7 +103,7 @@ void FinishLevel(Level& level) {
         const double centre[3] = {m[0] / m[3], m[1] / m[3], m[2] / m[3]};
         const double out = (c[0] - centre[0]) * n[0] + (c[1] - centre[1]) * n[1] + (c[2] - centre[2]) * n[2];
         const double sign = out < 0 ? -1.0 : 1.0;
-        for (int k = 0; k < 3; ++k) f.normal[k] = int32_t(std::lround(sign * n[k] / len * 16384.0));
+        for (int k = 0; k < 3; ++k) f.normal[k] = int32_t(std::lround(sign * n[k] / len * 1024.0));
     }
     // Octant o: the eye lies at model x < 0 (bit 0), model y > 0 (bit 1), z < 0 (bit 2);
     // model axes are (file y, -file x, z).
