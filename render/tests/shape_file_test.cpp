@@ -286,3 +286,84 @@ TEST(ShapeFile, MutatedFilesNeverReadOutOfBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seeded random shapes written with the .bsf writer and read back field by field.
+TEST(ShapeFile, RandomShapesSurviveWriteAndRead) {
+    SupportDir dir;
+    std::mt19937 rng(31337);
+    auto r = [&](int32_t lo, int32_t hi) { return lo + int32_t(rng() % uint32_t(hi - lo + 1)); };
+    for (int round = 0; round < 60; ++round) {
+        BsfShape s;
+        s.version = int16_t(r(4, 5));
+        const int levels = r(1, 3);
+        bool anyLong = false;
+        for (int l = 0; l < levels; ++l) {
+            BsfPart p;
+            p.longPoints = r(0, 3) == 0;
+            anyLong = anyLong || p.longPoints;
+            const int points = r(1, 40);
+            for (int i = 0; i < points; ++i) {
+                const int32_t lim = p.longPoints ? 1000000 : 32767;
+                p.points.push_back({r(-lim, lim), r(-lim, lim), r(-lim, lim), r(0, 65535), r(0, 65535)});
+            }
+            const int faces = r(0, 20);
+            for (int f = 0; f < faces; ++f) {
+                BsfFace face;
+                for (int k = r(1, 6); k > 0; --k) face.indices.push_back(int16_t(r(0, points - 1)));
+                face.colour = uint8_t(r(0, 255));
+                face.movingPart = uint8_t(r(0, 3));
+                face.movingPartState = uint8_t(r(0, 3));
+                face.texturePlacement = int16_t(r(0, 20));
+                face.textureId = r(0, 100);
+                const int32_t nl = anyLong ? 100000 : 1024;
+                for (int32_t& n : face.normal) n = r(-nl, nl);
+                face.flags = r(0, 0xFFFF) & ~0x4;
+                p.faces.push_back(face);
+            }
+            for (int m = r(0, 3); m > 0; --m)
+                p.moving.push_back({int16_t(r(0, 9)), int16_t(r(0, 9)), int16_t(r(1, 8)), int16_t(r(0, 240))});
+            p.partWord = int16_t(r(-100, 100));
+            p.partValue = r(-100000, 100000);
+            s.parts.push_back(p);
+            s.distances.push_back(r(0, 50000));
+        }
+        dir.WriteShape(1020, s);
+        int32_t error = 0;
+        auto head = ReadShapeFileNumber(1020, 4, &error);
+        ASSERT_NE(head, nullptr) << round << " error " << error;
+        ASSERT_EQ(head->levelCount, levels);
+        EXPECT_EQ(head->distances, s.distances);
+        for (int l = 0; l < levels; ++l) {
+            const BsfPart& want = s.parts[size_t(l)];
+            const ShapeFilePart& got = *head->parts[size_t(l)];
+            ASSERT_EQ(got.pointCount, int16_t(want.points.size()));
+            for (size_t i = 0; i < want.points.size(); ++i) {
+                EXPECT_EQ(got.points[i].x, want.points[i].x);
+                EXPECT_EQ(got.points[i].z, want.points[i].z);
+                EXPECT_EQ(got.points[i].v, want.points[i].v);
+            }
+            ASSERT_EQ(got.faceCount, int16_t(want.faces.size()));
+            for (size_t f = 0; f < want.faces.size(); ++f) {
+                const ShapeFileFace& g = got.faces[f];
+                const BsfFace& w = want.faces[f];
+                EXPECT_EQ(g.indices, w.indices);
+                EXPECT_EQ(g.colour, w.colour);
+                EXPECT_EQ(g.movingPart, w.movingPart);
+                EXPECT_EQ(g.movingPartState, w.movingPartState);
+                EXPECT_EQ(g.texturePlacement, w.texturePlacement);
+                EXPECT_EQ(g.textureId, s.version == 5 ? w.textureId : 0);
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(g.normal[k], w.normal[k]);
+                EXPECT_EQ(g.flags, w.flags);
+            }
+            ASSERT_EQ(got.moving.size(), want.moving.size());
+            for (size_t m = 0; m < want.moving.size(); ++m) EXPECT_EQ(got.moving[m].stateRate, want.moving[m].stateRate);
+            EXPECT_EQ(got.partWord, want.partWord);
+            EXPECT_EQ(got.partValue, want.partValue);
+            EXPECT_EQ(got.octants[7].size(), want.faces.size());
+        }
+    }
+}
+
+}  // namespace
