@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "render/palette_effects.h"
 #include "render/shape_textures.h"
 
 std::array<std::unique_ptr<ObjectShape>, kShapeTypeCount> g_ObjectShapes;
@@ -73,6 +74,45 @@ void FreeAllShapes() {
 
 namespace {
 
+// The palette entry of the face colour and its highlight (half of each component, or 255
+// minus it where component plus half would pass 255).
+void SetHardwareColour(BlockFace& f) {
+    const uint8_t* rgb = g_ScreenPalette.rgb[f.colour];
+    int32_t* out[3] = {&f.red, &f.green, &f.blue};
+    float* high[3] = {&f.highlightRed, &f.highlightGreen, &f.highlightBlue};
+    for (int k = 0; k < 3; ++k) {
+        *out[k] = rgb[k];
+        const int32_t half = rgb[k] / 2;
+        *high[k] = float(rgb[k] + half > 255 ? 255 - rgb[k] : half);
+    }
+}
+
+}  // namespace
+
+void ComputeVertexNormals(ShapeLevel& level) {
+    level.vertexNormals.assign(size_t(level.pointCount) * 3, 0.0f);
+    std::vector<double> sum(size_t(level.pointCount) * 3, 0.0);
+    std::vector<int32_t> uses(size_t(level.pointCount), 0);
+    for (const ShapeFace& f : level.faces)
+        for (int16_t i = 0; i < f.count; ++i) {
+            const size_t v = size_t(f.indices[i]);
+            for (int k = 0; k < 3; ++k) sum[v * 3 + size_t(k)] += f.normal[k];
+            ++uses[v];
+        }
+    for (size_t v = 0; v < uses.size(); ++v) {
+        if (!uses[v]) continue;
+        double n[3], len = 0;
+        for (int k = 0; k < 3; ++k) {
+            n[k] = sum[v * 3 + size_t(k)] / (256.0 * uses[v]);
+            len += n[k] * n[k];
+        }
+        len = std::sqrt(len);
+        for (int k = 0; k < 3; ++k) level.vertexNormals[v * 3 + size_t(k)] = len > 0 ? float(n[k] / len) : 0.0f;
+    }
+}
+
+namespace {
+
 std::unique_ptr<ObjectShape> Convert(const ShapeFileHead& head, int32_t row) {
     auto shape = std::make_unique<ObjectShape>();
     shape->kind = head.kind;
@@ -129,12 +169,14 @@ std::unique_ptr<ObjectShape> Convert(const ShapeFileHead& head, int32_t row) {
             level->indexStore.insert(level->indexStore.end(), src.indices.begin(), src.indices.end());
             if (g_Hardware3D) {
                 for (int k = 0; k < 3; ++k) dst.normalF[k] = float(dst.normal[k]) * (1.0f / 65535.0f);
+                SetHardwareColour(dst);
             }
             if (src.textureId != 0 && std::find(seen.begin(), seen.end(), src.textureId) == seen.end()) {
                 if (g_TextureLoader && g_TextureLoader(src.textureId) && seen.size() < 4)
                     seen.push_back(src.textureId);
             }
         }
+        if (g_Hardware3D) ComputeVertexNormals(*level);
         for (int o = 0; o < 8; ++o) {
             for (const ShapeFileFace* f : fp.octants[size_t(o)])
                 level->octantFaces[size_t(o)].push_back(&level->faces[size_t(f - fp.faces.data())]);

@@ -72,3 +72,6 @@ ObjectShape* LoadObjectShape(int32_t t);
 std::unique_ptr<ObjectShape> ReadShapeFile(int32_t row);
 extern int32_t g_ObjectShapeError;
 void FreeAllShapes();
+// Hardware mode: each used vertex gets the normalized sum of the normals of its faces, a face
+// counted once for each time it lists the vertex; unused vertices keep a zero normal.
+void ComputeVertexNormals(ShapeLevel& level);

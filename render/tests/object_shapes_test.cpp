@@ -2,12 +2,14 @@
 // software object drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/matrix.h"
 #include "render/camera.h"
 #include "render/object_draw.h"
 #include "render/object_shapes.h"
+#include "render/palette_effects.h"
 #include "render/part_animations.h"
 #include "render/pipeline.h"
 #include "render/shape_textures.h"
@@ -102,6 +104,36 @@ TEST_F(Shapes, RendererSwitchReloadsWithHardwareFirstAndSoftwareFallback) {
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->levels[0]->faces[0].colour, 0x31);
     EXPECT_EQ(fallback->levels[0]->pointsF.size(), 8u);
+}
+
+TEST_F(Shapes, HardwareVertexNormalsAndColours) {
+    BsfShape s = shape_test::Cube(40, 0x30);
+    // Face 0 lists point 0 twice: it counts twice for that point.
+    s.parts[0].faces[0].indices = {0, 2, 6, 4, 0};
+    s.parts[0].points.push_back({0, 0, 0});  // used by no face
+    dir.WriteShape(2003, s);
+    g_ScreenPalette.rgb[0x30][0] = 200;
+    g_ScreenPalette.rgb[0x30][1] = 100;
+    g_ScreenPalette.rgb[0x30][2] = 0;
+    g_Hardware3D = 1;
+    ObjectShape* shape = LoadObjectShape(2);
+    ASSERT_NE(shape, nullptr);
+    const ShapeLevel& l = *shape->levels[0];
+    ASSERT_EQ(l.vertexNormals.size(), 27u);
+    // Point 0 (file -x, -y, -z): model normals (0, 1, 0) twice, (-1, 0, 0), (0, 0, -1).
+    const float* n = &l.vertexNormals[0];
+    const float len = std::sqrt(4.0f + 1.0f + 1.0f);
+    EXPECT_NEAR(n[0], -1.0f / len, 1e-5f);
+    EXPECT_NEAR(n[1], 2.0f / len, 1e-5f);
+    EXPECT_NEAR(n[2], -1.0f / len, 1e-5f);
+    // Point 7 is shared by three faces once each.
+    EXPECT_NEAR(l.vertexNormals[21] * l.vertexNormals[21], 1.0f / 3.0f, 1e-5f);
+    EXPECT_EQ(l.vertexNormals[24], 0.0f);
+    EXPECT_EQ(l.faces[1].red, 200);
+    EXPECT_EQ(l.faces[1].highlightRed, 55.0f);   // 200 + 100 passes 255
+    EXPECT_EQ(l.faces[1].highlightGreen, 50.0f);
+    EXPECT_EQ(l.faces[1].highlightBlue, 0.0f);
+    EXPECT_NEAR(l.faces[1].normalF[1], -65536.0f / 65535.0f, 1e-6f);
 }
 
 std::vector<int32_t> g_TextureRequests;
@@ -373,6 +405,46 @@ TEST_F(Drawing, MovingPartFacesFollowTheirStates) {
     EXPECT_GT(canvas.Count(0x43), 0);
     EXPECT_EQ(canvas.Count(0x42), 0);
     FreePartStates(states);
+}
+
+int g_DebrisPieces = 0;
+
+TEST_F(Drawing, ShadowOnTheGroundAndDebrisOncePerDestruction) {
+    dir.WriteShape(1003, shape_test::Cube(40, 0x30));
+    g_ViewContext.terrainEye[2] = 300;  // the eye 300 above the ground
+    g_ObjectDraw.renderFlags |= kDetailShadows | kDetailDamage;
+    SetLightAngles(0, 90);
+    std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0x25);
+    ShapeDrawObject o = Object(800, 0, 300);
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    ASSERT_NE(g_ShadowMap[0x25], 0x25);
+    EXPECT_GT(canvas.Count(g_ShadowMap[0x25]), 20);
+    // No shadow without the detail flag.
+    std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0x25);
+    g_ObjectDraw.renderFlags &= ~kDetailShadows;
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    EXPECT_EQ(canvas.Count(g_ShadowMap[0x25]), 0);
+
+    ObjectEffectHooks hooks;
+    hooks.debrisBurst = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t vz, int32_t life, int32_t,
+                           int32_t) {
+        EXPECT_GE(vz, 0);
+        EXPECT_EQ(life, 60);
+        ++g_DebrisPieces;
+    };
+    SetObjectEffectHooks(hooks);
+    g_DebrisPieces = 0;
+    g_ObjectDraw.now = 1000;
+    o.destroyedTick = 995;
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    EXPECT_GE(g_DebrisPieces, 1);
+    EXPECT_LE(g_DebrisPieces, 4);
+    EXPECT_TRUE(o.flags & 0x2);
+    const int first = g_DebrisPieces;
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    EXPECT_EQ(g_DebrisPieces, first);
+    SetObjectEffectHooks({});
+    g_ViewContext.terrainEye[2] = 0;
 }
 
 TEST_F(Drawing, TexturedFacesUseTheirPlacementAndFallBackOutsideIt) {
