@@ -150,3 +150,8 @@ inline uint32_t ShapeU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 inline int32_t ShapeI32(const uint8_t* p) { return int32_t(ShapeU32(p)); }
+
+// Data preparation: scrambles (or unscrambles) a shape file in place with its number,
+// everything after the first 12 bytes, printing what happened to standard output. True
+// when the file was written back.
+bool CryptShapeFile(const std::string& path, int32_t number);

@@ -35,6 +35,36 @@ TEST(ShapeFile, ScrambleTwiceIsTheIdentityAndShortBodiesAreUnchanged) {
     EXPECT_NE(body, copy);
 }
 
+TEST(ShapeFile, DataPreparationScramblesInPlace) {
+    SupportDir dir;
+    // A plain container (head and unscrambled body), then prepared with its number.
+    const std::string body = BsfBody(shape_test::Cube());
+    std::string plain = BsfContainer(body, 1030);
+    std::string copy = plain.substr(12);
+    ScrambleShapeData(reinterpret_cast<uint8_t*>(copy.data()), int32_t(copy.size()), 1030);
+    plain = plain.substr(0, 12) + copy;  // now unscrambled
+    dir.Write("1030.bsf", plain);
+    const std::string path = dir.dir().str() + "/1030.bsf";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(CryptShapeFile(path, 1030));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Crypted " + path + "\n");
+    int32_t error = 0;
+    EXPECT_NE(ReadShapeFileNumber(1030, 4, &error), nullptr);
+    // A file of 12 bytes is written back unchanged; a missing one is reported.
+    dir.Write("1031.bsf", std::string("FORM\x04\0\0\0BROZ", 12));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(CryptShapeFile(dir.dir().str() + "/1031.bsf", 1031));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 11), "Too small!\n");
+    EXPECT_EQ(dir.Read("1031.bsf"), std::string("FORM\x04\0\0\0BROZ", 12));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CryptShapeFile(dir.dir().str() + "/none.bsf", 1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 24), "Unable to open shape fil");
+    dir.Write("empty.bsf", "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CryptShapeFile(dir.dir().str() + "/empty.bsf", 1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to allocate buffer (0)\n");
+}
+
 TEST(ShapeFile, ContainerHeadErrors) {
     SupportDir dir;
     const std::string good = BsfFile(shape_test::Cube(), 5);

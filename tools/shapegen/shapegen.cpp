@@ -1,5 +1,6 @@
 // Builds shape containers (".bsf") and software texture sheets from readable text sources:
 //   shapegen <output folder> <source.txt>...
+//   shapegen --crypt <number> <file.bsf>    scrambles (or unscrambles) a file in place
 // A source holds shapes and sheets, one statement a line ('#' starts a comment):
 //   shape <file number> [version <4|5>]     begins a shape
 //   level <distance>                         begins its next level of detail
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "render/shape_file.h"
 #include "testsupport/bsf_writer.h"
 
 namespace {
@@ -267,6 +269,15 @@ void Compile(const std::string& file, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--crypt") {
+        char* end = nullptr;
+        const long number = std::strtol(argv[2], &end, 10);
+        if (*end || end == argv[2]) {
+            std::fprintf(stderr, "shapegen: the file number must be a number\n");
+            return 2;
+        }
+        return CryptShapeFile(argv[3], int32_t(number)) ? 0 : 1;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: shapegen <output folder> <source.txt>...\n");
         return 2;
