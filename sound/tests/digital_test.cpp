@@ -173,6 +173,30 @@ TEST_F(DigitalTest, PauseStopsEverySoundAndResumeGoesOnWhereItWas) {
     EXPECT_EQ(Left(3), (std::vector<int16_t>{3, 4, 0}));
 }
 
+TEST_F(DigitalTest, StoppingAPausedCopyReleasesItsCacheHold) {
+    ASSERT_NE(Start(1000), 0u);
+    void* file = Load({Sample("AAAA", {1, 2, 3, 4})});
+    ASSERT_NE(file, nullptr);
+    const long code = Play("AAAA");
+    QELT_pause();
+    EXPECT_EQ(g_lib.sounds[0]->playCount, 1);
+    EXPECT_EQ(QELT_stop(code), 1);
+    EXPECT_EQ(g_lib.sounds[0]->playCount, 0);
+    EXPECT_EQ(cacheVictim(nullptr), g_lib.sounds[0]);
+}
+
+TEST_F(DigitalTest, FilesClosedBetweenReadsAreOpenedAgainForTheCache) {
+    g_lib.keepFilesOpen = false;
+    ASSERT_NE(Start(500), 0u);
+    void* file = Load({Sample("AAAA", testsupport::Level(1, 200)), Sample("BBBB", testsupport::Level(2, 200))});
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(static_cast<QTBinfo*>(file)->file, nullptr);
+    ASSERT_NE(Play("BBBB"), 0);
+    EXPECT_EQ(static_cast<QTBinfo*>(file)->file, nullptr);
+    EXPECT_EQ(Left(1)[0], 2);
+    g_lib.keepFilesOpen = true;
+}
+
 TEST_F(DigitalTest, PanicEndsEverythingAndKeepsTheFiles) {
     ASSERT_NE(Start(), 0u);
     void* file = Load({Sample("LOOP", {7}, 200)});

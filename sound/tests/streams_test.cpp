@@ -102,6 +102,20 @@ TEST_F(StreamTest, ATruncatedFileEndsTheStream) {
     EXPECT_EQ(DBL_count(), 0);
 }
 
+TEST_F(StreamTest, NothingIsRefilledWhilePaused) {
+    ASSERT_NE(Start(), 0u);
+    void* file = Load({Stream("STRM", Ramp(5))});
+    ASSERT_NE(file, nullptr);
+    const long code = Play("STRM");
+    QELT_pause();
+    QELT_update();
+    EXPECT_EQ(Left(2), (std::vector<int16_t>{0, 0}));
+    QELT_resume();
+    QELT_update();
+    EXPECT_EQ(Left(2), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(QELT_status(code), QELT_STATUS_PLAYING);
+}
+
 TEST_F(StreamTest, AStreamWhoseFileIsGoneDoesNotStart) {
     ASSERT_NE(Start(), 0u);
     void* file = Load({Stream("STRM", Ramp(10))});

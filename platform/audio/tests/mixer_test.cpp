@@ -1,6 +1,7 @@
 // The mixer stepped by hand through the manual-clock back end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -228,6 +229,23 @@ TEST(ManualClock, RefusedFormatsAreRecordedAndNoDeviceOpensNothing) {
     EXPECT_EQ(DigitalDriver::Open(OutputFormat{22050, 8, 2}), nullptr);
     EXPECT_EQ(clock.attempts().size(), 2u);
     UseBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace audio
+
+namespace audio {
+namespace {
+
+TEST(SdlBackend, AnUnknownDriverFallsBackToTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    UseBackend(nullptr);
+    {
+        auto driver = DigitalDriver::Open(OutputFormat{22050, 16, 2});
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(driver->backend().Name(), "SDL dummy");
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
