@@ -345,9 +345,10 @@ void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
     const int32_t gainRight = static_cast<int32_t>(32768.0 * volume * panRight + 0.5);
 
     uint32_t done = 0;
-    // Each pass either mixes frames or ends a buffer, a loop or the sample; a buffered
-    // sample cannot end more than its two buffers without a refill in between.
-    for (int guard = 0; done < frames && s.status == kStatusPlaying && guard < 1024; ++guard) {
+    // Each pass mixes at least one frame or ends a buffer, a loop or the sample. Passes that
+    // mix nothing are bounded: a buffered sample runs dry after its two buffers.
+    for (int idle = 0; done < frames && s.status == kStatusPlaying && idle < 8;) {
+        const uint32_t before = done;
         const uint8_t* data;
         uint32_t length;
         if (s.buffered) {
@@ -376,6 +377,7 @@ void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
             run(data, length, s.position, step, acc + 2 * done, n, gainLeft, gainRight);
             done += n;
         }
+        idle = done > before ? 0 : idle + 1;
         if (s.position < end) {
             continue;
         }

@@ -22,7 +22,7 @@ TEST_F(AcmTest, ACompressedSamplePlaysCloseToItsSource) {
     for (std::size_t i = 0; i < wave.size(); ++i) {
         error += std::abs(heard[i] - wave[i]);
     }
-    EXPECT_LT(error / wave.size(), 600.0);
+    EXPECT_LT(error / wave.size(), 100.0) << error / wave.size();
 }
 
 TEST_F(AcmTest, EightBitStereoRecordsDecodeToTheirOwnFormat) {

@@ -1,6 +1,7 @@
 // The mixer stepped by hand through the manual-clock back end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -142,6 +143,17 @@ TEST_F(MixerTest, LoopCountRepeatsTheDataAndZeroLoopsForever) {
     clock_.Step(22050);
     EXPECT_EQ(mixer().Status(s), kStatusPlaying);
     EXPECT_EQ(g_endOfSample, 1);
+}
+
+TEST_F(MixerTest, AOneFrameLoopFillsALongRender) {
+    const auto data = Pcm16({777});
+    Sample* s = Prepare(data, kFormat16Bit, 22050);
+    mixer().SetLoopCount(s, 0);
+    mixer().Start(s);
+    const auto out = clock_.StepPcm16(5000);
+    EXPECT_EQ(out.front(), 777);
+    EXPECT_EQ(out.back(), 777);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 777), 10000);
 }
 
 TEST_F(MixerTest, StopHoldsThePlaceAndResumeGoesOn) {
