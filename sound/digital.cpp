@@ -12,6 +12,9 @@ void (*g_queueEndOfSample)(audio::Sample* sample) = nullptr;
 namespace {
 
 std::unique_ptr<audio::DigitalDriver> g_driver;
+// Destroyed only with the library lock released: closing a device waits for its thread,
+// which may be waiting for that lock.
+std::unique_ptr<audio::DigitalDriver> g_driverToClose;
 CaptureOpener g_captureOpener = nullptr;
 CaptureCloser g_captureCloser = nullptr;
 bool g_captureOpen = false;
@@ -37,12 +40,6 @@ void SetCaptureCloser(CaptureCloser closer) { g_captureCloser = closer; }
 audio::DigitalDriver* DigitalDriverOpen() { return g_driver.get(); }
 audio::Mixer* DigitalMixer() { return g_driver ? &g_driver->mixer() : nullptr; }
 
-// Destroyed only with the library lock released: closing a device waits for its thread,
-// which may be waiting for that lock.
-std::unique_ptr<audio::DigitalDriver> TakeDriverToClose();
-namespace {
-std::unique_ptr<audio::DigitalDriver> g_driverToClose;
-}
 std::unique_ptr<audio::DigitalDriver> TakeDriverToClose() { return std::move(g_driverToClose); }
 
 Snd* masterOf(const Snd* copy) {

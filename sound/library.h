@@ -155,6 +155,13 @@ Snd* masterOf(const Snd* copy);
 // capture is never opened and the format search only looks at the output.
 using CaptureOpener = int (*)(int rate, int bits);
 void SetCaptureOpener(CaptureOpener opener);
+// Closes the capture device opened through the capture opener.
+using CaptureCloser = void (*)();
+void SetCaptureCloser(CaptureCloser closer);
+// The end-of-sample callback of sounds played through a queue (installed by the queues).
+extern void (*g_queueEndOfSample)(audio::Sample* sample);
+// The driver DIG_shutdown closed, to be destroyed once the library lock is released.
+std::unique_ptr<audio::DigitalDriver> TakeDriverToClose();
 
 // --- streams ---
 int DBL_init(Snd* s);
@@ -171,25 +178,10 @@ int32_t playSnd(Snd* s);
 int stopSnd(Snd* s);
 int statusSnd(Snd* s);
 
-}  // namespace quelto
-
-namespace quelto {
-// The end-of-sample callback of sounds played through a queue (installed by the queues).
-extern void (*g_queueEndOfSample)(audio::Sample* sample);
-// Closes the capture device opened through the capture opener.
-using CaptureCloser = void (*)();
-void SetCaptureCloser(CaptureCloser closer);
-}  // namespace quelto
-
-namespace quelto {
-// The driver DIG_shutdown closed, to be destroyed once the library lock is released.
-std::unique_ptr<audio::DigitalDriver> TakeDriverToClose();
-}  // namespace quelto
-
-namespace quelto {
 // The loaded file a caller's handle names, or null (also for a handle that is not, or no
 // longer, a loaded file). *known is false for such a handle and true for null.
 QTBinfo* FindFile(const void* handle, bool* known);
 // Stops every playing copy of a master record; 1 unless a stop failed.
 int StopByName(const char* name, QTBinfo* file);
+
 }  // namespace quelto
