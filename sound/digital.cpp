@@ -284,7 +284,7 @@ int SPL_end(Snd* s, int freeSlot) {
 }
 
 void SPL_done(audio::Sample* sample) {
-    AIL_lock();
+    LockLibrary();
     audio::Mixer* mixer = DigitalMixer();
     const intptr_t slot = mixer != nullptr ? mixer->UserData(sample, 1) : -1;
     if (slot < 0 || slot >= QELT_g_SPLary.size) {
@@ -306,7 +306,7 @@ void SPL_done(audio::Sample* sample) {
             QELT_g_SPLary.free(static_cast<int>(slot));
         }
     }
-    AIL_unlock();
+    UnlockLibrary();
 }
 
 int DIG_stop() {

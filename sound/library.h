@@ -89,8 +89,8 @@ audio::Mixer* DigitalMixer();
 
 // The library lock, shared with the callbacks of the audio thread (the mixer's lock while a
 // driver is open). Recursive.
-void AIL_lock();
-void AIL_unlock();
+void LockLibrary();
+void UnlockLibrary();
 class LibraryLock {
 public:
     LibraryLock();

@@ -66,7 +66,7 @@ LibraryLock::~LibraryLock() {
     }
 }
 
-void AIL_lock() {
+void LockLibrary() {
     if (audio::Mixer* mixer = DigitalMixer()) {
         mixer->Lock();
     } else {
@@ -74,7 +74,7 @@ void AIL_lock() {
     }
 }
 
-void AIL_unlock() {
+void UnlockLibrary() {
     if (audio::Mixer* mixer = DigitalMixer()) {
         mixer->Unlock();
     } else {

@@ -152,7 +152,7 @@ void DBL_endFinished() {
 }
 
 void DBL_done(audio::Sample* sample) {
-    AIL_lock();
+    LockLibrary();
     audio::Mixer* mixer = DigitalMixer();
     const intptr_t slot = mixer != nullptr ? mixer->UserData(sample, 1) : -1;
     if (slot < 0 || slot >= QELT_g_SPLary.size) {
@@ -162,7 +162,7 @@ void DBL_done(audio::Sample* sample) {
     } else {
         DBL_markRefill(object);
     }
-    AIL_unlock();
+    UnlockLibrary();
 }
 
 void DBL_update() {
