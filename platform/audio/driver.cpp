@@ -80,7 +80,13 @@ bool SdlBackend::OpenDevice(const OutputFormat& format) {
     want.freq = format.rate;
     want.format = format.bits == 16 ? AUDIO_S16LSB : AUDIO_U8;
     want.channels = static_cast<Uint8>(format.channels);
-    want.samples = 1024;
+    // About 20 ms a callback: short enough that double-buffered samples, refilled once a
+    // game frame, never run through both buffers within one callback.
+    Uint16 samples = 256;
+    while (samples < 4096 && samples * 50 < format.rate) {
+        samples = static_cast<Uint16>(samples * 2);
+    }
+    want.samples = samples;
     want.callback = SdlCallback;
     want.userdata = mixer_;
     // No changes allowed: SDL converts to whatever the device really takes.
