@@ -87,9 +87,11 @@ TerrainRecord* Terrain(int32_t handle) {
 }
 
 void FreeTerrain(TerrainRecord* t) {
-    // Views on this terrain lose their entries: they pointed into its placements.
+    // Views on this terrain lose their entries (they pointed into its placements) and the
+    // terrain itself: a later terrain opened into the same slot is not theirs.
     for (auto& v : g_lib->views) {
         if (!v || TRNL_GetTerrain(v->terrain) != t) continue;
+        v->terrain = -1;
         for (auto& e : v->entries) e = TerrainRenderEntry{};
         for (auto& p : v->list) p = nullptr;
         for (auto& l : v->levels) l = TerrainLevelRecord{};

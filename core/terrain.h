@@ -325,6 +325,8 @@ const BlockCorners* CornersOf(int32_t blockIndex);
 int32_t SetError(int32_t code);
 // Fetches a tile into a level cache; null on failure (the error is set).
 CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset);
+// Truncates toward zero, saturating at the ends of the int32 range (NaN gives 0).
+int32_t TruncateToInt(double v);
 // Maps an eye outside the world square toward its centre.
 void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez);
 std::vector<std::unique_ptr<TerrainView>>& Views();

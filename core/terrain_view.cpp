@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/game_random.h"
 #include "core/matrix.h"
@@ -26,6 +27,15 @@ TerrainView* View(int32_t handle) {
 TerrainRecord* LiveTerrain(int32_t handle) {
     TerrainRecord* t = TRNL_GetTerrain(handle);
     return t && (t->flags & 1) ? t : nullptr;
+}
+
+// The terrain a view was made on; null once that terrain has closed (the view is then
+// stale: only TRNL_DestroyView and TRNL_GetView still take it). The sizes are checked too,
+// so a view never walks a terrain its tables were not made for.
+TerrainRecord* ViewTerrain(const TerrainView* v) {
+    TerrainRecord* t = LiveTerrain(v->terrain);
+    if (!t || v->capacity != t->totalPlacementCount || v->levelCount != t->levelCount) return nullptr;
+    return t;
 }
 
 void ClearLevels(TerrainView* v) {
@@ -224,20 +234,26 @@ void SortRenderList(TerrainView* v, TerrainRecord* t) {
 }  // namespace
 
 namespace trnl {
+int32_t TruncateToInt(double v) {
+    if (!(v > -2147483649.0)) return v != v ? 0 : std::numeric_limits<int32_t>::min();
+    if (v >= 2147483648.0) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
 void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez) {
     const int64_t S = int64_t{1} << t->worldExp;
-    *ex = static_cast<int32_t>(x);
-    *ey = static_cast<int32_t>(y);
-    *ez = static_cast<int32_t>(z);
+    *ex = TruncateToInt(x);
+    *ey = TruncateToInt(y);
+    *ez = TruncateToInt(z);
     if (*ex >= S && *ex <= 2 * S - 1 && *ey >= S && *ey <= 2 * S - 1) return;
     double c = static_cast<double>(S + S / 2);
     double dx = x - c, dy = y - c;
     double m = std::fabs(dx) >= std::fabs(dy) ? std::fabs(dx) : std::fabs(dy);
     if (m <= 0) m = 1;
     double k = static_cast<double>(S / 2 - 1) / m;
-    *ex = static_cast<int32_t>(dx * k + c);
-    *ey = static_cast<int32_t>(dy * k + c);
-    *ez = static_cast<int32_t>(z * k);
+    *ex = TruncateToInt(dx * k + c);
+    *ey = TruncateToInt(dy * k + c);
+    *ez = TruncateToInt(z * k);
 }
 }  // namespace trnl
 
@@ -284,7 +300,7 @@ TerrainView* TRNL_GetView(int32_t viewHandle) { return View(viewHandle); }
 int32_t TRNL_ResetView(int32_t viewHandle) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
     TerrainView* v = View(viewHandle);
-    if (!v) return SetError(TRNL_ERR_BAD_VIEW);
+    if (!v || !ViewTerrain(v)) return SetError(TRNL_ERR_BAD_VIEW);
     v->flags &= ~VIEW_EYE_SET;
     v->flags |= VIEW_REBUILD;
     return SetError(TRNL_OK);
@@ -293,7 +309,7 @@ int32_t TRNL_ResetView(int32_t viewHandle) {
 int32_t TRNL_SetViewPosition(int32_t view, int32_t x, int32_t y, int32_t z) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
     TerrainView* v = View(view);
-    if (!v) return SetError(TRNL_ERR_BAD_VIEW);
+    if (!v || !ViewTerrain(v)) return SetError(TRNL_ERR_BAD_VIEW);
     v->eye[0] = static_cast<float>(x);
     v->eye[1] = static_cast<float>(y);
     v->eye[2] = static_cast<float>(z);
@@ -303,7 +319,8 @@ int32_t TRNL_SetViewPosition(int32_t view, int32_t x, int32_t y, int32_t z) {
 int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
     TerrainView* v = View(view);
-    if (!v) return SetError(TRNL_ERR_BAD_VIEW);
+    TerrainRecord* t = v ? ViewTerrain(v) : nullptr;
+    if (!t) return SetError(TRNL_ERR_BAD_VIEW);
     SetError(TRNL_OK);
     v->markers[1] = v->markers[0];
     v->markers[0] = -1;
@@ -318,11 +335,9 @@ int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w
         v->flags |= VIEW_EYE_SET;
         forced = true;
     }
-    TerrainRecord* t = LiveTerrain(v->terrain);
-    if (!t) return 0;
     std::memcpy(v->eye, eye, sizeof eye);
     const int32_t T = 1 << t->tileExp;
-    int32_t px = static_cast<int32_t>(v->previousEye[0]), py = static_cast<int32_t>(v->previousEye[1]);
+    const int32_t px = trnl::TruncateToInt(v->previousEye[0]), py = trnl::TruncateToInt(v->previousEye[1]);
     if (forced || (x ^ px) > T || (y ^ py) > T) WalkTiles(v, t);
     return TRNL_GetLastError();
 }
@@ -333,8 +348,8 @@ int32_t TRNL_GetSortedRenderList(int32_t view, TerrainRenderList* out) {
         return TRNL_ERR_NOT_INITIALISED;
     }
     TerrainView* v = View(view);
-    TerrainRecord* t = v ? LiveTerrain(v->terrain) : nullptr;
-    if (!v || !t) {
+    TerrainRecord* t = v ? ViewTerrain(v) : nullptr;
+    if (!t) {
         if (out) *out = TerrainRenderList{};
         return SetError(TRNL_ERR_BAD_VIEW);
     }
@@ -407,7 +422,7 @@ int32_t TRNL_GetObject(int32_t terrainHandle, int32_t index, DynamicObject** obj
 
 void TRNL_ResetDynamicObjects(TerrainView* view) {
     if (!view || !trnl::Initialised()) return;
-    TerrainRecord* t = LiveTerrain(view->terrain);
+    TerrainRecord* t = ViewTerrain(view);
     if (!t || !t->dynamicCallback) return;
     for (int32_t k = 0; k < t->activeCount; ++k) t->activeList[k]->flags |= DYN_WORLD_RESET;
     if (t->activeCount > 0) t->dynamicCallback(t->activeList.data(), t->activeCount);

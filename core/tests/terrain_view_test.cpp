@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/game_random.h"
 #include "core/tests/world_fixture.h"
@@ -315,6 +316,73 @@ TEST_F(ProbeTest, NeverMoreThanFourHits) {
     TerrainProbeResult r;
     ASSERT_EQ(TRNL_ProbeSegment(&r, terrain, 5000, 4000, 50, 5000, 5400, 50, 0), 0);
     EXPECT_EQ(r.count, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A view made on one terrain must not walk another that later opens in the same slot.
+TEST_F(ViewTest, ViewOfAClosedTerrainIsRefused) {
+    BtfFile small = worldtest::SmallTerrain();
+    small.placements = {At(1, 5000, 5000, 0, 10)};
+    Open(small, 2);
+    const int32_t stale = view;
+    ASSERT_EQ(TRNL_UpdateView(stale, 5000, 5000, 0, 0), 0);
+    ASSERT_EQ(TRNL_CloseTerrain(&terrain), 0);
+    // A larger terrain takes the freed slot: 60 placements on the eye's path.
+    BtfFile large = worldtest::SmallTerrain();
+    for (int32_t i = 0; i < 60; ++i) large.placements.push_back(At(i, 5000 + i, 5000, 0, 10));
+    files.Write("large.btf", testsupport::BuildBtf(large));
+    int32_t other;
+    ASSERT_EQ(TRNL_OpenTerrain("large.btf", &other, 0, nullptr), 0);
+    ASSERT_EQ(other, 0);
+    EXPECT_EQ(TRNL_UpdateView(stale, 5000, 5000, 0, 0), TRNL_ERR_BAD_VIEW);
+    EXPECT_EQ(TRNL_UpdateView(stale, 6000, 6000, 0, 0), TRNL_ERR_BAD_VIEW);
+    EXPECT_EQ(TRNL_ResetView(stale), TRNL_ERR_BAD_VIEW);
+    TerrainRenderList list;
+    EXPECT_EQ(TRNL_GetSortedRenderList(stale, &list), TRNL_ERR_BAD_VIEW);
+    EXPECT_EQ(list.count, 0);
+    // The stale view can still be destroyed; a view made on the new terrain sees all of it.
+    int32_t handle = stale;
+    EXPECT_EQ(TRNL_DestroyView(&handle), 0);
+    EXPECT_EQ(handle, -1);
+    ASSERT_EQ(TRNL_CreateView(&view, other), 0);
+    ASSERT_EQ(TRNL_UpdateView(view, 5000, 5000, 0, 0), 0);
+    EXPECT_EQ(Render().size(), 60u);
+}
+
+// Eyes and probe points at the ends of the coordinate range are mapped into the world
+// like any other point outside it.
+TEST_F(ViewTest, EyeAndProbeAtTheEndsOfTheCoordinateRange) {
+    BtfFile f = worldtest::SmallTerrain();
+    // One placement in the smallest tile of each corner of the world square.
+    f.placements = {At(1, 4100, 4100, 0, 10), At(2, 8180, 8180, 0, 10)};
+    Open(f);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(terrain), 1);
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t x, y;
+        int32_t id;  // the placement of the corner the eye is mapped to
+    } cases[] = {{kMax, kMax, 2}, {kMin, kMin, 1}, {kMax - 64, kMax - 64, 2}, {kMax, kMax, 2}};
+    for (const Case& c : cases) {
+        TRNL_ResetView(view);  // every case walks
+        ASSERT_EQ(TRNL_UpdateView(view, c.x, c.y, kMax, 0), 0) << c.x;
+        ASSERT_EQ(TRNL_UpdateView(view, c.x, c.y, kMax, 0), 0) << c.x;  // from the same eye
+        auto list = Render();
+        ASSERT_EQ(list.size(), 1u) << c.x;
+        EXPECT_EQ(list[0]->placement->id, c.id) << c.x;
+        TerrainProbeResult r;
+        EXPECT_EQ(TRNL_ProbeSegment(&r, terrain, c.x, c.y, kMax, c.x, c.y, kMin, 0), 0);
+        EXPECT_EQ(r.count, 0);
+    }
+    int32_t x, y, z;
+    trnl::MapIntoWorld(TRNL_GetTerrain(terrain), static_cast<float>(kMax), static_cast<float>(kMax),
+                       static_cast<float>(kMax), &x, &y, &z);
+    EXPECT_NEAR(x, 8191, 1);
+    EXPECT_NEAR(y, 8191, 1);
+    EXPECT_NEAR(z, 2047, 1);
 }
 
 }  // namespace
