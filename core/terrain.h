@@ -1,8 +1,7 @@
 // The terrain library (TRNL_): the placed scenery of a theater and its moving half.
 //
 // A terrain is a set of placements (block shapes at positions) read from a terrain file
-// (".btf"), organised in a quadtree of tiles that are read from the still-open file on
-// demand, plus a zone bit map (".zon") that marks where ground detail may be scattered.
+// (".btf"), organised in a quadtree of tiles, plus a zone bit map (".zon") that marks where ground detail may be scattered.
 // One cache of loaded block shapes is shared by every terrain. Views follow an eye through
 // the tile quadtree and give a render list sorted far to near; dynamic objects live in
 // reserved placement slots after the file placements and are advanced by a client
@@ -77,7 +76,12 @@ struct CachedTile {
     int32_t used = 0;
     int32_t count = 0;
     uint32_t children[4] = {};
-    std::vector<int32_t> indices;
+    const uint8_t* indexBytes = nullptr;  // count little-endian placement indices in the file image
+
+    int32_t Index(int32_t i) const {
+        const uint8_t* b = indexBytes + 4 * static_cast<size_t>(i);
+        return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    }
 };
 
 inline constexpr int kTileCacheEntries = 15;
@@ -85,7 +89,11 @@ inline constexpr int kTileCacheEntries = 15;
 // An open terrain.
 struct TerrainRecord {
     uint32_t flags = 0;  // bit 0 in use
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // open only while the terrain is being read
+    // The whole terrain file, read once when it opens: the chunks and every tile come from
+    // here (tile offsets are offsets into it), so fetching a tile costs no file access.
+    std::unique_ptr<uint8_t[]> image;
+    size_t imageSize = 0;
     int32_t checkWord1 = 0, checkWord2 = 0;
     int32_t worldExp = 0;  // E: the world is 2^E .. 2^(E+1)-1 on each axis
     int32_t tileExp = 0;   // Et: the smallest tile has side 2^Et

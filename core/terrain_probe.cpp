@@ -239,10 +239,10 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
             CachedTile* tile = trnl::FetchTile(t, level, offset);
             if (!tile) break;
             // Nothing below fetches tiles, so the cache entry stays as it is while we test.
-            const std::vector<int32_t>& indices = tile->indices;
             uint32_t children[4];
             std::memcpy(children, tile->children, sizeof children);
-            for (int32_t index : indices) {
+            for (int32_t j = 0; j < tile->count; ++j) {
+                const int32_t index = tile->Index(j);
                 TerrainPlacement& p = t->placements[index];
                 if (Rejected(seg, p, p.radius, flags)) continue;
                 if (t->userDataSize >= static_cast<int32_t>(sizeof(PlacementData)) && t->userData[index]) {

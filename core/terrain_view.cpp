@@ -76,7 +76,7 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
             rec.first = index;
             rec.count = tile->count;
             for (int32_t j = 0; j < tile->count; ++j) {
-                int32_t p = tile->indices[j];
+                int32_t p = tile->Index(j);
                 TerrainRenderEntry& e = v->entries[index + j];
                 e = TerrainRenderEntry{};
                 e.placement = &t->placements[p];
