@@ -341,7 +341,7 @@ void BM_MovingObjectChurn(benchmark::State& state) {
     }
     // Every object is active once, in record order.
     Require(t->activeCount == before + n, "churn count");
-    DynamicObject* const* active = &t->activeList[0];
+    DynamicObject* const* active = t->activeList.data();
     for (int32_t i = 0; i < t->activeCount; ++i) {
         Require((active[i]->flags & DYN_ACTIVE) != 0, "churn objects active");
         Require(i == 0 || active[i - 1] < active[i], "churn order");

@@ -98,6 +98,8 @@ void FreeTerrain(TerrainRecord* t) {
         for (auto& l : v->levels) l = TerrainLevelRecord{};
         v->tileEntryCount = 0;
         v->renderCount = 0;
+        v->listHigh = 0;
+        v->built = false;
         v->flags &= ~VIEW_EYE_SET;
         v->flags |= VIEW_REBUILD;
     }
@@ -360,6 +362,53 @@ void Unpack(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
 
 }  // namespace
 
+// ---- the active dynamic objects ----
+
+void ActiveObjectList::Reset(DynamicObject* records, int32_t count) {
+    records_ = records;
+    slots_ = count > 0 ? count : 0;
+    count_ = 0;
+    bits_.assign((static_cast<size_t>(slots_) + 63) / 64, 0);
+    free_.resize(slots_);
+    for (int32_t i = 0; i < slots_; ++i) free_[i] = slots_ - 1 - i;
+    array_.assign(slots_, nullptr);
+    dirty_ = false;
+}
+
+DynamicObject* ActiveObjectList::Take() {
+    if (free_.empty()) return nullptr;
+    const int32_t i = free_.back();
+    free_.pop_back();
+    bits_[i >> 6] |= uint64_t{1} << (i & 63);
+    ++count_;
+    dirty_ = true;
+    return records_ + i;
+}
+
+void ActiveObjectList::Release(DynamicObject* d) {
+    const auto i = static_cast<int32_t>(d - records_);
+    bits_[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    free_.push_back(i);
+    --count_;
+    dirty_ = true;
+}
+
+bool ActiveObjectList::IsActive(const DynamicObject* d) const {
+    if (!records_ || d < records_ || d >= records_ + slots_) return false;
+    const auto i = static_cast<int32_t>(d - records_);
+    return (bits_[i >> 6] >> (i & 63)) & 1;
+}
+
+void ActiveObjectList::Sync() {
+    if (!dirty_) return;
+    dirty_ = false;
+    size_t n = 0;
+    for (size_t w = 0; w < bits_.size(); ++w) {
+        for (uint64_t b = bits_[w]; b != 0; b &= b - 1)
+            array_[n++] = records_ + (w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
+    }
+}
+
 void TRNL_SetEngine(TerrainEngine* engine) { g_engine = engine; }
 TerrainEngine* TRNL_GetEngine() { return g_engine; }
 
@@ -476,12 +525,9 @@ int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicS
     }
     if (t->dynamicSlotCount > 0) {
         t->dynamicRecords.resize(t->dynamicSlotCount);
-        t->activeList.resize(t->dynamicSlotCount);
-        for (int32_t i = 0; i < t->dynamicSlotCount; ++i) {
-            DynamicObject& d = t->dynamicRecords[i];
-            d.placement = &t->placements[t->filePlacementCount + i];
-            t->activeList[i] = &d;
-        }
+        for (int32_t i = 0; i < t->dynamicSlotCount; ++i)
+            t->dynamicRecords[i].placement = &t->placements[t->filePlacementCount + i];
+        t->activeList.Reset(t->dynamicRecords.data(), t->dynamicSlotCount);
     }
     t->levelCount = t->worldExp - t->tileExp + 1;
     t->tileExpCopy = t->tileExp;

@@ -68,6 +68,43 @@ struct DynamicObject {
 };
 
 using DynamicObjectCallback = void (*)(DynamicObject** active, int32_t count);
+
+// A terrain's active dynamic objects in record (address) order, as the one array the
+// callbacks, the render list and the probes read. Taking and freeing only change a bit per
+// record and a stack of free records (the record freed last is taken first, the never-used
+// ones in record order), so their cost does not depend on how many are active; the array is
+// brought up to date on its first read after a change, in one pass over the bits.
+class ActiveObjectList {
+public:
+    // All `count` records free.
+    void Reset(DynamicObject* records, int32_t count);
+    // Takes the next free record; null when every record is active.
+    DynamicObject* Take();
+    // Returns an active record.
+    void Release(DynamicObject* d);
+    bool IsActive(const DynamicObject* d) const;
+    int32_t Count() const { return count_; }
+
+    // The active records, lowest address first (Count() of them).
+    DynamicObject** data() {
+        Sync();
+        return array_.data();
+    }
+    DynamicObject* operator[](size_t i) { return data()[i]; }
+    DynamicObject** begin() { return data(); }
+    DynamicObject** end() { return data() + count_; }
+
+private:
+    void Sync();
+
+    DynamicObject* records_ = nullptr;
+    int32_t slots_ = 0;
+    int32_t count_ = 0;
+    std::vector<uint64_t> bits_;     // bit i: record i active
+    std::vector<int32_t> free_;      // free record indices; the back is taken next
+    std::vector<DynamicObject*> array_;
+    bool dirty_ = false;
+};
 using PlacementDataCallback = void (*)(TerrainPlacement* placement, void* data);
 
 // One cached tile of a level's cache.
@@ -104,8 +141,8 @@ struct TerrainRecord {
     std::vector<TerrainPlacement> placements;  // file placements, then one per dynamic slot
     std::vector<uint32_t> idBits;              // 65536 bits
     std::vector<DynamicObject> dynamicRecords;
-    std::vector<DynamicObject*> activeList;    // first activeCount entries active, by address
-    int32_t activeCount = 0;
+    ActiveObjectList activeList;
+    int32_t activeCount = 0;  // activeList.Count()
     DynamicObjectCallback dynamicCallback = nullptr;
     std::vector<std::unique_ptr<uint8_t[]>> userData;  // one per placement
     int32_t userDataSize = 0;
@@ -266,6 +303,20 @@ struct TerrainView {
     std::vector<int32_t> viewEntries;  // never filled by the program
     int32_t viewEntryCount = 0;
     int32_t markers[3] = {-1, -1, -1};
+
+    // What the last list build was made from, so the next one only does what changed: no
+    // work when neither the eye nor any listed object moved, new keys for the few that did.
+    struct KeyInputs {
+        FineUnits x = 0, y = 0, z = 0;
+        int32_t radius = 0;
+        int32_t appID = 0;
+        bool listed = false;  // its entry is in the list
+    };
+    std::vector<KeyInputs> dynamicInputs;  // one per dynamic-object slot
+    bool built = false;
+    float builtEye[3] = {};
+    float builtViewDistance = 0;
+    int32_t listHigh = 0;  // list positions from here on are null
 };
 
 struct TerrainRenderList {

@@ -199,8 +199,9 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
     if ((flags & PROBE_MOVING) && engine) {
         const int32_t m = engine->VisibilityScale();
         const int32_t size = (flags & PROBE_MOVING_X3) ? 3 : (flags & PROBE_MOVING_X2) ? 2 : 1;
+        DynamicObject** active = t->activeList.data();
         for (int32_t k = 0; k < t->activeCount && out->count < 4; ++k) {
-            DynamicObject* d = t->activeList[k];
+            DynamicObject* d = active[k];
             if (d->appID != DYN_FOLLOWER) continue;
             const TerrainPlacement& p = *d->placement;
             int64_t r = int64_t{p.radius} * size;
