@@ -1,11 +1,13 @@
 // The terrain library (TRNL_): the placed scenery of a theater and its moving half.
 //
 // A terrain is a set of placements (block shapes at positions) read from a terrain file
-// (".btf"), organised in a quadtree of tiles, plus a zone bit map (".zon") that marks where ground detail may be scattered.
-// One cache of loaded block shapes is shared by every terrain. Views follow an eye through
-// the tile quadtree and give a render list sorted far to near; dynamic objects live in
-// reserved placement slots after the file placements and are advanced by a client
-// callback; segment probes find what a line hits.
+// (".btf"), organised in a quadtree of tiles, plus a zone bit map (".zon") that marks where
+// ground detail may be scattered. The whole terrain file is read when it opens; its tiles
+// pass through small per-level caches from that copy, never from the file. One cache of
+// loaded block shapes is shared by every terrain. Views follow an eye through the tile
+// quadtree and give a render list sorted far to near; dynamic objects live in reserved
+// placement slots after the file placements and are advanced by a client callback;
+// segment probes find what a line hits.
 //
 // There is one library state per process; every operation sets the last error code
 // (TRNL_GetLastError) and most return it. Coordinates are fine world units. Handles are
