@@ -156,7 +156,7 @@ struct TerrainRecord {
     std::vector<std::vector<CachedTile>> levelCaches;
 };
 
-// The world terrain's per-placement data (148 bytes of the original layout).
+// The world terrain's per-placement data (148 bytes, field by field).
 struct PlacementData {
     float squaredDiameter = 0;
     int32_t zero[3] = {};
