@@ -11,10 +11,11 @@
 #include "sim/flight_model.h"
 
 namespace {
-// Length of an aircraft from its main wheels to its tail wheel, in the shape's units, used
-// for the resting pitch of a tail-dragger while no shape is installed (a headless flight):
-// 26 inches of gear height then rest the P-51D at about 12 degrees, as the real one sat.
-constexpr int32_t kDefaultShapeLength = 120;
+// Where the tail wheel sits against the main wheels along the body (inches, negative:
+// behind them), for the resting pitch of a tail-dragger: 26 inches of gear height then rest
+// the P-51D at about 12 degrees nose up, as the real one sat. The installed shapes carry
+// sizes but no wheel base, so every type uses this one figure.
+constexpr int32_t kTailWheelBase = -120;
 
 bool IsOwn(const Aircraft& a) { return &a == g_pOwnAircraft; }
 
@@ -147,10 +148,7 @@ void ApplyAircraftType(Aircraft& a) {
         if (a.type == 8) {
             a.groundPitch = a.groundPitch2 = 70;
         } else {
-            int32_t length = kDefaultShapeLength;
-            if (const PlaneShape* shape = GetPlaneShape(a.type))
-                if (shape->sizeWords[0] > 0) length = shape->sizeWords[0] << shape->scaleShift;
-            const int16_t ang = ArcTanTenths(-1000 * t->gearHeightIn / (length > 0 ? length : 1));
+            const int16_t ang = ArcTanTenths(-1000 * t->gearHeightIn / kTailWheelBase);
             a.groundPitch2 = ang;
             a.groundPitch = ang;
             if (t->gearHeightIn < 0) {

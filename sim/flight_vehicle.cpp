@@ -147,7 +147,11 @@ int ComputeVehicleForces(uint32_t now, int n, Aircraft& a) {
     }
     a.indicatedAirspeed = a.speedShown = a.airspeed;
     a.engineRpm = static_cast<int16_t>(VehicleEngineRpm(a.vehicleGear, T, a));
-    a.vehicleEnergy = a.airspeed * a.airspeed;
+    // The energy keeps what the whole speed cannot show; it is set back from the speed only
+    // when the speed was changed besides it (slopes, braking, the gear's limit). Squaring
+    // the truncated root every step would lose up to 2v units a step, and a vehicle whose
+    // net drive per step is smaller than that would never pass that speed.
+    if (a.airspeed != IntRoot(a.vehicleEnergy)) a.vehicleEnergy = a.airspeed * a.airspeed;
     return 0;
 }
 

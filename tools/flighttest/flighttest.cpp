@@ -1,7 +1,7 @@
 // flighttest: flies every aircraft type (or one) through the flight model and prints, beside
 // the figures planes.txt states, what it flew:
 //   - top speed: level flight on the autopilot at full power until the speed settles;
-//   - stall: power off, held level, the speed at which the wing stalls;
+//   - stall: power off, held level, the indicated speed at which the wing stalls;
 //   - climb: full power at the best of several climb speeds, the rate from 300 to 1300 m and
 //     the time to 3000 m;
 //   - take-off: full power from a standstill, the run until the wheels leave the ground.
@@ -84,7 +84,7 @@ int32_t FlyStall(FlightRig& rig, int type, int32_t altitude) {
     MeanLoad(a);
     SetAutopilot(1, a);
     for (int tick = 0; tick < 60 * 300; ++tick) {
-        const int32_t before = a.airspeed;
+        const int32_t before = a.indicatedAirspeed;
         rig.Step(a, 1);
         if (rig.Ended()) return -1;
         if (a.stalled) return before;
@@ -140,18 +140,27 @@ double FlyTakeoff(FlightRig& rig, int type) {
 }
 
 int32_t DriveTopSpeed(FlightRig& rig, int type) {
+    const PlaneData* t = GetPlaneData(type);
     rig.NewFlight();
     Aircraft& a = rig.OnGround(type);
     FlightRig::StartEngines(a);
     a.throttleLever = 200;
-    a.vehicleGear = 4;
+    a.vehicleGear = 2;
     a.engineRpm = 1000;
     int32_t last = -1;
-    for (int s = 0; s < 300; s += 5) {
-        rig.Step(a, 300);
-        if (rig.Ended()) return -1;
-        if (last >= 0 && std::abs(a.airspeed - last) < 2) break;
-        last = a.airspeed;
+    for (int s = 0; s < 600; ++s) {
+        for (int k = 0; k < 60; ++k) {
+            // Up a gear once the engine runs fast, while a higher gear is geared higher.
+            const int g = a.vehicleGear;
+            if (a.engineRpm > 4000 && g < 9 && t->powerByAltitude[g + 1] < t->powerByAltitude[g])
+                ++a.vehicleGear;
+            rig.Step(a, 1);
+            if (rig.Ended()) return -1;
+        }
+        if (s % 5 == 4) {
+            if (last >= 0 && std::abs(a.airspeed - last) < 2) break;
+            last = a.airspeed;
+        }
     }
     return a.airspeed;
 }
@@ -211,10 +220,13 @@ int main(int argc, char** argv) {
         LoadPlaneTypeName(type, name, sizeof name);
         if (t->vehicleClass == kClassPerson || t->vehicleClass == kClassParachute) continue;
         if (t->vehicleClass == kClassGroundVehicle) {
+            if (t->thrustScale == 0) continue;  // a gun that does not drive
             const int32_t top = DriveTopSpeed(rig, type);
+            const bool bad = std::fabs(Off(top, t->topSpeed)) > topTol;
+            if (bad) ++outside;
             std::printf("%-4d %-24s %7.0f %7.0f %6.1f  %6s %6s %6s  %6s %6s %6s %7s  %7s\n", type,
                         name, Kmh(t->topSpeed), Kmh(top), Off(top, t->topSpeed), "-", "-", "-",
-                        "-", "-", "-", "-", "-");
+                        "-", "-", "-", "-", bad ? "-  <" : "-");
             continue;
         }
         Result r;
