@@ -16,8 +16,12 @@ void SmokePuff(Aircraft& a, uint32_t now) {
     a.smokeTick = static_cast<int32_t>(now);
 }
 
-// The touchdown judgement of an aircraft on the ground.
-void JudgeTouchdown(Aircraft& a, const PlaneData& t, int n, uint32_t now) {
+}  // namespace
+
+void JudgeTouchdown(Aircraft& a, int n, uint32_t now) {
+    const PlaneData* tp = GetPlaneData(a.type);
+    if (!tp) return;
+    const PlaneData& t = *tp;
     FlightHooks& hooks = Hooks();
     const bool own = IsOwn(a);
     // 1. Forgiveness.
@@ -156,7 +160,6 @@ void JudgeTouchdown(Aircraft& a, const PlaneData& t, int n, uint32_t now) {
     a.groundContact = 1;
     (void)now;
 }
-}  // namespace
 
 void StepAircraft(uint32_t now) {
     Aircraft* ap = g_pCurAircraft;
@@ -220,5 +223,5 @@ void StepAircraft(uint32_t now) {
         a.crashHandled = 0;
         return;
     }
-    JudgeTouchdown(a, *tp, n, now);
+    JudgeTouchdown(a, n, now);
 }

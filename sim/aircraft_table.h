@@ -321,6 +321,7 @@ struct Aircraft {
     // start 0 while none runs).
     int32_t rollOverStart, rollOverLast;
     int32_t tumbleStart, tumbleLast;
+    int32_t flapCarry;  // remainder of the flap movement (400 per step / flapRate)
 };
 
 // ---- the table and its selection globals --------------------------------------------

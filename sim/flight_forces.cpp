@@ -533,9 +533,18 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
                 if (Hooks().FilmRecording()) Hooks().FilmState(35, 1);
                 g_shownFlapTarget = a.flapTarget;
             }
-            const int32_t step = n * 400 / Max1(T.flapRate);
-            if (std::abs(d) <= step) a.flapPos = a.flapTarget;
-            else a.flapPos = static_cast<int16_t>(a.flapPos + (d > 0 ? step : -step));
+            // The movement keeps its remainder: 400 / flapRate is below 1 per tick on most
+            // types, and one-tick steps would otherwise never move the flaps at all.
+            const int32_t rate = Max1(T.flapRate);
+            const int32_t progress = n * 400 + a.flapCarry;
+            const int32_t step = progress / rate;
+            a.flapCarry = progress % rate;
+            if (std::abs(d) <= step) {
+                a.flapPos = a.flapTarget;
+                a.flapCarry = 0;
+            } else {
+                a.flapPos = static_cast<int16_t>(a.flapPos + (d > 0 ? step : -step));
+            }
         }
     }
     a.flapNotch = static_cast<int16_t>((a.flapPos + 24) / 25);

@@ -216,6 +216,9 @@ void AutopilotStep(int dt, Aircraft& a);
 // ---- step and readouts ------------------------------------------------------------------
 
 void StepAircraft(uint32_t now);
+// The judgement of an aircraft on the ground after n steps: landing, crash, ditching or the
+// touchdown of a bailed-out pilot.
+void JudgeTouchdown(Aircraft& a, int n, uint32_t now);
 void UpdateInstrumentReadouts(Aircraft& a);
 
 // ---- flight messages --------------------------------------------------------------------
