@@ -170,6 +170,11 @@ void StepAircraft(uint32_t now) {
     const bool own = IsOwn(a);
     // 1-2.
     g_curIsSlot0 = a.slot == 0 && g_aircraft[0] == &a;
+    // The ground bail-out tumble runs frame by frame, in place of the step, until it is over.
+    if (a.tumbleStart != 0) {
+        StepBailOutTumble(a, now);
+        return;
+    }
     UpdateAircraftSystems(a, now);
     if (g_pendingGunSound && own) {
         g_pendingGunSound = 0;
@@ -180,11 +185,6 @@ void StepAircraft(uint32_t now) {
         UpdateInstrumentReadouts(a);
         if (a.slot == 0) ResetBuffet();
         if (own && a.smoking && static_cast<int32_t>(now) - a.smokeTick > 6) SmokePuff(a, now);
-        return;
-    }
-    // The ground bail-out tumble runs frame by frame until it ends the flight.
-    if (a.tumbleStart != 0) {
-        StepBailOutTumble(a, now);
         return;
     }
     // 4. Steps.
