@@ -102,6 +102,7 @@ public:
                              int32_t /*vy*/, int32_t /*vz*/, int /*count*/, int /*colour*/) {}
     virtual void StartPartAnimations(const Aircraft& /*a*/, uint32_t /*now*/) {}
     virtual void ResetPartAnimations(int /*type*/, uint32_t /*now*/) {}
+    virtual void UpdateSlotPartAnimations(int /*playerSlot*/, uint32_t /*now*/) {}
     virtual void DrawTumbleFrame(Aircraft& /*a*/) {}  // a frame of the ground bail-out tumble
 
     // ---- world and mission ----

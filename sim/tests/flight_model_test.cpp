@@ -78,22 +78,44 @@ TEST_F(FlightModelTest, RenormalizeLeavesNearVerticalAlone) {
 // ---- motion ---------------------------------------------------------------------------
 
 TEST_F(FlightModelTest, SpeedOneMovesOneWorldUnitIn2340Ticks) {
-    Aircraft& a = rig.OnGround(9);  // a vehicle: no forces act on a standing record here
+    // A falling pilot keeps the velocity he is given through the motion step.
+    Aircraft& a = rig.InAir(2, 3000 * 128, 0);
+    g_curPlaneType = 2;
+    BailOutPilot(a);
     a.velX = 1;
     a.velY = 0;
     const int32_t x0 = a.posX, f0 = a.fineX;
     for (int i = 0; i < 2339; ++i) {
-        a.fineXRem += a.velX * 1 * 128;
-        a.fineX += a.fineXRem / 18720;
-        a.fineXRem %= 18720;
+        a.velX = 1;
+        UpdateAircraftSystems(a, ++rig.now);
     }
     EXPECT_EQ(a.fineX - f0, 15);
-    // The model's own position step, one tick more: exactly 16 sixteenths.
-    a.airspeed = 1;
-    a.sideslip = 0;
-    rig.Step(a, 1);
+    a.velX = 1;
+    UpdateAircraftSystems(a, ++rig.now);
     EXPECT_EQ(a.fineX - f0, 16);
     EXPECT_EQ(a.posX - x0, 1);
+    // Zero ticks move nothing.
+    UpdateAircraftSystems(a, rig.now);
+    EXPECT_EQ(a.fineX - f0, 16);
+}
+
+TEST_F(FlightModelTest, StateDerivedDivisorsAtZeroDoNotFault) {
+    // A record at rest with every speed and the speed of sound at zero, stepped through all
+    // the paths that divide by them.
+    Aircraft& a = rig.InAir(2, 1000 * 128, 0, 0);
+    a.soundSpeed = 0;
+    a.indicatedAirspeed = 0;
+    a.speedShown = 0;
+    a.groundSpeed = 0;
+    a.stalled = 1;
+    a.autopilotMode = 1 | 2 | 4 | 8;
+    g_flightOptions = kOptComplexModel | kOptSpins | kOptBuffeting;
+    rig.Step(a, 120);
+    AutopilotStep(0, a);
+    Aircraft& v = rig.OnGround(9);
+    v.vehicleGear = 7;
+    rig.Step(v, 10);
+    SUCCEED();
 }
 
 TEST_F(FlightModelTest, StepsClampTo60TicksAndKeepTheShiftRemainder) {

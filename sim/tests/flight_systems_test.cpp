@@ -489,14 +489,17 @@ protected:
 TEST_F(RemoteSlotsTest, ASlotSilentFor600TicksStopsAndIsStale) {
     PlayerSlot& s = Slot(3);
     s.velocityX = 600;
-    UpdateRemoteAircraft(rig.now + 600);
+    g_gameTick = rig.now + 600;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.x, 6000);
     EXPECT_EQ(s.active, 1);
-    UpdateRemoteAircraft(rig.now + 601);
+    g_gameTick = rig.now + 601;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.active, 0);
     EXPECT_TRUE(s.flags & kSlotNoState);
     const int32_t x = s.x;
-    UpdateRemoteAircraft(rig.now + 700);
+    g_gameTick = rig.now + 700;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.x, x);
 }
 
