@@ -104,6 +104,11 @@ public:
     virtual void ResetPartAnimations(int /*type*/, uint32_t /*now*/) {}
     virtual void UpdateSlotPartAnimations(int /*playerSlot*/, uint32_t /*now*/) {}
     virtual void DrawTumbleFrame(Aircraft& /*a*/) {}  // a frame of the ground bail-out tumble
+    // Start-up: the moving-part states of the 86 player slots and the own aircraft; false
+    // when they cannot be allocated. Nothing to do while the shapes have no moving parts.
+    virtual bool AllocPartStates() { return true; }
+    // The hit radius scale of the guns (16.16): 0x20000 offline, head-to-head or in a film.
+    virtual void SetVisibilityScale(int32_t /*scale*/) {}
 
     // ---- world and mission ----
     // Airfield placement: position (world units), coarse altitude and heading; false when
@@ -118,6 +123,11 @@ public:
 
     // ---- end of a flight ----
     virtual void EndAircraftFlight(Aircraft& /*a*/, int /*reason*/) {}
+
+    // ---- computer pilots ----
+    // Start-up: compiles the driver script and loads the combat profiles; reports failure
+    // through the error state (core/error_state.h).
+    virtual void LoadPilotPrograms() {}
 
     // ---- weapons and damage (installed by the weapons) ----
     virtual void ResetWeapons(Aircraft& /*a*/) {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_state.h"
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "sim/flight_globals.h"
@@ -623,6 +624,42 @@ TEST_F(FlightSystemsTest, TheSameScriptedFlightTwiceIsBitIdentical) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second);
     EXPECT_GT(g_aircraft[0]->altitude, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct StartupHooks : RecordingFlightHooks {
+    bool partsOk = true;
+    int32_t pilotStatus = kStatusOk;
+    bool AllocPartStates() override { return partsOk; }
+    void LoadPilotPrograms() override {
+        if (pilotStatus != kStatusOk) SetErrorState(pilotStatus, 9999);
+    }
+};
+
+TEST(FlightStartup, LoadFlightDataStopsAtTheFirstFailure) {
+    FlightRig rig;
+    StartupHooks hooks;
+    SetFlightHooks(&hooks);
+    ClearErrorState();
+    EXPECT_EQ(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupStatus, kStatusOk);
+    EXPECT_EQ(g_pOwnAircraft, g_aircraft[0]);
+    EXPECT_EQ(g_numAircraft, 0);
+    hooks.partsOk = false;
+    ClearErrorState();
+    EXPECT_NE(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupStatus, kStatusFatal);
+    EXPECT_EQ(g_StartupMessageId, 5477);
+    hooks.partsOk = true;
+    hooks.pilotStatus = kStatusFatal;
+    ClearErrorState();
+    EXPECT_NE(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupMessageId, 9999);
+    ClearErrorState();
+    SetFlightHooks(nullptr);
 }
 
 }  // namespace
