@@ -417,3 +417,35 @@ TEST_F(FlightModelTest, BellyLandingStopsTheEnginesAndOfflineComputersAreForgive
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlightThrottle, AJetBelowHalfFollowsTheLeverAtAQuarterOfThePropellerRate) {
+    FlightRig rig;
+    struct Row { int type; int16_t from; int32_t expect; };
+    // 40 ticks since the last update: a propeller moves 40, a jet above half 20, below 10.
+    for (Row r : {Row{2, 0, 40}, Row{4, 120, 20}, Row{4, 0, 10}}) {
+        Aircraft& a = rig.OnGround(r.type);
+        FlightRig::StartEngines(a);
+        a.throttleSetting = r.from;
+        a.throttleLever = 200;
+        a.throttleTick = static_cast<int32_t>(rig.now);
+        UpdateThrottle(*GetPlaneData(r.type), rig.now + 40, a);
+        EXPECT_EQ(a.throttleSetting - r.from, r.expect) << r.type << " from " << r.from;
+        EXPECT_EQ(a.throttleTick, static_cast<int32_t>(rig.now) + 40);
+        // The shifted-out remainder counts in the next update.
+        a.throttleTick = static_cast<int32_t>(rig.now);
+        a.throttleSetting = r.from;
+        UpdateThrottle(*GetPlaneData(r.type), rig.now + 43, a);
+        const int shift = r.type == 4 ? (r.from < 100 ? 2 : 1) : 0;
+        EXPECT_EQ(a.throttleTick, static_cast<int32_t>(rig.now) + 43 - (43 & ((1 << shift) - 1)));
+    }
+    // No engine running: the setting drops to 0.
+    Aircraft& a = rig.OnGround(2);
+    a.throttleSetting = 100;
+    a.throttleLever = 200;
+    UpdateThrottle(*GetPlaneData(2), rig.now + 40, a);
+    EXPECT_EQ(a.throttleSetting, 0);
+}
+
+}  // namespace
