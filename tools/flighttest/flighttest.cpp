@@ -10,8 +10,9 @@
 //   flighttest [--type N] [--altitude M] [--check] [--top-tol P] [--stall-tol P]
 //              [--climb-tol P] [--planes FILE]
 //
-// With --check the exit status is 1 when a flying type is outside a tolerance (percent;
-// defaults 5, 10 and 20), 2 on a usage or file error.
+// --altitude flies the top speed at that height (metres; default 50), where the sea-level
+// figure is shown but not checked. With --check the exit status is 1 when a type is outside
+// a tolerance (percent; defaults 5, 10 and 20), 2 on a usage or file error.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -249,7 +250,9 @@ int main(int argc, char** argv) {
         const double period = it != climbs.end() ? it->second : 0;
         const double offTop = Off(r.top, t->topSpeed), offStall = Off(r.stall, t->stallSpeed);
         const double offClimb = Off(r.climb, period);
-        const bool bad = std::fabs(offTop) > topTol || std::fabs(offStall) > stallTol ||
+        // The stated top speed is the sea-level one: it is checked only when flown there.
+        const bool seaLevel = altitude <= 100 * 128;
+        const bool bad = (seaLevel && std::fabs(offTop) > topTol) || std::fabs(offStall) > stallTol ||
                          (period > 0 && std::fabs(offClimb) > climbTol) || r.top <= 0 ||
                          r.stall <= 0;
         if (bad) ++outside;
