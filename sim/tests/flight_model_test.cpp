@@ -449,3 +449,18 @@ TEST(FlightThrottle, AJetBelowHalfFollowsTheLeverAtAQuarterOfThePropellerRate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlightTurnRate, ASaturatedTurnRateKeepsTheSignOfTheLoad) {
+    FlightRig rig;
+    for (int16_t lift : {int16_t{30000}, int16_t{-30000}}) {
+        Aircraft& a = rig.InAir(2, 2000 * 128, 100);
+        a.liftAccel = lift;  // far beyond what the speed can turn
+        a.pitchAccum = 0;
+        UpdateAircraftSystems(a, ++rig.now);
+        EXPECT_EQ(a.turnRate, lift > 0 ? 4194176 : -4194176);
+    }
+}
+
+}  // namespace
