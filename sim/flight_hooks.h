@@ -75,6 +75,13 @@ public:
                                  int /*b*/) {}
     virtual void ComputeAxisScaling() {}
     virtual void ReadFlightJoystick(Aircraft& /*a*/) {}
+    // The throttle axis, when one is fitted: its reading and the calibrated idle end and
+    // range (the flight model turns it into the lever).
+    virtual bool ReadThrottleAxis(int32_t* /*reading*/, int32_t* /*idle*/, int32_t* /*range*/) {
+        return false;
+    }
+    // While a film is recorded: the film-used readout of the own aircraft.
+    virtual void UpdateRecordReadout() {}
     virtual void ReadMouseFlightControls(Aircraft& /*a*/) {}
 
     // ---- in-flight stream and film ----

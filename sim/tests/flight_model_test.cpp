@@ -464,3 +464,39 @@ TEST(FlightTurnRate, ASaturatedTurnRateKeepsTheSignOfTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AxisHooks : RecordingFlightHooks {
+    int32_t reading = 0, idle = 100, range = 800;
+    bool ReadThrottleAxis(int32_t* r, int32_t* i, int32_t* g) override {
+        *r = reading;
+        *i = idle;
+        *g = range;
+        return true;
+    }
+};
+
+TEST(FlightThrottleAxis, TheLeverFollowsTheAxisInThePilotsSeatOnly) {
+    FlightRig rig;
+    AxisHooks axis;
+    SetFlightHooks(&axis);
+    struct Row { int32_t reading, range; int16_t station, follow; int32_t lever; };
+    for (Row r : {Row{100, 800, 0, -1, 0}, Row{500, 800, 0, -1, 100}, Row{900, 800, 0, -1, 200},
+                  Row{2000, 800, 0, -1, 200}, Row{500, 800, 1, -1, 77}, Row{500, 800, 0, 4, 77},
+                  Row{500, 0, 0, -1, 77}}) {
+        Aircraft& a = rig.OnGround(2);
+        a.throttleLever = 77;
+        axis.reading = r.reading;
+        axis.range = r.range;
+        g_curStation = r.station;
+        g_followPlayerSlot = r.follow;
+        UpdateAircraftSystems(a, ++rig.now);
+        EXPECT_EQ(a.throttleLever, r.lever) << r.reading << " " << r.station << " " << r.follow;
+    }
+    g_curStation = 0;
+    g_followPlayerSlot = -1;
+    SetFlightHooks(&rig.hooks);
+}
+
+}  // namespace
