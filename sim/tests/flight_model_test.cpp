@@ -297,7 +297,9 @@ TEST_F(FlightModelTest, OnlyTheF86SurvivesMachOne) {
         ComputePlaneForces(++rig.now, 1, a);
         ASSERT_GE(a.mach, 100) << type;
         EXPECT_EQ(rig.Ended(), type != 22) << type;
-        if (type != 22) EXPECT_EQ(rig.hooks.LastEndReason(), 1);
+        if (type != 22) {
+            EXPECT_EQ(rig.hooks.LastEndReason(), 1);
+        }
     }
 }
 
