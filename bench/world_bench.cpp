@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "core/terrain.h"
 #include "core/world_files.h"
 #include "platform/base/files.h"
@@ -135,7 +137,14 @@ void BM_ProbeSegment(benchmark::State& state) {
         TerrainProbeResult r;
         TRNL_ProbeSegment(&r, w.terrain, s[0], s[1], s[2], s[3], s[4], s[5], 0);
         hits += r.count;
-        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(std::as_const(r));
+        // Hits lie on the segment: no farther from its start than its end is.
+        const double dx = s[3] - s[0], dy = s[4] - s[1], dz = s[5] - s[2];
+        bool onSegment = r.count >= 0 && r.count <= 4;
+        for (int32_t h = 0; onSegment && h < r.count; ++h) {
+            onSegment = r.hits[h].distanceSquared <= dx * dx + dy * dy + dz * dz + 1.0;
+        }
+        BenchCheck(onSegment, "probe hit off the segment");
     }
     state.counters["hits/probe"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
@@ -167,14 +176,21 @@ void BM_RenderListBuild(benchmark::State& state) {
     const int32_t S = 1 << kWorldExp;
     std::mt19937 rng(3);
     int64_t entries = 0;
+    TerrainRenderList list;
     for (auto _ : state) {
         TRNL_ResetView(w.view);
         TRNL_UpdateView(w.view, S + static_cast<int32_t>(rng() % S), S + static_cast<int32_t>(rng() % S), 800, 0);
-        TerrainRenderList list;
+        list = TerrainRenderList{};
         TRNL_GetSortedRenderList(w.view, &list);
         entries += list.count;
-        benchmark::DoNotOptimize(list);
+        benchmark::DoNotOptimize(std::as_const(list));
     }
+    // Something is always in sight from 800 up, and the last list runs from far to near.
+    bool sorted = list.count > 0 && list.list != nullptr;
+    for (int32_t i = 1; sorted && i < list.count; ++i) {
+        sorted = list.list[i - 1]->sortKey >= list.list[i]->sortKey;
+    }
+    BenchCheck(sorted, "render list empty or out of order");
     state.counters["entries"] = static_cast<double>(entries) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderListBuild);
@@ -197,6 +213,7 @@ void BM_RenderListReferenceCopySort(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.data());
         benchmark::DoNotOptimize(keys.data());
     }
+    BenchCheck(n > 0 && std::is_sorted(keys.begin(), keys.end(), std::greater<float>()), "sorted keys");
     state.counters["entries"] = static_cast<double>(n);
 }
 BENCHMARK(BM_RenderListReferenceCopySort);
