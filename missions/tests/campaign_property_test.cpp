@@ -158,7 +158,7 @@ private:
 };
 
 TEST(CampaignProperty, RandomEditSequencesSaveAndReadBack) {
-    testsupport::TempDir dir;
+    testsupport::TempDir dir(testsupport::MemoryTempBase());
     const std::string file = (dir.path() / "random.cmp").string();
     for (int sequence = 0; sequence < kSequences; ++sequence) {
         SCOPED_TRACE("sequence " + std::to_string(sequence));

@@ -226,7 +226,7 @@ void ExpectReadBack(CMission& model, const CMission& back) {
 }
 
 TEST(MissionProperty, RandomEditSequencesSaveAndReadBack) {
-    testsupport::TempDir dir;
+    testsupport::TempDir dir(testsupport::MemoryTempBase());
     const std::string file = (dir.path() / "random.msn").string();
     for (int sequence = 0; sequence < kSequences; ++sequence) {
         SCOPED_TRACE("sequence " + std::to_string(sequence));
