@@ -1,5 +1,6 @@
-// Missions built by seeded random sequences of edits through the public operations save
-// and read back field by field, in both file variants.
+// Missions built by seeded random sequences of edits through the public operations, and
+// missions imported from random sets of the older four-file form, save and read back field
+// by field, in both file variants.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "missions/mission.h"
 #include "missions/tests/mission_compare.h"
+#include "testsupport/mission_texts.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -239,6 +241,79 @@ TEST(MissionProperty, RandomEditSequencesSaveAndReadBack) {
         ASSERT_EQ(back.Load(file, plain), kMissionOk);
         ExpectReadBack(model, back);
         if (::testing::Test::HasFailure()) break;  // one failing sequence tells enough
+    }
+}
+
+// A random set of the older four-file form within what its lines hold: one to five groups
+// in one to three variations, each plan with up to four waypoints of its own.
+struct OldSetWriter {
+    std::mt19937 rng;
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+    int32_t Coordinate() { return Pick(0, 3) == 0 ? Pick(-5, 5) : Pick(0x0F0000, 0x110000); }
+    std::string Words(std::initializer_list<int32_t> words) {
+        std::string line;
+        for (int32_t w : words) line += (line.empty() ? "" : " ") + std::to_string(w);
+        return line + "\r\n";
+    }
+    std::string Text(int maxLength) {
+        static const std::string kChars = "abcXYZ019 .,;:'!?-_()";
+        std::string text;
+        for (int n = Pick(1, maxLength); n > 0; --n) text += kChars[static_cast<size_t>(Pick(0, int(kChars.size()) - 1))];
+        return text;
+    }
+
+    testsupport::OldMissionSet Make() {
+        testsupport::OldMissionSet set;
+        const int groups = Pick(1, 5), variations = Pick(1, 3);
+        set.txt = Words({groups, Pick(-1, groups), Pick(0, 3)});
+        for (int g = 0; g < groups; ++g) {
+            set.txt += Words({Pick(0, 99), Pick(0, kMaxGroupPlanes), Pick(0, 4), Pick(0, 100)});
+            set.txt += Words({Pick(0, 3), Pick(-1, groups - 1), Pick(0, 4), Pick(0, 5)});
+            set.txt += Words({g == 0 ? variations : Pick(0, 9)});
+            for (int v = 0; v < variations; ++v) {
+                set.txt += Words({Pick(0, 255)});
+                const int n = Pick(0, 4);
+                const int32_t type = Pick(-4, kPlaneTypeTotal - 1);
+                set.txt += Pick(0, 1) ? Words({Pick(0, 120), type, n, Pick(0, 100)}) : Words({Pick(0, 120), type, n});
+                set.txt += Words({Coordinate(), Coordinate(), Pick(0, 20000), Pick(0, 600)});
+                for (int k = 1; k <= n; ++k) {
+                    set.txt += Words({Coordinate(), Coordinate(), Pick(0, 20000), Pick(0, 600), Pick(0, 12), Pick(0, 9)});
+                    set.txt += "waypoint detail\r\n";
+                }
+                for (int t = 0; t < 2; ++t) {
+                    set.txt += Words({Coordinate(), Coordinate(), Pick(0, 500), Pick(-1, 40), Pick(-1, 5000),
+                                      Pick(0, 1) ? 0 : kAreaTargetRadius});
+                }
+            }
+        }
+        set.scr = "scoring\r\n";
+        for (int i = 0; i < 12; ++i) set.scr += Words({0, Pick(0, 15)});
+        set.hdr = Text(30) + " \r\n" + Text(40) + "\t\r\n";
+        for (int i = Pick(0, 3); i > 0; --i) set.des += Text(50) + "\r\n";
+        return set;
+    }
+};
+
+// What an import of the older form produces saves as a mission file and reads back.
+TEST(MissionProperty, ImportedOldSetsSaveAndReadBack) {
+    testsupport::TempDir dir(testsupport::MemoryTempBase());
+    const std::string file = (dir.path() / "imported.msn").string();
+    OldSetWriter writer{std::mt19937(424242)};
+    for (int sequence = 0; sequence < kSequences / 2; ++sequence) {
+        SCOPED_TRACE("set " + std::to_string(sequence));
+        const testsupport::OldMissionSet set = writer.Make();
+        dir.Write("raid.txt", set.txt);
+        dir.Write("raid.scr", set.scr);
+        dir.Write("raid.hdr", set.hdr);
+        dir.Write("raid.des", set.des);
+        CMission imported;
+        ASSERT_EQ(imported.Load((dir.path() / "raid.txt").string(), 0), kMissionOk) << set.txt;
+        const int plain = sequence % 2;
+        ASSERT_EQ(imported.Save(file, plain), kMissionOk);
+        CMission back;
+        ASSERT_EQ(back.Load(file, plain), kMissionOk);
+        ExpectReadBack(imported, back);
+        if (::testing::Test::HasFailure()) break;  // one failing set tells enough
     }
 }
 
