@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "missions/line_cipher.h"
 #include "missions/mission.h"
 #include "missions/tests/mission_compare.h"
 #include "testsupport/mission_texts.h"
@@ -225,6 +226,19 @@ void ExpectReadBack(CMission& model, const CMission& back) {
     ExpectSameMission(model, back);
     EXPECT_EQ(back.GetReadKey(), model.GetWriteKey());
     EXPECT_EQ(back.GetFileVersion(), kMissionFileVersion);
+}
+
+// The files are enciphered with a key taken from the clock: every key gives back every
+// byte, so the sequences below do not depend on the key they happen to get.
+TEST(MissionProperty, EveryCipherKeyGivesBackEveryByte) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (uint32_t key = 0; key <= kLineCipherKeyRange; ++key) {
+        const std::string enciphered = EncipherLine(all, key);
+        EXPECT_EQ(enciphered.size(), all.size()) << key;
+        EXPECT_EQ(DecipherLine(enciphered, key), all) << key;
+        EXPECT_EQ(enciphered.find('\n'), all.find('\n')) << key;
+    }
 }
 
 TEST(MissionProperty, RandomEditSequencesSaveAndReadBack) {
