@@ -44,9 +44,15 @@ std::vector<std::pair<std::string, std::string>> Snapshot() {
         {"views", std::to_string(u.GetViews() | 1)},
         {"view cache", std::to_string(u.GetViewCache())},
     };
-    for (int c = 1; c <= 3; ++c) values.push_back({"country colour " + std::to_string(c), std::to_string(u.GetCountryColor(c))});
-    for (int c = 0; c < 3; ++c) values.push_back({"sight colour " + std::to_string(c), std::to_string(u.GetSightColor(c))});
-    for (int i = 0; i < 5; ++i) values.push_back({"detail " + std::to_string(i), std::to_string(u.GetDetailMask(i))});
+    for (int c = 1; c <= 3; ++c) {
+        values.push_back({"country colour " + std::to_string(c), std::to_string(u.GetCountryColor(c))});
+    }
+    for (int c = 0; c < 3; ++c) {
+        values.push_back({"sight colour " + std::to_string(c), std::to_string(u.GetSightColor(c))});
+    }
+    for (int i = 0; i < 5; ++i) {
+        values.push_back({"detail " + std::to_string(i), std::to_string(u.GetDetailMask(i))});
+    }
     return values;
 }
 
@@ -57,7 +63,8 @@ public:
     // Mostly sensible values, sometimes ones a setter should refuse or clamp.
     int Value(int low, int high) { return Pick(0, 4) == 0 ? Pick(-70000, 70000) : Pick(low, high); }
     std::string Version() {
-        static const char* const kVersions[] = {"2.07", " 2.07 ", "\"2.07\"", "'x'", "\t1\t", " ", "\"", "2.07 beta", "a=b"};
+        static const char* const kVersions[] = {"2.07", " 2.07 ", "\"2.07\"", "'x'", "\t1\t",
+                                                " ",    "\"",     "2.07 beta",  "a=b"};
         return kVersions[Pick(0, 8)];
     }
 

@@ -272,7 +272,9 @@ struct OldSetWriter {
     std::string Text(int maxLength) {
         static const std::string kChars = "abcXYZ019 .,;:'!?-_()";
         std::string text;
-        for (int n = Pick(1, maxLength); n > 0; --n) text += kChars[static_cast<size_t>(Pick(0, int(kChars.size()) - 1))];
+        for (int n = Pick(1, maxLength); n > 0; --n) {
+            text += kChars[static_cast<size_t>(Pick(0, int(kChars.size()) - 1))];
+        }
         return text;
     }
 
@@ -291,7 +293,8 @@ struct OldSetWriter {
                 set.txt += Pick(0, 1) ? Words({Pick(0, 120), type, n, Pick(0, 100)}) : Words({Pick(0, 120), type, n});
                 set.txt += Words({Coordinate(), Coordinate(), Pick(0, 20000), Pick(0, 600)});
                 for (int k = 1; k <= n; ++k) {
-                    set.txt += Words({Coordinate(), Coordinate(), Pick(0, 20000), Pick(0, 600), Pick(0, 12), Pick(0, 9)});
+                    set.txt += Words({Coordinate(), Coordinate(), Pick(0, 20000), Pick(0, 600), Pick(0, 12),
+                                      Pick(0, 9)});
                     set.txt += "waypoint detail\r\n";
                 }
                 for (int t = 0; t < 2; ++t) {

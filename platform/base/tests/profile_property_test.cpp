@@ -29,7 +29,9 @@ std::string NameOf(const std::string& name) { return platform::AsciiLower(platfo
 // matching enclosing quotes taken off.
 std::string AsRead(const std::string& value) {
     std::string v = platform::Trim(value);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
     return v;
 }
 
