@@ -55,7 +55,9 @@ TEST_F(Shapes, FileNumbersAndTextureFlags) {
         EXPECT_EQ(SoftwareShapeNumber(r.t), r.software);
         EXPECT_EQ(HardwareShapeNumber(r.t), r.hardware);
         EXPECT_EQ(ShapeTypeTextured(r.t), r.textured);
-        if (r.textured) EXPECT_GE(TextureClassOfType(r.t), 0);
+        if (r.textured) {
+            EXPECT_GE(TextureClassOfType(r.t), 0);
+        }
     }
 }
 
