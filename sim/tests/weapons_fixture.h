@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ protected:
         a.flags = static_cast<int16_t>(a.flags | kAircraftInUse);
         if (slot >= g_numAircraft) g_numAircraft = static_cast<int16_t>(slot + 1);
         return a;
+    }
+    int Exactly(const std::string& line) const {
+        return static_cast<int>(std::count(wh.calls.begin(), wh.calls.end(), line));
     }
     // The first seed whose first draw of GameRandom(n) is r.
     static uint32_t SeedFor(uint32_t n, uint32_t r) {
