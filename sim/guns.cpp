@@ -483,6 +483,27 @@ int64_t SegmentDistance(const Vec& p0, const Vec& p1, const Vec& d, int64_t len,
     return d2;
 }
 
+// A box in world units around points given in fine units.
+struct Box {
+    int32_t lo[3], hi[3];
+    static Box Of(const Vec& p) {
+        return Box{{p.x / 16, p.y / 16, p.z / 16}, {p.x / 16, p.y / 16, p.z / 16}};
+    }
+    void Add(const Vec& p) {
+        const int32_t v[3] = {p.x / 16, p.y / 16, p.z / 16};
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < lo[k]) lo[k] = v[k];
+            if (v[k] > hi[k]) hi[k] = v[k];
+        }
+    }
+    bool Near(const Vec& p, int32_t margin) const {
+        const int32_t v[3] = {p.x / 16, p.y / 16, p.z / 16};
+        for (int k = 0; k < 3; ++k)
+            if (v[k] < lo[k] - margin || v[k] > hi[k] + margin) return false;
+        return true;
+    }
+};
+
 int Severity(int64_t d2, int64_t rho) {
     const int64_t r2 = rho * rho;
     if (d2 < r2) return 0;
@@ -551,63 +572,87 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const bool modeA = (a.flags & kAircraftComputer) != 0;
     const bool modeB = !modeA && (g_flightOptions & kOptGroundDynamicHits);
     const Vec shooter{a.fineX, a.fineY, FineZ(a)};
+    // The points of the stream, and the box around them in world units.
+    std::array<Vec, kBulletRingEntries> pts;
+    Box stream = Box::Of(p0);
+    for (int i = first; i < m; ++i) {
+        pts[static_cast<size_t>(i)] = EntryPosition(e[static_cast<size_t>(i)], now);
+        stream.Add(pts[static_cast<size_t>(i)]);
+    }
+    // The targets that can be near the stream at all (a target farther from every segment
+    // than its radius and a margin for the rounding of the stepped test cannot be hit).
+    struct Candidate {
+        int index;
+        Vec pos;        // fine units
+        int64_t rho;    // hit radius
+        int64_t r2;     // squared radius x factor
+        int32_t margin; // world units
+    };
+    std::array<Candidate, kPlayerSlotMax> cand;
+    int nc = 0;
+    auto consider = [&](int index, const Vec& pos, int64_t rho, int64_t r) {
+        const int32_t margin = static_cast<int32_t>(r) + 32;
+        if (r > 1024 || stream.Near(pos, margin))
+            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, rho, r * r, margin};
+    };
+    if (modeA) {
+        for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+            const Aircraft* t = g_aircraft[static_cast<size_t>(s)];
+            if (!t || t == &a || !(t->flags & kAircraftInUse)) continue;
+            consider(s, Vec{t->fineX, t->fineY, FineZ(*t)}, t->shapeSize24,
+                     std::abs(static_cast<int16_t>(t->shapeSize24 * g_hitRadiusFactor)));
+        }
+    } else if (!modeB) {
+        const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount : kPlayerSlotMax;
+        for (int s = 0; s < count; ++s) {
+            const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
+            if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
+            consider(s, Vec{p.x * 16, p.y * 16, p.z * 16}, p.size,
+                     std::abs(int64_t{p.size} * g_hitRadiusFactor));
+        }
+    }
+    auto wasHit = [&](int s) {
+        return s < 64 ? (hitMask & (uint64_t{1} << s)) != 0
+                      : (hitMask2 & (uint64_t{1} << (s - 64))) != 0;
+    };
+    auto markHit = [&](int s) {
+        if (s < 64) hitMask |= uint64_t{1} << s;
+        else hitMask2 |= uint64_t{1} << (s - 64);
+    };
     for (int i = first; i < m; ++i) {
         const BulletEntry& b = e[static_cast<size_t>(i)];
-        const Vec p1 = EntryPosition(b, now);
+        const Vec p1 = pts[static_cast<size_t>(i)];
         const Vec d{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
         const int64_t len = Sq(d.x) + Sq(d.y) + Sq(d.z);
         const bool oldest = i == m - 1;
-        if (len != 0 && !modeB) {
-            if (modeA) {
-                for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const bool longSegment = std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512;
+        if (len != 0 && !modeB && !longSegment) {
+            Box seg = Box::Of(p0);
+            seg.Add(p1);
+            for (int k = 0; k < nc; ++k) {
+                const Candidate& c = cand[static_cast<size_t>(k)];
+                if (wasHit(c.index) || (c.r2 <= 1024 * 1024 && !seg.Near(c.pos, c.margin)))
+                    continue;
+                int64_t vlen;
+                const int64_t d2 = SegmentDistance(p0, p1, d, len, c.pos, oldest, &vlen);
+                int64_t r2 = c.r2;
+                const int64_t sd = Sq((c.pos.x - shooter.x) / 16) + Sq((c.pos.y - shooter.y) / 16) +
+                                   Sq((c.pos.z - shooter.z) / 16);
+                if (sd < r2) r2 = sd;
+                if (d2 > r2) continue;
+                markHit(c.index);
+                anyHit = true;
+                const int sev = Severity(d2, c.rho);
+                const int s = c.index;
+                if (modeA) {
                     Aircraft* t = g_aircraft[static_cast<size_t>(s)];
-                    if (!t || t == &a || !(t->flags & kAircraftInUse)) continue;
-                    if (hitMask & (uint64_t{1} << (s & 63)) && s < 64) continue;
-                    if (s >= 64 && (hitMask2 & (uint64_t{1} << (s - 64)))) continue;
-                    if (std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512) break;
-                    const Vec tp{t->fineX, t->fineY, FineZ(*t)};
-                    int64_t vlen;
-                    const int64_t d2 = SegmentDistance(p0, p1, d, len, tp, oldest, &vlen);
-                    const int64_t rho = t->shapeSize24;
-                    int64_t r2 = Sq(static_cast<int16_t>(t->shapeSize24 * g_hitRadiusFactor));
-                    const int64_t sd = Sq((tp.x - shooter.x) / 16) + Sq((tp.y - shooter.y) / 16) +
-                                       Sq((tp.z - shooter.z) / 16);
-                    if (sd < r2) r2 = sd;
-                    if (d2 > r2) continue;
-                    if (s < 64) hitMask |= uint64_t{1} << s;
-                    else hitMask2 |= uint64_t{1} << (s - 64);
-                    anyHit = true;
-                    const int sev = Severity(d2, rho);
                     const int aspect = GetHitAspect(*t, a);
                     Aircraft* keep = g_pCurAircraft;
                     SelectAircraft(&a);
                     ApplyHit(s + 1, sev, aspect, static_cast<int32_t>(vlen * 4 / 9), b.station);
                     SelectAircraft(keep);
-                    break;
-                }
-            } else {
-                const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount
-                                                                      : kPlayerSlotMax;
-                for (int s = 0; s < count; ++s) {
+                } else {
                     const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-                    if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
-                    if (s < 64 ? (hitMask & (uint64_t{1} << s))
-                               : (hitMask2 & (uint64_t{1} << (s - 64))))
-                        continue;
-                    if (std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512) break;
-                    const Vec tp{p.x * 16, p.y * 16, p.z * 16};
-                    int64_t vlen;
-                    const int64_t d2 = SegmentDistance(p0, p1, d, len, tp, oldest, &vlen);
-                    const int64_t rho = p.size;
-                    int64_t r2 = Sq(rho * g_hitRadiusFactor);
-                    const int64_t sd = Sq((tp.x - shooter.x) / 16) + Sq((tp.y - shooter.y) / 16) +
-                                       Sq((tp.z - shooter.z) / 16);
-                    if (sd < r2) r2 = sd;
-                    if (d2 > r2) continue;
-                    if (s < 64) hitMask |= uint64_t{1} << s;
-                    else hitMask2 |= uint64_t{1} << (s - 64);
-                    anyHit = true;
-                    const int sev = Severity(d2, rho);
                     const int aspect = GetSlotHitAspect(s, a);
                     w.lastTargetHit = static_cast<int16_t>(s);
                     if (g_localHits) {
@@ -622,8 +667,8 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                         WHooks().PutValue(sev + 4 * aspect, 1);
                     }
                     if (g_weaponSettings.detailFlags & 1) WHooks().HitFlash(s, nowU + 20);
-                    break;
                 }
+                break;  // the first hit of the segment ends its test
             }
         } else if (len != 0 && modeB) {
             // Dynamic objects along the segment: radius x 3, x 2, x 1.
