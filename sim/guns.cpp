@@ -483,24 +483,20 @@ int64_t SegmentDistance(const Vec& p0, const Vec& p1, const Vec& d, int64_t len,
     return d2;
 }
 
-// A box in world units around points given in fine units.
+// A box around points in world units.
 struct Box {
     int32_t lo[3], hi[3];
-    static Box Of(const Vec& p) {
-        return Box{{p.x / 16, p.y / 16, p.z / 16}, {p.x / 16, p.y / 16, p.z / 16}};
-    }
+    static Box Of(const Vec& p) { return Box{{p.x, p.y, p.z}, {p.x, p.y, p.z}}; }
     void Add(const Vec& p) {
-        const int32_t v[3] = {p.x / 16, p.y / 16, p.z / 16};
+        const int32_t v[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
             if (v[k] < lo[k]) lo[k] = v[k];
             if (v[k] > hi[k]) hi[k] = v[k];
         }
     }
     bool Near(const Vec& p, int32_t margin) const {
-        const int32_t v[3] = {p.x / 16, p.y / 16, p.z / 16};
-        for (int k = 0; k < 3; ++k)
-            if (v[k] < lo[k] - margin || v[k] > hi[k] + margin) return false;
-        return true;
+        return p.x >= lo[0] - margin && p.x <= hi[0] + margin && p.y >= lo[1] - margin &&
+               p.y <= hi[1] + margin && p.z >= lo[2] - margin && p.z <= hi[2] + margin;
     }
 };
 
@@ -554,9 +550,15 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // Newest first.
     std::array<BulletEntry, kBulletRingEntries> e;
     int m = 0;
-    for (int i = n - 1; i >= 0; --i) {
-        const BulletEntry b = BulletRingAt(ring, i);
-        if (b.expiry != 0) e[static_cast<size_t>(m++)] = b;
+    {
+        const int32_t span = 2 * ring.capacity;
+        int32_t off = ring.writeOffset;
+        for (int i = 0; i < n; ++i) {
+            off = (off - ring.entrySize + span) % span;
+            BulletEntry b;
+            std::memcpy(&b, ring.buffer + off % ring.capacity, sizeof b);
+            if (b.expiry != 0) e[static_cast<size_t>(m++)] = b;
+        }
     }
     Vec p0;
     int first;
@@ -574,26 +576,44 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const Vec shooter{a.fineX, a.fineY, FineZ(a)};
     // The points of the stream, and the box around them in world units.
     std::array<Vec, kBulletRingEntries> pts;
-    Box stream = Box::Of(p0);
+    std::array<Vec, kBulletRingEntries> wpts;  // the same in world units
+    const Vec w0{p0.x / 16, p0.y / 16, p0.z / 16};
+    Box stream = Box::Of(w0);
     for (int i = first; i < m; ++i) {
-        pts[static_cast<size_t>(i)] = EntryPosition(e[static_cast<size_t>(i)], now);
-        stream.Add(pts[static_cast<size_t>(i)]);
+        const Vec p = EntryPosition(e[static_cast<size_t>(i)], now);
+        pts[static_cast<size_t>(i)] = p;
+        wpts[static_cast<size_t>(i)] = Vec{p.x / 16, p.y / 16, p.z / 16};
+        stream.Add(wpts[static_cast<size_t>(i)]);
     }
+    Vec wprev = w0;
+    constexpr int kBlock = 8;  // segments per block of the coarse pass
+    int curBlock = -1;
+    uint64_t blockNear[2] = {0, 0};
     // The targets that can be near the stream at all (a target farther from every segment
     // than its radius and a margin for the rounding of the stepped test cannot be hit).
     struct Candidate {
         int index;
         Vec pos;        // fine units
+        Vec world;      // world units
         int64_t rho;    // hit radius
         int64_t r2;     // squared radius x factor
         int32_t margin; // world units
     };
     std::array<Candidate, kPlayerSlotMax> cand;
+    // The same positions and margins side by side for the per-segment pass.
+    std::array<int32_t, kPlayerSlotMax> cx, cy, cz, cm;
     int nc = 0;
     auto consider = [&](int index, const Vec& pos, int64_t rho, int64_t r) {
-        const int32_t margin = static_cast<int32_t>(r) + 32;
-        if (r > 1024 || stream.Near(pos, margin))
-            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, rho, r * r, margin};
+        // A radius beyond 1024 can hit from anywhere (the far rule's fixed distance).
+        const int32_t margin = r > 1024 ? (1 << 28) : static_cast<int32_t>(r) + 32;
+        const Vec world{pos.x / 16, pos.y / 16, pos.z / 16};
+        if (r > 1024 || stream.Near(world, margin)) {
+            cx[static_cast<size_t>(nc)] = world.x;
+            cy[static_cast<size_t>(nc)] = world.y;
+            cz[static_cast<size_t>(nc)] = world.z;
+            cm[static_cast<size_t>(nc)] = margin;
+            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, world, rho, r * r, margin};
+        }
     };
     if (modeA) {
         for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
@@ -627,12 +647,39 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         const bool oldest = i == m - 1;
         const bool longSegment = std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512;
         if (len != 0 && !modeB && !longSegment) {
-            Box seg = Box::Of(p0);
-            seg.Add(p1);
-            for (int k = 0; k < nc; ++k) {
-                const Candidate& c = cand[static_cast<size_t>(k)];
-                if (wasHit(c.index) || (c.r2 <= 1024 * 1024 && !seg.Near(c.pos, c.margin)))
+            Box seg = Box::Of(wprev);
+            seg.Add(wpts[static_cast<size_t>(i)]);
+            // Candidates near the block of segments this one belongs to (refreshed at each
+            // block), then near the segment itself.
+            if ((i - first) / kBlock != curBlock) {
+                curBlock = (i - first) / kBlock;
+                const int start = first + curBlock * kBlock;
+                const int end = start + kBlock < m ? start + kBlock : m;
+                Box bb = Box::Of(start == first ? w0 : wpts[static_cast<size_t>(start - 1)]);
+                for (int j = start; j < end; ++j) bb.Add(wpts[static_cast<size_t>(j)]);
+                blockNear[0] = blockNear[1] = 0;
+                for (int k = 0; k < nc; ++k) {
+                    const int64_t mk = cm[static_cast<size_t>(k)];
+                    const bool in =
+                        (static_cast<uint64_t>(cx[static_cast<size_t>(k)] - (bb.lo[0] - mk)) <=
+                            static_cast<uint64_t>(bb.hi[0] - bb.lo[0] + 2 * mk)) &
+                        (static_cast<uint64_t>(cy[static_cast<size_t>(k)] - (bb.lo[1] - mk)) <=
+                            static_cast<uint64_t>(bb.hi[1] - bb.lo[1] + 2 * mk)) &
+                        (static_cast<uint64_t>(cz[static_cast<size_t>(k)] - (bb.lo[2] - mk)) <=
+                            static_cast<uint64_t>(bb.hi[2] - bb.lo[2] + 2 * mk));
+                    blockNear[k >> 6] |= static_cast<uint64_t>(in) << (k & 63);
+                }
+            }
+            for (int word = 0; word < 2; ++word) {
+              for (uint64_t bits = blockNear[word]; bits != 0; bits &= bits - 1) {
+                const int k = word * 64 + __builtin_ctzll(bits);
+                if (cm[static_cast<size_t>(k)] < (1 << 28) &&
+                    !seg.Near(Vec{cx[static_cast<size_t>(k)], cy[static_cast<size_t>(k)],
+                                  cz[static_cast<size_t>(k)]},
+                              cm[static_cast<size_t>(k)]))
                     continue;
+                const Candidate& c = cand[static_cast<size_t>(k)];
+                if (wasHit(c.index)) continue;
                 int64_t vlen;
                 const int64_t d2 = SegmentDistance(p0, p1, d, len, c.pos, oldest, &vlen);
                 int64_t r2 = c.r2;
@@ -668,8 +715,10 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                     }
                     if (g_weaponSettings.detailFlags & 1) WHooks().HitFlash(s, nowU + 20);
                 }
-                break;  // the first hit of the segment ends its test
+                goto segmentDone;  // the first hit of the segment ends its test
+              }
             }
+          segmentDone:;
         } else if (len != 0 && modeB) {
             // Dynamic objects along the segment: radius x 3, x 2, x 1.
             static const int32_t modes[3] = {0x190, 0x150, 0x110};
@@ -713,6 +762,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         }
         GroundTest(p0, p1);
         p0 = p1;
+        wprev = wpts[static_cast<size_t>(i)];
     }
     BulletRingExpire(ring, now);
     a.bulletState.hitThisTest = anyHit ? 1 : 0;
