@@ -106,6 +106,7 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
             g_gStressSound = 0;
         }
         if (g_filmPlayback) return;
+        if (a.slot == 0 && hooks.FilmRecording()) hooks.UpdateRecordReadout();
     }
     // 3-4. Mouse, then the ticks of this motion step.
     if (a.slot == 0) hooks.ReadMouseFlightControls(a);
@@ -118,7 +119,15 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
         k = 0;
     }
     // 5. Joystick and throttle axis.
-    if (a.slot == 0) hooks.ReadFlightJoystick(a);
+    if (a.slot == 0) {
+        hooks.ReadFlightJoystick(a);
+        int32_t reading = 0, idle = 0, range = 0;
+        if (hooks.ReadThrottleAxis(&reading, &idle, &range) && g_followPlayerSlot == -1 &&
+            g_curStation == 0 && range != 0) {
+            const int64_t lever = static_cast<int64_t>(std::abs(reading - idle)) * 200 / std::abs(range);
+            a.throttleLever = static_cast<int16_t>(lever > 200 ? 200 : lever);
+        }
+    }
     // 6. Weapons timing.
     if (ws.playerStarted || g_localHits) {
         const int32_t n32 = static_cast<int32_t>(now);

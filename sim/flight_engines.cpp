@@ -166,12 +166,14 @@ void Coarse(PlayerSlot& s) {
 }
 }  // namespace
 
-void UpdateRemoteAircraft(uint32_t now) {
+void UpdateRemoteAircraft() {
+    const uint32_t now = g_gameTick;
     const int n = g_PlayerSlotCount < 0 ? 0
                   : (g_PlayerSlotCount > kPlayerSlotMax ? kPlayerSlotMax : g_PlayerSlotCount);
     for (int i = 0; i < n; ++i) {
         PlayerSlot& s = g_PlayerSlots[i];
         if (now - s.lastUpdate <= 600) {
+            Hooks().UpdateSlotPartAnimations(i, now);
             AdvanceRemoteAircraft(i, now, 0);
         } else {
             s.active = 0;

@@ -169,7 +169,8 @@ int DebrisColour(int type);
 
 // ---- other players' aircraft ------------------------------------------------------------
 
-void UpdateRemoteAircraft(uint32_t now);
+// Advances every other player's aircraft to the game tick (g_gameTick).
+void UpdateRemoteAircraft();
 void AdvanceRemoteAircraft(int index, uint32_t now, int snap);
 void ExtrapolateMotion(int index, int32_t ticks);
 void ExtrapolatePosition(int32_t x, int32_t y, int32_t z, int32_t* ox, int32_t* oy, int32_t* oz,

@@ -51,6 +51,12 @@ int LoadFlightData() {
     }
     g_pOwnAircraft = g_pCurAircraft = g_aircraft[0];
     g_numAircraft = 0;
+    Hooks().LoadPilotPrograms();
+    if (g_StartupStatus != kStatusOk) return 1;
+    if (!Hooks().AllocPartStates()) {
+        SetErrorState(kStatusFatal, 5477);
+        return 1;
+    }
     return 0;
 }
 
@@ -176,6 +182,8 @@ void ApplyAircraftType(Aircraft& a) {
     // 9. The player's cockpit.
     if (IsOwn(a)) {
         h.ResetPlayerView();
+        if (a.type != 19 && a.type != 20)
+            h.SetVisibilityScale((g_offlineSim || g_headToHead || g_filmPlayback) ? 0x20000 : 0x10000);
         h.LoadCockpitArt(a.type, a.crewStation);
         ApplyStickScaling(a);
         g_readoutsForce = 1;

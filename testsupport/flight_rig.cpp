@@ -1,6 +1,7 @@
 #include "testsupport/flight_rig.h"
 
 #include "core/fixed_math.h"
+#include "core/error_state.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "sim/flight_globals.h"
@@ -36,6 +37,7 @@ void FlightRig::NewFlight(uint32_t start) {
     g_flightSettings = FlightSettings{};
     ResetFlightModelState();
     g_randomState = 12345;
+    ClearErrorState();
     LoadFlightData();
     g_PlayerSlotCount = kOfflinePlayerSlots;
     ResetPlayerSlots();

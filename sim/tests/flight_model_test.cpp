@@ -78,22 +78,44 @@ TEST_F(FlightModelTest, RenormalizeLeavesNearVerticalAlone) {
 // ---- motion ---------------------------------------------------------------------------
 
 TEST_F(FlightModelTest, SpeedOneMovesOneWorldUnitIn2340Ticks) {
-    Aircraft& a = rig.OnGround(9);  // a vehicle: no forces act on a standing record here
+    // A falling pilot keeps the velocity he is given through the motion step.
+    Aircraft& a = rig.InAir(2, 3000 * 128, 0);
+    g_curPlaneType = 2;
+    BailOutPilot(a);
     a.velX = 1;
     a.velY = 0;
     const int32_t x0 = a.posX, f0 = a.fineX;
     for (int i = 0; i < 2339; ++i) {
-        a.fineXRem += a.velX * 1 * 128;
-        a.fineX += a.fineXRem / 18720;
-        a.fineXRem %= 18720;
+        a.velX = 1;
+        UpdateAircraftSystems(a, ++rig.now);
     }
     EXPECT_EQ(a.fineX - f0, 15);
-    // The model's own position step, one tick more: exactly 16 sixteenths.
-    a.airspeed = 1;
-    a.sideslip = 0;
-    rig.Step(a, 1);
+    a.velX = 1;
+    UpdateAircraftSystems(a, ++rig.now);
     EXPECT_EQ(a.fineX - f0, 16);
     EXPECT_EQ(a.posX - x0, 1);
+    // Zero ticks move nothing.
+    UpdateAircraftSystems(a, rig.now);
+    EXPECT_EQ(a.fineX - f0, 16);
+}
+
+TEST_F(FlightModelTest, StateDerivedDivisorsAtZeroDoNotFault) {
+    // A record at rest with every speed and the speed of sound at zero, stepped through all
+    // the paths that divide by them.
+    Aircraft& a = rig.InAir(2, 1000 * 128, 0, 0);
+    a.soundSpeed = 0;
+    a.indicatedAirspeed = 0;
+    a.speedShown = 0;
+    a.groundSpeed = 0;
+    a.stalled = 1;
+    a.autopilotMode = 1 | 2 | 4 | 8;
+    g_flightOptions = kOptComplexModel | kOptSpins | kOptBuffeting;
+    rig.Step(a, 120);
+    AutopilotStep(0, a);
+    Aircraft& v = rig.OnGround(9);
+    v.vehicleGear = 7;
+    rig.Step(v, 10);
+    SUCCEED();
 }
 
 TEST_F(FlightModelTest, StepsClampTo60TicksAndKeepTheShiftRemainder) {
@@ -275,7 +297,9 @@ TEST_F(FlightModelTest, OnlyTheF86SurvivesMachOne) {
         ComputePlaneForces(++rig.now, 1, a);
         ASSERT_GE(a.mach, 100) << type;
         EXPECT_EQ(rig.Ended(), type != 22) << type;
-        if (type != 22) EXPECT_EQ(rig.hooks.LastEndReason(), 1);
+        if (type != 22) {
+            EXPECT_EQ(rig.hooks.LastEndReason(), 1);
+        }
     }
 }
 
@@ -392,6 +416,89 @@ TEST_F(FlightModelTest, BellyLandingStopsTheEnginesAndOfflineComputersAreForgive
     EXPECT_EQ(a.enginesRunning, 0);
     EXPECT_EQ(a.enginesDead, 1);
     EXPECT_EQ(a.groundContact, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlightThrottle, AJetBelowHalfFollowsTheLeverAtAQuarterOfThePropellerRate) {
+    FlightRig rig;
+    struct Row { int type; int16_t from; int32_t expect; };
+    // 40 ticks since the last update: a propeller moves 40, a jet above half 20, below 10.
+    for (Row r : {Row{2, 0, 40}, Row{4, 120, 20}, Row{4, 0, 10}}) {
+        Aircraft& a = rig.OnGround(r.type);
+        FlightRig::StartEngines(a);
+        a.throttleSetting = r.from;
+        a.throttleLever = 200;
+        a.throttleTick = static_cast<int32_t>(rig.now);
+        UpdateThrottle(*GetPlaneData(r.type), rig.now + 40, a);
+        EXPECT_EQ(a.throttleSetting - r.from, r.expect) << r.type << " from " << r.from;
+        EXPECT_EQ(a.throttleTick, static_cast<int32_t>(rig.now) + 40);
+        // The shifted-out remainder counts in the next update.
+        a.throttleTick = static_cast<int32_t>(rig.now);
+        a.throttleSetting = r.from;
+        UpdateThrottle(*GetPlaneData(r.type), rig.now + 43, a);
+        const int shift = r.type == 4 ? (r.from < 100 ? 2 : 1) : 0;
+        EXPECT_EQ(a.throttleTick, static_cast<int32_t>(rig.now) + 43 - (43 & ((1 << shift) - 1)));
+    }
+    // No engine running: the setting drops to 0.
+    Aircraft& a = rig.OnGround(2);
+    a.throttleSetting = 100;
+    a.throttleLever = 200;
+    UpdateThrottle(*GetPlaneData(2), rig.now + 40, a);
+    EXPECT_EQ(a.throttleSetting, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlightTurnRate, ASaturatedTurnRateKeepsTheSignOfTheLoad) {
+    FlightRig rig;
+    for (int16_t lift : {int16_t{30000}, int16_t{-30000}}) {
+        Aircraft& a = rig.InAir(2, 2000 * 128, 100);
+        a.liftAccel = lift;  // far beyond what the speed can turn
+        a.pitchAccum = 0;
+        UpdateAircraftSystems(a, ++rig.now);
+        EXPECT_EQ(a.turnRate, lift > 0 ? 4194176 : -4194176);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct AxisHooks : RecordingFlightHooks {
+    int32_t reading = 0, idle = 100, range = 800;
+    bool ReadThrottleAxis(int32_t* r, int32_t* i, int32_t* g) override {
+        *r = reading;
+        *i = idle;
+        *g = range;
+        return true;
+    }
+};
+
+TEST(FlightThrottleAxis, TheLeverFollowsTheAxisInThePilotsSeatOnly) {
+    FlightRig rig;
+    AxisHooks axis;
+    SetFlightHooks(&axis);
+    struct Row { int32_t reading, range; int16_t station, follow; int32_t lever; };
+    for (Row r : {Row{100, 800, 0, -1, 0}, Row{500, 800, 0, -1, 100}, Row{900, 800, 0, -1, 200},
+                  Row{2000, 800, 0, -1, 200}, Row{500, 800, 1, -1, 77}, Row{500, 800, 0, 4, 77},
+                  Row{500, 0, 0, -1, 77}}) {
+        Aircraft& a = rig.OnGround(2);
+        a.throttleLever = 77;
+        axis.reading = r.reading;
+        axis.range = r.range;
+        g_curStation = r.station;
+        g_followPlayerSlot = r.follow;
+        UpdateAircraftSystems(a, ++rig.now);
+        EXPECT_EQ(a.throttleLever, r.lever) << r.reading << " " << r.station << " " << r.follow;
+    }
+    g_curStation = 0;
+    g_followPlayerSlot = -1;
+    SetFlightHooks(&rig.hooks);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_state.h"
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "sim/flight_globals.h"
@@ -489,14 +490,17 @@ protected:
 TEST_F(RemoteSlotsTest, ASlotSilentFor600TicksStopsAndIsStale) {
     PlayerSlot& s = Slot(3);
     s.velocityX = 600;
-    UpdateRemoteAircraft(rig.now + 600);
+    g_gameTick = rig.now + 600;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.x, 6000);
     EXPECT_EQ(s.active, 1);
-    UpdateRemoteAircraft(rig.now + 601);
+    g_gameTick = rig.now + 601;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.active, 0);
     EXPECT_TRUE(s.flags & kSlotNoState);
     const int32_t x = s.x;
-    UpdateRemoteAircraft(rig.now + 700);
+    g_gameTick = rig.now + 700;
+    UpdateRemoteAircraft();
     EXPECT_EQ(s.x, x);
 }
 
@@ -620,6 +624,148 @@ TEST_F(FlightSystemsTest, TheSameScriptedFlightTwiceIsBitIdentical) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second);
     EXPECT_GT(g_aircraft[0]->altitude, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct StartupHooks : RecordingFlightHooks {
+    bool partsOk = true;
+    int32_t pilotStatus = kStatusOk;
+    bool AllocPartStates() override { return partsOk; }
+    void LoadPilotPrograms() override {
+        if (pilotStatus != kStatusOk) SetErrorState(pilotStatus, 9999);
+    }
+};
+
+TEST(FlightStartup, LoadFlightDataStopsAtTheFirstFailure) {
+    FlightRig rig;
+    StartupHooks hooks;
+    SetFlightHooks(&hooks);
+    ClearErrorState();
+    EXPECT_EQ(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupStatus, kStatusOk);
+    EXPECT_EQ(g_pOwnAircraft, g_aircraft[0]);
+    EXPECT_EQ(g_numAircraft, 0);
+    hooks.partsOk = false;
+    ClearErrorState();
+    EXPECT_NE(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupStatus, kStatusFatal);
+    EXPECT_EQ(g_StartupMessageId, 5477);
+    hooks.partsOk = true;
+    hooks.pilotStatus = kStatusFatal;
+    ClearErrorState();
+    EXPECT_NE(LoadFlightData(), 0);
+    EXPECT_EQ(g_StartupMessageId, 9999);
+    ClearErrorState();
+    SetFlightHooks(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class EnginesAndGearTest : public FlightSystemsTest {};
+
+TEST_F(EnginesAndGearTest, StopAllEnginesMarksEveryEngineDeadEvenWhenNoneRuns) {
+    Aircraft& a = rig.OnGround(10);  // four engines, none running
+    StopAllEngines(a);
+    EXPECT_EQ(a.enginesDead, 0xF);
+    EXPECT_EQ(a.enginesRunning, 0);
+    Aircraft& b = rig.InAir(10, 1000 * 128, 5000);
+    rig.hooks.calls.clear();
+    StopAllEngines(b);
+    EXPECT_EQ(b.enginesDead, 0xF);
+    EXPECT_EQ(b.throttleSetting, 0);
+    EXPECT_TRUE(rig.hooks.Has("state record"));
+}
+
+TEST_F(EnginesAndGearTest, AMovingRetractableGearReversesAtOnce) {
+    Aircraft& a = rig.InAir(2, 1000 * 128, 4000);  // gear kind 1, gear up
+    a.gearState = 0;
+    ToggleGear(2, a);
+    EXPECT_EQ(a.gearState, 0x1);
+    EXPECT_EQ(a.gearDirection, 2);
+    ToggleGear(1, a);  // reverse while moving: the down bit flips now
+    EXPECT_EQ(a.gearState, 0x3);
+    EXPECT_EQ(a.gearDirection, 0);
+}
+
+TEST_F(EnginesAndGearTest, AFixedKindGearWillNotLowerAboveItsPressureAndWrecksWhenDown) {
+    const PlaneData& t = *GetPlaneData(40);  // gear kind 0
+    Aircraft& a = rig.InAir(40, 1000 * 128, t.topSpeed);
+    a.gearState = 0;
+    a.dynPressure = t.gearMaxPressure + 1;
+    ToggleGear(2, a);
+    EXPECT_EQ(a.gearState, 0);
+    EXPECT_TRUE(Said("Gear won't move"));
+    a.dynPressure = t.gearMaxPressure;
+    ToggleGear(2, a);
+    EXPECT_EQ(a.gearState, 0x1);
+    // Down and too fast: wrecked.
+    a.gearState = 2;
+    ComputePlaneForces(++rig.now, 1, a);
+    ASSERT_GT(a.dynPressure, t.gearMaxPressure);
+    EXPECT_EQ(a.gearState, 4);
+    EXPECT_TRUE(Said("Gear wrecked!"));
+    ToggleGear(1, a);  // a wrecked gear does not move
+    EXPECT_EQ(a.gearState, 4);
+}
+
+TEST_F(EnginesAndGearTest, AComputerIgnoresARequestForTheGearItHas) {
+    Aircraft& a = rig.InAir(2, 1000 * 128, 4000, 200, 3);
+    a.gearState = 2;
+    ToggleGear(2, a);
+    EXPECT_EQ(a.gearState, 2);
+    ToggleGear(1, a);
+    EXPECT_EQ(a.gearState, 3);
+}
+
+TEST_F(EnginesAndGearTest, TheGearMovementEndsAfterItsCycle) {
+    const PlaneData& t = *GetPlaneData(2);
+    Aircraft& a = rig.InAir(2, 1000 * 128, 4000);
+    a.gearState = 0;
+    ToggleGear(2, a);
+    for (int i = 0; i < t.gearCycleTicks - 1; ++i) {
+        a.airspeed = 4000;
+        a.altitude = 1000 * 128;
+        ComputePlaneForces(++rig.now, 1, a);
+    }
+    EXPECT_EQ(a.gearState, 0x1);
+    ComputePlaneForces(++rig.now, 1, a);
+    EXPECT_EQ(a.gearState, 0x2);
+    EXPECT_EQ(a.wheelHeight, a.gearHeight);
+}
+
+TEST_F(EnginesAndGearTest, ADamageStateSetsFactorsFailuresAndSmoke) {
+    Aircraft& a = rig.InAir(10, 1000 * 128, 5000);
+    a.hitEngine = 2;
+    a.hitPoints = 60;
+    rig.hooks.calls.clear();
+    ApplyAircraftDamage(15, 6, 3, 2, 40, 0x1 | 0x2 | 0x8, a);
+    EXPECT_TRUE(a.flags & kAircraftDamaged);
+    EXPECT_EQ(a.gearState, 4);
+    EXPECT_EQ(a.flapsStuck, 1);
+    EXPECT_EQ(a.engineHealth[1], 0);    // flag 0x8: engine 1 fails
+    EXPECT_EQ(a.engineDamage[1], 1);
+    EXPECT_EQ(a.engineDamage[2], 40);   // the hit engine takes the damage
+    EXPECT_EQ(a.engineFactor, 1024);
+    EXPECT_EQ(a.propFactorDamage, 6 * 1024 / 15);
+    EXPECT_EQ(a.controlFactor, 3 * 1024 / 15);
+    EXPECT_EQ(a.fuelLeak, 1000);
+    EXPECT_EQ(a.smoking, 1);
+    EXPECT_EQ(a.hitPointsSeen, 60);
+    EXPECT_EQ(rig.hooks.CountOf("debris "), 1);  // the player's aircraft was hit hard
+    // The damaged engine runs down and stops.
+    for (int i = 0; i < 600 && (a.enginesRunning & 0x4); ++i) {
+        a.altitude = 1000 * 128;
+        a.airspeed = 5000;
+        ComputePlaneForces(++rig.now, 1, a);
+    }
+    EXPECT_FALSE(a.enginesRunning & 0x4);
+    EXPECT_TRUE(a.enginesDead & 0x4);
+    EXPECT_TRUE(Said("Engine 3 stalls!"));
 }
 
 }  // namespace

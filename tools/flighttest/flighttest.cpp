@@ -10,15 +10,16 @@
 //   flighttest [--type N] [--altitude M] [--check] [--top-tol P] [--stall-tol P]
 //              [--climb-tol P] [--planes FILE]
 //
-// With --check the exit status is 1 when a flying type is outside a tolerance (percent;
-// defaults 5, 10 and 20), 2 on a usage or file error.
+// --altitude flies the top speed at that height (metres; default 50), where the sea-level
+// figure is shown but not checked. With --check the exit status is 1 when a type is outside
+// a tolerance (percent; defaults 5, 10 and 20), 2 on a usage or file error.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "sim/flight_globals.h"
@@ -35,11 +36,17 @@ std::map<int, double> ReadClimbFigures(const std::string& path, bool* ok) {
     std::map<int, double> figures;
     std::ifstream in(path);
     *ok = static_cast<bool>(in);
-    const std::regex head(R"(^# (\d+) .*?climb ([0-9.]+) m/s)");
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, head)) figures[std::stoi(m[1])] = std::stod(m[2]);
+        // "# <type> <name>: ..., climb <rate> m/s ..."
+        if (line.size() < 3 || line[0] != '#' || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2])))
+            continue;
+        const size_t at = line.find("climb ");
+        if (at == std::string::npos) continue;
+        char* end = nullptr;
+        const double rate = std::strtod(line.c_str() + at + 6, &end);
+        if (end == line.c_str() + at + 6 || std::string(end).rfind(" m/s", 0) != 0) continue;
+        figures[std::atoi(line.c_str() + 2)] = rate;
     }
     return figures;
 }
@@ -249,7 +256,9 @@ int main(int argc, char** argv) {
         const double period = it != climbs.end() ? it->second : 0;
         const double offTop = Off(r.top, t->topSpeed), offStall = Off(r.stall, t->stallSpeed);
         const double offClimb = Off(r.climb, period);
-        const bool bad = std::fabs(offTop) > topTol || std::fabs(offStall) > stallTol ||
+        // The stated top speed is the sea-level one: it is checked only when flown there.
+        const bool seaLevel = altitude <= 100 * 128;
+        const bool bad = (seaLevel && std::fabs(offTop) > topTol) || std::fabs(offStall) > stallTol ||
                          (period > 0 && std::fabs(offClimb) > climbTol) || r.top <= 0 ||
                          r.stall <= 0;
         if (bad) ++outside;
