@@ -37,6 +37,20 @@ TEST_F(StationsTest, EveryStationWithGunsHasStages) {
     }
 }
 
+TEST_F(StationsTest, GunStationsMatchCrewStations) {
+    for (int t = 0; t < kPlaneTypeCount; ++t) {
+        const PlaneTypeEntry& e = GetPlaneTypeEntry(t);
+        if (!e.hasGunStations || !e.hasCrewStations || e.gunStations.empty()) continue;
+        EXPECT_EQ(e.gunStations.size(), e.crewStations.size()) << "type " << t;
+        for (size_t i = 0; i < e.gunStations.size(); ++i) {
+            // Stages without guns to fire them, or guns without a load.
+            if (!e.gunStations[i].stages.empty()) {
+                EXPECT_TRUE(e.gunStations[i].flags & 1) << "type " << t << " station " << i;
+            }
+        }
+    }
+}
+
 TEST_F(StationsTest, StationIsLoadedOnceAndKeepsItsRounds) {
     const int type = MultiStationType();
     ASSERT_GE(type, 0);
