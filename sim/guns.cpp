@@ -535,11 +535,42 @@ void GroundTest(const Vec& p0, const Vec& p1) {
 
 }  // namespace
 
+// Hits of an aircraft whose bullets are not simulated here: the other players' aircraft
+// that lie in the sight box on screen.
+static int SightHits(uint32_t now, Aircraft& a) {
+    WeaponState& w = a.weaponState;
+    const WeaponSettings& ws = g_weaponSettings;
+    const uint16_t mask = WHooks().TargetsOnScreenMask();
+    const int32_t aimX = w.inGunnerStation ? ws.gunnerAimX : 0;
+    const int32_t aimY = w.inGunnerStation ? ws.gunnerAimY : 0;
+    int hit = 0;
+    for (int s = 0; s < 16 && s < g_PlayerSlotCount; ++s) {
+        if (!(mask & (1u << s))) continue;
+        const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
+        if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
+        int32_t x, y, depth;
+        if (!WHooks().SlotScreenPoint(s, &x, &y, &depth)) continue;
+        if (std::abs(x - aimX) > ws.sightHalfWidth + 1 || std::abs(y - aimY) > ws.sightHalfHeight + 1)
+            continue;
+        if (depth * 2 < 1 || depth * 2 > 2400) continue;
+        w.lastTargetHit = static_cast<int16_t>(s);
+        WHooks().PutKind(2);
+        WHooks().PutValue(p.playerId + 2, 1);
+        WHooks().PutValue(static_cast<int32_t>((now - WHooks().FlightTimeBase()) / 2) & 63, 1);
+        hit = 1;
+    }
+    return hit;
+}
+
 int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
     WeaponState& w = a.weaponState;
     BulletRing& ring = a.bulletState.ring;
     w.lastTargetHit = -1;
+    if (!w.localBullets) {
+        a.bulletState.hitThisTest = SightHits(nowU, a);
+        return a.bulletState.hitThisTest;
+    }
     bool anyHit = false;
     const int n = BulletCount(ring);
     if (n == 0) {

@@ -39,6 +39,16 @@ public:
     virtual int PadlockedTarget() { return -10000; }
     virtual void DropPadlock() {}
 
+    // ---- the 3D view (sight hits of aircraft without local bullets) ----
+    // Bit n: player slot n was drawn on screen in the last frame.
+    virtual uint16_t TargetsOnScreenMask() { return 0; }
+    // The slot's projected point relative to the view centre (pixels) and its depth.
+    virtual bool SlotScreenPoint(int /*slot*/, int32_t* /*x*/, int32_t* /*y*/,
+                                 int32_t* /*depth*/) {
+        return false;
+    }
+    virtual uint32_t FlightTimeBase() { return 0; }
+
     // ---- effects, sounds, film ----
     virtual void PlayCrash(int /*volume*/) {}
     virtual void PlayBaaa() {}

@@ -14,6 +14,9 @@ public:
     const char* speech3 = nullptr;  // the mission's speech phrases 3 and 5
     const char* speech5 = nullptr;
     int skill = 0;
+    // The view: slots on screen and their points (x, y, depth) relative to the centre.
+    uint16_t onScreen = 0;
+    int32_t screen[16][3] = {};
 
     int CountOf(const std::string& prefix) const;
     bool Has(const std::string& line) const;
@@ -28,6 +31,14 @@ public:
     const char* MissionSpeech(int phrase) override;
     void ScoreBombImpact(int slot, int32_t x, int32_t y) override;
     int CrewSkill(int) override { return skill; }
+    uint16_t TargetsOnScreenMask() override { return onScreen; }
+    bool SlotScreenPoint(int slot, int32_t* x, int32_t* y, int32_t* depth) override {
+        if (slot < 0 || slot >= 16) return false;
+        *x = screen[slot][0];
+        *y = screen[slot][1];
+        *depth = screen[slot][2];
+        return true;
+    }
     void PlayCrash(int volume) override;
     void HitFlash(int playerSlot, uint32_t until) override;
 

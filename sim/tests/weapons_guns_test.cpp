@@ -191,6 +191,38 @@ TEST_F(GunsTest, TriggerRefusalsShareOneRateLimit) {
     }
 }
 
+TEST_F(GunsTest, WithoutLocalBulletsTheSightBoxDecides) {
+    Aircraft& a = Plane(2, 0, 0, 0);
+    a.weaponState.localBullets = 0;
+    for (int s = 0; s < 3; ++s) {
+        PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
+        p.playerId = static_cast<int16_t>(10 + s);
+        p.active = 1;
+    }
+    wh.onScreen = 0x7;
+    const int32_t w = g_weaponSettings.sightHalfWidth;
+    struct {
+        int32_t x, y, depth;
+        int hit;
+    } cases[] = {{0, 0, 100, 1}, {w + 1, 0, 100, 1}, {w + 2, 0, 100, 0},
+                 {0, 0, 1200, 1}, {0, 0, 1201, 0}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        wh.calls.clear();
+        wh.screen[1][0] = c.x;
+        wh.screen[1][1] = c.y;
+        wh.screen[1][2] = c.depth;
+        wh.onScreen = 0x2;
+        EXPECT_EQ(UpdateBullets(rig.now, a), c.hit) << c.x << " " << c.depth;
+        EXPECT_EQ(a.weaponState.lastTargetHit, c.hit ? 1 : -1);
+        if (c.hit) EXPECT_TRUE(wh.Has("value 13 1"));
+    }
+    // Not on screen: no hit wherever the point lies.
+    wh.onScreen = 0;
+    wh.screen[1][0] = wh.screen[1][1] = 0;
+    wh.screen[1][2] = 100;
+    EXPECT_EQ(UpdateBullets(rig.now, a), 0);
+}
+
 TEST_F(GunsTest, RemoteGunFireOutOfRangeIsIgnored) {
     g_offlineSim = 0;
     EXPECT_FALSE(OnRemoteGunFire(-1, 0, 0, 0, rig.now));
