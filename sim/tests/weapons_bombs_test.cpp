@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "sim/tests/weapons_fixture.h"
 
@@ -204,6 +205,82 @@ TEST_F(BombsTest, BombOnAGunDamagesItAndExplodesLocally) {
     EXPECT_EQ(b.explodeTick, 0);
     EXPECT_GE(g_flakGuns[0].damage, 80 * 65536);
     EXPECT_EQ(Exactly("kind 5"), 1);
+}
+
+TEST_F(BombsTest, BlastReachesAircraftWithinItsRadius) {
+    Aircraft& own = Plane(2, 0, -5000, 0);
+    g_pOwnAircraft = &own;
+    // Aircraft low over the impact point at growing horizontal distance.
+    struct {
+        int32_t dx;
+        bool damaged;
+    } cases[] = {{0, true}, {8 * 16, true}, {9 * 16, false}};
+    int slot = 1;
+    std::vector<Aircraft*> planes;
+    for (const auto& c : cases) {
+        Aircraft& a = Plane(2, slot++, 1000 + c.dx, 1000, 2);
+        a.altitude = 10 * 312 / 4;  // 10 units up
+        InitDamageState(a.slot, a.type);
+        planes.push_back(&a);
+    }
+    BombRecord b{};
+    b.kind = 18;
+    b.blast = 400.0;
+    b.impactX = 1000;
+    b.impactY = 1000;
+    b.impactZ = 1;
+    b.owner = 0;
+    BlastDamage(b, BlastRadius(b.blast), 64, rig.now);
+    for (size_t i = 0; i < planes.size(); ++i) {
+        EXPECT_EQ(planes[i]->hitPoints < 84, cases[i].damaged) << cases[i].dx;
+        EXPECT_EQ(planes[i]->damageBySlot[0] > 0, cases[i].damaged);
+    }
+}
+
+TEST_F(BombsTest, TankShellsRunOutAndShowOnTheGauge) {
+    Aircraft& tank = rig.OnGround(30, 0);
+    tank.weaponState.shellsLeft = 2;
+    EXPECT_EQ(FireShell(tank, rig.now), 1);
+    EXPECT_EQ(tank.ammoRounds, 1 * 84 / 55);
+    EXPECT_EQ(g_bombs[0].kind, 2);
+    EXPECT_EQ(g_bombs[0].blast, 100.0);
+    EXPECT_EQ(FireShell(tank, rig.now), 1);
+    EXPECT_EQ(FireShell(tank, rig.now), 0);  // none left
+    EXPECT_EQ(UsedRecords(), 2);
+}
+
+TEST_F(BombsTest, TorpedoThatFindsAShipStaysArmed) {
+    Aircraft& a = Plane(2, 0, 0, 0);
+    g_pOwnAircraft = &a;
+    // Open water with a ship's side at 5 units: every probe meets it.
+    fh.groundObject = 5;
+    fh.groundType = 26;
+    fh.groundZ = 5 * 16;
+    BombRecord& b = g_bombs[0];
+    b = BombRecord{};
+    b.kind = 18;
+    b.blast = 0.0;
+    b.impactX = 100;
+    b.impactY = 200;
+    b.heading = 0;
+    b.owner = 0;
+    b.explodeTick = static_cast<int32_t>(rig.now) + 1;
+    UpdateBombTable(rig.now + 2);
+    EXPECT_EQ(b.kind, 2);
+    EXPECT_EQ(b.blast, 1600.0);
+    EXPECT_EQ(b.target, 5);
+    EXPECT_GT(b.explodeTick, static_cast<int32_t>(rig.now) + 14 * 60);
+    EXPECT_EQ(Exactly("kind 55"), 1);
+    // A torpedo that failed on release runs nowhere and frees its record.
+    BombRecord& f = g_bombs[1];
+    f = BombRecord{};
+    f.kind = 18 | 0x40;
+    f.target = 1;
+    f.explodeTick = static_cast<int32_t>(rig.now) + 1;
+    wh.calls.clear();
+    UpdateBombTable(rig.now + 3);
+    EXPECT_EQ(f.explodeTick, 0);
+    EXPECT_TRUE(wh.calls.empty());
 }
 
 }  // namespace
