@@ -579,7 +579,9 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         return 0;
     }
     // Newest first.
-    std::array<BulletEntry, kBulletRingEntries> e;
+    // The entries newest first: their points now and their stations.
+    std::array<Vec, kBulletRingEntries> pts;
+    std::array<uint16_t, kBulletRingEntries> stations;
     int m = 0;
     {
         const int32_t span = 2 * ring.capacity;
@@ -588,7 +590,9 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             off = (off - ring.entrySize + span) % span;
             BulletEntry b;
             std::memcpy(&b, ring.buffer + off % ring.capacity, sizeof b);
-            if (b.expiry != 0) e[static_cast<size_t>(m++)] = b;
+            if (b.expiry == 0) continue;
+            pts[static_cast<size_t>(m)] = EntryPosition(b, now);
+            stations[static_cast<size_t>(m++)] = b.station;
         }
     }
     Vec p0;
@@ -597,7 +601,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         p0 = Vec{a.fineX, a.fineY, FineZ(a)};
         first = 0;
     } else {
-        p0 = m > 0 ? EntryPosition(e[0], now) : Vec{a.fineX, a.fineY, FineZ(a)};
+        p0 = m > 0 ? pts[0] : Vec{a.fineX, a.fineY, FineZ(a)};
         first = 1;
     }
     uint64_t hitMask = 0;  // targets hit in this call (table index)
@@ -605,14 +609,12 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const bool modeA = (a.flags & kAircraftComputer) != 0;
     const bool modeB = !modeA && (g_flightOptions & kOptGroundDynamicHits);
     const Vec shooter{a.fineX, a.fineY, FineZ(a)};
-    // The points of the stream, and the box around them in world units.
-    std::array<Vec, kBulletRingEntries> pts;
-    std::array<Vec, kBulletRingEntries> wpts;  // the same in world units
+    // The points of the stream in world units, and the box around them.
+    std::array<Vec, kBulletRingEntries> wpts;
     const Vec w0{p0.x / 16, p0.y / 16, p0.z / 16};
     Box stream = Box::Of(w0);
     for (int i = first; i < m; ++i) {
-        const Vec p = EntryPosition(e[static_cast<size_t>(i)], now);
-        pts[static_cast<size_t>(i)] = p;
+        const Vec p = pts[static_cast<size_t>(i)];
         wpts[static_cast<size_t>(i)] = Vec{p.x / 16, p.y / 16, p.z / 16};
         stream.Add(wpts[static_cast<size_t>(i)]);
     }
@@ -671,7 +673,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         else hitMask2 |= uint64_t{1} << (s - 64);
     };
     for (int i = first; i < m; ++i) {
-        const BulletEntry& b = e[static_cast<size_t>(i)];
+        const uint16_t station = stations[static_cast<size_t>(i)];
         const Vec p1 = pts[static_cast<size_t>(i)];
         const Vec d{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
         const int64_t len = Sq(d.x) + Sq(d.y) + Sq(d.z);
@@ -727,7 +729,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                     const int aspect = GetHitAspect(*t, a);
                     Aircraft* keep = g_pCurAircraft;
                     SelectAircraft(&a);
-                    ApplyHit(s + 1, sev, aspect, static_cast<int32_t>(vlen * 4 / 9), b.station);
+                    ApplyHit(s + 1, sev, aspect, static_cast<int32_t>(vlen * 4 / 9), station);
                     SelectAircraft(keep);
                 } else {
                     const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
@@ -737,7 +739,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                         Aircraft* keep = g_pCurAircraft;
                         SelectAircraft(&a);
                         ApplyHit(p.playerId, sev, aspect, static_cast<int32_t>(sd * 4 / 9),
-                                 b.station);
+                                 station);
                         SelectAircraft(keep);
                     } else {
                         WHooks().PutKind((g_flightOptions & kOptHitTestTiming) ? 19 : 10);
@@ -781,7 +783,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                     Aircraft* keep = g_pCurAircraft;
                     SelectAircraft(&a);
                     ApplyHit(p.playerId, sev[static_cast<size_t>(s)], GetSlotHitAspect(s, a),
-                             static_cast<int32_t>(sd * 4 / 9), b.station);
+                             static_cast<int32_t>(sd * 4 / 9), station);
                     SelectAircraft(keep);
                 } else {
                     WHooks().PutKind((g_flightOptions & kOptHitTestTiming) ? 19 : 10);
