@@ -267,8 +267,9 @@ void UpdateGunSight(Aircraft& a) {
 
 void OnGunSettings(int muzzleSpeed, int lifeByte, int radiusByte) {
     if (!g_pCurAircraft) return;
+    // The burst velocity (muzzle speed + airspeed) x 13 must stay within 16 bits.
     if (muzzleSpeed < 1) muzzleSpeed = 1;
-    if (muzzleSpeed > 99) muzzleSpeed = 99;
+    if (muzzleSpeed > 2000) muzzleSpeed = 2000;
     lifeByte &= 0xFF;
     radiusByte &= 0xFF;
     g_pCurAircraft->weaponState.muzzleSpeed = static_cast<int16_t>(muzzleSpeed);

@@ -121,8 +121,8 @@ void BulletPosition(const BulletEntry& e, int32_t now, int32_t* x, int32_t* y, i
 int GetHitAspect(const Aircraft& target, const Aircraft& shooter);
 int GetSlotHitAspect(int playerSlot, const Aircraft& shooter);
 void StepTurret(Aircraft& a, uint32_t now);
-// The host's gun settings: muzzle speed (2 digits as text give the number), bullet life
-// byte and hit radius byte. Out-of-range values are brought into range.
+// The host's gun settings: muzzle speed, bullet life byte (life = byte x 4 ticks, 0: 60)
+// and hit radius byte (0: 3). A muzzle speed outside 1..2000 is brought into it.
 void OnGunSettings(int muzzleSpeed, int lifeByte, int radiusByte);
 // A shot of another player (playerId > 0) or of the own aircraft (0) for the display.
 void ShowRemoteGunFire(int playerId, int station, int azimuth, int elevation, uint32_t now);

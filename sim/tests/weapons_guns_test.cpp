@@ -223,6 +223,28 @@ TEST_F(GunsTest, WithoutLocalBulletsTheSightBoxDecides) {
     EXPECT_EQ(UpdateBullets(rig.now, a), 0);
 }
 
+TEST_F(GunsTest, HostGunSettings) {
+    Aircraft& a = Plane(2, 0, 0, 0);
+    SelectAircraft(&a);
+    SetStepShift(1);
+    struct {
+        int muzzle, life, radius;
+        int16_t wantMuzzle;
+        int32_t wantLife, wantShifted, wantRadius;
+    } cases[] = {{800, 0, 0, 800, 60, 120, 3},
+                 {700, 20, 5, 700, 80, 160, 5},
+                 {-4, 0x1FF, 1, 1, 255 * 4, 255 * 8, 1},
+                 {99999, 1, 0, 2000, 4, 8, 3}};
+    for (const auto& c : cases) {
+        OnGunSettings(c.muzzle, c.life, c.radius);
+        EXPECT_EQ(a.weaponState.muzzleSpeed, c.wantMuzzle);
+        EXPECT_EQ(g_bulletLife, c.wantLife);
+        EXPECT_EQ(g_maxBulletAge, c.wantLife);
+        EXPECT_EQ(g_bulletLifeShifted, c.wantShifted);
+        EXPECT_EQ(g_hitRadiusFactor, c.wantRadius);
+    }
+}
+
 TEST_F(GunsTest, RemoteGunFireOutOfRangeIsIgnored) {
     g_offlineSim = 0;
     EXPECT_FALSE(OnRemoteGunFire(-1, 0, 0, 0, rig.now));
