@@ -244,3 +244,14 @@ int32_t GetFlakGunStrength(int id) {
 void AddFlakGunDamage(int id, int32_t d) {
     if (FlakGun* f = GunOfTarget(id)) f->damage += d;
 }
+
+void StartFlightWeapons(int missionLoaded, uint32_t now) {
+    ResetWeaponTables();
+    BuildFlakTable(missionLoaded);
+    StartFlak(now);
+}
+
+void WeaponsTick(uint32_t now) {
+    if (g_offlineSim) FlakTick(now);
+    UpdateBombTable(now);
+}

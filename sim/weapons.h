@@ -62,6 +62,11 @@ extern int32_t g_exitCountdown;                           // the exit countdown 
 
 // Every setting and table of the weapons back to its start (a new flight).
 void ResetWeaponTables();
+// The flight start's part: the tables reset, the anti-aircraft guns built from the world
+// database (head-to-head or with a mission) and started.
+void StartFlightWeapons(int missionLoaded, uint32_t now);
+// The simulation tick's part: the guns fire (offline) and the bomb table moves.
+void WeaponsTick(uint32_t now);
 
 // ---- bullet ring ----------------------------------------------------------------------
 //
