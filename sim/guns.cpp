@@ -585,14 +585,20 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     std::array<uint16_t, kBulletRingEntries> stations;
     int m = 0;
     {
-        const int32_t span = 2 * ring.capacity;
-        int32_t off = ring.writeOffset;
+        // The age rule of EntryPosition with the settings read once.
+        const int32_t life = g_bulletLifeShifted, maxAge = g_maxBulletAge, shift = g_stepShift;
+        int32_t off = ring.writeOffset % ring.capacity;
         for (int i = 0; i < n; ++i) {
-            off = (off - ring.entrySize + span) % span;
+            off -= ring.entrySize;
+            if (off < 0) off += ring.capacity;
             BulletEntry b;
-            std::memcpy(&b, ring.buffer + off % ring.capacity, sizeof b);
+            std::memcpy(&b, ring.buffer + off, sizeof b);
             if (b.expiry == 0) continue;
-            pts[static_cast<size_t>(m)] = EntryPosition(b, now);
+            int32_t age = static_cast<int16_t>(now - (b.expiry - life));
+            age >>= shift;
+            if (age > maxAge) age = maxAge;
+            pts[static_cast<size_t>(m)] =
+                Vec{b.x + b.vx * age / 30, b.y + b.vy * age / 30, b.z + b.vz * age / 30};
             stations[static_cast<size_t>(m++)] = b.station;
         }
     }
