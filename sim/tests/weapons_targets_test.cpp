@@ -107,6 +107,44 @@ TEST_F(TargetsTest, FifthFriendlyHitInARowChangesThePlayersSide) {
     EXPECT_EQ(wh.CountOf("radio 1 "), 1);
 }
 
+TEST_F(TargetsTest, MissionSeverityAndRangeBands) {
+    Aircraft& player = Plane(2, 0, 0, 0, 1);
+    Aircraft& enemy = Plane(2, 1, 100, 0, 2);
+    SelectGunStation(player, 0);
+    g_weaponSettings.missionLoaded = 1;
+    g_weaponSettings.difficulty1 = 1;
+    g_weaponSettings.difficulty2 = 1;
+    // The strength one hit takes, with the same draws every time.
+    auto loss = [&](int severity, int aspect, int32_t distance) {
+        ClearTargetTables();
+        enemy.hitPoints = 84;
+        SelectAircraft(&player);
+        SetRandomSeed(99);
+        const int r = GetTargetRecord(2);
+        const int32_t before = g_targets[static_cast<size_t>(r)].strength;
+        ApplyHit(2, severity, aspect, distance, 0);
+        const int r2 = FindTargetSlot(2);
+        return r2 < kTargetRecords && g_targets[static_cast<size_t>(r2)].id == 2
+                   ? before - g_targets[static_cast<size_t>(r2)].strength
+                   : 0;
+    };
+    const int32_t nearNose = loss(0, 0, 1000);     // x 8
+    const int32_t nearSide = loss(0, 1, 1000);     // x 4
+    const int32_t middle = loss(0, 1, 100000);     // x 2
+    const int32_t beyond = loss(0, 1, 400000);     // / 2
+    ASSERT_GT(beyond, 0);
+    EXPECT_NEAR(static_cast<double>(nearNose) / beyond, 16.0, 0.01);
+    EXPECT_NEAR(static_cast<double>(nearSide) / beyond, 8.0, 0.01);
+    EXPECT_NEAR(static_cast<double>(middle) / beyond, 4.0, 0.01);
+    // Severity above the mission's first difficulty value, or any but 0 with the hard-hits
+    // realism bit, does nothing.
+    EXPECT_EQ(loss(2, 1, 1000), 0);
+    EXPECT_GT(loss(1, 1, 1000), 0);
+    g_flightOptions = kOptHardHits;
+    EXPECT_EQ(loss(1, 1, 1000), 0);
+    EXPECT_GT(loss(0, 1, 1000), 0);
+}
+
 TEST_F(TargetsTest, HeadToHeadHitBelowZeroReportsHealthZero) {
     Aircraft& player = Plane(2, 0, 0, 0, 1);
     Plane(2, 1, 100, 0, 2);
