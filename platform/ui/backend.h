@@ -67,6 +67,12 @@ class Backend {
   virtual void TimerKilled(HWND, UINT_PTR /*id*/) {}
   virtual void CaptureChanged(HWND) {}
   virtual void CursorChanged() {}
+  // Client to screen offset of a window (its client area's top left on the screen); false
+  // when the back end does not know it (the window rectangles are used then).
+  virtual bool ClientOrigin(const CWnd&, POINT*) { return false; }
+  virtual void CursorWarped(int /*x*/, int /*y*/) {}
+  // The desktop's size; false when there is no display.
+  virtual bool ScreenSize(int* /*width*/, int* /*height*/) { return false; }
   virtual bool RegisterCursor(UINT /*id*/, const std::string& /*path*/, int /*hotX*/, int /*hotY*/) { return true; }
 
   // Runs until the window's modal loop is ended (EndModalLoop / EndDialog) and returns.

@@ -80,6 +80,8 @@ void ResetForBackend() {
   rt.waitCount = 0;
   rt.showCount = 0;
   rt.modalStack.clear();
+  for (bool& k : rt.keys) k = false;
+  rt.cursorPos = POINT{};
 }
 
 CWnd* Find(HWND h) {

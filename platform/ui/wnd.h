@@ -121,6 +121,10 @@ class CWnd {
   void UpdateWindow();
   void Invalidate(bool erase = true);
   void BringWindowToTop();
+  // Client coordinates of this window to screen coordinates and back.
+  void ClientToScreen(POINT* pt) const;
+  void ScreenToClient(POINT* pt) const;
+  void ClientToScreen(RECT* r) const;
 
   // Modal loop of a window (a picture popup runs one): returns the code given to
   // EndModalLoop. MLF_NOIDLEMSG: no idle processing while it runs.
@@ -180,6 +184,15 @@ HCURSOR GetCursor();
 HCURSOR GetEffectiveCursor();
 int ShowCursor(bool show);
 
+// Keyboard state: bit 15 set while the key is down (GetKeyState, GetAsyncKeyState). The
+// back ends report key presses and releases through ui::SetKeyDown.
+int16_t GetKeyState(int vk);
+int16_t GetAsyncKeyState(int vk);
+// The cursor position in screen coordinates, as the back end last reported it; SetCursorPos
+// warps the pointer.
+bool GetCursorPos(POINT* pt);
+bool SetCursorPos(int x, int y);
+
 // A popup menu: items appended in order, a submenu as a popup item.
 class CMenu {
  public:
@@ -213,6 +226,11 @@ int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
 namespace ui {
+
+// What the back ends report of the keyboard and the pointer.
+void SetKeyDown(UINT vk, bool down);
+void ClearKeyState();
+void SetCursorPosition(POINT screen);
 
 // The string table lives below this layer's users; it is reached through this callback.
 using StringLookup = std::function<std::optional<std::string>(UINT id)>;

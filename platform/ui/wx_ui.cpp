@@ -752,7 +752,26 @@ void WxUi::WindowCreated(CWnd& w) {
                   (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
     // With the mouse captured, the capturing window gets it.
     HWND target = ui::detail::RT().capture ? ui::detail::RT().capture : h;
-    SendMessage(target, msg, keys, MAKELPARAM(e.GetX(), e.GetY()));
+    if (auto* src = wxDynamicCast(e.GetEventObject(), wxWindow)) {
+      wxPoint sp = src->ClientToScreen(e.GetPosition());
+      ui::SetCursorPosition(POINT{sp.x, sp.y});
+    }
+    int x = e.GetX(), y = e.GetY();
+    if (target != h) {
+      // The capturing window gets the point in its own client coordinates.
+      CWnd* from = CWnd::FromHandle(h);
+      CWnd* to = CWnd::FromHandle(target);
+      if (from && to) {
+        POINT p{x, y};
+        from->ClientToScreen(&p);
+        to->ScreenToClient(&p);
+        x = p.x;
+        y = p.y;
+      }
+    }
+    // The cursor is chosen by the window under the pointer before it hears of the move.
+    if (msg == WM_MOUSEMOVE) SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(1, WM_MOUSEMOVE));
+    SendMessage(target, msg, keys, MAKELPARAM(x, y));
     e.Skip();
   };
   win->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
@@ -766,10 +785,13 @@ void WxUi::WindowCreated(CWnd& w) {
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
   });
   win->Bind(wxEVT_KEY_DOWN, [h](wxKeyEvent& e) {
+    ui::SetKeyDown(VirtualKey(e), true);
+    if (e.AltDown()) ui::SetKeyDown(VK_MENU, true);
     SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_KEY_UP, [h](wxKeyEvent& e) {
+    ui::SetKeyDown(VirtualKey(e), false);
     SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
     e.Skip();
   });
@@ -909,6 +931,30 @@ void WxUi::CaptureChanged(HWND h) {
   wxWindow* cur = wxWindow::GetCapture();
   if (cur) cur->ReleaseMouse();
   if (Impl::Native* n = m->Find(h); n && n->win) n->win->CaptureMouse();
+}
+
+bool WxUi::ClientOrigin(const CWnd& w, POINT* pt) {
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  if (!m->ready || !n || !n->win) return false;
+  wxPoint o = n->win->ClientToScreen(wxPoint(0, 0));
+  *pt = POINT{o.x, o.y};
+  return true;
+}
+
+bool WxUi::ScreenSize(int* width, int* height) {
+  if (!m->ready) return false;
+  wxSize s = wxGetDisplaySize();
+  if (width) *width = s.x;
+  if (height) *height = s.y;
+  return s.x > 0 && s.y > 0;
+}
+
+void WxUi::CursorWarped(int x, int y) {
+  if (!m->ready) return;
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (!top) return;
+  wxPoint c = top->ScreenToClient(wxPoint(x, y));
+  top->WarpPointer(c.x, c.y);
 }
 
 void WxUi::CursorChanged() {

@@ -58,6 +58,9 @@ class WxUi : public ui::Backend {
   void TimerKilled(HWND, UINT_PTR id) override;
   void CaptureChanged(HWND) override;
   void CursorChanged() override;
+  bool ClientOrigin(const CWnd&, POINT*) override;
+  void CursorWarped(int x, int y) override;
+  bool ScreenSize(int* width, int* height) override;
   bool RegisterCursor(UINT id, const std::string& path, int hotX, int hotY) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   void ModalLoopEnded(CWnd&) override;
