@@ -49,6 +49,8 @@ public:
     int FramesPresented() const { return m_target.FramesSeen(); }
     const gfx::Presenter& GetPresenter() const { return m_presenter; }
 
+    // Paints the window from the presented frame (what WM_PAINT does).
+    void PaintWindow() { m_target.Paint(); }
     void OnDraw() override {}
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

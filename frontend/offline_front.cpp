@@ -182,7 +182,10 @@ CConfigView::CConfigView() {
                      WM_SETFOCUS})
         BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnRoomMessage(msg, w, l); });
     BindMessage(WM_PAINT, [this](WPARAM, LPARAM) -> LRESULT {
-        if (g_pOfflineRoom) g_pOfflineRoom->OnDraw();
+        // The first paint enters the first room; after that the presented frame is shown.
+        CConfigDoc* doc = GetConfigDoc();
+        if (g_pOfflineRoom && doc && !doc->IsRoomsSetUp()) g_pOfflineRoom->OnDraw();
+        PaintWindow();
         return 0;
     });
     BindMessage(kMsgViewNotify, [](WPARAM w, LPARAM l) -> LRESULT {

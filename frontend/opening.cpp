@@ -189,10 +189,6 @@ void COpenDoc::End() {
 }
 
 COpenView::COpenView() {
-    BindMessage(WM_PAINT, [this](WPARAM, LPARAM) -> LRESULT {
-        Refresh();
-        return 0;
-    });
     BindMessage(WM_CHAR, [this](WPARAM ch, LPARAM) -> LRESULT {
         if (ch == 27 && m_pDoc) {
             if (!m_pDoc->IsVideoPlaying() && GetOffscreenDib()) Clear();

@@ -92,7 +92,8 @@ void CClipboardMark::Place(const CDIB* picture) {
 }
 
 void CClipboardMark::DrawTick(CDIB* dib, const RECT& r, uint8_t colour) {
-    const int32_t t = (r.right - r.left) / 8;
+    // One eighth of the smaller side: a row wider than high keeps its tick inside.
+    const int32_t t = std::min(r.right - r.left, r.bottom - r.top) / 8;
     const int32_t L = r.left + 2 * t, T = r.top + t, B = r.bottom - t;
     for (int32_t y = (T + B) / 2; y <= B; ++y)
         for (int32_t x = L; x < L + t; ++x) dib->SetPixel(x, y, colour);

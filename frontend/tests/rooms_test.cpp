@@ -276,28 +276,43 @@ TEST_F(RoomsFixture, ControlsCheckYesNoCancel) {
     }
 }
 
-TEST(ClipboardMark, TickOnASmallBuffer) {
+std::string TickRows(const RECT& r, int w, int h) {
     CDIB dib;
-    ASSERT_TRUE(dib.Create(24, 12, 1));
-    CClipboardMark::DrawTick(&dib, RECT{0, 0, 16, 10}, 9);  // t = 2, L = 4, T = 2, B = 8
+    dib.Create(w, h, 1);
+    CClipboardMark::DrawTick(&dib, r, 9);
     std::string rows;
-    for (int y = 0; y < 12; ++y) {
-        for (int x = 0; x < 16; ++x) rows += *dib.GetPixelAddress(x, y) == 9 ? '#' : '.';
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) rows += *dib.GetPixelAddress(x, y) == 9 ? '#' : '.';
         rows += '\n';
     }
-    EXPECT_EQ(rows,
+    return rows;
+}
+
+TEST(ClipboardMark, TickOnASmallBuffer) {
+    // 16 x 16: t = 2, L = 4, T = 2, B = 14.
+    EXPECT_EQ(TickRows(RECT{0, 0, 16, 16}, 16, 16),
               "................\n"
               "................\n"
               "................\n"
-              ".........##.....\n"
-              "........##......\n"
+              "...............#\n"
+              "..............##\n"
+              ".............##.\n"
+              "............##..\n"
+              "...........##...\n"
+              "....##....##....\n"
+              "....##...##.....\n"
+              "....##..##......\n"
               "....##.##.......\n"
               "....####........\n"
               "....###.........\n"
               "....##..........\n"
-              "................\n"
-              "................\n"
               "................\n");
+}
+
+TEST(ClipboardMark, AWideRowKeepsItsTick) {
+    // A row much wider than high, as the clipboard's rows are: the tick still shows.
+    const std::string rows = TickRows(RECT{0, 0, 64, 8}, 64, 9);
+    EXPECT_NE(rows.find('#'), std::string::npos);
 }
 
 TEST_F(RoomsFixture, OpeningEndsAtOnceWithoutPicturesAndOnEsc) {

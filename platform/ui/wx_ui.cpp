@@ -136,6 +136,8 @@ struct WxUi::Impl {
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<wxTimer>> timers;
   std::map<UINT, wxCursor> cursors;
   std::vector<wxGUIEventLoop*> loops;
+  std::deque<int> boxAnswers;
+  std::vector<std::string> boxTexts;
   long idleCount = 0;
 
   Native* Find(HWND h) {
@@ -1023,8 +1025,17 @@ void WxUi::ModalLoopEnded(CWnd& wnd) {
   if (!m->loops.empty()) m->loops.back()->Exit(0);
 }
 
+void WxUi::AnswerMessageBox(int answer) { m->boxAnswers.push_back(answer); }
+const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
+
 int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
   if (!m->ready) return IDCANCEL;
+  m->boxTexts.push_back(r.text);
+  if (!m->boxAnswers.empty()) {
+    const int answer = m->boxAnswers.front();
+    m->boxAnswers.pop_front();
+    return answer;
+  }
   long style = 0;
   UINT set = r.type & MB_TYPEMASK;
   switch (set) {

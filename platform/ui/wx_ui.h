@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
@@ -29,6 +30,10 @@ class WxUi : public ui::Backend {
   bool Click(CDialog& dlg, int id);
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
+  // The next message box is answered so, without showing it (tests); the texts of all
+  // message boxes asked for are kept.
+  void AnswerMessageBox(int answer);
+  const std::vector<std::string>& MessageBoxTexts() const;
   // A script run inside the next modal loop, once the window is up.
   void OnNextModal(std::function<void(CWnd&)> script);
   // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.

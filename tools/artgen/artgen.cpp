@@ -25,28 +25,33 @@ struct Spot {
     uint32_t colour;  // 0xRRGGBB
 };
 
-// ---- The palette: 0 black, 1..216 a 6x6x6 colour cube, 217..254 greys, 255 white ----
+// ---- The palette: the display's 20 static colours at 0..9 and 246..255 (the screen keeps
+// them, so a picture's own colours live between), a 6x6x6 colour cube at 10..225 and 20
+// greys at 226..245 ----
 struct Rgb {
     uint8_t r, g, b;
 };
 std::vector<Rgb> Palette() {
+    static const Rgb kFirst[10] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
+                                   {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+    static const Rgb kLast[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+                                  {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
     std::vector<Rgb> p(256);
-    p[0] = {0, 0, 0};
-    int i = 1;
+    for (int i = 0; i < 10; ++i) p[i] = kFirst[i], p[246 + i] = kLast[i];
+    int i = 10;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b) p[i++] = {uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)};
-    for (int k = 0; k < 38; ++k) {
-        const uint8_t v = uint8_t(6 + k * 249 / 38);
+    for (int k = 0; k < 20; ++k) {
+        const uint8_t v = uint8_t(8 + k * 240 / 19);
         p[i++] = {v, v, v};
     }
-    p[255] = {255, 255, 255};
     return p;
 }
 
 uint8_t Nearest(const std::vector<Rgb>& pal, int r, int g, int b) {
-    int best = 0, bestD = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
+    int best = 10, bestD = 1 << 30;
+    for (int i = 10; i < 246; ++i) {
         const int dr = pal[i].r - r, dg = pal[i].g - g, db = pal[i].b - b;
         const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
         if (d < bestD) {
@@ -276,6 +281,14 @@ void Clipboard(cairo_t* cr) {
         cairo_stroke(cr);
         double cx = 0, cy = 0;
         for (auto& p : pts) cx += p.x / 4, cy += p.y / 4;
+        // The box the tick is drawn in, at the row's left end.
+        const double h = std::max(pts[0].y, pts[1].y) - std::min(pts[0].y, pts[3].y);
+        const double bx = std::max(pts[0].x, pts[1].x) + 8, by = cy - h * 0.4;
+        cairo_rectangle(cr, bx, by, h * 0.8, h * 0.8);
+        SetColour(cr, 0xFFFFFF);
+        cairo_fill_preserve(cr);
+        SetColour(cr, 0x303030);
+        cairo_stroke(cr);
         Label(cr, label, cx + 30, cy, 16, 0xFFFFFF);
     }
 }
