@@ -1,0 +1,105 @@
+// Documents, views and frames from templates; accelerators; key state and coordinates.
+#include <gtest/gtest.h>
+
+#include "platform/ui/doc_view.h"
+#include "platform/ui/headless_ui.h"
+
+namespace {
+
+struct Log {
+    std::vector<std::string> events;
+};
+Log* g_log = nullptr;
+
+struct Doc : CDocument {
+    Doc() { g_log->events.push_back("doc"); }
+    ~Doc() override { g_log->events.push_back("~doc"); }
+    bool OnNewDocument() override {
+        g_log->events.push_back("new");
+        return accept;
+    }
+    bool OnCmdMsg(UINT id, int) override {
+        g_log->events.push_back("doc cmd " + std::to_string(id));
+        return true;
+    }
+    static inline bool accept = true;
+};
+
+struct View : CView {
+    View() { BindCommand(7, &View::OnSeven); }
+    void OnInitialUpdate() override { g_log->events.push_back("initial"); }
+    void OnSeven() { g_log->events.push_back("view cmd 7"); }
+};
+
+TEST(DocTemplate, MakesDocumentFrameAndViewInOrderAndCloses) {
+    HeadlessUi ui;
+    Log log;
+    g_log = &log;
+    CWnd main;
+    main.CreateWnd(nullptr, "main", RECT{0, 0, 640, 480});
+    CDocTemplate t([] { return new Doc; }, nullptr, [] { return new View; });
+    Doc::accept = true;
+    CDocument* d = t.OpenDocumentFile(&main);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"doc", "new", "initial"}));
+    CView* v = d->GetFirstView();
+    ASSERT_NE(v, nullptr);
+    RECT r;
+    v->GetClientRect(&r);
+    EXPECT_EQ(r.right, 640);
+    // Commands: the view's own first, then the document's.
+    v->SendMessage(WM_COMMAND, 7);
+    v->SendMessage(WM_COMMAND, 8);
+    EXPECT_EQ(log.events.back(), "doc cmd 8");
+    EXPECT_EQ(log.events[log.events.size() - 2], "view cmd 7");
+    d->OnCloseDocument();
+    EXPECT_EQ(log.events.back(), "~doc");
+    // A refused OnNewDocument leaves nothing behind.
+    Doc::accept = false;
+    EXPECT_EQ(t.OpenDocumentFile(&main), nullptr);
+    EXPECT_EQ(log.events.back(), "~doc");
+    Doc::accept = true;
+    g_log = nullptr;
+}
+
+TEST(Accelerators, KeyWithModifiersSendsItsCommand) {
+    HeadlessUi ui;
+    Log log;
+    g_log = &log;
+    View v;
+    v.CreateWnd(nullptr, "", RECT{0, 0, 10, 10});
+    ui::SetAccelerators({{'C', true, true, false, 7}, {VK_F1, false, false, false, 9}});
+    ui.Key(v, WM_KEYDOWN, 'C');  // no modifiers: nothing
+    EXPECT_TRUE(log.events.empty());
+    ui::SetKeyDown(VK_CONTROL, true);
+    ui::SetKeyDown(VK_SHIFT, true);
+    ui.Key(v, WM_KEYDOWN, 'C');
+    EXPECT_EQ(log.events.back(), "view cmd 7");
+    ui::SetKeyDown(VK_CONTROL, false);
+    ui::SetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(GetKeyState('C') < 0, true);  // still down
+    ui.Key(v, WM_KEYUP, 'C');
+    EXPECT_EQ(GetKeyState('C'), 0);
+    ui::SetAccelerators({});
+    g_log = nullptr;
+}
+
+TEST(Coordinates, ClientToScreenThroughTheParents) {
+    HeadlessUi ui;
+    CWnd top, child;
+    top.CreateWnd(nullptr, "", RECT{100, 50, 500, 450});
+    child.CreateWnd(&top, "", RECT{10, 20, 110, 120});
+    POINT p{5, 5};
+    child.ClientToScreen(&p);
+    EXPECT_EQ(p.x, 115);
+    EXPECT_EQ(p.y, 75);
+    child.ScreenToClient(&p);
+    EXPECT_EQ(p.x, 5);
+    ui.Mouse(child, WM_MOUSEMOVE, 1, 2);
+    POINT c;
+    GetCursorPos(&c);
+    EXPECT_EQ(c.x, 111);
+    EXPECT_EQ(c.y, 72);
+}
+
+}  // namespace
