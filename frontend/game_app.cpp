@@ -119,7 +119,7 @@ bool CGameApp::InitInstance() {
     SetHostSendPath([] { return g_System.IsConnected(); }, [](std::string_view t) { SendNetworkText(t); });
     // 8.
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
-    InstallErrorDialogs([] {
+    if (m_bInstallErrorDialogs) InstallErrorDialogs([] {
         // The display gives the screen back before a fatal report: the view is hidden.
         if (CView* v = g_System.GetView()) v->ShowWindow(SW_HIDE);
     });

@@ -48,6 +48,8 @@ public:
     std::string m_commandLine;
     int32_t m_bDisplayModeChanged = 0;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    // Reports are shown in the front end's error dialogs (tests keep their own display).
+    bool m_bInstallErrorDialogs = true;
     // Where start-up stopped: 0 when it completed.
     int m_nStartupStop = 0;
 
