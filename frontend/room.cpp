@@ -20,7 +20,10 @@ int32_t g_MusicChanging = 0;
 
 CDIBView* GetFrontEndView() { return dynamic_cast<CDIBView*>(g_System.GetView()); }
 
-CBaseRoom::CBaseRoom() : m_pPalette(&g_Palette), m_hCursor(LoadCursor(kCursorHotSpot)) {}
+CBaseRoom::CBaseRoom() : m_pPalette(&g_Palette), m_hCursor(LoadCursor(kCursorHotSpot)) {
+    // Without the hot-spot cursor's image the pointing hand marks the hot spots.
+    if (!m_hCursor) m_hCursor = LoadStandardCursor(IDC_HAND);
+}
 
 CBaseRoom::~CBaseRoom() {
     FreeHotSpots();

@@ -132,6 +132,7 @@ CSetupClipboard::CSetupClipboard() {
     m_strPicture = "clipbrdx.dib";
     m_bStretchPicture = 1;
     m_hClipCursor = LoadCursor(kCursorClipboard);
+    if (!m_hClipCursor) m_hClipCursor = m_hCursor;
 }
 
 CSetupClipboard::~CSetupClipboard() = default;

@@ -229,3 +229,18 @@ TEST(DibView, CapturesContinueAfterTheHighestNumberAndCarryTheHeader) {
 }
 
 }  // namespace
+
+#include "frontend/file_exists_dlg.h"
+
+namespace {
+
+TEST(FileExistsDlg, EndsWithTheChosenButton) {
+    HeadlessUi ui;
+    for (int id : {kFileExistsAppend, kFileExistsOverwrite, IDCANCEL}) {
+        CFileExistsDlg dlg;
+        ui.OnNextModal([&ui, id](CWnd& w) { ui.Click(static_cast<CDialog&>(w), id); });
+        EXPECT_EQ(dlg.DoModal(), id);
+    }
+}
+
+}  // namespace
