@@ -359,6 +359,24 @@ TEST_F(RoomsFixture, OpeningEndsAtOnceWithoutPicturesAndOnEsc) {
     doc->Heartbeat();
     EXPECT_EQ(g_System.GetRunMode(), kDocOffline);
     doc->OnCloseDocument();
+
+    // Title and credits without a video: fade in, hold 3 s, fade out, credits the same,
+    // then the sequence ends for want of the video.
+    box.Write("game/DIBS/credits2.DIB", bmp);
+    g_System.SetNextDocument(kDocOpening);
+    d = GetDocumentTemplate(kDocOpening)->OpenDocumentFile(&frame, true);
+    doc = dynamic_cast<COpenDoc*>(d);
+    ASSERT_NE(doc, nullptr);
+    std::vector<uint32_t> states;
+    for (int i = 0; i < 2000 && g_System.GetRunMode() == kDocOpening; ++i) {
+        now += 25;
+        doc->Heartbeat();
+        if (states.empty() || states.back() != doc->GetState()) states.push_back(doc->GetState());
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{COpenDoc::kTitle, COpenDoc::kCredits, COpenDoc::kFinished}));
+    EXPECT_EQ(g_System.GetRunMode(), kDocOffline);
+    EXPECT_FALSE(doc->IsVideoPlaying());
+    doc->OnCloseDocument();
     g_pCurrentDoc = nullptr;
     platform::SetMillisecondSource({});
 }
