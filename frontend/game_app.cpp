@@ -13,6 +13,7 @@
 #include "frontend/opening.h"
 #include "frontend/report_dialogs.h"
 #include "frontend/shell_strings.h"
+#include "frontend/splash.h"
 #include "frontend/sound_manager.h"
 #include "net/host_message.h"
 #include "platform/base/string_table.h"
@@ -61,6 +62,7 @@ CGameApp::~CGameApp() = default;
 
 bool CGameApp::CheckStatus() {
     if (g_StartupStatus == kStatusOk) return true;
+    CSplashScreen::HideSplash();
     if (g_StartupStatus == kStatusNonFatal) {
         g_ErrorReporter.ReportError(g_StartupMessageId);
         return true;
@@ -82,11 +84,14 @@ bool CGameApp::InitInstance() {
     }
     // 2, 3.
     g_System.InitLanguage();
+    CSplashScreen::EnableSplash(m_bShowSplash);
+    CSplashScreen::ShowSplash(nullptr);
     // 5. The document templates.
     for (int k = 1; k <= 5; ++k) GetDocumentTemplate(k);
     // 6.
     g_System.SetApp(this);
     if (!g_System.InitDirectories()) {
+        CSplashScreen::HideSplash();
         AfxMessageBox(LoadString(6041), MB_OK | MB_ICONSTOP);
         m_nStartupStop = 6;
         return false;
@@ -147,11 +152,13 @@ bool CGameApp::InitInstance() {
     if (m_steps.objectsList) {
         const int32_t r = m_steps.objectsList();
         if (r != 0) {
+            CSplashScreen::HideSplash();
             m_nStartupStop = 12;
             g_ErrorReporter.FatalError((r & OBJLIST_NOT_OPENED) ? 6114 : (r & OBJLIST_BAD_CHECK) ? 6115 : 6116);
         }
     }
     // 13. The display.
+    CSplashScreen::HideSplash();
     ClearErrorState();
     const int32_t display = m_steps.openDisplay ? m_steps.openDisplay() : 0;
     if (display != 0) {

@@ -50,6 +50,8 @@ public:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     // Reports are shown in the front end's error dialogs (tests keep their own display).
     bool m_bInstallErrorDialogs = true;
+    // The splash window while the program loads (the command line's choice).
+    bool m_bShowSplash = true;
     // Where start-up stopped: 0 when it completed.
     int m_nStartupStop = 0;
 

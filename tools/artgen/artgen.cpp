@@ -4,7 +4,9 @@
 // design coordinates the rooms use), each outline a shaded shape with its label, over a
 // period scene of sky, grass and hangars.
 //
-//   artgen <output folder>
+//   artgen <picture folder> [<assets folder>]
+//
+// With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300).
 #include <cairo.h>
 
 #include <algorithm>
@@ -371,7 +373,7 @@ bool WriteDib(const std::string& path, cairo_surface_t* s, const std::vector<Rgb
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <output folder>\n");
+        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder>]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -409,6 +411,21 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
                 return 1;
             }
+        }
+    }
+    if (argc >= 3) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, 400 / 1024.0, 300 / 768.0);
+        Titles(cr, false);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const std::string path = std::string(argv[2]) + "/bitmap267.bmp";
+        const bool ok = WriteDib(path, s, pal, lut);
+        cairo_surface_destroy(s);
+        if (!ok) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
         }
     }
     return 0;
