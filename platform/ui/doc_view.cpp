@@ -1,6 +1,11 @@
 #include "platform/ui/doc_view.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <utility>
+
+#include "platform/ui/backend.h"
 
 namespace {
 std::vector<Accelerator> g_accelerators;
@@ -115,3 +120,70 @@ bool TranslateAccelerator(CWnd& target, UINT msg, WPARAM vk) {
 }
 
 }  // namespace ui
+
+// ---- CStatusBar ----
+
+CStatusBar::CStatusBar() { BindMessage(WM_PAINT, &CStatusBar::OnPaint); }
+
+bool CStatusBar::Create(CWnd* parent, const std::vector<int>& paneWidths, int height) {
+    if (!parent || paneWidths.empty()) return false;
+    m_widths = paneWidths;
+    m_panes.assign(paneWidths.size(), std::string());
+    RECT c{};
+    parent->GetClientRect(&c);
+    return CreateWnd(parent, "", RECT{0, c.bottom - height, c.right, c.bottom}, true);
+}
+
+bool CStatusBar::SetPaneText(int index, const std::string& text) {
+    if (index < 0 || index >= GetPaneCount()) return false;
+    if (m_panes[static_cast<size_t>(index)] != text) {
+        m_panes[static_cast<size_t>(index)] = text;
+        Invalidate();
+    }
+    return true;
+}
+
+std::string CStatusBar::GetPaneText(int index) const {
+    return index >= 0 && index < GetPaneCount() ? m_panes[static_cast<size_t>(index)] : std::string();
+}
+
+RECT CStatusBar::GetItemRect(int index) const {
+    RECT c{};
+    GetClientRect(&c);
+    if (index < 0 || index >= GetPaneCount()) return RECT{};
+    int others = 0;
+    for (size_t i = 1; i < m_widths.size(); ++i) others += m_widths[i];
+    int left = 0;
+    for (int i = 0; i < index; ++i) left += i == 0 ? std::max(0, static_cast<int>(c.right) - others) : m_widths[static_cast<size_t>(i)];
+    const int width = index == 0 ? std::max(0, static_cast<int>(c.right) - others) : m_widths[static_cast<size_t>(index)];
+    return RECT{left, 0, left + width, c.bottom};
+}
+
+LRESULT CStatusBar::OnPaint(WPARAM, LPARAM) {
+    RECT c{};
+    GetClientRect(&c);
+    if (c.right <= 0 || c.bottom <= 0) return 0;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.right, c.bottom);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    for (int i = 0; i < GetPaneCount(); ++i) {
+        const RECT r = GetItemRect(i);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_rectangle(cr, r.left + 1.5, 2.5, r.right - r.left - 3, c.bottom - 5);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, r.left + 5, c.bottom - 6);
+        cairo_show_text(cr, m_panes[static_cast<size_t>(i)].c_str());
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    ui::ImageView view{reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)), c.right, c.bottom,
+                       cairo_image_surface_get_stride(s), s};
+    ui::PaintImage(*this, 0, view, RECT{0, 0, c.right, c.bottom}, 0, 0);
+    cairo_surface_destroy(s);
+    return 0;
+}

@@ -121,3 +121,22 @@ const std::vector<Accelerator>& GetAccelerators();
 bool TranslateAccelerator(CWnd& target, UINT msg, WPARAM vk);
 
 }  // namespace ui
+
+// A status bar along the bottom of a frame: panes of text, the first stretching.
+class CStatusBar : public CWnd {
+public:
+    CStatusBar();
+    // Creates the bar at the bottom of the parent's client area, with pane widths in pixels
+    // (the first pane takes what the others leave).
+    bool Create(CWnd* parent, const std::vector<int>& paneWidths, int height = 20);
+    bool SetPaneText(int index, const std::string& text);
+    std::string GetPaneText(int index) const;
+    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+    // The panes' rectangles in the bar's client coordinates.
+    RECT GetItemRect(int index) const;
+
+private:
+    LRESULT OnPaint(WPARAM, LPARAM);
+    std::vector<int> m_widths;
+    std::vector<std::string> m_panes;
+};

@@ -21,6 +21,18 @@
 class CWnd;
 class CMenu;
 
+// The state a command's user-interface element should show (a menu item's enabled and
+// check marks), filled by the update handler bound to the command.
+class CCmdUI {
+ public:
+  explicit CCmdUI(UINT id) : m_nID(id) {}
+  void Enable(bool on = true) { m_bEnabled = on; }
+  void SetCheck(int check = 1) { m_nCheck = check; }
+  UINT m_nID;
+  bool m_bEnabled = true;
+  int m_nCheck = 0;
+};
+
 // Data of a WM_NOTIFY notification (up-down, tab and tree controls). The handler may set
 // result (a nonzero result refuses an up-down step or a tab change).
 struct Notification {
@@ -86,6 +98,16 @@ class CWnd {
     for (int id = first; id <= last; ++id)
       m_commandMap[{id, code}] = [self, fn, id](Notification*) { (self->*fn)(static_cast<UINT>(id)); };
   }
+
+  // Update handlers of commands: they say whether the command's menu item is enabled and
+  // checked. A popup menu asks its owner before it shows.
+  template <class T>
+  void BindUpdate(int id, void (T::*fn)(CCmdUI&)) {
+    T* self = static_cast<T*>(this);
+    m_updateMap[id] = [self, fn](CCmdUI& ui) { (self->*fn)(ui); };
+  }
+  // True when a handler filled ui.
+  virtual bool OnUpdateCmdUI(CCmdUI& ui);
 
   // WM_COMMAND: runs the handler bound to (id, code); true when there was one.
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
@@ -160,6 +182,7 @@ class CWnd {
  private:
   std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
   std::map<std::pair<int, int>, std::function<void(Notification*)>> m_commandMap;
+  std::map<int, std::function<void(CCmdUI&)>> m_updateMap;
   friend class CDialog;
 };
 
@@ -208,6 +231,9 @@ class CMenu {
   // A popup item: the submenu's items are copied in.
   bool AppendMenu(UINT flags, const CMenu& sub, const std::string& text);
   int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+  // Asks the owner's update handlers for each command item (and those of submenus) and
+  // sets its grayed and checked flags.
+  void UpdateItems(CWnd* owner);
   const std::vector<Item>& Items() const { return m_items; }
   // Shows the menu at (x, y) in screen coordinates. With TPM_RETURNCMD the chosen command
   // is returned (0 when none); otherwise WM_COMMAND is posted to the owner and the result

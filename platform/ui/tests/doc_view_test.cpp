@@ -103,3 +103,60 @@ TEST(Coordinates, ClientToScreenThroughTheParents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Owner : CWnd {
+    Owner() {
+        BindUpdate(10, &Owner::OnUpdateTen);
+        BindUpdate(11, &Owner::OnUpdateEleven);
+    }
+    void OnUpdateTen(CCmdUI& ui) { ui.Enable(tenEnabled); }
+    void OnUpdateEleven(CCmdUI& ui) { ui.SetCheck(elevenChecked ? 1 : 0); }
+    bool tenEnabled = false;
+    bool elevenChecked = true;
+};
+
+TEST(MenuUpdates, ItemsTakeTheOwnersEnabledAndCheckedState) {
+    HeadlessUi ui;
+    Owner owner;
+    owner.CreateWnd(nullptr, "", RECT{0, 0, 10, 10});
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 11, "Eleven");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 10, "Ten");
+    menu.AppendMenu(MF_STRING, 12, "Twelve");
+    menu.AppendMenu(MF_POPUP, sub, "More");
+    menu.TrackPopupMenu(0, 0, 0, &owner);
+    const CMenu& shown = ui.MenusShown().back();
+    EXPECT_TRUE(shown.Items()[0].flags & MF_GRAYED);
+    EXPECT_FALSE(shown.Items()[1].flags & (MF_GRAYED | MF_CHECKED));  // no handler: as built
+    EXPECT_TRUE(shown.Items()[2].sub->Items()[0].flags & MF_CHECKED);
+    owner.tenEnabled = true;
+    owner.elevenChecked = false;
+    menu.TrackPopupMenu(0, 0, 0, &owner);
+    EXPECT_FALSE(ui.MenusShown().back().Items()[0].flags & MF_GRAYED);
+    EXPECT_FALSE(ui.MenusShown().back().Items()[2].sub->Items()[0].flags & MF_CHECKED);
+}
+
+TEST(StatusBar, PanesTextAndPlaces) {
+    HeadlessUi ui;
+    CWnd frame;
+    frame.CreateWnd(nullptr, "", RECT{0, 0, 300, 200});
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&frame, {0, 60, 40}));
+    EXPECT_EQ(bar.m_rect.top, 180);
+    EXPECT_EQ(bar.GetItemRect(0).right, 200);
+    EXPECT_EQ(bar.GetItemRect(1).left, 200);
+    EXPECT_EQ(bar.GetItemRect(2).right, 300);
+    EXPECT_TRUE(bar.SetPaneText(1, "Ready"));
+    EXPECT_FALSE(bar.SetPaneText(3, "x"));
+    EXPECT_EQ(bar.GetPaneText(1), "Ready");
+    bar.SendMessage(WM_PAINT);
+    ASSERT_FALSE(ui.PaintedImages().empty());
+    EXPECT_EQ(ui.PaintedImages().back().src.right, 300);
+}
+
+}  // namespace
