@@ -103,14 +103,9 @@ bool CGameApp::InitInstance() {
     g_System.GetScreenSize(&sw, &sh);
     if (sw <= 0 || sh <= 0) g_System.SetScreenMeasure([](int* w, int* h) { *w = 1024; *h = 768; return true; }),
                             g_System.InitScreenSize();
+    // The link to the host is made by the on-line log-in, which is not part of the program
+    // yet: the frame starts without one and the program plays stand-alone.
     std::unique_ptr<net::HostLink> link;
-    if (!m_commandLine.empty()) {
-        const net::LaunchParams launch = net::ParseLaunchParams(m_commandLine);
-        if (launch.valid) {
-            auto tcp = std::make_unique<net::TcpHostLink>();
-            if (tcp->Connect(launch.server, launch.port)) link = std::move(tcp);
-        }
-    }
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!m_pMainFrame->Create(kMainWindowTitle, std::move(link))) {
         m_nStartupStop = 7;
