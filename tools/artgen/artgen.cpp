@@ -192,6 +192,30 @@ void Hangar(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t co
     cairo_fill(cr);
 }
 
+// A biplane seen from the front and below: two wings with struts, the fuselage, the
+// wheels and the propeller's disc.
+void Biplane(cairo_t* cr, double cx, double cy, double span, uint32_t colour) {
+    const double u = span / 20;
+    SetColour(cr, colour);
+    cairo_rectangle(cr, cx - 10 * u, cy - 3 * u, 20 * u, 1.2 * u);  // upper wing
+    cairo_rectangle(cr, cx - 9 * u, cy + 1 * u, 18 * u, 1.0 * u);   // lower wing
+    cairo_fill(cr);
+    cairo_set_line_width(cr, std::max(1.0, 0.4 * u));
+    for (double x : {-7.0, -4.0, 4.0, 7.0}) {
+        cairo_move_to(cr, cx + x * u, cy - 2 * u);
+        cairo_line_to(cr, cx + x * u, cy + 1 * u);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 1.8 * u, 0, 2 * M_PI);  // fuselage
+    cairo_fill(cr);
+    cairo_arc(cr, cx - 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cairo_arc(cr, cx + 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cairo_fill(cr);
+    SetColour(cr, 0xC0C0C0, 0.5);
+    cairo_arc(cr, cx, cy, 2.8 * u, 0, 2 * M_PI);  // the propeller's disc
+    cairo_fill(cr);
+}
+
 // ---- The rooms ----
 
 void MainAirfield(cairo_t* cr) {
@@ -217,6 +241,10 @@ void MainAirfield(cairo_t* cr) {
         {{{886, 608}, {886, 711}, {956, 711}, {956, 608}}, "Baa", 0xE8E8E0},
         {{{34, 522}, {34, 571}, {144, 571}, {144, 522}}, "Exit", 0xB03020},
     });
+    // The flight overhead that the three outlines above stand for.
+    Biplane(cr, 300, 230, 90, 0x302820);
+    Biplane(cr, 495, 120, 50, 0x302820);
+    Biplane(cr, 760, 190, 120, 0x302820);
 }
 
 void SetupHangar(cairo_t* cr) {
@@ -227,7 +255,18 @@ void SetupHangar(cairo_t* cr) {
     SetColour(cr, 0x9A9A90);
     Poly(cr, {{0, 768}, {220, 420}, {800, 420}, {1024, 768}});
     cairo_fill(cr);
-    Sky(cr, 0);
+    // The roof's trusses.
+    SetColour(cr, 0x2A2A30);
+    cairo_set_line_width(cr, 6);
+    for (int i = 0; i <= 8; ++i) {
+        cairo_move_to(cr, i * 128, 0);
+        cairo_line_to(cr, 220 + i * 72.5, 420);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        cairo_move_to(cr, 0, k * 90);
+        cairo_line_to(cr, 1024, k * 90);
+    }
+    cairo_stroke(cr);
     SetColour(cr, 0x8AB0D8);
     cairo_rectangle(cr, 520, 300, 220, 120);
     cairo_fill(cr);
@@ -309,11 +348,7 @@ void Titles(cairo_t* cr, bool credits) {
         Label(cr, "A combat flight simulator of the Second World War\n\nSample art set", 512, 420, 28, 0xFFFFFF);
     } else {
         // A biplane's silhouette over the title.
-        SetColour(cr, 0x101010);
-        cairo_rectangle(cr, 380, 300, 260, 14);
-        cairo_rectangle(cr, 400, 350, 220, 12);
-        cairo_rectangle(cr, 470, 320, 90, 30);
-        cairo_fill(cr);
+        Biplane(cr, 512, 300, 300, 0x101010);
         Label(cr, "SKYREND III", 512, 500, 84, 0xF0D890);
     }
 }

@@ -58,7 +58,7 @@ void ExpectLike(const std::string& capture, const std::string& reference) {
     ASSERT_TRUE(got.Ok());
     Png want(ReferencePath(reference));
     ASSERT_TRUE(want.Ok()) << "no reference " << reference;
-    EXPECT_LT(DifferentShare(got, want), 0.03) << capture << " against " << reference;
+    EXPECT_LT(DifferentShare(got, want), 0.02) << capture << " against " << reference;
 }
 
 template <class F>
