@@ -382,3 +382,24 @@ TEST_F(RoomsFixture, OpeningEndsAtOnceWithoutPicturesAndOnEsc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomsFixture, RoomsNotYetInTheProgramSaySoAndLeadBack) {
+    g_HeadToHead = g_ReturningFromFlight = g_OpsReferenceFlag = 0;
+    CConfigDoc doc;
+    CBaseRoom* main = doc.FirstRoom();
+    ASSERT_NE(main, nullptr);
+    main->Enter();
+    doc.GoToRoom("operations");
+    ASSERT_FALSE(ui.MessageBoxes().empty());
+    EXPECT_EQ(ui.MessageBoxes().back().text, kNotAvailableText);
+    EXPECT_EQ(g_pCurrentRoom, main);
+    EXPECT_TRUE(main->IsActive());
+    // Only registered names lead anywhere.
+    doc.GoToRoom("nowhere");
+    EXPECT_EQ(g_pCurrentRoom, main);
+    g_pCurrentDoc = nullptr;
+}
+
+}  // namespace

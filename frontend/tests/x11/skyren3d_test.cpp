@@ -86,7 +86,7 @@ bool InRoom(const char* title) {
 
 TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
     testsupport::TempDir windows;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nDelay=1\r\n");
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\nDelay=0\r\n");
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
     OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
     WxUi ui;
@@ -107,6 +107,29 @@ TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
         const std::string main = CapturePath("skyren3d_main_airfield.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), main, WxUi::ImageHasContent));
         ExpectLike(main, "main_airfield.png");
+
+        // A label shows over the hot spot under the pointer; Alt shows them all.
+        auto visibleTips = [] {
+            int n = 0;
+            for (auto& h : g_pCurrentRoom->HotSpots())
+                n += h->m_pTip->GetTooltip() && h->m_pTip->GetTooltip()->IsWindowVisible();
+            return n;
+        };
+        POINT over{290, 455};
+        View()->ClientToScreen(&over);
+        SetCursorPos(over.x, over.y);
+        View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(290, 455));
+        EXPECT_EQ(visibleTips(), 1);
+        EXPECT_TRUE(g_pCurrentRoom->HotSpots()[3]->m_pTip->GetTooltip()->IsWindowVisible());
+        ui::SetKeyDown(VK_MENU, true);
+        View()->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+        EXPECT_EQ(visibleTips(), 11);
+        const std::string labels = CapturePath("skyren3d_main_airfield_labels.png");
+        ui.Process(100);
+        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), labels, WxUi::ImageHasContent));
+        ui::SetKeyDown(VK_MENU, false);
+        View()->SendMessage(WM_SYSKEYUP, VK_MENU, 0);
+        EXPECT_EQ(visibleTips(), 1);
 
         // Setup: the hangar, then its clipboard.
         Click(290, 455);
