@@ -2,6 +2,8 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/about_dlg.h"
+#include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
@@ -191,7 +193,10 @@ void CMainAirfield::OnBaa(int32_t, int32_t, int32_t) {
     GetSound().SetMusicState(0);
     GetSound().Panic();
     GetSound().SetMasterVolume(127);
-    AfxMessageBox(LoadString(6128) + "\nFE Version: " + LoadString(6124), MB_OK | MB_ICONINFORMATION);
+    {
+        CAboutDlg about(AfxGetMainWnd());
+        about.DoModal();
+    }
     GetSound().Panic();
     if (g_pOfflineRoom) GetSound().SetMusicState(g_pOfflineRoom->GetMusicState());
     GetSound().SetMasterVolume(g_User.GetMusicVolume());

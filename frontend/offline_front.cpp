@@ -3,6 +3,8 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/main_airfield.h"
+#include "frontend/about_dlg.h"
+#include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
@@ -256,9 +258,11 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
         case 83:
             OnPreferences(2);
             return true;
-        case ID_APP_ABOUT:
-            AfxMessageBox(LoadString(6128) + "\nFE Version: " + LoadString(6124), MB_OK | MB_ICONINFORMATION);
+        case ID_APP_ABOUT: {
+            CAboutDlg about(AfxGetMainWnd());
+            about.DoModal();
             return true;
+        }
         case 85:
             OnAppExit();
             return true;

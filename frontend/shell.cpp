@@ -163,6 +163,11 @@ CMainFrame::CMainFrame() {
         if (CWnd* view = static_cast<CWnd*>(g_System.GetView())) view->SendMessage(kMsgViewNotify, w, l);
         return 0;
     });
+    // Menus and modal dialogs keep the game running: the heartbeat runs while they wait.
+    BindMessage(WM_ENTERIDLE, [](WPARAM, LPARAM) -> LRESULT {
+        if (g_pCurrentDoc) g_pCurrentDoc->Heartbeat();
+        return 0;
+    });
     BindMessage(WM_CLOSE, [this](WPARAM, LPARAM) -> LRESULT {
         DestroyWindow();
         PostQuitMessage(0);

@@ -9,6 +9,7 @@
 #include "core/user.h"
 #include "frontend/dib_view.h"
 #include "frontend/shell.h"
+#include "frontend/shell_strings.h"
 #include "net/host_message.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
@@ -241,6 +242,40 @@ TEST(FileExistsDlg, EndsWithTheChosenButton) {
         ui.OnNextModal([&ui, id](CWnd& w) { ui.Click(static_cast<CDialog&>(w), id); });
         EXPECT_EQ(dlg.DoModal(), id);
     }
+}
+
+}  // namespace
+
+#include "frontend/about_dlg.h"
+
+namespace {
+
+TEST(AboutDlg, ShowsTitleVersionAndLastHost) {
+    testsupport::CoreSandbox box;
+    HeadlessUi ui;
+    RegisterShellStrings();
+    g_User.SetHostVersion("");
+    CAboutDlg dlg;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& d = static_cast<CDialog&>(w);
+        EXPECT_EQ(d.GetWindowText(), "Skyrend III");
+        EXPECT_EQ(d.GetDlgItemText(1229), "3.10");
+        EXPECT_EQ(d.GetDlgItemText(1230), " ");
+        ui.Click(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(LinkFixture, MenusAndDialogsKeepTheHeartbeatRunning) {
+    struct Doc : CSRDoc {
+        int beats = 0;
+        void Heartbeat() override { ++beats; }
+    } doc;
+    frame.SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    EXPECT_EQ(doc.beats, 1);
+    g_pCurrentDoc = nullptr;
+    frame.SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+    EXPECT_EQ(doc.beats, 1);
 }
 
 }  // namespace
