@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/dib_view.h"
@@ -276,6 +277,72 @@ TEST_F(LinkFixture, MenusAndDialogsKeepTheHeartbeatRunning) {
     g_pCurrentDoc = nullptr;
     frame.SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
     EXPECT_EQ(doc.beats, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkFixture, FatalCodesOfTheLinkToMessages) {
+    RegisterShellStrings();
+    g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
+    struct Case {
+        WPARAM code;
+        const char* text;
+        const char* shown;  // null: nothing reported
+    };
+    const Case cases[] = {{201, nullptr, "WinSock error: Failed connect."},
+                          {205, nullptr, "WinSock error:"},
+                          {205, "refused", "WinSock error: refused"},
+                          {999, "odd", "WM_CEFATAL: odd"},
+                          {999, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        g_System.SetHostState(1);
+        g_DisconnectPending = 0;
+        box.reports.clear();
+        frame.SendMessage(kMsgCommFatal, c.code, reinterpret_cast<LPARAM>(c.text));
+        if (c.shown) {
+            ASSERT_EQ(box.reports.size(), 1u) << c.code;
+            EXPECT_NE(box.reports[0].text.find(c.shown), std::string::npos) << box.reports[0].text;
+        } else {
+            EXPECT_TRUE(box.reports.empty());
+        }
+        EXPECT_EQ(g_DisconnectReason, 3);
+        EXPECT_EQ(g_DisconnectDetail, static_cast<int32_t>(c.code));
+        EXPECT_EQ(g_DisconnectPending, 1);  // the connection ends in every case
+        EXPECT_EQ(g_System.GetHostState(), -3);
+    }
+    g_DisconnectPending = 0;
+    g_DisconnectReason = 1;
+}
+
+TEST_F(LinkFixture, LagReadingsAreReportedWhenTheHostAsks) {
+    int16_t limits[55] = {};
+    frame.SetLagLimits(limits);
+    frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(120, 3));
+    EXPECT_TRUE(link->sent.empty());  // the limits are off until the host sets them
+    limits[54] = 1;
+    frame.SetLagLimits(limits);
+    frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(120, 3));
+    frame.SendMessage(kMsgReceiveLagReport, 0, MAKELPARAM(80, 3));
+    ASSERT_EQ(link->sent.size(), 2u);
+    // (9,11): the class and kind, the subtype, the reading as five digits.
+    CHostMessage m;
+    const std::string& t = link->sent[0];
+    m.FromText(t.substr(2, t.size() - 2 - 4));
+    CHostMsgId id;
+    m.GetMessageId(id);
+    EXPECT_EQ(id.GetKind(), 11);
+    int16_t sub = 0;
+    m.GetByte(sub);
+    EXPECT_EQ(sub, 0);
+    int32_t reading = 0;
+    m.GetInt5(reading);
+    EXPECT_EQ(reading, 120);
+    m.FromText(link->sent[1].substr(2, link->sent[1].size() - 6));
+    m.GetMessageId(id);
+    m.GetByte(sub);
+    EXPECT_EQ(sub, 10);
 }
 
 }  // namespace
