@@ -223,6 +223,7 @@ void CBaseRoom::FadeOut() {
         if (view) {
             view->UpdateColorTable();
             view->Refresh();
+            view->UpdateWindow();
         }
         if (g_MusicChanging) {
             GetSound().SetMasterVolume(static_cast<int>(volume * (19 - i) / 19.0));
@@ -255,6 +256,7 @@ void CBaseRoom::FadeIn() {
         if (view) {
             view->UpdateColorTable();
             view->Refresh();
+            view->UpdateWindow();
         }
         if (g_MusicChanging) {
             GetSound().SetMasterVolume(static_cast<int>(volume * i / 19.0));

@@ -53,6 +53,8 @@ class Backend {
   // Visibility, enabled state, title or rectangle of a window changed.
   virtual void WindowChanged(CWnd&) {}
   virtual void Invalidate(CWnd&) {}
+  // Paints what is invalid now, before returning (UpdateWindow).
+  virtual void UpdateNow(CWnd&) {}
   virtual void ControlChanged(CDialog&, int /*id*/) {}
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}

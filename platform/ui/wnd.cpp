@@ -396,7 +396,9 @@ void CWnd::MoveWindow(const RECT& r, bool repaint) {
   }
 }
 
-void CWnd::UpdateWindow() {}
+void CWnd::UpdateWindow() {
+  if (m_hWnd) ui::GetBackend().UpdateNow(*this);
+}
 void CWnd::Invalidate(bool) {
   if (m_hWnd) ui::GetBackend().Invalidate(*this);
 }

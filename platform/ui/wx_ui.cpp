@@ -866,6 +866,10 @@ void WxUi::Invalidate(CWnd& w) {
   if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Refresh(false);
 }
 
+void WxUi::UpdateNow(CWnd& w) {
+  if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Update();
+}
+
 void WxUi::ControlChanged(CDialog& dlg, int id) { m->Sync(dlg, id); }
 
 void WxUi::FocusChanged(CDialog& dlg, int id) {

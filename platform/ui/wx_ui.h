@@ -53,6 +53,7 @@ class WxUi : public ui::Backend {
   void WindowDestroyed(CWnd&) override;
   void WindowChanged(CWnd&) override;
   void Invalidate(CWnd&) override;
+  void UpdateNow(CWnd&) override;
   void ControlChanged(CDialog&, int id) override;
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
