@@ -220,7 +220,22 @@ int emptyQ(QELT_que* q) {
     return 1;
 }
 
+// The slot object still sounding the head entry of a queue, or null.
+Snd* HeadObject(QELT_que* q) {
+    Snd* head = q->entries[q->head];
+    if (head == nullptr || head->slotNumber < 0 || head->playCode == -1) {
+        return nullptr;
+    }
+    SlotAry* table = TableForKind(head->kind);
+    if (table == nullptr || head->slotNumber >= table->size) {
+        return nullptr;
+    }
+    auto* object = static_cast<Snd*>(table->objects[head->slotNumber]);
+    return (object != nullptr && object->playCode == head->playCode) ? object : nullptr;
+}
+
 int stopQ(QELT_que* q) {
+    Snd* sounding = (QELT_g_QUEary.flags[q->index] & kSlotPlaying) ? HeadObject(q) : nullptr;
     emptyQ(q);
     q->pending = 0;
     if (!(QELT_g_QUEary.flags[q->index] & kSlotPlaying)) {
@@ -241,10 +256,12 @@ int stopQ(QELT_que* q) {
     SlotAry* table = TableForKind(head->kind);
     if (table == nullptr) {
         errorf("stopQ(log): strange switch type %d", head->kind);
-    } else if (head->slotNumber < table->size) {
-        auto* object = static_cast<Snd*>(table->objects[head->slotNumber]);
-        if (object != nullptr && object->playCode == head->playCode && object->playCode != -1) {
-            stopSnd(object);
+    } else if (sounding != nullptr) {
+        // Emptying gave the slot back; the sound in it is still ours and ends now.
+        if (sounding->kind == kKindSequence) {
+            SEQ_end(sounding, 1);
+        } else if (g_lib.digital) {
+            SPL_end(sounding, 1);
         }
     }
     releaseHead(q);

@@ -39,6 +39,7 @@ int playQ(QELT_que* q);
 int emptyQ(QELT_que* q);
 int stopQ(QELT_que* q);
 void releaseHead(QELT_que* q);
+Snd* HeadObject(QELT_que* q);
 void Qsynch(QELT_que* q);
 void updateQSPL(audio::Sample* sample);
 void Q_update();

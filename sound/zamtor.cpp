@@ -137,20 +137,8 @@ void SDrv::stopState() {
         if (q->count == 0 && !(QELT_g_QUEary.flags[q->index] & kSlotPlaying)) {
             continue;
         }
-        Snd* head = q->entries[q->head];
-        bool sounding = false;
-        if (head != nullptr && head->slotNumber >= 0) {
-            SlotAry* table = head->kind == kKindSequence ? &QELT_g_SEQary
-                             : (head->kind == kKindSample || head->kind == kKindStream) ? &QELT_g_SPLary
-                                                                                        : nullptr;
-            if (table == nullptr) {
-                errorf("emptyQ: strange switch type %d on verify!", head->kind);
-            } else if (head->slotNumber < table->size) {
-                auto* object = static_cast<Snd*>(table->objects[head->slotNumber]);
-                sounding = object != nullptr && object->playCode == head->playCode && head->playCode != -1 &&
-                           (QELT_g_QUEary.flags[q->index] & kSlotPlaying);
-            }
-        }
+        // A head still sounding finishes (its loop ends there); anything else stops.
+        const bool sounding = (QELT_g_QUEary.flags[q->index] & kSlotPlaying) && HeadObject(q) != nullptr;
         if (sounding) {
             emptyQ(q);
         } else {
