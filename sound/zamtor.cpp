@@ -621,16 +621,43 @@ void DC_Think(ADrv* d, const int32_t* subStart, int number, const DoState* state
 
 using namespace quelto;
 
-int ZMTR_init() {
-    LibraryLock lock;
-    // A second start rebuilds the drivers: the first ones go.
-    if (g_zamtorOn) {
-        for (int i = 0; i < QELT_g_SDRVary.size; ++i) {
-            if (SDrv* sd = SoundDriverAt(i); sd != nullptr && sd->activeCount > 0) {
-                sd->stopState();
+namespace {
+
+// Stops every loaded program, gives its queues back and destroys the drivers; the number of
+// sound drivers that were playing.
+int ReleaseEngine() {
+    int active = 0;
+    for (int i = 0; i < QELT_g_SDRVary.size; ++i) {
+        SDrv* sd = SoundDriverAt(i);
+        if (sd == nullptr) {
+            continue;
+        }
+        if (sd->activeCount > 0) {
+            sd->stopState();
+            ++active;
+        }
+        for (uint32_t code : sd->qCodes) {
+            const int slot = QELT_g_QUEary.checkCode(static_cast<int32_t>(code));
+            if (QELT_que* q = slot < 0 ? nullptr : QueueAt(slot)) {
+                QELT_g_QUEary.unreserve(slot);
+                q->driver = -1;
+                if (q->count == 0 && !(QELT_g_QUEary.flags[slot] & kSlotPlaying)) {
+                    QELT_g_QUEary.free(slot);
+                }
             }
         }
-        DestroyDrivers();
+    }
+    DestroyDrivers();
+    return active;
+}
+
+}  // namespace
+
+int ZMTR_init() {
+    LibraryLock lock;
+    // A second start rebuilds the drivers: the first ones go, with their queues.
+    if (g_zamtorOn) {
+        ReleaseEngine();
         g_lib.loadedMusicPrograms = 0;
     }
     g_zamtorOn = true;
@@ -666,29 +693,10 @@ int ZMTR_shutdown() {
         return 1;
     }
     errorf("-> ZMTR_shutdown");
-    g_zamtorOn = false;
     const int loaded = g_lib.loadedMusicPrograms;
+    const int active = ReleaseEngine();
+    g_zamtorOn = false;
     g_lib.loadedMusicPrograms = 0;
-    int active = 0;
-    for (int i = 0; i < QELT_g_SDRVary.size; ++i) {
-        SDrv* sd = SoundDriverAt(i);
-        if (sd == nullptr) {
-            continue;
-        }
-        if (sd->activeCount > 0) {
-            sd->stopState();
-            ++active;
-        }
-        // The driver's queues go back to the table.
-        for (uint32_t code : sd->qCodes) {
-            const int slot = QELT_g_QUEary.checkCode(static_cast<int32_t>(code));
-            if (QELT_que* q = slot < 0 ? nullptr : QueueAt(slot)) {
-                QELT_g_QUEary.unreserve(slot);
-                q->driver = -1;
-            }
-        }
-    }
-    DestroyDrivers();
     if (active != loaded) {
         errorf("ZMTR_shutdown: unmatched SD count.");
     }
