@@ -59,17 +59,20 @@ int SPL_priority_apply(Snd* s, long value) {
     return 1;
 }
 
-// --- MIDI: the record keeps the values; a sequence slot applies them when it starts ---
+// --- MIDI ---
 int SEQ_apply_volume(Snd* s, long value) {
     s->volume = static_cast<uint8_t>(value);
+    SEQ_refresh(s);
     return 1;
 }
 int SEQ_apply_tempo(Snd* s, long value) {
     s->tempo = static_cast<uint8_t>(value);
+    SEQ_refresh(s);
     return 1;
 }
 int SEQ_apply_priority(Snd* s, long value) {
     s->priority = static_cast<uint8_t>(value);
+    SEQ_refresh(s);
     return 1;
 }
 

@@ -242,11 +242,6 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
     g_lib.soundVolume = 127;
     g_lib.musicVolume = 127;
 
-    if (g_lib.midi && !MID_init()) {
-        g_lib.musicVolume = 0;
-        g_lib.midi = false;
-        result &= ~static_cast<unsigned long>(kInitMidi);
-    }
     if (g_lib.digital) {
         if (DIG_init(g_lib.capture ? 1 : 0, 1)) {
             if (g_lib.streaming) {
@@ -259,6 +254,12 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
             g_lib.digital = g_lib.speech = g_lib.streaming = false;
             result &= ~static_cast<unsigned long>(kInitDigital);
         }
+    }
+    // The synthesizer plays into the digital output, so MIDI starts after it.
+    if (g_lib.midi && !MID_init()) {
+        g_lib.musicVolume = 0;
+        g_lib.midi = false;
+        result &= ~static_cast<unsigned long>(kInitMidi);
     }
     if (g_lib.speech && QELT_SPCH_Startup() != 0) {
         g_lib.speech = g_lib.capture = false;
@@ -300,8 +301,8 @@ int QELT_shutdown() {
             if (g_lib.speech) {
                 SPCH_shutdown();
             }
-            DIG_shutdown();
             MID_shutdown();
+            DIG_shutdown();
             Q_shutdown();
             while (g_lib.files != nullptr) {
                 QELT_freeQTB(g_lib.files);

@@ -292,6 +292,18 @@ void Qsynch(QELT_que* q) {
     }
 }
 
+void QueueEndNotice(QELT_que* q) {
+    q->head = static_cast<uint8_t>((q->head + 1) % QELT_que::kEntries);
+    if (q->count > 0) {
+        --q->count;
+    }
+    q->pending = 1;
+    // Nothing of the queue sounds until the next pass starts its next entry.
+    QELT_g_QUEary.flags[q->index] &= ~kSlotPlaying;
+    g_queueService = true;
+    g_lib.queueWorkPending = true;
+}
+
 // The end notice of a queued sample, on the audio thread.
 void updateQSPL(audio::Sample* sample) {
     LockLibrary();
@@ -319,15 +331,7 @@ void updateQSPL(audio::Sample* sample) {
         } else if (q == nullptr) {
             errorf("\tupdateQSPL(callback): error - NULL thisQ!");
         } else {
-            q->head = static_cast<uint8_t>((q->head + 1) % QELT_que::kEntries);
-            if (q->count > 0) {
-                --q->count;
-            }
-            q->pending = 1;
-            // Nothing of the queue sounds until the next pass starts its next entry.
-            QELT_g_QUEary.flags[q->index] &= ~kSlotPlaying;
-            g_queueService = true;
-            g_lib.queueWorkPending = true;
+            QueueEndNotice(q);
         }
     }
     UnlockLibrary();

@@ -42,6 +42,8 @@ void releaseHead(QELT_que* q);
 Snd* HeadObject(QELT_que* q);
 void Qsynch(QELT_que* q);
 void updateQSPL(audio::Sample* sample);
+// A queued sound ended: the queue moves on at the next service pass. Library lock held.
+void QueueEndNotice(QELT_que* q);
 void Q_update();
 int Q_init();
 int Q_panic();
@@ -120,6 +122,8 @@ int SEQ_stop(Snd* s);
 int SEQ_resume(Snd* s);
 int SEQ_end(Snd* s, int freeSlot);
 void SetMusicMasterVolume(int volume);
+// Applies a sequence record's volume, tempo and loop to its playing sequence.
+void SEQ_refresh(Snd* s);
 
 // --- network voice ---
 int QELT_SPCH_Startup();
