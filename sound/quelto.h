@@ -82,6 +82,15 @@ struct SpeechPacket {
     unsigned char flags;
     unsigned char reserved[2];
 };
+// A capture buffer: handed out full through the capture notice (global parameter 21, a
+// function taking the buffer, called on the capture thread) and handed back to the library
+// with QELT_SpeechInData on the caller's thread.
+struct QELT_CaptureBuffer {
+    unsigned char* data;
+    unsigned int bufferLength;
+    unsigned int bytesRecorded;
+    intptr_t user;
+};
 #define QELT_VOICE_FIRST 0x01
 #define QELT_VOICE_CONTINUED 0x02
 #define QELT_VOICE_LAST 0x04
@@ -120,10 +129,9 @@ QELT_EXPORT void ZMTR_C_checkState(long driver, int state);
 QELT_EXPORT int ZMTR_C_panic();
 
 // Network voice (plain names only). The capture device is the default SDL capture device;
-// QELT_SpeechInData takes the device value the caller was given (ignored) and a filled
-// capture buffer handed out by the library's capture pump.
+// QELT_SpeechInData takes a device value (ignored) and a filled capture buffer.
 QELT_EXPORT SpeechPacket* QELT_SpeechInStart(void* tail, unsigned short tailLength, unsigned char channel);
-QELT_EXPORT SpeechPacket* QELT_SpeechInData(intptr_t device, void* buffer, unsigned char channel);
+QELT_EXPORT SpeechPacket* QELT_SpeechInData(intptr_t device, QELT_CaptureBuffer* buffer, unsigned char channel);
 QELT_EXPORT int QELT_SpeechInStop(void* tail, unsigned short tailLength);
 QELT_EXPORT int QELT_SpeechInCleanupPacket(SpeechPacket* packet);
 QELT_EXPORT long QELT_SpeechOutData(SpeechPacket* packet);

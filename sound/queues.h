@@ -127,6 +127,16 @@ void SEQ_refresh(Snd* s);
 
 // --- network voice ---
 int QELT_SPCH_Startup();
+// Capture buffer size in bytes of 16-bit samples for a capture rate (0 for another rate).
+uint32_t CaptureBufferSize(int rate, uint32_t frameSize);
+// Reduces captured samples to 7350 Hz; the samples written, or -1 for a rate it cannot reduce.
+int ReduceTo7350(const int16_t* in, uint32_t samples, int rate, int16_t* out, uint32_t outSamples);
+// Captured bytes, as the capture device delivers them: they fill the queued capture buffers.
+void CaptureFeed(const void* data, uint32_t bytes);
+// Capture through the default SDL capture device (the start-up choice).
+void UseSdlCapture();
+// The voice output ring, for tests.
+const uint8_t* VoiceRing();
 int SPCH_shutdown();
 void SPCH_update();
 
