@@ -319,5 +319,30 @@ TEST_F(MusicTest, MutatedProgramsNeverBreakTheEngine) {
     EXPECT_GT(accepted, 20);
 }
 
+TEST_F(LibraryTest, TheShippedMusicSoundsInEveryState) {
+    ASSERT_EQ(Start(0, QELT_DIGITAL | QELT_STREAMS | QELT_MIDI | QELT_QUEUES | QELT_ZAMTOR), 0x2Fu);
+    const std::string folder = std::string(SKYREN_BINARY_DIR) + "/data/music/";
+    std::string bank = folder + "MUSIC.QTB";
+    std::string program = folder + "MUSIC.DO";
+    ASSERT_NE(QELT_readQTB(bank.data()), nullptr);
+    const long music = ZMTR_readDO(program.data());
+    ASSERT_GT(music, 0);
+    auto* driver = static_cast<SDrv*>(QELT_g_SDRVary.objects[QELT_g_SDRVary.checkCode(static_cast<int32_t>(music))]);
+    EXPECT_EQ(driver->highestSub, 6);
+    for (int state = 1; state <= 6; ++state) {
+        ZMTR_checkState(music, state);
+        int peak = 0;
+        for (int frame = 0; frame < 100; ++frame) {  // two seconds, served every 20 ms
+            QELT_update();
+            for (int16_t v : Left(441)) {
+                peak = std::max(peak, std::abs(static_cast<int>(v)));
+            }
+        }
+        EXPECT_GT(peak, 1000) << "state " << state;
+    }
+    ZMTR_checkState(music, 0);
+    EXPECT_EQ(driver->history[15], 0);
+}
+
 }  // namespace
 }  // namespace quelto::testing
