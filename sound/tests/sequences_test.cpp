@@ -177,6 +177,40 @@ TEST(SmfReader, MutatedFilesAreReadOrRefusedSafely) {
     }
 }
 
+TEST(SmfWriter, RandomPiecesComeBackAsWritten) {
+    std::mt19937 rng(1944);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<SmfEvent> events;
+        const int count = static_cast<int>(rng() % 40);
+        uint32_t tick = 0;
+        for (int i = 0; i < count; ++i) {
+            tick += 1 + rng() % 300;  // one event a tick: the writer keeps their order
+            static const uint8_t kinds[] = {0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
+            SmfEvent e;
+            e.tick = tick;
+            e.status = static_cast<uint8_t>(kinds[rng() % 7] | (rng() % 16));
+            e.data1 = static_cast<uint8_t>(rng() % 128);
+            e.data2 = (e.status & 0xE0) == 0xC0 ? 0 : static_cast<uint8_t>(1 + rng() % 127);  // velocity 0 is an off
+            events.push_back(e);
+        }
+        const uint16_t division = static_cast<uint16_t>(24 + rng() % 960);
+        const uint32_t tempo = 200000 + rng() % 800000;
+        const uint32_t end = tick + rng() % 500;
+        const std::string file = WriteSmf(division, tempo, events, end);
+        MidiSong song;
+        std::string error;
+        ASSERT_TRUE(ReadSmf(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &song, &error)) << error;
+        ASSERT_EQ(song.events.size(), events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(song.events[i].status, events[i].status);
+            EXPECT_EQ(song.events[i].data1, events[i].data1);
+            EXPECT_EQ(song.events[i].data2, events[i].data2);
+            EXPECT_NEAR(song.events[i].timeUs, static_cast<double>(events[i].tick) * tempo / division, 1e-3);
+        }
+        EXPECT_NEAR(song.lengthUs, static_cast<double>(end) * tempo / division, 1e-3);
+    }
+}
+
 TEST_F(LibraryTest, WithoutASoundFontMidiDoesNotStart) {
     setenv("QUELTO_SOUNDFONT", "/nonexistent/none.sf2", 1);
     EXPECT_EQ(Start(0, QELT_DIGITAL | QELT_MIDI), QELT_DIGITAL);
