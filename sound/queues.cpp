@@ -181,6 +181,7 @@ int playQ(QELT_que* q) {
     entry->playCode = code;
     object->playCode = code;
     if (code != 0 && code != -1) {
+        object->queued = 1;
         QELT_g_QUEary.flags[q->index] |= kSlotPlaying;
         return 1;
     }
@@ -267,6 +268,7 @@ int stopQ(QELT_que* q) {
     releaseHead(q);
     QELT_g_QUEary.flags[q->index] &= ~kSlotPlaying;
     q->count = 0;
+    q->pending = 0;  // the end of the stopped head is not a reason to run the queue
     head->slotNumber = -1;
     return 1;
 }
@@ -318,6 +320,7 @@ void updateQSPL(audio::Sample* sample) {
         if (object->sample != sample) {
             errorf("Major WTF!");
         }
+        object->queued = 0;
         if (object->kind == kKindSample) {
             Snd* master = masterOf(object);
             if (master != nullptr && master->playCount > 0) {

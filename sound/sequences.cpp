@@ -427,9 +427,16 @@ int SEQ_end(Snd* s, int freeSlot) {
         errorf("SEQ_end: NULL seq");
         return 0;
     }
+    const bool queued = q->callback == updateQSEQ;
     q->callback = nullptr;
     if (q->status == audio::kStatusPlaying || q->status == audio::kStatusStopped) {
         ResetChannels(s->slotNumber);
+        // A queue's sequence cut short still ends for its queue, which moves on.
+        if (queued) {
+            if (QELT_que* queue = QueueAt(static_cast<int>(q->user[0]))) {
+                QueueEndNotice(queue);
+            }
+        }
     }
     const int slot = s->slotNumber;
     if (freeSlot == 1) {

@@ -137,6 +137,30 @@ TEST_F(QueueTest, AnEndNoticeWithNothingQueuedClearsThePlayingBit) {
     EXPECT_EQ(Heard(), 2000);
 }
 
+TEST_F(QueueTest, AHeadWhoseFreedSlotIsTakenStillMovesItsQueueOn) {
+    const long q = QELT_createQ();
+    ASSERT_EQ(Add(q, "AAAA"), 1);
+    ASSERT_EQ(Add(q, "BBBB"), 1);
+    ASSERT_EQ(Add(q, "CCCC"), 1);
+    ASSERT_EQ(QELT_playQ(q), 1);
+    QELT_que* queue = Queue(q);
+    queue->entries[queue->head]->cutFlag = 0;  // the sound after the head stays on emptying
+    ASSERT_EQ(emptyQ(queue), 1);
+    EXPECT_EQ(queue->count, 2);
+    // Every sample slot is played into, the head's given-back slot too.
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_NE(Play("LOOP"), 0);
+    }
+    QELT_update();
+    EXPECT_EQ(queue->count, 1);  // the head ended for the queue, which tried its follower
+    for (int i = 0; i < 16; ++i) {
+        QELT_stop(QELT_g_SPLary.makeCode(i));
+        QELT_g_SPLary.free(i);
+    }
+    EXPECT_EQ(QELT_playQ(q), 1);  // not stuck as playing: the follower starts
+    EXPECT_EQ(Heard(), 2000);
+}
+
 TEST_F(QueueTest, PanicStopsEveryQueue) {
     const long q = QELT_createQ();
     ASSERT_EQ(Add(q, "LOOP"), 1);
