@@ -104,6 +104,22 @@ TEST_F(MusicTest, FifthProgramIsRefused) {
     EXPECT_EQ(g_lib.loadedMusicPrograms, 4);
 }
 
+TEST_F(MusicTest, AProgramWithoutFourQueuesFailsWithZeroAndGivesEverythingBack) {
+    std::vector<long> taken;
+    for (int i = 0; i < 22; ++i) {
+        taken.push_back(QELT_createQ());
+    }
+    EXPECT_EQ(Read("1\n0 12 0\n.\n.\n"), 0);  // 0, not a non-zero failure
+    EXPECT_TRUE(Logged("readDO failed"));
+    EXPECT_EQ(g_lib.loadedMusicPrograms, 0);
+    EXPECT_EQ(QELT_createQ() != 0, true);  // its two queues came back
+    EXPECT_EQ(QELT_createQ() != 0, true);
+    EXPECT_EQ(QELT_createQ(), 0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(QELT_g_ADRVary.flags[i], 0u);  // and its audio drivers
+    }
+}
+
 // A chain of calls depth deep, whose last sub-program loops on itself.
 std::string CallChain(int depth) {
     std::string program;
