@@ -657,6 +657,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     std::array<Candidate, kPlayerSlotMax> cand;
     // The world positions and margins side by side for the coarse passes.
     std::array<int32_t, kPlayerSlotMax> cx, cy, cz, cm;
+    std::array<uint32_t, kPlayerSlotMax> ux, uy, uz;  // positions + margin, unsigned
     int nc = 0;
     auto consider = [&](int index, const Vec& pos, int64_t rho, int64_t r) {
         // A radius beyond 1024 can hit from anywhere (the far rule's fixed distance).
@@ -667,6 +668,9 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             cy[static_cast<size_t>(nc)] = world.y;
             cz[static_cast<size_t>(nc)] = world.z;
             cm[static_cast<size_t>(nc)] = margin;
+            ux[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.x) + static_cast<uint32_t>(margin);
+            uy[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.y) + static_cast<uint32_t>(margin);
+            uz[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.z) + static_cast<uint32_t>(margin);
             const int64_t sd = Sq((pos.x - shooter.x) / 16) + Sq((pos.y - shooter.y) / 16) +
                                Sq((pos.z - shooter.z) / 16);
             const int64_t r2 = r * r;
@@ -802,16 +806,20 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         // the ground test.
         blockNear[0] = blockNear[1] = 0;
         if (nc > 0) {
+            // A target lies within a box widened by its margin when its offset from the
+            // widened low corner, taken unsigned, is at most the widened extent (world
+            // units and margins keep both within 32 bits).
             const Box& bb = blocks[static_cast<size_t>(blk)];
+            const uint32_t lx = static_cast<uint32_t>(bb.lo[0]), ly = static_cast<uint32_t>(bb.lo[1]),
+                           lz = static_cast<uint32_t>(bb.lo[2]);
+            const uint32_t ex = static_cast<uint32_t>(bb.hi[0]) - lx,
+                           ey = static_cast<uint32_t>(bb.hi[1]) - ly,
+                           ez = static_cast<uint32_t>(bb.hi[2]) - lz;
             for (int k = 0; k < nc; ++k) {
-                const int64_t mk = cm[static_cast<size_t>(k)];
-                const bool in =
-                    (static_cast<uint64_t>(cx[static_cast<size_t>(k)] - (bb.lo[0] - mk)) <=
-                     static_cast<uint64_t>(bb.hi[0] - bb.lo[0] + 2 * mk)) &
-                    (static_cast<uint64_t>(cy[static_cast<size_t>(k)] - (bb.lo[1] - mk)) <=
-                     static_cast<uint64_t>(bb.hi[1] - bb.lo[1] + 2 * mk)) &
-                    (static_cast<uint64_t>(cz[static_cast<size_t>(k)] - (bb.lo[2] - mk)) <=
-                     static_cast<uint64_t>(bb.hi[2] - bb.lo[2] + 2 * mk));
+                const size_t kk = static_cast<size_t>(k);
+                const uint32_t m2 = 2 * static_cast<uint32_t>(cm[kk]);
+                const bool in = (ux[kk] - lx <= ex + m2) & (uy[kk] - ly <= ey + m2) &
+                                (uz[kk] - lz <= ez + m2);
                 blockNear[k >> 6] |= static_cast<uint64_t>(in) << (k & 63);
             }
         }
