@@ -626,7 +626,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const Vec shooter{a.fineX, a.fineY, FineZ(a)};
     // The points of the stream in world units, a box around each block of segments (a
     // block's box holds the point before it) and the box of the whole stream.
-    constexpr int kBlock = 8;  // segments per block of the coarse pass
+    constexpr int kBlock = 16;  // segments per block of the coarse pass
     constexpr int kBlocks = (kBulletRingEntries + kBlock - 1) / kBlock;
     std::array<Vec, kBulletRingEntries> wpts;
     const Vec w0{p0.x / 16, p0.y / 16, p0.z / 16};
@@ -705,11 +705,20 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     uint64_t blockNear[2] = {0, 0};
     auto segmentTest = [&](int i, const Vec& p0, const Vec& p1) {
         const uint16_t station = stations[static_cast<size_t>(i)];
-        const Vec d{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
-        const int64_t len = Sq(d.x) + Sq(d.y) + Sq(d.z);
         const bool oldest = i == m - 1;
-        const bool longSegment = std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512;
-        if (len != 0 && !modeB && !longSegment) {
+        // The segment's offset and squared length: a zero-length or long segment is not
+        // tested against aircraft.
+        Vec d{0, 0, 0};
+        int64_t len = 0;
+        auto measure = [&] {
+            d = Vec{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
+            len = Sq(d.x) + Sq(d.y) + Sq(d.z);
+            return len != 0 &&
+                   !(std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512);
+        };
+        if (!modeB) {
+            // Measured only once a candidate lies near the segment's box.
+            bool measured = false;
             Box seg = Box::Of(i == first ? w0 : wpts[static_cast<size_t>(i - 1)]);
             seg.Add(wpts[static_cast<size_t>(i)]);
             for (int word = 0; word < 2; ++word) {
@@ -720,6 +729,10 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                                   cz[static_cast<size_t>(k)]},
                               cm[static_cast<size_t>(k)]))
                     continue;
+                if (!measured) {
+                    if (!measure()) return;
+                    measured = true;
+                }
                 const Candidate& c = cand[static_cast<size_t>(k)];
                 if (wasHit(c.index)) continue;
                 int64_t vlen;
@@ -757,7 +770,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                 return;  // the first hit of the segment ends its test
               }
             }
-        } else if (len != 0 && modeB) {
+        } else if (measure() || len != 0) {
             // Dynamic objects along the segment: radius x 3, x 2, x 1.
             static const int32_t modes[3] = {0x190, 0x150, 0x110};
             std::array<int, kPlayerSlotMax> sev;
