@@ -187,6 +187,7 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     restartDelay = 0;
     restartWanted_ = false;
     running_ = true;
+    endedThisTick = false;
     outcome = 0;
     score.fill(0);
     ownTouchedDown = false;
