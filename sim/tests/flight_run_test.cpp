@@ -499,3 +499,86 @@ TEST(HeadlessFlight, TwoSidedFlightEndsAndRepeats) {
 }
 
 }  // namespace
+
+#include "sim/flight_document.h"
+
+namespace {
+
+TEST(PostFlightPicture, ChosenByModeAndOutcome) {
+    struct Case {
+        bool show, offline, mission;
+        int index, outcome, type;
+        bool vehicle, touched;
+        int station, window;
+        const char* name;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, 2, 0, false, false, 0, 1, ""},
+        {true, true, true, 0, 2, 0, false, false, 0, 1, ""},
+        {true, true, true, 16, 2, 0, false, false, 0, 1, ""},
+        {true, true, false, 4, 2, 0, false, false, 0, 1, ""},
+        {true, true, true, 4, 2, 0, false, false, 0, 2, "emace__1.dib"},
+        {true, false, false, 0, 2, 0, false, false, 0, 1, "shotdwn0.dib"},
+        {true, false, false, 0, 0, 0, false, false, 0, 1, ""},
+        {true, false, false, 0, 11, 0, false, false, 0, 1, ""},
+        {true, false, false, 0, 7, 19, false, false, 0, 3, "bailed_2.dib"},
+        {true, false, false, 0, 14, 5, true, false, 0, 1, ""},
+        {true, false, false, 0, 14, 5, false, true, 0, 1, "ldsafe_0.dib"},
+        {true, false, false, 0, 7, 5, false, false, 2, 1, "ldsafe_0.dib"},
+        {true, false, false, 0, 7, 5, false, false, 0, 1, "abort__0.dib"},
+        {true, false, false, 0, 13, 5, false, false, 0, 1, "captrd_0.dib"},
+    };
+    for (const Case& c : cases) {
+        PostFlightPictureInput in;
+        in.show = c.show;
+        in.offline = c.offline;
+        in.missionLoaded = c.mission;
+        in.pictureIndex = c.index;
+        in.outcome = c.outcome;
+        in.planeType = c.type;
+        in.groundVehicle = c.vehicle;
+        in.touchedDown = c.touched;
+        in.station = c.station;
+        in.windowType = c.window;
+        EXPECT_EQ(PostFlightPictureName(in), c.name) << c.outcome << " " << c.index;
+    }
+}
+
+TEST_F(RunFixture, DocumentStepsWatchOnlineFramesAndLeave) {
+    for (bool connected : {true, false}) {
+        rig.NewFlight(now);
+        Plane(0, 1);
+        g_numAircraft = 1;
+        FlightDocumentSteps doc(run);
+        int silenced = 0, warned = 0, next = 0;
+        doc.enter = [&] { Enter(connected); run.lastHostLineTick = now + 100000; };
+        doc.silenceGuns = [&](int delay, bool warn) {
+            EXPECT_EQ(delay, 600);
+            ++silenced;
+            warned += warn;
+        };
+        doc.leave = [&](int n) { next = n; };
+        doc.gameTime = [&] {
+            now += 121;  // every frame is slow
+            return now;
+        };
+        doc.Heartbeat();
+        EXPECT_EQ(doc.state(), FlightDocumentSteps::kFlying);
+        for (int i = 0; i < 6 && doc.state() != FlightDocumentSteps::kEnded; ++i) doc.Heartbeat();
+        if (connected) {
+            // Frames 2..4 are slow (the first starts the watch); the online end is reported.
+            EXPECT_EQ(silenced, 3);
+            EXPECT_EQ(warned, 1);
+            EXPECT_NE(run.endReportedTick, 0u);
+        } else {
+            EXPECT_EQ(silenced, 0);
+            EXPECT_TRUE(run.Running());
+            run.EndOfFlight(0);
+            doc.Heartbeat();
+            EXPECT_EQ(next, 2);
+            EXPECT_EQ(doc.state(), FlightDocumentSteps::kEnded);
+        }
+    }
+}
+
+}  // namespace
