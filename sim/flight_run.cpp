@@ -7,6 +7,7 @@
 #include "core/user_flight.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
+#include "sim/weapons.h"
 
 FlightRun* g_flightRun = nullptr;
 
@@ -253,7 +254,10 @@ void FlightRun::SimTick() {
     SelectAircraftSlot(g_viewedAircraft);
     seams_->UpdateSmoke(now);
     if (modes_.offline && missionLoaded_) seams_->SectorReports(now);
-    if (modes_.offline && g_numAircraft > 0) seams_->LoopBackOfflineLine();
+    if (modes_.offline && g_numAircraft > 0) {
+        if (g_pCurAircraft) seams_->ReportFlak(*g_pCurAircraft);
+        seams_->LoopBackOfflineLine();
+    }
     if (!modes_.offline) {
         PaceOwnState(now);
         if (!running_ || endedThisTick) return;
@@ -458,3 +462,7 @@ void FlightRunHooks::EndAircraftFlight(Aircraft& a, int reason) {
     run_.EndAircraftFlight(reason);
     SelectAircraft(keep);
 }
+
+void WeaponFlightSeams::FireAntiAircraft(uint32_t now) { FlakTick(now); }
+void WeaponFlightSeams::StepBombs(uint32_t now) { UpdateBombTable(now); }
+void WeaponFlightSeams::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }

@@ -66,6 +66,7 @@ public:
     // Weapons.
     virtual void FireAntiAircraft(uint32_t /*now*/) {}
     virtual void StepBombs(uint32_t /*now*/) {}
+    virtual void ReportFlak(const Aircraft& /*a*/) {}
     // Computer pilots and the mission's groups.
     virtual void ActivateWaitingGroups(uint32_t /*now*/) {}
     virtual void RunComputerGroups(uint32_t /*now*/) {}
@@ -216,6 +217,14 @@ private:
 };
 
 extern FlightRun* g_flightRun;
+
+// The weapons of the flight: the anti-aircraft guns, the bomb table and the flak reports.
+class WeaponFlightSeams : public FlightSeams {
+public:
+    void FireAntiAircraft(uint32_t now) override;
+    void StepBombs(uint32_t now) override;
+    void ReportFlak(const Aircraft& a) override;
+};
 
 // Flight hooks that route the flight model's end of an aircraft's flight to a FlightRun;
 // every other hook goes to `inner` when given.

@@ -9,16 +9,17 @@
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 #include "sim/flight_run.h"
+#include "sim/weapons.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
 
 // The recording hooks of the rig, with the end of an aircraft's flight going to the run.
-class RunHooks : public RecordingFlightHooks {
+class RunHooks : public WithWeapons<RecordingFlightHooks> {
 public:
     explicit RunHooks(FlightRun& run) : run_(run) { record = false; }
     void EndAircraftFlight(Aircraft& a, int reason) override {
-        RecordingFlightHooks::EndAircraftFlight(a, reason);
+        WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
         Aircraft* keep = g_pCurAircraft;
         SelectAircraft(&a);
         run_.EndAircraftFlight(reason);
@@ -45,6 +46,8 @@ HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& o) {
         return r;
     }
     FlightRun run;
+    WeaponFlightSeams weapons;
+    run.SetSeams(&weapons);
     RunHooks hooks(run);
     SetFlightHooks(&hooks);
     rig.NewFlight(1000);
@@ -86,6 +89,7 @@ HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& o) {
     in.missionLoaded = true;
     in.continuousBattleSetting = o.continuousBattle;
     run.EnterFlight(in, now);
+    StartFlightWeapons(1, now);
     run.takeoffField = 0;
     run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
     const uint32_t start = now;

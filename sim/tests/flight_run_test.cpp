@@ -277,6 +277,7 @@ struct OrderSeams : FlightSeams {
     void AircraftProximity(int n, const Aircraft&, const Aircraft&) override {
         calls.push_back("display" + std::to_string(n));
     }
+    void ReportFlak(const Aircraft&) override { calls.push_back("flakreport"); }
     void LoopBackOfflineLine() override { calls.push_back("loopback"); }
     void SendOwnFlightLine() override { calls.push_back("send"); }
     void DrainReceivedHostData() override { calls.push_back("drain"); }
@@ -295,7 +296,7 @@ TEST_F(RunFixture, OfflineTickCallOrder) {
     const std::vector<std::string> want = {"flak",  "activate",  "groups",    "sector",
                                            "pilot0", "pilot1", "bombs",    "separator", "display1",
                                            "waypoints", "sightings", "smoke",  "hq",
-                                           "loopback"};
+                                           "flakreport", "loopback"};
     EXPECT_EQ(seams.calls, want);
     EXPECT_TRUE(b.flags & kAircraftShown);
     b.pilot = nullptr;
