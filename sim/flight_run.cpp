@@ -1,7 +1,9 @@
 #include "sim/flight_run.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "core/user_flight.h"
@@ -135,6 +137,51 @@ bool WaypointReached(int32_t dx, int32_t dy, int32_t m00, int32_t m10) {
     const int32_t d = ScaledDistance(dx, dy);
     if (d < 4500) return true;
     return d < 10000 && static_cast<int64_t>(dx) * m00 + static_cast<int64_t>(dy) * m10 < 1;
+}
+
+int32_t CompassBearing(int32_t dx, int32_t dy) {
+    int32_t angle;
+    if (dx == 0) {
+        angle = dy < 0 ? -900 : 900;
+    } else {
+        int64_t slope = static_cast<int64_t>(dy) * 1000 / dx;
+        if (slope > 0x7FFFFFFF) slope = 0x7FFFFFFF;
+        if (slope < -0x7FFFFFFF) slope = -0x7FFFFFFF;
+        angle = ArcTanTenths(static_cast<int32_t>(slope));
+        if (dx < 0) angle += 1800;
+    }
+    int32_t c = (900 - angle) % 3600;
+    if (c < 0) c += 3600;
+    return c;
+}
+
+std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
+                                 bool pastLast, bool bombRun, int32_t airspeed) {
+    const int32_t distance = ScaledDistance(dx, dy);
+    const int32_t course = (CompassBearing(dx, dy) + 5) / 10 % 360;
+    std::string eta;
+    const int32_t v = airspeed * 8 / 312;
+    if (v > 0) {
+        const int32_t t = distance / v;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, ", ETA %d:%02d", t / 60, t % 60);
+        eta = buf;
+    }
+    char out[128];
+    if (bombRun) {
+        std::snprintf(out, sizeof out, "Bomb run: course %03d%s", course, eta.c_str());
+        return out;
+    }
+    std::string alt;
+    if (pastLast) {
+        alt = ", landing";
+    } else if (altitude > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " at %d ft", altitude * 2);
+        alt = buf;
+    }
+    std::snprintf(out, sizeof out, "WP %d: course %03d%s%s", index, course, alt.c_str(), eta.c_str());
+    return out;
 }
 
 void HostLineReceiver::ReceiveHostByte(uint8_t c) {

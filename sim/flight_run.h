@@ -122,6 +122,15 @@ bool WaypointReached(int32_t dx, int32_t dy, int32_t m00, int32_t m10);
 // The distance of dx, dy with both halved together until they fit in +-16384.
 int32_t ScaledDistance(int32_t dx, int32_t dy);
 
+// Compass bearing (tenths of a degree, 0..3599, 0 north = +y, 900 east = +x) of dx, dy.
+int32_t CompassBearing(int32_t dx, int32_t dy);
+// The course report to a waypoint or target dx, dy away: "WP %d: course %03d%s%s" with
+// " at %d ft" (waypoint altitude x 2, when positive) or ", landing" past the last waypoint,
+// and ", ETA %d:%02d" (minutes, seconds) when the airspeed x 8 / 312 is positive;
+// during a bomb run "Bomb run: course %03d%s".
+std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
+                                 bool pastLast, bool bombRun, int32_t airspeed);
+
 // Assembles received in-flight bytes into lines (at most 4095 characters).
 class HostLineReceiver {
 public:

@@ -583,3 +583,27 @@ TEST_F(RunFixture, DocumentStepsWatchOnlineFramesAndLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Waypoints, CourseReport) {
+    struct Case {
+        int index;
+        int32_t dx, dy, alt;
+        bool past, bomb;
+        int32_t airspeed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 0, 10000, 1500, false, false, 0, "WP 2: course 000 at 3000 ft"},
+        {3, 10000, 0, 0, false, false, 0, "WP 3: course 090"},
+        {4, 0, -10000, 0, true, false, 0, "WP 4: course 180, landing"},
+        {5, -10000, 0, 100, false, false, 3900, "WP 5: course 270 at 200 ft, ETA 1:40"},
+        {1, 1000, 1000, 0, false, true, 0, "Bomb run: course 045"},
+        {1, -1, 1000, 0, false, false, 0, "WP 1: course 000"},  // 359.9 rounds to 000
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatWaypointCourse(c.index, c.dx, c.dy, c.alt, c.past, c.bomb, c.airspeed), c.text);
+}
+
+}  // namespace
