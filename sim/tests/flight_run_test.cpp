@@ -607,3 +607,31 @@ TEST(Waypoints, CourseReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flight model's end of an aircraft's flight reaches the run through its hooks, for
+// the aircraft it names, and leaves the current aircraft as it was.
+TEST(FlightRunHooks, TheNamedAircraftEndsAndTheCurrentOneStays) {
+    FlightRig rig;
+    FlightRun run;
+    FlightRunHooks hooks(run);
+    uint32_t now = rig.now;
+    run.clock = [&now] { return ++now; };
+    run.message = [](const char*, int) {};
+    Aircraft& own = rig.InAir(0, 300 * 128, 6000, 200, 0);
+    Aircraft& other = rig.InAir(6, 300 * 128, 6000, 200, 1);
+    other.flags = static_cast<int16_t>(other.flags | kAircraftComputer);
+    other.country = 2;
+    g_numAircraft = 2;
+    run.EnterFlight(FlightModeInput{}, now);
+    SelectAircraft(&other);
+    hooks.EndAircraftFlight(own, 4);
+    EXPECT_EQ(g_pCurAircraft, &other);
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.outcome, 4);
+    EXPECT_EQ(run.score[0], -100000);
+    EXPECT_EQ(run.score[1], 0);
+}
+
+}  // namespace
