@@ -233,7 +233,7 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     missionLoaded_ = in.missionLoaded;
     flightEndTime = 0;
     restartDelay = 0;
-    restartWanted_ = false;
+    restartInProgress_ = false;
     running_ = true;
     endedThisTick = false;
     outcome = 0;
@@ -471,7 +471,11 @@ void FlightRun::EndOfFlight(int code) {
     if (shown.text) outcomeMessage = shown.text;
     bool restart = false;
     switch (outcome) {
-    case 0: restart = restartWanted_; break;
+    case 0:
+        // An end during the restart's own tick puts the player back on the field again.
+        restart = restartInProgress_;
+        if (restart) flightEndTime = 0;
+        break;
     case 1: case 2: case 3: case 6: case 4: case 9: case 10: restart = modes_.local; break;
     case 12: restart = true; break;
     default: break;
@@ -492,8 +496,9 @@ void FlightRun::FinishRestart() {
     if (g_numAircraft < 1) g_numAircraft = 1;
     SelectAircraftSlot(0);
     outcome = 0;
-    restartWanted_ = false;
+    restartInProgress_ = true;
     SimTick();
+    restartInProgress_ = false;
 }
 
 int FlightRun::SettleFlight() {

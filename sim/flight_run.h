@@ -222,7 +222,7 @@ private:
     FlightModes modes_;
     bool missionLoaded_ = false;
     bool running_ = false;
-    bool restartWanted_ = false;
+    bool restartInProgress_ = false;
 };
 
 extern FlightRun* g_flightRun;
