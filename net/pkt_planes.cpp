@@ -237,7 +237,7 @@ void ApplyRecord(PlaneRecord r) {
     int country = r.country;
     if (country == 4) flags |= kSlotSide4;
     if (country < 1 || country > 3) country = 3;
-    flags = static_cast<uint16_t>((flags & ~kSlotStatusMask) | ((r.state & 3) << 4));
+    flags |= static_cast<uint16_t>((r.state & 3) << 4);  // the record bits were cleared above
     if (r.ground) flags |= kSlotOnGround;
     else flags &= static_cast<uint16_t>(~kSlotOnGround);
     s.flags = flags;
