@@ -131,6 +131,8 @@ public:
     virtual void FilmSampleNow() {}
 
     // ---- other aircraft ----
+    // A slot shows this type: its shape is loaded when it is not yet (loaded on demand).
+    virtual void LoadSlotShape(int /*type*/) {}
     // Advances one player slot to the tick by dead reckoning (the flight model's).
     virtual void AdvanceSlot(int /*slot*/, uint32_t /*now*/) {}
 };

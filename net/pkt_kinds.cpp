@@ -151,10 +151,12 @@ int PlaneLost(const char* what) {
 int OnShotDown() { return PlaneLost(" shot down"); }
 int OnCrashed() { return PlaneLost(" plane crashed"); }
 
+// The slot's destruction time: the object drawers show the aircraft's destruction from it
+// and throw its debris again.
 int OnRefresh() {
     if (PlayerSlot* s = SlotOf(Num(1))) {
-        s->lastUpdate = g_gameTick;
-        s->flags &= static_cast<uint16_t>(~0x0002);
+        s->destroyedTick = static_cast<int32_t>(g_gameTick);
+        s->flags &= static_cast<uint16_t>(~kSlotDebrisThrown);
     }
     return 0;
 }

@@ -285,6 +285,7 @@ void ApplyRecord(PlaneRecord r) {
     }
 
     const bool film = fx.FilmPlayback();
+    if (!film) fx.LoadSlotShape(s.type);
     if (known && ((r.flags & 1) || film)) {
         if (r.flags & 4) {
             const int shift = (s.flags & kSlotSlowObject) ? 7 : 0;

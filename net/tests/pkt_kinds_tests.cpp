@@ -375,7 +375,7 @@ TEST_F(StreamTest, PlayerRecordsActOnTheirSlots) {
     g_PlayerSlots[6].velocityX = 50;
     g_gameTick = 2000;
     Kinds("&" + N(1, 7));
-    EXPECT_EQ(g_PlayerSlots[6].lastUpdate, 2000u);
+    EXPECT_EQ(g_PlayerSlots[6].destroyedTick, 2000);
     EXPECT_EQ(g_PlayerSlots[6].flags & 0x0002, 0);
     Kinds("D" + N(1, 7) + N(1, 0x3C5));
     EXPECT_EQ(g_PlayerSlots[6].markings, 0xC3C5);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/tests/stream_fixture.h"
+#include "sim/aircraft_types.h"
 
 namespace streamtest {
 namespace {
@@ -234,6 +235,20 @@ TEST_F(PlanesTest, DistanceFilterOnAbsoluteRecords) {
         EXPECT_EQ(FindPlayerSlot(static_cast<int16_t>(player)) >= 0, c.kept) << c.dx << " " << c.dy;
     }
     EXPECT_EQ(BadPackets(), 0);
+}
+
+TEST_F(PlanesTest, TurretTypesCarryTheTurretValue) {
+    std::string error;
+    ASSERT_EQ(LoadPlaneCatalogue(std::string(SKYREN_SOURCE_DIR) + "/data/planes.txt", &error), 0) << error;
+    ASSERT_NE(GetPlaneCapabilities(30) & kCapTurretObject, 0u);
+    const std::string rec = ShortAbsolute(5, 30, 1, 0, 0, 0, 0, 0, 0, 1);
+    States(rec + N(1, 450));
+    EXPECT_EQ(BadPackets(), 0);
+    EXPECT_EQ(SlotOf(5).type, 30);
+    EXPECT_EQ(SlotOf(5).turret, 450);
+    // Without it the record is short.
+    States(rec);
+    EXPECT_TRUE(fx.Has("message 0 BAD PACKET(5)"));
 }
 
 TEST_F(PlanesTest, BadTypeShowsTypeTwo) {
