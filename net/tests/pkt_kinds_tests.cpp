@@ -354,9 +354,11 @@ TEST_F(StreamTest, NumberedLineReadsOnlyWhatTheStringHolds) {
         {"", "message 0 5  "}, {"Q", "message 0 5 Q "}, {"Qx", "message 0 5 Q "},
         {"Qxy", "message 0 5 Q y"}};
     for (const auto& [text, shown] : cases) {
+        // A record follows, so that reading past the string would show its characters.
         fx.calls.clear();
-        Kinds("(" + N(1, 5) + S(text));
+        Kinds("(" + N(1, 5) + S(text) + "0" + N(1, 8));
         EXPECT_TRUE(fx.Has(shown)) << text;
+        EXPECT_TRUE(fx.Has("hostvalue 8")) << text;
     }
     // A string whose length character lies is dropped.
     fx.calls.clear();
