@@ -681,10 +681,13 @@ int PktRunKind(int kind) {
     return e.handler();
 }
 
-void PktDispatchLine() {
-    g_PktStopFlag = 0;
-    g_PktReadCursor.pos = 0;
+namespace {
+
+// The header, the kind records up to the space, then the state records; a malformed record
+// abandons the rest of the line.
+void DispatchRecords() {
     PktReadCursor& rc = g_PktReadCursor;
+    FlightEffects& fx = Effects();
     if (g_PktMode <= 1) {
         if (PktOnFrameHeader() != 0) {
             ++g_PktStream.droppedRecords;
@@ -693,7 +696,6 @@ void PktDispatchLine() {
     } else if (rc.pos < rc.end) {
         ++rc.pos;
     }
-    FlightEffects& fx = Effects();
     bool states = false;
     while (rc.pos < rc.end) {
         const int c = static_cast<unsigned char>(rc.line[rc.pos]);
@@ -720,19 +722,25 @@ void PktDispatchLine() {
             ++g_PktStream.droppedRecords;
             return;
         }
-        if (rc.pos > rc.end) rc.pos = rc.end;
         if (fx.FilmRecording()) fx.FilmSampleNow();
         if (g_PktStopFlag) return;
     }
-    if (states) {
-        while (rc.pos < rc.end) {
-            if (PktReadPlaneState() != 0) {
-                Show("BAD PACKET(5)");
-                ++g_PktStream.droppedRecords;
-                break;
-            }
+    if (!states) return;
+    while (rc.pos < rc.end) {
+        if (PktReadPlaneState() != 0) {
+            Show("BAD PACKET(5)");
+            ++g_PktStream.droppedRecords;
+            return;
         }
     }
+}
+
+}  // namespace
+
+void PktDispatchLine() {
+    g_PktStopFlag = 0;
+    g_PktReadCursor.pos = 0;
+    DispatchRecords();
     if (g_offlineSim) SortPlaneList();
 }
 

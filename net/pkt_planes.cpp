@@ -246,6 +246,7 @@ void ApplyRecord(PlaneRecord r) {
     s.hostSequence = st.lastReceivedSequence;
     s.prevStateTick = static_cast<int32_t>(now);
     s.active = 1;
+    s.recordKind = 0;  // a moving aircraft
 
     // The position in fine units.
     if (r.typeCode != 0) {
