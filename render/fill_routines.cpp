@@ -1,0 +1,398 @@
+// The fill routines of g_FillRoutines, generated from the render-mode word: one edge walker
+// and one span rule, instantiated per mode, so that no span loop tests the mode.
+#include <array>
+#include <cstring>
+
+#include "render/raster.h"
+
+namespace {
+
+// What a render-mode word asks of the edge walker and the span writer.
+template <int Mode>
+struct ModeTraits {
+    static constexpr bool kTextured = (Mode & 0x400) != 0;
+    static constexpr bool kPerspective = kTextured && (Mode & 0x200) != 0;
+    static constexpr int kZeroRule = kTextured ? (Mode & 7) : 0;
+    static constexpr bool kWrapSub = kTextured && (Mode & 0x008) != 0;
+    static constexpr bool kWrapMask = kTextured && (Mode & 0x010) != 0;
+    static constexpr bool kDouble = kTextured && (Mode & 0x020) != 0;
+    static constexpr bool kShadePass = kTextured && (Mode & 0x040) != 0;
+    static constexpr bool kColourMap = kTextured && (Mode & 0x080) != 0;
+    // Untextured kinds.
+    static constexpr bool kShadeExisting = Mode == 0x040;
+    static constexpr bool kMapExisting = Mode == 0x080;
+    static constexpr bool kShadeColour = Mode == 0x240;
+    static constexpr bool kFlat = Mode == 0x280;
+    static constexpr bool kRamp = Mode == 0x2C0;
+    static constexpr bool kGouraud = Mode == 0x300;
+    // The span needs the interpolated shade.
+    static constexpr bool kShadeSpan = kShadeExisting || kShadeColour || kRamp || kGouraud ||
+                                       kShadePass || kZeroRule == 7;
+    // The tables the mode reads.
+    static constexpr bool kNeedsTable =
+        kShadeExisting || kMapExisting || kShadeColour || kShadePass || kColourMap;
+    static constexpr bool kNeedsRamp = kRamp;
+};
+
+// Attributes carried down an edge.
+struct EdgeWalker {
+    int index = 0;      // current end vertex
+    int32_t rows = 0;   // rows left on the edge
+    int32_t x = 0, dx = 0;
+    int32_t shade = 0, dshade = 0;
+    int32_t u = 0, du = 0, v = 0, dv = 0, q = 0, dq = 0;
+};
+
+int32_t StepOf(int32_t from, int32_t to, int32_t dy) {
+    return static_cast<int32_t>((int64_t(to) - from) / dy);
+}
+
+template <typename T>
+void SetUpEdge(EdgeWalker& w, const PolyVertex& a, const PolyVertex& b, int32_t dy) {
+    w.rows = dy;
+    w.x = static_cast<int32_t>(uint32_t(a.x) << 16) + 32768;
+    w.dx = static_cast<int32_t>((int64_t(b.x) - a.x) * 65536 / dy);
+    if constexpr (T::kShadeSpan) {
+        w.shade = a.shade;
+        w.dshade = StepOf(a.shade, b.shade, dy);
+    }
+    if constexpr (T::kTextured) {
+        w.u = a.u;
+        w.du = StepOf(a.u, b.u, dy);
+        w.v = a.v;
+        w.dv = StepOf(a.v, b.v, dy);
+    }
+    if constexpr (T::kPerspective) {
+        w.q = a.q;
+        w.dq = StepOf(a.q, b.q, dy);
+    }
+}
+
+template <typename T>
+inline void StepEdge(EdgeWalker& w) {
+    w.x += w.dx;
+    if constexpr (T::kShadeSpan) w.shade += w.dshade;
+    if constexpr (T::kTextured) {
+        w.u += w.du;
+        w.v += w.dv;
+    }
+    if constexpr (T::kPerspective) w.q += w.dq;
+}
+
+// Per-polygon values the span writers read.
+struct SpanContext {
+    uint8_t* row = nullptr;
+    int32_t d0 = 0, d1 = 0;  // working dither pair, exchanged after every row
+    const uint8_t* const* texRows = nullptr;
+    uint32_t wrapW = 0, wrapH = 0;  // size (one subtraction) or size - 1 (mask)
+    uint32_t lastC = 0, lastR = 0;  // last column and row, for the unwrapped modes
+    uint8_t faceColour = 0;
+    uint8_t flatColour = 0;
+    const uint8_t* table = nullptr;
+    const uint8_t* ramp = nullptr;
+    uint32_t colour = 0;
+};
+
+// Shaded span: the shade advances once per pixel pair; even pixels use d0, odd ones d1.
+// Level(L) turns the level (and the pixel's current value) into the colour written.
+template <typename Write>
+inline void ShadeSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0, int32_t d1,
+                      Write write) {
+    int32_t pairs = (n - 1) / 2;
+    if (pairs == 0) pairs = 1;
+    const int32_t s = (c1 - c0) / pairs;
+    int32_t a0 = c0 + d0, a1 = c0 + d1;
+    int32_t j = 0;
+    for (; j + 1 < n; j += 2) {
+        write(p + j, static_cast<uint8_t>(a0 >> 16));
+        write(p + j + 1, static_cast<uint8_t>(a1 >> 16));
+        a0 += s;
+        a1 += s;
+    }
+    if (j < n) write(p + j, static_cast<uint8_t>(a0 >> 16));
+}
+
+// The same for colours that do not depend on the pixel already there: each pair of
+// pixels is one 16-bit store.
+template <typename Colour>
+inline void ShadeSpanStore(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0,
+                           int32_t d1, Colour colour) {
+    int32_t pairs = (n - 1) / 2;
+    if (pairs == 0) pairs = 1;
+    const int32_t s = (c1 - c0) / pairs;
+    int32_t a0 = c0 + d0, a1 = c0 + d1;
+    int32_t j = 0;
+    // Two pairs per 32-bit store, then the last pair.
+    const int32_t s2 = 2 * s;
+    int32_t b0 = a0 + s, b1 = a1 + s;
+    for (; j + 3 < n; j += 4) {
+        const uint32_t quad = uint32_t(colour(static_cast<uint8_t>(a0 >> 16))) |
+                              uint32_t(colour(static_cast<uint8_t>(a1 >> 16))) << 8 |
+                              uint32_t(colour(static_cast<uint8_t>(b0 >> 16))) << 16 |
+                              uint32_t(colour(static_cast<uint8_t>(b1 >> 16))) << 24;
+        std::memcpy(p + j, &quad, 4);
+        a0 += s2;
+        a1 += s2;
+        b0 += s2;
+        b1 += s2;
+    }
+    for (; j + 1 < n; j += 2) {
+        const uint16_t pair = static_cast<uint16_t>(
+            colour(static_cast<uint8_t>(a0 >> 16)) | colour(static_cast<uint8_t>(a1 >> 16)) << 8);
+        std::memcpy(p + j, &pair, 2);
+        a0 += s;
+        a1 += s;
+    }
+    if (j < n) p[j] = colour(static_cast<uint8_t>(a0 >> 16));
+}
+
+// One texture sample at 16.16 (u, v), translated and addressed as the mode says.
+template <typename T>
+inline uint8_t Sample(const SpanContext& k, int32_t u, int32_t v) {
+    uint32_t c = static_cast<uint32_t>(u >> 16);
+    uint32_t r = static_cast<uint32_t>(v >> 16);
+    if constexpr (T::kWrapMask) {
+        c &= k.wrapW;
+        r &= k.wrapH;
+    } else {
+        if constexpr (T::kWrapSub) {
+            if (c >= k.wrapW) c -= k.wrapW;
+            if (r >= k.wrapH) r -= k.wrapH;
+        }
+        // Coordinates that the caller let stray beyond the texture read its edge.
+        if (c > k.lastC) c = k.lastC;
+        if (r > k.lastR) r = k.lastR;
+    }
+    uint8_t t = k.texRows[r][c];
+    if constexpr (T::kColourMap) t = k.table[t];
+    return t;
+}
+
+template <typename T>
+inline void Put(const SpanContext& k, uint8_t* p, uint8_t t) {
+    if constexpr (T::kZeroRule == 0) {
+        *p = t;
+    } else if constexpr (T::kZeroRule == 2) {
+        *p = t ? t : k.faceColour;
+    } else {
+        if (t) *p = t;
+    }
+}
+
+// Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
+// least 8 pixels remain when the mode asks for them. The context is copied into locals
+// first: byte stores may alias anything, and locals keep the loop free of reloads.
+template <typename T>
+inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count, int32_t& uRef,
+                       int32_t& vRef, int32_t du, int32_t dv) {
+    const SpanContext k = ctx;
+    int32_t u = uRef, v = vRef;
+    int32_t j = 0;
+    if constexpr (T::kDouble) {
+        const int32_t du2 = du * 2, dv2 = dv * 2;
+        for (; count - j >= 8; j += 8) {
+            for (int i = 0; i < 8; i += 2) {
+                const uint8_t t = Sample<T>(k, u, v);
+                Put<T>(k, p + j + i, t);
+                Put<T>(k, p + j + i + 1, t);
+                u += du2;
+                v += dv2;
+            }
+        }
+    }
+    for (; j < count; ++j) {
+        Put<T>(k, p + j, Sample<T>(k, u, v));
+        u += du;
+        v += dv;
+    }
+    uRef = u;
+    vRef = v;
+}
+
+int32_t PerspectiveValue(int32_t numerator, int32_t q) {
+    if (q < 1) q = 1;  // the weight is positive by contract; never divide by zero
+    return static_cast<int32_t>((int64_t(numerator) << 30) / q) + 32768;
+}
+
+template <typename T>
+inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
+    const int32_t x0 = l.x >> 16, x1 = r.x >> 16;
+    const int32_t n = x1 - x0 + 1;
+    uint8_t* p = k.row + x0;
+    if constexpr (T::kFlat) {
+        std::memset(p, k.flatColour, static_cast<size_t>(n));
+    } else if constexpr (T::kMapExisting) {
+        const uint8_t* map = k.table;
+        for (int32_t j = 0; j < n; ++j) p[j] = map[p[j]];
+    } else if constexpr (T::kShadeExisting) {
+        const uint8_t* tab = k.table;
+        ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1,
+                  [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256 + *q]; });
+    } else if constexpr (T::kShadeColour) {
+        const uint8_t* tab = k.table + (k.colour & 0xFF);
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
+                       [tab](uint8_t lv) { return tab[lv * 256]; });
+    } else if constexpr (T::kRamp) {
+        const uint8_t* ramp = k.ramp;
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
+                       [ramp](uint8_t lv) { return ramp[lv]; });
+    } else if constexpr (T::kGouraud) {
+        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+    } else {
+        static_assert(T::kTextured);
+        if constexpr (T::kZeroRule == 7)
+            ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+        if constexpr (!T::kPerspective) {
+            const int32_t du = (r.u - l.u) / n, dv = (r.v - l.v) / n;
+            int32_t u = l.u + 32768, v = l.v + 32768;
+            TextureRun<T>(k, p, n, u, v, du, dv);
+        } else {
+            const int32_t su = 16 * ((r.u - l.u) / n), sv = 16 * ((r.v - l.v) / n);
+            const int32_t sq = 16 * ((r.q - l.q) / n);
+            int32_t pu = l.u, pv = l.v, pq = l.q;
+            int32_t u = PerspectiveValue(pu, pq), v = PerspectiveValue(pv, pq);
+            int32_t j = 0;
+            for (int32_t runs = n / 16; runs > 0; --runs, j += 16) {
+                pu += su;
+                pv += sv;
+                pq += sq;
+                const int32_t ue = PerspectiveValue(pu, pq), ve = PerspectiveValue(pv, pq);
+                TextureRun<T>(k, p + j, 16, u, v, (ue - u) >> 4, (ve - v) >> 4);
+            }
+            const int32_t rest = n % 16;
+            if (rest) {
+                const int32_t ue = PerspectiveValue(r.u, r.q), ve = PerspectiveValue(r.v, r.q);
+                TextureRun<T>(k, p + j, rest, u, v, (ue - u) / rest, (ve - v) / rest);
+            }
+        }
+        if constexpr (T::kShadePass) {
+            const uint8_t* tab = k.table;
+            ShadeSpan(p, n, l.shade, r.shade, k.d0, k.d1,
+                      [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256 + *q]; });
+        }
+    }
+}
+
+template <int Mode>
+int PolyFill() {
+    using T = ModeTraits<Mode>;
+    const FillSetup& s = g_FillSetup;
+    const PolyVertex* vs = s.vertices;
+    const int n = s.vertexCount;
+    if (n < 1) return -1;
+    // A call without the texture or table its mode reads draws nothing.
+    bool missing = false;
+    if constexpr (T::kTextured)
+        missing = !s.texture || !s.texture->rows || s.texture->width < 1 || s.texture->height < 1;
+    if constexpr (T::kNeedsTable) missing = missing || !s.table;
+    if constexpr (T::kNeedsRamp) missing = missing || !s.ramp;
+    if (missing) {
+        ++g_RasterStats.missingTables;
+        return 0;
+    }
+
+    int top = 0;
+    int32_t minY = vs[0].y, maxY = vs[0].y;
+    for (int i = 0; i < n; ++i) {
+        if (vs[i].y <= minY) {
+            minY = vs[i].y;
+            top = i;
+        }
+        if (vs[i].y > maxY) maxY = vs[i].y;
+    }
+    if (maxY == minY) return -1;
+
+    auto prevOf = [n](int i) { return i == 0 ? n - 1 : i - 1; };
+    auto nextOf = [n](int i) { return i == n - 1 ? 0 : i + 1; };
+
+    // Walker 0 runs backwards through the list, walker 1 forwards; flat edges at the top
+    // are skipped.
+    EdgeWalker w[2];
+    {
+        int a = top, b = prevOf(a);
+        while (vs[b].y == vs[a].y) {
+            a = b;
+            b = prevOf(b);
+        }
+        w[0].index = b;
+        SetUpEdge<T>(w[0], vs[a], vs[b], vs[b].y - vs[a].y);
+        a = top;
+        b = nextOf(a);
+        while (vs[b].y == vs[a].y) {
+            a = b;
+            b = nextOf(b);
+        }
+        w[1].index = b;
+        SetUpEdge<T>(w[1], vs[a], vs[b], vs[b].y - vs[a].y);
+    }
+
+    SpanContext k;
+    k.row = s.rowBase + static_cast<intptr_t>(minY) * s.stride;
+    k.d0 = s.dither[0];
+    k.d1 = s.dither[1];
+    k.table = s.table;
+    k.ramp = s.ramp;
+    k.colour = static_cast<uint32_t>(s.colour);
+    k.flatColour = static_cast<uint8_t>(s.colour >> 16);
+    k.faceColour = static_cast<uint8_t>(vs[0].shade >> 16);
+    if constexpr (T::kTextured) {
+        const RasterTexture* tex = s.texture;
+        k.texRows = tex->rows;
+        k.lastC = static_cast<uint32_t>(tex->width - 1);
+        k.lastR = static_cast<uint32_t>(tex->height - 1);
+        if constexpr (T::kWrapMask) {
+            k.wrapW = static_cast<uint32_t>(tex->width - 1);
+            k.wrapH = static_cast<uint32_t>(tex->height - 1);
+        } else {
+            k.wrapW = static_cast<uint32_t>(tex->width);
+            k.wrapH = static_cast<uint32_t>(tex->height);
+        }
+    }
+
+    for (int32_t rowsLeft = maxY - minY; ; --rowsLeft) {
+        if (w[1].x > w[0].x)
+            Span<T>(k, w[0], w[1]);
+        else
+            Span<T>(k, w[1], w[0]);
+        if (rowsLeft == 0) return 0;
+        k.row += s.stride;
+        if constexpr (T::kShadeSpan) {
+            const int32_t d = k.d0;
+            k.d0 = k.d1;
+            k.d1 = d;
+        }
+        if (rowsLeft == 1) {
+            StepEdge<T>(w[0]);
+            StepEdge<T>(w[1]);
+            continue;
+        }
+        for (int side = 0; side < 2; ++side) {
+            EdgeWalker& e = w[side];
+            if (--e.rows == 0) {
+                const int a = e.index;
+                const int b = side == 0 ? prevOf(a) : nextOf(a);
+                int32_t dy = vs[b].y - vs[a].y;
+                if (dy == 0) dy = 1;
+                e.index = b;
+                SetUpEdge<T>(e, vs[a], vs[b], dy);
+            } else {
+                StepEdge<T>(e);
+            }
+        }
+    }
+}
+
+// The 27 modes that have a routine; every other entry of the table stays empty.
+template <int... Modes>
+constexpr std::array<FillRoutine, kRenderModeCount> BuildFillTable() {
+    std::array<FillRoutine, kRenderModeCount> table{};
+    ((table[Modes] = &PolyFill<Modes>), ...);
+    return table;
+}
+
+}  // namespace
+
+constinit const std::array<FillRoutine, kRenderModeCount> g_FillRoutines =
+    BuildFillTable<0x040, 0x080, 0x240, 0x280, 0x2C0, 0x300, 0x400, 0x401, 0x402, 0x408, 0x410,
+                   0x421, 0x422, 0x450, 0x491, 0x497, 0x600, 0x601, 0x610, 0x621, 0x650, 0x680,
+                   0x690, 0x691, 0x697, 0x6A0, 0x6B1>();
