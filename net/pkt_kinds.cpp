@@ -566,7 +566,8 @@ int OnPlayerDirectory() {
     switch (sub) {
     case 0: {
         if (Left() < 2) return 1;
-        const int n = Num(1);
+        const int32_t n = Num(1);
+        if (n < 0 || static_cast<uint32_t>(n) > kHostNumberMax[1]) return 1;
         fx.ResetPlayerDirectory(n);
         return 0;
     }

@@ -71,7 +71,9 @@ void PktPutPlayerRecord(const PktPlayerRecord& entry) {
 int PktReadPlayerRecord(PktPlayerRecord* entry) {
     if (Left() < 8) return 1;
     PktPlayerRecord r;
-    r.playerId = static_cast<int16_t>(PktGetNumber(1));
+    const int32_t id = PktGetNumber(1);
+    if (id < 0 || static_cast<uint32_t>(id) > kHostNumberMax[1]) return 1;
+    r.playerId = static_cast<int16_t>(id);
     r.value1 = PktGetNumber(4);
     r.kind = static_cast<uint8_t>(PktGetByte());
     const char* text = nullptr;

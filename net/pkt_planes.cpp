@@ -76,9 +76,14 @@ bool ReadTurret(PlaneRecord& r) {
     return true;
 }
 
+// A player id is a 2-digit number; anything else came from characters outside the code.
+bool ValidPlayer(uint32_t id) { return id <= kHostNumberMax[1]; }
+
 bool ReadShort(PlaneRecord& r) {
     if (Left() < 9) return false;
-    r.player = static_cast<int16_t>(Num(1));
+    const uint32_t player = Num(1);
+    if (!ValidPlayer(player)) return false;
+    r.player = static_cast<int16_t>(player);
     r.typeCode = Byte();
     const int v = Byte();
     if (r.typeCode < 0 || v < 0) return false;
@@ -129,7 +134,9 @@ bool ReadShort(PlaneRecord& r) {
 
 bool ReadLong(PlaneRecord& r) {
     if (Left() < 12) return false;
-    r.player = static_cast<int16_t>(Num(1));
+    const uint32_t player = Num(1);
+    if (!ValidPlayer(player)) return false;
+    r.player = static_cast<int16_t>(player);
     const uint32_t t = Num(4);
     const uint32_t u = Num(4);
     r.typeCode = static_cast<int>(t & 63u);

@@ -394,6 +394,20 @@ TEST_F(PlanesTest, ShortRecordAbandonsTheRestOfTheLine) {
     EXPECT_EQ(g_PktStream.droppedRecords, 1);
 }
 
+TEST_F(PlanesTest, PlayerIdsOutsideTheCodeAreDropped) {
+    // A first digit of 200 codes no 2-digit number: the id would come out negative or
+    // beyond every player, and would claim a free slot.
+    const std::string rec = ShortAbsolute(9, 2, 1, 0, 0, 0, 0, 0, 0, 1);
+    States(std::string(1, static_cast<char>(233)) + rec.substr(1));
+    EXPECT_TRUE(fx.Has("message 0 BAD PACKET(5)"));
+    for (const PlayerSlot& s : g_PlayerSlots) EXPECT_EQ(s.active, 0);
+    PktSetMode(1);
+    fx.calls.clear();
+    Line(Header(1, 0, 0) + " " + std::string(1, static_cast<char>(250)) + "!" + std::string(20, '!'));
+    EXPECT_TRUE(fx.Has("message 0 BAD PACKET(5)"));
+    for (const PlayerSlot& s : g_PlayerSlots) EXPECT_EQ(s.active, 0);
+}
+
 TEST_F(PlanesTest, NoSlotsNoRecords) {
     g_PlayerSlotCount = 0;
     States(ShortAbsolute(9, 2, 1, 0, 0, 0, 0, 0, 0, 1));
