@@ -172,8 +172,10 @@ TEST_F(PlanesTest, RecordFormsDecode) {
     const uint32_t t = 6u /*type 5*/ | (1u << 7) /*country 2*/ | (1u << 10) | (X << 12) | ((Y >> 12) << 28);
     const uint32_t u = (Y & 0xFFFu) | (Z << 12) | (2u << 28);
     const uint32_t b = 600u | (225u << 16) /*heading 900*/ | (0u << 26);
+    const std::string longRecord = N(1, 9) + N(4, t) + N(4, u) + N(4, b) + B(75 - 33);
+    EXPECT_EQ(longRecord, std::string("!*GQp!Z-ie21!9!u]K"));
     PktSetMode(1);
-    Line(Header(1, 0, 0) + " " + N(1, 9) + N(4, t) + N(4, u) + N(4, b) + B(75 - 33));
+    Line(Header(1, 0, 0) + " " + longRecord);
     EXPECT_EQ(BadPackets(), 0);
     const PlayerSlot& longForm = SlotOf(9);
     EXPECT_EQ(longForm.type, 5);
