@@ -118,6 +118,25 @@ TEST_F(StreamTest, UnexpectedKindsAbandonTheLine) {
     }
 }
 
+TEST_F(StreamTest, PayloadShortOrHandlerShort) {
+    // Fewer characters than the table's payload: message 3; enough for the table but not for
+    // the record: message 4.
+    const std::pair<std::string, std::string> cases[] = {
+        {"3!!!!", "message 0 BAD PACKET(3) 18"},
+        {"3" + N(4, 1), "message 0 BAD PACKET(4) 18"},
+        {"/!!!!", "message 0 BAD PACKET(4) 14"},
+        {"/!!!", "message 0 BAD PACKET(3) 14"},
+        {"~", "message 0 BAD PACKET(2) 93 -1"},
+    };
+    for (const auto& [record, shown] : cases) {
+        fx.calls.clear();
+        g_PktLastKind = -1;
+        Kinds(record);
+        EXPECT_TRUE(fx.Has(shown)) << record;
+        EXPECT_EQ(BadPackets(), 1) << record;
+    }
+}
+
 TEST_F(StreamTest, EndOfFlightStopsTheLine) {
     Kinds(")" + B(2) + "0" + N(1, 5));
     EXPECT_TRUE(fx.Has("end 2"));
