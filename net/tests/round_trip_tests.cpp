@@ -12,9 +12,10 @@
 namespace streamtest {
 namespace {
 
-// The dead reckoning of the other aircraft, reached through this seam. It stands in for the
-// flight model's UpdateRemoteAircraft / AdvanceRemoteAircraft until those are in the tree;
-// then the two functions below become calls of the real ones.
+// The dead reckoning of the other aircraft, reached through this seam with the flight
+// model's signatures: UpdateRemoteAircraft () and AdvanceRemoteAircraft (index, now, snap).
+// It stands in for the flight model's own until that is in the tree; then this namespace
+// gives way to an include of the flight model and two using-declarations.
 namespace seam {
 
 constexpr uint32_t kStaleTicks = 600;
@@ -43,7 +44,9 @@ void Correct(int32_t& pos, int32_t corr, int32_t& left, int32_t& carry, int32_t 
     pos += step;
 }
 
-void AdvanceRemoteAircraft(int /*index*/, uint32_t now, PlayerSlot& s, int snap) {
+void AdvanceRemoteAircraft(int index, uint32_t now, int snap) {
+    if (index < 0 || index >= kPlayerSlotMax) return;
+    PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(index)];
     const int32_t d = (s.flags & kSlotFastUpdates) ? 12 : (s.flags & kSlotSlowObject) ? 120 : s.correctionPeriod;
     int32_t e = static_cast<int32_t>(now) - s.lastAdvanceTick;
     if (e > 0) {
@@ -54,7 +57,7 @@ void AdvanceRemoteAircraft(int /*index*/, uint32_t now, PlayerSlot& s, int snap)
         s.lastAdvanceTick = static_cast<int32_t>(now);
         e = d;
     }
-    if (e <= 0 || d == 0) return;
+    if (e <= 0 || d <= 0) return;
     Correct(s.x, s.corrX, s.corrLeftX, s.corrCarryX, e, d);
     Correct(s.y, s.corrY, s.corrLeftY, s.corrCarryY, e, d);
     Correct(s.z, s.corrZ, s.corrLeftZ, s.corrCarryZ, e, d);
@@ -67,17 +70,19 @@ void UpdateRemoteAircraft() {
     const uint32_t now = g_gameTick;
     for (int i = 0; i < g_PlayerSlotCount && i < kPlayerSlotMax; ++i) {
         PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(i)];
-        if (now - s.lastUpdate <= kStaleTicks) AdvanceRemoteAircraft(i, now, s, 0);
-        else s.flags |= kSlotNoState;
+        if (now - s.lastUpdate <= kStaleTicks) {
+            AdvanceRemoteAircraft(i, now, 0);
+        } else {
+            s.active = 0;
+            s.flags |= kSlotNoState;
+        }
     }
 }
 
 }  // namespace seam
 
-void AdvanceSlot(int slot, uint32_t now) {
-    if (slot >= 0 && slot < kPlayerSlotMax)
-        seam::AdvanceRemoteAircraft(slot, now, g_PlayerSlots[static_cast<size_t>(slot)], 0);
-}
+// What the flight's effects do when a record arrives for a known slot.
+void AdvanceSlot(int slot, uint32_t now) { seam::AdvanceRemoteAircraft(slot, now, 0); }
 
 class RoundTripTest : public StreamTest {
 protected:
