@@ -473,6 +473,7 @@ int PktReadPlaneState() {
 int PktReadPlaneBundle() {
     if (Left() < 1) return 1;
     const int n = Byte();
+    if (n < 0) return 1;  // not a count character
     char text[40];
     for (int i = 0; i < n; ++i) {
         if (Left() < 1) return 1;

@@ -376,6 +376,9 @@ TEST_F(PlanesTest, BundleOfHeadersAndRecords) {
     EXPECT_GE(FindPlayerSlot(9), 0);
 
     fx.calls.clear();
+    Kinds("U ");
+    EXPECT_TRUE(fx.Has("message 0 BAD PACKET(4) 52"));
+    fx.calls.clear();
     Kinds("U" + B(1) + "#");
     EXPECT_TRUE(fx.Has("message 0 BAD_POSITION_TYPE(2)"));
     fx.calls.clear();
