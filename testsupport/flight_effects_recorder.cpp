@@ -120,3 +120,4 @@ void RecordingFlightEffects::ResetFlightScreen() { Add("screenreset"); }
 void RecordingFlightEffects::AdvanceSlot(int slot, uint32_t now) {
     if (advance) advance(slot, now);
 }
+void RecordingFlightEffects::FilmSampleNow() { Add("filmsample"); }

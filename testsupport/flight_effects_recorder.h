@@ -16,6 +16,7 @@ public:
     std::map<int, std::string> names;  // short names by player id
     bool airfields = true;
     bool film = false;
+    bool recording = false;  // a film is being recorded
     bool continuous = false;
     int volume = 127;
     // Called for AdvanceSlot when set (the dead reckoning under test).
@@ -66,6 +67,8 @@ public:
     void RecreateOpponentTarget() override;
     void SendHeadToHeadLine() override;
     bool FilmPlayback() override { return film; }
+    bool FilmRecording() override { return recording; }
+    void FilmSampleNow() override;
     void ResetFlightScreen() override;
     void AdvanceSlot(int slot, uint32_t now) override;
 

@@ -137,6 +137,14 @@ TEST_F(StreamTest, PayloadShortOrHandlerShort) {
     }
 }
 
+TEST_F(StreamTest, WhileRecordingEachHandledKindRecordSamplesTheFilm) {
+    Kinds("0" + N(1, 1) + "'");
+    EXPECT_EQ(fx.CountOf("filmsample"), 0);
+    fx.recording = true;
+    Kinds("0" + N(1, 1) + "'" + "3!");
+    EXPECT_EQ(fx.CountOf("filmsample"), 2);
+}
+
 TEST_F(StreamTest, EndOfFlightStopsTheLine) {
     Kinds(")" + B(2) + "0" + N(1, 5));
     EXPECT_TRUE(fx.Has("end 2"));
