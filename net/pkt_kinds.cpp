@@ -492,8 +492,7 @@ int OnVisibility() {
     const int c = RawByte();
     if (c < 33 || c > 117) return 1;
     const int32_t m = (c - 29) * 16384;
-    g_PktStream.visibility = m;
-    Effects().SetVisibilityScale(m);
+    SetVisibilityScale(m);
     return 0;
 }
 
@@ -515,7 +514,7 @@ int OnHostQuery() {
         PktPutKind('@' - 33);
         PktPutKind('3' - 33);
         PktPutKind('$' - 33);
-        PktPutByte((g_PktStream.visibility - 0x10000) / 0x4000);
+        PktPutByte((g_Visibility.multiplier - 0x10000) / 0x4000);
     }
     return 0;
 }
@@ -669,6 +668,19 @@ const KindEntry kKinds[kPktKindCount] = {
 };
 
 }  // namespace
+
+VisibilityRanges g_Visibility;
+
+void SetVisibilityScale(int32_t multiplier) {
+    g_Visibility.multiplier = multiplier;
+    auto scaled = [multiplier](int32_t range) {
+        return static_cast<int32_t>(static_cast<int64_t>(range) * multiplier >> 16);
+    };
+    g_Visibility.label = scaled(9600);
+    g_Visibility.far = scaled(42000);
+    g_Visibility.near = scaled(4500);
+    Effects().SetVisibilityScale(multiplier);
+}
 
 int PktKindPayload(int kind) {
     if (kind < 0 || kind >= kPktKindCount || kKinds[kind].handler == nullptr) return -1;

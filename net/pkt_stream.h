@@ -68,7 +68,6 @@ struct PktStreamState {
     std::array<std::array<PktSectorCell, kPktGridSize>, kPktGridSize> grid{};
     int gridOriginX = 0, gridOriginY = 0;
     int sectorX = 0, sectorY = 0;  // 'C' sector origin offsets
-    int32_t visibility = 0x20000;  // 16.16 multiplier set by 'G'
     int16_t outcomeCode = 0;       // 'S' '%'
     uint32_t nearBurstTick = 0;    // last flak burst near the own aircraft
 
@@ -102,6 +101,18 @@ struct PktStreamState {
 };
 
 extern PktStreamState g_PktStream;
+
+// The label and visibility ranges (world units) and the 16.16 multiplier they were scaled
+// by: 0x20000 offline, head to head and in films, 0x10000 online; kind 'G' sets it too.
+struct VisibilityRanges {
+    int32_t multiplier = 0x20000;
+    int32_t label = 9600 * 2;
+    int32_t far = 42000 * 2;
+    int32_t near = 4500 * 2;
+};
+extern VisibilityRanges g_Visibility;
+// Keeps the multiplier, scales the three ranges and tells the flight's effects.
+void SetVisibilityScale(int32_t multiplier);
 
 // The stream state of a new flight (the codec state is PktReset's).
 void PktResetStream();

@@ -318,6 +318,20 @@ TEST_F(StreamTest, SettingsRecords) {
     EXPECT_TRUE(fx.Has("message 0 BAD PACKET(4) 50"));
 }
 
+TEST_F(StreamTest, VisibilityScalesTheRanges) {
+    Kinds("G-!");  // (33 - 29) / 4 = 1.0
+    EXPECT_EQ(g_Visibility.multiplier, 0x10000);
+    EXPECT_EQ(g_Visibility.label, 9600);
+    EXPECT_EQ(g_Visibility.far, 42000);
+    EXPECT_EQ(g_Visibility.near, 4500);
+    Kinds("P$");
+    EXPECT_EQ(Replies(), "@3$!");  // the character 'G' would need for it
+    Kinds("G-#");  // 1.5
+    EXPECT_EQ(g_Visibility.far, 63000);
+    SetVisibilityScale(0x20000);
+    EXPECT_EQ(g_Visibility.near, 9000);
+}
+
 TEST_F(StreamTest, VisibilityNeedsADashAndACodedCharacter) {
     for (const char* bad : {"G+%", "G- ", "G-"}) {
         fx.calls.clear();

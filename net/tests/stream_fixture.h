@@ -57,6 +57,8 @@ protected:
         g_PktStream.lastHeaderTick = g_gameTick;
         fx.names[7] = "Bob";
         SetFlightEffects(&fx);
+        SetVisibilityScale(0x20000);
+        fx.calls.clear();
         PktBeginFrame();
     }
     void TearDown() override {
