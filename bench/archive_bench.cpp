@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "core/archive_stream.h"
 #include "core/file_keys.h"
 #include "testsupport/archive_writer.h"
@@ -81,7 +82,7 @@ void DecodeArchive(benchmark::State& state, const std::string& file, int32_t ite
         std::FILE* f = fmemopen(const_cast<char*>(file.data()), file.size(), "rb");
         ArchiveStream* s = CreateArchiveStream(f, nullptr, AS_SCRAMBLED_IN | AS_CHECKSUMS_IN | 0x2,
                                                0, kCockpitArtReadKey, 0);
-        if (OpenArchiveHeader(s, nullptr) != 0) state.SkipWithError("header");
+        BenchCheck(OpenArchiveHeader(s, nullptr) == 0, "archive header");
         size_t done = 0;
         while (done < kPayloadSize) {
             int32_t size = int32_t(std::min<size_t>(size_t(itemSize), kPayloadSize - done));
@@ -90,11 +91,11 @@ void DecodeArchive(benchmark::State& state, const std::string& file, int32_t ite
             if (r != AS_BUFFER_FULL) break;
         }
         CloseArchive(s);
-        if (done != kPayloadSize) state.SkipWithError("short decode");
+        BenchCheck(done == kPayloadSize, "short decode");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(out.data(), Payload().data(), kPayloadSize) != 0) state.SkipWithError("wrong bytes");
+    BenchCheck(std::memcmp(out.data(), Payload().data(), kPayloadSize) == 0, "decoded bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
     state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
 }
@@ -170,13 +171,13 @@ void BM_ReferenceMspackSzdd(benchmark::State& state) {
     for (auto _ : state) {
         MemFile in{file.data(), file.size(), 0};
         MemFile to{out.data(), out.size(), 0};
-        if (d->decompress(d, reinterpret_cast<char*>(&in), reinterpret_cast<char*>(&to)) !=
-            MSPACK_ERR_OK)
-            state.SkipWithError("szdd");
+        BenchCheck(d->decompress(d, reinterpret_cast<char*>(&in), reinterpret_cast<char*>(&to)) ==
+                       MSPACK_ERR_OK,
+                   "szdd decompress");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(out.data(), Payload().data(), kPayloadSize) != 0) state.SkipWithError("wrong bytes");
+    BenchCheck(std::memcmp(out.data(), Payload().data(), kPayloadSize) == 0, "decoded bytes");
     mspack_destroy_szdd_decompressor(d);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
     state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "bench/bench_check.h"
 #include "net/host_message.h"
 #include "net/pkt_codec.h"
 
@@ -32,12 +34,32 @@ std::string BuiltHostText() {
     return m.GetText();
 }
 
+// The fields of BuildHostMessage after the id, as the message codes them: each character
+// is the value + 33, numbers in base 85 digits, strings after their length character.
+bool HasTheBuiltFields(const std::string& framed) {
+    // ESC, sequence, the two id characters, then the fields; checksum and ESC at the end.
+    if (framed.size() < 8 || framed.front() != 27 || framed.back() != 27) return false;
+    CHostMessage r;
+    r.FromText(framed.substr(2, framed.size() - 6));
+    CHostMsgId id;
+    int16_t byte1 = 0, byte2 = 0;
+    int32_t n5 = 0, n5b = 0;
+    std::string a, b, c;
+    r.GetMessageId(id).GetByte(byte1);
+    const int32_t n2 = r.GetNumber(1);
+    r.GetInt5(n5).GetByte(byte2).GetShortString(a).GetShortString(b).GetInt5(n5b).GetShortString(c);
+    return id.GetKind() == 2 && byte1 == 1 && n2 == 17 && n5 == 123456 && byte2 == 2 && a == "KILROY" &&
+           b == "Flying Officer Kilroy" && n5b == -5 && c == "Was here and left again" &&
+           r.GetPosition() == r.GetTextLength();
+}
+
 void BM_HostMessageBuild(benchmark::State& state) {
     CHostMessage m;
     for (auto _ : state) {
         BuildHostMessage(m);
         benchmark::DoNotOptimize(m.GetText());
     }
+    BenchCheck(HasTheBuiltFields(m.GetText()), "built message");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(BuiltHostText().size()));
 }
@@ -46,12 +68,14 @@ BENCHMARK(BM_HostMessageBuild);
 void BM_ReferenceSnprintfHostSize(benchmark::State& state) {
     char text[4096];
     const size_t size = BuiltHostText().size();
+    int n = 0;
     for (auto _ : state) {
-        const int n = std::snprintf(text, sizeof text, "%c%c%c%d %d %s %s %d %s", 27, 34, 35, 17, 123456,
-                                    "KILROY", "Flying Officer Kilroy", -5, "Was here and left again");
-        benchmark::DoNotOptimize(n);
+        n = std::snprintf(text, sizeof text, "%c%c%c%d %d %s %s %d %s", 27, 34, 35, 17, 123456,
+                          "KILROY", "Flying Officer Kilroy", -5, "Was here and left again");
+        benchmark::DoNotOptimize(std::as_const(n));
         benchmark::DoNotOptimize(text);
     }
+    BenchCheck(n == 68, "formatted length");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
@@ -62,6 +86,7 @@ void BM_HostMessageParse(benchmark::State& state) {
     const std::string body = framed.substr(2, framed.size() - 6);
     CHostMessage m;
     std::string a, b, c;
+    int64_t numbers = 0;
     for (auto _ : state) {
         m.FromText(body);
         CHostMsgId id;
@@ -70,9 +95,13 @@ void BM_HostMessageParse(benchmark::State& state) {
         m.GetMessageId(id).GetByte(byte1);
         const int32_t n2 = m.GetNumber(1);
         m.GetInt5(n5).GetByte(byte2).GetShortString(a).GetShortString(b).GetInt5(n5b).GetShortString(c);
-        benchmark::DoNotOptimize(n2 + n5 + n5b + byte1 + byte2);
+        numbers = n2 + n5 + n5b + byte1 + byte2;
+        benchmark::DoNotOptimize(std::as_const(numbers));
         benchmark::DoNotOptimize(c.data());
     }
+    BenchCheck(numbers == 17 + 123456 - 5 + 1 + 2 && a == "KILROY" && b == "Flying Officer Kilroy" &&
+                   c == "Was here and left again",
+               "parsed fields");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
@@ -86,6 +115,7 @@ void BM_ReferenceMemcpyHostSize(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
         benchmark::ClobberMemory();
     }
+    BenchCheck(std::memcmp(text, body.data(), body.size()) == 0, "copied bytes");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
@@ -122,10 +152,21 @@ void BM_PktLineBuild(benchmark::State& state) {
     PktReset();
     PktSetMode(1);
     const int32_t length = BuildLine();
+    const std::string first(g_PktWriteCursor.buffer, static_cast<size_t>(length));
+    int32_t built = 0;
     for (auto _ : state) {
-        const int32_t built = BuildLine();
-        benchmark::DoNotOptimize(built);
+        built = BuildLine();
+        benchmark::DoNotOptimize(std::as_const(built));
     }
+    // Every build of the same records gives the same line.
+    BenchCheck(built == length && std::string(g_PktWriteCursor.buffer, static_cast<size_t>(built)) == first,
+               "line rebuilt differently");
+    // The same records built for the offline link verify as a received line.
+    PktReset();
+    PktSetMode(1);
+    PktSetLink(PktLink::Offline);
+    const int32_t offline = BuildLine();
+    BenchCheck(PktVerifyLine(g_PktWriteCursor.buffer + 1, offline - 2) == 1, "built line does not verify");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(length));
     state.counters["line_bytes"] = length;
@@ -137,16 +178,18 @@ void BM_ReferenceSnprintfLineSize(benchmark::State& state) {
     PktSetMode(1);
     const int32_t length = BuildLine();
     char text[4096];
+    int n = 0;
     for (auto _ : state) {
-        int n = 0;
+        n = 0;
         // About as many formatted fields as the line has records.
         for (int i = 0; i < 24; ++i) {
             n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d,%d,%d,%d,%d;", i, 100000 + i,
                                200000 - i, 3000, 900);
         }
         benchmark::DoNotOptimize(text);
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(std::as_const(n));
     }
+    BenchCheck(n > 0 && n < static_cast<int>(sizeof text), "formatted length");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(length));
 }
@@ -158,8 +201,11 @@ void BM_PktLineVerifyAndParse(benchmark::State& state) {
     PktSetLink(PktLink::Offline);  // a line this program verifies as received
     const int32_t length = BuildLine();
     const std::string line(g_PktWriteCursor.buffer + 1, static_cast<size_t>(length - 2));
+    int ok = 0, text = 0, records = 0;
     for (auto _ : state) {
-        const int ok = PktVerifyLine(line.data(), static_cast<int32_t>(line.size()));
+        ok = PktVerifyLine(line.data(), static_cast<int32_t>(line.size()));
+        text = 0;
+        records = 0;
         int64_t sum = ok;
         sum += PktGetByte() + PktGetByte() + PktGetNumber(1);
         int32_t v[3];
@@ -172,7 +218,7 @@ void BM_PktLineVerifyAndParse(benchmark::State& state) {
                 case 16: sum += PktGetNumber(1); break;
                 case 14: PktReadPackedPoint(&f, &c, &v[0], &v[1]); sum += v[0] + v[1]; break;
                 case 22: PktReadPackedPoint3(&v[0], &v[1], &v[2]); sum += v[2]; break;
-                case 11: { const char* s; int32_t n; PktGetString(&s, &n); sum += n; break; }
+                case 11: { const char* s; int32_t n; PktGetString(&s, &n); sum += n; text = n; break; }
                 default: break;
             }
         }
@@ -182,9 +228,14 @@ void BM_PktLineVerifyAndParse(benchmark::State& state) {
             for (int i = 0; i < 4; ++i) sum += PktGetNumber(4);
             for (int i = 0; i < 3; ++i) sum += PktGetNumber(2);
             sum += PktGetNumber(1) + PktGetByte() + PktGetByte() + PktGetNumber(4) + PktGetByte();
+            ++records;
         }
         benchmark::DoNotOptimize(sum);
     }
+    // The line verifies, its text record is whole and its 24 object records come in pairs.
+    BenchCheck(ok == 1, "line does not verify");
+    BenchCheck(text == 22, "text record");
+    BenchCheck(records == 12, "object records");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "platform/gfx/presenter.h"
 
 namespace {
@@ -34,6 +35,22 @@ void BM_Present1024x768(benchmark::State& state) {
         benchmark::DoNotOptimize(presenter.Frame().pixels);
         benchmark::ClobberMemory();
     }
+    // Every pixel of the last frame is its screen byte's colour in the last palette.
+    const gfx::PresentedFrame frame = presenter.Frame();
+    bool same = frame.pixels != nullptr && frame.width == kWidth && frame.height == kHeight;
+    for (int y = 0; same && y < kHeight; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(frame.pixels) +
+                                                                static_cast<size_t>(y) * frame.stride);
+        for (int x = 0; x < kWidth; ++x) {
+            const gfx::PaletteEntry& e = palette.Entry(screen.Row(y)[x]);
+            const uint32_t want = (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
+            if ((row[x] & 0xFFFFFF) != want) {
+                same = false;
+                break;
+            }
+        }
+    }
+    BenchCheck(same, "presented pixels");
     state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 4);
 }
 BENCHMARK(BM_Present1024x768);
@@ -45,6 +62,7 @@ void BM_ReferenceMemcpy1024x768x4(benchmark::State& state) {
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
+    BenchCheck(to == from, "copied pixels");
     state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 4);
 }
 BENCHMARK(BM_ReferenceMemcpy1024x768x4);

@@ -64,11 +64,13 @@ std::string CErrorReporter::HeaderText() {
         case 586: header += LoadString(5900); break;
         default: header += LoadString(5901); break;
     }
-    const std::string display = m_displayDriver.empty() ? SessionDisplayDriver() : m_displayDriver;
-    header += LoadString(5903) + OrUnknown(m_soundDriver) + "\n";
-    header += LoadString(5904) + OrUnknown(display) + "\n";
-    header += LoadString(6108) + OrUnknown(m_displayCard) + "\n";
-    header += LoadString(5906) + OrUnknown(m_midiDriver) + "\n";
+    // What the sound, display and music layers set wins; before they do (or without them)
+    // the lines come from the session and the system's own device lists.
+    auto either = [](const std::string& set, std::string (*listed)()) { return set.empty() ? listed() : set; };
+    header += LoadString(5903) + OrUnknown(either(m_soundDriver, platform::SoundDeviceName)) + "\n";
+    header += LoadString(5904) + OrUnknown(either(m_displayDriver, SessionDisplayDriver)) + "\n";
+    header += LoadString(6108) + OrUnknown(either(m_displayCard, platform::DisplayCardName)) + "\n";
+    header += LoadString(5906) + OrUnknown(either(m_midiDriver, platform::MidiDeviceName)) + "\n";
     header += "\n";
     return header;
 }

@@ -30,9 +30,10 @@ public:
     bool IsLogging() const { return m_logging != 0; }
     bool DialogsOn() const { return m_dialogs != 0; }
 
-    // Facts of the machine for the log header that only the higher layers know. Until one
-    // is set its line reads "Unknown" (the display driver defaults to the session type the
-    // environment names: "x11" or "wayland").
+    // Facts of the machine for the log header that the higher layers know best. Until one
+    // is set its line comes from the system: the display driver from the session type the
+    // environment names ("x11" or "wayland"), the sound, display card and MIDI lines from
+    // the system's device lists (sysinfo.h); "Unknown" when the system names nothing.
     void SetSoundDriverText(const std::string& text) { m_soundDriver = text; }
     void SetDisplayDriverText(const std::string& text) { m_displayDriver = text; }
     void SetDisplayCardText(const std::string& text) { m_displayCard = text; }

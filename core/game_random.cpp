@@ -50,7 +50,7 @@ int32_t ParseSignedNumber(const char** cursor) {
         negative = true;
         ++p;
     }
-    uint32_t value = 0;  // wraps like the original 32-bit sum on absurdly long digit runs
+    uint32_t value = 0;  // a 32-bit sum: wraps on absurdly long digit runs
     while (*p >= '0' && *p <= '9') {
         value = value * 10 + static_cast<uint32_t>(*p - '0');
         ++p;

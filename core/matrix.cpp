@@ -206,8 +206,8 @@ void TransformPoints(const float* src, float* dst, int32_t count, const float* m
 
 namespace {
 
-// Row r of the rotation times the vector, accumulated in 32 bits (wrapping as the
-// original's 32-bit sums did).
+// Row r of the rotation times the vector, accumulated in 32 bits (the sums wrap modulo
+// 2^32, which the fixed-point results depend on).
 int32_t RowDot(const int16_t* rotation, int r, int32_t x, int32_t y, int32_t z) {
     int64_t sum = static_cast<int64_t>(rotation[3 * r]) * x +
                   static_cast<int64_t>(rotation[3 * r + 1]) * y +

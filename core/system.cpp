@@ -146,6 +146,11 @@ std::string CSystem::GetCdDir(int kind) const {
 }
 
 std::string CSystem::ResolvePath(int /*kind*/, const std::string& path) const {
+    // A Linux absolute path ("/home/pilot/missions") names the same folder as its
+    // documented form, which is what is kept and shown.
+    if (!path.empty() && path[0] == '/') {
+        return DirectoryExists(path) ? platform::ToDocumentedPath(path) : std::string();
+    }
     const size_t colon = path.find(':');
     if (colon != std::string::npos) {
         if (colon != 1) return std::string();

@@ -2,6 +2,7 @@
 #include "core/terrain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -87,14 +88,18 @@ TerrainRecord* Terrain(int32_t handle) {
 }
 
 void FreeTerrain(TerrainRecord* t) {
-    // Views on this terrain lose their entries: they pointed into its placements.
+    // Views on this terrain lose their entries (they pointed into its placements) and the
+    // terrain itself: a later terrain opened into the same slot is not theirs.
     for (auto& v : g_lib->views) {
         if (!v || TRNL_GetTerrain(v->terrain) != t) continue;
+        v->terrain = -1;
         for (auto& e : v->entries) e = TerrainRenderEntry{};
         for (auto& p : v->list) p = nullptr;
         for (auto& l : v->levels) l = TerrainLevelRecord{};
         v->tileEntryCount = 0;
         v->renderCount = 0;
+        v->listHigh = 0;
+        v->built = false;
         v->flags &= ~VIEW_EYE_SET;
         v->flags |= VIEW_REBUILD;
     }
@@ -225,14 +230,40 @@ bool ReadWords(std::FILE* f, uint32_t* w, int n) {
     return true;
 }
 
-int32_t ReadTerrainChunks(TerrainRecord* t) {
-    std::FILE* f = t->file;
+// Reads little-endian words from the terrain file's bytes; a read past the end fails.
+struct ImageReader {
+    const uint8_t* bytes;
+    size_t size;
+    size_t pos = 0;
+
+    bool Words(uint32_t* w, size_t n) {
+        if ((size - pos) / 4 < n) return false;
+        for (size_t i = 0; i < n; ++i) w[i] = U32(bytes + pos + 4 * i, false);
+        pos += 4 * n;
+        return true;
+    }
+    size_t Left() const { return size - pos; }
+};
+
+// Reads the whole file into the terrain's image (its tiles are fetched from there).
+int32_t ReadImage(TerrainRecord* t, std::FILE* f) {
     const int64_t fileSize = world_io::FileSize(f);
+    if (fileSize < 0 || static_cast<uint64_t>(fileSize) > SIZE_MAX) return TRNL_ERR_READ;
+    const size_t size = static_cast<size_t>(fileSize);
+    t->image.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+    if (!t->image) return TRNL_ERR_NO_MEMORY;
+    t->imageSize = size;
+    if (!world_io::ReadExact(f, t->image.get(), size)) return TRNL_ERR_READ;
+    return TRNL_OK;
+}
+
+int32_t ReadTerrainChunks(TerrainRecord* t) {
+    ImageReader in{t->image.get(), t->imageSize};
     uint32_t w[8];
     // Header.
-    if (!ReadWords(f, w, 1)) return TRNL_ERR_READ;
+    if (!in.Words(w, 1)) return TRNL_ERR_READ;
     if (w[0] != 16) return TRNL_ERR_CHUNK_SIZE;
-    if (!ReadWords(f, w, 4)) return TRNL_ERR_READ;
+    if (!in.Words(w, 4)) return TRNL_ERR_READ;
     t->checkWord1 = static_cast<int32_t>(w[0]);
     t->checkWord2 = static_cast<int32_t>(w[1]);
     int32_t E = static_cast<int32_t>(w[2]), Et = static_cast<int32_t>(w[3]);
@@ -240,28 +271,27 @@ int32_t ReadTerrainChunks(TerrainRecord* t) {
     t->worldExp = E;
     t->tileExp = Et;
     // Block table.
-    if (!ReadWords(f, w, 3)) return TRNL_ERR_READ;
+    if (!in.Words(w, 3)) return TRNL_ERR_READ;
     uint32_t n = w[1];
     if (w[2] != 4 || uint64_t{w[0]} != 4 * uint64_t{n} + 8 || n > kMaxBlocks) return TRNL_ERR_CHUNK_SIZE;
     t->blocks.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
-        if (!ReadWords(f, w, 1)) return TRNL_ERR_READ;
+        if (!in.Words(w, 1)) return TRNL_ERR_READ;
         t->blocks[i] = static_cast<int32_t>(w[0]);
         if (t->blocks[i] < 0) return TRNL_ERR_CHUNK_SIZE;
     }
     // Placements.
-    if (!ReadWords(f, w, 3)) return TRNL_ERR_READ;
+    if (!in.Words(w, 3)) return TRNL_ERR_READ;
     n = w[1];
     if (w[2] != 32 || uint64_t{w[0]} != 32 * uint64_t{n} + 8) return TRNL_ERR_CHUNK_SIZE;
-    if (fileSize < 0 || 32 * uint64_t{n} > static_cast<uint64_t>(fileSize)) return TRNL_ERR_READ;
+    if (32 * uint64_t{n} > in.Left()) return TRNL_ERR_READ;
     t->filePlacementCount = static_cast<int32_t>(n);
     uint64_t total = uint64_t{n} + static_cast<uint32_t>(t->dynamicSlotCount);
     t->totalPlacementCount = static_cast<int32_t>(total);
     t->placements.resize(total);
     t->idBits.assign(65536 / 32, 0);
     for (uint32_t i = 0; i < n; ++i) {
-        uint8_t b[32];
-        if (!world_io::ReadExact(f, b, 32)) return TRNL_ERR_READ;
+        const uint8_t* b = in.bytes + in.pos + 32 * size_t{i};
         TerrainPlacement& p = t->placements[i];
         p.id = I32(b, false);
         p.blockIndex = I32(b + 4, false);
@@ -274,8 +304,9 @@ int32_t ReadTerrainChunks(TerrainRecord* t) {
         std::memcpy(&p.radiusSquared, &bits, 4);
         if (p.id >= 0 && p.id < 65536) t->idBits[p.id >> 5] |= 1u << (p.id & 31);
     }
+    in.pos += 32 * size_t{n};
     // Root.
-    if (!ReadWords(f, w, 6)) return TRNL_ERR_READ;
+    if (!in.Words(w, 6)) return TRNL_ERR_READ;
     if (w[3] != 20 || w[4] != 4) return TRNL_ERR_CHUNK_SIZE;
     t->rootOffset = w[5];
     return TRNL_OK;
@@ -331,6 +362,53 @@ void Unpack(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
 
 }  // namespace
 
+// ---- the active dynamic objects ----
+
+void ActiveObjectList::Reset(DynamicObject* records, int32_t count) {
+    records_ = records;
+    slots_ = count > 0 ? count : 0;
+    count_ = 0;
+    bits_.assign((static_cast<size_t>(slots_) + 63) / 64, 0);
+    free_.resize(slots_);
+    for (int32_t i = 0; i < slots_; ++i) free_[i] = slots_ - 1 - i;
+    array_.assign(slots_, nullptr);
+    dirty_ = false;
+}
+
+DynamicObject* ActiveObjectList::Take() {
+    if (free_.empty()) return nullptr;
+    const int32_t i = free_.back();
+    free_.pop_back();
+    bits_[i >> 6] |= uint64_t{1} << (i & 63);
+    ++count_;
+    dirty_ = true;
+    return records_ + i;
+}
+
+void ActiveObjectList::Release(DynamicObject* d) {
+    const auto i = static_cast<int32_t>(d - records_);
+    bits_[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    free_.push_back(i);
+    --count_;
+    dirty_ = true;
+}
+
+bool ActiveObjectList::IsActive(const DynamicObject* d) const {
+    if (!records_ || d < records_ || d >= records_ + slots_) return false;
+    const auto i = static_cast<int32_t>(d - records_);
+    return (bits_[i >> 6] >> (i & 63)) & 1;
+}
+
+void ActiveObjectList::Sync() {
+    if (!dirty_) return;
+    dirty_ = false;
+    size_t n = 0;
+    for (size_t w = 0; w < bits_.size(); ++w) {
+        for (uint64_t b = bits_[w]; b != 0; b &= b - 1)
+            array_[n++] = records_ + (w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
+    }
+}
+
 void TRNL_SetEngine(TerrainEngine* engine) { g_engine = engine; }
 TerrainEngine* TRNL_GetEngine() { return g_engine; }
 
@@ -367,28 +445,29 @@ CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset) {
     e = CachedTile{};
     e.key = offset;
     e.used = 1;
+    // The tile is read from the file's image; a failed read leaves the entry empty.
+    ImageReader in{t->image.get(), t->imageSize, offset};
     uint32_t w[5];
-    if (!world_io::SeekTo(t->file, offset) || !ReadWords(t->file, w, 5)) {
+    if (offset > t->imageSize || !in.Words(w, 5)) {
         Err(TRNL_ERR_READ);
         return nullptr;
     }
     // A tile never lists more placements than the file holds, nor one outside it.
-    if (w[0] > static_cast<uint32_t>(t->filePlacementCount)) {
+    const uint32_t count = w[0];
+    if (count > static_cast<uint32_t>(t->filePlacementCount) || in.Left() / 4 < count) {
         Err(TRNL_ERR_READ);
         return nullptr;
     }
-    std::vector<int32_t> indices(w[0]);
-    for (uint32_t i = 0; i < w[0]; ++i) {
-        uint32_t v;
-        if (!ReadWords(t->file, &v, 1) || v >= static_cast<uint32_t>(t->filePlacementCount)) {
+    const uint8_t* indices = in.bytes + in.pos;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (U32(indices + 4 * size_t{i}, false) >= static_cast<uint32_t>(t->filePlacementCount)) {
             Err(TRNL_ERR_READ);
             return nullptr;
         }
-        indices[i] = static_cast<int32_t>(v);
     }
-    e.count = static_cast<int32_t>(w[0]);
+    e.count = static_cast<int32_t>(count);
     for (int k = 0; k < 4; ++k) e.children[k] = w[1 + k];
-    e.indices = std::move(indices);
+    e.indexBytes = indices;
     return &e;
 }
 }  // namespace trnl
@@ -433,7 +512,12 @@ int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicS
     t->file = f;
     t->dynamicSlotCount = dynamicSlots > 0 ? dynamicSlots : 0;
     t->dynamicCallback = callback;
-    int32_t rc = ReadTerrainChunks(t);
+    // The file is read once, whole; its chunks and tiles come from that image, so tile
+    // fetches, walks and probes never touch the file again.
+    int32_t rc = ReadImage(t, f);
+    std::fclose(f);
+    t->file = nullptr;
+    if (rc == TRNL_OK) rc = ReadTerrainChunks(t);
     if (rc == TRNL_OK && t->dynamicSlotCount > 0 && !callback) rc = TRNL_ERR_NO_DYNAMIC_CALLBACK;
     if (rc != TRNL_OK) {
         FreeTerrain(t);
@@ -441,12 +525,9 @@ int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicS
     }
     if (t->dynamicSlotCount > 0) {
         t->dynamicRecords.resize(t->dynamicSlotCount);
-        t->activeList.resize(t->dynamicSlotCount);
-        for (int32_t i = 0; i < t->dynamicSlotCount; ++i) {
-            DynamicObject& d = t->dynamicRecords[i];
-            d.placement = &t->placements[t->filePlacementCount + i];
-            t->activeList[i] = &d;
-        }
+        for (int32_t i = 0; i < t->dynamicSlotCount; ++i)
+            t->dynamicRecords[i].placement = &t->placements[t->filePlacementCount + i];
+        t->activeList.Reset(t->dynamicRecords.data(), t->dynamicSlotCount);
     }
     t->levelCount = t->worldExp - t->tileExp + 1;
     t->tileExpCopy = t->tileExp;

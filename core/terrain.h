@@ -1,12 +1,13 @@
 // The terrain library (TRNL_): the placed scenery of a theater and its moving half.
 //
 // A terrain is a set of placements (block shapes at positions) read from a terrain file
-// (".btf"), organised in a quadtree of tiles that are read from the still-open file on
-// demand, plus a zone bit map (".zon") that marks where ground detail may be scattered.
-// One cache of loaded block shapes is shared by every terrain. Views follow an eye through
-// the tile quadtree and give a render list sorted far to near; dynamic objects live in
-// reserved placement slots after the file placements and are advanced by a client
-// callback; segment probes find what a line hits.
+// (".btf"), organised in a quadtree of tiles, plus a zone bit map (".zon") that marks where
+// ground detail may be scattered. The whole terrain file is read when it opens; its tiles
+// pass through small per-level caches from that copy, never from the file. One cache of
+// loaded block shapes is shared by every terrain. Views follow an eye through the tile
+// quadtree and give a render list sorted far to near; dynamic objects live in reserved
+// placement slots after the file placements and are advanced by a client callback;
+// segment probes find what a line hits.
 //
 // There is one library state per process; every operation sets the last error code
 // (TRNL_GetLastError) and most return it. Coordinates are fine world units. Handles are
@@ -69,6 +70,43 @@ struct DynamicObject {
 };
 
 using DynamicObjectCallback = void (*)(DynamicObject** active, int32_t count);
+
+// A terrain's active dynamic objects in record (address) order, as the one array the
+// callbacks, the render list and the probes read. Taking and freeing only change a bit per
+// record and a stack of free records (the record freed last is taken first, the never-used
+// ones in record order), so their cost does not depend on how many are active; the array is
+// brought up to date on its first read after a change, in one pass over the bits.
+class ActiveObjectList {
+public:
+    // All `count` records free.
+    void Reset(DynamicObject* records, int32_t count);
+    // Takes the next free record; null when every record is active.
+    DynamicObject* Take();
+    // Returns an active record.
+    void Release(DynamicObject* d);
+    bool IsActive(const DynamicObject* d) const;
+    int32_t Count() const { return count_; }
+
+    // The active records, lowest address first (Count() of them).
+    DynamicObject** data() {
+        Sync();
+        return array_.data();
+    }
+    DynamicObject* operator[](size_t i) { return data()[i]; }
+    DynamicObject** begin() { return data(); }
+    DynamicObject** end() { return data() + count_; }
+
+private:
+    void Sync();
+
+    DynamicObject* records_ = nullptr;
+    int32_t slots_ = 0;
+    int32_t count_ = 0;
+    std::vector<uint64_t> bits_;     // bit i: record i active
+    std::vector<int32_t> free_;      // free record indices; the back is taken next
+    std::vector<DynamicObject*> array_;
+    bool dirty_ = false;
+};
 using PlacementDataCallback = void (*)(TerrainPlacement* placement, void* data);
 
 // One cached tile of a level's cache.
@@ -77,7 +115,12 @@ struct CachedTile {
     int32_t used = 0;
     int32_t count = 0;
     uint32_t children[4] = {};
-    std::vector<int32_t> indices;
+    const uint8_t* indexBytes = nullptr;  // count little-endian placement indices in the file image
+
+    int32_t Index(int32_t i) const {
+        const uint8_t* b = indexBytes + 4 * static_cast<size_t>(i);
+        return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    }
 };
 
 inline constexpr int kTileCacheEntries = 15;
@@ -85,7 +128,11 @@ inline constexpr int kTileCacheEntries = 15;
 // An open terrain.
 struct TerrainRecord {
     uint32_t flags = 0;  // bit 0 in use
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // open only while the terrain is being read
+    // The whole terrain file, read once when it opens: the chunks and every tile come from
+    // here (tile offsets are offsets into it), so fetching a tile costs no file access.
+    std::unique_ptr<uint8_t[]> image;
+    size_t imageSize = 0;
     int32_t checkWord1 = 0, checkWord2 = 0;
     int32_t worldExp = 0;  // E: the world is 2^E .. 2^(E+1)-1 on each axis
     int32_t tileExp = 0;   // Et: the smallest tile has side 2^Et
@@ -96,8 +143,8 @@ struct TerrainRecord {
     std::vector<TerrainPlacement> placements;  // file placements, then one per dynamic slot
     std::vector<uint32_t> idBits;              // 65536 bits
     std::vector<DynamicObject> dynamicRecords;
-    std::vector<DynamicObject*> activeList;    // first activeCount entries active, by address
-    int32_t activeCount = 0;
+    ActiveObjectList activeList;
+    int32_t activeCount = 0;  // activeList.Count()
     DynamicObjectCallback dynamicCallback = nullptr;
     std::vector<std::unique_ptr<uint8_t[]>> userData;  // one per placement
     int32_t userDataSize = 0;
@@ -109,7 +156,7 @@ struct TerrainRecord {
     std::vector<std::vector<CachedTile>> levelCaches;
 };
 
-// The world terrain's per-placement data (148 bytes of the original layout).
+// The world terrain's per-placement data (148 bytes, field by field).
 struct PlacementData {
     float squaredDiameter = 0;
     int32_t zero[3] = {};
@@ -258,6 +305,20 @@ struct TerrainView {
     std::vector<int32_t> viewEntries;  // never filled by the program
     int32_t viewEntryCount = 0;
     int32_t markers[3] = {-1, -1, -1};
+
+    // What the last list build was made from, so the next one only does what changed: no
+    // work when neither the eye nor any listed object moved, new keys for the few that did.
+    struct KeyInputs {
+        FineUnits x = 0, y = 0, z = 0;
+        int32_t radius = 0;
+        int32_t appID = 0;
+        bool listed = false;  // its entry is in the list
+    };
+    std::vector<KeyInputs> dynamicInputs;  // one per dynamic-object slot
+    bool built = false;
+    float builtEye[3] = {};
+    float builtViewDistance = 0;
+    int32_t listHigh = 0;  // list positions from here on are null
 };
 
 struct TerrainRenderList {
@@ -325,6 +386,8 @@ const BlockCorners* CornersOf(int32_t blockIndex);
 int32_t SetError(int32_t code);
 // Fetches a tile into a level cache; null on failure (the error is set).
 CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset);
+// Truncates toward zero, saturating at the ends of the int32 range (NaN gives 0).
+int32_t TruncateToInt(double v);
 // Maps an eye outside the world square toward its centre.
 void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez);
 std::vector<std::unique_ptr<TerrainView>>& Views();

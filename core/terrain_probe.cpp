@@ -199,8 +199,9 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
     if ((flags & PROBE_MOVING) && engine) {
         const int32_t m = engine->VisibilityScale();
         const int32_t size = (flags & PROBE_MOVING_X3) ? 3 : (flags & PROBE_MOVING_X2) ? 2 : 1;
+        DynamicObject** active = t->activeList.data();
         for (int32_t k = 0; k < t->activeCount && out->count < 4; ++k) {
-            DynamicObject* d = t->activeList[k];
+            DynamicObject* d = active[k];
             if (d->appID != DYN_FOLLOWER) continue;
             const TerrainPlacement& p = *d->placement;
             int64_t r = int64_t{p.radius} * size;
@@ -239,10 +240,10 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
             CachedTile* tile = trnl::FetchTile(t, level, offset);
             if (!tile) break;
             // Nothing below fetches tiles, so the cache entry stays as it is while we test.
-            const std::vector<int32_t>& indices = tile->indices;
             uint32_t children[4];
             std::memcpy(children, tile->children, sizeof children);
-            for (int32_t index : indices) {
+            for (int32_t j = 0; j < tile->count; ++j) {
+                const int32_t index = tile->Index(j);
                 TerrainPlacement& p = t->placements[index];
                 if (Rejected(seg, p, p.radius, flags)) continue;
                 if (t->userDataSize >= static_cast<int32_t>(sizeof(PlacementData)) && t->userData[index]) {

@@ -107,7 +107,8 @@ void CUser::WriteSettingsToLog() const {
 
 bool CUser::SetHostVersion(const std::string& version) {
     m_hostVersion = version;
-    return WriteString("Skyrend", "HostVersion", version);
+    // Written so that blanks and quotes around the version come back as they were.
+    return WriteExactString("Skyrend", "HostVersion", version);
 }
 
 std::string CUser::GetVersionText() const {

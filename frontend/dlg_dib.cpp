@@ -33,6 +33,18 @@ int32_t StrideOf(int32_t width, uint16_t bitCount) {
     return static_cast<int32_t>(((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4);
 }
 
+// Pictures with a colour table, whose pixels are colour indices.
+bool IsIndexed(uint16_t bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8; }
+
+// The colour index of pixel x of a stored row: the leftmost pixel sits in the high bits.
+int IndexAt(const uint8_t* row, int32_t x, uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+        default: return row[x];
+    }
+}
+
 }  // namespace
 
 // The byte source a read goes through: a plain file or an LZ32 handle.
@@ -158,10 +170,15 @@ int CDlgDib::Read(Source& source) {
     const uint32_t fileSize = Le32(fileHeader + 2);
     const uint32_t bitsOffset = Le32(fileHeader + 10);
 
+    // The header's size first: a small OS/2 picture's whole file can be shorter than a
+    // Windows header.
     uint8_t header[kHeaderSize] = {};
-    if (source.Read(header, kHeaderSize) < kHeaderSize) return Fail("Failed to read BITMAPINFOHEADER");
+    if (source.Read(header, 4) < 4) return Fail("Failed to read BITMAPINFOHEADER");
     const uint32_t headerSize = Le32(header);
     bool os2 = false;
+    if (headerSize == kHeaderSize && source.Read(header + 4, kHeaderSize - 4) < kHeaderSize - 4) {
+        return Fail("Failed to read BITMAPINFOHEADER");
+    }
     if (headerSize == 12) {
         os2 = true;
         uint8_t core[12];
@@ -242,9 +259,9 @@ int CDlgDib::GetNumColors() const {
 }
 
 int CDlgDib::GetPixel(int32_t x, int32_t y) const {
-    if (GetBitCount() != 8 || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return -1;
+    if (!IsIndexed(GetBitCount()) || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return -1;
     const size_t row = static_cast<size_t>(GetHeight() - 1 - y);
-    return m_pBits[row * static_cast<size_t>(GetStride()) + static_cast<size_t>(x)];
+    return IndexAt(m_pBits.get() + row * static_cast<size_t>(GetStride()), x, GetBitCount());
 }
 
 uint32_t CDlgDib::GetPixelColour(int32_t x, int32_t y) const {
@@ -259,7 +276,8 @@ int CDlgDib::Paint(CWnd& wnd, const RECT& dest, const RECT& src, int mode, int c
     const int32_t destW = mode == 1 ? dest.right - dest.left : m_nPaintWidth;
     const int32_t destH = mode == 1 ? dest.bottom - dest.top : m_nPaintHeight;
     const int32_t srcW = src.right - src.left, srcH = src.bottom - src.top;
-    if (GetBitCount() != 8 || destW <= 0 || destH <= 0 || srcW <= 0 || srcH <= 0 || destW > kMaxSide ||
+    const uint16_t bitCount = GetBitCount();
+    if (!IsIndexed(bitCount) || destW <= 0 || destH <= 0 || srcW <= 0 || srcH <= 0 || destW > kMaxSide ||
         destH > kMaxSide)
         return 0;
     // The colours of the picture's own table, as 32-bit pixels.
@@ -279,7 +297,7 @@ int CDlgDib::Paint(CWnd& wnd, const RECT& dest, const RECT& src, int mode, int c
         uint32_t* o = out.data() + static_cast<size_t>(y) * static_cast<size_t>(destW);
         for (int32_t x = 0; x < destW; ++x) {
             const int32_t sx = src.left + static_cast<int32_t>(static_cast<int64_t>(x) * srcW / destW);
-            if (sx >= 0 && sx < w) o[x] = table[row[sx]];
+            if (sx >= 0 && sx < w) o[x] = table[IndexAt(row, sx, bitCount)];
         }
     }
     ui::ImageView view{out.data(), destW, destH, destW * 4, nullptr};

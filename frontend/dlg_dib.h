@@ -2,8 +2,9 @@
 // window that shows one and passes its mouse messages to its parent (CDIBWnd).
 //
 // A CDlgDib keeps what the file held: a 1064-byte block of the 40-byte info header and 256
-// colours, and the pixel rows as stored (padded to four bytes, bottom row first). It
-// paints with its own colours, stretched or at its paint size, into a window.
+// colours, and the pixel rows as stored (padded to four bytes, bottom row first; 1, 4 or
+// 8 bits a pixel). It paints with its own colours, stretched or at its paint size, into a
+// window.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     // Row bytes of the stored rows.
     int32_t GetStride() const;
     // Colour index of the pixel at (x, y), y counted from the top; -1 outside or when the
-    // picture is not 8-bit.
+    // picture has no colour table (not 1, 4 or 8 bits a pixel).
     int GetPixel(int32_t x, int32_t y) const;
     // The colour at (x, y) as 0x00RRGGBB; 0 outside.
     uint32_t GetPixelColour(int32_t x, int32_t y) const;

@@ -341,7 +341,8 @@ std::string CCampaign::GetBranchName(uint16_t branch) const {
 
 int CCampaign::SetBranchVariation(uint16_t branch, int32_t variation) {
     CampaignBranch* b = BranchById(branch);
-    if (!b) return 1;
+    // The file holds no negative variation: refused, like a missing branch.
+    if (!b || variation < 0) return 1;
     b->variation = variation;
     return 0;
 }

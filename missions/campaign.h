@@ -163,6 +163,25 @@ public:
     int GetWriteKey() const { return writeKey_; }
     int GetReadKey() const { return contents_.readKey; }
 
+    // Line operations of the file, valid while ReadCmpFile or WriteCmpFile runs. ReadLine
+    // gives the next deciphered line with its line end ("\n"), "" at the end of the file;
+    // WriteLine enciphers a text with the write key and writes it with its line ends
+    // (0, or 16 when it could not be written). ReadTextBlock reads a line and gives its
+    // first quoted text, nothing when the line does not start with a double quote.
+    std::string ReadLine();
+    int WriteLine(const std::string& text);
+    std::optional<std::string> ReadTextBlock();
+    // Reads lines up to "Done" or the end of the file; 0.
+    int SkipSection();
+    // The section readers, each on the lines after its keyword up to "Done": 0, or the
+    // section's code on a bad line or the end of the file (branches 10, saved states 11,
+    // aviator names 18, aviator data 19, or -1 for aviator data of no saved state). What
+    // they read goes into the campaign.
+    int ReadBranchSection();
+    int ReadStateSection();
+    int ReadAviatorNames();
+    int ReadAviatorData();
+
     // Text helpers of the file format.
     // The n-th quoted text of a line: after the (2n - 1)-th double quote up to the next
     // double quote or the end of the line; "" when the line has fewer quotes.
@@ -291,7 +310,7 @@ private:
     CampaignLink* FindLink(uint16_t branch, int32_t outcome);
     uint16_t FreeBranchId() const;
     uint16_t FreeSavedStateId() const;
-    int ReadBody(std::FILE* file, CampaignContents& into, bool branchesOnly);
+    int ReadBody(bool branchesOnly);
     std::string MissionTitleFor(const std::string& missionFile, const std::string& campaignPath);
 
     CampaignContents contents_;
@@ -300,6 +319,10 @@ private:
     std::map<std::string, std::string> missionTitles_;  // mission file -> title, never pruned
     int writeKey_ = 0;
     bool unsavedProgress_ = false;
+    // Open only inside ReadCmpFile and WriteCmpFile.
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    bool writeFailed_ = false;
 };
 
 // The campaign in play, or null.

@@ -42,40 +42,9 @@ constexpr int kNoSuchState = -1;
 constexpr uint32_t kCampaignFormatVersion = 1;
 constexpr uint32_t kFormatEnciphered = 0x20000000;
 
-// Lines longer than this arrive as several lines. Nothing the game or the editor writes
-// comes near it; it only bounds what a damaged file can make the reader hold.
-constexpr size_t kMaxLineLength = 1 << 20;
-
 constexpr const char* kKeywords[] = {"TITLE:\n", "CAMPBRANCH:\n", "CAMPSTATE:\n", "END:\n",
                                      "DESCRIPTION:\n", "AVIATORNAMES:\n", "AVIATORDATA:\n"};
 enum Keyword { kTitle = 1, kBranch, kState, kEnd, kDescription, kNames, kAviators };
-
-// Reads the body line by line. A line keeps its end as "\n" (a CR LF on disk becomes
-// "\n"); the last line of a file may have none. Deciphers with the read key.
-class LineReader {
-public:
-    LineReader(std::FILE* file, int key) : file_(file), key_(key) {}
-
-    // The next line, or "" at the end of the file.
-    std::string ReadLine() {
-        std::string line;
-        int c;
-        while (line.size() < kMaxLineLength && (c = std::getc(file_)) != EOF) {
-            if (c == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                line.push_back('\n');
-                break;
-            }
-            line.push_back(static_cast<char>(c));
-        }
-        line = DecipherLine(line, static_cast<uint32_t>(key_));
-        return line;
-    }
-
-private:
-    std::FILE* file_;
-    int key_;
-};
 
 std::string WithoutLineEnd(const std::string& line) {
     if (!line.empty() && line.back() == '\n') return line.substr(0, line.size() - 1);
@@ -149,33 +118,6 @@ std::string MissionFileForWriting(const std::string& file) {
     return file;
 }
 
-// Writes enciphered lines, CR LF on disk. Remembers the first failure.
-class LineWriter {
-public:
-    LineWriter(std::FILE* file, int key) : file_(file), key_(key) {}
-
-    void WriteLine(const std::string& text) {
-        if (failed_) return;
-        std::string line = text;
-        line = EncipherLine(line, static_cast<uint32_t>(key_));
-        std::string disk;
-        disk.reserve(line.size() + 8);
-        for (char c : line) {
-            if (c == '\n') disk.push_back('\r');
-            disk.push_back(c);
-        }
-        if (!disk.empty() && std::fwrite(disk.data(), 1, disk.size(), file_) != disk.size()) {
-            failed_ = true;
-        }
-    }
-    bool failed() const { return failed_; }
-
-private:
-    std::FILE* file_;
-    int key_;
-    bool failed_ = false;
-};
-
 }  // namespace
 
 void SetCampaignOpenDialog(CampaignOpenDialog dialog) { g_openDialog = std::move(dialog); }
@@ -228,9 +170,9 @@ int CCampaign::ReadCmpFile(const std::string& path, bool branchesOnly) {
     if (!file) return kCannotOpen;
     TypedFileHeader header;
     int kind = ReadFileHeader(file, &header, FH_NO_CHECKSUM | FH_NO_LENGTH | FH_RETURN_KIND);
-    if (kind != FILE_KIND_CAMPAIGN) {
+    if (kind != FILE_KIND_CAMPAIGN || std::fseek(file, kTypedFileHeaderSize, SEEK_SET) != 0) {
         std::fclose(file);
-        return kNotCampaign;
+        return kind != FILE_KIND_CAMPAIGN ? kNotCampaign : kCannotOpen;
     }
     // The body is read into the campaign itself; a failure puts the campaign back as it was.
     CampaignContents backup = contents_;
@@ -241,168 +183,206 @@ int CCampaign::ReadCmpFile(const std::string& path, bool branchesOnly) {
     DeleteBranch(1);
     DeleteBranch(2);
     DeleteBranch(3);
-    int result = ReadBody(file, contents_, branchesOnly);
+    in_ = file;
+    int result = ReadBody(branchesOnly);
+    in_ = nullptr;
     std::fclose(file);
     if (result != kOk) contents_ = std::move(backup);
     return result;
 }
 
-int CCampaign::ReadBody(std::FILE* file, CampaignContents& into, bool branchesOnly) {
-    if (std::fseek(file, kTypedFileHeaderSize, SEEK_SET) != 0) return kCannotOpen;
-    LineReader reader(file, into.readKey);
+// ---- Lines ----
+
+std::string CCampaign::ReadLine() {
+    // A line is as long as the writer made it; the file's own size is the only bound.
+    std::string line;
+    if (!in_) return line;
+    int c;
+    while ((c = std::getc(in_)) != EOF) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            line.push_back('\n');
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return DecipherLine(line, static_cast<uint32_t>(contents_.readKey));
+}
+
+int CCampaign::WriteLine(const std::string& text) {
+    if (!out_ || writeFailed_) return kLineWrite;
+    std::string line = EncipherLine(text, static_cast<uint32_t>(writeKey_));
+    // Lines end with CR LF on disk.
+    std::string disk;
+    disk.reserve(line.size() + 8);
+    for (char c : line) {
+        if (c == '\n') disk.push_back('\r');
+        disk.push_back(c);
+    }
+    if (!disk.empty() && std::fwrite(disk.data(), 1, disk.size(), out_) != disk.size()) {
+        writeFailed_ = true;
+        return kLineWrite;
+    }
+    return kOk;
+}
+
+std::optional<std::string> CCampaign::ReadTextBlock() {
+    std::string line = ReadLine();
+    if (line.empty() || line[0] != '"') return std::nullopt;
+    return ReadQuotedString(line, 1);
+}
+
+int CCampaign::SkipSection() {
+    for (;;) {
+        std::string line = ReadLine();
+        if (line.empty() || IsDone(line)) return kOk;
+    }
+}
+
+// ---- Sections ----
+
+int CCampaign::ReadBranchSection() {
     std::vector<int32_t> numbers;
-
-    // The text of a quoted line, or nothing when the line does not start with a quote.
-    auto readTextBlock = [&]() -> std::optional<std::string> {
-        std::string line = reader.ReadLine();
-        if (line.empty() || line[0] != '"') return std::nullopt;
-        return ReadQuotedString(line, 1);
-    };
-
-    auto readBranchSection = [&]() -> int {
-        for (;;) {
-            std::string line1 = reader.ReadLine();
-            if (line1.empty()) return kBadBranch;
-            if (IsDone(line1)) return kOk;
-            std::string head = WithoutLineEnd(line1);
-            size_t quote = head.find('"');
-            if (!ParseNumbers(head.substr(0, quote), &numbers) || numbers.size() < 3) {
-                return kBadBranch;
-            }
-            int32_t id = numbers[0], variation = numbers[1], parent = numbers[2];
-            if (id <= 0 || id > 0xFFFF || !IsBranchId(parent) || variation < 0) return kBadBranch;
-            CampaignBranch branch(static_cast<uint16_t>(parent));
-            branch.variation = variation;
-            std::string mission = ReadQuotedString(line1, 1);
-            if (!mission.empty()) {
-                branch.missionFile = mission + ".msn";
-                branch.missionTitle = MissionTitleFor(branch.missionFile, into.filePath);
-            }
-            branch.name = ReadQuotedString(line1, 2);
-
-            std::string line2 = reader.ReadLine();
-            if (line2.empty()) return kBadBranch;
-            if (!ParseNumbers(WithoutLineEnd(line2), &numbers) || numbers.size() < 3) {
-                return kBadBranch;
-            }
-            if (!IsBranchId(numbers[0])) return kBadBranch;
-            branch.replayBranch = static_cast<uint16_t>(numbers[0]);
-            branch.flags = numbers[1];
-            branch.replayLimit = numbers[2];
-            for (CampaignLink& link : branch.links) link.next = 0;
-            for (size_t i = 3, slot = 0; i < numbers.size() && slot < kCampaignLinkSlots;
-                 i += 3, ++slot) {
-                if (!IsBranchId(numbers[i])) return kBadBranch;
-                branch.links[slot].next = static_cast<uint16_t>(numbers[i]);
-                if (i + 1 < numbers.size()) branch.links[slot].outcome = numbers[i + 1];
-                if (i + 2 < numbers.size()) branch.links[slot].value = numbers[i + 2];
-            }
-            into.branches[static_cast<uint16_t>(id)] = std::move(branch);
+    for (;;) {
+        std::string line1 = ReadLine();
+        if (line1.empty()) return kBadBranch;
+        if (IsDone(line1)) return kOk;
+        std::string head = WithoutLineEnd(line1);
+        size_t quote = head.find('"');
+        if (!ParseNumbers(head.substr(0, quote), &numbers) || numbers.size() < 3) {
+            return kBadBranch;
         }
-    };
-
-    auto readStateSection = [&]() -> int {
-        int counter = 1;
-        for (;;) {
-            std::string line1 = reader.ReadLine();
-            if (line1.empty()) return kBadState;
-            if (IsDone(line1)) return kOk;
-            CampaignState state;
-            state.name = ReadQuotedString(line1, 1);
-            std::string line2 = reader.ReadLine();
-            if (line2.empty() || !ParseNumbers(WithoutLineEnd(line2), &numbers)) return kBadState;
-            int32_t id;
-            if (numbers.size() == 7) {
-                id = numbers[0];
-                state.tally3 = numbers[6];
-            } else if (numbers.size() == 6) {
-                id = counter++;
-            } else {
-                return kBadState;
-            }
-            if (id < 1 || id > kMaxSavedStateId || !IsBranchId(numbers[1])) return kBadState;
-            state.currentBranch = static_cast<uint16_t>(numbers[1]);
-            state.replayCount = numbers[2];
-            state.totalScore = numbers[3];
-            state.tally1 = numbers[4];
-            state.tally2 = numbers[5];
-            into.savedStates[static_cast<uint16_t>(id)] = std::move(state);
+        int32_t id = numbers[0], variation = numbers[1], parent = numbers[2];
+        if (id <= 0 || id > 0xFFFF || !IsBranchId(parent) || variation < 0) return kBadBranch;
+        CampaignBranch branch(static_cast<uint16_t>(parent));
+        branch.variation = variation;
+        std::string mission = ReadQuotedString(line1, 1);
+        if (!mission.empty()) {
+            branch.missionFile = mission + ".msn";
+            branch.missionTitle = MissionTitleFor(branch.missionFile, contents_.filePath);
         }
-    };
+        branch.name = ReadQuotedString(line1, 2);
 
-    auto readAviatorNames = [&]() -> int {
-        for (;;) {
-            std::string line = reader.ReadLine();
-            if (line.empty()) return kBadName;
-            if (IsDone(line)) return kOk;
-            std::string head = WithoutLineEnd(line);
-            size_t quote = head.find('"');
-            if (!ParseNumbers(head.substr(0, quote), &numbers) || numbers.size() != 1 ||
-                numbers[0] < 0) {
-                return kBadName;
-            }
-            into.aviatorNames[numbers[0]] = ReadQuotedString(line, 1);
+        std::string line2 = ReadLine();
+        if (line2.empty()) return kBadBranch;
+        if (!ParseNumbers(WithoutLineEnd(line2), &numbers) || numbers.size() < 3) {
+            return kBadBranch;
         }
-    };
+        if (!IsBranchId(numbers[0])) return kBadBranch;
+        branch.replayBranch = static_cast<uint16_t>(numbers[0]);
+        branch.flags = numbers[1];
+        branch.replayLimit = numbers[2];
+        for (CampaignLink& link : branch.links) link.next = 0;
+        for (size_t i = 3, slot = 0; i < numbers.size() && slot < kCampaignLinkSlots;
+             i += 3, ++slot) {
+            if (!IsBranchId(numbers[i])) return kBadBranch;
+            branch.links[slot].next = static_cast<uint16_t>(numbers[i]);
+            if (i + 1 < numbers.size()) branch.links[slot].outcome = numbers[i + 1];
+            if (i + 2 < numbers.size()) branch.links[slot].value = numbers[i + 2];
+        }
+        contents_.branches[static_cast<uint16_t>(id)] = std::move(branch);
+    }
+}
 
-    auto readAviatorData = [&]() -> int {
-        std::string first = reader.ReadLine();
-        if (first.empty()) return kBadAviator;
-        if (IsDone(first)) return kOk;
-        if (!ParseNumbers(WithoutLineEnd(first), &numbers) || numbers.size() != 1) {
+int CCampaign::ReadStateSection() {
+    std::vector<int32_t> numbers;
+    int counter = 1;
+    for (;;) {
+        std::string line1 = ReadLine();
+        if (line1.empty()) return kBadState;
+        if (IsDone(line1)) return kOk;
+        CampaignState state;
+        state.name = ReadQuotedString(line1, 1);
+        std::string line2 = ReadLine();
+        if (line2.empty() || !ParseNumbers(WithoutLineEnd(line2), &numbers)) return kBadState;
+        int32_t id;
+        if (numbers.size() == 7) {
+            id = numbers[0];
+            state.tally3 = numbers[6];
+        } else if (numbers.size() == 6) {
+            id = counter++;
+        } else {
+            return kBadState;
+        }
+        if (id < 1 || id > kMaxSavedStateId || !IsBranchId(numbers[1])) return kBadState;
+        state.currentBranch = static_cast<uint16_t>(numbers[1]);
+        state.replayCount = numbers[2];
+        state.totalScore = numbers[3];
+        state.tally1 = numbers[4];
+        state.tally2 = numbers[5];
+        contents_.savedStates[static_cast<uint16_t>(id)] = std::move(state);
+    }
+}
+
+int CCampaign::ReadAviatorNames() {
+    std::vector<int32_t> numbers;
+    for (;;) {
+        std::string line = ReadLine();
+        if (line.empty()) return kBadName;
+        if (IsDone(line)) return kOk;
+        std::string head = WithoutLineEnd(line);
+        size_t quote = head.find('"');
+        if (!ParseNumbers(head.substr(0, quote), &numbers) || numbers.size() != 1 ||
+            numbers[0] < 0) {
+            return kBadName;
+        }
+        contents_.aviatorNames[numbers[0]] = ReadQuotedString(line, 1);
+    }
+}
+
+int CCampaign::ReadAviatorData() {
+    std::vector<int32_t> numbers;
+    std::string first = ReadLine();
+    if (first.empty()) return kBadAviator;
+    if (IsDone(first)) return kOk;
+    if (!ParseNumbers(WithoutLineEnd(first), &numbers) || numbers.size() != 1) {
+        return kBadAviator;
+    }
+    if (numbers[0] < 1 || numbers[0] > kMaxSavedStateId) return kNoSuchState;
+    auto state = contents_.savedStates.find(static_cast<uint16_t>(numbers[0]));
+    if (state == contents_.savedStates.end()) return kNoSuchState;
+    for (;;) {
+        std::string line = ReadLine();
+        if (line.empty()) return kBadAviator;
+        if (IsDone(line)) return kOk;
+        if (!ParseNumbers(WithoutLineEnd(line), &numbers) || numbers.size() != 9 ||
+            numbers[0] < 0 || numbers[1] < 0) {
             return kBadAviator;
         }
-        if (numbers[0] < 1 || numbers[0] > kMaxSavedStateId) return kNoSuchState;
-        auto state = into.savedStates.find(static_cast<uint16_t>(numbers[0]));
-        if (state == into.savedStates.end()) return kNoSuchState;
-        for (;;) {
-            std::string line = reader.ReadLine();
-            if (line.empty()) return kBadAviator;
-            if (IsDone(line)) return kOk;
-            if (!ParseNumbers(WithoutLineEnd(line), &numbers) || numbers.size() != 9 ||
-                numbers[0] < 0 || numbers[1] < 0) {
-                return kBadAviator;
-            }
-            Aviator aviator(numbers[1]);
-            aviator.group = numbers[2];
-            aviator.plane = numbers[3];
-            aviator.station = numbers[4];
-            aviator.missions = numbers[5];
-            aviator.strikes = numbers[6];
-            aviator.status = numbers[7];
-            aviator.victories = numbers[8];
-            state->second.aviators[numbers[0]] = std::move(aviator);
-        }
-    };
+        Aviator aviator(numbers[1]);
+        aviator.group = numbers[2];
+        aviator.plane = numbers[3];
+        aviator.station = numbers[4];
+        aviator.missions = numbers[5];
+        aviator.strikes = numbers[6];
+        aviator.status = numbers[7];
+        aviator.victories = numbers[8];
+        state->second.aviators[numbers[0]] = std::move(aviator);
+    }
+}
 
-    auto skipSection = [&]() -> int {
-        for (;;) {
-            std::string line = reader.ReadLine();
-            if (line.empty() || IsDone(line)) return kOk;
-        }
-    };
-
+int CCampaign::ReadBody(bool branchesOnly) {
     for (;;) {
-        std::string line = reader.ReadLine();
+        std::string line = ReadLine();
         if (line.empty()) return kOk;
         int result = kOk;
         switch (MatchSectionKeyword(line)) {
             case kTitle: {
-                std::optional<std::string> title = readTextBlock();
+                std::optional<std::string> title = ReadTextBlock();
                 if (!title) return kEmptyTitle;
-                into.title = *title;
+                contents_.title = *title;
                 break;
             }
             case kDescription: {
-                std::optional<std::string> text = readTextBlock();
+                std::optional<std::string> text = ReadTextBlock();
                 if (!text) return kEmptyDescription;
-                into.description = *text;
+                contents_.description = *text;
                 break;
             }
-            case kBranch: result = readBranchSection(); break;
-            case kState: result = readStateSection(); break;
-            case kNames: result = branchesOnly ? skipSection() : readAviatorNames(); break;
-            case kAviators: result = branchesOnly ? skipSection() : readAviatorData(); break;
+            case kBranch: result = ReadBranchSection(); break;
+            case kState: result = ReadStateSection(); break;
+            case kNames: result = branchesOnly ? SkipSection() : ReadAviatorNames(); break;
+            case kAviators: result = branchesOnly ? SkipSection() : ReadAviatorData(); break;
             case kEnd: return kOk;
             default: break;
         }
@@ -417,6 +397,7 @@ int CCampaign::WriteCmpFile(const std::string& path) {
     std::FILE* file = std::fopen(temp.c_str(), "w+b");
     if (!file) return kCannotOpen;
     auto fail = [&](int code) {
+        out_ = nullptr;
         std::fclose(file);
         std::remove(temp.c_str());
         return code;
@@ -425,18 +406,19 @@ int CCampaign::WriteCmpFile(const std::string& path) {
         return fail(kHeaderWrite);
     }
 
-    LineWriter out(file, writeKey_);
+    out_ = file;
+    writeFailed_ = false;
     char numbers[160];
-    out.WriteLine("\nTITLE:\n");
-    out.WriteLine(Quoted(contents_.title) + "\n\n");
-    out.WriteLine("DESCRIPTION:\n");
-    out.WriteLine(Quoted(contents_.description) + "\n\n");
+    WriteLine("\nTITLE:\n");
+    WriteLine(Quoted(contents_.title) + "\n\n");
+    WriteLine("DESCRIPTION:\n");
+    WriteLine(Quoted(contents_.description) + "\n\n");
 
-    out.WriteLine("CAMPBRANCH:\n");
+    WriteLine("CAMPBRANCH:\n");
     for (const auto& [id, branch] : contents_.branches) {
         std::snprintf(numbers, sizeof numbers, "%u %d %u ", static_cast<unsigned>(id),
                       branch.variation, static_cast<unsigned>(branch.parent));
-        out.WriteLine(numbers + Quoted(MissionFileForWriting(branch.missionFile)) + " " +
+        WriteLine(numbers + Quoted(MissionFileForWriting(branch.missionFile)) + " " +
                       Quoted(branch.name) + "\n");
         std::string line2;
         std::snprintf(numbers, sizeof numbers, "%u %d %d ",
@@ -451,43 +433,43 @@ int CCampaign::WriteCmpFile(const std::string& path) {
                           link.outcome, link.value);
             line2 += numbers;
         }
-        out.WriteLine(line2 + "0\n");
+        WriteLine(line2 + "0\n");
     }
-    out.WriteLine("Done\n\n");
+    WriteLine("Done\n\n");
 
-    out.WriteLine("CAMPSTATE:\n");
+    WriteLine("CAMPSTATE:\n");
     for (const auto& [id, state] : contents_.savedStates) {
-        out.WriteLine(Quoted(state.name) + "\n");
+        WriteLine(Quoted(state.name) + "\n");
         std::snprintf(numbers, sizeof numbers, "%u %u %d %d %d %d %d\n",
                       static_cast<unsigned>(id), static_cast<unsigned>(state.currentBranch),
                       state.replayCount, state.totalScore, state.tally1, state.tally2,
                       state.tally3);
-        out.WriteLine(numbers);
+        WriteLine(numbers);
     }
-    out.WriteLine("Done\n\n");
+    WriteLine("Done\n\n");
 
-    out.WriteLine("AVIATORNAMES:\n");
+    WriteLine("AVIATORNAMES:\n");
     for (const auto& [index, name] : contents_.aviatorNames) {
         if (name.empty()) continue;
         std::snprintf(numbers, sizeof numbers, "%d ", index);
-        out.WriteLine(numbers + Quoted(name) + "\n");
+        WriteLine(numbers + Quoted(name) + "\n");
     }
-    out.WriteLine("Done\n\n");
+    WriteLine("Done\n\n");
 
     for (const auto& [id, state] : contents_.savedStates) {
-        out.WriteLine("AVIATORDATA:\n");
+        WriteLine("AVIATORDATA:\n");
         std::snprintf(numbers, sizeof numbers, "%u\n", static_cast<unsigned>(id));
-        out.WriteLine(numbers);
+        WriteLine(numbers);
         for (const auto& [aviatorId, a] : state.aviators) {
             std::snprintf(numbers, sizeof numbers, "%d %d %d %d %d %d %d %d %d\n", aviatorId,
                           a.nameIndex, a.group, a.plane, a.station, a.missions, a.strikes,
                           a.status, a.victories);
-            out.WriteLine(numbers);
+            WriteLine(numbers);
         }
-        out.WriteLine("Done\n\n");
+        WriteLine("Done\n\n");
     }
-    out.WriteLine("END:\n");
-    if (out.failed()) return fail(kLineWrite);
+    WriteLine("END:\n");
+    if (writeFailed_) return fail(kLineWrite);
 
     uint32_t format = kFormatEnciphered | kCampaignFormatVersion |
                       ((static_cast<uint32_t>(writeKey_) & 0xFF) << 16);
@@ -495,6 +477,7 @@ int CCampaign::WriteCmpFile(const std::string& path) {
                         FH_NO_CHECKSUM | FH_NO_LENGTH) != FH_OK) {
         return fail(kHeaderWrite);
     }
+    out_ = nullptr;
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     if (std::fclose(file) != 0 || !flushed) {
         std::remove(temp.c_str());

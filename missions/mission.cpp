@@ -447,6 +447,10 @@ int CMission::AddGroup(int index) {
         slot = index;
     }
     m_core.groupCount = count + 1;
+    if (slot != count) {
+        // Partners at or after the new group moved up by one.
+        RenumberPartners(slot, [index](int32_t partner) { return partner >= index ? partner + 1 : partner; });
+    }
     for (int v = 0; v < m_core.variationCount; ++v) {
         GroupPlan* plan = m_core.Plan(slot, v);
         if (!plan) {
@@ -460,6 +464,27 @@ int CMission::AddGroup(int index) {
         plan->waypoints[1].action = kActionEnd;
     }
     return kMissionOk;
+}
+
+// Maps the escort partner of every group in use but `skip`, and the partner kept in its
+// escort waypoints, through `map`.
+void CMission::RenumberPartners(int skip, const std::function<int32_t(int32_t)>& map) {
+    for (int g = 0; g < m_core.groupCount; ++g) {
+        if (g == skip) {
+            continue;
+        }
+        MissionGroupInfo& info = m_core.groups[g];
+        info.associatedGroup = map(info.associatedGroup);
+        for (GroupPlan& plan : info.plans) {
+            int n = std::clamp(plan.waypointCount, 0, static_cast<int>(plan.waypoints.size()));
+            for (int w = 0; w < n; ++w) {
+                MissionWaypoint& wp = plan.waypoints[w];
+                if (wp.action >= kActionWaitForEscort && wp.action <= kActionReleaseEscort) {
+                    wp.arg = map(wp.arg);
+                }
+            }
+        }
+    }
 }
 
 int CMission::DeleteGroup(int index) {
@@ -489,6 +514,11 @@ int CMission::DeleteGroup(int index) {
     }
     RotateLeft(m_core.groups, index, last);
     m_core.groupCount -= 1;
+    // Partners after the deleted group move down by one; a group whose partner was the
+    // deleted one has none left.
+    RenumberPartners(-1, [index](int32_t partner) {
+        return partner == index ? -1 : (partner > index ? partner - 1 : partner);
+    });
     return kMissionOk;
 }
 

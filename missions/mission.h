@@ -33,8 +33,10 @@ enum MissionResult : int {
     kMissionEmptyTitle = 9,
     kMissionEmptyShort = 11,
     kMissionBadCore = 12,        // MISSION: line
-    kMissionBadPlan = 13,        // plan header or target line
-    kMissionBadGroup = 14,       // GROUPS: line, or the end of the file in the section
+    kMissionBadPlan = 13,        // plan header or target line; Save: plane count or type
+                                 // outside what a flight can hold
+    kMissionBadGroup = 14,       // GROUPS: line, or the end of the file in the section;
+                                 // Save: an escort partner outside the groups
     kMissionGroupsOpen = 15,     // GROUPS: not closed by "Done"
     kMissionWriteFailed = 16,    // a line cannot be written
     kMissionBadWaypoint = 17,    // WAYPOINTS: waypoint line
@@ -435,11 +437,13 @@ private:
     void SwapContents(CMission& other);
     int ReadBody();
     int ValidateAfterRead();
+    int CheckBeforeWrite() const;
     int WriteBody();
     int ImportOldMissionInto(const std::string& fileName);
     std::string QuoteText(const std::string& text, bool singleLine = false) const;
 
     int SetGroupText(std::vector<std::string>& list, int group, const std::string& text);
+    void RenumberPartners(int skip, const std::function<int32_t(int32_t)>& map);
 
     std::array<FacilityTables, 5> m_facilities;  // kinds 1, 2, 3, 9, 5
     std::map<int32_t, std::string> m_speech;     // key event x 10 + variant

@@ -112,6 +112,12 @@ bool ParseWholeNumber(const std::string& piece, int32_t* value) {
     return true;
 }
 
+// Plane count and type of a plan as a flight can hold them: the reader refuses others and
+// the writer does not write them.
+bool PlanHeaderFits(int32_t planeCount, int32_t planeType) {
+    return planeCount >= 0 && planeCount <= kMaxGroupPlanes && planeType >= -4 && planeType < kPlaneTypeTotal;
+}
+
 // Re-centring of coordinates of files before version 2.
 int32_t Recentre(int32_t c) {
     return c % 0x100000 + 0x100000;
@@ -470,7 +476,7 @@ int CMission::ReadGroupPlan(int group, int variation) {
         return kMissionBadPlan;
     }
     // Plane count and type index the flight's tables: refuse what no flight can hold.
-    if (header[2] < 0 || header[2] > kMaxGroupPlanes || header[3] < -4 || header[3] >= kPlaneTypeTotal) {
+    if (!PlanHeaderFits(header[2], header[3])) {
         return kMissionBadPlan;
     }
     for (int i = 0; i < 20; ++i) {
@@ -921,8 +927,34 @@ int CMission::Save(const std::string& fileName, int plain) {
     return WriteMsnFile(fileName, plain);
 }
 
+// What the reader would refuse is not written: a mission the editor or the game holds in
+// memory either saves into a file that reads back or does not save at all.
+int CMission::CheckBeforeWrite() const {
+    const MissionCore& core = m_core;
+    if (core.groupCount < 1 || core.groupCount > core.groupCapacity || core.variationCount < 1 ||
+        core.variationCount > core.variationCapacity) {
+        return kMissionBadPlan;
+    }
+    for (int g = 0; g < core.groupCount; ++g) {
+        int32_t partner = core.groups[g].associatedGroup;
+        if (partner < -1 || partner >= core.groupCount) {
+            return kMissionBadGroup;
+        }
+        for (int v = 0; v < core.variationCount; ++v) {
+            const GroupPlan* plan = core.Plan(g, v);
+            if (!plan || !PlanHeaderFits(plan->planeCount, plan->planeType)) {
+                return kMissionBadPlan;
+            }
+        }
+    }
+    return kMissionOk;
+}
+
 int CMission::WriteMsnFile(const std::string& fileName, int plain) {
     namespace fs = std::filesystem;
+    if (int rc = CheckBeforeWrite(); rc != kMissionOk) {
+        return rc;
+    }
     std::string hostPath = platform::ToHostPath(fileName);
     std::string tempPath = hostPath + ".~tmp";
     m_out = std::fopen(tempPath.c_str(), "wb");

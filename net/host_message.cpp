@@ -27,6 +27,7 @@ CHostMessage& CHostMessage::Begin(int32_t raw) {
     m_raw = raw;
     m_failed = 0;
     m_finished = 0;
+    m_received = 0;
     if (!raw) {
         m_text[0] = kHostEscape;
         m_text[1] = static_cast<char>(HostNextSequence(kHostSequenceModulus) + kHostCodeBase);
@@ -39,7 +40,7 @@ bool CHostMessage::Reserve(int32_t n) {
     // The last byte always stays free for the NUL; a framed message also keeps the room
     // for its checksum and closing ESC.
     const int32_t limit = kTextSize - 1 - (m_raw ? 0 : kFrameTrailer);
-    if (m_failed || m_finished || n < 0 || n > limit - m_position) {
+    if (m_failed || m_finished || m_received || n < 0 || n > limit - m_position) {
         m_failed = 1;
         return false;
     }
@@ -96,6 +97,9 @@ CHostMessage& CHostMessage::PutLongString(std::string_view text) {
 }
 
 const char* CHostMessage::Finish() {
+    // A received text is read, never finished: its position is a read position, and the
+    // text already ends with its NUL.
+    if (m_received) return m_text;
     if (!m_raw && !m_finished) {
         // The room for these four characters was kept free by every field writer.
         const uint32_t sum = HostChecksum(kHostOutgoingSeed, m_text + 1, static_cast<size_t>(m_position - 1));
@@ -125,6 +129,7 @@ CHostMessage& CHostMessage::FromText(std::string_view text) {
     m_position = 0;
     m_raw = 0;
     m_finished = 0;
+    m_received = 1;
     return *this;
 }
 
@@ -225,7 +230,7 @@ void ClearHostSendPath() {
 
 bool SendHostMessage(CHostMessage& message) {
     if (!g_hostConnected || !g_hostSender || !g_hostConnected()) return false;
-    if (message.Failed()) return false;
+    if (message.Failed() || message.IsReceived()) return false;
     const char* text = message.Finish();
     g_hostSender(std::string_view(text, static_cast<size_t>(message.GetPosition())));
     return true;

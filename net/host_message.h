@@ -9,7 +9,8 @@
 // Bounds: a builder never writes past the 4096-byte text. A field that does not fit (with
 // room kept for the checksum, the closing ESC and the NUL) is refused whole, the message is
 // marked failed and every later field is refused too; SendHostMessage does not send a
-// failed message. Readers never look past the received text's length.
+// failed message, nor one filled from a received text. Readers never look past the
+// received text's length.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +98,7 @@ public:
     // A long string: 0..7224 bytes; a longer one is refused.
     CHostMessage& PutLongString(std::string_view text);
     // Framed: appends the checksum and the closing ESC (once). Always stores a NUL at the
-    // position. Returns the text.
+    // position. Returns the text. A received message (FromText) is left as it is.
     const char* Finish();
 
     // --- reading; each advances past what it consumed ---
@@ -143,6 +144,8 @@ public:
     // True when a field was refused for lack of room (or a received text was cut).
     bool Failed() const { return m_failed != 0; }
     bool IsFinished() const { return m_finished != 0; }
+    // True for a message filled by FromText: it is read, never built on, finished or sent.
+    bool IsReceived() const { return m_received != 0; }
 
 private:
     // Room for n more field bytes, keeping space for the trailer and the NUL; otherwise
@@ -156,6 +159,7 @@ private:
     int32_t m_raw = 0;
     int32_t m_failed = 0;
     int32_t m_finished = 0;
+    int32_t m_received = 0;
 };
 
 // The front end's send path: whether the host link is up (host state 1) and the function
@@ -167,7 +171,7 @@ void ClearHostSendPath();
 
 // Finishes the message and sends its text when a send path is installed and reports the
 // link connected; otherwise nothing is sent and nothing is reported. A failed message
-// (a field was refused) is never sent. Returns true when the text went out.
+// (a field was refused) and a received one (FromText) are never sent. Returns true when the text went out.
 bool SendHostMessage(CHostMessage& message);
 
 // An error reply from the host: a body that begins with "!" (the byte field 0). Two forms

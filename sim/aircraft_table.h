@@ -118,6 +118,7 @@ struct PilotData {
     int32_t nextThink;
     int32_t lastFarStepTick;
     AIGroup* group;
+    int16_t goalHeading;  // heading the autopilot's heading hold flies to (tenths)
 };
 
 // Spin model working values.
@@ -315,6 +316,12 @@ struct Aircraft {
     int32_t restartX, restartY, restartAlt;
     int16_t restartFlag, restartHeading;
     std::array<int32_t, kAircraftSlots> damageBySlot;
+    // Animations that run over several ticks of the simulation: a ground vehicle rolling
+    // over and the view tumbling after a bail-out on the ground (start and last-pass ticks;
+    // start 0 while none runs).
+    int32_t rollOverStart, rollOverLast;
+    int32_t tumbleStart, tumbleLast;
+    int32_t flapCarry;  // remainder of the flap movement (400 per step / flapRate)
 };
 
 // ---- the table and its selection globals --------------------------------------------

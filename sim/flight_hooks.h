@@ -75,6 +75,13 @@ public:
                                  int /*b*/) {}
     virtual void ComputeAxisScaling() {}
     virtual void ReadFlightJoystick(Aircraft& /*a*/) {}
+    // The throttle axis, when one is fitted: its reading and the calibrated idle end and
+    // range (the flight model turns it into the lever).
+    virtual bool ReadThrottleAxis(int32_t* /*reading*/, int32_t* /*idle*/, int32_t* /*range*/) {
+        return false;
+    }
+    // While a film is recorded: the film-used readout of the own aircraft.
+    virtual void UpdateRecordReadout() {}
     virtual void ReadMouseFlightControls(Aircraft& /*a*/) {}
 
     // ---- in-flight stream and film ----
@@ -102,7 +109,13 @@ public:
                              int32_t /*vy*/, int32_t /*vz*/, int /*count*/, int /*colour*/) {}
     virtual void StartPartAnimations(const Aircraft& /*a*/, uint32_t /*now*/) {}
     virtual void ResetPartAnimations(int /*type*/, uint32_t /*now*/) {}
+    virtual void UpdateSlotPartAnimations(int /*playerSlot*/, uint32_t /*now*/) {}
     virtual void DrawTumbleFrame(Aircraft& /*a*/) {}  // a frame of the ground bail-out tumble
+    // Start-up: the moving-part states of the 86 player slots and the own aircraft; false
+    // when they cannot be allocated. Nothing to do while the shapes have no moving parts.
+    virtual bool AllocPartStates() { return true; }
+    // The hit radius scale of the guns (16.16): 0x20000 offline, head-to-head or in a film.
+    virtual void SetVisibilityScale(int32_t /*scale*/) {}
 
     // ---- world and mission ----
     // Airfield placement: position (world units), coarse altitude and heading; false when
@@ -117,6 +130,11 @@ public:
 
     // ---- end of a flight ----
     virtual void EndAircraftFlight(Aircraft& /*a*/, int /*reason*/) {}
+
+    // ---- computer pilots ----
+    // Start-up: compiles the driver script and loads the combat profiles; reports failure
+    // through the error state (core/error_state.h).
+    virtual void LoadPilotPrograms() {}
 
     // ---- weapons and damage (installed by the weapons) ----
     virtual void ResetWeapons(Aircraft& /*a*/) {}

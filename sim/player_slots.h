@@ -62,8 +62,10 @@ struct PlayerSlot {
     int16_t heading, pitch, bank;
     int32_t reportedX, reportedY, reportedZ;
     int16_t reportedHeading, reportedPitch, reportedBank;
-    int32_t velocityX, velocityY, velocityZ;     // world units per correction interval
-    int16_t rateHeading, ratePitch, rateBank;    // attitude change per interval
+    // World units per second (with flags 0x80; otherwise per correctionPeriod ticks): the
+    // dead reckoning advances the position by velocity x ticks / interval.
+    int32_t velocityX, velocityY, velocityZ;
+    int16_t rateHeading, ratePitch, rateBank;    // attitude change per the same interval
     int32_t carryX, carryY, carryZ;
     int16_t carryHeading, carryPitch, carryBank;  // low byte kept (1/256 steps)
     int32_t corrCarryX, corrCarryY, corrCarryZ;
@@ -89,6 +91,7 @@ struct PlayerSlot {
     int32_t tagCandidate;      // drawn this frame and may be tagged
     int16_t recordKind;        // kind of the last state record; kSlotKindStill: no motion
 };
+// (active doubles as the dead reckoning's "the slot has a position" word: 0 stops it.)
 
 constexpr int16_t kSlotKindStill = 13;  // a state record of a thing that does not move
 

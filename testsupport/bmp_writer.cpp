@@ -14,7 +14,25 @@ void Add32(std::string& s, uint32_t v) {
 
 // The pixel rows in file order (bottom row first unless top-down), padded to four bytes.
 std::string Rows(const BmpImage& image, bool topDown) {
-    const size_t rowBytes = static_cast<size_t>(image.width) * (image.bitsPerPixel / 8);
+    const size_t width = static_cast<size_t>(image.width);
+    if (image.bitsPerPixel == 1 || image.bitsPerPixel == 4) {
+        const unsigned bits = image.bitsPerPixel;
+        const size_t padded = ((width * bits + 31) / 32) * 4;
+        std::string out;
+        for (int32_t i = 0; i < image.height; ++i) {
+            const int32_t y = topDown ? i : image.height - 1 - i;
+            std::string row(padded, '\0');
+            for (size_t x = 0; x < width; ++x) {
+                const size_t at = static_cast<size_t>(y) * width + x;
+                const unsigned index = at < image.pixels.size() ? image.pixels[at] & ((1u << bits) - 1) : 0;
+                const size_t bit = x * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | (index << (8 - bits - bit % 8)));
+            }
+            out += row;
+        }
+        return out;
+    }
+    const size_t rowBytes = width * (image.bitsPerPixel / 8);
     const size_t padded = (rowBytes + 3) & ~size_t(3);
     std::string out;
     for (int32_t i = 0; i < image.height; ++i) {

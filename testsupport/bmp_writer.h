@@ -15,11 +15,12 @@ struct BmpImage {
     int32_t width = 0;
     int32_t height = 0;
     bool topDown = false;        // Windows only: negative height, rows top first
-    uint16_t bitsPerPixel = 8;   // 8, or 24 for a file without a colour table
+    uint16_t bitsPerPixel = 8;   // 1, 4, 8, or 24 for a file without a colour table
     uint32_t colorsUsed = 0;     // Windows header field
     // Colours as red, green, blue; written as blue, green, red(, 0).
     std::vector<std::array<uint8_t, 3>> colours;
-    // Rows top first, width x (bitsPerPixel / 8) bytes each.
+    // Rows top first, width x (bitsPerPixel / 8) bytes each; at 1 and 4 bits one colour
+    // index a byte, width bytes a row (packed, leftmost pixel in the high bits, on writing).
     std::vector<uint8_t> pixels;
 };
 

@@ -21,7 +21,9 @@ const char* const kClearedVariables[] = {"SKYREN_WINDOWS_DIR", "TEMP", "TMP", "T
 
 }  // namespace
 
-CoreSandbox::CoreSandbox() {
+CoreSandbox::CoreSandbox() : CoreSandbox(std::filesystem::temp_directory_path()) {}
+
+CoreSandbox::CoreSandbox(const std::filesystem::path& base) : temp_(base) {
     savedCwd_ = std::filesystem::current_path().string();
     for (const char* name : kClearedVariables) {
         const char* value = std::getenv(name);

@@ -24,6 +24,8 @@ struct ProgramEnded {
 class CoreSandbox {
 public:
     CoreSandbox();
+    // The sandbox's folders below `base` (see MemoryTempBase) instead of the temporary folder.
+    explicit CoreSandbox(const std::filesystem::path& base);
     ~CoreSandbox();
     CoreSandbox(const CoreSandbox&) = delete;
     CoreSandbox& operator=(const CoreSandbox&) = delete;

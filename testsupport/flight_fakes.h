@@ -11,6 +11,8 @@
 class RecordingFlightHooks : public FlightHooks {
 public:
     std::vector<std::string> calls;
+    bool record = true;    // false: keep no lines (long flights), only the end reason
+    int endReason = -100;  // reason of the last flight end, -100 none
 
     // The flat world: probes down through z = groundZ (world units) meet `groundObject`
     // (0: nothing) of `groundType` with the face normal (nx, ny, nz).
@@ -29,7 +31,7 @@ public:
 
     int CountOf(const std::string& prefix) const;
     bool Has(const std::string& line) const;
-    int LastEndReason() const;  // -100 when no flight ended
+    int LastEndReason() const { return endReason; }  // -100 when no flight ended
 
     void PlaySound(FlightSound sound, int arg) override;
     void Force(ForceEffect effect) override;

@@ -11,6 +11,8 @@ namespace testsupport {
 class TempDir {
 public:
     TempDir();
+    // A directory below `base` instead of the system's temporary folder.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -26,5 +28,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A base for TempDir in memory (/dev/shm) when the system has one, else the temporary
+// folder: for tests that write a file thousands of times, where every write waits for the
+// disk (profile files are synced on each write).
+std::filesystem::path MemoryTempBase();
 
 }  // namespace testsupport

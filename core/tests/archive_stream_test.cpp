@@ -433,8 +433,18 @@ TEST(ArchiveStream, BadInputEndsWithItsOwnCode) {
         w.Literal('a');
         w.Literal('b');
         w.Match(2, 0);  // written
-        w.Match(6, 0);  // positions 1..5 written, 6 not
+        w.Match(6, 0);  // positions 1..4 written, 6 not
         cases.push_back({"match beyond the written part", 1, 8, 3, w.Bytes(), "abbb",
+                         AS_UNWRITTEN_POSITION});
+    }
+    {
+        Method1Writer w(8, 3);
+        w.Literal('a');
+        w.Literal('b');
+        w.Match(2, 0);  // positions 1..4 written
+        w.Match(4, 0);  // the last written position
+        w.Match(7, 0);  // positions 1..6 written: 7 is the first one not
+        cases.push_back({"match just past the written part", 1, 8, 3, w.Bytes(), "abbbbb",
                          AS_UNWRITTEN_POSITION});
     }
     {

@@ -53,6 +53,50 @@ TEST_F(LogFixture, HeaderDescribesTheMachine) {
     EXPECT_EQ(g_ErrorLogName, box.ProgramDir() + "\\skyren.log");
 }
 
+// Without the layers that know better, the device lines come from the system's lists.
+TEST_F(LogFixture, DeviceLinesFromTheSystemsLists) {
+    platform::SystemFacts facts = kMachine;
+    facts.soundCards =
+        " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+        "                      HDA Intel PCH at 0xb4310000 irq 147\n"
+        " 1 [NVidia         ]: HDA-Intel - HDA NVidia\n";
+    facts.midiClients =
+        "Client info\n  cur  clients : 3\n\n"
+        "Client   0 : \"System\" [Kernel]\n  Port   0 : \"Timer\" (Rwe-)\n"
+        "Client  14 : \"Midi Through\" [Kernel]\n  Port   0 : \"Midi Through Port-0\" (RWe-)\n"
+        "Client  20 : \"Keyboard\" [Kernel]\n  Port   0 : \"Keyboard out\" (R-e-)\n"
+        "Client 128 : \"FLUID Synth (1234)\" [User]\n  Port   0 : \"Synth input port (1234:0)\" (-We-)\n";
+    facts.displayCards =
+        "DRIVER=simple-framebuffer\n\n"
+        "DRIVER=i915\nPCI_CLASS=30000\nPCI_ID=8086:9A49\nPCI_SUBSYS_ID=1028:0A20\n\n"
+        "DRIVER=nouveau\nPCI_ID=10DE:1F99\n\n";
+    platform::SetSystemFacts(facts);
+    unsetenv("XDG_SESSION_TYPE");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":0", 1);
+    g_ErrorReporter = CErrorReporter();
+    g_ErrorReporter.OpenLog(1);
+    EXPECT_NE(Log().find("Sound Driver : ALSA: HDA Intel PCH\r\n"
+                         "Display Driver : x11\r\n"
+                         "Display Card Type: simple-framebuffer\r\n"
+                         "Midi Driver : ALSA: FLUID Synth (1234)\r\n"),
+              std::string::npos)
+        << Log();
+
+    // A machine with only the kernel's own sequencer clients has no MIDI line; a card
+    // without a driver gives way to the next; what a layer sets wins.
+    facts.midiClients = "Client   0 : \"System\" [Kernel]\n  Port   0 : \"Timer\" (Rwe-)\n";
+    facts.displayCards = "PCI_ID=1234:5678\n\nDRIVER=i915\nPCI_ID=8086:9A49\n";
+    platform::SetSystemFacts(facts);
+    g_ErrorReporter = CErrorReporter();
+    g_ErrorReporter.SetSoundDriverText("SDL pulseaudio");
+    g_ErrorReporter.OpenLog(1);
+    EXPECT_NE(Log().find("Sound Driver : SDL pulseaudio\r\nDisplay Driver : x11\r\n"
+                         "Display Card Type: i915 (8086:9A49)\r\nMidi Driver : Unknown\r\n"),
+              std::string::npos)
+        << Log();
+}
+
 TEST_F(LogFixture, HeaderLinesForOtherMachines) {
     struct Case {
         platform::SystemFacts facts;

@@ -124,6 +124,10 @@ TEST(SystemTest, ResolvePathAndSetDir) {
     EXPECT_EQ(g_System.ResolvePath(2, "ab:c"), "");          // colon not at position 1
     EXPECT_EQ(g_System.ResolvePath(2, "Q:\\GAMES"), "");     // no such drive
     EXPECT_EQ(g_System.ResolvePath(2, box.Doc("elsewhere")), box.Doc("elsewhere"));
+    // A Linux absolute path is accepted too and kept in documented form.
+    const std::string hostElsewhere = box.dir().str() + "/elsewhere";
+    EXPECT_EQ(g_System.ResolvePath(2, hostElsewhere), box.Doc("elsewhere"));
+    EXPECT_EQ(g_System.ResolvePath(2, box.dir().str() + "/gone"), "");
 
     struct Refusal {
         int kind;
@@ -145,6 +149,9 @@ TEST(SystemTest, ResolvePathAndSetDir) {
     EXPECT_EQ(g_System.GetDir(kDirProgram), prog);
 
     const std::string cwd = GetCurrentDirectory();
+    EXPECT_EQ(g_System.SetDir(kDirMissions, hostElsewhere), 1);
+    EXPECT_EQ(g_System.GetDir(kDirMissions), box.Doc("elsewhere"));
+    EXPECT_EQ(GetCurrentDirectory(), cwd);
     EXPECT_EQ(g_System.SetDir(kDirMissions, "DATA2"), 1);
     EXPECT_EQ(g_System.GetDir(kDirMissions), prog + "\\DATA2");
     EXPECT_EQ(Profile("Directories", "Mission-Path"), prog + "\\DATA2");

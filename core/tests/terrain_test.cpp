@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/tests/world_fixture.h"
@@ -140,6 +141,82 @@ TEST_F(TerrainTest, SixteenthTileOfALevelReplacesEntryZero) {
     EXPECT_EQ(cache[0].count, 1);
     // A hit returns the cached entry without reading.
     EXPECT_EQ(trnl::FetchTile(t, 2, level2[3]), &t->levelCaches[2][3]);
+}
+
+// Counts what is done to the files it opens (a stdio stream over the real file).
+struct FileAccessCount {
+    int reads = 0, seeks = 0, opens = 0, closes = 0;
+};
+struct CountedFile {
+    std::FILE* real;
+    FileAccessCount* count;
+};
+std::FILE* OpenCounted(const std::string& path, FileAccessCount* count) {
+    std::FILE* real = std::fopen(path.c_str(), "rb");
+    if (!real) return nullptr;
+    cookie_io_functions_t io{};
+    io.read = [](void* c, char* buf, size_t n) -> ssize_t {
+        auto* f = static_cast<CountedFile*>(c);
+        ++f->count->reads;
+        return static_cast<ssize_t>(std::fread(buf, 1, n, f->real));
+    };
+    io.seek = [](void* c, off64_t* pos, int whence) -> int {
+        auto* f = static_cast<CountedFile*>(c);
+        ++f->count->seeks;
+        if (fseeko(f->real, *pos, whence) != 0) return -1;
+        *pos = ftello(f->real);
+        return 0;
+    };
+    io.close = [](void* c) -> int {
+        auto* f = static_cast<CountedFile*>(c);
+        ++f->count->closes;
+        std::fclose(f->real);
+        delete f;
+        return 0;
+    };
+    ++count->opens;
+    return fopencookie(new CountedFile{real, count}, "rb", io);
+}
+
+// Once a terrain is open, walking its tiles and probing it read nothing more from its file,
+// however often the level caches change their tiles.
+TEST_F(TerrainTest, ProbesAndWalksReadNothingAfterTheOpen) {
+    BtfFile f = worldtest::SmallTerrain();  // 16 x 16 smallest tiles: more than a level caches
+    f.blocks = {100};
+    for (int32_t i = 0; i < 256; ++i) {
+        BtfPlacement p;
+        p.id = i;
+        p.x = 4096 + (i % 16) * 256 + 128;
+        p.y = 4096 + (i / 16) * 256 + 128;
+        p.radius = 80;
+        f.placements.push_back(p);
+    }
+    files.Write("t.btf", testsupport::BuildBtf(f));
+    FileAccessCount count;
+    const std::string dir = files.dir.str();
+    SetWorldFileOpener([&count, dir](const std::string& name, const char*) {
+        return OpenCounted(platform::ToHostPath(dir + "/" + name), &count);
+    });
+    int32_t h, v;
+    ASSERT_EQ(TRNL_OpenTerrain("t.btf", &h, 0, nullptr), 0);
+    ASSERT_EQ(TRNL_CreateView(&v, h), 0);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(h), 1);
+    ASSERT_EQ(count.opens, 1);
+    const int readsAtOpen = count.reads, seeksAtOpen = count.seeks;
+    int hits = 0;
+    for (int32_t k = 0; k < 1000; ++k) {
+        // Down through the middle of a placement, visiting the tiles in a scattered order.
+        const int32_t i = (k * 97) % 256;
+        const int32_t x = 4096 + (i % 16) * 256 + 128, y = 4096 + (i / 16) * 256 + 128;
+        TerrainProbeResult r;
+        ASSERT_EQ(TRNL_ProbeSegment(&r, h, x, y, 300, x, y, 0, 0), 0);
+        hits += r.count == 1 && r.hits[0].id == i;
+        ASSERT_EQ(TRNL_UpdateView(v, x, y, 100, 0), 0);
+    }
+    EXPECT_EQ(hits, 1000);
+    EXPECT_EQ(count.reads, readsAtOpen);
+    EXPECT_EQ(count.seeks, seeksAtOpen);
+    EXPECT_EQ(TRNL_GetView(v)->tileEntryCount, 1);
 }
 
 TEST_F(TerrainTest, TileListingPlacementsBeyondTheFileFailsTheFetch) {

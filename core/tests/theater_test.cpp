@@ -428,6 +428,86 @@ TEST_F(TheaterTest, ScatterKeepsCellZeroAndBoundsDynamicObjects) {
     for (int i = 0; i < 81; ++i) EXPECT_EQ(grid[i], -1);
 }
 
+// The dynamic objects that show a scattered object, counted per object.
+std::map<const ScatterObject*, int> ShownBy(const TerrainRecord* t) {
+    std::map<const ScatterObject*, int> shown;
+    for (int32_t i = 0; i < t->dynamicSlotCount; ++i) {
+        const DynamicObject& d = t->dynamicRecords[i];
+        if ((d.flags & DYN_ACTIVE) && d.appID == DYN_SCATTER) shown[static_cast<const ScatterObject*>(d.data)]++;
+    }
+    return shown;
+}
+
+// A cell hidden and shown again before the callback has let its objects go keeps the
+// dynamic objects it has: every shown object is shown by exactly one.
+TEST_F(TheaterTest, ScatterCellShownAgainBeforeTheCallbackIsNotShownTwice) {
+    files.Write("maps\\one.zon", testsupport::BuildZon(ZonFile{}));
+    ASSERT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
+    engine.detail = 0x40000;
+    engine.objectsPerCell = 2;
+    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainRenderList list;
+    ASSERT_EQ(TRNL_UpdateView(g_World->view, 8000, 5000, 0, 0), 0);
+    ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), 0);
+    ASSERT_EQ(t->activeCount, 162);
+    // One tile west and straight back, with no frame drawn between.
+    for (int32_t x : {8000 - 256, 8000}) {
+        TRNL_ResetView(g_World->view);
+        ASSERT_EQ(TRNL_UpdateView(g_World->view, x, 5000, 0, 0), 0);
+    }
+    ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), 0);
+    EXPECT_EQ(t->activeCount, 162);
+    auto shown = ShownBy(t);
+    const int32_t* grid = TRNL_GetScatterGrid();
+    for (int i = 0; i < 81; ++i) {
+        for (const ScatterObject& o : TRNL_GetScatterCell(grid[i])->objects) {
+            EXPECT_EQ(o.state, 4) << i;
+            EXPECT_EQ(shown[&o], 1) << i;
+        }
+    }
+}
+
+// Cache index 0 is a cell like any other: the grid position that keeps it while the eye
+// moves is not made again, so an object that found no free dynamic object when its cell
+// was made stays unshown exactly as in every other kept cell.
+TEST_F(TheaterTest, ScatterCellZeroIsNotMadeAgainWhileInView) {
+    files.Write("maps\\one.zon", testsupport::BuildZon(ZonFile{}));
+    ASSERT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
+    engine.detail = 0x40000;
+    engine.objectsPerCell = 2;
+    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    // All but one dynamic object taken: the first cell made shows one object, no more.
+    std::vector<int32_t> taken;
+    for (int32_t i = 0; i + 1 < kWorldDynamicSlots; ++i) {
+        int32_t index;
+        DynamicObject* d;
+        ASSERT_EQ(TRNL_AllocObject(g_World->terrain, &index, &d), 0);
+        d->appID = 4;
+        taken.push_back(index);
+    }
+    TRNL_UpdateView(g_World->view, 8000, 5000, 0, 0);  // the scatter finds the table full
+    const int32_t* grid = TRNL_GetScatterGrid();
+    ASSERT_EQ(grid[0], 0);
+    ASSERT_EQ(t->activeCount, kWorldDynamicSlots);
+    for (int32_t index : taken) ASSERT_EQ(TRNL_FreeObject(g_World->terrain, index), 0);
+    TerrainRenderList list;
+    TRNL_ResetView(g_World->view);
+    ASSERT_EQ(TRNL_UpdateView(g_World->view, 8000 - 256, 5000, 0, 0), 0);
+    ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), 0);
+    ASSERT_EQ(grid[1], 0);  // cell 0 moved one place east
+    // The nine new cells show both their objects; the kept cells show what they did.
+    EXPECT_EQ(t->activeCount, 1 + 9 * 2);
+    auto shown = ShownBy(t);
+    const ScatterCell* zero = TRNL_GetScatterCell(0);
+    EXPECT_EQ(shown[&zero->objects[0]], 1);
+    EXPECT_EQ(shown[&zero->objects[1]], 0);
+    EXPECT_FALSE(zero->objects[1].hasDynamic);
+    for (int row = 0; row < 9; ++row) {
+        const ScatterCell* fresh = TRNL_GetScatterCell(grid[row * 9]);
+        for (const ScatterObject& o : fresh->objects) EXPECT_EQ(shown[&o], 1) << row;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -70,6 +70,18 @@ TEST(UserTest, SettersWriteAtOnceAndRoundTrip) {
     EXPECT_EQ(g_User.GetHostVersion(), "2.07 beta");
 }
 
+TEST(UserTest, HostVersionComesBackExactly) {
+    CoreSandbox box;
+    ASSERT_EQ(g_System.InitDirectories(), 1);
+    for (const std::string version : {" 2.07 ", "\"2.07\"", "'x'", "\t1\t", " ", "\"", "", "2.07 beta"}) {
+        g_User.LoadSettings();
+        ASSERT_TRUE(g_User.SetHostVersion(version));
+        g_User = CUser();
+        g_User.LoadSettings();
+        EXPECT_EQ(g_User.GetHostVersion(), version) << "[" << version << "]";
+    }
+}
+
 TEST(UserTest, CountryColorLimits) {
     CoreSandbox box;
     ASSERT_EQ(g_System.InitDirectories(), 1);

@@ -197,6 +197,43 @@ TEST(DlgDibTest, PaintStretchesInModeOneElsePaintsAtPaintSize) {
     EXPECT_EQ(ui.PaintedImages()[1].pixels[4], Rgb(16 + 1));
 }
 
+// Pictures of 1 and 4 bits a pixel paint their colours like 8-bit ones.
+TEST(DlgDibTest, OneAndFourBitPicturesPaint) {
+    HeadlessUi ui;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateWnd(nullptr, "pic", RECT{0, 0, 100, 100}));
+    struct Case {
+        uint16_t bits;
+        int colours;
+        int32_t width;  // odd widths: the last byte of a row is partly used
+    };
+    for (const Case c : {Case{1, 2, 11}, Case{4, 16, 5}, Case{1, 2, 33}, Case{4, 16, 9}}) {
+        SCOPED_TRACE(c.bits);
+        BmpImage img = Colourful(c.width, 3, c.colours);
+        img.bitsPerPixel = c.bits;
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                img.pixels[static_cast<size_t>(y * c.width + x)] = static_cast<uint8_t>((x * 7 + y * 3) % c.colours);
+        for (const std::string& file : {testsupport::WriteWindowsBmp(img), testsupport::WriteOs2Bmp(img)}) {
+            CDlgDib dib(c.width, 3);
+            ASSERT_EQ(ReadBytes(dib, file), 1);
+            EXPECT_EQ(dib.GetBitCount(), c.bits);
+            const size_t before = ui.PaintedImages().size();
+            EXPECT_EQ(dib.Paint(wnd, RECT{0, 0, c.width, 3}, RECT{0, 0, c.width, 3}, 1), 3);
+            ASSERT_EQ(ui.PaintedImages().size(), before + 1);
+            const auto& p = ui.PaintedImages().back();
+            ASSERT_EQ(p.pixels.size(), static_cast<size_t>(c.width * 3));
+            for (int32_t y = 0; y < 3; ++y) {
+                for (int32_t x = 0; x < c.width; ++x) {
+                    const int index = (x * 7 + y * 3) % c.colours;
+                    EXPECT_EQ(dib.GetPixel(x, y), index) << x << "," << y;
+                    EXPECT_EQ(p.pixels[static_cast<size_t>(y * c.width + x)], Rgb(index)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 class ClickSink : public CWnd {

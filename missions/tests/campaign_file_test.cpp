@@ -303,6 +303,53 @@ TEST(CampaignFile, DamagedFilesGiveTheirCodesAndChangeNothing) {
     }
 }
 
+// Lines far longer than any the editor makes are written whole and read back whole.
+TEST(CampaignFile, VeryLongTextsReadBackWhole) {
+    TempDir dir;
+    CCampaign c;
+    c.SetTitle(std::string(1536 * 1024, 't'));
+    c.SetBranchName(1, std::string(3 * 1024 * 1024, 'b'));
+    c.StartNew(1);
+    int32_t n = c.AddAviatorName(0, std::string(3 * 1024 * 1024 + 7, 'a'), -1);
+    c.AddAviator(n);
+    c.CreateSavedState("One");
+    const std::string path = (dir.path() / "long.cmp").string();
+    ASSERT_EQ(c.Save(path), 0);
+    CCampaign back;
+    ASSERT_EQ(back.Load(path, false), 0);
+    EXPECT_EQ(back.GetTitle().size(), c.GetTitle().size());
+    EXPECT_EQ(Describe(back), Describe(c));
+}
+
+// A negative variation cannot be written: the setter refuses it.
+TEST(CampaignFile, NegativeVariationIsRefused) {
+    TempDir dir;
+    CCampaign c;
+    ASSERT_EQ(c.SetBranchVariation(1, 3), 0);
+    EXPECT_EQ(c.SetBranchVariation(1, -1), 1);
+    EXPECT_EQ(c.GetBranchVariation(1), 3);
+    const std::string path = (dir.path() / "variation.cmp").string();
+    ASSERT_EQ(c.Save(path), 0);
+    CCampaign back;
+    ASSERT_EQ(back.Load(path, false), 0);
+    EXPECT_EQ(back.GetBranchVariation(1), 3);
+}
+
+// The line operations belong to a file operation: outside one there is nothing to read
+// and nowhere to write.
+TEST(CampaignFile, LineOperationsOutsideAFileOperation) {
+    CCampaign c;
+    EXPECT_EQ(c.ReadLine(), "");
+    EXPECT_FALSE(c.ReadTextBlock().has_value());
+    EXPECT_EQ(c.WriteLine("TITLE:\n"), 16);
+    EXPECT_EQ(c.SkipSection(), 0);
+    EXPECT_EQ(c.ReadBranchSection(), 10);
+    EXPECT_EQ(c.ReadStateSection(), 11);
+    EXPECT_EQ(c.ReadAviatorNames(), 18);
+    EXPECT_EQ(c.ReadAviatorData(), 19);
+    EXPECT_EQ(c.GetBranchCount(), 3);
+}
+
 TEST(CampaignFile, EmptyQuotedTitleAndDescriptionReadBack) {
     TempDir dir;
     CCampaign c;  // a new campaign has neither

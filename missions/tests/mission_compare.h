@@ -107,7 +107,13 @@ inline void ExpectSameMission(const CMission& a, const CMission& b) {
             EXPECT_EQ(a.HasSpeechPhrase(e, v), b.HasSpeechPhrase(e, v)) << e << " " << v;
         }
     }
-    EXPECT_EQ(x.towerWarningCount > 0, y.towerWarningCount > 0);
+    // Free slots (0) are not warnings: the same number of warnings, each found in the other.
+    auto warnings = [](const MissionCore& core) {
+        int n = 0;
+        for (int i = 0; i < core.towerWarningCount; ++i) n += core.towerWarnings[i] != 0;
+        return n;
+    };
+    EXPECT_EQ(warnings(x), warnings(y));
     for (int i = 0; i < x.towerWarningCount; ++i) {
         if (x.towerWarnings[i] != 0) {
             EXPECT_EQ(b.HasTowerWarning(x.towerWarnings[i]), 1) << x.towerWarnings[i];

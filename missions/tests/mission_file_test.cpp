@@ -2,6 +2,7 @@
 // failure codes, safe saving and mutated files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <random>
 
@@ -511,6 +512,96 @@ TEST_F(MissionFileTest, WriterRefreshesStartEndAndEscortWords) {
     EXPECT_EQ(p->waypoints[2].altitude, 10);
     EXPECT_EQ(q->waypoints[0].x, 0x100000);
     EXPECT_EQ(q->waypoints[1].x, 100);  // ending point at the base airfield
+}
+
+// Escort partners follow their groups when a group is inserted or deleted, and the file
+// written afterwards reads back.
+TEST_F(MissionFileTest, PartnersFollowInsertedAndDeletedGroups) {
+    struct Case {
+        const char* what;
+        bool insert;
+        int index;
+        std::array<int32_t, 5> partners;  // of the groups in use afterwards
+    };
+    // Before: four groups with partners 3, 2, 1, 0 (group 0 escorts group 3, ...).
+    const Case cases[] = {
+        {"delete 1", false, 1, {2, -1, 0}},
+        {"delete 3", false, 3, {-1, 2, 1}},
+        {"delete 0", false, 0, {1, 0, -1}},
+        {"insert at 0", true, 0, {0, 4, 3, 2, 1}},
+        {"insert at 2", true, 2, {4, 3, 0, 1, 0}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CMission m;
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(m.AddGroup(-1), 0);
+        MissionCore* c = m.GetCore();
+        for (int g = 0; g < 4; ++g) {
+            c->groups[g].associatedGroup = 3 - g;
+            m.SetGroupName(g, "G" + std::to_string(g));
+            ASSERT_EQ(m.InsertWaypoint(g, 0, 1), 0);
+            c->Plan(g, 0)->waypoints[1].action = kActionWaitForEscort;
+            c->Plan(g, 0)->waypoints[1].arg = 3 - g;
+        }
+        if (t.insert) {
+            ASSERT_EQ(m.AddGroup(t.index), 0);
+        } else {
+            ASSERT_EQ(m.DeleteGroup(t.index), 0);
+        }
+        const int count = c->groupCount;
+        for (int g = 0; g < count; ++g) {
+            if (t.insert && g == t.index) continue;  // the new group keeps its default
+            EXPECT_EQ(c->groups[g].associatedGroup, t.partners[g]) << "group " << g;
+            EXPECT_EQ(c->Plan(g, 0)->waypoints[1].arg, t.partners[g]) << "group " << g;
+        }
+        std::string file = Path("partners.msn");
+        ASSERT_EQ(m.Save(file, 1), 0);
+        CMission back;
+        ASSERT_EQ(back.Load(file, 1), 0);
+        ASSERT_EQ(back.GetCore()->groupCount, count);
+        for (int g = 0; g < count; ++g) {
+            EXPECT_EQ(back.GetCore()->groups[g].associatedGroup, c->groups[g].associatedGroup) << "group " << g;
+            EXPECT_EQ(back.GetGroupName(g), m.GetGroupName(g)) << "group " << g;
+        }
+    }
+}
+
+// A mission holding what the reader refuses is not saved; the previous file stays.
+TEST_F(MissionFileTest, SaveRefusesWhatCannotBeReadBack) {
+    struct Case {
+        const char* what;
+        void (*edit)(MissionCore*);
+        int code;
+    };
+    const Case cases[] = {
+        {"plane count 100", [](MissionCore* c) { c->Plan(1, 0)->planeCount = 100; }, kMissionBadPlan},
+        {"plane count -1", [](MissionCore* c) { c->Plan(0, 0)->planeCount = -1; }, kMissionBadPlan},
+        {"plane type 62", [](MissionCore* c) { c->Plan(1, 0)->planeType = kPlaneTypeTotal; }, kMissionBadPlan},
+        {"plane type -5", [](MissionCore* c) { c->Plan(0, 0)->planeType = -5; }, kMissionBadPlan},
+        {"partner 2 of 2", [](MissionCore* c) { c->groups[0].associatedGroup = 2; }, kMissionBadGroup},
+        {"partner -2", [](MissionCore* c) { c->groups[1].associatedGroup = -2; }, kMissionBadGroup},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CMission m;
+        ASSERT_EQ(m.AddGroup(-1), 0);
+        std::string file = Path("refused.msn");
+        ASSERT_EQ(m.Save(file, 0), 0);
+        t.edit(m.GetCore());
+        EXPECT_EQ(m.Save(file, 0), t.code);
+        CMission back;
+        ASSERT_EQ(back.Load(file, 0), 0);  // the file saved before
+        EXPECT_EQ(back.GetCore()->Plan(1, 0)->planeCount, 1);
+    }
+    // The limits themselves save and read back.
+    CMission m;
+    m.GetCore()->Plan(0, 0)->planeCount = kMaxGroupPlanes;
+    m.GetCore()->Plan(0, 0)->planeType = -4;
+    ASSERT_EQ(m.Save(Path("limits.msn"), 1), 0);
+    CMission back;
+    ASSERT_EQ(back.Load(Path("limits.msn"), 1), 0);
+    EXPECT_EQ(back.GetCore()->Plan(0, 0)->planeCount, kMaxGroupPlanes);
+    EXPECT_EQ(back.GetCore()->Plan(0, 0)->planeType, -4);
 }
 
 TEST_F(MissionFileTest, WaypointsSectionOrder) {

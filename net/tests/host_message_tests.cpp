@@ -322,6 +322,37 @@ TEST_F(HostMessageTest, OverlongReceivedTextIsCut) {
     EXPECT_EQ(s.GetTextLength(), 2);
 }
 
+TEST_F(HostMessageTest, ReceivedTextIsNeverFinishedBuiltOnOrSent) {
+    InstallRecorder(true);
+    const std::string full(4095, 'k');
+    // Read positions at the start, inside and at the very end of a full-size text.
+    for (int32_t position : {0, 100, 4094, 4095}) {
+        SCOPED_TRACE(position);
+        CHostMessage r;
+        r.FromText(full);
+        r.SetPosition(position);
+        EXPECT_TRUE(r.IsReceived());
+        EXPECT_EQ(std::string(r.Finish()), full);
+        EXPECT_FALSE(SendHostMessage(r));
+        EXPECT_FALSE(r.Failed());
+        r.PutByte(1).PutShortString("abc");
+        EXPECT_EQ(std::string(r.GetText()), full);
+        EXPECT_EQ(r.GetTextLength(), 4095);
+        EXPECT_EQ(r.GetPosition(), position);
+        EXPECT_FALSE(SendHostMessage(r));
+        EXPECT_EQ(std::string(r.GetText()), full);
+    }
+    EXPECT_TRUE(sent_.empty());
+
+    // Beginning a new message on the same record makes it an outgoing one again.
+    CHostMessage m;
+    m.FromText("ab");
+    m.Begin(0).PutMessageId(CHostMsgId(3, 1));
+    EXPECT_FALSE(m.IsReceived());
+    EXPECT_TRUE(SendHostMessage(m));
+    EXPECT_EQ(sent_.size(), 1u);
+}
+
 TEST_F(HostMessageTest, IdHalvesAndSplit) {
     const CHostMsgId id(9, 7);
     EXPECT_EQ(id.GetLow(), 31);

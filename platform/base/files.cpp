@@ -54,27 +54,98 @@ std::vector<std::string> SplitSlash(const std::string& path) {
     return parts;
 }
 
-// Finds each component of a host path case-insensitively; the first one that cannot be
-// found and the rest keep their spelling.
-std::string ResolveHost(const std::string& path) {
-    const bool absolute = !path.empty() && path[0] == '/';
-    std::string current = absolute ? "/" : "";
-    bool found = true;
-    for (const std::string& part : SplitSlash(path)) {
+// A host path being resolved: the components taken so far and how many of them were not
+// found (those keep the spelling given).
+struct HostWalk {
+    bool absolute = false;
+    std::vector<std::string> names;
+    std::vector<bool> found;
+    int missing = 0;
+
+    std::string Text() const {
+        std::string out = absolute ? "/" : "";
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) out += '/';
+            out += names[i];
+        }
+        return out;
+    }
+    void Push(const std::string& name, bool wasFound) {
+        names.push_back(name);
+        found.push_back(wasFound);
+        missing += wasFound ? 0 : 1;
+    }
+    void Pop() {
+        missing -= found.back() ? 0 : 1;
+        names.pop_back();
+        found.pop_back();
+    }
+};
+
+// Resolves parts[i...] onto `walk`. Each component is found case-insensitively; where a
+// folder holds several spellings of it (e.g. "abc" and "ABC"), each is tried in turn until
+// the rest of the path is found below one of them. Returns true when every component was
+// found; *out is that walk, or else the walk through the first spelling.
+bool WalkHost(HostWalk walk, const std::vector<std::string>& parts, size_t i, HostWalk* out) {
+    for (; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         if (part == ".") continue;
-        std::string next = Join(current, part);
-        if (found && part != ".." && !PathExists(next)) {
-            found = false;
-            for (const std::string& name : ListNames(current)) {
-                if (EqualNoCase(name, part)) {
-                    next = Join(current, name);
-                    found = true;
-                    break;
-                }
+        if (part == "..") {
+            // Like Windows, ".." after a folder that does not exist takes that folder off
+            // the name; after an existing one it is the host's own "..".
+            if (!walk.names.empty() && !walk.found.back()) {
+                walk.Pop();
+            } else {
+                walk.Push(part, true);
+            }
+            continue;
+        }
+        if (walk.missing > 0) {
+            walk.Push(part, false);
+            continue;
+        }
+        const std::string current = walk.Text();
+        const bool exact = PathExists(Join(current, part));
+        HostWalk first;
+        bool haveFirst = false;
+        if (exact) {
+            HostWalk next = walk;
+            next.Push(part, true);
+            if (i + 1 == parts.size() || WalkHost(next, parts, i + 1, out)) {
+                if (i + 1 == parts.size()) *out = next;
+                return true;
+            }
+            first = *out;
+            haveFirst = true;
+        }
+        for (const std::string& name : ListNames(current)) {
+            if (name == part || !EqualNoCase(name, part)) continue;
+            HostWalk next = walk;
+            next.Push(name, true);
+            if (WalkHost(next, parts, i + 1, out)) return true;
+            if (!haveFirst) {
+                first = *out;
+                haveFirst = true;
             }
         }
-        current = next;
+        if (haveFirst) {
+            *out = first;
+            return false;
+        }
+        walk.Push(part, false);
     }
+    *out = walk;
+    return walk.missing == 0;
+}
+
+// Finds each component of a host path case-insensitively (see WalkHost); a component that
+// cannot be found and the rest keep their spelling.
+std::string ResolveHost(const std::string& path) {
+    HostWalk walk;
+    walk.absolute = !path.empty() && path[0] == '/';
+    HostWalk result;
+    WalkHost(walk, SplitSlash(path), 0, &result);
+    std::string current = result.Text();
     if (current.empty()) current = ".";
     return current;
 }

@@ -16,7 +16,7 @@ void SetMillisecondSource(MillisecondSource source);
 
 }  // namespace platform
 
-// Milliseconds since an arbitrary start, wrapping at 2^32 like the original counter.
+// Milliseconds since an arbitrary start, as a 32-bit counter that wraps at 2^32.
 uint32_t timeGetTime();
 
 // The timer resolution calls. The monotonic clock already has millisecond resolution,

@@ -60,10 +60,14 @@ std::string ProfileHostPath(const std::string& fileName) {
     return platform::ToHostPath(fileName);
 }
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 // Reads the file as lines without their line ends. A missing file is empty; false when
-// the file exists but cannot be read.
-bool ReadLines(const std::string& host, std::vector<std::string>* lines) {
+// the file exists but cannot be read. A UTF-8 byte-order mark that editors put at the
+// start of a file is not part of the first line; *marked tells whether there was one.
+bool ReadLines(const std::string& host, std::vector<std::string>* lines, bool* marked = nullptr) {
     lines->clear();
+    if (marked) *marked = false;
     if (host.empty()) return false;
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
@@ -83,6 +87,10 @@ bool ReadLines(const std::string& host, std::vector<std::string>* lines) {
     close(fd);
     if (!ok) return false;
     size_t start = 0;
+    if (data.compare(0, 3, kUtf8Mark) == 0) {
+        start = 3;
+        if (marked) *marked = true;
+    }
     while (start < data.size()) {
         size_t end = data.find('\n', start);
         if (end == std::string::npos) end = data.size();
@@ -207,7 +215,8 @@ bool WritePrivateProfileString(const std::string& section, const std::optional<s
     const std::string host = ProfileHostPath(fileName);
     if (host.empty()) return false;
     std::vector<std::string> lines;
-    if (!ReadLines(host, &lines)) return false;
+    bool marked = false;
+    if (!ReadLines(host, &lines, &marked)) return false;
 
     bool changed = false;
     if (!key || !value) {
@@ -261,6 +270,11 @@ bool WritePrivateProfileString(const std::string& section, const std::optional<s
     if (IsBareFileName(fileName)) {
         std::error_code ec;
         std::filesystem::create_directories(platform::ToHostPath(platform::GetWindowsDirectory()), ec);
+    }
+    if (marked) {
+        // The mark stays where the editor put it.
+        if (lines.empty()) lines.emplace_back();
+        lines[0].insert(0, kUtf8Mark);
     }
     return SaveLines(host, lines);
 }

@@ -2,10 +2,13 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/text.h"
 
@@ -49,6 +52,37 @@ void SetSystemFacts(std::optional<SystemFacts> facts) {
     g_facts = std::move(facts);
 }
 
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The uevent texts of the display cards ("card0", "card1", ...; not their connectors).
+std::string DisplayCardEvents() {
+    std::vector<std::string> cards;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/drm", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 && name.find('-') == std::string::npos) cards.push_back(name);
+    }
+    std::sort(cards.begin(), cards.end());
+    std::string text;
+    for (const std::string& card : cards) text += ReadText("/sys/class/drm/" + card + "/device/uevent") + "\n";
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
 SystemFacts GetSystemFacts() {
     {
         std::lock_guard<std::mutex> lock(g_factsMutex);
@@ -71,7 +105,64 @@ SystemFacts GetSystemFacts() {
             break;
         }
     }
+    facts.soundCards = ReadText("/proc/asound/cards");
+    facts.midiClients = ReadText("/proc/asound/seq/clients");
+    facts.displayCards = DisplayCardEvents();
     return facts;
+}
+
+std::string SoundDeviceName() {
+    // " 0 [PCH            ]: HDA-Intel - HDA Intel PCH", then an indented long name.
+    std::istringstream lines(GetSystemFacts().soundCards);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t bracket = line.find("]:");
+        const size_t first = line.find_first_not_of(' ');
+        if (bracket == std::string::npos || first == std::string::npos || line[first] < '0' || line[first] > '9') continue;
+        const size_t dash = line.find(" - ", bracket);
+        const std::string name = Trimmed(dash == std::string::npos ? line.substr(bracket + 2) : line.substr(dash + 3));
+        if (!name.empty()) return "ALSA: " + name;
+    }
+    return std::string();
+}
+
+std::string MidiDeviceName() {
+    // 'Client 128 : "FLUID Synth (1234)" [User]' with its ports below it:
+    // '  Port   0 : "Synth input port (1234:0)" (-We-)'.
+    std::istringstream lines(GetSystemFacts().midiClients);
+    std::string line, client;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Client", 0) == 0) {
+            const size_t open = line.find('"');
+            const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+            client = close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+            if (client == "System" || client == "Midi Through") client.clear();
+            continue;
+        }
+        const size_t mode = line.rfind('(');
+        if (!client.empty() && line.find("Port") != std::string::npos && mode != std::string::npos &&
+            line.find('W', mode) != std::string::npos) {
+            return "ALSA: " + client;
+        }
+    }
+    return std::string();
+}
+
+std::string DisplayCardName() {
+    std::istringstream lines(GetSystemFacts().displayCards);
+    std::string line, driver, id;
+    while (std::getline(lines, line)) {
+        line = Trimmed(line);
+        if (line.empty()) {
+            if (!driver.empty()) break;  // the end of the first card that names its driver
+            id.clear();
+            continue;
+        }
+        if (line.rfind("DRIVER=", 0) == 0) driver = line.substr(7);
+        if (line.rfind("PCI_ID=", 0) == 0) id = line.substr(7);
+    }
+    if (driver.empty()) return std::string();
+    return id.empty() ? driver : driver + " (" + id + ")";
 }
 
 }  // namespace platform

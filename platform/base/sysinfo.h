@@ -2,7 +2,8 @@
 // the locale calls.
 //
 // The answers come from uname, /proc/cpuinfo and the locale environment (LC_ALL, then
-// LC_MESSAGES, then LANG). Tests install their own facts so the answers do not depend on
+// LC_MESSAGES, then LANG); the device names from the kernel's own device lists (ALSA's
+// cards and sequencer clients, the display cards under /sys/class/drm). Tests install their own facts so the answers do not depend on
 // the machine.
 #pragma once
 
@@ -47,11 +48,29 @@ struct SystemFacts {
     std::string machine;    // uname machine, e.g. "x86_64"
     std::string cpuinfo;    // text of /proc/cpuinfo
     std::string locale;     // e.g. "de_DE.UTF-8"; empty for the C locale
+    // The device lists (initialised so that facts given as {release, machine, cpuinfo,
+    // locale} leave them empty without a warning).
+    std::string soundCards{};    // text of /proc/asound/cards
+    std::string midiClients{};   // text of /proc/asound/seq/clients
+    std::string displayCards{};  // the "uevent" text of each display card's device
+                                 // (/sys/class/drm/cardN/device), each ended by a blank line
 };
 
 // Replaces the facts; nullopt returns to the real machine.
 void SetSystemFacts(std::optional<SystemFacts> facts);
 SystemFacts GetSystemFacts();
+
+// Names of the machine's devices for the error log's header, empty when the system lists
+// none:
+// - the first sound card, "ALSA: <card name>";
+// - the first MIDI client of the ALSA sequencer that is not the kernel's own ("System",
+//   "Midi Through") and takes input, "ALSA: <client name>" (a software synthesizer while
+//   one runs);
+// - the kernel driver of the first display card, with its PCI id when it has one:
+//   "i915 (8086:9A49)".
+std::string SoundDeviceName();
+std::string MidiDeviceName();
+std::string DisplayCardName();
 
 }  // namespace platform
 

@@ -42,6 +42,50 @@ TEST_F(FilesTest, FindsEveryComponentWithoutCase) {
     EXPECT_EQ(platform::ToHostPath("nothere\\x.txt"), "nothere/x.txt");
 }
 
+// Folders that differ only in case: every spelling is tried until the rest of the name is
+// found below one of them.
+TEST_F(FilesTest, EverySpellingOfAComponentIsTried) {
+    dir.Write("ABC/other", "");
+    dir.Write("abc/f", "f");
+    dir.Write("Abc/g/h", "h");
+    const std::string root = dir.str();
+    struct Case {
+        const char* name;
+        const char* host;  // below the root
+    } cases[] = {
+        {"Abc\\F", "abc/f"},        // neither ABC nor Abc has it: abc does
+        {"ABC\\f", "abc/f"},        // the exact spelling exists but lacks the rest
+        {"abc\\G\\H", "Abc/g/h"},
+        {"aBc\\other", "ABC/other"},
+        {"abc\\new.txt", "abc/new.txt"},  // found nowhere: the exact spelling is kept
+        {"xyz\\new.txt", "xyz/new.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ToHostPath(root + "/" + c.name), root + "/" + c.host) << c.name;
+    }
+}
+
+// ".." after a folder that does not exist takes that folder off, as Windows does.
+TEST_F(FilesTest, DotDotAfterAMissingFolderIsCollapsed) {
+    dir.Write("Maps/Theater.btf", "t");
+    const std::string root = dir.str();
+    struct Case {
+        const char* name;
+        const char* host;
+    } cases[] = {
+        {"missing\\..\\maps\\theater.btf", "Maps/Theater.btf"},
+        {"missing\\deeper\\..\\..\\MAPS\\THEATER.BTF", "Maps/Theater.btf"},
+        {"maps\\missing\\..\\theater.btf", "Maps/Theater.btf"},
+        {"maps\\..\\maps\\theater.btf", "Maps/../Maps/Theater.btf"},  // existing: the host's own ".."
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ToHostPath(root + "/" + c.name), root + "/" + c.host) << c.name;
+    }
+    uint64_t size = 0;
+    EXPECT_TRUE(platform::GetFileSize(platform::ToDocumentedPath(root) + "\\gone\\..\\MAPS\\theater.btf", &size));
+    EXPECT_EQ(size, 1u);
+}
+
 TEST_F(FilesTest, CurrentFolderAttributesAndFolders) {
     dir.Write("Data/file.dat", "12345");
     const std::string root = platform::ToDocumentedPath(dir.str());

@@ -134,6 +134,23 @@ TEST_F(ProfileTest, KeepsCommentsAndUnknownLinesAndReadsLf) {
     EXPECT_EQ(dir.Read("game.ini"), "; settings\r\n[Sound]\r\ngarbage line\r\nCard=2\r\nMode=3\r\n\r\n[Other]\r\nx=1\r\n");
 }
 
+// A file saved by an editor that starts it with a UTF-8 byte-order mark: the first section
+// reads, and a write keeps the mark at the start.
+TEST_F(ProfileTest, ByteOrderMarkBeforeTheFirstSection) {
+    dir.Write("game.ini", "\xEF\xBB\xBF[Sound]\r\nVolume=7\r\n[Keys]\r\nFire=1\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Sound", "Volume", 0, file), 7);
+    EXPECT_EQ(GetPrivateProfileInt("Keys", "Fire", 0, file), 1);
+    EXPECT_TRUE(WritePrivateProfileString("Sound", std::string("Volume"), std::string("9"), file));
+    EXPECT_EQ(dir.Read("game.ini"), "\xEF\xBB\xBF[Sound]\r\nVolume=9\r\n[Keys]\r\nFire=1\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Sound", "Volume", 0, file), 9);
+    // A mark alone: the file is otherwise empty.
+    dir.Write("mark.ini", "\xEF\xBB\xBF");
+    const std::string marked = (dir.path() / "mark.ini").string();
+    EXPECT_TRUE(WritePrivateProfileString("A", std::string("k"), std::string("v"), marked));
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", marked), "v");
+    EXPECT_EQ(dir.Read("mark.ini").substr(0, 4), "\xEF\xBB\xBF[");
+}
+
 TEST_F(ProfileTest, UnwritableFileIsReported) {
     // A folder in the file's place, and a file in the place of its folder.
     dir.Write("blocker", "x");

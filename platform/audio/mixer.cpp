@@ -1,0 +1,470 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace audio {
+
+class Sample {
+public:
+    struct Buffer {
+        const uint8_t* data = nullptr;
+        uint32_t bytes = 0;
+        bool loaded = false;
+    };
+
+    bool allocated = false;
+    int status = kStatusFree;
+    int format = 0;
+    uint32_t flags = 0;
+    int rate = 11025;
+    int volume = 127;
+    int pan = 64;
+    int loopCount = 1;
+    int loopsLeft = 1;
+    const uint8_t* data = nullptr;
+    uint32_t bytes = 0;
+    intptr_t user[kUserValues] = {};
+    SampleCallback endOfSample = nullptr;
+    SampleCallback endOfBuffer = nullptr;
+    uint64_t position = 0;  // frames in the current data, 16.16
+    bool buffered = false;
+    Buffer buffers[2];
+    int current = 0;
+    int nextLoad = 0;
+
+    void Reset() {
+        status = kStatusDone;
+        format = 0;
+        flags = 0;
+        rate = 11025;
+        volume = 127;
+        pan = 64;
+        loopCount = 1;
+        loopsLeft = 1;
+        data = nullptr;
+        bytes = 0;
+        endOfSample = nullptr;
+        endOfBuffer = nullptr;
+        position = 0;
+        buffered = false;
+        buffers[0] = buffers[1] = Buffer{};
+        current = 0;
+        nextLoad = 0;
+    }
+};
+
+namespace {
+
+std::atomic<std::size_t> g_lockedBlocks{0};
+
+template <bool Wide, bool Signed>
+inline int32_t Fetch(const uint8_t* p) {
+    if constexpr (Wide) {
+        return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    } else if constexpr (Signed) {
+        return static_cast<int8_t>(p[0]) * 256;
+    } else {
+        return (static_cast<int32_t>(p[0]) - 128) * 256;
+    }
+}
+
+// Mixes n output frames of one run of source frames into the stereo accumulator, with
+// linear interpolation between neighbouring source frames.
+template <bool Stereo, bool Wide, bool Signed>
+void MixRun(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t step, int32_t* acc,
+            uint32_t n, int32_t gainLeft, int32_t gainRight) {
+    constexpr int kBytes = (Wide ? 2 : 1) * (Stereo ? 2 : 1);
+    constexpr int kChannelBytes = Wide ? 2 : 1;
+    uint64_t pos = position;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t index = static_cast<uint32_t>(pos >> 16);
+        const uint32_t next = index + 1 < frames ? index + 1 : index;
+        const int32_t frac = static_cast<int32_t>((pos >> 1) & 0x7FFF);
+        const uint8_t* a = data + static_cast<std::size_t>(index) * kBytes;
+        const uint8_t* b = data + static_cast<std::size_t>(next) * kBytes;
+        int32_t left = Fetch<Wide, Signed>(a);
+        left += ((Fetch<Wide, Signed>(b) - left) * frac) >> 15;
+        int32_t right = left;
+        if constexpr (Stereo) {
+            right = Fetch<Wide, Signed>(a + kChannelBytes);
+            right += ((Fetch<Wide, Signed>(b + kChannelBytes) - right) * frac) >> 15;
+        }
+        acc[2 * k] += (left * gainLeft) >> 15;
+        acc[2 * k + 1] += (right * gainRight) >> 15;
+        pos += step;
+    }
+    position = pos;
+}
+
+using RunFunction = void (*)(const uint8_t*, uint32_t, uint64_t&, uint32_t, int32_t*, uint32_t, int32_t, int32_t);
+
+RunFunction RunFor(int format, uint32_t flags) {
+    const bool stereo = (format & kFormatStereo) != 0;
+    const bool wide = (format & kFormat16Bit) != 0;
+    const bool sign = (flags & kFlagSigned) != 0;
+    if (wide) {
+        return stereo ? MixRun<true, true, true> : MixRun<false, true, true>;
+    }
+    if (stereo) {
+        return sign ? MixRun<true, false, true> : MixRun<true, false, false>;
+    }
+    return sign ? MixRun<false, false, true> : MixRun<false, false, false>;
+}
+
+}  // namespace
+
+Mixer::Mixer(const OutputFormat& format) : format_(format) {
+    samples_.reserve(kMaxSamples);
+}
+
+Mixer::~Mixer() = default;
+
+bool Mixer::Owns(const Sample* sample) const {
+    if (sample == nullptr || !sample->allocated) {
+        return false;
+    }
+    for (const auto& s : samples_) {
+        if (s.get() == sample) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Mixer::SetMasterVolume(int volume) {
+    std::lock_guard lock(mutex_);
+    master_ = std::clamp(volume, 0, 127);
+}
+
+Sample* Mixer::AllocateSample() {
+    std::lock_guard lock(mutex_);
+    for (auto& s : samples_) {
+        if (!s->allocated) {
+            s->allocated = true;
+            std::fill(std::begin(s->user), std::end(s->user), 0);
+            s->Reset();
+            return s.get();
+        }
+    }
+    if (samples_.size() >= static_cast<std::size_t>(kMaxSamples)) {
+        return nullptr;
+    }
+    samples_.push_back(std::make_unique<Sample>());
+    Sample* s = samples_.back().get();
+    s->allocated = true;
+    s->Reset();
+    return s;
+}
+
+void Mixer::ReleaseSample(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->Reset();
+        sample->allocated = false;
+        sample->status = kStatusFree;
+    }
+}
+
+void Mixer::InitSample(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->Reset();
+    }
+}
+
+void Mixer::SetSampleType(Sample* sample, int format, uint32_t flags) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->format = format & (kFormat16Bit | kFormatStereo);
+        sample->flags = flags;
+    }
+}
+
+void Mixer::SetPlaybackRate(Sample* sample, int rate) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->rate = std::max(rate, 0);
+    }
+}
+
+int Mixer::PlaybackRate(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    return Owns(sample) ? sample->rate : 0;
+}
+
+void Mixer::SetVolume(Sample* sample, int volume) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->volume = std::clamp(volume, 0, 127);
+    }
+}
+
+void Mixer::SetPan(Sample* sample, int pan) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->pan = std::clamp(pan, 0, 127);
+    }
+}
+
+void Mixer::SetLoopCount(Sample* sample, int count) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->loopCount = std::max(count, 0);
+        sample->loopsLeft = sample->loopCount;
+    }
+}
+
+void Mixer::SetAddress(Sample* sample, const void* data, uint32_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->data = static_cast<const uint8_t*>(data);
+        sample->bytes = data != nullptr ? bytes : 0;
+        sample->buffered = false;
+        sample->position = 0;
+    }
+}
+
+void Mixer::SetUserData(Sample* sample, int index, intptr_t value) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample) && index >= 0 && index < kUserValues) {
+        sample->user[index] = value;
+    }
+}
+
+intptr_t Mixer::UserData(Sample* sample, int index) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample) && index >= 0 && index < kUserValues) {
+        return sample->user[index];
+    }
+    return 0;
+}
+
+void Mixer::RegisterEndOfSample(Sample* sample, SampleCallback callback) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->endOfSample = callback;
+    }
+}
+
+void Mixer::RegisterEndOfBuffer(Sample* sample, SampleCallback callback) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample)) {
+        sample->endOfBuffer = callback;
+    }
+}
+
+void Mixer::Start(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (!Owns(sample)) {
+        return;
+    }
+    sample->position = 0;
+    sample->loopsLeft = sample->loopCount;
+    sample->status = kStatusPlaying;
+}
+
+void Mixer::Stop(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample) && sample->status == kStatusPlaying) {
+        sample->status = kStatusStopped;
+    }
+}
+
+void Mixer::Resume(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample) && sample->status == kStatusStopped) {
+        sample->status = kStatusPlaying;
+    }
+}
+
+void Mixer::End(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (Owns(sample) && sample->status != kStatusFree) {
+        sample->status = kStatusDone;
+        sample->position = 0;
+        sample->buffers[0].loaded = sample->buffers[1].loaded = false;
+    }
+}
+
+int Mixer::Status(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    return Owns(sample) ? sample->status : kStatusFree;
+}
+
+int Mixer::BufferReady(Sample* sample) {
+    std::lock_guard lock(mutex_);
+    if (!Owns(sample)) {
+        return -1;
+    }
+    if (!sample->buffered) {
+        return sample->buffers[0].loaded || sample->buffers[1].loaded ? -1 : 0;
+    }
+    return sample->buffers[sample->nextLoad].loaded ? -1 : sample->nextLoad;
+}
+
+void Mixer::LoadBuffer(Sample* sample, int index, const void* data, uint32_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (!Owns(sample) || index < 0 || index > 1) {
+        return;
+    }
+    if (!sample->buffered) {
+        sample->buffered = true;
+        sample->data = nullptr;
+        sample->bytes = 0;
+        sample->nextLoad = index;
+        sample->current = index;
+    }
+    sample->buffers[index] = Sample::Buffer{static_cast<const uint8_t*>(data), data ? bytes : 0, true};
+    sample->nextLoad = index ^ 1;
+    if (sample->status == kStatusDone) {
+        sample->current = index;
+        sample->position = 0;
+        sample->status = kStatusPlaying;
+    }
+}
+
+uint32_t Mixer::MinimumBufferSize(int rate, int format) {
+    // An eighth of a second of source data, in whole kilobytes.
+    const uint32_t bytes = static_cast<uint32_t>(std::max(rate, 1)) * BytesPerFrame(format) / 8;
+    return std::max<uint32_t>(1024, (bytes + 1023) / 1024 * 1024);
+}
+
+void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
+    const int bpf = BytesPerFrame(s.format);
+    const RunFunction run = RunFor(s.format, s.flags);
+    const uint32_t step = format_.rate > 0
+        ? static_cast<uint32_t>((static_cast<uint64_t>(s.rate) << 16) / static_cast<uint64_t>(format_.rate))
+        : 0;
+    const double volume = s.volume / 127.0 * (master_ / 127.0);
+    const double panLeft = s.pan <= 64 ? 1.0 : (127 - s.pan) / 63.0;
+    const double panRight = s.pan >= 64 ? 1.0 : s.pan / 64.0;
+    const int32_t gainLeft = static_cast<int32_t>(32768.0 * volume * panLeft + 0.5);
+    const int32_t gainRight = static_cast<int32_t>(32768.0 * volume * panRight + 0.5);
+
+    uint32_t done = 0;
+    // Each pass mixes at least one frame or ends a buffer, a loop or the sample. Passes that
+    // mix nothing are bounded: a buffered sample runs dry after its two buffers.
+    for (int idle = 0; done < frames && s.status == kStatusPlaying && idle < 8;) {
+        const uint32_t before = done;
+        const uint8_t* data;
+        uint32_t length;
+        if (s.buffered) {
+            Sample::Buffer& b = s.buffers[s.current];
+            if (!b.loaded) {
+                s.status = kStatusDone;
+                s.position = 0;
+                if (s.endOfSample) {
+                    s.endOfSample(&s);
+                }
+                break;
+            }
+            data = b.data;
+            length = b.bytes / bpf;
+        } else {
+            data = s.data;
+            length = data != nullptr ? s.bytes / bpf : 0;
+        }
+        const uint64_t end = static_cast<uint64_t>(length) << 16;
+        if (s.position < end) {
+            uint32_t n = frames - done;
+            if (step > 0) {
+                const uint64_t left = (end - s.position + step - 1) / step;
+                n = static_cast<uint32_t>(std::min<uint64_t>(n, left));
+            }
+            run(data, length, s.position, step, acc + 2 * done, n, gainLeft, gainRight);
+            done += n;
+        }
+        idle = done > before ? 0 : idle + 1;
+        if (s.position < end) {
+            continue;
+        }
+        if (s.buffered) {
+            s.position -= end;
+            s.buffers[s.current].loaded = false;
+            s.current ^= 1;
+            if (s.endOfBuffer) {
+                s.endOfBuffer(&s);
+            }
+            continue;
+        }
+        if (length > 0 && (s.loopCount == 0 || --s.loopsLeft > 0)) {
+            s.position %= end;
+            continue;
+        }
+        s.status = kStatusDone;
+        s.position = 0;
+        if (s.endOfSample) {
+            s.endOfSample(&s);
+        }
+    }
+}
+
+void Mixer::Render(void* out, uint32_t frames) {
+    std::lock_guard lock(mutex_);
+    acc_.assign(static_cast<std::size_t>(frames) * 2, 0);
+    std::size_t mixed = 0;
+    // By index: a callback may not allocate, but the loop does not rely on it.
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        Sample& s = *samples_[i];
+        if (s.allocated && s.status == kStatusPlaying) {
+            MixOne(s, acc_.data(), frames);
+            ++mixed;
+        }
+    }
+    mixedLastRender_ = mixed;
+
+    const int32_t* a = acc_.data();
+    if (format_.bits == 16) {
+        auto* o = static_cast<uint8_t*>(out);
+        for (uint32_t i = 0; i < frames; ++i) {
+            int32_t l = std::clamp(a[2 * i], -32768, 32767);
+            int32_t r = std::clamp(a[2 * i + 1], -32768, 32767);
+            if (format_.channels == 1) {
+                const int32_t m = (l + r) / 2;
+                o[0] = static_cast<uint8_t>(m & 0xFF);
+                o[1] = static_cast<uint8_t>((m >> 8) & 0xFF);
+                o += 2;
+            } else {
+                o[0] = static_cast<uint8_t>(l & 0xFF);
+                o[1] = static_cast<uint8_t>((l >> 8) & 0xFF);
+                o[2] = static_cast<uint8_t>(r & 0xFF);
+                o[3] = static_cast<uint8_t>((r >> 8) & 0xFF);
+                o += 4;
+            }
+        }
+    } else {
+        auto* o = static_cast<uint8_t*>(out);
+        for (uint32_t i = 0; i < frames; ++i) {
+            const int32_t l = std::clamp(a[2 * i], -32768, 32767);
+            const int32_t r = std::clamp(a[2 * i + 1], -32768, 32767);
+            if (format_.channels == 1) {
+                *o++ = static_cast<uint8_t>(((l + r) / 2 >> 8) + 128);
+            } else {
+                *o++ = static_cast<uint8_t>((l >> 8) + 128);
+                *o++ = static_cast<uint8_t>((r >> 8) + 128);
+            }
+        }
+    }
+}
+
+void* LockedAlloc(std::size_t bytes) {
+    void* block = std::malloc(bytes > 0 ? bytes : 1);
+    if (block != nullptr) {
+        ++g_lockedBlocks;
+    }
+    return block;
+}
+
+void LockedFree(void* block) {
+    if (block != nullptr) {
+        --g_lockedBlocks;
+        std::free(block);
+    }
+}
+
+std::size_t LockedBlocksOutstanding() { return g_lockedBlocks.load(); }
+
+}  // namespace audio

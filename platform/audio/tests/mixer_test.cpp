@@ -1,0 +1,264 @@
+// The mixer stepped by hand through the manual-clock back end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/audio/driver.h"
+
+namespace audio {
+namespace {
+
+std::vector<uint8_t> Pcm16(const std::vector<int16_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (int16_t v : values) {
+        bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+int g_endOfSample = 0;
+int g_endOfBuffer = 0;
+void CountEndOfSample(Sample*) { ++g_endOfSample; }
+void CountEndOfBuffer(Sample*) { ++g_endOfBuffer; }
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBackend(&clock_);
+        driver_ = DigitalDriver::Open(OutputFormat{22050, 16, 2});
+        ASSERT_NE(driver_, nullptr);
+        g_endOfSample = g_endOfBuffer = 0;
+    }
+    void TearDown() override {
+        driver_.reset();
+        UseBackend(nullptr);
+    }
+    Mixer& mixer() { return driver_->mixer(); }
+    Sample* Prepare(const std::vector<uint8_t>& data, int format, int rate, uint32_t flags = 0) {
+        Sample* s = mixer().AllocateSample();
+        mixer().InitSample(s);
+        mixer().SetSampleType(s, format, flags);
+        mixer().SetPlaybackRate(s, rate);
+        mixer().SetAddress(s, data.data(), static_cast<uint32_t>(data.size()));
+        mixer().RegisterEndOfSample(s, CountEndOfSample);
+        return s;
+    }
+
+    ManualClockBackend clock_;
+    std::unique_ptr<DigitalDriver> driver_;
+};
+
+TEST_F(MixerTest, SampleAtTheOutputRateComesOutUnchangedAndEndsOnce) {
+    const auto data = Pcm16({1000, -2000, 3000, -4000});
+    Sample* s = Prepare(data, kFormat16Bit, 22050);
+    mixer().Start(s);
+    EXPECT_EQ(mixer().Status(s), kStatusPlaying);
+    const auto out = clock_.StepPcm16(6);
+    EXPECT_EQ(out, (std::vector<int16_t>{1000, 1000, -2000, -2000, 3000, 3000, -4000, -4000, 0, 0, 0, 0}));
+    EXPECT_EQ(mixer().Status(s), kStatusDone);
+    EXPECT_EQ(g_endOfSample, 1);
+    clock_.Step(10);
+    EXPECT_EQ(g_endOfSample, 1);
+}
+
+TEST_F(MixerTest, VolumePanAndMasterScaleEachSide) {
+    struct Case {
+        int volume, pan, master;
+        int16_t left, right;
+    };
+    const Case cases[] = {
+        {127, 64, 127, 8000, 8000}, {127, 0, 127, 8000, 0}, {127, 127, 127, 0, 8000},
+        {64, 64, 127, 4031, 4031},  {127, 64, 0, 0, 0},
+    };
+    const auto data = Pcm16(std::vector<int16_t>(100, 8000));
+    for (const Case& c : cases) {
+        Sample* s = Prepare(data, kFormat16Bit, 22050);
+        mixer().SetVolume(s, c.volume);
+        mixer().SetPan(s, c.pan);
+        mixer().SetMasterVolume(c.master);
+        mixer().Start(s);
+        const auto out = clock_.StepPcm16(1);
+        EXPECT_NEAR(out[0], c.left, 1) << c.volume << " " << c.pan << " " << c.master;
+        EXPECT_NEAR(out[1], c.right, 1) << c.volume << " " << c.pan << " " << c.master;
+        mixer().ReleaseSample(s);
+    }
+}
+
+TEST_F(MixerTest, SampleWidthsAndSignsDecodeToTheSameLevel) {
+    struct Case {
+        std::vector<uint8_t> frame;
+        int format;
+        uint32_t flags;
+        int16_t left, right;
+    };
+    const Case cases[] = {
+        {{0xC0}, 0, 0, 0x4000, 0x4000},                                  // 8-bit unsigned
+        {{0x40}, 0, kFlagSigned, 0x4000, 0x4000},                        // 8-bit signed
+        {{0x00, 0x40}, kFormat16Bit, 0, 0x4000, 0x4000},                 // 16-bit
+        {{0xC0, 0x40}, kFormatStereo, 0, 0x4000, -0x4000},               // 8-bit stereo
+        {{0x00, 0x40, 0x00, 0xC0}, kFormat16Bit | kFormatStereo, 0, 0x4000, -0x4000},
+    };
+    for (const Case& c : cases) {
+        Sample* s = Prepare(c.frame, c.format, 22050, c.flags);
+        mixer().Start(s);
+        const auto out = clock_.StepPcm16(1);
+        EXPECT_EQ(out[0], c.left) << c.format;
+        EXPECT_EQ(out[1], c.right) << c.format;
+        mixer().ReleaseSample(s);
+    }
+}
+
+TEST_F(MixerTest, LowerRateStretchesWithInterpolation) {
+    const auto data = Pcm16({0, 1000, 2000, 3000});
+    Sample* s = Prepare(data, kFormat16Bit, 11025);
+    mixer().Start(s);
+    const auto out = clock_.StepPcm16(10);
+    std::vector<int16_t> left;
+    for (std::size_t i = 0; i < out.size(); i += 2) {
+        left.push_back(out[i]);
+    }
+    EXPECT_EQ(left, (std::vector<int16_t>{0, 500, 1000, 1500, 2000, 2500, 3000, 3000, 0, 0}));
+    EXPECT_EQ(g_endOfSample, 1);
+}
+
+TEST_F(MixerTest, LoopCountRepeatsTheDataAndZeroLoopsForever) {
+    const auto data = Pcm16({100, 200, 300});
+    Sample* s = Prepare(data, kFormat16Bit, 22050);
+    mixer().SetLoopCount(s, 2);
+    mixer().Start(s);
+    const auto out = clock_.StepPcm16(8);
+    std::vector<int16_t> left;
+    for (std::size_t i = 0; i < out.size(); i += 2) {
+        left.push_back(out[i]);
+    }
+    EXPECT_EQ(left, (std::vector<int16_t>{100, 200, 300, 100, 200, 300, 0, 0}));
+    EXPECT_EQ(g_endOfSample, 1);
+
+    mixer().SetLoopCount(s, 0);
+    mixer().Start(s);
+    clock_.Step(22050);
+    EXPECT_EQ(mixer().Status(s), kStatusPlaying);
+    EXPECT_EQ(g_endOfSample, 1);
+}
+
+TEST_F(MixerTest, AOneFrameLoopFillsALongRender) {
+    const auto data = Pcm16({777});
+    Sample* s = Prepare(data, kFormat16Bit, 22050);
+    mixer().SetLoopCount(s, 0);
+    mixer().Start(s);
+    const auto out = clock_.StepPcm16(5000);
+    EXPECT_EQ(out.front(), 777);
+    EXPECT_EQ(out.back(), 777);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 777), 10000);
+}
+
+TEST_F(MixerTest, StopHoldsThePlaceAndResumeGoesOn) {
+    const auto data = Pcm16({1, 2, 3, 4});
+    Sample* s = Prepare(data, kFormat16Bit, 22050);
+    mixer().Start(s);
+    clock_.StepPcm16(2);
+    mixer().Stop(s);
+    EXPECT_EQ(mixer().Status(s), kStatusStopped);
+    EXPECT_EQ(clock_.StepPcm16(1), (std::vector<int16_t>{0, 0}));
+    mixer().Resume(s);
+    EXPECT_EQ(clock_.StepPcm16(1), (std::vector<int16_t>{3, 3}));
+    mixer().End(s);
+    EXPECT_EQ(mixer().Status(s), kStatusDone);
+    EXPECT_EQ(g_endOfSample, 0);
+}
+
+TEST_F(MixerTest, DoubleBufferAsksForEachBufferAndEndsWhenStarved) {
+    const auto a = Pcm16({1, 2});
+    const auto b = Pcm16({3, 4, 5});
+    Sample* s = mixer().AllocateSample();
+    mixer().SetSampleType(s, kFormat16Bit, 0);
+    mixer().SetPlaybackRate(s, 22050);
+    mixer().RegisterEndOfSample(s, CountEndOfSample);
+    mixer().RegisterEndOfBuffer(s, CountEndOfBuffer);
+    ASSERT_EQ(mixer().BufferReady(s), 0);
+    mixer().LoadBuffer(s, 0, a.data(), 4);
+    EXPECT_EQ(mixer().Status(s), kStatusPlaying);
+    ASSERT_EQ(mixer().BufferReady(s), 1);
+    mixer().LoadBuffer(s, 1, b.data(), 6);
+    EXPECT_EQ(mixer().BufferReady(s), -1);
+
+    auto out = clock_.StepPcm16(3);
+    EXPECT_EQ(out, (std::vector<int16_t>{1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(g_endOfBuffer, 1);
+    EXPECT_EQ(mixer().BufferReady(s), 0);
+
+    out = clock_.StepPcm16(4);
+    EXPECT_EQ(out, (std::vector<int16_t>{4, 4, 5, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(g_endOfBuffer, 2);
+    EXPECT_EQ(g_endOfSample, 1);
+    EXPECT_EQ(mixer().Status(s), kStatusDone);
+
+    // A buffer loaded after the sample ran dry starts it again.
+    mixer().LoadBuffer(s, mixer().BufferReady(s), a.data(), 4);
+    EXPECT_EQ(mixer().Status(s), kStatusPlaying);
+}
+
+TEST_F(MixerTest, EightBitMonoOutputFoldsTheSides) {
+    driver_.reset();
+    driver_ = DigitalDriver::Open(OutputFormat{11025, 8, 1});
+    ASSERT_NE(driver_, nullptr);
+    const auto data = Pcm16({0x4000});
+    Sample* s = Prepare(data, kFormat16Bit, 11025);
+    mixer().SetPan(s, 0);  // left only: the mono mix is half of it
+    mixer().Start(s);
+    clock_.Step(2);
+    ASSERT_EQ(clock_.output().size(), 2u);
+    EXPECT_EQ(clock_.output()[0], 0x80 + 0x20);
+    EXPECT_EQ(clock_.output()[1], 0x80);
+}
+
+TEST_F(MixerTest, ForeignAndReleasedHandlesAreIgnored) {
+    Sample* s = mixer().AllocateSample();
+    mixer().ReleaseSample(s);
+    EXPECT_EQ(mixer().Status(s), kStatusFree);
+    mixer().Start(s);
+    EXPECT_EQ(mixer().Status(s), kStatusFree);
+    EXPECT_EQ(mixer().Status(nullptr), kStatusFree);
+    std::vector<Sample*> all;
+    while (Sample* t = mixer().AllocateSample()) {
+        all.push_back(t);
+    }
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kMaxSamples));
+}
+
+TEST(ManualClock, RefusedFormatsAreRecordedAndNoDeviceOpensNothing) {
+    ManualClockBackend clock;
+    clock.accepts = [](const OutputFormat& f) { return f.bits == 8; };
+    UseBackend(&clock);
+    EXPECT_EQ(DigitalDriver::Open(OutputFormat{22050, 16, 2}), nullptr);
+    EXPECT_NE(DigitalDriver::Open(OutputFormat{22050, 8, 2}), nullptr);
+    EXPECT_EQ(clock.attempts().size(), 2u);
+    clock.devices = 0;
+    EXPECT_EQ(DigitalDriver::Open(OutputFormat{22050, 8, 2}), nullptr);
+    EXPECT_EQ(clock.attempts().size(), 2u);
+    UseBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace audio
+
+namespace audio {
+namespace {
+
+TEST(SdlBackend, AnUnknownDriverFallsBackToTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    UseBackend(nullptr);
+    {
+        auto driver = DigitalDriver::Open(OutputFormat{22050, 16, 2});
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(driver->backend().Name(), "SDL dummy");
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace audio

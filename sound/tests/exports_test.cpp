@@ -1,0 +1,85 @@
+// The shared library: its exported names, its hidden insides, and the plain names at work.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "testsupport/qtb_writer.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+class Exports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = std::string(SKYREN_BINARY_DIR) + "/sound/libQUELTO.so";
+        library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+    }
+    void TearDown() override {
+        if (library_ != nullptr) {
+            dlclose(library_);
+        }
+    }
+    template <typename F>
+    F Get(const char* name) {
+        return reinterpret_cast<F>(dlsym(library_, name));
+    }
+    void* library_ = nullptr;
+};
+
+TEST_F(Exports, EveryNameIsThere) {
+    const char* const names[] = {
+        "QELT_C_init", "QELT_C_shutdown", "QELT_C_update", "QELT_C_pause", "QELT_C_resume", "QELT_C_panic",
+        "QELT_C_readQTB", "QELT_C_freeQTB", "QELT_C_play", "QELT_C_stopSnd", "QELT_C_stopName",
+        "QELT_C_statusSnd", "QELT_C_statusName", "QELT_C_version", "QELT_C_error", "QELT_C_diagnostics",
+        "_Z9QELT_initmm", "_Z13QELT_shutdownv", "_Z11QELT_updatev", "_Z10QELT_pausev", "_Z11QELT_resumev",
+        "_Z10QELT_panicv", "_Z12QELT_readQTBPc", "_Z12QELT_freeQTBPv", "_Z13QELT_writeQTBPc", "_Z9QELT_playPcPv",
+        "_Z9QELT_stopl", "_Z9QELT_stopPcPv", "_Z11QELT_statusl", "_Z11QELT_statusPcPv", "_Z12QELT_versionPc",
+        "_Z10QELT_errorPci", "_Z16QELT_diagnosticsv"};
+    for (const char* name : names) {
+        EXPECT_NE(dlsym(library_, name), nullptr) << name;
+    }
+}
+
+TEST_F(Exports, InsidesStayHidden) {
+    for (const char* name : {"_ZN6quelto5g_libE", "_ZN6quelto13QELT_g_SPLaryE", "_ZN6quelto8SPL_playEPNS_3SndEi",
+                             "_ZN5audio5Mixer6RenderEPvj"}) {
+        EXPECT_EQ(dlsym(library_, name), nullptr) << name;
+    }
+}
+
+TEST_F(Exports, PlainNamesPlayASound) {
+    testsupport::TempDir dir;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto init = Get<unsigned long (*)(unsigned long, unsigned long)>("QELT_C_init");
+    auto read = Get<void* (*)(char*)>("QELT_C_readQTB");
+    auto play = Get<long (*)(char*, void*)>("QELT_C_play");
+    auto statusName = Get<int (*)(char*, void*)>("QELT_C_statusName");
+    auto stopSnd = Get<int (*)(long)>("QELT_C_stopSnd");
+    auto statusSnd = Get<int (*)(long)>("QELT_C_statusSnd");
+    auto shutdown = Get<int (*)()>("QELT_C_shutdown");
+    auto version = Get<void (*)(char*)>("QELT_C_version");
+    ASSERT_EQ(init(0x103, 0), 0x103u);
+    testsupport::QtbSound loop;
+    loop.name = "LOOP";
+    loop.priority = 0x80;
+    loop.data = testsupport::Pcm16(testsupport::Level(100, 1000));
+    std::string path = dir.Write("a.qtb", testsupport::BuildQtb({loop})).string();
+    void* file = read(path.data());
+    ASSERT_NE(file, nullptr);
+    char name[] = "LOOP";
+    const long code = play(name, file);
+    EXPECT_EQ(code, 0x10003);
+    EXPECT_EQ(statusName(name, file), 4);
+    EXPECT_EQ(stopSnd(code), 1);
+    EXPECT_EQ(statusSnd(code), 1);
+    char build[9];
+    version(build);
+    EXPECT_EQ(std::string(build).size(), 8u);
+    EXPECT_EQ(shutdown(), 1);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "testsupport/flight_rig.h"
+
+#include "core/fixed_math.h"
+#include "core/error_state.h"
+#include "core/game_clock.h"
+#include "core/game_random.h"
+#include "sim/flight_globals.h"
+#include "sim/flight_hooks.h"
+#include "sim/flight_model.h"
+#include "sim/player_slots.h"
+
+FlightRig::FlightRig() {
+    if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(&error);
+    SetFlightHooks(&hooks);
+    NewFlight();
+}
+
+FlightRig::~FlightRig() {
+    SetFlightHooks(nullptr);
+    FreeAircraftRecords();
+    for (PilotData*& p : g_pilotData) {
+        delete p;
+        p = nullptr;
+    }
+}
+
+void FlightRig::NewFlight(uint32_t start) {
+    hooks.calls.clear();
+    hooks.endReason = -100;
+    hooks.groundObject = 0;  // open sea-level ground: no world object under anything
+    now = start;
+    g_gameTick = start;
+    g_offlineSim = 1;
+    g_filmPlayback = 0;
+    g_headToHead = 0;
+    g_localHits = 1;
+    g_flightSettings = FlightSettings{};
+    ResetFlightModelState();
+    g_randomState = 12345;
+    ClearErrorState();
+    LoadFlightData();
+    g_PlayerSlotCount = kOfflinePlayerSlots;
+    ResetPlayerSlots();
+}
+
+Aircraft& FlightRig::OnGround(int type, int slot, int16_t heading) {
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_curCountry = 1;
+    g_curStation = 0;
+    CreatePlaneSlot(0, slot, slot == 0);
+    Aircraft& a = *g_aircraft[slot];
+    a.ammoRounds = 84;  // a full load of ammunition (the weapons would give it)
+    if (slot >= g_numAircraft) g_numAircraft = static_cast<int16_t>(slot + 1);
+    a.heading = heading;
+    BuildOrientation(a);
+    for (int i = 0; i < 9; ++i) a.pathOrient[i] = a.viewOrient[i] = a.orient[i];
+    return a;
+}
+
+void FlightRig::StartEngines(Aircraft& a) {
+    a.enginesRunning = static_cast<int16_t>((1 << a.engineCount) - 1);
+    a.enginesStarted = a.enginesRunning;
+    a.enginesDead = 0;
+}
+
+Aircraft& FlightRig::InAir(int type, int32_t altitude, int32_t speed, int lever, int slot) {
+    Aircraft& a = OnGround(type, slot);
+    StartEngines(a);
+    a.altitude = altitude;
+    a.altitudeCoarse = altitude * 4 / 312;
+    a.airspeed = static_cast<int16_t>(speed);
+    a.groundContact = 0;
+    a.stalled = 0;
+    a.liftClamped = 0;
+    a.crashHandled = 0;
+    a.rolledToStop = 0;
+    a.pitch = 0;
+    a.bank = 0;
+    a.sinBank = 0;
+    a.cosBank = 16384;
+    if (a.handling & kHandlingRetractGear) {
+        a.gearState = 0;
+        a.wheelHeight = 0;
+    }
+    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.throttleLever = static_cast<int16_t>(lever);
+    a.throttleSetting = static_cast<int16_t>(lever);
+    a.engineSoundPitch = static_cast<int16_t>((205 - IntRoot(lever * 200) * 205 / 200) * 2);
+    a.indicatedAirspeed = static_cast<int16_t>(speed);
+    a.speedShown = static_cast<int16_t>(speed);
+    BuildOrientation(a);
+    for (int i = 0; i < 9; ++i) a.pathOrient[i] = a.viewOrient[i] = a.orient[i];
+    return a;
+}
+
+int FlightRig::Step(Aircraft& a, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        ++now;
+        g_gameTick = now;
+        SelectAircraft(&a);
+        StepAircraft(now);
+        if (Ended()) return i + 1;
+    }
+    return ticks;
+}
