@@ -133,8 +133,6 @@ public:
     // ---- other aircraft ----
     // A slot shows this type: its shape is loaded when it is not yet (loaded on demand).
     virtual void LoadSlotShape(int /*type*/) {}
-    // Advances one player slot to the tick by dead reckoning (the flight model's).
-    virtual void AdvanceSlot(int /*slot*/, uint32_t /*now*/) {}
 };
 
 // Installs the flight's effects (null: the do-nothing defaults). The caller keeps them alive.

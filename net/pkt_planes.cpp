@@ -10,6 +10,7 @@
 #include "net/pkt_stream.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_globals.h"
+#include "sim/flight_model.h"
 #include "sim/player_slots.h"
 
 PktStreamState g_PktStream;
@@ -221,7 +222,7 @@ void ApplyRecord(PlaneRecord r) {
 
     const int32_t previousReceive = s.prevStateTick;
     if (known) {
-        fx.AdvanceSlot(index, now);
+        AdvanceRemoteAircraft(index, now, 0);
         s.intervals[static_cast<size_t>(s.intervalIndex % 5)] =
             static_cast<int32_t>(now - static_cast<uint32_t>(s.prevStateTick));
         s.intervalIndex = (s.intervalIndex + 1) % 5;
@@ -305,16 +306,15 @@ void ApplyRecord(PlaneRecord r) {
             if (!film && s.hostDelay > 0 && since > s.hostDelay) {
                 // Extrapolate the record over the time it spent longer on the way than the
                 // previous one, when that brings it nearer the dead-reckoned position.
-                const int64_t ticks = since - s.hostDelay;
-                const int64_t ex = r.x + ticks * s.velocityX / 60;
-                const int64_t ey = r.y + ticks * s.velocityY / 60;
-                const int64_t ez = r.z + ticks * s.velocityZ / 60;
-                if (Distance2(ex - s.x, ey - s.y, ez - s.z) <
+                int32_t ex, ey, ez;
+                ExtrapolatePosition(r.x, r.y, r.z, &ex, &ey, &ez, since - s.hostDelay, index);
+                if (Distance2(static_cast<int64_t>(ex) - s.x, static_cast<int64_t>(ey) - s.y,
+                              static_cast<int64_t>(ez) - s.z) <
                     Distance2(static_cast<int64_t>(r.x) - s.x, static_cast<int64_t>(r.y) - s.y,
                               static_cast<int64_t>(r.z) - s.z)) {
-                    r.x = static_cast<int32_t>(ex);
-                    r.y = static_cast<int32_t>(ey);
-                    r.z = static_cast<int32_t>(ez);
+                    r.x = ex;
+                    r.y = ey;
+                    r.z = ez;
                 }
             }
         } else {

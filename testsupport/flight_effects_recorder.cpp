@@ -117,7 +117,4 @@ void RecordingFlightEffects::SetFlightEndTime(uint32_t tick, bool continuousBatt
 void RecordingFlightEffects::RecreateOpponentTarget() { Add("opponent"); }
 void RecordingFlightEffects::SendHeadToHeadLine() { Add("send"); }
 void RecordingFlightEffects::ResetFlightScreen() { Add("screenreset"); }
-void RecordingFlightEffects::AdvanceSlot(int slot, uint32_t now) {
-    if (advance) advance(slot, now);
-}
 void RecordingFlightEffects::FilmSampleNow() { Add("filmsample"); }

@@ -19,8 +19,6 @@ public:
     bool recording = false;  // a film is being recorded
     bool continuous = false;
     int volume = 127;
-    // Called for AdvanceSlot when set (the dead reckoning under test).
-    void (*advance)(int slot, uint32_t now) = nullptr;
 
     int CountOf(const std::string& prefix) const;
     bool Has(const std::string& line) const;
@@ -70,7 +68,6 @@ public:
     bool FilmRecording() override { return recording; }
     void FilmSampleNow() override;
     void ResetFlightScreen() override;
-    void AdvanceSlot(int slot, uint32_t now) override;
 
 private:
     void Add(const std::string& line) { calls.push_back(line); }

@@ -8,81 +8,17 @@
 #include <string>
 
 #include "net/tests/stream_fixture.h"
+#include "sim/flight_model.h"
 
 namespace streamtest {
 namespace {
 
-// The dead reckoning of the other aircraft, reached through this seam with the flight
-// model's signatures: UpdateRemoteAircraft () and AdvanceRemoteAircraft (index, now, snap).
-// It stands in for the flight model's own until that is in the tree; then this namespace
-// gives way to an include of the flight model and two using-declarations.
+// The flight model's dead reckoning of the other aircraft, called directly as the drawing
+// step of the game calls it once per frame.
 namespace seam {
-
-constexpr uint32_t kStaleTicks = 600;
-
-// Moves the slot by its velocity over e ticks.
-void ExtrapolateMotion(PlayerSlot& s, int32_t e) {
-    const int32_t c = (s.flags & kSlotVelocityGiven) ? 60 : s.correctionPeriod;
-    if (s.recordKind == kSlotKindStill || c <= 0 || c > 210 || e <= 0) return;
-    auto step = [&](int32_t& pos, int32_t v, int32_t& carry) {
-        const int64_t t = static_cast<int64_t>(e) * v + carry;
-        pos += static_cast<int32_t>(t / c);
-        carry = static_cast<int32_t>(t % c);
-    };
-    step(s.x, s.velocityX, s.carryX);
-    step(s.y, s.velocityY, s.carryY);
-    step(s.z, s.velocityZ, s.carryZ);
-}
-
-// Applies the part of the pending corrections due over e ticks, never past what is left.
-void Correct(int32_t& pos, int32_t corr, int32_t& left, int32_t& carry, int32_t e, int32_t d) {
-    const int64_t t = static_cast<int64_t>(e) * corr + carry;
-    carry = static_cast<int32_t>(t % d);
-    int32_t step = static_cast<int32_t>(t / d);
-    if (std::abs(step) > left) step = step < 0 ? -left : left;
-    left -= std::abs(step);
-    pos += step;
-}
-
-void AdvanceRemoteAircraft(int index, uint32_t now, int snap) {
-    if (index < 0 || index >= kPlayerSlotMax) return;
-    PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(index)];
-    const int32_t d = (s.flags & kSlotFastUpdates) ? 12 : (s.flags & kSlotSlowObject) ? 120 : s.correctionPeriod;
-    int32_t e = static_cast<int32_t>(now) - s.lastAdvanceTick;
-    if (e > 0) {
-        ExtrapolateMotion(s, e);
-        s.lastAdvanceTick = static_cast<int32_t>(now);
-    }
-    if (snap) {
-        s.lastAdvanceTick = static_cast<int32_t>(now);
-        e = d;
-    }
-    if (e <= 0 || d <= 0) return;
-    Correct(s.x, s.corrX, s.corrLeftX, s.corrCarryX, e, d);
-    Correct(s.y, s.corrY, s.corrLeftY, s.corrCarryY, e, d);
-    Correct(s.z, s.corrZ, s.corrLeftZ, s.corrCarryZ, e, d);
-    s.coarseX = s.x >> 4;
-    s.coarseY = s.y >> 4;
-    s.coarseZ = s.z < 0 ? 0 : s.z >> 4;
-}
-
-void UpdateRemoteAircraft() {
-    const uint32_t now = g_gameTick;
-    for (int i = 0; i < g_PlayerSlotCount && i < kPlayerSlotMax; ++i) {
-        PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(i)];
-        if (now - s.lastUpdate <= kStaleTicks) {
-            AdvanceRemoteAircraft(i, now, 0);
-        } else {
-            s.active = 0;
-            s.flags |= kSlotNoState;
-        }
-    }
-}
-
+using ::AdvanceRemoteAircraft;
+using ::UpdateRemoteAircraft;
 }  // namespace seam
-
-// What the flight's effects do when a record arrives for a known slot.
-void AdvanceSlot(int slot, uint32_t now) { seam::AdvanceRemoteAircraft(slot, now, 0); }
 
 class RoundTripTest : public StreamTest {
 protected:
@@ -92,7 +28,6 @@ protected:
         PktSetLink(PktLink::HeadToHead);
         PktSetMode(0);
         g_PlayerSlotCount = 1;
-        fx.advance = AdvanceSlot;
     }
 
     // Side A's aircraft: a straight, climbing line (fine units per tick).
