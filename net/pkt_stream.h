@@ -1,8 +1,9 @@
 // The in-flight stream above the line codec: the dispatcher and its kind handlers, the
 // other aircraft's state records with the host clock estimate, the own records and the
 // network-delay notices, and the receive pump that feeds received text to the line
-// receiver. Everything acts on the flight through FlightEffects (net/flight_effects.h) and
-// on the other players' slots (sim/player_slots.h).
+// receiver. Everything acts on the flight through FlightEffects (net/flight_effects.h), on
+// the other players' slots (sim/player_slots.h) and, for a slot already known, on the flight
+// model's dead reckoning (sim/flight_model.h).
 //
 // A handler reads only within the line it is given: every record is checked against the
 // characters left before it is read; a short, long or lying record fails (the dispatcher
