@@ -118,6 +118,13 @@ TEST_F(RoundTripTest, SilentOpponentGoesStale) {
     g_gameTick = 601;
     seam::UpdateRemoteAircraft();
     EXPECT_EQ(g_PlayerSlots[0].flags & kSlotNoState, kSlotNoState);
+    // The next line brings it back where A is now, at once.
+    SideBReceives(SideALine(900, 0), 900);
+    const PlayerSlot& s = g_PlayerSlots[0];
+    EXPECT_EQ(s.active, 1);
+    EXPECT_EQ(s.flags & kSlotNoState, 0);
+    EXPECT_EQ(s.x, TrueX(900));
+    EXPECT_EQ(s.corrX, 0);
 }
 
 }  // namespace
