@@ -310,7 +310,7 @@ int OnCrewStation() {
     const int station = CodedByte();
     const int value = Num(1);
     if (station < 0 || station >= kMaxTypeStations) return 1;
-    g_PktStream.crewStation = static_cast<int16_t>(station);
+    g_PktStart.crewStation = static_cast<int16_t>(station);
     PktSelectCrewStation(station, value);
     return 0;
 }
@@ -761,19 +761,18 @@ int PktOnFlightStart() {
     PktFlightStart f;
     if (PktReadFlightStart(&f)) return 1;
     if (f.mode < 0 || f.mode > 3) return 1;
-    PktStreamState& st = g_PktStream;
     PktSetMode(f.mode);
-    st.planeNumber = static_cast<int16_t>(f.plane);
-    st.selectedPlane = static_cast<int16_t>(f.plane - 1);
+    g_PktStart.planeNumber = static_cast<int16_t>(f.plane);
+    g_PktStart.selectedPlane = static_cast<int16_t>(f.plane - 1);
     if (f.flags & 1) {
-        st.startPositionCode = -2;
-        st.crewStation = static_cast<int16_t>(f.station >= 0 && f.station < kMaxTypeStations ? f.station : 0);
+        g_PktStart.startPositionCode = -2;
+        g_PktStart.crewStation = static_cast<int16_t>(f.station >= 0 && f.station < kMaxTypeStations ? f.station : 0);
     } else {
-        st.startPositionCode = -1;
-        st.crewStation = 0;
+        g_PktStart.startPositionCode = -1;
+        g_PktStart.crewStation = 0;
     }
-    st.startParametersSet = true;
-    st.takeOffField = static_cast<int16_t>(f.field);
+    g_PktStart.startParametersSet = true;
+    g_PktStart.takeOffField = static_cast<int16_t>(f.field);
     g_PktStreamActive = 1;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "sim/player_slots.h"
 
 PktStreamState g_PktStream;
+PktStartParameters g_PktStart;
 
 namespace {
 
@@ -269,7 +270,7 @@ void ApplyRecord(PlaneRecord r) {
         }
     } else {
         // The aircraft the player rides in.
-        if (st.startPositionCode == -1) {
+        if (g_PktStart.startPositionCode == -1) {
             fx.ShowMessage("Invalid attach", 0);
         } else {
             g_RiddenAircraft = static_cast<int16_t>(index);

@@ -78,19 +78,18 @@ void PktReceiveByte(uint8_t c) {
 
 int MarkLocalFlight() {
     if (!g_offlineSim) return 0;
-    g_PktStream.localFlight = true;
+    g_PktStart.localFlight = true;
     return 1;
 }
 
 int SetFlightStartMode(char mode) {
-    PktStreamState& st = g_PktStream;
-    st.startParametersSet = true;
+    g_PktStart.startParametersSet = true;
     if (mode == 'G') {
-        st.startPositionCode = -2;
+        g_PktStart.startPositionCode = -2;
         return 0;
     }
-    st.startPositionCode = -1;
-    st.crewStation = 0;
+    g_PktStart.startPositionCode = -1;
+    g_PktStart.crewStation = 0;
     return 1;
 }
 

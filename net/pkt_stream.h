@@ -90,8 +90,13 @@ struct PktStreamState {
     // ---- head-to-head end of match ----
     bool endTimeSet = false;
     bool endContinuous = false;
+};
 
-    // ---- start parameters ----
+extern PktStreamState g_PktStream;
+
+// How the next flight starts: set by the offline rooms and the flight-start block before the
+// flight begins, so PktResetStream leaves them alone.
+struct PktStartParameters {
     int16_t startPositionCode = -1;  // -1 default start, -2 chosen, >= 0 attached slot
     bool startParametersSet = false;
     int16_t crewStation = 0;
@@ -100,8 +105,7 @@ struct PktStreamState {
     int16_t takeOffField = 0;
     bool localFlight = false;
 };
-
-extern PktStreamState g_PktStream;
+extern PktStartParameters g_PktStart;
 
 // The label and visibility ranges (world units) and the 16.16 multiplier they were scaled
 // by: 0x20000 offline, head to head and in films, 0x10000 online; kind 'G' sets it too.

@@ -462,17 +462,17 @@ TEST_F(StreamTest, FlightStartBlock) {
     PktSetReadLine(block.data(), static_cast<int32_t>(block.size()));
     ASSERT_EQ(PktOnFlightStart(), 0);
     EXPECT_EQ(g_PktMode, 1);
-    EXPECT_EQ(g_PktStream.planeNumber, 12);
-    EXPECT_EQ(g_PktStream.selectedPlane, 11);
-    EXPECT_EQ(g_PktStream.startPositionCode, -2);
-    EXPECT_EQ(g_PktStream.crewStation, 2);
-    EXPECT_EQ(g_PktStream.takeOffField, 30);
+    EXPECT_EQ(g_PktStart.planeNumber, 12);
+    EXPECT_EQ(g_PktStart.selectedPlane, 11);
+    EXPECT_EQ(g_PktStart.startPositionCode, -2);
+    EXPECT_EQ(g_PktStart.crewStation, 2);
+    EXPECT_EQ(g_PktStart.takeOffField, 30);
     EXPECT_EQ(g_PktStreamActive, 1);
     const std::string plain = B(0) + N(1, 3) + B(0) + B(2) + N(1, 1);
     PktSetReadLine(plain.data(), static_cast<int32_t>(plain.size()));
     ASSERT_EQ(PktOnFlightStart(), 0);
-    EXPECT_EQ(g_PktStream.startPositionCode, -1);
-    EXPECT_EQ(g_PktStream.crewStation, 0);
+    EXPECT_EQ(g_PktStart.startPositionCode, -1);
+    EXPECT_EQ(g_PktStart.crewStation, 0);
     PktSetReadLine(plain.data(), 6);
     EXPECT_EQ(PktOnFlightStart(), 1);
 }

@@ -266,20 +266,25 @@ TEST_F(PumpTest, EchoedOwnLineEndsAnOnlineFlight) {
 TEST_F(StreamTest, FlightSetUpCalls) {
     g_offlineSim = 0;
     EXPECT_EQ(MarkLocalFlight(), 0);
-    EXPECT_FALSE(g_PktStream.localFlight);
+    EXPECT_FALSE(g_PktStart.localFlight);
     g_offlineSim = 1;
     EXPECT_EQ(MarkLocalFlight(), 1);
-    EXPECT_TRUE(g_PktStream.localFlight);
-    g_PktStream.crewStation = 3;
+    EXPECT_TRUE(g_PktStart.localFlight);
+    g_PktStart.crewStation = 3;
     EXPECT_EQ(SetFlightStartMode('G'), 0);
-    EXPECT_EQ(g_PktStream.startPositionCode, -2);
-    EXPECT_EQ(g_PktStream.crewStation, 3);
+    EXPECT_EQ(g_PktStart.startPositionCode, -2);
+    EXPECT_EQ(g_PktStart.crewStation, 3);
     EXPECT_EQ(SetFlightStartMode('g'), 1);
-    EXPECT_EQ(g_PktStream.startPositionCode, -1);
-    EXPECT_EQ(g_PktStream.crewStation, 0);
-    EXPECT_TRUE(g_PktStream.startParametersSet);
+    EXPECT_EQ(g_PktStart.startPositionCode, -1);
+    EXPECT_EQ(g_PktStart.crewStation, 0);
+    EXPECT_TRUE(g_PktStart.startParametersSet);
     ResetFlightScreenState();
     EXPECT_TRUE(fx.Has("screenreset"));
+    // The flight's own reset at its start keeps what the rooms chose.
+    SetFlightStartMode('G');
+    PktResetStream();
+    EXPECT_EQ(g_PktStart.startPositionCode, -2);
+    EXPECT_TRUE(g_PktStart.localFlight);
 }
 
 }  // namespace

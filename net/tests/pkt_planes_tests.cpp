@@ -355,7 +355,7 @@ TEST_F(PlanesTest, AttachedAircraft) {
     EXPECT_EQ(s.bank, 100);
     EXPECT_TRUE(fx.Has("move 1160 320 " + std::to_string(((8 << 8) - 2048) * 16) + " 900 100 0"));
     // Attached start: the slot becomes the attachment; a known slot does not move us.
-    g_PktStream.startPositionCode = 0;
+    g_PktStart.startPositionCode = 0;
     fx.calls.clear();
     States(rec);
     EXPECT_EQ(g_RiddenAircraft, FindPlayerSlot(12));

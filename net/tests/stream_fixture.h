@@ -46,6 +46,7 @@ protected:
     void SetUp() override {
         PktReset();
         PktResetStream();
+        g_PktStart = PktStartParameters{};
         PktResetReceiver();
         ResetFlightGlobals();
         ResetPlayerSlots();

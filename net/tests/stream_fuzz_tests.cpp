@@ -124,7 +124,7 @@ TEST_F(StreamFuzzTest, MutatedAndRandomLinesInEveryMode) {
         g_headToHead = static_cast<int32_t>(rng() % 4 == 0);
         g_offlineSim = static_cast<int32_t>(rng() % 3 == 0);
         fx.film = rng() % 10 == 0;
-        if (rng() % 50 == 0) g_PktStream.startPositionCode = static_cast<int16_t>(rng() % 3) - 2;
+        if (rng() % 50 == 0) g_PktStart.startPositionCode = static_cast<int16_t>(rng() % 3) - 2;
         const std::string line = rng() % 5 == 0 ? RandomLine(rng) : Mutate(seeds[rng() % seeds.size()], rng);
         DispatchExact(line, static_cast<int>(rng() % 4));
         CheckInvariants();
