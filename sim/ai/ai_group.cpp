@@ -123,7 +123,8 @@ namespace {
 // Places a member's aircraft: a free slot, the type, the start point (in the air when the
 // plan says so), a row behind the leader for each member.
 Aircraft* PlaceMemberAircraft(const AIGroupSpec& spec, int k) {
-    const int slot = FindFreeAircraftSlot();
+    int slot = FindFreeAircraftSlot();
+    if (slot == 0) slot = FindFreeAircraftSlot();  // slot 0 is the player's own aircraft
     if (slot < 0) return nullptr;
     g_curPlaneType = static_cast<int16_t>(spec.planeType);
     g_curCountry = static_cast<int16_t>(spec.country);

@@ -94,6 +94,14 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         break;
     case 3: a.stickRoll = a.stickPitch = 0; break;
     case 6: case 31: Steer(a, p); break;
+    case 10:
+        if (const Aircraft* t = TargetOf(p)) {
+            p.goalX = t->posX;
+            p.goalY = t->posY;
+            p.goalZ = t->altitudeCoarse;
+            if (p.skill > 0) a.autopilotMode |= 16;
+        }
+        break;
     case 13:
         a.stickPitch = 0;
         Steer(a, p);
