@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/ai/scenario_scores.h"
 #include "sim/flight_model.h"
 
 namespace {
@@ -341,6 +342,7 @@ void RunDriverProgram(AIGroup* group, uint32_t now) {
             break;
         }
         case kOpWaypointAction: {
+            ScoreWaypoint(group, &rec);
             if (!Push(rec, in.a, 1, 0)) {
                 group->state = 0;
                 return;
