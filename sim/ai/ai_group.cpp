@@ -191,6 +191,7 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
     group->morale = static_cast<int16_t>(spec.morale);
     group->attentiveness = group->baseAttentiveness = static_cast<int16_t>(spec.attentiveness);
     group->formation = static_cast<int16_t>(spec.formation);
+    group->planFuel = spec.fuelPercent;
     group->timer = group->timer2 = static_cast<int32_t>(now + 3600);
     CopyField(group->flightName, sizeof group->flightName,
               FlightName(spec.groupIndex, spec.country, spec.groupCode));

@@ -68,6 +68,7 @@ struct AIGroup {
     int16_t attentiveness = 0, baseAttentiveness = 0;
     int32_t waypointAction = 0;
     int32_t escortStyle = 0;
+    int32_t planFuel = 100;   // fuel percent of the plan (0: no dead-stick reaction)
     char flightName[4] = {};  // three characters and the terminator
 };
 
@@ -93,6 +94,7 @@ struct AIGroupSpec {
     int32_t startAltitude = 0;       // 1/128 m; 0: on the ground
     int32_t startSpeed = 0;          // 1/64 m/s when starting in the air
     int16_t startHeading = 0;
+    int fuelPercent = 100;
     const char* groupCode = nullptr;     // the mission's flight name, null: none
     const char* const* callSigns = nullptr;  // per member, null entries: none
 };

@@ -8,6 +8,7 @@
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 
 namespace {
@@ -93,6 +94,14 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         if ((a.handling & kHandlingRetractGear) && a.gearDirection != 1) ToggleGear(1, a);
         break;
     case 3: a.stickRoll = a.stickPitch = 0; break;
+    case 5:
+        // Bail out: the flight of the aircraft ends, the pilot leaves it and his flight.
+        p.spoken |= 0x80;
+        SendDroneRadio(&p, "Bailing out!");
+        Hooks().EndAircraftFlight(a, -1);
+        BailOutPilot(a);
+        if (group) RemoveGroupMember(group, &p);
+        break;
     case 6: case 31: Steer(a, p); break;
     case 10:
         if (const Aircraft* t = TargetOf(p)) {

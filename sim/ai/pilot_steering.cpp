@@ -6,6 +6,8 @@
 #include "core/fixed_math.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
+#include "core/game_random.h"
+#include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 
 namespace {
@@ -74,13 +76,66 @@ void Steer(Aircraft& a, PilotData& p) {
     a.autopilotMode |= 1 | 2 | 4;
 }
 
+namespace {
+
+// The drivers the pilot update starts itself.
+constexpr int kDriverStall = 23;
+constexpr int kDriverBelowFloor = 30;
+constexpr int kDriverDitch = 69;
+
+const char* OneOf(std::initializer_list<const char*> texts) {
+    const uint32_t n = static_cast<uint32_t>(texts.size());
+    return texts.begin()[GameRandom(n)];
+}
+
+// The pilot gives up: no target, last in the flight.
+void GiveUp(PilotData& p) {
+    p.targetSlot = -1;
+    if (p.group) MoveGroupMemberToEnd(p.group, &p);
+}
+
+void React(Aircraft& a, PilotData& p) {
+    if (p.interruptFlags & 1) return;
+    if (a.handling & 0x20) return;  // ground vehicles
+    if (a.type == 19 || a.type == 20) return;
+    const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
+    const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
+                           (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
+    if (deadStick) {
+        if (!(p.spoken & (1u << 13))) {
+            p.spoken |= 1u << 13;
+            SendDroneRadio(&p, OneOf({"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
+        }
+        GiveUp(p);
+        InterruptPilot(&p, kDriverDitch);
+    } else if (a.hitPoints < p.nerve) {
+        SendDroneRadio(&p, OneOf({"Ditching...", "Can't make it to the airfield...ditching...",
+                                  "Can't make it back...ditching...", "My crate's shot up...ditching...",
+                                  "Looking for a place to put her down."}));
+        GiveUp(p);
+        InterruptPilot(&p, kDriverDitch);
+    } else if (a.stalled && a.climbRate < 0 && a.altitude >= 3841) {
+        InterruptPilot(&p, kDriverStall);
+    } else if (a.altitude < p.floorAltitude) {
+        InterruptPilot(&p, kDriverBelowFloor);
+    }
+}
+
+}  // namespace
+
 bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
     if (!(a.flags & kAircraftInUse) || !(a.flags & kAircraftComputer) || !a.pilot) return false;
     PilotData& p = *a.pilot;
     if (!p.program) return false;
     if (p.nextRun <= now) {
         SelectAircraft(&a);
+        React(a, p);
         if (!RunPilotProgram(a, p, now)) return false;
+        // Landed and done: home over our own ground, else taken prisoner half the time.
+        if (a.flags & 0x10) {
+            const int32_t c = Hooks().NearestSiteCountry(a.fineX, a.fineY);
+            Hooks().EndAircraftFlight(a, c == p.country || GameRandom(2) == 0 ? 0 : 13);
+        }
     }
     if (a.autopilotMode & 4) {
         GoalGeometry(a, p);

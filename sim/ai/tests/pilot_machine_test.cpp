@@ -389,3 +389,40 @@ TEST_F(PilotMachine, ASteeredAircraftReachesItsWaypoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hit pilot whose health falls below his nerve ditches: driver 69 here bails out.
+TEST_F(PilotMachine, AHitPilotBelowHisNerveBailsOut) {
+    Compile(DriverScript()
+                .Driver(0).ActEnd(0, 6, 0).End()
+                .Driver(1).ActEnd(0, 0, 0).End()
+                .Driver(69).Act(0, 5, 1).ActEnd(1, 0, 1).End());
+    struct Case { int16_t nerve, health; bool bails; } cases[] = {
+        {15, 14, true}, {15, 15, false}, {1, 0, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        FreeAllAIGroups();
+        rig.NewFlight();
+        radio.clear();
+        AIGroup* g = Group(2);
+        ASSERT_NE(g, nullptr);
+        PilotData& p = *g->members;
+        Aircraft& a = *p.aircraft;
+        p.nerve = c.nerve;
+        a.hitPoints = c.health;
+        p.nextRun = g_gameTick;
+        UpdateComputerPilot(a, g_gameTick);
+        EXPECT_EQ(a.type == 19, c.bails) << c.nerve << " " << c.health;
+        EXPECT_EQ(rig.hooks.LastEndReason() == -1, c.bails);
+        EXPECT_EQ(g->size, c.bails ? 1 : 2);
+        EXPECT_EQ(p.group == nullptr, c.bails);
+        if (c.bails) {
+            ASSERT_EQ(radio.size(), 2u);
+            EXPECT_TRUE(radio[0].find("itching") != std::string::npos || radio[0].find("put her down") != std::string::npos)
+                << radio[0];  // a ditching line
+            EXPECT_EQ(radio[1], "Bailing out!");
+        }
+    }
+}
+
+}  // namespace
