@@ -44,7 +44,78 @@ void GoalFromWaypoint(PilotData& p, const GroupWaypoint& w) {
     p.goalZ = w.altitude / 78;  // 1/128 m to world units (78/128 m)
 }
 
+const char* OneOf(std::initializer_list<const char*> texts) {
+    return texts.begin()[GameRandom(static_cast<uint32_t>(texts.size()))];
+}
+
+// A free bit of `spoken`: the withdrawal was acknowledged once already.
+constexpr uint32_t kSpokenWithdrawalAck = 0x8000;
+
+// Gives up the fight: no target, last in the flight.
+bool GiveUp(PilotData& p) {
+    p.targetSlot = -1;
+    if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    return true;
+}
+
+bool Once(PilotData& p, uint32_t bit) {
+    if (p.spoken & bit) return false;
+    p.spoken |= bit;
+    return true;
+}
+
+const char* HomeText() {
+    return OneOf({"  Heading back to base.", "  Heading for home.", "  Will try to make it home.", "  Breaking off."});
+}
+
+bool Withdrawal(Aircraft& a, PilotData& p) {
+    if (p.signals & kPilotWithdrawing) {
+        // Said once: the condition is tested on every run while the pilot heads home.
+        if (Once(p, kSpokenWithdrawalAck))
+            SendDroneRadio(&p, std::string(OneOf({"Roger.", "Understood.", "Roger that.", "Acknowledged.", "Got it."})) +
+                                   OneOf({"  Aborting the mission.", "  Turning tail for home.",
+                                          "  Heading for the barn...now!", "  Let's get the heck out of here!"}));
+        return GiveUp(p);
+    }
+    const WeaponState& w = a.weaponState;
+    if (static_cast<int64_t>(w.ammunition) * 30 < static_cast<int64_t>(w.fullAmmunition) * 2) {
+        p.signals |= kPilotWithdrawing;
+        SendDroneRadio(&p, std::string(OneOf({"Bingo ammo!", "No ammo!", "Out of bullets!"})) + HomeText());
+        return GiveUp(p);
+    }
+    if (static_cast<int64_t>(a.fuel) * 30 < static_cast<int64_t>(a.fuelCapacity) * 2) {
+        if (Once(p, 0x40))
+            SendDroneRadio(&p, std::string(OneOf({"I'm out of fuel!", "Fuel critical here!", "Bingo fuel."})) + HomeText());
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    if (a.hitPoints < 42 || a.smoking) {
+        if (Once(p, 0x20))
+            SendDroneRadio(&p, std::string(OneOf({"I'm on fire!", "My crate's blowing smoke!"})) +
+                                   OneOf({"  Breaking off.", "  Trying to coax it home.", "  Will try to make it home.",
+                                          "  Heading for home."}));
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    return false;
+}
+
 }  // namespace
+
+void CountNearby(const Aircraft& a, int32_t rangeYards, AIGroup* group) {
+    int16_t enemies = 0, friends = 0;
+    for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const Aircraft* o = g_aircraft[s];
+        if (!o || o == &a || !(o->flags & kAircraftInUse) || o->type == 19 || o->type == 20) continue;
+        if (DistanceTo3D(a, o->posX, o->posY, o->altitudeCoarse) >= rangeYards) continue;
+        if (o->country == a.country) ++friends;
+        else ++enemies;
+    }
+    if (group) {
+        group->enemiesNear = enemies;
+        group->friendsNear = friends;
+    }
+}
 
 bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     (void)group;
@@ -54,6 +125,30 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 4: return std::abs(Wrap(a.stickRoll - a.bank)) < 5;
     case 6: return a.stalled != 0;
     case 0: case 5: return true;
+    case 34: {
+        if (!group || group->morale == 3) return false;
+        CountNearby(a, ProfileValue(p, 16), group);
+        const int e = group->enemiesNear, f = group->friendsNear;
+        const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
+        if (leave) {
+            if (!(a.flags & 0x8)) {
+                if (Once(p, 0x8)) SendDroneRadio(&p, "Let's get out of here!");
+            } else {
+                if (Once(p, 0x200)) SendDroneRadio(&p, "Time to leave!");
+                group->signals |= kGroupReleaseBombs;
+            }
+            group->signals = static_cast<uint16_t>(group->signals & ~0x10);
+        }
+        return leave;
+    }
+    case 35: return Withdrawal(a, p);
+    case 36: return !(p.signals & 0x1000);
+    case 37: return (p.signals & 0x4000) != 0;
+    case 39: {
+        const Aircraft* t = TargetOf(p);
+        return t && t->groundContact != 0;
+    }
+    case 40: return p.partner >= 0;
     default: return n > 40;
     }
 }

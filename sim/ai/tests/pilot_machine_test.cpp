@@ -426,3 +426,55 @@ TEST_F(PilotMachine, AHitPilotBelowHisNerveBailsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PilotMachine, MoraleConditionCountsTheOddsNearby) {
+    Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    values[16] = 5000;  // yards
+    struct Case { int morale, enemies; bool leaves; } cases[] = {
+        {0, 0, false}, {0, 1, true}, {1, 1, false}, {1, 2, true}, {2, 2, false}, {2, 3, true}, {3, 6, false}};
+    for (const Case& c : cases) {
+        FreeAllAIGroups();
+        rig.NewFlight();
+        radio.clear();
+        AIGroup* g = Group(2);  // the leader and one friend
+        g->morale = static_cast<int16_t>(c.morale);
+        for (int e = 0; e < c.enemies; ++e) rig.InAir(6, 1000 * 128, 100 * 64, 150, 10 + e).country = 2;
+        rig.InAir(6, 1000 * 128, 100 * 64, 150, 20).posX = 100000;  // out of range
+        g_aircraft[20]->country = 2;
+        g_numAircraft = 21;
+        PilotData& p = *g->members;
+        EXPECT_EQ(TestDriverCondition(*p.aircraft, p, g, 34), c.leaves) << c.morale << " " << c.enemies;
+        EXPECT_EQ(radio.size(), c.leaves ? 1u : 0u);
+        if (c.morale != 3) {
+            EXPECT_EQ(g->enemiesNear, c.enemies);
+        }
+    }
+}
+
+TEST_F(PilotMachine, WithdrawalSaysItsLineOnce) {
+    Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    AIGroup* g = Group(2);
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    a.weaponState.fullAmmunition = 300;
+    a.weaponState.ammunition = 300;
+    a.fuel = a.fuelCapacity;
+    a.hitPoints = 84;
+    p.targetSlot = 5;
+    EXPECT_FALSE(TestDriverCondition(a, p, g, 35));
+    EXPECT_TRUE(radio.empty());
+    a.weaponState.ammunition = 19;  // 19 x 30 < 300 x 2
+    EXPECT_TRUE(TestDriverCondition(a, p, g, 35));
+    EXPECT_NE(p.signals & kPilotWithdrawing, 0u);
+    EXPECT_EQ(p.targetSlot, -1);
+    EXPECT_EQ(g->members->next, &p);  // last in the flight
+    EXPECT_EQ(g->leader, g->members->aircraft);
+    ASSERT_EQ(radio.size(), 1u);
+    // Tested on every run while heading home: true each time, the answer said once.
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(TestDriverCondition(a, p, g, 35));
+    EXPECT_EQ(radio.size(), 2u);
+}
+
+}  // namespace
