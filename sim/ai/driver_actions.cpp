@@ -278,6 +278,24 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         a.aiManeuver = static_cast<int16_t>(n == 33 ? 7232 : 19200);
         break;
     }
+    case 39: {
+        // Escort: the target is the leader of the group to escort.
+        if (!group) break;
+        group->escortGroupId = p.rendezvous;
+        const AIGroup* escorted = nullptr;
+        for (const AIGroup* g = g_aiGroups; g; g = g->next)
+            if (g->id == static_cast<uint16_t>(p.rendezvous)) {
+                escorted = g;
+                break;
+            }
+        if (escorted && escorted->leader) {
+            p.targetSlot = escorted->leader->slot;
+        } else {
+            if (&a != g_aircraft[0]) SendDroneRadio(&p, "We're unable to locate the other aircraft.");
+            p.targetSlot = -1;
+        }
+        break;
+    }
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

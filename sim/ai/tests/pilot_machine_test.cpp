@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
@@ -475,6 +476,38 @@ TEST_F(PilotMachine, WithdrawalSaysItsLineOnce) {
     // Tested on every run while heading home: true each time, the answer said once.
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(TestDriverCondition(a, p, g, 35));
     EXPECT_EQ(radio.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PilotMachine, ConstantIndicatedSpeedAndEscort) {
+    Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    AIGroup* bombers = Group(2, 3);
+    AIGroup* fighters = Group(2, 4);
+    PilotData& p = *fighters->members;
+    Aircraft& a = *p.aircraft;
+    // Speed held at sqrt(52301824 / r x 1000), r the density ratio in thousandths.
+    struct Case { int32_t metres; } cases[] = {{0}, {3000}, {9000}};
+    for (const Case& c : cases) {
+        a.altitude = c.metres * 128;
+        DoDriverAction(a, p, fighters, 30);
+        const int32_t r = GetDensityRatio(c.metres);
+        EXPECT_EQ(a.aiManeuver, static_cast<int16_t>(std::sqrt(static_cast<double>(52301824 / r) * 1000.0))) << c.metres;
+        EXPECT_NE(a.autopilotMode & 8, 0);
+    }
+    EXPECT_EQ(GetDensityRatio(0), 1000);
+    p.rendezvous = 3;
+    DoDriverAction(a, p, fighters, 39);
+    EXPECT_EQ(p.targetSlot, bombers->leader->slot);
+    EXPECT_EQ(fighters->escortGroupId, 3);
+    EXPECT_TRUE(radio.empty());
+    p.rendezvous = 9;
+    DoDriverAction(a, p, fighters, 39);
+    EXPECT_EQ(p.targetSlot, -1);
+    ASSERT_EQ(radio.size(), 1u);
+    EXPECT_EQ(radio[0], "We're unable to locate the other aircraft.");
 }
 
 }  // namespace
