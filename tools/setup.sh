@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libwxgtk3.2-dev libsdl2-dev libcairo2-dev libgl-dev libgl1-mesa-dev
   libenet-dev libopus-dev libfluidsynth-dev timgm6mb-soundfont libmspack-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2
   xvfb xauth
 )
 

@@ -53,6 +53,8 @@ class Backend {
   // Visibility, enabled state, title or rectangle of a window changed.
   virtual void WindowChanged(CWnd&) {}
   virtual void Invalidate(CWnd&) {}
+  // Paints what is invalid now, before returning (UpdateWindow).
+  virtual void UpdateNow(CWnd&) {}
   virtual void ControlChanged(CDialog&, int /*id*/) {}
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}
@@ -67,6 +69,12 @@ class Backend {
   virtual void TimerKilled(HWND, UINT_PTR /*id*/) {}
   virtual void CaptureChanged(HWND) {}
   virtual void CursorChanged() {}
+  // Client to screen offset of a window (its client area's top left on the screen); false
+  // when the back end does not know it (the window rectangles are used then).
+  virtual bool ClientOrigin(const CWnd&, POINT*) { return false; }
+  virtual void CursorWarped(int /*x*/, int /*y*/) {}
+  // The desktop's size; false when there is no display.
+  virtual bool ScreenSize(int* /*width*/, int* /*height*/) { return false; }
   virtual bool RegisterCursor(UINT /*id*/, const std::string& /*path*/, int /*hotX*/, int /*hotY*/) { return true; }
 
   // Runs until the window's modal loop is ended (EndModalLoop / EndDialog) and returns.

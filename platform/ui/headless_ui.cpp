@@ -43,7 +43,23 @@ LRESULT HeadlessUi::Mouse(CWnd& wnd, UINT msg, int x, int y, WPARAM keys) {
   // With the mouse captured, mouse messages go to the capturing window.
   CWnd* target = CWnd::GetCapture();
   if (!target) target = &wnd;
+  POINT p{x, y};
+  wnd.ClientToScreen(&p);
+  ui::SetCursorPosition(p);
+  if (target != &wnd) {
+    POINT c = p;
+    target->ScreenToClient(&c);
+    x = c.x;
+    y = c.y;
+  }
+  if (msg == WM_MOUSEMOVE) target->SendMessage(WM_SETCURSOR, target->GetSafeHwnd(), MAKELPARAM(1, WM_MOUSEMOVE));
   return target->SendMessage(msg, keys, MAKELPARAM(x, y));
+}
+
+LRESULT HeadlessUi::Key(CWnd& wnd, UINT msg, UINT vk, LPARAM flags) {
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ui::SetKeyDown(vk, true);
+  if (msg == WM_KEYUP || msg == WM_SYSKEYUP) ui::SetKeyDown(vk, false);
+  return wnd.SendMessage(msg, vk, flags);
 }
 
 size_t HeadlessUi::Pump(int maxRounds) {

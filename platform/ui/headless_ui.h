@@ -44,7 +44,10 @@ class HeadlessUi : public ui::Backend {
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
   // A mouse message at (x, y) in the window's client coordinates.
+  // The pointer's screen position follows (GetCursorPos); a move sends WM_SETCURSOR first.
   LRESULT Mouse(CWnd& wnd, UINT msg, int x, int y, WPARAM keys = 0);
+  // A key message; the key state (GetKeyState) follows key-down and key-up messages.
+  LRESULT Key(CWnd& wnd, UINT msg, UINT vk, LPARAM flags = 0);
 
   // The loop. Pump delivers posted messages, also those posted while delivering, up to
   // maxRounds rounds; returns the number delivered.

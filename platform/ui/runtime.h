@@ -48,6 +48,8 @@ struct Runtime {
   int waitCount = 0;
   int showCount = 0;
   std::map<UINT, CursorResource> cursors;
+  bool keys[256] = {};
+  POINT cursorPos{};
   struct Modal {
     CWnd* wnd = nullptr;     // the dialog or window in its modal loop; the menu's owner
     bool idle = true;        // wants WM_ENTERIDLE sent to its owner

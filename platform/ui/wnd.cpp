@@ -80,6 +80,8 @@ void ResetForBackend() {
   rt.waitCount = 0;
   rt.showCount = 0;
   rt.modalStack.clear();
+  for (bool& k : rt.keys) k = false;
+  rt.cursorPos = POINT{};
 }
 
 CWnd* Find(HWND h) {
@@ -394,7 +396,9 @@ void CWnd::MoveWindow(const RECT& r, bool repaint) {
   }
 }
 
-void CWnd::UpdateWindow() {}
+void CWnd::UpdateWindow() {
+  if (m_hWnd) ui::GetBackend().UpdateNow(*this);
+}
 void CWnd::Invalidate(bool) {
   if (m_hWnd) ui::GetBackend().Invalidate(*this);
 }
@@ -526,10 +530,35 @@ bool CMenu::AppendMenu(UINT flags, const CMenu& sub, const std::string& text) {
   return true;
 }
 
+void CMenu::UpdateItems(CWnd* owner) {
+  if (!owner) return;
+  for (Item& item : m_items) {
+    if (item.sub) {
+      item.sub->UpdateItems(owner);
+      continue;
+    }
+    if (item.flags & MF_SEPARATOR) continue;
+    CCmdUI state(item.id);
+    if (!owner->OnUpdateCmdUI(state)) continue;
+    item.flags &= ~(MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    if (!state.m_bEnabled) item.flags |= MF_GRAYED;
+    if (state.m_nCheck) item.flags |= MF_CHECKED;
+  }
+}
+
+bool CWnd::OnUpdateCmdUI(CCmdUI& state) {
+  auto it = m_updateMap.find(static_cast<int>(state.m_nID));
+  if (it == m_updateMap.end()) return false;
+  it->second(state);
+  return true;
+}
+
 UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*) const {
   if (m_items.empty()) return 0;
+  CMenu shown = *this;
+  shown.UpdateItems(owner);
   ui::detail::PushModal(owner, true, MSGF_MENU);
-  UINT cmd = ui::GetBackend().TrackPopupMenu(*this, x, y, owner);
+  UINT cmd = ui::GetBackend().TrackPopupMenu(shown, x, y, owner);
   ui::detail::PopModal(owner);
   if (flags & TPM_RETURNCMD) return cmd;
   if (cmd != 0 && owner) owner->PostMessage(WM_COMMAND, MAKEWPARAM(cmd, 0), 0);

@@ -21,6 +21,18 @@
 class CWnd;
 class CMenu;
 
+// The state a command's user-interface element should show (a menu item's enabled and
+// check marks), filled by the update handler bound to the command.
+class CCmdUI {
+ public:
+  explicit CCmdUI(UINT id) : m_nID(id) {}
+  void Enable(bool on = true) { m_bEnabled = on; }
+  void SetCheck(int check = 1) { m_nCheck = check; }
+  UINT m_nID;
+  bool m_bEnabled = true;
+  int m_nCheck = 0;
+};
+
 // Data of a WM_NOTIFY notification (up-down, tab and tree controls). The handler may set
 // result (a nonzero result refuses an up-down step or a tab change).
 struct Notification {
@@ -87,6 +99,16 @@ class CWnd {
       m_commandMap[{id, code}] = [self, fn, id](Notification*) { (self->*fn)(static_cast<UINT>(id)); };
   }
 
+  // Update handlers of commands: they say whether the command's menu item is enabled and
+  // checked. A popup menu asks its owner before it shows.
+  template <class T>
+  void BindUpdate(int id, void (T::*fn)(CCmdUI&)) {
+    T* self = static_cast<T*>(this);
+    m_updateMap[id] = [self, fn](CCmdUI& ui) { (self->*fn)(ui); };
+  }
+  // True when a handler filled ui.
+  virtual bool OnUpdateCmdUI(CCmdUI& ui);
+
   // WM_COMMAND: runs the handler bound to (id, code); true when there was one.
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
   // WM_NOTIFY: the same for notifications carried in a Notification.
@@ -121,6 +143,10 @@ class CWnd {
   void UpdateWindow();
   void Invalidate(bool erase = true);
   void BringWindowToTop();
+  // Client coordinates of this window to screen coordinates and back.
+  void ClientToScreen(POINT* pt) const;
+  void ScreenToClient(POINT* pt) const;
+  void ClientToScreen(RECT* r) const;
 
   // Modal loop of a window (a picture popup runs one): returns the code given to
   // EndModalLoop. MLF_NOIDLEMSG: no idle processing while it runs.
@@ -156,6 +182,7 @@ class CWnd {
  private:
   std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
   std::map<std::pair<int, int>, std::function<void(Notification*)>> m_commandMap;
+  std::map<int, std::function<void(CCmdUI&)>> m_updateMap;
   friend class CDialog;
 };
 
@@ -180,6 +207,15 @@ HCURSOR GetCursor();
 HCURSOR GetEffectiveCursor();
 int ShowCursor(bool show);
 
+// Keyboard state: bit 15 set while the key is down (GetKeyState, GetAsyncKeyState). The
+// back ends report key presses and releases through ui::SetKeyDown.
+int16_t GetKeyState(int vk);
+int16_t GetAsyncKeyState(int vk);
+// The cursor position in screen coordinates, as the back end last reported it; SetCursorPos
+// warps the pointer.
+bool GetCursorPos(POINT* pt);
+bool SetCursorPos(int x, int y);
+
 // A popup menu: items appended in order, a submenu as a popup item.
 class CMenu {
  public:
@@ -195,6 +231,9 @@ class CMenu {
   // A popup item: the submenu's items are copied in.
   bool AppendMenu(UINT flags, const CMenu& sub, const std::string& text);
   int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+  // Asks the owner's update handlers for each command item (and those of submenus) and
+  // sets its grayed and checked flags.
+  void UpdateItems(CWnd* owner);
   const std::vector<Item>& Items() const { return m_items; }
   // Shows the menu at (x, y) in screen coordinates. With TPM_RETURNCMD the chosen command
   // is returned (0 when none); otherwise WM_COMMAND is posted to the owner and the result
@@ -213,6 +252,11 @@ int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
 namespace ui {
+
+// What the back ends report of the keyboard and the pointer.
+void SetKeyDown(UINT vk, bool down);
+void ClearKeyState();
+void SetCursorPosition(POINT screen);
 
 // The string table lives below this layer's users; it is reached through this callback.
 using StringLookup = std::function<std::optional<std::string>(UINT id)>;

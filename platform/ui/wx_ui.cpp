@@ -136,6 +136,8 @@ struct WxUi::Impl {
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<wxTimer>> timers;
   std::map<UINT, wxCursor> cursors;
   std::vector<wxGUIEventLoop*> loops;
+  std::deque<int> boxAnswers;
+  std::vector<std::string> boxTexts;
   long idleCount = 0;
 
   Native* Find(HWND h) {
@@ -752,7 +754,26 @@ void WxUi::WindowCreated(CWnd& w) {
                   (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
     // With the mouse captured, the capturing window gets it.
     HWND target = ui::detail::RT().capture ? ui::detail::RT().capture : h;
-    SendMessage(target, msg, keys, MAKELPARAM(e.GetX(), e.GetY()));
+    if (auto* src = wxDynamicCast(e.GetEventObject(), wxWindow)) {
+      wxPoint sp = src->ClientToScreen(e.GetPosition());
+      ui::SetCursorPosition(POINT{sp.x, sp.y});
+    }
+    int x = e.GetX(), y = e.GetY();
+    if (target != h) {
+      // The capturing window gets the point in its own client coordinates.
+      CWnd* from = CWnd::FromHandle(h);
+      CWnd* to = CWnd::FromHandle(target);
+      if (from && to) {
+        POINT p{x, y};
+        from->ClientToScreen(&p);
+        to->ScreenToClient(&p);
+        x = p.x;
+        y = p.y;
+      }
+    }
+    // The cursor is chosen by the window under the pointer before it hears of the move.
+    if (msg == WM_MOUSEMOVE) SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(1, WM_MOUSEMOVE));
+    SendMessage(target, msg, keys, MAKELPARAM(x, y));
     e.Skip();
   };
   win->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
@@ -766,10 +787,13 @@ void WxUi::WindowCreated(CWnd& w) {
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
   });
   win->Bind(wxEVT_KEY_DOWN, [h](wxKeyEvent& e) {
+    ui::SetKeyDown(VirtualKey(e), true);
+    if (e.AltDown()) ui::SetKeyDown(VK_MENU, true);
     SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_KEY_UP, [h](wxKeyEvent& e) {
+    ui::SetKeyDown(VirtualKey(e), false);
     SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
     e.Skip();
   });
@@ -842,6 +866,10 @@ void WxUi::Invalidate(CWnd& w) {
   if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Refresh(false);
 }
 
+void WxUi::UpdateNow(CWnd& w) {
+  if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Update();
+}
+
 void WxUi::ControlChanged(CDialog& dlg, int id) { m->Sync(dlg, id); }
 
 void WxUi::FocusChanged(CDialog& dlg, int id) {
@@ -911,6 +939,30 @@ void WxUi::CaptureChanged(HWND h) {
   if (Impl::Native* n = m->Find(h); n && n->win) n->win->CaptureMouse();
 }
 
+bool WxUi::ClientOrigin(const CWnd& w, POINT* pt) {
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  if (!m->ready || !n || !n->win) return false;
+  wxPoint o = n->win->ClientToScreen(wxPoint(0, 0));
+  *pt = POINT{o.x, o.y};
+  return true;
+}
+
+bool WxUi::ScreenSize(int* width, int* height) {
+  if (!m->ready) return false;
+  wxSize s = wxGetDisplaySize();
+  if (width) *width = s.x;
+  if (height) *height = s.y;
+  return s.x > 0 && s.y > 0;
+}
+
+void WxUi::CursorWarped(int x, int y) {
+  if (!m->ready) return;
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (!top) return;
+  wxPoint c = top->ScreenToClient(wxPoint(x, y));
+  top->WarpPointer(c.x, c.y);
+}
+
 void WxUi::CursorChanged() {
   if (!m->ready) return;
   HCURSOR c = GetEffectiveCursor();
@@ -977,8 +1029,17 @@ void WxUi::ModalLoopEnded(CWnd& wnd) {
   if (!m->loops.empty()) m->loops.back()->Exit(0);
 }
 
+void WxUi::AnswerMessageBox(int answer) { m->boxAnswers.push_back(answer); }
+const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
+
 int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
   if (!m->ready) return IDCANCEL;
+  m->boxTexts.push_back(r.text);
+  if (!m->boxAnswers.empty()) {
+    const int answer = m->boxAnswers.front();
+    m->boxAnswers.pop_front();
+    return answer;
+  }
   long style = 0;
   UINT set = r.type & MB_TYPEMASK;
   switch (set) {

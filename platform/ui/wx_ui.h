@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
@@ -29,6 +30,10 @@ class WxUi : public ui::Backend {
   bool Click(CDialog& dlg, int id);
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
+  // The next message box is answered so, without showing it (tests); the texts of all
+  // message boxes asked for are kept.
+  void AnswerMessageBox(int answer);
+  const std::vector<std::string>& MessageBoxTexts() const;
   // A script run inside the next modal loop, once the window is up.
   void OnNextModal(std::function<void(CWnd&)> script);
   // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.
@@ -48,6 +53,7 @@ class WxUi : public ui::Backend {
   void WindowDestroyed(CWnd&) override;
   void WindowChanged(CWnd&) override;
   void Invalidate(CWnd&) override;
+  void UpdateNow(CWnd&) override;
   void ControlChanged(CDialog&, int id) override;
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
@@ -58,6 +64,9 @@ class WxUi : public ui::Backend {
   void TimerKilled(HWND, UINT_PTR id) override;
   void CaptureChanged(HWND) override;
   void CursorChanged() override;
+  bool ClientOrigin(const CWnd&, POINT*) override;
+  void CursorWarped(int x, int y) override;
+  bool ScreenSize(int* width, int* height) override;
   bool RegisterCursor(UINT id, const std::string& path, int hotX, int hotY) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   void ModalLoopEnded(CWnd&) override;

@@ -1,0 +1,219 @@
+#include "frontend/game_app.h"
+
+#include <cstdio>
+
+#include "core/error_reporter.h"
+#include "core/error_state.h"
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/theater.h"
+#include "core/user.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/offline_front.h"
+#include "frontend/opening.h"
+#include "frontend/report_dialogs.h"
+#include "frontend/shell_strings.h"
+#include "frontend/splash.h"
+#include "frontend/sound_manager.h"
+#include "net/host_message.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/backend.h"
+#include "screen/fade_palette.h"
+
+namespace {
+
+std::unique_ptr<CDocTemplate> g_templates[5];
+
+CDocTemplate* MakeTemplate(int kind) {
+    switch (kind) {
+        case kDocOpening:
+            return new CDocTemplate([] { return new COpenDoc; }, [] { return new CChildFrame(kDocOpening); },
+                                    [] { return new COpenView; });
+        case kDocOffline:
+            return new CDocTemplate([] { return new CConfigDoc; }, [] { return new CChildFrame(kDocOffline); },
+                                    [] { return new CConfigView; });
+        default:
+            // The online front end, the film player and the flight are not part of the
+            // program yet: their templates make nothing.
+            return new CDocTemplate(nullptr, nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+CDocTemplate* GetDocumentTemplate(int kind) {
+    if (kind < 1 || kind > 5) return nullptr;
+    if (!g_templates[kind - 1]) g_templates[kind - 1].reset(MakeTemplate(kind));
+    return g_templates[kind - 1].get();
+}
+
+std::string StartupMessage(int id) { return LoadString(static_cast<uint32_t>(id)); }
+
+CGameApp::CGameApp() {
+    RegisterShellStrings();
+    m_steps.objectsList = [] { return LoadObjectsList(); };
+    m_steps.macrosAndWorld = [] {
+        if (InitWorldDatabase() < 0 && g_StartupStatus == kStatusOk) SetErrorState(kStatusOk, 0);
+    };
+    m_steps.openDisplay = [] { return 0; };
+}
+
+CGameApp::~CGameApp() = default;
+
+bool CGameApp::CheckStatus() {
+    if (g_StartupStatus == kStatusOk) return true;
+    CSplashScreen::HideSplash();
+    if (g_StartupStatus == kStatusNonFatal) {
+        g_ErrorReporter.ReportError(g_StartupMessageId);
+        return true;
+    }
+    g_ErrorReporter.FatalError(g_StartupMessageId);
+}
+
+bool CGameApp::InitInstance() {
+    ui::SetAppTitle("Skyrend");
+    // 1. One copy at a time: a window with the main window's own title is brought forward.
+    if (m_steps.topLevelTitles) {
+        for (const std::string& title : m_steps.topLevelTitles()) {
+            if (title.substr(0, 19) == kMainWindowTitle) {
+                if (m_steps.activateWindow) m_steps.activateWindow(title);
+                m_nStartupStop = 1;
+                return false;
+            }
+        }
+    }
+    // 2, 3.
+    g_System.InitLanguage();
+    CSplashScreen::EnableSplash(m_bShowSplash);
+    CSplashScreen::ShowSplash(nullptr);
+    // 5. The document templates.
+    for (int k = 1; k <= 5; ++k) GetDocumentTemplate(k);
+    // 6.
+    g_System.SetApp(this);
+    if (!g_System.InitDirectories()) {
+        CSplashScreen::HideSplash();
+        AfxMessageBox(LoadString(6041), MB_OK | MB_ICONSTOP);
+        m_nStartupStop = 6;
+        return false;
+    }
+    // 7. The main frame.
+    g_System.SetScreenMeasure([](int* w, int* h) { return ui::GetBackend().ScreenSize(w, h); });
+    g_System.InitScreenSize();
+    int sw = 0, sh = 0;
+    g_System.GetScreenSize(&sw, &sh);
+    if (sw <= 0 || sh <= 0) g_System.SetScreenMeasure([](int* w, int* h) { *w = 1024; *h = 768; return true; }),
+                            g_System.InitScreenSize();
+    // The link to the host is made by the on-line log-in, which is not part of the program
+    // yet: the frame starts without one and the program plays stand-alone.
+    std::unique_ptr<net::HostLink> link;
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    if (!m_pMainFrame->Create(kMainWindowTitle, std::move(link))) {
+        m_nStartupStop = 7;
+        return false;
+    }
+    m_pMainWnd = m_pMainFrame.get();
+    g_System.SetMainFrame(m_pMainFrame.get());
+    g_System.SetExitHandler([] {
+        if (CMainFrame* f = GetMainFrame()) f->PostMessage(WM_CLOSE);
+    });
+    SetHostSendPath([] { return g_System.IsConnected(); }, [](std::string_view t) { SendNetworkText(t); });
+    // 8.
+    g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
+    if (m_bInstallErrorDialogs) InstallErrorDialogs([] {
+        // The display gives the screen back before a fatal report: the view is hidden.
+        if (CView* v = g_System.GetView()) v->ShowWindow(SW_HIDE);
+    });
+    // 9. The keyboard accelerators.
+    ui::SetAccelerators({{'C', true, true, false, 32810}, {VK_F1, false, false, false, ID_HELP},
+                         {VK_F1 + 1, false, false, false, 32779}, {VK_F1 + 2, false, false, false, 32812},
+                         {VK_F1 + 2, false, true, false, 32813}, {VK_F1 + 4, false, false, false, 32798},
+                         {VK_F1 + 5, false, false, false, 32780}, {VK_F1 + 5, false, true, false, 57681},
+                         {VK_F1 + 6, false, false, false, 32799}, {VK_F1 + 8, false, false, false, 32776},
+                         {VK_F1 + 9, false, false, false, 32777}, {VK_F1 + 11, false, false, false, 32811},
+                         {VK_TAB, false, false, true, 32778}});
+    // 10.
+    g_User.LoadSettings();
+    g_System.SetHostState(0);
+    ClearErrorState();
+    // 12. The loaders under the status word.
+    if (m_steps.keyBindings) m_steps.keyBindings();
+    if (!CheckStatus()) return false;
+    if (m_steps.macrosAndWorld) m_steps.macrosAndWorld();
+    if (!CheckStatus()) return false;
+    if (m_steps.effects) m_steps.effects();
+    if (!CheckStatus()) return false;
+    if (m_steps.flightData) m_steps.flightData();
+    if (!CheckStatus()) return false;
+    if (m_steps.objectsList) {
+        const int32_t r = m_steps.objectsList();
+        if (r != 0) {
+            CSplashScreen::HideSplash();
+            m_nStartupStop = 12;
+            g_ErrorReporter.FatalError((r & OBJLIST_NOT_OPENED) ? 6114 : (r & OBJLIST_BAD_CHECK) ? 6115 : 6116);
+        }
+    }
+    // 13. The display.
+    CSplashScreen::HideSplash();
+    ClearErrorState();
+    const int32_t display = m_steps.openDisplay ? m_steps.openDisplay() : 0;
+    if (display != 0) {
+        const int id = display == -1 ? 61225 : display == -2 ? 61226 : 61222;
+        SetErrorState(kStatusFatal, id);
+        g_ErrorReporter.ReportError(id);
+        m_nStartupStop = 13;
+        return false;
+    }
+    // 14. The opening sequence.
+    OnFileNew();
+    // 16.
+    g_System.InhibitScreenSaver(0);
+    m_nStartupStop = 0;
+    return true;
+}
+
+void CGameApp::OnFileNew() {
+    if (m_pMainFrame) m_pMainFrame->FitToScreen();
+    g_System.SetNextDocument(kDocOpening);
+    GetDocumentTemplate(kDocOpening)->OpenDocumentFile(m_pMainFrame.get(), true);
+}
+
+bool CGameApp::OnIdle(long count) {
+    if (m_pMainFrame) {
+        m_pMainFrame->PollLink();
+        m_pMainFrame->CheckDisconnect();
+        m_pMainFrame->CheckSpeechTimeout();
+    }
+    if (g_pCurrentDoc) {
+        g_pCurrentDoc->Heartbeat();
+        return true;
+    }
+    return CWinApp::OnIdle(count);
+}
+
+int CGameApp::SetDisplayMode(int, int, int, bool refit) {
+    if (refit && m_pMainFrame) m_pMainFrame->FitToScreen();
+    g_System.InitScreenSize();
+    m_bDisplayModeChanged = 0;
+    return 0;
+}
+
+int CGameApp::ExitInstance() {
+    GetSound().StopMusic();
+    g_System.InhibitScreenSaver(1);
+    g_System.RestoreWorkingDir();
+    g_System.Shutdown();
+    g_pCurrentDoc = nullptr;
+    // The open document is closed with its frame before the frame goes.
+    if (CDocument* doc = g_System.GetDocument()) doc->OnCloseDocument();
+    ClearHostSendPath();
+    if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
+    if (m_pMainFrame) {
+        m_pMainFrame->ShutdownLink();
+        if (m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();
+    }
+    m_pMainWnd = nullptr;
+    g_System.SetMainFrame(nullptr);
+    m_pMainFrame.reset();
+    FreeObjectsList();
+    return CWinApp::ExitInstance();
+}

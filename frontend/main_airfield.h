@@ -1,0 +1,44 @@
+// The Main Airfield: the offline front end's first room and its hub.
+#pragma once
+
+#include <string>
+
+#include "frontend/offline_front.h"
+
+class CMainAirfield : public COfflineRoom {
+public:
+    CMainAirfield();
+    ~CMainAirfield() override;
+    void Enter() override;
+    void Leave() override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    bool OnSetCursor(POINT pt) override;
+    void Heartbeat() override;
+
+    static void OnFlyOnline(int32_t flags, int32_t x, int32_t y);
+    static void OnSetup(int32_t flags, int32_t x, int32_t y);
+    static void OnFlyMission(int32_t flags, int32_t x, int32_t y);
+    static void OnModemPlay(int32_t flags, int32_t x, int32_t y);
+    static void OnInstantAction(int32_t flags, int32_t x, int32_t y);
+    static void OnPlayFilm(int32_t flags, int32_t x, int32_t y);
+    static void OnBaa(int32_t flags, int32_t x, int32_t y);
+    // Ends the waiting state of the room (the log-in ended or was not needed).
+    static void EnableLobby();
+    // The instant-action mission to fly now: its file name, the profile advanced to the
+    // next one (0..6 in turn).
+    static std::string NextInstantActionFile();
+
+    int32_t m_bSetupVisited = 0;
+};
+
+void PlayCredits(int32_t flags, int32_t x, int32_t y);
+void StopCredits();
+// 1 to go on, 0 to stop: asks to set the controls up when they never were.
+int CheckControlsSetup();
+
+extern int32_t g_LobbyEnabled;
+extern int32_t g_LoginPending;
+extern int32_t g_InstantActionIndex;
+extern int32_t g_InstantActionDebrief;
+extern int32_t g_TheaterIndex;
+extern const char* const g_InstantActionFiles[7];

@@ -1,0 +1,301 @@
+#include "frontend/offline_front.h"
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/main_airfield.h"
+#include "frontend/about_dlg.h"
+#include "platform/ui/app.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/rename_film_dialog.h"
+#include "frontend/setup_rooms.h"
+#include "frontend/shell_strings.h"
+#include "frontend/sound_manager.h"
+#include "platform/base/string_table.h"
+#include "platform/gfx/draw.h"
+#include "screen/fade_palette.h"
+
+COfflineRoom* g_pOfflineRoom = nullptr;
+int32_t g_ReturningFromFlight = 0;
+int32_t g_OpsReferenceFlag = 0;
+int32_t g_HeadToHead = 0;
+int32_t g_TextHeight = 0;
+double g_CharWidthScale = 1.0;
+double g_TextHeightScale = 1.0;
+int32_t g_CharWidth = 7;
+
+namespace {
+CConfigDoc* g_pConfigDoc = nullptr;
+}
+
+CConfigDoc* GetConfigDoc() { return g_pConfigDoc; }
+
+// ---- COfflineRoom ----
+
+COfflineRoom::COfflineRoom() { m_nRoomNumber = -2; }
+
+void COfflineRoom::GoToRoom(std::string name) {
+    HideHotSpotTips();
+    m_bActive = 0;
+    if (CConfigDoc* doc = GetConfigDoc()) doc->GoToRoom(name);
+}
+
+void COfflineRoom::GoBack() {
+    // The previous room is found by its title among the registered rooms.
+    for (auto& [name, room] : g_RoomRegistry) {
+        if (room != this && room->GetTitle() == m_strPrevTitle) {
+            GoToRoom(name);
+            return;
+        }
+    }
+    GoToRoom("main");
+}
+
+void COfflineRoom::Enter() {
+    CConfigDoc* doc = GetConfigDoc();
+    // The room that was current before this one (the document made this one current
+    // already, and keeps the one it left).
+    CBaseRoom* prev = doc ? static_cast<CBaseRoom*>(m_pPrevRoom) : nullptr;
+    if (prev) {
+        m_nPrevRoomNumber = prev->GetRoomNumber();
+        m_strPrevTitle = prev->GetTitle();
+    }
+    if (doc && !doc->IsRoomsSetUp()) {
+        const gfx::TextMetrics tm = gfx::GetTextMetrics(gfx::Font::Points("MS Sans Serif", 8));
+        g_TextHeight = tm.height;
+        g_CharWidthScale = tm.aveCharWidth / 7.0;
+        g_TextHeightScale = tm.height / 16.0;
+        g_CharWidth = static_cast<int32_t>(7 * g_CharWidthScale);
+    }
+    int w, h;
+    std::string art;
+    switch (g_User.GetScreenResolution()) {
+        case 1: w = 640; h = 480; art = "012"; break;
+        case 2: w = 800; h = 600; art = "102"; break;
+        default: w = 1024; h = 768; art = "210"; break;
+    }
+    if (m_rcScreen.right - m_rcScreen.left != 0) {
+        w = m_rcScreen.right - m_rcScreen.left + 1;
+        h = m_rcScreen.bottom - m_rcScreen.top + 1;
+    } else {
+        m_rcScreen = RECT{0, 0, w - 1, h - 1};
+    }
+    ScaleHotSpots();
+    LoadScreen(art, w, h);
+    UpdateMusicState();
+    if (doc) doc->SetRoomsSetUp();
+    m_bActive = 1;
+    g_bShowAllLabels = 0;
+    // Films recorded since the last entry are offered for renaming, one after the other.
+    OfferRecordedFilms();
+}
+
+void COfflineRoom::OnDraw() {
+    CConfigDoc* doc = GetConfigDoc();
+    if (doc && !doc->IsRoomsSetUp()) Enter();
+    if (CDIBView* view = GetFrontEndView()) view->Refresh();
+}
+
+// ---- Rooms that are not part of the program yet ----
+
+CUnavailableRoom::CUnavailableRoom(const std::string& name, const std::string& title) {
+    m_strTitle = title;
+    RegisterRoom(name, this);
+}
+
+void CUnavailableRoom::Enter() {
+    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+    CConfigDoc* doc = GetConfigDoc();
+    CBaseRoom* back = m_pPrevRoom && m_pPrevRoom != this ? m_pPrevRoom : CBaseRoom::FindRoom("main");
+    if (!doc || !back || back == this) return;
+    for (auto& [name, room] : g_RoomRegistry)
+        if (room == back) {
+            const std::string target = name;
+            doc->GoToRoom(target);
+            return;
+        }
+}
+
+// ---- CConfigDoc ----
+
+CConfigDoc::CConfigDoc() {
+    g_pConfigDoc = this;
+    g_System.SetDocument(this);
+    g_RoomRegistry.clear();
+    m_rooms.push_back(std::make_unique<CMainAirfield>());
+    m_rooms.push_back(std::make_unique<CSetupHangar>());
+    m_rooms.push_back(std::make_unique<CSetupClipboard>());
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("operations", "Operations Room"));
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("theaters", "Theater Selection Room"));
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference-toc", "Reference"));
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference", "Reference Manual"));
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("briefing", "Briefing Room"));
+    m_rooms.push_back(std::make_unique<CUnavailableRoom>("h2h", "Head-to-Head"));
+    const char* first = "main";
+    if (g_HeadToHead) first = "h2h";
+    else if (g_ReturningFromFlight) first = "briefing";
+    else if (g_OpsReferenceFlag) first = "reference";
+    m_pFirstRoom = CBaseRoom::FindRoom(first);
+    g_pOfflineRoom = static_cast<COfflineRoom*>(m_pFirstRoom);
+    g_pCurrentRoom = m_pFirstRoom;
+    g_pCurrentDoc = this;
+}
+
+CConfigDoc::~CConfigDoc() {
+    if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
+    if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
+    g_pOfflineRoom = nullptr;
+    g_pCurrentRoom = nullptr;
+    m_rooms.clear();
+    if (g_pConfigDoc == this) g_pConfigDoc = nullptr;
+}
+
+bool CConfigDoc::OnNewDocument() { return CSRDoc::OnNewDocument(); }
+
+void CConfigDoc::Heartbeat() {
+    if (g_pOfflineRoom) g_pOfflineRoom->Heartbeat();
+}
+
+void CConfigDoc::GoToRoom(const std::string& name) {
+    CBaseRoom* next = CBaseRoom::FindRoom(name);
+    if (!next) return;  // only registered names lead anywhere
+    CBaseRoom* prev = g_pCurrentRoom;
+    g_pOfflineRoom = static_cast<COfflineRoom*>(next);
+    g_pCurrentRoom = next;
+    next->m_pPrevRoom = prev;
+    if (prev) prev->Leave();
+    next->Enter();
+}
+
+void CConfigDoc::LeaveDocument(int kind) {
+    if (g_pOfflineRoom) g_pOfflineRoom->FadeOut();
+    LeaveToDocument(kind);
+}
+
+void CConfigDoc::ShowControlsWindow() {
+    // The Aircraft Controls window belongs to the game's controls, which are not part of
+    // the program yet.
+    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- CConfigView ----
+
+CConfigView::CConfigView() {
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
+                     WM_MOUSEMOVE, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_TIMER, WM_SETCURSOR,
+                     WM_SETFOCUS})
+        BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnRoomMessage(msg, w, l); });
+    BindMessage(WM_PAINT, [this](WPARAM, LPARAM) -> LRESULT {
+        // The first paint enters the first room; after that the presented frame is shown.
+        CConfigDoc* doc = GetConfigDoc();
+        if (g_pOfflineRoom && doc && !doc->IsRoomsSetUp()) g_pOfflineRoom->OnDraw();
+        PaintWindow();
+        return 0;
+    });
+    BindMessage(kMsgViewNotify, [](WPARAM w, LPARAM l) -> LRESULT {
+        if (l == 525 || w == 1) StopCredits();
+        return 0;
+    });
+    g_System.SetView(this);
+}
+
+CConfigView::~CConfigView() {
+    if (g_System.GetView() == this) g_System.SetView(nullptr);
+}
+
+void CConfigView::OnInitialUpdate() {
+    g_System.SetView(this);
+    // The first paint enters the first room.
+    if (g_pOfflineRoom) g_pOfflineRoom->OnDraw();
+}
+
+LRESULT CConfigView::OnRoomMessage(UINT msg, WPARAM w, LPARAM l) {
+    COfflineRoom* room = g_pOfflineRoom;
+    const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    const UINT flags = static_cast<UINT>(w);
+    if (!room) return 0;
+    const UINT repeat = static_cast<UINT>(l & 0xFFFF), kflags = static_cast<UINT>((l >> 16) & 0xFFFF);
+    switch (msg) {
+        case WM_LBUTTONDOWN: room->OnLButtonDown(flags, pt); break;
+        case WM_LBUTTONUP: room->OnLButtonUp(flags, pt); break;
+        case WM_LBUTTONDBLCLK: room->OnLButtonDblClk(flags, pt); break;
+        case WM_RBUTTONDOWN: room->OnRButtonDown(flags, pt); break;
+        case WM_RBUTTONUP: room->OnRButtonUp(flags, pt); break;
+        case WM_RBUTTONDBLCLK: room->OnRButtonDblClk(flags, pt); break;
+        case WM_MOUSEMOVE: room->OnMouseMove(flags, pt); break;
+        case WM_KEYDOWN: room->OnKeyDown(flags, repeat, kflags); break;
+        case WM_KEYUP: room->OnKeyUp(flags, repeat, kflags); break;
+        case WM_SYSKEYDOWN: room->OnSysKeyDown(flags, repeat, kflags); break;
+        case WM_SYSKEYUP: room->OnSysKeyUp(flags, repeat, kflags); break;
+        case WM_CHAR: room->OnChar(flags, repeat, kflags); break;
+        case WM_TIMER: room->OnTimer(w); break;
+        case WM_SETFOCUS: room->OnSysKeyUp(VK_MENU, 0, 0x2000); break;
+        case WM_SETCURSOR: {
+            POINT c;
+            GetCursorPos(&c);
+            ScreenToClient(&c);
+            if (room->OnSetCursor(c)) return 1;
+            ::SetCursor(LoadStandardCursor(IDC_ARROW));
+            return 0;
+        }
+        default: break;
+    }
+    return 0;
+}
+
+bool CConfigView::OnCmdMsg(UINT id, int code) {
+    if (g_pCurrentRoom && g_pCurrentRoom->OnCmdMsg(id)) return true;
+    switch (id) {
+        case ID_HELP:
+            if (g_pOfflineRoom) g_pOfflineRoom->Help();
+            return true;
+        case 80:
+            if (CConfigDoc* doc = GetConfigDoc()) doc->ShowControlsWindow();
+            return true;
+        case 81:
+        case 82:
+            // The sound set-up and the preference pages are not part of the program yet.
+            AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+            return true;
+        case 83:
+            OnPreferences(2);
+            return true;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(AfxGetMainWnd());
+            about.DoModal();
+            return true;
+        }
+        case 85:
+            OnAppExit();
+            return true;
+        case 86:
+            g_User.SetTooltipsAlways(g_User.GetTooltipsAlways() ? 0 : 1);
+            if (g_pCurrentRoom) g_pCurrentRoom->UpdateHotSpotTips();
+            return true;
+        case 87:
+            g_GuideDlg.Toggle();
+            return true;
+        case kCmdScreenCapture:
+            OnScreenCapture();
+            return true;
+        default:
+            break;
+    }
+    return CDIBView::OnCmdMsg(id, code);
+}
+
+void CConfigView::OnPreferences(int /*startPage*/) {
+    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+    if (g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Setup Clipboard")
+        static_cast<CSetupClipboard*>(g_pCurrentRoom)->RedrawMarks();
+}
+
+void CConfigView::OnAppExit() {
+    if (AfxMessageBox(LoadString(5252), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (g_pOfflineRoom) g_pOfflineRoom->Leave();
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShutdownLink();
+    }
+    if (g_System.GetHostState() != 0) WriteDisconnectLog(0, 0);
+    g_pCurrentDoc = nullptr;
+    g_System.ExitProgram();
+}

@@ -1,0 +1,168 @@
+// The game program under a (virtual) X server: it starts, shows the opening, reaches the
+// Main Airfield, goes to the Setup Hangar and its clipboard, and leaves through the exit
+// hot spot. The Main Airfield and the clipboard are captured and compared, loosely, with
+// the reference pictures a person looked at.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "frontend/opening.h"
+#include "frontend/setup_rooms.h"
+#include "platform/ui/wx_ui.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
+std::string ReferencePath(const std::string& name) {
+    return std::string(SKYREN_SOURCE_DIR) + "/frontend/tests/x11/reference/" + name;
+}
+
+struct Png {
+    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Png() { cairo_surface_destroy(s); }
+    bool Ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
+    int W() const { return cairo_image_surface_get_width(s); }
+    int H() const { return cairo_image_surface_get_height(s); }
+    uint32_t At(int x, int y) const {
+        auto* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_t* s;
+};
+
+// The share of pixels that differ by more than a few shades (text may move a pixel).
+double DifferentShare(const Png& a, const Png& b) {
+    if (a.W() != b.W() || a.H() != b.H()) return 1.0;
+    long n = 0;
+    for (int y = 0; y < a.H(); ++y)
+        for (int x = 0; x < a.W(); ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            int d = 0;
+            for (int k = 0; k < 24; k += 8) d += std::abs(int((p >> k) & 255) - int((q >> k) & 255));
+            n += d > 48;
+        }
+    return double(n) / (double(a.W()) * a.H());
+}
+
+void ExpectLike(const std::string& capture, const std::string& reference) {
+    Png got(capture);
+    ASSERT_TRUE(got.Ok());
+    Png want(ReferencePath(reference));
+    ASSERT_TRUE(want.Ok()) << "no reference " << reference;
+    EXPECT_LT(DifferentShare(got, want), 0.02) << capture << " against " << reference;
+}
+
+template <class F>
+bool RunUntil(WxUi& ui, F done, int maxMs = 30000) {
+    for (int t = 0; t < maxMs; t += 20) {
+        if (done()) return true;
+        ui.Process(20);
+    }
+    return done();
+}
+
+CWnd* View() { return static_cast<CWnd*>(g_System.GetView()); }
+
+void Click(int x, int y) {
+    View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+bool InRoom(const char* title) {
+    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
+}
+
+}  // namespace
+
+TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
+    testsupport::TempDir windows;
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\nDelay=0\r\n");
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+
+        // The opening: the title picture fades in; Esc ends the sequence.
+        ASSERT_TRUE(RunUntil(ui, [] {
+            auto* v = dynamic_cast<COpenView*>(g_System.GetView());
+            return v && v->FramesPresented() > 0;
+        }));
+        ui.Process(300);
+        View()->SendMessage(WM_CHAR, 27, 1);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; }));
+
+        const std::string main = CapturePath("skyren3d_main_airfield.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), main, WxUi::ImageHasContent));
+        ExpectLike(main, "main_airfield.png");
+
+        // A label shows over the hot spot under the pointer; Alt shows them all.
+        auto visibleTips = [] {
+            int n = 0;
+            for (auto& h : g_pCurrentRoom->HotSpots())
+                n += h->m_pTip->GetTooltip() && h->m_pTip->GetTooltip()->IsWindowVisible();
+            return n;
+        };
+        POINT over{290, 455};
+        View()->ClientToScreen(&over);
+        SetCursorPos(over.x, over.y);
+        View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(290, 455));
+        EXPECT_EQ(visibleTips(), 1);
+        EXPECT_TRUE(g_pCurrentRoom->HotSpots()[3]->m_pTip->GetTooltip()->IsWindowVisible());
+        ui::SetKeyDown(VK_MENU, true);
+        View()->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+        EXPECT_EQ(visibleTips(), 11);
+        const std::string labels = CapturePath("skyren3d_main_airfield_labels.png");
+        ui.Process(100);
+        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), labels, WxUi::ImageHasContent));
+        ui::SetKeyDown(VK_MENU, false);
+        View()->SendMessage(WM_SYSKEYUP, VK_MENU, 0);
+        EXPECT_EQ(visibleTips(), 1);
+
+        // Setup: the hangar, then its clipboard.
+        Click(290, 455);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Hangar"); }));
+        Click(380, 495);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Clipboard"); }));
+        auto* clip = dynamic_cast<CSetupClipboard*>(g_pCurrentRoom);
+        ASSERT_NE(clip, nullptr);
+        const int reality = g_User.GetReality();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(clip->m_pMarks[i]->m_bOn, i == reality);
+        EXPECT_EQ(clip->m_pMarks[4]->m_bOn, g_User.GetUseIAS() == 0);
+        Click(392, 707);  // Ace
+        EXPECT_EQ(g_User.GetReality(), 2);
+        EXPECT_TRUE(clip->m_pMarks[2]->m_bOn);
+        Click(392, 617);  // back to Novice for the picture
+        const std::string board = CapturePath("skyren3d_clipboard.png");
+        ui.Process(100);
+        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), board, WxUi::ImageHasContent));
+        ExpectLike(board, "setup_clipboard.png");
+
+        // Back through the hangar to the airfield, and out through the exit hot spot.
+        Click(100, 700);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Hangar"); }));
+        Click(500, 750);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }));
+        ui.AnswerMessageBox(IDYES);
+        Click(89, 546);
+        ASSERT_TRUE(RunUntil(ui, [] { return ui::QuitRequested(); }));
+        ASSERT_FALSE(ui.MessageBoxTexts().empty());
+        EXPECT_EQ(ui.MessageBoxTexts().back(), "Are you sure you want to exit Skyrend III?");
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}

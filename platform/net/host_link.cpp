@@ -1,0 +1,153 @@
+#include "platform/net/host_link.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace net {
+
+TcpHostLink::~TcpHostLink() { Shutdown(); }
+
+bool TcpHostLink::Connect(const std::string& host, uint16_t port) {
+    Shutdown();
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) return false;
+    fd_ = socket(res->ai_family, res->ai_socktype, res->ai_protocol);
+    if (fd_ < 0) {
+        freeaddrinfo(res);
+        return false;
+    }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL, 0) | O_NONBLOCK);
+    const int r = connect(fd_, res->ai_addr, res->ai_addrlen);
+    freeaddrinfo(res);
+    if (r == 0) {
+        connected_ = true;
+    } else if (errno != EINPROGRESS) {
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool TcpHostLink::SendText(std::string_view text) {
+    if (fd_ < 0) return false;
+    out_.append(text);
+    return true;
+}
+
+void TcpHostLink::Fail(int code, int err) {
+    Shutdown();
+    if (sink_) sink_->OnLinkFatal(code, std::strerror(err));
+}
+
+void TcpHostLink::Poll() {
+    if (fd_ < 0) return;
+    if (!connected_) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        // A connect in progress: finished once the socket is writable or has an error.
+        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return Fail(201, err ? err : errno);
+        sockaddr_in peer{};
+        socklen_t plen = sizeof peer;
+        if (getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &plen) != 0) {
+            return;  // still connecting
+        }
+        connected_ = true;
+    }
+    while (!out_.empty()) {
+        const ssize_t n = send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return Fail(202, errno);
+        }
+        out_.erase(0, static_cast<size_t>(n));
+    }
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+        if (n > 0) {
+            if (sink_) sink_->OnLinkText(std::string_view(buf, static_cast<size_t>(n)));
+            if (fd_ < 0) return;
+            continue;
+        }
+        if (n == 0) {
+            Shutdown();
+            if (sink_) sink_->OnLinkClosed();
+            return;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        const int err = errno;
+        Shutdown();
+        if (sink_) sink_->OnLinkLost(err);
+        return;
+    }
+}
+
+void TcpHostLink::Shutdown() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    connected_ = false;
+    out_.clear();
+}
+
+bool LoopbackHostLink::SendText(std::string_view text) {
+    if (!open_) return false;
+    sent.emplace_back(text);
+    return true;
+}
+
+void LoopbackHostLink::Poll() {
+    while (open_ && !pending_.empty()) {
+        std::string t = std::move(pending_.front());
+        pending_.pop_front();
+        if (sink_) sink_->OnLinkText(t);
+    }
+    if (open_ && closing_) {
+        open_ = false;
+        if (sink_) sink_->OnLinkClosed();
+    }
+}
+
+LaunchParams ParseLaunchParams(const std::string& commandLine) {
+    LaunchParams p;
+    std::istringstream words(commandLine);
+    std::string w;
+    bool refused = false;
+    while (words >> w) {
+        const size_t eq = w.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = w.substr(0, eq);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string value = w.substr(eq + 1);
+        if (key == "user") p.userName = value;
+        else if (key == "server") p.server = value;
+        else if (key == "port") p.port = static_cast<uint16_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (key == "product") p.productCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+        else if (key == "email") p.emailHandle = value;
+        else if (key == "password" || key == "pass" || key == "pwd") refused = true;
+    }
+    if (const char* env = std::getenv("SKYREN3D_HOST_PASSWORD")) {
+        p.password = env;
+    } else if (const char* file = std::getenv("SKYREN3D_HOST_PASSWORD_FILE")) {
+        std::ifstream in(file);
+        std::getline(in, p.password);
+        while (!p.password.empty() && (p.password.back() == '\r' || p.password.back() == '\n')) p.password.pop_back();
+    }
+    p.valid = !refused && !p.server.empty() && p.port != 0;
+    return p;
+}
+
+}  // namespace net

@@ -1,0 +1,77 @@
+// Keyboard state, pointer position and coordinate conversion of the window layer.
+#include "platform/ui/runtime.h"
+
+using ui::detail::RT;
+
+int16_t GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  return RT().keys[vk] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+int16_t GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+
+bool GetCursorPos(POINT* pt) {
+  if (!pt) return false;
+  *pt = RT().cursorPos;
+  return true;
+}
+
+bool SetCursorPos(int x, int y) {
+  RT().cursorPos = POINT{x, y};
+  ui::GetBackend().CursorWarped(x, y);
+  return true;
+}
+
+namespace ui {
+
+void SetKeyDown(UINT vk, bool down) {
+  if (vk < 256) RT().keys[vk] = down;
+}
+
+void ClearKeyState() {
+  for (bool& k : RT().keys) k = false;
+}
+
+void SetCursorPosition(POINT screen) { RT().cursorPos = screen; }
+
+}  // namespace ui
+
+namespace {
+
+// The client area's top left on the screen: the back end's answer, else the sum of the
+// window rectangles up to the top-level window.
+POINT ClientOrigin(const CWnd& w) {
+  POINT o;
+  if (ui::GetBackend().ClientOrigin(w, &o)) return o;
+  o = POINT{};
+  for (const CWnd* p = &w; p; p = p->GetParent()) {
+    o.x += p->m_rect.left;
+    o.y += p->m_rect.top;
+  }
+  return o;
+}
+
+}  // namespace
+
+void CWnd::ClientToScreen(POINT* pt) const {
+  if (!pt) return;
+  POINT o = ClientOrigin(*this);
+  pt->x += o.x;
+  pt->y += o.y;
+}
+
+void CWnd::ScreenToClient(POINT* pt) const {
+  if (!pt) return;
+  POINT o = ClientOrigin(*this);
+  pt->x -= o.x;
+  pt->y -= o.y;
+}
+
+void CWnd::ClientToScreen(RECT* r) const {
+  if (!r) return;
+  POINT o = ClientOrigin(*this);
+  r->left += o.x;
+  r->right += o.x;
+  r->top += o.y;
+  r->bottom += o.y;
+}

@@ -1,0 +1,467 @@
+// Generates the sample art set of the front end: the room pictures at their three sizes
+// (640 x 480, 800 x 600, 1024 x 768) and the opening titles, as 8-bit bitmap files in one
+// shared palette. Each room is painted from the outlines of its hot spots (the same
+// design coordinates the rooms use), each outline a shaded shape with its label, over a
+// period scene of sky, grass and hangars.
+//
+//   artgen <picture folder> [<assets folder>]
+//
+// With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300).
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pt {
+    double x, y;
+};
+struct Spot {
+    std::vector<Pt> pts;
+    const char* label;
+    uint32_t colour;  // 0xRRGGBB
+};
+
+// ---- The palette: the display's 20 static colours at 0..9 and 246..255 (the screen keeps
+// them, so a picture's own colours live between), a 6x6x6 colour cube at 10..225 and 20
+// greys at 226..245 ----
+struct Rgb {
+    uint8_t r, g, b;
+};
+std::vector<Rgb> Palette() {
+    static const Rgb kFirst[10] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
+                                   {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+    static const Rgb kLast[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+                                  {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+    std::vector<Rgb> p(256);
+    for (int i = 0; i < 10; ++i) p[i] = kFirst[i], p[246 + i] = kLast[i];
+    int i = 10;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) p[i++] = {uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)};
+    for (int k = 0; k < 20; ++k) {
+        const uint8_t v = uint8_t(8 + k * 240 / 19);
+        p[i++] = {v, v, v};
+    }
+    return p;
+}
+
+uint8_t Nearest(const std::vector<Rgb>& pal, int r, int g, int b) {
+    int best = 10, bestD = 1 << 30;
+    for (int i = 10; i < 246; ++i) {
+        const int dr = pal[i].r - r, dg = pal[i].g - g, db = pal[i].b - b;
+        const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+void SetColour(cairo_t* cr, uint32_t c, double a = 1.0) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, a);
+}
+
+void Poly(cairo_t* cr, const std::vector<Pt>& pts) {
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+    cairo_close_path(cr);
+}
+
+void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, uint32_t colour) {
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    lines.push_back(cur);
+    const double lh = size * 1.15;
+    double y = cy - lh * (lines.size() - 1) / 2 + size * 0.35;
+    for (const std::string& l : lines) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, l.c_str(), &e);
+        const double x = cx - e.x_advance / 2;
+        // A dark halo keeps the label readable on any ground.
+        SetColour(cr, 0x000000, 0.8);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                cairo_move_to(cr, x + dx * 1.5, y + dy * 1.5);
+                cairo_show_text(cr, l.c_str());
+            }
+        SetColour(cr, colour);
+        cairo_move_to(cr, x, y);
+        cairo_show_text(cr, l.c_str());
+        y += lh;
+    }
+}
+
+// Shaded, outlined hot spots with their labels.
+void DrawSpots(cairo_t* cr, const std::vector<Spot>& spots) {
+    for (const Spot& s : spots) {
+        double minx = 1e9, miny = 1e9, maxx = -1e9, maxy = -1e9;
+        for (const Pt& p : s.pts) {
+            minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+            miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+        }
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, miny, 0, maxy);
+        const double r = ((s.colour >> 16) & 255) / 255.0, gg = ((s.colour >> 8) & 255) / 255.0,
+                     b = (s.colour & 255) / 255.0;
+        cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, r * 1.3 + 0.1), std::min(1.0, gg * 1.3 + 0.1),
+                                         std::min(1.0, b * 1.3 + 0.1));
+        cairo_pattern_add_color_stop_rgb(g, 1, r * 0.6, gg * 0.6, b * 0.6);
+        Poly(cr, s.pts);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        SetColour(cr, 0x201810);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        if (s.label) Label(cr, s.label, (minx + maxx) / 2, (miny + maxy) / 2, 18, 0xFFF0C0);
+    }
+}
+
+void Sky(cairo_t* cr, double horizon) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, horizon);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.45, 0.75);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.75, 0.85, 0.95);
+    cairo_rectangle(cr, 0, 0, 1024, horizon);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // A few clouds.
+    SetColour(cr, 0xFFFFFF, 0.85);
+    const double clouds[][3] = {{120, 60, 40}, {170, 70, 30}, {620, 50, 45}, {680, 65, 35}, {880, 110, 30}};
+    for (auto& c : clouds) {
+        cairo_arc(cr, c[0], c[1], c[2], 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void Grass(cairo_t* cr, double horizon) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, horizon, 0, 768);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.6, 0.3);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.25, 0.45, 0.15);
+    cairo_rectangle(cr, 0, horizon, 1024, 768 - horizon);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void Windsock(cairo_t* cr, double x, double y) {
+    SetColour(cr, 0x606060);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x, y - 70);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        SetColour(cr, i % 2 ? 0xFFFFFF : 0xE05020);
+        cairo_move_to(cr, x + i * 12, y - 70 + i * 1.5);
+        cairo_line_to(cr, x + i * 12 + 12, y - 70 + (i + 1) * 1.5);
+        cairo_line_to(cr, x + i * 12 + 12, y - 56 - (i + 1) * 1.5);
+        cairo_line_to(cr, x + i * 12, y - 56 - i * 1.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+}
+
+void Hangar(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t colour) {
+    // A curved roof over a box with a dark door.
+    SetColour(cr, colour);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_fill(cr);
+    cairo_move_to(cr, x0 - 6, y0);
+    cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, y0 - 60, x0 + (x1 - x0) * 0.8, y0 - 60, x1 + 6, y0);
+    cairo_close_path(cr);
+    SetColour(cr, 0x707070);
+    cairo_fill(cr);
+    SetColour(cr, 0x302820);
+    cairo_rectangle(cr, x0 + (x1 - x0) * 0.25, y0 + (y1 - y0) * 0.3, (x1 - x0) * 0.5, (y1 - y0) * 0.7);
+    cairo_fill(cr);
+}
+
+// A biplane seen from the front and below: two wings with struts, the fuselage, the
+// wheels and the propeller's disc.
+void Biplane(cairo_t* cr, double cx, double cy, double span, uint32_t colour) {
+    const double u = span / 20;
+    SetColour(cr, colour);
+    cairo_rectangle(cr, cx - 10 * u, cy - 3 * u, 20 * u, 1.2 * u);  // upper wing
+    cairo_rectangle(cr, cx - 9 * u, cy + 1 * u, 18 * u, 1.0 * u);   // lower wing
+    cairo_fill(cr);
+    cairo_set_line_width(cr, std::max(1.0, 0.4 * u));
+    for (double x : {-7.0, -4.0, 4.0, 7.0}) {
+        cairo_move_to(cr, cx + x * u, cy - 2 * u);
+        cairo_line_to(cr, cx + x * u, cy + 1 * u);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 1.8 * u, 0, 2 * M_PI);  // fuselage
+    cairo_fill(cr);
+    cairo_arc(cr, cx - 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cairo_arc(cr, cx + 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cairo_fill(cr);
+    SetColour(cr, 0xC0C0C0, 0.5);
+    cairo_arc(cr, cx, cy, 2.8 * u, 0, 2 * M_PI);  // the propeller's disc
+    cairo_fill(cr);
+}
+
+// ---- The rooms ----
+
+void MainAirfield(cairo_t* cr) {
+    Sky(cr, 400);
+    Grass(cr, 400);
+    // The runway.
+    SetColour(cr, 0x8A8070);
+    Poly(cr, {{420, 400}, {600, 400}, {760, 768}, {260, 768}});
+    cairo_fill(cr);
+    Hangar(cr, 120, 420, 470, 510, 0x9A8A6A);
+    Hangar(cr, 540, 420, 800, 505, 0x8A7A5A);
+    Windsock(cr, 980, 470);
+    DrawSpots(cr, {
+        {{{14, 62}, {170, 192}, {521, 305}, {385, 147}}, "Fly Online Multiplayer", 0x7A6A50},
+        {{{427, 101}, {463, 26}, {546, 113}, {555, 169}, {491, 206}}, nullptr, 0x7A6A50},
+        {{{547, 388}, {608, 153}, {1009, 17}, {848, 236}}, nullptr, 0x7A6A50},
+        {{{133, 509}, {133, 406}, {305, 396}, {451, 412}, {455, 508}}, "Setup", 0xB09060},
+        {{{545, 505}, {545, 413}, {676, 405}, {795, 440}, {793, 502}}, "Fly a Mission", 0xA08858},
+        {{{768, 425}, {797, 442}, {834, 511}, {904, 510}, {886, 421}, {871, 413}, {794, 413}}, "Tower", 0xC0B090},
+        {{{784, 515}, {921, 543}, {961, 587}, {775, 558}}, "Credits", 0x6080A0},
+        {{{84, 575}, {574, 524}, {621, 541}, {673, 616}, {133, 755}, {0, 690}}, "Instant Action", 0x607040},
+        {{{916, 471}, {936, 545}, {986, 542}, {987, 502}, {1008, 501}, {973, 470}}, "Film", 0x505050},
+        {{{886, 608}, {886, 711}, {956, 711}, {956, 608}}, "Baa", 0xE8E8E0},
+        {{{34, 522}, {34, 571}, {144, 571}, {144, 522}}, "Exit", 0xB03020},
+    });
+    // The flight overhead that the three outlines above stand for.
+    Biplane(cr, 300, 230, 90, 0x302820);
+    Biplane(cr, 495, 120, 50, 0x302820);
+    Biplane(cr, 760, 190, 120, 0x302820);
+}
+
+void SetupHangar(cairo_t* cr) {
+    // Inside the hangar: a dark roof, a concrete floor and the open door at the back.
+    SetColour(cr, 0x3A3A40);
+    cairo_rectangle(cr, 0, 0, 1024, 768);
+    cairo_fill(cr);
+    SetColour(cr, 0x9A9A90);
+    Poly(cr, {{0, 768}, {220, 420}, {800, 420}, {1024, 768}});
+    cairo_fill(cr);
+    // The roof's trusses.
+    SetColour(cr, 0x2A2A30);
+    cairo_set_line_width(cr, 6);
+    for (int i = 0; i <= 8; ++i) {
+        cairo_move_to(cr, i * 128, 0);
+        cairo_line_to(cr, 220 + i * 72.5, 420);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        cairo_move_to(cr, 0, k * 90);
+        cairo_line_to(cr, 1024, k * 90);
+    }
+    cairo_stroke(cr);
+    SetColour(cr, 0x8AB0D8);
+    cairo_rectangle(cr, 520, 300, 220, 120);
+    cairo_fill(cr);
+    SetColour(cr, 0x6A8A40);
+    cairo_rectangle(cr, 520, 400, 220, 20);
+    cairo_fill(cr);
+    DrawSpots(cr, {
+        {{{0, 768}, {0, 568}, {28, 565}, {32, 528}, {122, 521}, {126, 558}, {172, 575}, {172, 768}},
+         "User\nPreferences", 0x8A5A3A},
+        {{{371, 441}, {340, 544}, {384, 549}, {420, 445}}, "Clipboard", 0xD0C090},
+        {{{605, 349}, {609, 457}, {645, 454}, {649, 349}}, "Exit", 0x30A040},
+        {{{310, 768}, {690, 768}, {500, 680}}, "Main Airfield", 0x707068},
+        {{{686, 97}, {771, 117}, {860, 85}, {886, 109}, {885, 171}, {852, 227}, {827, 239}, {801, 244}, {755, 253},
+          {686, 247}},
+         "Sound", 0x505A60},
+    });
+}
+
+void Clipboard(cairo_t* cr) {
+    SetColour(cr, 0x5A4030);
+    cairo_rectangle(cr, 0, 0, 1024, 768);
+    cairo_fill(cr);
+    // The board and its paper.
+    SetColour(cr, 0x8A6A40);
+    cairo_rectangle(cr, 230, 40, 590, 720);
+    cairo_fill(cr);
+    SetColour(cr, 0xF0ECD8);
+    cairo_rectangle(cr, 250, 120, 550, 630);
+    cairo_fill(cr);
+    SetColour(cr, 0x909090);
+    cairo_rectangle(cr, 440, 30, 170, 60);
+    cairo_fill(cr);
+    DrawSpots(cr, {
+        {{{321, 173}, {298, 357}, {538, 344}, {543, 154}}, "Controls", 0xA0A8B0},
+        {{{540, 353}, {536, 582}, {804, 574}, {786, 340}}, "Cockpit\nView", 0xA0A8B0},
+        {{{0, 0}, {0, 768}, {214, 768}, {305, 0}}, "Back", 0x806040},
+        {{{800, 0}, {882, 768}, {1024, 768}, {1024, 0}}, "Back", 0x806040},
+    });
+    // The tick boxes: a pale field with its label, the tick drawn by the room.
+    const std::vector<std::pair<std::vector<Pt>, const char*>> boxes = {
+        {{{262, 595}, {266, 638}, {530, 632}, {531, 589}}, "Novice"},
+        {{{266, 640}, {261, 683}, {529, 679}, {530, 636}}, "Veteran"},
+        {{{261, 686}, {255, 731}, {528, 729}, {529, 683}}, "Ace"},
+        {{{542, 280}, {541, 315}, {782, 300}, {780, 265}}, "Indicated Airspeed"},
+        {{{542, 316}, {540, 351}, {786, 336}, {782, 301}}, "True Airspeed"},
+    };
+    for (auto& [pts, label] : boxes) {
+        Poly(cr, pts);
+        SetColour(cr, 0xFFFFF0);
+        cairo_fill_preserve(cr);
+        SetColour(cr, 0x303030);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        double cx = 0, cy = 0;
+        for (auto& p : pts) cx += p.x / 4, cy += p.y / 4;
+        // The box the tick is drawn in, at the row's left end.
+        const double h = std::max(pts[0].y, pts[1].y) - std::min(pts[0].y, pts[3].y);
+        const double bx = std::max(pts[0].x, pts[1].x) + 8, by = cy - h * 0.4;
+        cairo_rectangle(cr, bx, by, h * 0.8, h * 0.8);
+        SetColour(cr, 0xFFFFFF);
+        cairo_fill_preserve(cr);
+        SetColour(cr, 0x303030);
+        cairo_stroke(cr);
+        Label(cr, label, cx + 30, cy, 16, 0xFFFFFF);
+    }
+}
+
+void Titles(cairo_t* cr, bool credits) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 768);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.1, 0.25);
+    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.6, 0.45, 0.3);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.15, 0.1);
+    cairo_rectangle(cr, 0, 0, 1024, 768);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    if (credits) {
+        Label(cr, "Skyrend III", 512, 200, 64, 0xF0D890);
+        Label(cr, "A combat flight simulator of the Second World War\n\nSample art set", 512, 420, 28, 0xFFFFFF);
+    } else {
+        // A biplane's silhouette over the title.
+        Biplane(cr, 512, 300, 300, 0x101010);
+        Label(cr, "SKYREND III", 512, 500, 84, 0xF0D890);
+    }
+}
+
+// ---- Writing ----
+
+bool WriteDib(const std::string& path, cairo_surface_t* s, const std::vector<Rgb>& pal,
+              const std::vector<uint8_t>& lut) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int row = (w + 3) & ~3;
+    std::vector<uint8_t> out;
+    auto put16 = [&](uint32_t v) { out.push_back(v & 255), out.push_back((v >> 8) & 255); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    out.push_back('B');
+    out.push_back('M');
+    put32(14 + 40 + 1024 + row * h);
+    put32(0);
+    put32(14 + 40 + 1024);
+    put32(40);
+    put32(w);
+    put32(h);
+    put16(1);
+    put16(8);
+    put32(0);
+    put32(row * h);
+    put32(0);
+    put32(0);
+    put32(256);
+    put32(0);
+    for (const Rgb& c : pal) {
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
+        out.push_back(0);
+    }
+    // A 4x4 ordered dither spreads the gradients over the palette's steps.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = h - 1; y >= 0; --y) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const int d = (bayer[y & 3][x & 3] - 8) * 3;
+            auto q = [&](int v) { return std::clamp(v + d, 0, 255) >> 3; };
+            const int r = q((px[x] >> 16) & 255), g = q((px[x] >> 8) & 255), b = q(px[x] & 255);
+            out.push_back(lut[(r << 10) | (g << 5) | b]);
+        }
+        for (int x = w; x < row; ++x) out.push_back(0);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder>]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::vector<Rgb> pal = Palette();
+    std::vector<uint8_t> lut(32 * 32 * 32);
+    for (int r = 0; r < 32; ++r)
+        for (int g = 0; g < 32; ++g)
+            for (int b = 0; b < 32; ++b) lut[(r << 10) | (g << 5) | b] = Nearest(pal, r * 8 + 4, g * 8 + 4, b * 8 + 4);
+    struct Picture {
+        const char* base;
+        const char* ext;
+        void (*paint)(cairo_t*);
+    };
+    const Picture pictures[] = {
+        {"b_mnfld", ".dib", MainAirfield},
+        {"b_setup", ".dib", SetupHangar},
+        {"clipbrd", ".dib", Clipboard},
+        {"titldrv", ".DIB", [](cairo_t* cr) { Titles(cr, false); }},
+        {"credits", ".DIB", [](cairo_t* cr) { Titles(cr, true); }},
+    };
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const Picture& p : pictures) {
+        for (int k = 0; k < 3; ++k) {
+            const int w = sizes[k][0], h = sizes[k][1];
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            cairo_t* cr = cairo_create(s);
+            cairo_scale(cr, w / 1024.0, h / 768.0);
+            p.paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(s);
+            const std::string path = dir + "/" + p.base + std::to_string(k) + p.ext;
+            const bool ok = WriteDib(path, s, pal, lut);
+            cairo_surface_destroy(s);
+            if (!ok) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    if (argc >= 3) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, 400 / 1024.0, 300 / 768.0);
+        Titles(cr, false);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const std::string path = std::string(argv[2]) + "/bitmap267.bmp";
+        const bool ok = WriteDib(path, s, pal, lut);
+        cairo_surface_destroy(s);
+        if (!ok) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
