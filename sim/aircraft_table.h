@@ -106,19 +106,74 @@ struct AutopilotState {
     int32_t speedError, speedRate, prevSpeedError, prevSpeedRate;
 };
 
-struct AIGroup;  // a computer group, owned by the computer pilots
+struct AIGroup;      // a computer group, owned by the computer pilots
+struct DriverInstr;  // one instruction of a driver program, owned by the computer pilots
+struct Aircraft;
 
-// The computer pilot's record, one per slot; the computer pilots own the rest of it.
+// One frame of a computer pilot's call stack.
+struct CallFrame {
+    int16_t returnPc;
+    int32_t keep;                      // 0: unwound by the return from an interrupt
+    uint32_t savedModes;               // autopilot modes when the frame was pushed
+    const DriverInstr* returnProgram;  // instruction array to return into
+    int16_t returnSize;                // its instruction count
+};
+constexpr int kPilotStackFrames = 20;
+
+// The computer pilot's record, one per slot (an AI group holds one more of its own). The
+// flight model reads goalHeading (the heading hold) and gunneryChance; the computer pilots
+// own the rest. Distances in yards, positions in world units, angles in tenths.
 struct PilotData {
     int32_t pilotFlags;
     int16_t leaderSlot;
-    uint8_t waypoint;
+    uint8_t waypoint;  // current waypoint of the group's plan (starts at 1)
     int16_t gunneryChance;
     int16_t targetObject;
     int32_t nextThink;
     int32_t lastFarStepTick;
     AIGroup* group;
     int16_t goalHeading;  // heading the autopilot's heading hold flies to (tenths)
+
+    int16_t driver;  // driver of this record's program
+    int16_t pc;      // next instruction in `program`
+    uint32_t signals;
+    int16_t targetSlot;  // -1 none
+    int16_t partner;     // -1 leads an attack, -2 none, -3 group record, else lead's slot
+    int16_t attackRole;
+    int32_t attackTime;
+    int16_t pattern;
+    int16_t caution;
+    int16_t awareness;
+    int16_t homeField, country, destField;
+    int32_t startX, startY;
+    int16_t rendezvous;
+    int16_t delay;      // ticks between program runs
+    uint32_t nextRun;   // game tick of the next program run
+    int16_t planeType;
+    int16_t savedHeading;
+    int32_t savedX, savedY, savedZ;
+    CallFrame stack[kPilotStackFrames];
+    const DriverInstr* program;  // instruction array being run
+    int16_t programSize;         // its instruction count
+    uint16_t interruptFlags;     // bit 0: an interrupt is active
+    int16_t depth;               // frames in use
+    int32_t goalX, goalY, goalZ;
+    uint32_t timer;
+    int32_t goalDistance;  // yards
+    int16_t skill;         // 0 rookie .. 3 ace
+    int16_t relBearing, goalElevation;
+    int16_t countdown;
+    int16_t nerve;
+    uint32_t orders;
+    int32_t floorAltitude;  // 1/128 m
+    uint32_t spoken;
+    int16_t refHeading;
+    int32_t formationSlot;
+    PilotData* next;             // next member of the group
+    Aircraft* aircraft;          // the aircraft flown
+    const int32_t* profile;      // the 100 values of the current combat profile
+    int16_t missionValue;
+    char callSign[6];            // five characters and the terminator
 };
 
 // Spin model working values.

@@ -4,7 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/game_clock.h"
+#include "sim/ai/ai_group.h"
 #include "sim/ai/driver_check.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/flight_model.h"
+#include "testsupport/flight_rig.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/tests/driver_files.h"
 
@@ -56,4 +61,46 @@ TEST(AuthoredDrivers, CompileAndPassTheChecker) {
     for (int p = 0; p < g_profileCount; ++p)
         for (int index : {16, 67, 69, 73, 88}) EXPECT_NE(ProfileValues(p)[index], 0) << p << " " << index;
     EXPECT_FALSE(files.dir.Read("aidriver.bin").empty());
+}
+
+// A flight of four in the air runs the authored programs for two minutes: no program
+// spends its budget or its stack, and every aircraft keeps flying.
+TEST(AuthoredDrivers, AFlightOfFourRunsThemWithoutFailing) {
+    FlightRig rig;
+    DriverFiles files;
+    CopyAuthoredFiles(files);
+    CompileDrivers("rdrivers.txt");
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    LoadProfileXref();
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    rig.OnGround(2, 0);  // the player's own aircraft
+    GroupWaypoint wps[3];
+    wps[1] = {20000, 5000, 1500 * 128, 0, 0, 0, 0};
+    wps[2] = {40000, 5000, 1500 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 4;
+    spec.planeType = 2;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.startAltitude = 1200 * 128;
+    spec.startSpeed = 120 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    for (int t = 0; t < 60 * 120; ++t) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        UpdateComputerPilots(rig.now);
+        for (int s = 1; s < g_numAircraft; ++s) {
+            if (!(g_aircraft[s]->flags & kAircraftInUse)) continue;
+            SelectAircraft(g_aircraft[s]);
+            StepAircraft(rig.now);
+        }
+    }
+    EXPECT_EQ(g->state & 1, 1);
+    int flying = 0;
+    for (PilotData* p = g->members; p; p = p->next) flying += (p->aircraft->flags & kAircraftInUse) != 0;
+    EXPECT_EQ(flying, 4);
+    FreeAllAIGroups();
 }

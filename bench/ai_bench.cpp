@@ -1,0 +1,175 @@
+// The per-tick update of 80 computer pilots in combat: two flights of 40 of opposite sides
+// converge, every pilot runs its program every tick (goal = its target, steer) and its
+// aircraft is stepped; beside it, the same flight step without the pilots. The pilots'
+// share of a tick is the difference of the two tick_share_pct counters.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bench_check.h"
+#include "core/error_state.h"
+#include "core/game_clock.h"
+#include "core/world_files.h"
+#include "platform/base/files.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/flight_model.h"
+#include "testsupport/driver_writers.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+constexpr int kPilots = 80;
+
+int32_t g_values[kProfileValueCount] = {};
+
+// A fighter's program: the goal is its target, steer to it; think every tick.
+void CompileCombatProgram(testsupport::TempDir& dir) {
+    using testsupport::DriverScript;
+    dir.Write("formatn.txt", testsupport::BuildFormationFile({{"finger", {{0, 0, 0}}}}));
+    dir.Write("rdrivers.txt", DriverScript()
+                                  .Driver(0).Set(0, 10, 1, 1).Act(1, 10, 2).ActEnd(2, 6, 1).End()
+                                  .Driver(1).ActEnd(0, 0, 0).End()
+                                  .Text());
+    SetWorldFileOpener([&dir](const std::string& name, const char* mode) -> std::FILE* {
+        return std::fopen(platform::ToHostPath(dir.str() + "/" + name).c_str(), mode);
+    });
+    ClearErrorState();
+    CompileDrivers("rdrivers.txt");
+    SetWorldFileOpener(nullptr);
+    BenchCheck(g_StartupStatus == kStatusOk, "driver compile");
+}
+
+// Two flights of 40 (P-51D against Bf 109F-4), 20 km apart, heading at each other; each
+// pilot's target is the aircraft facing it.
+void Populate(FlightRig& rig) {
+    rig.hooks.record = false;
+    rig.NewFlight();
+    FreeAllAIGroups();
+    g_values[1] = 1;
+    AIGroup* sides[2] = {};
+    for (int s = 0; s < 2; ++s) {
+        AIGroupSpec spec;
+        spec.groupIndex = s;
+        spec.country = s + 1;
+        spec.size = kPilots / 2;
+        spec.planeType = s == 0 ? 2 : 6;
+        spec.skill = 2;
+        spec.groupDriver = 1;
+        spec.memberDriver = 0;
+        spec.startX = s == 0 ? 0 : 33000;
+        spec.startHeading = static_cast<int16_t>(s == 0 ? 0 : 1800);
+        spec.startAltitude = 2000 * 128;
+        spec.startSpeed = 130 * 64;
+        sides[s] = CreateAIGroup(spec);
+        BenchCheck(sides[s] && sides[s]->size == kPilots / 2, "group created");
+    }
+    PilotData* a = sides[0]->members;
+    PilotData* b = sides[1]->members;
+    for (; a && b; a = a->next, b = b->next) {
+        a->targetSlot = b->aircraft->slot;
+        b->targetSlot = a->aircraft->slot;
+        a->profile = b->profile = g_values;
+        a->nextRun = b->nextRun = g_gameTick;  // the fight is on: no start-up pause
+        a->aircraft->fuel = a->aircraft->fuelCapacity;
+        b->aircraft->fuel = b->aircraft->fuelCapacity;
+    }
+}
+
+void ShareOfTick(benchmark::State& state, double seconds) {
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["tick_share_pct"] = iterations > 0 ? seconds / iterations * 60.0 * 100.0 : 0.0;
+}
+
+void StepAll(uint32_t now) {
+    for (int slot = 1; slot < g_numAircraft; ++slot) {
+        Aircraft* a = g_aircraft[slot];
+        if (!a || !(a->flags & kAircraftInUse)) continue;
+        SelectAircraft(a);
+        StepAircraft(now);
+    }
+}
+
+void Refresh() {
+    for (int slot = 1; slot < g_numAircraft; ++slot) {
+        Aircraft* a = g_aircraft[slot];
+        if (!a) continue;
+        a->fuel = a->fuelCapacity;
+        if (a->altitude < 500 * 128) a->altitude = 2000 * 128;
+    }
+}
+
+// Every pilot still flying, with its goal on its target.
+void CheckCombat(uint64_t fetches, int64_t iterations) {
+    int flying = 0;
+    for (int slot = 1; slot < g_numAircraft; ++slot) {
+        const Aircraft* a = g_aircraft[slot];
+        if (!a || !(a->flags & kAircraftInUse) || !a->pilot) continue;
+        ++flying;
+        const Aircraft* t = g_aircraft[a->pilot->targetSlot];
+        BenchCheck(std::abs(a->pilot->goalX - t->posX) < 1000 && std::abs(a->pilot->goalY - t->posY) < 1000,
+                   "goal on the target");
+    }
+    BenchCheck(flying == kPilots, "all pilots flying");
+    // First run: set, act, act-and-end; every later run: act, act-and-end; and one
+    // act-and-end of each of the two group records a tick.
+    const uint64_t n = static_cast<uint64_t>(iterations);
+    BenchCheck(fetches == static_cast<uint64_t>(kPilots) * (3 + 2 * (n - 1)) + 2 * n, "instructions run");
+}
+
+void BM_ComputerPilots80InCombat(benchmark::State& state) {
+    testsupport::TempDir dir;
+    CompileCombatProgram(dir);
+    FlightRig rig;
+    Populate(rig);
+    const uint64_t before = DriverFetchCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        UpdateComputerPilots(rig.now);
+        StepAll(rig.now);
+        benchmark::ClobberMemory();
+        if ((rig.now & 1023) == 0) Refresh();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CheckCombat(DriverFetchCount() - before, state.iterations());
+    ShareOfTick(state, seconds);
+    FreeAllAIGroups();
+}
+BENCHMARK(BM_ComputerPilots80InCombat);
+
+// Reference: the same 80 aircraft stepped without their pilots.
+void BM_ReferenceFlightStep80(benchmark::State& state) {
+    testsupport::TempDir dir;
+    CompileCombatProgram(dir);
+    FlightRig rig;
+    Populate(rig);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        StepAll(rig.now);
+        benchmark::ClobberMemory();
+        if ((rig.now & 1023) == 0) Refresh();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int flying = 0;
+    for (int slot = 1; slot < g_numAircraft; ++slot)
+        flying += g_aircraft[slot] && (g_aircraft[slot]->flags & kAircraftInUse);
+    BenchCheck(flying == kPilots, "all aircraft flying");
+    ShareOfTick(state, seconds);
+    FreeAllAIGroups();
+}
+BENCHMARK(BM_ReferenceFlightStep80);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,307 @@
+// Conditions and actions of the driver instruction set. Numbers the machine does not know
+// give false (conditions above 40 are always true) and do nothing (actions).
+#include <cmath>
+#include <cstdlib>
+
+#include "core/fixed_math.h"
+#include "core/game_random.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/flight_hooks.h"
+#include "sim/flight_model.h"
+
+namespace {
+
+int16_t Wrap(int32_t a) {
+    if (a > 1800) a -= 3600;
+    else if (a < -1800) a += 3600;
+    return static_cast<int16_t>(a);
+}
+
+int32_t SignedPitch(int32_t pitch) { return pitch > 1800 ? pitch - 3600 : pitch; }
+
+Aircraft* TargetOf(const PilotData& p) {
+    if (p.targetSlot < 0 || p.targetSlot >= kAircraftSlots) return nullptr;
+    Aircraft* t = g_aircraft[p.targetSlot];
+    return t && (t->flags & kAircraftInUse) ? t : nullptr;
+}
+
+// Speed from a waypoint: 0 means no speed hold and lever 180.
+void SpeedFromWaypoint(Aircraft& a, const GroupWaypoint& w) {
+    if (w.speed == 0) {
+        a.autopilotMode &= ~8;
+        a.throttleLever = 180;
+    } else {
+        a.autopilotMode |= 8;
+        a.aiManeuver = static_cast<int16_t>(w.speed);
+    }
+}
+
+void GoalFromWaypoint(PilotData& p, const GroupWaypoint& w) {
+    p.goalX = w.x;
+    p.goalY = w.y;
+    p.goalZ = w.altitude / 78;  // 1/128 m to world units (78/128 m)
+}
+
+const char* OneOf(std::initializer_list<const char*> texts) {
+    return texts.begin()[GameRandom(static_cast<uint32_t>(texts.size()))];
+}
+
+// A free bit of `spoken`: the withdrawal was acknowledged once already.
+constexpr uint32_t kSpokenWithdrawalAck = 0x8000;
+
+// Gives up the fight: no target, last in the flight.
+bool GiveUp(PilotData& p) {
+    p.targetSlot = -1;
+    if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    return true;
+}
+
+bool Once(PilotData& p, uint32_t bit) {
+    if (p.spoken & bit) return false;
+    p.spoken |= bit;
+    return true;
+}
+
+const char* HomeText() {
+    return OneOf({"  Heading back to base.", "  Heading for home.", "  Will try to make it home.", "  Breaking off."});
+}
+
+bool Withdrawal(Aircraft& a, PilotData& p) {
+    if (p.signals & kPilotWithdrawing) {
+        // Said once: the condition is tested on every run while the pilot heads home.
+        if (Once(p, kSpokenWithdrawalAck))
+            SendDroneRadio(&p, std::string(OneOf({"Roger.", "Understood.", "Roger that.", "Acknowledged.", "Got it."})) +
+                                   OneOf({"  Aborting the mission.", "  Turning tail for home.",
+                                          "  Heading for the barn...now!", "  Let's get the heck out of here!"}));
+        return GiveUp(p);
+    }
+    const WeaponState& w = a.weaponState;
+    if (static_cast<int64_t>(w.ammunition) * 30 < static_cast<int64_t>(w.fullAmmunition) * 2) {
+        p.signals |= kPilotWithdrawing;
+        SendDroneRadio(&p, std::string(OneOf({"Bingo ammo!", "No ammo!", "Out of bullets!"})) + HomeText());
+        return GiveUp(p);
+    }
+    if (static_cast<int64_t>(a.fuel) * 30 < static_cast<int64_t>(a.fuelCapacity) * 2) {
+        if (Once(p, 0x40))
+            SendDroneRadio(&p, std::string(OneOf({"I'm out of fuel!", "Fuel critical here!", "Bingo fuel."})) + HomeText());
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    if (a.hitPoints < 42 || a.smoking) {
+        if (Once(p, 0x20))
+            SendDroneRadio(&p, std::string(OneOf({"I'm on fire!", "My crate's blowing smoke!"})) +
+                                   OneOf({"  Breaking off.", "  Trying to coax it home.", "  Will try to make it home.",
+                                          "  Heading for home."}));
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    return false;
+}
+
+}  // namespace
+
+void CountNearby(const Aircraft& a, int32_t rangeYards, AIGroup* group) {
+    int16_t enemies = 0, friends = 0;
+    for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const Aircraft* o = g_aircraft[s];
+        if (!o || o == &a || !(o->flags & kAircraftInUse) || o->type == 19 || o->type == 20) continue;
+        if (DistanceTo3D(a, o->posX, o->posY, o->altitudeCoarse) >= rangeYards) continue;
+        if (o->country == a.country) ++friends;
+        else ++enemies;
+    }
+    if (group) {
+        group->enemiesNear = enemies;
+        group->friendsNear = friends;
+    }
+}
+
+bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
+    (void)group;
+    switch (n) {
+    case 2: return std::abs(Wrap(p.goalHeading - a.heading)) < 5;
+    case 3: return a.orient[8] < 0;
+    case 4: return std::abs(Wrap(a.stickRoll - a.bank)) < 5;
+    case 6: return a.stalled != 0;
+    case 0: case 5: return true;
+    case 34: {
+        if (!group || group->morale == 3) return false;
+        CountNearby(a, ProfileValue(p, 16), group);
+        const int e = group->enemiesNear, f = group->friendsNear;
+        const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
+        if (leave) {
+            if (!(a.flags & 0x8)) {
+                if (Once(p, 0x8)) SendDroneRadio(&p, "Let's get out of here!");
+            } else {
+                if (Once(p, 0x200)) SendDroneRadio(&p, "Time to leave!");
+                group->signals |= kGroupReleaseBombs;
+            }
+            group->signals = static_cast<uint16_t>(group->signals & ~0x10);
+        }
+        return leave;
+    }
+    case 35: return Withdrawal(a, p);
+    case 36: return !(p.signals & 0x1000);
+    case 37: return (p.signals & 0x4000) != 0;
+    case 39: {
+        const Aircraft* t = TargetOf(p);
+        return t && t->groundContact != 0;
+    }
+    case 40: return p.partner >= 0;
+    default: return n > 40;
+    }
+}
+
+bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v) {
+    const int32_t height = a.altitude - a.terrainHeight;  // 1/128 m
+    switch (n) {
+    case 1: return p.goalDistance < v;
+    case 2: {
+        const Aircraft* t = TargetOf(p);
+        return (t ? DistanceTo3D(a, t->posX, t->posY, t->altitudeCoarse) : 100000) < v;
+    }
+    case 3: return v < a.airspeed * 31 / 1024;
+    case 4: return std::abs(SignedPitch(a.pitch)) < v;
+    case 5: return v > 0 && GameRandom(static_cast<uint32_t>(v)) == 0;
+    // Height in metres against the goal altitude in metres (world units x 78/128).
+    case 6: return v < height / 128 - static_cast<int32_t>(static_cast<int64_t>(p.goalZ) * 78 / 128);
+    case 7: return (p.signals & static_cast<uint32_t>(v)) != 0;
+    case 8: return (p.signals & static_cast<uint32_t>(v)) == 0;
+    case 11: return (p.orders & static_cast<uint32_t>(v)) != 0;
+    case 12: return v < height / 128;
+    case 13: return std::abs(p.relBearing) < v;
+    case 17: return a.fuelCapacity > 0 && v < static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 100 / a.fuelCapacity);
+    case 19: return v < SignedPitch(a.pitch);
+    case 20: return group && group->pilot && (group->pilot->signals & static_cast<uint32_t>(v)) != 0;
+    case 22: return group && (group->signals & v) != 0;
+    case 24: {
+        const Aircraft* t = TargetOf(p);
+        return (t ? DistanceTo2D(a, t->posX, t->posY) : 100000) < v;
+    }
+    default: return false;
+    }
+}
+
+void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
+    switch (n) {
+    case 2:
+        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 1) ToggleGear(1, a);
+        break;
+    case 3: a.stickRoll = a.stickPitch = 0; break;
+    case 5:
+        // Bail out: the flight of the aircraft ends, the pilot leaves it and his flight.
+        p.spoken |= 0x80;
+        SendDroneRadio(&p, "Bailing out!");
+        Hooks().EndAircraftFlight(a, -1);
+        BailOutPilot(a);
+        if (group) RemoveGroupMember(group, &p);
+        break;
+    case 6: case 31: Steer(a, p); break;
+    case 10:
+        if (const Aircraft* t = TargetOf(p)) {
+            p.goalX = t->posX;
+            p.goalY = t->posY;
+            p.goalZ = t->altitudeCoarse;
+            if (p.skill > 0) a.autopilotMode |= 16;
+        }
+        break;
+    case 13:
+        a.stickPitch = 0;
+        Steer(a, p);
+        if (a.aiManeuver != 0) a.autopilotMode |= 8;
+        break;
+    case 14:
+        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 2) ToggleGear(2, a);
+        break;
+    case 17: --p.countdown; break;
+    case 19: a.flags = static_cast<int16_t>(a.flags | 0x10); break;
+    case 22:
+        p.goalX = p.startX;
+        p.goalY = p.startY;
+        break;
+    case 24:
+        a.aiManeuver = 0;
+        a.autopilotMode &= ~8;
+        a.throttleLever = 0;
+        break;
+    case 26: {
+        int16_t s, c;
+        SinCosTenths(a.heading, &s, &c);
+        p.goalX = a.posX + static_cast<int32_t>(30000LL * c / 16384);
+        p.goalY = a.posY + static_cast<int32_t>(30000LL * s / 16384);
+        p.goalZ = a.altitudeCoarse;
+        a.throttleLever = 150;
+        break;
+    }
+    case 27:
+        p.waypoint = 1;
+        if (group && group->lastWaypoint >= 1) {
+            GoalFromWaypoint(p, group->waypoints[1]);
+            SpeedFromWaypoint(a, group->waypoints[1]);
+        }
+        break;
+    case 28:
+        // The last waypoint is flown to as well (the plan's final leg).
+        p.waypoint = static_cast<uint8_t>(p.waypoint + 1);
+        if (group && p.waypoint <= group->lastWaypoint) {
+            GoalFromWaypoint(p, group->waypoints[p.waypoint]);
+            SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
+        }
+        break;
+    case 29:
+        if (group && p.waypoint <= group->lastWaypoint) {
+            GoalFromWaypoint(p, group->waypoints[p.waypoint]);
+            SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
+            group->attentiveness = group->baseAttentiveness;
+            for (PilotData* m = group->members; m; m = m->next) m->spoken = 0;
+        }
+        a.autopilotMode &= ~16;
+        break;
+    case 30: {
+        // Density ratio in thousandths at the aircraft's height in metres.
+        const int32_t r = GetDensityRatio(a.altitude / 128);
+        if (r > 0) {
+            const double s = std::sqrt(static_cast<double>(52301824 / r) * 1000.0);
+            a.aiManeuver = static_cast<int16_t>(s > 32767.0 ? 32767 : s);
+        }
+        a.autopilotMode |= 8;
+        break;
+    }
+    case 33: case 34: {
+        int16_t s, c;
+        SinCosTenths(a.heading, &s, &c);
+        p.goalX = a.posX - static_cast<int32_t>(8192LL * c / 16384);
+        p.goalY = a.posY - static_cast<int32_t>(8192LL * s / 16384);
+        p.goalZ = a.altitudeCoarse + (n == 33 ? -1000 : 1000);
+        a.autopilotMode |= 8;
+        a.aiManeuver = static_cast<int16_t>(n == 33 ? 7232 : 19200);
+        break;
+    }
+    case 39: {
+        // Escort: the target is the leader of the group to escort.
+        if (!group) break;
+        group->escortGroupId = p.rendezvous;
+        const AIGroup* escorted = nullptr;
+        for (const AIGroup* g = g_aiGroups; g; g = g->next)
+            if (g->id == static_cast<uint16_t>(p.rendezvous)) {
+                escorted = g;
+                break;
+            }
+        if (escorted && escorted->leader) {
+            p.targetSlot = escorted->leader->slot;
+        } else {
+            if (&a != g_aircraft[0]) SendDroneRadio(&p, "We're unable to locate the other aircraft.");
+            p.targetSlot = -1;
+        }
+        break;
+    }
+    case 36:
+        a.stickPitch = 100;
+        a.stickRoll = 0;
+        a.autopilotMode = 0xb;
+        a.aiManeuver = 19200;
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,33 @@
+// Steering and geometry of the computer pilots, and the per-tick update of one computer
+// pilot. Positions in world units (2 feet), altitudes of the goal in world units, distances
+// in yards (64-bit products: no overflow at any distance the world holds), angles in tenths
+// of a degree; heading 0 flies towards +x, 900 towards +y
+// (the flight model's convention).
+#pragma once
+
+#include <cstdint>
+
+#include "sim/aircraft_table.h"
+
+// World units (2 feet) to yards.
+constexpr int32_t WorldToYards(int64_t units) { return static_cast<int32_t>(units * 2 / 3); }
+
+int32_t DistanceTo3D(const Aircraft& a, int32_t x, int32_t y, int32_t z);
+int32_t DistanceTo2D(const Aircraft& a, int32_t x, int32_t y);
+// Heading from the aircraft to a point (0..3599).
+int16_t HeadingTo(int32_t dx, int32_t dy);
+// Fills goalDistance, relBearing and goalElevation of the pilot from its goal point.
+void GoalGeometry(const Aircraft& a, PilotData& p);
+// Points the aircraft at the pilot's goal: heading hold on the goal heading, pitch to the
+// goal altitude. Does nothing for the player's own aircraft.
+void Steer(Aircraft& a, PilotData& p);
+// Dive angle (tenths, negative down) from the aircraft to its goal; false when the goal is
+// straight below/above or not below the aircraft.
+bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle);
+
+// The per-tick update of one computer pilot: runs its program when its time has come and
+// keeps it steering towards its goal. Returns false when the aircraft is not (or no longer)
+// flown by a computer pilot.
+bool UpdateComputerPilot(Aircraft& a, uint32_t now);
+// The update of every computer-flown aircraft, then the group walk.
+void UpdateComputerPilots(uint32_t now);
