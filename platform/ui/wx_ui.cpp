@@ -973,6 +973,7 @@ void WxUi::CursorChanged() {
   else if (c == IDC_HAND) cursor = wxCursor(wxCURSOR_HAND);
   else if (c == IDC_NO) cursor = wxCursor(wxCURSOR_NO_ENTRY);
   else if (c == IDC_SIZEALL) cursor = wxCursor(wxCURSOR_SIZING);
+  else if (c == IDC_SIZEWE) cursor = wxCursor(wxCURSOR_SIZEWE);
   else if (m->cursors.count(c)) cursor = m->cursors[c];
   else cursor = wxCursor(wxCURSOR_ARROW);
   wxSetCursor(cursor);
