@@ -48,7 +48,9 @@ int32_t GridWidthFromText(const std::string& text, int32_t charWidth, int32_t de
     // A stored width is clamped to something a screen can show, so a damaged profile cannot
     // overflow the sums of the widths.
     pixels = std::clamp(pixels, -1.0e5, 1.0e5);
-    return static_cast<int32_t>(pixels);
+    // Six decimals cannot hold every width exactly (64 / 7 reads back as 63.999999): the
+    // nearest pixel is taken, so a width saved and read back is the width saved.
+    return static_cast<int32_t>(std::floor(pixels + 0.5));
 }
 
 std::string GridSortKey(const std::string& text, int32_t column) {

@@ -27,7 +27,7 @@ inline constexpr const char* kGridboxSection = "Gridbox Settings";
 
 // The profile text of a width: pixels / character width, "%f".
 std::string GridWidthText(int32_t pixels, int32_t charWidth);
-// A width read back: truncate(charWidth * value of the text); the text of the default when
+// A width read back: charWidth * value of the text, to the nearest pixel; the default when
 // the text is not a number.
 int32_t GridWidthFromText(const std::string& text, int32_t charWidth, int32_t defaultPixels);
 // The tab-separated field `column` of a row's text to the end of the text (empty when the

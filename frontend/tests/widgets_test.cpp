@@ -7,6 +7,7 @@
 #include "core/user.h"
 #include "frontend/file_exists_dlg.h"
 #include "frontend/grid_box.h"
+#include "frontend/grid_list.h"
 #include "frontend/hot_spots.h"
 #include "frontend/offline_front.h"
 #include "frontend/online_link.h"
@@ -79,6 +80,9 @@ TEST_F(GridFixture, StoredWidthsAddTheMarginOnEachLoad) {
     grid.AddColumn(0, 20, "Handle", "RosterHandle");
     EXPECT_EQ(grid.GetColumnWidth(0), 73);
     EXPECT_EQ(GridWidthText(73, 7), "10.428571");
+    // Saved and read back, a width keeps its pixels (the margin is added on top once more).
+    EXPECT_EQ(GridWidthFromText(GridWidthText(73, 7), 7, 0), 73);
+    EXPECT_EQ(GridWidthFromText(GridWidthText(64, 7), 7, 0), 64);
     // No stored value: the default (chars x width, at least the title) + 3.
     grid.AddColumn(1, 4, "Location", "");
     EXPECT_EQ(grid.GetDefaultWidth(1), grid.GetColumnWidth(1));
@@ -458,6 +462,101 @@ TEST_F(TextFixture, EntryLine) {
     g_pOnlineRoom = nullptr;
     edit.SendMessage(WM_CHAR, 13);
     EXPECT_EQ(view.lines.size(), 4u);
+}
+
+// ---- Grid list ----
+
+struct ListFixture : GridFixture {
+    CWnd dialog;
+    void SetUp() override {
+        GridFixture::SetUp();
+        dialog.CreateWnd(nullptr, "", RECT{100, 100, 400, 300});
+    }
+};
+
+TEST_F(ListFixture, GroupsCarryFirstAndLastBits) {
+    CGridList list;
+    ASSERT_TRUE(list.Create(RECT{10, 30, 290, 190}, &dialog, 1200));
+    const std::string three[] = {"a", "b", "c"};
+    EXPECT_EQ(list.AddRows(3, three), 0);
+    EXPECT_EQ(list.AddRows(1, three), 3);
+    EXPECT_EQ(list.AddRow("d"), 4);
+    const uint32_t want[] = {1, 0, 2, 3, 3};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list.GetItemData(i), want[i]) << i;
+    int32_t first, last;
+    list.GroupSpan(1, &first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 2);
+    list.GroupSpan(3, &first, &last);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 3);
+    // Selecting the middle row draws all three selected.
+    list.SetCurSel(1);
+    auto canvas = list.Render();
+    const int h = list.GetItemHeight();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(canvas->Pixel(200, row * h + h / 2) & 0xFFFFFF, row < 3 ? CGridList::kRowBackSelected : CGridList::kRowBack)
+            << row;
+}
+
+TEST_F(ListFixture, PictureColumnAndWideningStopAtTheDesktop) {
+    CGridList list;
+    ASSERT_TRUE(list.Create(RECT{10, 30, 290, 190}, &dialog, 1200));
+    list.SetColumnCount(2);
+    list.AddColumn(0, 1064, "", "ListPic");
+    EXPECT_EQ(list.GetColumnWidth(0), 64);  // no margin for pictures
+    EXPECT_EQ(list.GetItemHeight(), 32);
+    // 150 characters of 7 pixels does not fit in 280: list and dialog grow, the dialog to
+    // the desktop width at most.
+    list.AddColumn(1, 150, "Wide", "ListWide");
+    RECT lr, dr;
+    list.GetWindowRect(&lr);
+    dialog.GetWindowRect(&dr);
+    EXPECT_EQ(lr.right - lr.left, 64 + 1050 + 3);
+    int dw = 0, dh = 0;
+    g_User.GetScreenSize(&dw, &dh);
+    EXPECT_EQ(dr.right - dr.left, std::min(300 + 64 + 1053 - 280, dw));
+    ASSERT_NE(list.GetLabel(1), nullptr);
+    EXPECT_EQ(list.GetLabel(1)->GetWindowText(), "Wide");
+}
+
+TEST_F(ListFixture, ResetDeletesKeysAndDestroyDropsEveryPicture) {
+    g_System.GetProfile().WriteProfileString(kGridboxSection, "ListA", "20.0");
+    {
+        CGridList list;
+        list.Create(RECT{10, 30, 290, 190}, &dialog, 1200);
+        list.SetColumnCount(2);
+        list.AddColumn(0, 10, "A", "ListA");
+        list.AddColumn(1, 10, "B", "ListB");
+        EXPECT_EQ(list.GetColumnWidth(0), 143);
+        list.SendMessage(WM_COMMAND, CGridList::kCmdResetWidths);
+        EXPECT_EQ(list.GetColumnWidth(0), list.GetDefaultWidth(0));
+        EXPECT_EQ(Stored("ListA"), "<none>");
+        EXPECT_EQ(GetGridPicture("missing.bmp"), nullptr);  // remembered as missing
+        CGridList other;
+        EXPECT_EQ(GridPictureCount(), 1u);
+    }
+    EXPECT_EQ(GridPictureCount(), 0u);
+}
+
+TEST_F(ListFixture, DragMovesLabelsAndSavesWidths) {
+    g_CharWidth = 10;
+    CGridList list;
+    list.Create(RECT{10, 30, 290, 190}, &dialog, 1200);
+    g_CharWidth = 10;
+    list.SetColumnCount(2);
+    list.AddColumn(0, 5, "", "LA");  // 53
+    list.AddColumn(1, 5, "", "LB");
+    ui.Mouse(list, WM_LBUTTONDOWN, 55, 5);
+    ui.Mouse(list, WM_MOUSEMOVE, 54, 5);
+    ui.Mouse(list, WM_MOUSEMOVE, -100, 5);
+    ui.Mouse(list, WM_LBUTTONUP, -100, 5);
+    EXPECT_EQ(list.GetColumnWidth(0), 5);
+    EXPECT_EQ(list.GetColumnWidth(1), 101);
+    EXPECT_EQ(Stored("LB"), GridWidthText(101, 10));
+    RECT label;
+    list.GetLabel(1)->GetWindowRect(&label);
+    EXPECT_EQ(label.left, 10 + 5 + 3);
 }
 
 }  // namespace
