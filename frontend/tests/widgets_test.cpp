@@ -45,10 +45,12 @@ struct GridFixture : ::testing::Test {
     RecordingParent parent;
     CGridBox grid;
     int32_t savedCharWidth = g_CharWidth, savedTextHeight = g_TextHeight;
+    double savedScale = g_CharWidthScale;
     void SetUp() override {
         RegisterShellStrings();
         ASSERT_TRUE(g_System.InitDirectories());
         g_User.LoadSettings();
+        g_CharWidthScale = 1.0;  // a grid list sets the character width from it
         g_CharWidth = 7;
         g_TextHeight = 16;
         parent.grid = &grid;
@@ -59,6 +61,7 @@ struct GridFixture : ::testing::Test {
     void TearDown() override {
         g_CharWidth = savedCharWidth;
         g_TextHeight = savedTextHeight;
+        g_CharWidthScale = savedScale;
     }
     std::string Stored(const std::string& key) {
         return g_System.GetProfile().GetProfileString(kGridboxSection, key, "<none>");

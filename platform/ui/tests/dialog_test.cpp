@@ -406,3 +406,26 @@ TEST(FileDialogs, ChosenPathsAndCancel) {
   EXPECT_TRUE(BrowseForDirectory(nullptr, "Films", dir));
   EXPECT_EQ(dir, "/data/films");
 }
+
+TEST(DialogUnits, BaseUnitsAndMapping) {
+  int bx = 0, by = 0;
+  // 52 letters 312 pixels wide: (12 + 1) / 2 = 6 across; the character height down.
+  DialogBaseUnits(312, 13, &bx, &by);
+  EXPECT_EQ(bx, 6);
+  EXPECT_EQ(by, 13);
+  struct Case {
+    RECT dlu, px;
+  };
+  const Case cases[] = {
+      {{0, 0, 4, 8}, {0, 0, 6, 13}},
+      {{81, 76, 206, 90}, {122, 124, 309, 146}},  // rounded to the nearest pixel
+      {{-4, -8, 0, 0}, {-6, -13, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = MapDialogRect(c.dlu, bx, by);
+    EXPECT_EQ(r.left, c.px.left);
+    EXPECT_EQ(r.top, c.px.top);
+    EXPECT_EQ(r.right, c.px.right);
+    EXPECT_EQ(r.bottom, c.px.bottom);
+  }
+}
