@@ -30,10 +30,9 @@ public:
 }  // namespace
 
 TEST(WidgetsWindow, GridBoxRoomIsDrawnAndDragged) {
-    testsupport::CoreSandbox box;  // the widths and sort column go to a profile of its own
-    ASSERT_TRUE(g_System.InitDirectories());
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
+    testsupport::CoreSandbox box;  // the widths and sort column go to a profile of its own
     g_CharWidth = 7;
     g_TextHeight = 16;
     TestRoom room;
