@@ -54,6 +54,7 @@ inline constexpr uint32_t BuddyInt = 1u << 10;  // up-down: shows its position i
 inline constexpr uint32_t Centre = 1u << 11;    // static text centred
 inline constexpr uint32_t PushLike = 1u << 12;  // check box drawn as a button
 inline constexpr uint32_t Right = 1u << 13;     // static text right-aligned
+inline constexpr uint32_t Wrap = 1u << 14;      // up-down: past one end goes to the other
 }  // namespace Style
 
 namespace DialogStyle {

@@ -429,3 +429,31 @@ TEST(DialogUnits, BaseUnitsAndMapping) {
     EXPECT_EQ(r.bottom, c.px.bottom);
   }
 }
+
+TEST(DialogControls, UpDownStartsFromTheTypedValueAndCanWrap) {
+  HeadlessUi ui;
+  static const DialogResource kAltitude{900, "Altitude", {
+      {Control::Edit, 1, "Altitude"},
+      {Control::UpDown, 2, "", Style::BuddyInt},
+      {Control::Edit, 3, "Hour"},
+      {Control::UpDown, 4, "", Style::BuddyInt | Style::Wrap},
+  }};
+  CDialog dlg(kAltitude);
+  ASSERT_TRUE(dlg.Create());
+  CSpinButtonCtrl(&dlg, 2).SetRange(0, 30000);
+  CSpinButtonCtrl(&dlg, 4).SetRange(0, 23);
+  ui.Type(dlg, 1, "6500");
+  ui.Spin(dlg, 2, 1);
+  EXPECT_EQ(CSpinButtonCtrl(&dlg, 2).GetPos(), 6501);
+  EXPECT_EQ(dlg.GetDlgItemText(1), "6501");
+  struct Case {
+    const char* typed;
+    int delta, pos;
+  };
+  const Case cases[] = {{"23", 1, 0}, {"0", -1, 23}, {"12", 1, 13}, {"99", 1, 0}};  // 99 reads as 23
+  for (const Case& c : cases) {
+    ui.Type(dlg, 3, c.typed);
+    ui.Spin(dlg, 4, c.delta);
+    EXPECT_EQ(CSpinButtonCtrl(&dlg, 4).GetPos(), c.pos) << c.typed;
+  }
+}
