@@ -206,6 +206,7 @@ int CGameApp::ExitInstance() {
     // The open document is closed with its frame before the frame goes.
     if (CDocument* doc = g_System.GetDocument()) doc->OnCloseDocument();
     ClearHostSendPath();
+    if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
     if (m_pMainFrame) {
         m_pMainFrame->ShutdownLink();
         if (m_pMainFrame->IsWindow()) m_pMainFrame->DestroyWindow();

@@ -6,6 +6,7 @@
 #include "frontend/about_dlg.h"
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
+#include "frontend/rename_film_dialog.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
@@ -84,8 +85,8 @@ void COfflineRoom::Enter() {
     if (doc) doc->SetRoomsSetUp();
     m_bActive = 1;
     g_bShowAllLabels = 0;
-    // Films recorded since the last entry are offered for renaming by the film module,
-    // which is not part of the program yet: there are none.
+    // Films recorded since the last entry are offered for renaming, one after the other.
+    OfferRecordedFilms();
 }
 
 void COfflineRoom::OnDraw() {

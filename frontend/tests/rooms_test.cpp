@@ -6,6 +6,7 @@
 #include "frontend/game_app.h"
 #include "frontend/hot_spots.h"
 #include "frontend/main_airfield.h"
+#include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/opening.h"
 #include "frontend/setup_rooms.h"
@@ -78,6 +79,10 @@ struct RoomsFixture : ::testing::Test {
         RegisterShellStrings();
         ASSERT_TRUE(g_System.InitDirectories());
         g_User.LoadSettings();
+    }
+    void TearDown() override {
+        // The Guide the rooms opened goes with the window layer of the test.
+        if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
     }
 };
 

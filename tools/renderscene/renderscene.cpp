@@ -1,9 +1,13 @@
 // Renders a test scene with the software renderer and writes it as a PNG file, so that a
 // person can look at what the rasterizer, the pipeline and the pixel routines draw:
 //   renderscene [output.png] [width height]
+//   renderscene --shape <folder> <shape type> [output.png] [heading pitch]
 // The scene: sky and ground, a field of lit terrain quads seen from a cockpit camera, a lit
 // pyramid with its shadow, an affine and a perspective textured wall, a dithered Gouraud
 // panel, a gunsight drawn with lines, a text label and a run-length instrument picture.
+// With --shape: the object shape of a shape type read from the shape files and texture
+// sheets of a folder (the generated shape set, for example), on sky and ground.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +16,10 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
+#include "core/world_files.h"
+#include "render/object_draw.h"
+#include "render/object_shapes.h"
+#include "render/shape_textures.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/camera.h"
@@ -180,9 +188,58 @@ void DrawLabel(uint8_t* bits, int32_t stride, int32_t x, int32_t y, const char* 
                    offsets.data(), 4, 5, data.data(), bits, stride);
 }
 
+// Draws one object shape of the folder's shape set; returns the exit code.
+int DrawShapeFromFile(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "renderscene --shape <folder> <shape type> [output.png] [heading pitch]\n");
+        return 2;
+    }
+    const std::string folder = argv[2];
+    const int32_t type = std::atoi(argv[3]);
+    const std::string out = argc > 4 ? argv[4] : "shape.png";
+    const int32_t heading = argc > 6 ? std::atoi(argv[5]) : 3150;
+    const int32_t pitch = argc > 6 ? std::atoi(argv[6]) : 0;
+    SetWorldFileOpener([folder](const std::string& name, const char* mode) {
+        return std::fopen((folder + "/" + name).c_str(), mode);
+    });
+    const int32_t width = 320, height = 240;
+    std::vector<uint8_t> pixels(size_t(width) * height, 0);
+    SetRenderViewport(0, 0, width, height, width, height, pixels.data(), 1);
+    for (int32_t y = 0; y < height; ++y)
+        std::memset(&pixels[size_t(y) * width], y < height / 2 ? 0x7C - y * 4 / height : 0x49, size_t(width));
+    // World x forward, y left, z up is camera space; the eye at the origin.
+    FixedMatrixIdentity(g_ViewContext.viewMatrix);
+    for (int32_t& e : g_ViewContext.terrainEye) e = 0;
+    InitTextureCache();
+    ObjectShape* shape = LoadObjectShape(type);
+    if (!shape) {
+        std::fprintf(stderr, "renderscene: shape type %d cannot be read (error %d)\n", type, g_ObjectShapeError);
+        return 1;
+    }
+    int32_t radius = 1;
+    for (const ShapePoint& p : shape->levels[0]->points)
+        radius = std::max({radius, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    g_ObjectDraw = DefaultObjectDrawSettings();
+    ShapeDrawObject object;
+    object.shapeType = int16_t(type);
+    object.heading = int16_t(heading);
+    object.pitch = int16_t(pitch);
+    object.x = radius * 5 / 2;
+    object.z = -radius;
+    DrawShapeSoftware(object, g_ViewContext, 0x10000);
+    if (!gfx::WriteIndexedPng(out, pixels.data(), width, height, width, ScenePalette())) {
+        std::fprintf(stderr, "renderscene: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: shape type %d, %d faces drawn, %d textured\n", out.c_str(), type, g_LastObjectDraw.faces,
+                g_LastObjectDraw.textured);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--shape") return DrawShapeFromFile(argc, argv);
     const std::string out = argc > 1 ? argv[1] : "scene.png";
     const int32_t width = argc > 3 ? std::atoi(argv[2]) : 320;
     const int32_t height = argc > 3 ? std::atoi(argv[3]) : 240;

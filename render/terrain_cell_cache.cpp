@@ -1,0 +1,352 @@
+#include "render/terrain_cell_cache.h"
+
+#include "core/game_random.h"
+#include "core/terrain.h"
+
+TerrainCache g_TerrainCache;
+int32_t g_TerrainCacheHandle = -1;
+
+namespace {
+
+int32_t DefaultTestZone(int32_t x, int32_t y) { return TRNL_TestZoneMap(x, y); }
+
+bool DefaultAlloc(int32_t cell, int32_t* index) {
+    DynamicObject* object = nullptr;
+    if (TRNL_AllocObject(g_TerrainCacheHandle, index, &object) != TRNL_OK || !object) return false;
+    object->appID = 7;
+    object->data = &g_TerrainCache.cells[size_t(cell)];
+    return true;
+}
+
+void DefaultFree(int32_t index) { TRNL_FreeObject(g_TerrainCacheHandle, index); }
+
+TerrainCacheHooks g_Hooks{DefaultTestZone, DefaultAlloc, DefaultFree};
+
+int32_t Half() { return g_TerrainCache.half > 0 ? g_TerrainCache.half : 1; }
+
+void FreshCell(TerrainCacheCell& cell, int32_t x, int32_t y) {
+    cell.x = x;
+    cell.y = y;
+    cell.pointX = x + int32_t(GameRandom(uint32_t(Half())));
+    cell.pointY = y + int32_t(GameRandom(uint32_t(Half())));
+    cell.visible = g_Hooks.testZone && g_Hooks.testZone(cell.pointX, cell.pointY) ? 0 : 1;
+}
+
+TerrainCacheCell& Cell(int r, int c) { return g_TerrainCache.cells[size_t(r * kCacheGrid + c)]; }
+
+}  // namespace
+
+// Each pattern is a 16 x 16 grid in rows of 16: '0' empty ground, a letter the seed of one
+// object, the digit '1' the cells claimed by the first seed in reading order, '2' those of
+// the second.
+const char* const g_ScatterPatterns[kScatterPatternCount] = {
+    // pattern 0
+    "0000000000000000"
+    "0t11111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000B22220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 1
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 2
+    "0000000000000000"
+    "0u11111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000C22220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 3
+    "0000000000000000"
+    "0v11111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000D22220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 4
+    "0000000000000000"
+    "0000000000000000"
+    "00h1111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 5
+    "0000000000000000"
+    "0000000000000000"
+    "00i1111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 6
+    "0000000000000000"
+    "0000000000000000"
+    "00j1111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 7
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 8
+    "000000V111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111110000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0B22220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 9
+    "000000W111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111110000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0C22220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+    // pattern 10
+    "000000X111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111110000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0D22220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000",
+};
+
+void SetTerrainCacheHooks(const TerrainCacheHooks& hooks) { g_Hooks = hooks; }
+
+void ResetTerrainCache(int32_t cellExponent, int32_t tileExponent) {
+    TerrainCache& t = g_TerrainCache;
+    for (TerrainCacheCell& c : t.cells)
+        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
+    t = TerrainCache{};
+    t.cellExponent = cellExponent;
+    t.tileExponent = tileExponent;
+    t.cellSize = 1 << cellExponent;
+    t.half = t.cellSize / 2;
+    t.cellsPerTile = 1 << (tileExponent - cellExponent);
+}
+
+void SetTerrainCacheAnchor(int32_t x, int32_t y, int32_t height) {
+    g_TerrainCache.anchorX = x;
+    g_TerrainCache.anchorY = y;
+    g_TerrainCache.anchorHeight = height;
+}
+
+bool FillTerrainCacheCell() {
+    TerrainCache& t = g_TerrainCache;
+    // Objects of an earlier fill (complete or not) are released before new ones are taken.
+    for (TerrainCacheCell& c : t.cells) {
+        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
+        c.object = -1;
+    }
+    for (int i = 0; i < kCacheGrid; ++i)
+        for (int j = 0; j < kCacheGrid; ++j) {
+            TerrainCacheCell& c = Cell(i, j);
+            FreshCell(c, (j - 4) * t.cellSize + t.anchorX, (4 - i) * t.cellSize + t.anchorY);
+            int32_t index = -1;
+            if (!g_Hooks.allocObject || !g_Hooks.allocObject(i * kCacheGrid + j, &index)) {
+                for (TerrainCacheCell& d : t.cells) {
+                    if (d.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(d.object);
+                    d.object = -1;
+                }
+                t.filled = false;
+                return false;
+            }
+            c.object = index;
+        }
+    t.filled = true;
+    return true;
+}
+
+void UpdateTerrainCache() {
+    TerrainCache& t = g_TerrainCache;
+    if (t.anchorX < 0 || t.anchorY < 0 || t.anchorHeight < 0) return;
+    if (!t.filled) {
+        FillTerrainCacheCell();
+        return;
+    }
+    const int32_t e = t.cellExponent;
+    const TerrainCacheCell& centre = Cell(4, 4);
+    const int32_t dx = (t.anchorX >> e) - (centre.x >> e);
+    const int32_t dy = (t.anchorY >> e) - (centre.y >> e);
+    // Each grid slot keeps its object (whose data points at the slot); only the cells'
+    // contents move.
+    std::array<int32_t, kCacheGrid * kCacheGrid> objects;
+    for (size_t k = 0; k < objects.size(); ++k) objects[k] = t.cells[k].object;
+    if (dy > 0) {  // north: rows move south, a new row 0
+        for (int j = 0; j < kCacheGrid; ++j) {
+            for (int i = 8; i > 0; --i) Cell(i, j) = Cell(i - 1, j);
+            FreshCell(Cell(0, j), Cell(1, j).x, Cell(1, j).y + t.cellSize);
+        }
+    } else if (dy < 0) {
+        for (int j = 0; j < kCacheGrid; ++j) {
+            for (int i = 0; i < 8; ++i) Cell(i, j) = Cell(i + 1, j);
+            FreshCell(Cell(8, j), Cell(7, j).x, Cell(7, j).y - t.cellSize);
+        }
+    }
+    if (dx > 0) {  // east: columns move west, a new column 8
+        for (int i = 0; i < kCacheGrid; ++i) {
+            for (int j = 0; j < 8; ++j) Cell(i, j) = Cell(i, j + 1);
+            FreshCell(Cell(i, 8), Cell(i, 7).x + t.cellSize, Cell(i, 7).y);
+        }
+    } else if (dx < 0) {
+        for (int i = 0; i < kCacheGrid; ++i) {
+            for (int j = 8; j > 0; --j) Cell(i, j) = Cell(i, j - 1);
+            FreshCell(Cell(i, 0), Cell(i, 1).x - t.cellSize, Cell(i, 1).y);
+        }
+    }
+    for (size_t k = 0; k < objects.size(); ++k) t.cells[k].object = objects[k];
+}
+
+std::vector<ZoneScatterObject> RebuildTerrainObjectList(int32_t column, int32_t row, int32_t pattern,
+                                                        uint8_t* zoneBits) {
+    std::vector<ZoneScatterObject> objects;
+    if (!zoneBits || pattern < 0 || pattern >= kScatterPatternCount) return objects;
+    const TerrainCache& t = g_TerrainCache;
+    const char* p = g_ScatterPatterns[pattern];
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv";
+    int32_t seed = 0;
+    for (int32_t pos = 0; pos < 256; ++pos) {
+        const char ch = p[pos];
+        if (ch <= 64) continue;
+        const char digit = char('1' + seed++);
+        int32_t claimed[50];
+        int32_t count = 0;
+        for (int32_t q = 0; q < 256 && count < 50; ++q)
+            if (p[q] == digit) claimed[count++] = q;
+        bool blocked = count == 0;
+        for (int32_t k = 0; k < count && !blocked; ++k) blocked = zoneBits[claimed[k]] != 0;
+        if (blocked) continue;
+        int32_t k = 0;
+        while (kLetters[k] && kLetters[k] != ch) ++k;
+        if (!kLetters[k]) continue;
+        const int32_t n = t.cellsPerTile > 0 ? t.cellsPerTile : 16;
+        ZoneScatterObject o;
+        o.type = k / 16;
+        o.angle = ((k / 4) % 4) * 8190;
+        o.sizeClass = (k % 4) * 256;
+        o.x = ((column + n * n) << t.tileExponent) + (pos % n) * t.cellSize + t.half;
+        o.y = ((row + n * n) << t.tileExponent) + (pos / n) * t.cellSize + t.half;
+        objects.push_back(o);
+        zoneBits[pos] = 1;
+        for (int32_t c = 0; c < count; ++c) zoneBits[claimed[c]] = 1;
+    }
+    return objects;
+}

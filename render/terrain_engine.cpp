@@ -1,0 +1,57 @@
+#include "render/terrain_engine.h"
+
+#include <map>
+#include <vector>
+
+#include "core/terrain.h"
+#include "render/block_geometry.h"
+#include "render/view_setup.h"
+
+namespace {
+
+class ShapeTerrainEngine : public TerrainEngine {
+public:
+    int32_t LoadBlockShape(int32_t number, BlockShape** shape) override { return ::LoadBlockShape(number, shape); }
+
+    bool GetShapeGeometry(const BlockShape* shape, ShapeGeometry* out) override {
+        auto it = geometry_.find(shape);
+        if (it == geometry_.end()) {
+            Entry e;
+            if (!CopyBlockGeometry(shape, &e.copy)) return false;
+            for (size_t f = 0; f < e.copy.faces.size(); ++f) {
+                ::ShapeFace face;
+                face.vertexIndices = e.copy.faces[f].data();
+                face.vertexCount = int32_t(e.copy.faces[f].size());
+                for (int k = 0; k < 3; ++k) face.normal[k] = e.copy.normals[f][size_t(k)];
+                e.faces.push_back(face);
+            }
+            it = geometry_.emplace(shape, std::move(e)).first;
+        }
+        out->vertices = it->second.copy.vertices.data();
+        out->vertexCount = int32_t(it->second.copy.vertices.size() / 6);
+        out->faces = it->second.faces.data();
+        out->faceCount = int32_t(it->second.faces.size());
+        return true;
+    }
+
+    void FlushBlockShapeCache() override {
+        geometry_.clear();
+        ::FlushBlockShapeCache();
+    }
+
+    int32_t Hardware3D() override { return g_Hardware3D; }
+
+private:
+    struct Entry {
+        BlockGeometryCopy copy;
+        std::vector<::ShapeFace> faces;
+    };
+    std::map<const BlockShape*, Entry> geometry_;
+};
+
+}  // namespace
+
+TerrainEngine* GetShapeTerrainEngine() {
+    static ShapeTerrainEngine engine;
+    return &engine;
+}
