@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_check.h"
 #include "core/game_clock.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
@@ -152,11 +153,10 @@ void ShareOfTick(benchmark::State& state, double seconds) {
 // The stream geometry is the same every tick (the aircraft hold still, every burst ages
 // by one), so one reference tick of the same table gives the count every tick must show.
 void Check(const char* what, int hits, int expected) {
-    if (hits != expected || expected == 0) {
+    if (hits != expected || expected == 0)
         std::fprintf(stderr, "weapons_bench: %s counted %d shooters hitting, the reference %d\n",
                      what, hits, expected);
-        std::abort();
-    }
+    BenchCheck(hits == expected && expected != 0, what);
 }
 
 void BM_WeaponsTick81Aircraft(benchmark::State& state) {
@@ -166,12 +166,9 @@ void BM_WeaponsTick81Aircraft(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(table.Step());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Check("the hit test", table.lastHits, expected);
-    for (int slot = 0; slot < kAircraftSlots; ++slot) {
-        if (BulletCount(g_aircraft[slot]->bulletState.ring) != kBulletRingEntries) {
-            std::fprintf(stderr, "weapons_bench: ring %d is not full\n", slot);
-            std::abort();
-        }
-    }
+    for (int slot = 0; slot < kAircraftSlots; ++slot)
+        BenchCheck(BulletCount(g_aircraft[slot]->bulletState.ring) == kBulletRingEntries,
+                   "every bullet ring full");
     ShareOfTick(state, seconds);
 }
 BENCHMARK(BM_WeaponsTick81Aircraft);

@@ -171,7 +171,7 @@ inline constexpr int32_t PLACEMENT_DESTROYED = 0x2;
 
 struct BlockShape;  // a loaded block shape, owned by the 3D engine
 
-struct ShapeFace {
+struct ProbeFace {
     const int32_t* vertexIndices = nullptr;
     int32_t vertexCount = 0;
     int32_t normal[3] = {};
@@ -181,7 +181,7 @@ struct ShapeFace {
 struct ShapeGeometry {
     const int32_t* vertices = nullptr;
     int32_t vertexCount = 0;
-    const ShapeFace* faces = nullptr;
+    const ProbeFace* faces = nullptr;
     int32_t faceCount = 0;
 };
 

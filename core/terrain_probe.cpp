@@ -63,7 +63,7 @@ void FaceTest(const ShapeGeometry& g, const int32_t* matrix, const Segment& seg,
     std::vector<int32_t> v(static_cast<size_t>(g.vertexCount) * 6);
     TransformVertices(g.vertices, v.data(), g.vertexCount, matrix);
     for (int32_t f = 0; f < g.faceCount; ++f) {
-        const ShapeFace& face = g.faces[f];
+        const ProbeFace& face = g.faces[f];
         if (face.vertexCount < 3 || !face.vertexIndices) continue;
         bool valid = true;
         for (int32_t k = 0; k < face.vertexCount; ++k)

@@ -1,6 +1,4 @@
-// The geometry of a loaded block shape as plain arrays, for the terrain library's probes
-// (kept apart from the shape records so that the terrain library's own face record and the
-// renderer's do not meet in one file).
+// The geometry of a loaded block shape as plain arrays, for the terrain library's probes.
 #pragma once
 
 #include <array>

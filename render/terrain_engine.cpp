@@ -19,7 +19,7 @@ public:
             Entry e;
             if (!CopyBlockGeometry(shape, &e.copy)) return false;
             for (size_t f = 0; f < e.copy.faces.size(); ++f) {
-                ::ShapeFace face;
+                ::ProbeFace face;
                 face.vertexIndices = e.copy.faces[f].data();
                 face.vertexCount = int32_t(e.copy.faces[f].size());
                 for (int k = 0; k < 3; ++k) face.normal[k] = e.copy.normals[f][size_t(k)];
@@ -44,7 +44,7 @@ public:
 private:
     struct Entry {
         BlockGeometryCopy copy;
-        std::vector<::ShapeFace> faces;
+        std::vector<::ProbeFace> faces;
     };
     std::map<const BlockShape*, Entry> geometry_;
 };

@@ -1,6 +1,7 @@
 // Guns and bullets: weapon state, the bullet and tracer rings, firing, the hit tests
 // against aircraft, other players' aircraft and the ground, the trigger, turrets and the
 // display of other players' gun fire.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -489,10 +490,17 @@ struct Box {
     int32_t lo[3], hi[3];
     static Box Of(const Vec& p) { return Box{{p.x, p.y, p.z}, {p.x, p.y, p.z}}; }
     void Add(const Vec& p) {
-        const int32_t v[3] = {p.x, p.y, p.z};
+        lo[0] = std::min(lo[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        lo[2] = std::min(lo[2], p.z);
+        hi[0] = std::max(hi[0], p.x);
+        hi[1] = std::max(hi[1], p.y);
+        hi[2] = std::max(hi[2], p.z);
+    }
+    void Add(const Box& b) {
         for (int k = 0; k < 3; ++k) {
-            if (v[k] < lo[k]) lo[k] = v[k];
-            if (v[k] > hi[k]) hi[k] = v[k];
+            lo[k] = std::min(lo[k], b.lo[k]);
+            hi[k] = std::max(hi[k], b.hi[k]);
         }
     }
     bool Near(const Vec& p, int32_t margin) const {
@@ -616,32 +624,40 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const bool modeA = (a.flags & kAircraftComputer) != 0;
     const bool modeB = !modeA && (g_flightOptions & kOptGroundDynamicHits);
     const Vec shooter{a.fineX, a.fineY, FineZ(a)};
-    // The points of the stream in world units, and the box around them.
+    // The points of the stream in world units, a box around each block of segments (a
+    // block's box holds the point before it) and the box of the whole stream.
+    constexpr int kBlock = 16;  // segments per block of the coarse pass
+    constexpr int kBlocks = (kBulletRingEntries + kBlock - 1) / kBlock;
     std::array<Vec, kBulletRingEntries> wpts;
     const Vec w0{p0.x / 16, p0.y / 16, p0.z / 16};
-    Box stream = Box::Of(w0);
     for (int i = first; i < m; ++i) {
         const Vec p = pts[static_cast<size_t>(i)];
         wpts[static_cast<size_t>(i)] = Vec{p.x / 16, p.y / 16, p.z / 16};
-        stream.Add(wpts[static_cast<size_t>(i)]);
     }
-    Vec wprev = w0;
-    constexpr int kBlock = 8;  // segments per block of the coarse pass
-    int curBlock = -1;
-    uint64_t blockNear[2] = {0, 0};
+    const int nBlocks = m > first ? (m - first + kBlock - 1) / kBlock : 0;
+    std::array<Box, kBlocks> blocks;
+    Box stream = Box::Of(w0);
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        const int start = first + blk * kBlock;
+        const int end = start + kBlock < m ? start + kBlock : m;
+        Box bb = Box::Of(start == first ? w0 : wpts[static_cast<size_t>(start - 1)]);
+        for (int j = start; j < end; ++j) bb.Add(wpts[static_cast<size_t>(j)]);
+        blocks[static_cast<size_t>(blk)] = bb;
+        stream.Add(bb);
+    }
     // The targets that can be near the stream at all (a target farther from every segment
     // than its radius and a margin for the rounding of the stepped test cannot be hit).
     struct Candidate {
         int index;
         Vec pos;        // fine units
-        Vec world;      // world units
         int64_t rho;    // hit radius
-        int64_t r2;     // squared radius x factor
-        int32_t margin; // world units
+        int64_t sd;     // squared distance from the shooter (world units)
+        int64_t reach;  // the hit distance squared: radius x factor, at most sd
     };
     std::array<Candidate, kPlayerSlotMax> cand;
-    // The same positions and margins side by side for the per-segment pass.
+    // The world positions and margins side by side for the coarse passes.
     std::array<int32_t, kPlayerSlotMax> cx, cy, cz, cm;
+    std::array<uint32_t, kPlayerSlotMax> ux, uy, uz;  // positions + margin, unsigned
     int nc = 0;
     auto consider = [&](int index, const Vec& pos, int64_t rho, int64_t r) {
         // A radius beyond 1024 can hit from anywhere (the far rule's fixed distance).
@@ -652,7 +668,13 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             cy[static_cast<size_t>(nc)] = world.y;
             cz[static_cast<size_t>(nc)] = world.z;
             cm[static_cast<size_t>(nc)] = margin;
-            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, world, rho, r * r, margin};
+            ux[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.x) + static_cast<uint32_t>(margin);
+            uy[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.y) + static_cast<uint32_t>(margin);
+            uz[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.z) + static_cast<uint32_t>(margin);
+            const int64_t sd = Sq((pos.x - shooter.x) / 16) + Sq((pos.y - shooter.y) / 16) +
+                               Sq((pos.z - shooter.z) / 16);
+            const int64_t r2 = r * r;
+            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, rho, sd, sd < r2 ? sd : r2};
         }
     };
     if (modeA) {
@@ -679,37 +701,26 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         if (s < 64) hitMask |= uint64_t{1} << s;
         else hitMask2 |= uint64_t{1} << (s - 64);
     };
-    for (int i = first; i < m; ++i) {
+    // The hit tests of segment i, from P0 (newer) to P1, against the candidates near its block.
+    uint64_t blockNear[2] = {0, 0};
+    auto segmentTest = [&](int i, const Vec& p0, const Vec& p1) {
         const uint16_t station = stations[static_cast<size_t>(i)];
-        const Vec p1 = pts[static_cast<size_t>(i)];
-        const Vec d{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
-        const int64_t len = Sq(d.x) + Sq(d.y) + Sq(d.z);
         const bool oldest = i == m - 1;
-        const bool longSegment = std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512;
-        if (len != 0 && !modeB && !longSegment) {
-            Box seg = Box::Of(wprev);
+        // The segment's offset and squared length: a zero-length or long segment is not
+        // tested against aircraft.
+        Vec d{0, 0, 0};
+        int64_t len = 0;
+        auto measure = [&] {
+            d = Vec{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
+            len = Sq(d.x) + Sq(d.y) + Sq(d.z);
+            return len != 0 &&
+                   !(std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512);
+        };
+        if (!modeB) {
+            // Measured only once a candidate lies near the segment's box.
+            bool measured = false;
+            Box seg = Box::Of(i == first ? w0 : wpts[static_cast<size_t>(i - 1)]);
             seg.Add(wpts[static_cast<size_t>(i)]);
-            // Candidates near the block of segments this one belongs to (refreshed at each
-            // block), then near the segment itself.
-            if ((i - first) / kBlock != curBlock) {
-                curBlock = (i - first) / kBlock;
-                const int start = first + curBlock * kBlock;
-                const int end = start + kBlock < m ? start + kBlock : m;
-                Box bb = Box::Of(start == first ? w0 : wpts[static_cast<size_t>(start - 1)]);
-                for (int j = start; j < end; ++j) bb.Add(wpts[static_cast<size_t>(j)]);
-                blockNear[0] = blockNear[1] = 0;
-                for (int k = 0; k < nc; ++k) {
-                    const int64_t mk = cm[static_cast<size_t>(k)];
-                    const bool in =
-                        (static_cast<uint64_t>(cx[static_cast<size_t>(k)] - (bb.lo[0] - mk)) <=
-                            static_cast<uint64_t>(bb.hi[0] - bb.lo[0] + 2 * mk)) &
-                        (static_cast<uint64_t>(cy[static_cast<size_t>(k)] - (bb.lo[1] - mk)) <=
-                            static_cast<uint64_t>(bb.hi[1] - bb.lo[1] + 2 * mk)) &
-                        (static_cast<uint64_t>(cz[static_cast<size_t>(k)] - (bb.lo[2] - mk)) <=
-                            static_cast<uint64_t>(bb.hi[2] - bb.lo[2] + 2 * mk));
-                    blockNear[k >> 6] |= static_cast<uint64_t>(in) << (k & 63);
-                }
-            }
             for (int word = 0; word < 2; ++word) {
               for (uint64_t bits = blockNear[word]; bits != 0; bits &= bits - 1) {
                 const int k = word * 64 + __builtin_ctzll(bits);
@@ -718,15 +729,16 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                                   cz[static_cast<size_t>(k)]},
                               cm[static_cast<size_t>(k)]))
                     continue;
+                if (!measured) {
+                    if (!measure()) return;
+                    measured = true;
+                }
                 const Candidate& c = cand[static_cast<size_t>(k)];
                 if (wasHit(c.index)) continue;
                 int64_t vlen;
                 const int64_t d2 = SegmentDistance(p0, p1, d, len, c.pos, oldest, &vlen);
-                int64_t r2 = c.r2;
-                const int64_t sd = Sq((c.pos.x - shooter.x) / 16) + Sq((c.pos.y - shooter.y) / 16) +
-                                   Sq((c.pos.z - shooter.z) / 16);
-                if (sd < r2) r2 = sd;
-                if (d2 > r2) continue;
+                const int64_t sd = c.sd;
+                if (d2 > c.reach) continue;
                 markHit(c.index);
                 anyHit = true;
                 const int sev = Severity(d2, c.rho);
@@ -755,11 +767,10 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                     }
                     if (g_weaponSettings.detailFlags & 1) WHooks().HitFlash(s, nowU + 20);
                 }
-                goto segmentDone;  // the first hit of the segment ends its test
+                return;  // the first hit of the segment ends its test
               }
             }
-          segmentDone:;
-        } else if (len != 0 && modeB) {
+        } else if (measure() || len != 0) {
             // Dynamic objects along the segment: radius x 3, x 2, x 1.
             static const int32_t modes[3] = {0x190, 0x150, 0x110};
             std::array<int, kPlayerSlotMax> sev;
@@ -800,9 +811,38 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                 }
             }
         }
-        GroundTest(p0, p1);
-        p0 = p1;
-        wprev = wpts[static_cast<size_t>(i)];
+    };
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        const int start = first + blk * kBlock;
+        const int end = start + kBlock < m ? start + kBlock : m;
+        // The candidates near this block; the segments of a block near none only take
+        // the ground test.
+        blockNear[0] = blockNear[1] = 0;
+        if (nc > 0) {
+            // A target lies within a box widened by its margin when its offset from the
+            // widened low corner, taken unsigned, is at most the widened extent (world
+            // units and margins keep both within 32 bits).
+            const Box& bb = blocks[static_cast<size_t>(blk)];
+            const uint32_t lx = static_cast<uint32_t>(bb.lo[0]), ly = static_cast<uint32_t>(bb.lo[1]),
+                           lz = static_cast<uint32_t>(bb.lo[2]);
+            const uint32_t ex = static_cast<uint32_t>(bb.hi[0]) - lx,
+                           ey = static_cast<uint32_t>(bb.hi[1]) - ly,
+                           ez = static_cast<uint32_t>(bb.hi[2]) - lz;
+            for (int k = 0; k < nc; ++k) {
+                const size_t kk = static_cast<size_t>(k);
+                const uint32_t m2 = 2 * static_cast<uint32_t>(cm[kk]);
+                const bool in = (ux[kk] - lx <= ex + m2) & (uy[kk] - ly <= ey + m2) &
+                                (uz[kk] - lz <= ez + m2);
+                blockNear[k >> 6] |= static_cast<uint64_t>(in) << (k & 63);
+            }
+        }
+        const bool test = modeB || (blockNear[0] | blockNear[1]) != 0;
+        for (int i = start; i < end; ++i) {
+            const Vec p1 = pts[static_cast<size_t>(i)];
+            if (test) segmentTest(i, p0, p1);
+            GroundTest(p0, p1);
+            p0 = p1;
+        }
     }
     BulletRingExpire(ring, now);
     a.bulletState.hitThisTest = anyHit ? 1 : 0;

@@ -80,15 +80,15 @@ void RemoveTarget(int id) {
 
 int FindTargetSlot(int id) {
     const uint32_t now = g_gameTick;
-    int freeRec = -1;
+    // The record of the id; else the last free record; else the oldest one is evicted.
+    if (id != 0)
+        for (int i = 0; i < kTargetRecords; ++i)
+            if (g_targets[static_cast<size_t>(i)].id == id) return i;
+    for (int i = kTargetRecords - 1; i >= 0; --i)
+        if (g_targets[static_cast<size_t>(i)].id == 0) return i;
     uint32_t oldest = now;
-    for (int i = 0; i < kTargetRecords; ++i) {
-        const TargetRecord& r = g_targets[static_cast<size_t>(i)];
-        if (r.id == id && id != 0) return i;
-        if (r.id == 0) freeRec = i;
-        else if (r.lastHitTick < oldest) oldest = r.lastHitTick;
-    }
-    if (freeRec >= 0) return freeRec;
+    for (const TargetRecord& r : g_targets)
+        if (r.lastHitTick < oldest) oldest = r.lastHitTick;
     if (oldest < now) {
         for (int i = 0; i < kTargetRecords; ++i) {
             TargetRecord& r = g_targets[static_cast<size_t>(i)];

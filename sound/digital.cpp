@@ -4,6 +4,7 @@
 
 #include "platform/audio/driver.h"
 #include "sound/library.h"
+#include "sound/queues.h"
 
 namespace quelto {
 
@@ -256,6 +257,13 @@ int SPL_end(Snd* s, int freeSlot) {
     mixer.RegisterEndOfSample(s->sample, nullptr);
     const int status = mixer.Status(s->sample);
     const bool sounding = status == audio::kStatusPlaying || status == audio::kStatusStopped;
+    // A queue's sound cut short still ends for its queue, which moves on.
+    if (s->queued && sounding) {
+        if (QELT_que* q = QueueAt(static_cast<int>(mixer.UserData(s->sample, 0)))) {
+            QueueEndNotice(q);
+        }
+    }
+    s->queued = 0;
     if (sounding) {
         mixer.SetVolume(s->sample, 0);
         mixer.End(s->sample);

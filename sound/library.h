@@ -1,16 +1,11 @@
 // The sound library's state and its inner operations, for the library's own modules and
 // its tests. The exported interface is quelto.h.
 //
-// Sequences, queues, the music engine and voice are not built yet. Where they join:
-// QELT_init starts them after the digital driver (their bits come off the result until
-// then); playSnd, stopSnd and statusSnd take kind 1 to the sequence slots; QELT_update runs
-// their service work beside DBL_update; QELT_pause, QELT_resume and QELT_panic walk
-// QELT_g_SEQary as they walk QELT_g_SPLary. A queue plays a copy with SPL_play(copy, 1),
-// which registers g_queueEndOfSample; the voice output holds slot 15 of QELT_g_SPLary
-// (reserve) and feeds its sample through the mixer's double buffers; voice capture opens
-// inside the format search through SetCaptureOpener. Settings set before start-up go
-// straight into g_lib (digFreq, digBits, digChannels, bufferSize with
-// audio::Mixer::MinimumBufferSize, cacheBudget); the master volume is DigitalMixer()'s.
+// Sequences, queues, the music engine and voice live in their own modules (queues.h); the
+// queues' end notice of samples is g_queueEndOfSample, registered by SPL_play(copy, 1). The
+// voice output holds slot 15 of QELT_g_SPLary (reserved). Settings set before start-up go
+// straight into g_lib (digFreq, digBits, digChannels, cacheBudget); the master volume is
+// DigitalMixer()'s.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include "platform/audio/driver.h"
 #include "sound/library.h"
+#include "sound/queues.h"
 
 namespace quelto {
 
@@ -138,7 +139,9 @@ int32_t playSnd(Snd* s) {
     if (s->kind == kKindSample || s->kind == kKindStream) {
         return SPL_play(s, 0);
     }
-    // Sequences have no driver in this library yet.
+    if (s->kind == kKindSequence) {
+        return SEQ_play(s, 0, -1);
+    }
     return 0;
 }
 
@@ -152,6 +155,9 @@ int stopSnd(Snd* s) {
     if (s->kind == kKindSample || s->kind == kKindStream) {
         return SPL_end(s, 1);
     }
+    if (s->kind == kKindSequence) {
+        return SEQ_end(s, 1);
+    }
     return 0;
 }
 
@@ -160,7 +166,7 @@ int statusSnd(Snd* s) {
         return SPL_status(s);
     }
     if (s->kind == kKindSequence) {
-        return QELT_STATUS_FREE;
+        return SEQ_status(s);
     }
     return 0;
 }
@@ -236,12 +242,6 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
     g_lib.soundVolume = 127;
     g_lib.musicVolume = 127;
 
-    // MIDI sequences have no driver in this library yet: MIDI does not start.
-    if (g_lib.midi) {
-        g_lib.musicVolume = 0;
-        g_lib.midi = false;
-        result &= ~static_cast<unsigned long>(kInitMidi);
-    }
     if (g_lib.digital) {
         if (DIG_init(g_lib.capture ? 1 : 0, 1)) {
             if (g_lib.streaming) {
@@ -255,14 +255,23 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
             result &= ~static_cast<unsigned long>(kInitDigital);
         }
     }
-    // Voice, queues and the music engine have no driver in this library yet either.
-    if (g_lib.speech) {
+    // The synthesizer plays into the digital output, so MIDI starts after it.
+    if (g_lib.midi && !MID_init()) {
+        g_lib.musicVolume = 0;
+        g_lib.midi = false;
+        result &= ~static_cast<unsigned long>(kInitMidi);
+    }
+    if (g_lib.speech && QELT_SPCH_Startup() != 0) {
         g_lib.speech = g_lib.capture = false;
         result &= ~static_cast<unsigned long>(kInitCapture | kInitSpeech);
     }
-    if (g_lib.queues) {
+    if (g_lib.queues && !Q_init()) {
         g_lib.queues = g_lib.zamtor = false;
         result &= ~static_cast<unsigned long>(kInitQueues | kInitZamtor);
+    }
+    if (g_lib.zamtor && !ZMTR_init()) {
+        g_lib.zamtor = false;
+        result &= ~static_cast<unsigned long>(kInitZamtor);
     }
     if (g_lib.acm && ACM_init() != 1) {
         g_lib.acm = false;
@@ -274,6 +283,8 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
         return result;
     }
     errorf("init: no sound or music.  Shutting down.");
+    ZMTR_shutdown();
+    Q_shutdown();
     return 0;
 }
 
@@ -286,7 +297,13 @@ int QELT_shutdown() {
         }
         g_lib.paused = true;
         if (g_lib.digital || g_lib.midi) {
+            ZMTR_shutdown();
+            if (g_lib.speech) {
+                SPCH_shutdown();
+            }
+            MID_shutdown();
             DIG_shutdown();
+            Q_shutdown();
             while (g_lib.files != nullptr) {
                 QELT_freeQTB(g_lib.files);
             }
@@ -309,8 +326,17 @@ void QELT_update() {
         return;
     }
     g_lib.busy = true;
+    if (g_lib.loadedMusicPrograms > 0 && g_lib.zamtor && g_lib.queues) {
+        ZMTR_tick();
+    }
     if (g_lib.streaming && g_lib.refillPending) {
         DBL_update();
+    }
+    if (g_lib.queues && g_lib.queueWorkPending) {
+        Q_update();
+    }
+    if (g_lib.speech && g_lib.voiceWorkPending) {
+        SPCH_update();
     }
     g_lib.busy = false;
 }
@@ -327,6 +353,14 @@ int QELT_pause() {
             auto* object = static_cast<Snd*>(QELT_g_SPLary.objects[slot]);
             const bool ours = object != nullptr && (object->kind == kKindSample || object->kind == kKindStream);
             if (!(ours && SPL_stop(object))) {
+                result = 0;
+            }
+        }
+    }
+    if (g_lib.midi) {
+        for (int slot = 0; slot < QELT_g_SEQary.size; ++slot) {
+            auto* object = static_cast<Snd*>(QELT_g_SEQary.objects[slot]);
+            if (!(object != nullptr && object->kind == kKindSequence && SEQ_stop(object))) {
                 result = 0;
             }
         }
@@ -349,6 +383,15 @@ int QELT_resume() {
             }
         }
     }
+    if (g_lib.midi) {
+        for (int slot = 0; slot < QELT_g_SEQary.size; ++slot) {
+            auto* object = static_cast<Snd*>(QELT_g_SEQary.objects[slot]);
+            if (object != nullptr && object->kind != kKindNone && SEQ_status(object) == QELT_STATUS_STOPPED &&
+                !SEQ_resume(object)) {
+                result = 0;
+            }
+        }
+    }
     g_lib.paused = false;
     return result;
 }
@@ -360,7 +403,10 @@ int QELT_panic() {
     }
     g_lib.paused = true;
     if (g_lib.digital || g_lib.midi) {
+        ZMTR_panic();
+        Q_panic();
         DIG_stop();
+        MUS_stop();
     }
     g_lib.paused = false;
     return 1;

@@ -1,5 +1,6 @@
 // The sound library QUELTO: digital samples held in memory or streamed from their sound
-// data file, with priority-based channel stealing and a sample cache, behind a C interface.
+// data file, MIDI sequences, sound queues, the adaptive music engine and network voice, with
+// priority-based channel stealing and a sample cache, behind a C interface.
 //
 // Every operation exists under an overloaded QELT_ name and under a plain extern "C"
 // QELT_C_ name; where one overloaded name serves a handle and a name, the plain names say
@@ -50,9 +51,49 @@ QELT_EXPORT int QELT_stop(long code);
 QELT_EXPORT int QELT_stop(char* name, void* dataFile);
 QELT_EXPORT int QELT_status(long code);
 QELT_EXPORT int QELT_status(char* name, void* dataFile);
+QELT_EXPORT int QELT_setParam(unsigned char number, unsigned long value, long code);
+QELT_EXPORT int QELT_setParam(unsigned char number, unsigned long value, char* name, void* dataFile);
+QELT_EXPORT int QELT_shiftParam(unsigned char number, long delta, long code);
+QELT_EXPORT int QELT_shiftParam(unsigned char number, long delta, char* name, void* dataFile);
+QELT_EXPORT unsigned long QELT_getParam(unsigned char number, long code);
+QELT_EXPORT unsigned long QELT_getParam(unsigned char number, char* name, void* dataFile);
+QELT_EXPORT long QELT_createQ();
+QELT_EXPORT int QELT_addToQ(long queue, char* name, void* dataFile);
+QELT_EXPORT int QELT_playQ(long queue);
+QELT_EXPORT int QELT_stopQ(long queue);
 QELT_EXPORT void QELT_version(char* buffer);
 QELT_EXPORT int QELT_error(char* text, int category);
 QELT_EXPORT void QELT_diagnostics();
+QELT_EXPORT int ZMTR_init();
+QELT_EXPORT int ZMTR_shutdown();
+QELT_EXPORT long ZMTR_readDO(char* path);
+QELT_EXPORT void ZMTR_checkState(long driver, int state);
+QELT_EXPORT int ZMTR_panic();
+
+// A voice packet: the encoded data and an optional tail, with the voice channel and the
+// flags of its place in a talk spurt. Capture packets belong to the library until handed back
+// with QELT_SpeechInCleanupPacket; a received packet stays the caller's.
+struct SpeechPacket {
+    unsigned char* data;
+    unsigned char* tail;
+    unsigned short dataLength;
+    unsigned short tailLength;
+    unsigned char channel;
+    unsigned char flags;
+    unsigned char reserved[2];
+};
+// A capture buffer: handed out full through the capture notice (global parameter 21, a
+// function taking the buffer, called on the capture thread) and handed back to the library
+// with QELT_SpeechInData on the caller's thread.
+struct QELT_CaptureBuffer {
+    unsigned char* data;
+    unsigned int bufferLength;
+    unsigned int bytesRecorded;
+    intptr_t user;
+};
+#define QELT_VOICE_FIRST 0x01
+#define QELT_VOICE_CONTINUED 0x02
+#define QELT_VOICE_LAST 0x04
 
 extern "C" {
 QELT_EXPORT unsigned long QELT_C_init(unsigned long flags, unsigned long cacheBudget);
@@ -71,4 +112,28 @@ QELT_EXPORT int QELT_C_statusName(char* name, void* dataFile);
 QELT_EXPORT void QELT_C_version(char* buffer);
 QELT_EXPORT int QELT_C_error(char* text);
 QELT_EXPORT void QELT_C_diagnostics();
+QELT_EXPORT int QELT_C_setParamSnd(unsigned char number, unsigned long value, long code);
+QELT_EXPORT int QELT_C_setParamName(unsigned char number, unsigned long value, char* name, void* dataFile);
+QELT_EXPORT int QELT_C_shiftParamSnd(unsigned char number, long delta, long code);
+QELT_EXPORT int QELT_C_shiftParamName(unsigned char number, long delta, char* name, void* dataFile);
+QELT_EXPORT unsigned long QELT_C_getParamSnd(unsigned char number, long code);
+QELT_EXPORT unsigned long QELT_C_getParamName(unsigned char number, char* name, void* dataFile);
+QELT_EXPORT long QELT_C_createQ();
+QELT_EXPORT int QELT_C_addToQ(long queue, char* name, void* dataFile);
+QELT_EXPORT int QELT_C_playQ(long queue);
+QELT_EXPORT int QELT_C_stopQ(long queue);
+QELT_EXPORT int ZMTR_C_init();
+QELT_EXPORT int ZMTR_C_shutdown();
+QELT_EXPORT long ZMTR_C_readDO(char* path);
+QELT_EXPORT void ZMTR_C_checkState(long driver, int state);
+QELT_EXPORT int ZMTR_C_panic();
+
+// Network voice (plain names only). The capture device is the default SDL capture device;
+// QELT_SpeechInData takes a device value (ignored) and a filled capture buffer.
+QELT_EXPORT SpeechPacket* QELT_SpeechInStart(void* tail, unsigned short tailLength, unsigned char channel);
+QELT_EXPORT SpeechPacket* QELT_SpeechInData(intptr_t device, QELT_CaptureBuffer* buffer, unsigned char channel);
+QELT_EXPORT int QELT_SpeechInStop(void* tail, unsigned short tailLength);
+QELT_EXPORT int QELT_SpeechInCleanupPacket(SpeechPacket* packet);
+QELT_EXPORT long QELT_SpeechOutData(SpeechPacket* packet);
+QELT_EXPORT int QELT_SpeechOutStop(long signature);
 }

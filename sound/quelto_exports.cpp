@@ -23,4 +23,19 @@ int QELT_C_statusName(char* name, void* dataFile) { return QELT_status(name, dat
 void QELT_C_version(char* buffer) { QELT_version(buffer); }
 int QELT_C_error(char* text) { return QELT_error(text, kPlainErrorCategory); }
 void QELT_C_diagnostics() { QELT_diagnostics(); }
+int QELT_C_setParamSnd(unsigned char n, unsigned long v, long code) { return QELT_setParam(n, v, code); }
+int QELT_C_setParamName(unsigned char n, unsigned long v, char* name, void* file) { return QELT_setParam(n, v, name, file); }
+int QELT_C_shiftParamSnd(unsigned char n, long d, long code) { return QELT_shiftParam(n, d, code); }
+int QELT_C_shiftParamName(unsigned char n, long d, char* name, void* file) { return QELT_shiftParam(n, d, name, file); }
+unsigned long QELT_C_getParamSnd(unsigned char n, long code) { return QELT_getParam(n, code); }
+unsigned long QELT_C_getParamName(unsigned char n, char* name, void* file) { return QELT_getParam(n, name, file); }
+long QELT_C_createQ() { return QELT_createQ(); }
+int QELT_C_addToQ(long queue, char* name, void* file) { return QELT_addToQ(queue, name, file); }
+int QELT_C_playQ(long queue) { return QELT_playQ(queue); }
+int QELT_C_stopQ(long queue) { return QELT_stopQ(queue); }
+int ZMTR_C_init() { return ZMTR_init(); }
+int ZMTR_C_shutdown() { return ZMTR_shutdown(); }
+long ZMTR_C_readDO(char* path) { return ZMTR_readDO(path); }
+void ZMTR_C_checkState(long driver, int state) { ZMTR_checkState(driver, state); }
+int ZMTR_C_panic() { return ZMTR_panic(); }
 }

@@ -197,8 +197,10 @@ int sndCopy(Snd* destination, const Snd* source) {
         return 0;
     }
     audio::Sample* sample = destination->sample;
+    const uint8_t queued = destination->queued;  // what the slot's mixer handle still sounds
     *destination = *source;
     destination->sample = sample;
+    destination->queued = queued;
     destination->slotNumber = -1;
     destination->playCode = -1;
     destination->refill = 0;
@@ -210,7 +212,9 @@ void sndClearCopy(Snd* snd) {
     const int16_t slot = snd->slotNumber;
     const uint8_t refill = snd->refill;
     const int32_t code = snd->playCode;
+    const uint8_t queued = snd->queued;
     *snd = Snd();
+    snd->queued = queued;
     snd->kind = kKindNone;
     snd->cutFlag = 0;
     snd->soundIndex = -1;  // a cleared copy belongs to no master record

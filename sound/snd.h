@@ -52,6 +52,7 @@ struct Snd {
     int16_t slotNumber = -1;
     uint8_t refill = 0;
     int32_t playCode = -1;
+    uint8_t queued = 0;               // a slot object sounding a queue's head
     audio::Sample* sample = nullptr;  // the mixer handle a slot object owns
 };
 

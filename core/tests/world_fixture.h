@@ -23,7 +23,7 @@ struct BlockShape {
     int32_t number = 0;
     std::vector<int32_t> vertices;
     std::vector<std::vector<int32_t>> faceIndices;
-    std::vector<ShapeFace> faces;
+    std::vector<ProbeFace> faces;
 };
 
 namespace worldtest {
@@ -42,7 +42,7 @@ inline std::unique_ptr<BlockShape> MakeBox(int32_t number, int32_t half) {
                         {{2, 3, 7, 6}, {0, 16384, 0}},  {{3, 0, 4, 7}, {-16384, 0, 0}}};
     for (const F& f : faces) s->faceIndices.push_back(f.idx);
     for (size_t i = 0; i < 6; ++i) {
-        ShapeFace sf;
+        ProbeFace sf;
         sf.vertexIndices = s->faceIndices[i].data();
         sf.vertexCount = 4;
         for (int k = 0; k < 3; ++k) sf.normal[k] = faces[i].n[k];

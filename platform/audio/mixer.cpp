@@ -402,6 +402,12 @@ void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
     }
 }
 
+void Mixer::SetSource(Source source, void* user) {
+    std::lock_guard lock(mutex_);
+    source_ = source;
+    sourceUser_ = user;
+}
+
 void Mixer::Render(void* out, uint32_t frames) {
     std::lock_guard lock(mutex_);
     acc_.assign(static_cast<std::size_t>(frames) * 2, 0);
@@ -415,6 +421,9 @@ void Mixer::Render(void* out, uint32_t frames) {
         }
     }
     mixedLastRender_ = mixed;
+    if (source_ != nullptr) {
+        source_(sourceUser_, acc_.data(), frames);
+    }
 
     const int32_t* a = acc_.data();
     if (format_.bits == 16) {

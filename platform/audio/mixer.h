@@ -105,6 +105,11 @@ public:
     // Runs the callbacks of samples that end or finish a buffer within these frames.
     void Render(void* out, uint32_t frames);
 
+    // A further source mixed into every render after the samples, under the mixer's lock:
+    // it adds frames x 2 values (left, right, 16-bit scale) to the accumulator. Null removes it.
+    using Source = void (*)(void* user, int32_t* accumulator, uint32_t frames);
+    void SetSource(Source source, void* user);
+
     // The mix accumulator of the last Render (frames x 2 channels, unscaled), for tests.
     std::size_t SamplesMixedLastRender() const { return mixedLastRender_; }
 
@@ -118,6 +123,8 @@ private:
     std::vector<std::unique_ptr<Sample>> samples_;
     std::vector<int32_t> acc_;
     std::size_t mixedLastRender_ = 0;
+    Source source_ = nullptr;
+    void* sourceUser_ = nullptr;
 };
 
 // Locked memory for sample data and stream buffers. Counted, so tests can see that a

@@ -41,7 +41,9 @@ TEST_F(DigitalTest, StartUpResults) {
     const Case cases[] = {
         {0x103, 1, 0x103},  // digital, streams, compressed records
         {0x003, 0, 0},      // no output device and no MIDI: not started
-        {0x007, 1, 0x003},  // MIDI has no driver here
+        {0x007, 1, 0x007},  // MIDI plays through the synthesizer into the same output
+        {0x004, 1, 0x004},  // MIDI alone opens the output for itself
+        {0x007, 0, 0},      // no output device: neither starts
         {0x021, 1, 0x021},  // the music engine's bit stays when queues were not asked for
         {0x002, 1, 0},      // streams without digital sound: nothing started
     };

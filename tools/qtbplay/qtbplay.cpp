@@ -1,6 +1,9 @@
 // qtbplay FILE                  lists the sounds of a QTB sound data file
 // qtbplay FILE NAME [options]   plays the sound NAME (four characters; shorter names are
-//                               padded with spaces)
+//                               padded with spaces): a sample, a stream or a MIDI sequence
+// qtbplay FILE --music PROGRAM.DO --states 1,4,5 [options]
+//                               runs a music program on the sounds of FILE through the
+//                               given music states, --seconds each
 //
 // Options:
 //   --wav OUT.wav     mix into a WAV file instead of playing on the sound device
@@ -9,6 +12,8 @@
 //   --channels N      1 or 2 (default)
 //   --seconds S       play at most S seconds (default 10); a looping sound stops then
 //   --cache BYTES     sample cache budget (default 0: no budget)
+//   --music FILE.DO   the music program to run
+//   --states LIST     music states, comma-separated (default 1)
 //
 // On the sound device the output goes through SDL; with no device SDL's dummy driver takes
 // it silently. SDL_AUDIODRIVER=disk with SDL_DISKAUDIOFILE=out.raw writes the device's raw
@@ -20,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/driver.h"
 #include "sound/library.h"
@@ -38,6 +44,8 @@ struct Options {
     int channels = 2;
     double seconds = 10;
     unsigned long cache = 0;
+    std::string music;
+    std::vector<int> states = {1};
 };
 
 int Usage() {
@@ -45,7 +53,8 @@ int Usage() {
                  "usage: qtbplay FILE.QTB                 list the sounds\n"
                  "       qtbplay FILE.QTB NAME [options]  play one sound\n"
                  "options: --wav OUT.wav  --rate 11025|22050|44100  --bits 8|16  --channels 1|2\n"
-                 "         --seconds S  --cache BYTES\n");
+                 "         --seconds S  --cache BYTES\n"
+                 "       qtbplay FILE.QTB --music PROGRAM.DO [--states 1,4,5] [options]\n");
     return 1;
 }
 
@@ -157,12 +166,76 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.seconds = std::atof(value);
         } else if (opt == "--cache") {
             o.cache = std::strtoul(value, nullptr, 10);
+        } else if (opt == "--music") {
+            o.music = value;
+        } else if (opt == "--states") {
+            o.states.clear();
+            for (const char* p = value; *p != '\0';) {
+                char* end = nullptr;
+                const long state = std::strtol(p, &end, 10);
+                if (end == p || state < 0 || state > 255) {
+                    return false;
+                }
+                o.states.push_back(static_cast<int>(state));
+                p = *end == ',' ? end + 1 : end;
+                if (*end != ',' && *end != '\0') {
+                    return false;
+                }
+            }
         } else {
             return false;
         }
     }
     return (o.rate == 11025 || o.rate == 22050 || o.rate == 44100) && (o.bits == 8 || o.bits == 16) &&
-           (o.channels == 1 || o.channels == 2) && o.seconds > 0 && (o.name.empty() || o.name.size() <= 4);
+           (o.channels == 1 || o.channels == 2) && o.seconds > 0 && (o.name.empty() || o.name.size() <= 4) &&
+           !o.states.empty() && (o.music.empty() || o.name.empty());
+}
+
+// Output for a while: on the device in real time, or into the manual clock's output, with a
+// service pass every 20 ms; stops early when done() says so.
+template <typename Done>
+void Run(audio::ManualClockBackend& clock, bool toDevice, double seconds, Done done) {
+    if (toDevice) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            QELT_update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return;
+    }
+    const uint32_t step = static_cast<uint32_t>(g_lib.digFreq / 50);
+    const auto frames = static_cast<uint64_t>(seconds * g_lib.digFreq);
+    for (uint64_t d = 0; d < frames && !done(); d += step) {
+        QELT_update();
+        clock.Step(step);
+    }
+}
+
+bool FinishWav(const Options& o, audio::ManualClockBackend& clock) {
+    if (!WriteWav(o.wav, clock.output(), g_lib.digFreq, g_lib.digBits, g_lib.digChannels)) {
+        std::fprintf(stderr, "qtbplay: could not write %s\n", o.wav.c_str());
+        return false;
+    }
+    std::printf("wrote %s: %zu frames\n", o.wav.c_str(), clock.output().size() / (g_lib.digBits / 8 * g_lib.digChannels));
+    return true;
+}
+
+int RunMusic(const Options& o, audio::ManualClockBackend& clock, bool toDevice) {
+    std::string program = o.music;
+    const long driver = ZMTR_readDO(program.data());
+    if (driver <= 0) {
+        std::fprintf(stderr, "qtbplay: %s is not a readable music program\n", o.music.c_str());
+        return 2;
+    }
+    for (int state : o.states) {
+        std::printf("music state %d\n", state);
+        std::fflush(stdout);
+        ZMTR_checkState(driver, state);
+        Run(clock, toDevice, o.seconds, [] { return false; });
+    }
+    ZMTR_checkState(driver, 0);
+    Run(clock, toDevice, 2.0, [] { return false; });  // the last phrase plays out
+    return toDevice || FinishWav(o, clock) ? 0 : 2;
 }
 
 }  // namespace
@@ -174,14 +247,16 @@ int main(int argc, char** argv) {
     }
     // Listing and WAV output run on the manual clock; playing aloud on SDL.
     audio::ManualClockBackend clock;
-    const bool toDevice = !o.name.empty() && o.wav.empty();
+    const bool playing = !o.name.empty() || !o.music.empty();
+    const bool toDevice = playing && o.wav.empty();
     if (!toDevice) {
         audio::UseBackend(&clock);
     }
     g_lib.digFreq = o.rate;
     g_lib.digBits = o.bits;
     g_lib.digChannels = o.channels;
-    if ((QELT_init(QELT_DIGITAL | QELT_STREAMS | QELT_ACM, o.cache) & QELT_DIGITAL) == 0) {
+    const unsigned long flags = QELT_DIGITAL | QELT_STREAMS | QELT_ACM | QELT_MIDI | QELT_QUEUES | QELT_ZAMTOR;
+    if ((QELT_init(flags, o.cache) & QELT_DIGITAL) == 0) {
         std::fprintf(stderr, "qtbplay: no sound output could be opened\n");
         return 2;
     }
@@ -192,10 +267,15 @@ int main(int argc, char** argv) {
         QELT_shutdown();
         return 2;
     }
-    if (o.name.empty()) {
+    if (!playing) {
         List(static_cast<QTBinfo*>(file));
         QELT_shutdown();
         return 0;
+    }
+    if (!o.music.empty()) {
+        const int result = RunMusic(o, clock, toDevice);
+        QELT_shutdown();
+        return result;
     }
     char name[5] = "    ";
     std::memcpy(name, o.name.data(), o.name.size());

@@ -1,0 +1,1 @@
+skyren_benchmark(sound_update_bench ${CMAKE_CURRENT_LIST_DIR}/sound_update_bench.cpp DEPS quelto_logic platform_voice testsupport)
