@@ -15,27 +15,23 @@ inline constexpr int kRenameFilmSave = 1173;
 inline constexpr int kRenameFilmDelete = 1170;
 
 // Template 219: font 8 "MS Sans Serif"; pop-up, visible, caption, system menu, modal
-// frame. Controls (x, y, cx, cy in dialog units), for a layout in dialog units:
-//   edit 1150             81, 76, 125 x 14      edit 1149               81, 55, 125 x 15
-//   "..." 1231           211, 55,  15 x 14      "&Save Film" 1173       23, 105, 50 x 14
-//   "&Delete Film" 1170   93, 105, 50 x 14      Cancel                 163, 105, 50 x 14
-//   centred notice         9,  8, 221 x 23      "Current Film Location:" 7, 38, 71 x 10
-//   "Film Directory :"    28, 58,  50 x 10      "New File Name :"       22, 78, 56 x 10
-//   text 1232             83, 38, 125 x 10
-// The list below is in the order the automatic layout reads (each label before its control).
+// frame; controls at their template positions (x, y, cx, cy in dialog units). The template
+// gives no size of its own: the dialog is the controls' extent with a 7-unit margin.
 inline const DialogResource kRenameFilmDialog{219, "Rename A Film", {
+    {Control::Edit, kRenameFilmNewName, "", 0, 0, 0, 81, 76, 125, 14},
+    {Control::Edit, kRenameFilmDirectory, "", 0, 0, 0, 81, 55, 125, 15},
+    {Control::Button, kRenameFilmBrowse, "...", 0, 0, 0, 211, 55, 15, 14},
+    {Control::Button, kRenameFilmSave, "&Save Film", Style::DefaultButton, 0, 0, 23, 105, 50, 14},
+    {Control::Button, kRenameFilmDelete, "&Delete Film", 0, 0, 0, 93, 105, 50, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 163, 105, 50, 14},
     {Control::Static, IDC_STATIC,
      "You have recorded a new film!\n If you would like to keep it you should save it in your film directory.",
-     Style::Centre},
-    {Control::Static, IDC_STATIC, "Current Film Location:"},
-    {Control::Static, kRenameFilmLocation, ""},
-    {Control::Edit, kRenameFilmDirectory, "Film Directory :"},
-    {Control::Button, kRenameFilmBrowse, "..."},
-    {Control::Edit, kRenameFilmNewName, "New File Name :"},
-    {Control::Button, kRenameFilmSave, "&Save Film", Style::DefaultButton},
-    {Control::Button, kRenameFilmDelete, "&Delete Film"},
-    {Control::Button, IDCANCEL, "Cancel"},
-}};
+     Style::Centre, 0, 0, 9, 8, 221, 23},
+    {Control::Static, IDC_STATIC, "Current Film Location:", Style::Right, 0, 0, 7, 38, 71, 10},
+    {Control::Static, IDC_STATIC, "Film Directory :", Style::Right, 0, 0, 28, 58, 50, 10},
+    {Control::Static, IDC_STATIC, "New File Name :", Style::Right, 0, 0, 22, 78, 56, 10},
+    {Control::Static, kRenameFilmLocation, "", 0, 0, 0, 83, 38, 125, 10},
+}, 0, 237, 126};
 
 // Message strings of the dialog.
 inline constexpr int kFilmDeletedMessage = 5428;

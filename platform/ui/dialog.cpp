@@ -982,3 +982,16 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
     pDX->Fail();
   }
 }
+
+void DialogBaseUnits(int lettersWidth, int charHeight, int* baseX, int* baseY) {
+  *baseX = (lettersWidth / 26 + 1) / 2;
+  *baseY = charHeight;
+}
+
+RECT MapDialogRect(const RECT& r, int baseX, int baseY) {
+  auto mulDiv = [](int v, int m, int d) {
+    const long long p = static_cast<long long>(v) * m;
+    return static_cast<int>(p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d));
+  };
+  return RECT{mulDiv(r.left, baseX, 4), mulDiv(r.top, baseY, 8), mulDiv(r.right, baseX, 4), mulDiv(r.bottom, baseY, 8)};
+}

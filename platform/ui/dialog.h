@@ -53,6 +53,8 @@ inline constexpr uint32_t Hidden = 1u << 9;
 inline constexpr uint32_t BuddyInt = 1u << 10;  // up-down: shows its position in the control before it
 inline constexpr uint32_t Centre = 1u << 11;    // static text centred
 inline constexpr uint32_t PushLike = 1u << 12;  // check box drawn as a button
+inline constexpr uint32_t Right = 1u << 13;     // static text right-aligned
+inline constexpr uint32_t Wrap = 1u << 14;      // up-down: past one end goes to the other
 }  // namespace Style
 
 namespace DialogStyle {
@@ -66,6 +68,9 @@ struct ControlSpec {
   std::string text;
   uint32_t style = 0;
   int cx = 0, cy = 0;  // Picture: its size in pixels
+  // Where the dialog's template puts the control, in dialog units; w 0: the control is laid
+  // out automatically.
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 struct DialogResource {
@@ -73,7 +78,19 @@ struct DialogResource {
   std::string caption;
   std::vector<ControlSpec> controls;
   uint32_t style = 0;
+  // The template's size in dialog units and its font. With a size, every control sits where
+  // its template position puts it; without one the controls are laid out automatically.
+  int cx = 0, cy = 0;
+  std::string fontFace = "MS Sans Serif";
+  int fontPoints = 8;
 };
+
+// Dialog base units from the dialog font, as Windows computes them: the width of the 52
+// letters A-Z a-z gives the average character width ((width / 26 + 1) / 2), the
+// character height the vertical unit.
+void DialogBaseUnits(int lettersWidth, int charHeight, int* baseX, int* baseY);
+// A rectangle in dialog units to pixels: x * baseX / 4, y * baseY / 8.
+RECT MapDialogRect(const RECT& dialogUnits, int baseX, int baseY);
 
 // The live state of one control.
 struct ControlState {

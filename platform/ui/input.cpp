@@ -1,6 +1,7 @@
 #include "platform/ui/input.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/backend.h"
 
@@ -128,6 +129,21 @@ bool DoubleClick(CDialog& dlg, int id, int index) {
 bool Spin(CDialog& dlg, int id, int delta) {
   ControlState* s = Reach(dlg, id);
   if (!s || s->spec.kind != Control::UpDown) return false;
+  // The partner edit's value, as typed, is where the step starts.
+  if (s->spec.style & Style::BuddyInt) {
+    auto& cs = dlg.Controls();
+    for (size_t i = 1; i < cs.size(); ++i) {
+      if (cs[i].spec.id != id || cs[i - 1].spec.kind != Control::Edit) continue;
+      const std::string& t = cs[i - 1].text;
+      char* end = nullptr;
+      const long v = std::strtol(t.c_str(), &end, 10);
+      if (end != t.c_str()) {
+        const int lo = std::min(s->rangeMin, s->rangeMax), hi = std::max(s->rangeMin, s->rangeMax);
+        s->pos = static_cast<int>(std::max<long>(lo, std::min<long>(hi, v)));
+      }
+      break;
+    }
+  }
   Notification n;
   n.idFrom = id;
   n.code = UDN_DELTAPOS;
@@ -137,7 +153,12 @@ bool Spin(CDialog& dlg, int id, int delta) {
   s = dlg.FindControl(id);
   if (!s) return true;
   int lo = std::min(s->rangeMin, s->rangeMax), hi = std::max(s->rangeMin, s->rangeMax);
-  CSpinButtonCtrl(&dlg, id).SetPos(std::max(lo, std::min(hi, s->pos + delta)));
+  int next = s->pos + delta;
+  if (s->spec.style & Style::Wrap) {
+    if (next > hi) next = lo;
+    else if (next < lo) next = hi;
+  }
+  CSpinButtonCtrl(&dlg, id).SetPos(std::max(lo, std::min(hi, next)));
   ScrollMessage(dlg, *s, SB_THUMBPOSITION, s->pos);
   ScrollMessage(dlg, *s, SB_ENDSCROLL, s->pos);
   return true;

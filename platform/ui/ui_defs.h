@@ -108,7 +108,7 @@ inline constexpr DWORD PSH_HASHELP = 0x200, PSH_NOAPPLYNOW = 0x80;
 
 // Standard cursors (LoadStandardCursor); resource cursors use their own ids.
 inline constexpr UINT IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515,
-    IDC_SIZEALL = 32646, IDC_NO = 32648, IDC_HAND = 32649;
+    IDC_SIZEWE = 32644, IDC_SIZEALL = 32646, IDC_NO = 32648, IDC_HAND = 32649;
 
 // Tree control insertion positions.
 inline constexpr HTREEITEM TVI_ROOT = 0xFFFF0000u, TVI_FIRST = 0xFFFF0001u, TVI_LAST = 0xFFFF0002u;

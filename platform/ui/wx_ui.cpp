@@ -187,7 +187,8 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::Static: {
-      long style = (c.spec.style & Style::Centre) ? wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE : 0;
+      long style = (c.spec.style & Style::Centre) ? wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE
+                   : (c.spec.style & Style::Right) ? wxALIGN_RIGHT | wxST_NO_AUTORESIZE : 0;
       w = new wxStaticText(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize, style);
       break;
     }
@@ -350,6 +351,43 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
 
 void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
   auto& cs = dlg.Controls();
+  const DialogResource& res = dlg.Resource();
+  if (res.cx > 0 && res.cy > 0) {
+    // Placed from the template: dialog units converted by the dialog font's base units.
+    std::string face = "Liberation Sans";
+    if (res.fontFace.find("Times") != std::string::npos) face = "Liberation Serif";
+    if (res.fontFace.find("Courier") != std::string::npos) face = "Liberation Mono";
+    wxFont font(wxFontInfo(std::max(1, res.fontPoints)).FaceName(face));
+    parent->SetFont(font);
+    wxClientDC dc(parent);
+    dc.SetFont(font);
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &tw, &th);
+    int bx = 0, by = 0;
+    DialogBaseUnits(tw, dc.GetCharHeight(), &bx, &by);
+    bool prevRadio = false;
+    for (ControlState& c : cs) {
+      const Control k = c.spec.kind;
+      wxWindow* w = nullptr;
+      if (k == Control::GroupBox) {
+        w = new wxStaticBox(parent, wxID_ANY, W(c.text));
+        if (c.spec.id != IDC_STATIC) nat.controls[c.spec.id].widget = w;
+      } else {
+        const bool firstOfGroup = k == Control::RadioButton && (!prevRadio || (c.spec.style & Style::Group));
+        w = MakeWidget(dlg, parent, c, firstOfGroup, nat);
+      }
+      prevRadio = k == Control::RadioButton;
+      if (w && c.spec.w > 0) {
+        const RECT px = MapDialogRect(RECT{c.spec.x, c.spec.y, c.spec.x + c.spec.w, c.spec.y + c.spec.h}, bx, by);
+        w->SetSize(px.left, px.top, px.right - px.left, px.bottom - px.top);
+        w->SetMinSize(wxSize(px.right - px.left, px.bottom - px.top));
+      }
+    }
+    const RECT size = MapDialogRect(RECT{0, 0, res.cx, res.cy}, bx, by);
+    parent->SetClientSize(size.right, size.bottom);
+    for (auto& c : cs) Sync(dlg, c.spec.id);
+    return;
+  }
   auto* root = new wxBoxSizer(wxVERTICAL);
   wxSizer* body = root;
   wxFlexGridSizer* grid = nullptr;
@@ -665,7 +703,7 @@ void WxUi::WindowCreated(CWnd& w) {
     m->natives[h] = nat;
     m->Build(*page, panel, m->natives[h]);
     panel->Layout();
-    sn->win->GetSizer()->SetSizeHints(sn->win);
+    if (sn->win->GetSizer()) sn->win->GetSizer()->SetSizeHints(sn->win);
     sn->win->Layout();
     return;
   }
@@ -719,8 +757,10 @@ void WxUi::WindowCreated(CWnd& w) {
     nat.body = d;
     m->natives[h] = nat;
     m->Build(*dlg, d, m->natives[h]);
-    d->GetSizer()->SetSizeHints(d);
-    d->Fit();
+    if (d->GetSizer()) {
+      d->GetSizer()->SetSizeHints(d);
+      d->Fit();
+    }
     d->CentreOnScreen();
     // The laid-out size, for code that places things by the dialog's client rectangle.
     wxPoint at = d->GetScreenPosition();
@@ -973,6 +1013,7 @@ void WxUi::CursorChanged() {
   else if (c == IDC_HAND) cursor = wxCursor(wxCURSOR_HAND);
   else if (c == IDC_NO) cursor = wxCursor(wxCURSOR_NO_ENTRY);
   else if (c == IDC_SIZEALL) cursor = wxCursor(wxCURSOR_SIZING);
+  else if (c == IDC_SIZEWE) cursor = wxCursor(wxCURSOR_SIZEWE);
   else if (m->cursors.count(c)) cursor = m->cursors[c];
   else cursor = wxCursor(wxCURSOR_ARROW);
   wxSetCursor(cursor);

@@ -406,3 +406,54 @@ TEST(FileDialogs, ChosenPathsAndCancel) {
   EXPECT_TRUE(BrowseForDirectory(nullptr, "Films", dir));
   EXPECT_EQ(dir, "/data/films");
 }
+
+TEST(DialogUnits, BaseUnitsAndMapping) {
+  int bx = 0, by = 0;
+  // 52 letters 312 pixels wide: (12 + 1) / 2 = 6 across; the character height down.
+  DialogBaseUnits(312, 13, &bx, &by);
+  EXPECT_EQ(bx, 6);
+  EXPECT_EQ(by, 13);
+  struct Case {
+    RECT dlu, px;
+  };
+  const Case cases[] = {
+      {{0, 0, 4, 8}, {0, 0, 6, 13}},
+      {{81, 76, 206, 90}, {122, 124, 309, 146}},  // rounded to the nearest pixel
+      {{-4, -8, 0, 0}, {-6, -13, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = MapDialogRect(c.dlu, bx, by);
+    EXPECT_EQ(r.left, c.px.left);
+    EXPECT_EQ(r.top, c.px.top);
+    EXPECT_EQ(r.right, c.px.right);
+    EXPECT_EQ(r.bottom, c.px.bottom);
+  }
+}
+
+TEST(DialogControls, UpDownStartsFromTheTypedValueAndCanWrap) {
+  HeadlessUi ui;
+  static const DialogResource kAltitude{900, "Altitude", {
+      {Control::Edit, 1, "Altitude"},
+      {Control::UpDown, 2, "", Style::BuddyInt},
+      {Control::Edit, 3, "Hour"},
+      {Control::UpDown, 4, "", Style::BuddyInt | Style::Wrap},
+  }};
+  CDialog dlg(kAltitude);
+  ASSERT_TRUE(dlg.Create());
+  CSpinButtonCtrl(&dlg, 2).SetRange(0, 30000);
+  CSpinButtonCtrl(&dlg, 4).SetRange(0, 23);
+  ui.Type(dlg, 1, "6500");
+  ui.Spin(dlg, 2, 1);
+  EXPECT_EQ(CSpinButtonCtrl(&dlg, 2).GetPos(), 6501);
+  EXPECT_EQ(dlg.GetDlgItemText(1), "6501");
+  struct Case {
+    const char* typed;
+    int delta, pos;
+  };
+  const Case cases[] = {{"23", 1, 0}, {"0", -1, 23}, {"12", 1, 13}, {"99", 1, 0}};  // 99 reads as 23
+  for (const Case& c : cases) {
+    ui.Type(dlg, 3, c.typed);
+    ui.Spin(dlg, 4, c.delta);
+    EXPECT_EQ(CSpinButtonCtrl(&dlg, 4).GetPos(), c.pos) << c.typed;
+  }
+}
