@@ -89,7 +89,7 @@ void CDIBView::PresentRect(const RECT& r) {
         if (src) std::memcpy(m_surface.Row(y) + left, src, static_cast<size_t>(right - left + 1));
     }
     if (m_bStretch) {
-        // The whole stretch size, drawn from the intersection's top left as the original does.
+        // The whole stretch size, drawn from the intersection's top left.
         gfx::StretchBlit(m_stretched, m_stretched.Bounds(), m_surface, m_surface.Bounds());
         m_presenter.Present(m_stretched, m_colorTable);
     } else {
