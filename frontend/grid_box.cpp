@@ -17,7 +17,6 @@ namespace {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Contains(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-int32_t CharWidth() { return g_CharWidth > 0 ? g_CharWidth : 7; }
 
 // Splits the next tab-separated field off text at pos; the last field takes the rest.
 bool NextField(const std::string& text, size_t& pos, std::string& field) {
@@ -34,24 +33,6 @@ bool NextField(const std::string& text, size_t& pos, std::string& field) {
 }
 
 }  // namespace
-
-std::string GridWidthText(int32_t pixels, int32_t charWidth) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(pixels) / (charWidth > 0 ? charWidth : 1));
-    return buf;
-}
-
-int32_t GridWidthFromText(const std::string& text, int32_t charWidth, int32_t defaultPixels) {
-    char* end = nullptr;
-    const double f = std::strtod(text.c_str(), &end);
-    double pixels = (end == text.c_str() || !std::isfinite(f)) ? defaultPixels : charWidth * f;
-    // A stored width is clamped to something a screen can show, so a damaged profile cannot
-    // overflow the sums of the widths.
-    pixels = std::clamp(pixels, -1.0e5, 1.0e5);
-    // Six decimals cannot hold every width exactly (64 / 7 reads back as 63.999999): the
-    // nearest pixel is taken, so a width saved and read back is the width saved.
-    return static_cast<int32_t>(std::floor(pixels + 0.5));
-}
 
 std::string GridSortKey(const std::string& text, int32_t column) {
     size_t pos = 0;
@@ -152,7 +133,7 @@ void CGridBox::AddColumn(int32_t column, int32_t width, const std::string& title
     const size_t c = static_cast<size_t>(column);
     m_titles[c] = title;
     m_keys[c] = key.empty() ? title : key;
-    const int32_t cw = CharWidth();
+    const int32_t cw = GridCharWidth();
     int32_t pixels;
     if (width >= 1000) {
         pixels = width % 1000;
@@ -163,9 +144,7 @@ void CGridBox::AddColumn(int32_t column, int32_t width, const std::string& title
     }
     pixels = std::max(pixels, gfx::MeasureText(m_font, title).width);
     m_defaultWidths[c] = pixels + 3;
-    const std::string dflt = GridWidthText(pixels, cw);
-    const std::string stored = g_System.GetProfile().GetProfileString(kGridboxSection, m_keys[c], dflt);
-    m_widths[c] = GridWidthFromText(stored, cw, pixels) + 3;
+    m_widths[c] = ReadGridWidth(m_keys[c], pixels) + 3;
     if (m_pictureColumns[c]) SetRowHeight(m_widths[c]);
 }
 
@@ -265,14 +244,14 @@ void CGridBox::OnPrevPage() {
 
 void CGridBox::WriteWidth(int32_t column) const {
     const size_t c = static_cast<size_t>(column);
-    g_System.GetProfile().WriteProfileString(kGridboxSection, m_keys[c], GridWidthText(m_widths[c], CharWidth()));
+    WriteGridWidth(m_keys[c], m_widths[c]);
 }
 
 void CGridBox::OnResetColumnWidths() {
     for (int32_t i = 0; i < m_nColumnCount; ++i) {
         const size_t c = static_cast<size_t>(i);
         m_widths[c] = m_defaultWidths[c];
-        if (!m_keys[c].empty()) g_System.GetProfile().WriteProfileString(kGridboxSection, m_keys[c], std::nullopt);
+        ForgetGridWidth(m_keys[c]);
         if (m_pictureColumns[c]) SetRowHeight(m_widths[c]);
     }
     RowsChanged();
@@ -352,9 +331,7 @@ LRESULT CGridBox::OnMouseMove(WPARAM w, LPARAM l) {
     }
     if (m_nDragState == 3) {
         const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t lo = m_nDragStart - m_widths[b - 1] + 5;
-        const int32_t hi = m_nDragStart + m_widths[b] - 5;
-        const int32_t nx = std::clamp(x, std::min(lo, hi), std::max(lo, hi));
+        const int32_t nx = GridDragClamp(x, m_nDragStart, m_widths[b - 1], m_widths[b]);
         if (nx != m_nDragLine) {
             m_nDragLine = nx;
             if (IsWindow()) Invalidate(false);
@@ -386,17 +363,8 @@ LRESULT CGridBox::OnLButtonUp(WPARAM w, LPARAM l) {
 }
 
 LRESULT CGridBox::OnRButtonDown(WPARAM, LPARAM l) {
-    ::SetCursor(LoadStandardCursor(IDC_ARROW));
-    CArenaMenu menu;
-    menu.CreatePopupMenu();
-    m_pPopupMenu = &menu;
     m_clickPoint = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, kCmdBuildMenu, 0);
-    menu.AppendStringId(MF_STRING, kCmdResetWidths, 5523);
-    POINT pt = m_clickPoint;
-    ClientToScreen(&pt);
-    menu.Track(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
-    m_pPopupMenu = nullptr;
+    TrackGridPopupMenu(*this, GetParent(), m_clickPoint, &m_pPopupMenu);
     return 0;
 }
 
@@ -500,8 +468,6 @@ std::unique_ptr<gfx::Canvas32> CGridBox::Render() const {
 }
 
 LRESULT CGridBox::OnPaintGrid(WPARAM, LPARAM) {
-    auto canvas = Render();
-    ui::ImageView view{canvas->Pixels(), canvas->Width(), canvas->Height(), canvas->Stride(), canvas->CairoSurface()};
-    ui::PaintImage(*this, 0, view, RECT{0, 0, canvas->Width(), canvas->Height()}, 0, 0);
+    PaintGridCanvas(*this, *Render());
     return 0;
 }

@@ -18,18 +18,11 @@
 #include <vector>
 
 #include "frontend/dlg_dib.h"
+#include "frontend/grid_columns.h"
 #include "platform/gfx/draw.h"
 
 class CArenaMenu;
 
-// The section of the user's profile that keeps the column widths of grids and grid lists.
-inline constexpr const char* kGridboxSection = "Gridbox Settings";
-
-// The profile text of a width: pixels / character width, "%f".
-std::string GridWidthText(int32_t pixels, int32_t charWidth);
-// A width read back: charWidth * value of the text, to the nearest pixel; the default when
-// the text is not a number.
-int32_t GridWidthFromText(const std::string& text, int32_t charWidth, int32_t defaultPixels);
 // The tab-separated field `column` of a row's text to the end of the text (empty when the
 // text has fewer fields): the key rows are sorted by.
 std::string GridSortKey(const std::string& text, int32_t column);
@@ -40,7 +33,8 @@ class CGridBox : public CDIBWnd {
 public:
     static constexpr int32_t kMaxColumns = 100;
     static constexpr UINT kCmdScrollUp = 151, kCmdScrollDown = 152, kCmdSelChange = 127, kCmdSelAgain = 128,
-                          kCmdRelease = 159, kCmdBuildMenu = 79, kCmdResetWidths = 75;
+                          kCmdRelease = 159, kCmdBuildMenu = kGridCmdBuildMenu,
+                          kCmdResetWidths = kGridCmdResetWidths;
     static constexpr gfx::Rgb kDefaultTextColour = 0xFEFEFE;
 
     CGridBox();

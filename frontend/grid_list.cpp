@@ -22,8 +22,6 @@ std::map<std::string, std::unique_ptr<CDlgDib>>& PictureCache() {
     return cache;
 }
 
-int32_t CharWidth() { return g_CharWidth > 0 ? g_CharWidth : 7; }
-
 std::vector<std::string> Fields(const std::string& text) {
     std::vector<std::string> out;
     size_t pos = 0;
@@ -101,15 +99,13 @@ void CGridList::AddColumn(int32_t column, int32_t width, const std::string& titl
     const size_t c = static_cast<size_t>(column);
     m_keys[c] = key.empty() ? title : key;
     const int32_t x = BorderX(column);
-    const int32_t cw = CharWidth();
+    const int32_t cw = GridCharWidth();
     int32_t pixels;
     m_pictureColumns[c] = width >= 1000 ? 1 : 0;
     pixels = width >= 1000 ? width % 1000 : width * cw;
     const gfx::TextSize titleSize = gfx::MeasureText(m_font, title);
     pixels = std::max(pixels, titleSize.width);
-    const std::string stored =
-        g_System.GetProfile().GetProfileString(kGridboxSection, m_keys[c], GridWidthText(pixels, cw));
-    const int32_t w = GridWidthFromText(stored, cw, pixels);
+    const int32_t w = ReadGridWidth(m_keys[c], pixels);
     if (m_pictureColumns[c]) {
         m_widths[c] = w;
         m_defaultWidths[c] = pixels;
@@ -229,14 +225,14 @@ void CGridList::PlaceLabels() {
 
 void CGridList::WriteWidth(int32_t column) const {
     const size_t c = static_cast<size_t>(column);
-    g_System.GetProfile().WriteProfileString(kGridboxSection, m_keys[c], GridWidthText(m_widths[c], CharWidth()));
+    WriteGridWidth(m_keys[c], m_widths[c]);
 }
 
 void CGridList::OnResetColumnWidths() {
     for (int32_t i = 0; i < m_nColumnCount; ++i) {
         const size_t c = static_cast<size_t>(i);
         m_widths[c] = m_defaultWidths[c];
-        if (!m_keys[c].empty()) g_System.GetProfile().WriteProfileString(kGridboxSection, m_keys[c], std::nullopt);
+        ForgetGridWidth(m_keys[c]);
         if (m_pictureColumns[c]) m_nRowHeight = std::max<int32_t>(1, m_widths[c] / 2);
     }
     PlaceLabels();
@@ -302,8 +298,7 @@ LRESULT CGridList::OnMouseMove(WPARAM, LPARAM l) {
     }
     if (m_nDragState == 3) {
         const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t lo = m_nDragStart - m_widths[b - 1] + 5, hi = m_nDragStart + m_widths[b] - 5;
-        const int32_t nx = std::clamp(x, std::min(lo, hi), std::max(lo, hi));
+        const int32_t nx = GridDragClamp(x, m_nDragStart, m_widths[b - 1], m_widths[b]);
         if (nx != m_nDragLine) {
             m_nDragLine = nx;
             if (IsWindow()) Invalidate(false);
@@ -331,17 +326,8 @@ LRESULT CGridList::OnLButtonUp(WPARAM, LPARAM) {
 }
 
 LRESULT CGridList::OnRButtonDown(WPARAM, LPARAM l) {
-    ::SetCursor(LoadStandardCursor(IDC_ARROW));
-    CArenaMenu menu;
-    menu.CreatePopupMenu();
-    m_pPopupMenu = &menu;
     m_clickPoint = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    if (m_pParentWnd) m_pParentWnd->SendMessage(WM_COMMAND, kCmdBuildMenu, 0);
-    menu.AppendStringId(MF_STRING, kCmdResetWidths, 5523);
-    POINT pt = m_clickPoint;
-    ClientToScreen(&pt);
-    menu.Track(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
-    m_pPopupMenu = nullptr;
+    TrackGridPopupMenu(*this, m_pParentWnd, m_clickPoint, &m_pPopupMenu);
     return 0;
 }
 
@@ -394,8 +380,6 @@ std::unique_ptr<gfx::Canvas32> CGridList::Render() const {
 }
 
 LRESULT CGridList::OnPaint(WPARAM, LPARAM) {
-    auto canvas = Render();
-    ui::ImageView view{canvas->Pixels(), canvas->Width(), canvas->Height(), canvas->Stride(), canvas->CairoSurface()};
-    ui::PaintImage(*this, 0, view, RECT{0, 0, canvas->Width(), canvas->Height()}, 0, 0);
+    PaintGridCanvas(*this, *Render());
     return 0;
 }

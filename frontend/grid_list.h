@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/grid_columns.h"
 #include "platform/gfx/draw.h"
 #include "platform/ui/wnd.h"
 
@@ -26,7 +27,7 @@ size_t GridPictureCount();
 class CGridList : public CWnd {
 public:
     static constexpr int32_t kMaxColumns = 100;
-    static constexpr UINT kCmdBuildMenu = 79, kCmdResetWidths = 75;
+    static constexpr UINT kCmdBuildMenu = kGridCmdBuildMenu, kCmdResetWidths = kGridCmdResetWidths;
     static constexpr gfx::Rgb kRowBack = 0xC0C0C0, kRowBackSelected = 0x808080;
 
     CGridList();
