@@ -1,8 +1,6 @@
 #include "frontend/grid_box.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/system.h"
@@ -242,16 +240,10 @@ void CGridBox::OnPrevPage() {
     RowsChanged();
 }
 
-void CGridBox::WriteWidth(int32_t column) const {
-    const size_t c = static_cast<size_t>(column);
-    WriteGridWidth(m_keys[c], m_widths[c]);
-}
-
 void CGridBox::OnResetColumnWidths() {
+    ResetGridWidths(m_widths, m_defaultWidths, m_keys, m_nColumnCount);
     for (int32_t i = 0; i < m_nColumnCount; ++i) {
         const size_t c = static_cast<size_t>(i);
-        m_widths[c] = m_defaultWidths[c];
-        ForgetGridWidth(m_keys[c]);
         if (m_pictureColumns[c]) SetRowHeight(m_widths[c]);
     }
     RowsChanged();
@@ -345,14 +337,10 @@ LRESULT CGridBox::OnLButtonUp(WPARAM w, LPARAM l) {
     if (m_nDragState == 3 && m_nDragLine >= 0) {
         ReleaseCapture();
         const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t delta = m_nDragLine - m_nDragStart;
-        m_widths[b - 1] += delta;
-        m_widths[b] -= delta;
+        MoveGridBorder(m_widths, m_keys, m_nDragBorder, m_nDragLine - m_nDragStart);
         if (m_pictureColumns[b - 1]) SetRowHeight(std::max(m_widths[b - 1], g_TextHeight + 2));
         m_nDragLine = -1;
         RowsChanged();
-        WriteWidth(m_nDragBorder - 1);
-        WriteWidth(m_nDragBorder);
     } else if (m_nDragState == 3) {
         ReleaseCapture();
     }

@@ -112,7 +112,6 @@ private:
     void MakeFont();
     void RowsChanged();
     int32_t BorderNear(int32_t x, int32_t y) const;
-    void WriteWidth(int32_t column) const;
     void DrawLine(gfx::Canvas32& c, int32_t index, int32_t top, int32_t height) const;
 
     RECT m_rowArea{};

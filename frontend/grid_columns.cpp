@@ -45,6 +45,24 @@ void ForgetGridWidth(const std::string& key) {
     if (!key.empty()) g_System.GetProfile().WriteProfileString(kGridboxSection, key, std::nullopt);
 }
 
+void ResetGridWidths(std::vector<int32_t>& widths, const std::vector<int32_t>& defaults,
+                     const std::vector<std::string>& keys, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t c = static_cast<size_t>(i);
+        widths[c] = defaults[c];
+        ForgetGridWidth(keys[c]);
+    }
+}
+
+void MoveGridBorder(std::vector<int32_t>& widths, const std::vector<std::string>& keys, int32_t border,
+                    int32_t delta) {
+    const size_t b = static_cast<size_t>(border);
+    widths[b - 1] += delta;
+    widths[b] -= delta;
+    WriteGridWidth(keys[b - 1], widths[b - 1]);
+    WriteGridWidth(keys[b], widths[b]);
+}
+
 int32_t GridDragClamp(int32_t x, int32_t start, int32_t leftWidth, int32_t rightWidth) {
     const int32_t lo = start - leftWidth + 5, hi = start + rightWidth - 5;
     return std::clamp(x, std::min(lo, hi), std::max(lo, hi));

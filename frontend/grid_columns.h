@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/draw.h"
 #include "platform/ui/wnd.h"
@@ -31,6 +32,14 @@ int32_t ReadGridWidth(const std::string& key, int32_t defaultPixels);
 void WriteGridWidth(const std::string& key, int32_t pixels);
 // Removes the width stored under key (an empty key stores nothing).
 void ForgetGridWidth(const std::string& key);
+
+// Sets the first count widths back to their defaults and forgets the stored ones.
+void ResetGridWidths(std::vector<int32_t>& widths, const std::vector<int32_t>& defaults,
+                     const std::vector<std::string>& keys, int32_t count);
+// Moves border (between columns border-1 and border) by delta pixels and stores the two
+// widths it changes.
+void MoveGridBorder(std::vector<int32_t>& widths, const std::vector<std::string>& keys, int32_t border,
+                    int32_t delta);
 
 // Where a border dragged to x is drawn: no closer than 5 pixels to the far borders of the
 // two columns beside it (start is the border's place when the drag began).

@@ -223,16 +223,10 @@ void CGridList::PlaceLabels() {
     }
 }
 
-void CGridList::WriteWidth(int32_t column) const {
-    const size_t c = static_cast<size_t>(column);
-    WriteGridWidth(m_keys[c], m_widths[c]);
-}
-
 void CGridList::OnResetColumnWidths() {
+    ResetGridWidths(m_widths, m_defaultWidths, m_keys, m_nColumnCount);
     for (int32_t i = 0; i < m_nColumnCount; ++i) {
         const size_t c = static_cast<size_t>(i);
-        m_widths[c] = m_defaultWidths[c];
-        ForgetGridWidth(m_keys[c]);
         if (m_pictureColumns[c]) m_nRowHeight = std::max<int32_t>(1, m_widths[c] / 2);
     }
     PlaceLabels();
@@ -311,13 +305,9 @@ LRESULT CGridList::OnLButtonUp(WPARAM, LPARAM) {
     if (m_nDragState == 3) ReleaseCapture();
     if (m_nDragState == 3 && m_nDragLine >= 0) {
         const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t delta = m_nDragLine - m_nDragStart;
-        m_widths[b - 1] += delta;
-        m_widths[b] -= delta;
+        MoveGridBorder(m_widths, m_keys, m_nDragBorder, m_nDragLine - m_nDragStart);
         PlaceLabels();
         if (m_pictureColumns[b - 1]) m_nRowHeight = std::max(m_widths[b - 1] / 2, g_TextHeight + 2);
-        WriteWidth(m_nDragBorder - 1);
-        WriteWidth(m_nDragBorder);
         if (IsWindow()) Invalidate();
     }
     m_nDragState = 1;

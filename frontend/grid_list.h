@@ -71,7 +71,6 @@ private:
     void DrawRow(gfx::Canvas32& c, int32_t index, int32_t top, bool selected) const;
     int32_t BorderX(int32_t border) const;
     void PlaceLabels();
-    void WriteWidth(int32_t column) const;
     void Notify(int code);
 
     int32_t m_nColumnCount = 0;
