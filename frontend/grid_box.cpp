@@ -317,18 +317,7 @@ LRESULT CGridBox::OnLButtonDblClk(WPARAM, LPARAM l) {
 LRESULT CGridBox::OnMouseMove(WPARAM w, LPARAM l) {
     const int32_t x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
     if (g_MenuDepth <= 0 && BorderNear(x, y) > 0) ::SetCursor(LoadStandardCursor(IDC_SIZEWE));
-    if (m_nDragState == 2 && std::abs(x - m_nDragStart) < 10) {
-        SetCapture();
-        m_nDragState = 3;
-    }
-    if (m_nDragState == 3) {
-        const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t nx = GridDragClamp(x, m_nDragStart, m_widths[b - 1], m_widths[b]);
-        if (nx != m_nDragLine) {
-            m_nDragLine = nx;
-            if (IsWindow()) Invalidate(false);
-        }
-    }
+    FollowGridDrag(*this, x, m_widths, m_nDragBorder, m_nDragStart, m_nDragState, m_nDragLine);
     return CDIBWnd::OnMouse(WM_MOUSEMOVE, w, l);
 }
 

@@ -68,6 +68,22 @@ int32_t GridDragClamp(int32_t x, int32_t start, int32_t leftWidth, int32_t right
     return std::clamp(x, std::min(lo, hi), std::max(lo, hi));
 }
 
+void FollowGridDrag(CWnd& wnd, int32_t x, const std::vector<int32_t>& widths, int32_t border, int32_t start,
+                    int32_t& state, int32_t& line) {
+    if (state == 2 && std::abs(x - start) < 10) {
+        wnd.SetCapture();
+        state = 3;
+    }
+    if (state == 3) {
+        const size_t b = static_cast<size_t>(border);
+        const int32_t nx = GridDragClamp(x, start, widths[b - 1], widths[b]);
+        if (nx != line) {
+            line = nx;
+            if (wnd.IsWindow()) wnd.Invalidate(false);
+        }
+    }
+}
+
 void TrackGridPopupMenu(CWnd& wnd, CWnd* parent, POINT click, CArenaMenu** popup) {
     ::SetCursor(LoadStandardCursor(IDC_ARROW));
     CArenaMenu menu;

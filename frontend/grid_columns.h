@@ -45,6 +45,12 @@ void MoveGridBorder(std::vector<int32_t>& widths, const std::vector<std::string>
 // two columns beside it (start is the border's place when the drag began).
 int32_t GridDragClamp(int32_t x, int32_t start, int32_t leftWidth, int32_t rightWidth);
 
+// A mouse move to x during a border drag: a pressed border (state 2) is captured once the
+// mouse is within 10 pixels of start (state 3); a captured one moves its line to the clamped
+// x and repaints wnd when the line moved.
+void FollowGridDrag(CWnd& wnd, int32_t x, const std::vector<int32_t>& widths, int32_t border, int32_t start,
+                    int32_t& state, int32_t& line);
+
 // The right-button menu: the parent gets kGridCmdBuildMenu while *popup points at the menu,
 // then "Reset Column Widths" is appended and the menu tracked at click (client coordinates
 // of wnd), its commands going to wnd.

@@ -286,18 +286,7 @@ LRESULT CGridList::OnMouseMove(WPARAM, LPARAM l) {
     bool near = false;
     for (int32_t i = 1; i < m_nColumnCount; ++i) near = near || std::abs(x - BorderX(i)) < 8;
     if (near && g_MenuDepth <= 0) ::SetCursor(LoadStandardCursor(IDC_SIZEWE));
-    if (m_nDragState == 2 && std::abs(x - m_nDragStart) < 10) {
-        SetCapture();
-        m_nDragState = 3;
-    }
-    if (m_nDragState == 3) {
-        const size_t b = static_cast<size_t>(m_nDragBorder);
-        const int32_t nx = GridDragClamp(x, m_nDragStart, m_widths[b - 1], m_widths[b]);
-        if (nx != m_nDragLine) {
-            m_nDragLine = nx;
-            if (IsWindow()) Invalidate(false);
-        }
-    }
+    FollowGridDrag(*this, x, m_widths, m_nDragBorder, m_nDragStart, m_nDragState, m_nDragLine);
     return 0;
 }
 
