@@ -54,4 +54,33 @@ TEST(ToolPalette, EveryCommandGoesToTheOwner) {
     EXPECT_EQ(state.m_nCheck, 1);
 }
 
+TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
+    HeadlessUi ui;
+    OwnerWnd owner;
+    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+    CToolPalette palette(&owner);
+    ASSERT_TRUE(palette.Create(225, &owner));
+    CPaletteToolBar& bar = palette.GetToolBar();
+    ASSERT_EQ(bar.GetButtonCount(), 11);
+    EXPECT_EQ(bar.GetButton(0).id, 32781u);
+    EXPECT_EQ(bar.GetButton(6).id, 0u);  // separator
+    EXPECT_EQ(bar.GetButton(10).tip, "Update Mission for Other Players");
+
+    // An enabled check box flips and its command reaches the owner through the palette.
+    ASSERT_TRUE(bar.SetCheckStyle(32790));
+    EXPECT_TRUE(bar.Press(32790));
+    EXPECT_EQ(bar.GetState(32790), 5);
+    EXPECT_EQ(owner.briefs, 1);
+    // A disabled button sends nothing; unknown ids and separators are refused.
+    bar.SetState(32790, 0);
+    EXPECT_FALSE(bar.Press(32790));
+    EXPECT_EQ(owner.briefs, 1);
+    EXPECT_FALSE(bar.SetState(0, 4));
+    EXPECT_EQ(bar.GetState(12345), -1);
+
+    CToolPalette other(&owner);
+    ASSERT_TRUE(other.Create(999, &owner));  // an unknown toolbar gives an empty one
+    EXPECT_EQ(other.GetToolBar().GetButtonCount(), 0);
+}
+
 }  // namespace
