@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "frontend/tool_palette.h"
+#include "platform/ui/headless_ui.h"
+
+namespace {
+
+struct OwnerWnd : CWnd {
+    int briefs = 0;
+    OwnerWnd() {
+        BindCommand(32790, &OwnerWnd::OnBrief);
+        BindUpdate(32790, &OwnerWnd::OnUpdateBrief);
+    }
+    void OnBrief() { ++briefs; }
+    void OnUpdateBrief(CCmdUI& ui) {
+        ui.Enable(false);
+        ui.SetCheck(1);
+    }
+};
+
+TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
+    HeadlessUi ui;
+    OwnerWnd owner;
+    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+    CToolPalette palette(&owner);
+    ASSERT_TRUE(palette.Create(225, &owner));
+    EXPECT_EQ(palette.GetToolbarId(), 225u);
+    EXPECT_EQ(palette.GetDialogId(), 235);
+    EXPECT_EQ(palette.GetWindowText(), "Briefing Operations");
+    EXPECT_TRUE(palette.IsWindowVisible());
+    EXPECT_FALSE(palette.Create(225, &owner));  // once only
+}
+
+TEST(ToolPalette, EveryCommandGoesToTheOwner) {
+    HeadlessUi ui;
+    OwnerWnd owner;
+    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+    CToolPalette palette(&owner);
+    ASSERT_TRUE(palette.Create(225, &owner));
+
+    palette.SendMessage(WM_COMMAND, MAKEWPARAM(32790, 0), 0);
+    EXPECT_EQ(owner.briefs, 1);
+    EXPECT_TRUE(palette.OnCommand(MAKEWPARAM(32790, 0), 0));
+    EXPECT_EQ(owner.briefs, 2);
+    // A command the owner does not handle is not handled at all: Escape leaves the
+    // palette open.
+    EXPECT_FALSE(palette.OnCommand(MAKEWPARAM(32781, 0), 0));
+    ui.PressEscape(palette);
+    EXPECT_TRUE(palette.IsWindowVisible());
+
+    CCmdUI state(32790);
+    EXPECT_TRUE(palette.OnUpdateCmdUI(state));
+    EXPECT_FALSE(state.m_bEnabled);
+    EXPECT_EQ(state.m_nCheck, 1);
+}
+
+TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
+    HeadlessUi ui;
+    OwnerWnd owner;
+    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+    CToolPalette palette(&owner);
+    ASSERT_TRUE(palette.Create(225, &owner));
+    CPaletteToolBar& bar = palette.GetToolBar();
+    ASSERT_EQ(bar.GetButtonCount(), 11);
+    EXPECT_EQ(bar.GetButton(0).id, 32781u);
+    EXPECT_EQ(bar.GetButton(6).id, 0u);  // separator
+    EXPECT_EQ(bar.GetButton(10).tip, "Update Mission for Other Players");
+
+    // An enabled check box flips and its command reaches the owner through the palette.
+    ASSERT_TRUE(bar.SetCheckStyle(32790));
+    EXPECT_TRUE(bar.Press(32790));
+    EXPECT_EQ(bar.GetState(32790), 5);
+    EXPECT_EQ(owner.briefs, 1);
+    // A disabled button sends nothing; unknown ids and separators are refused.
+    bar.SetState(32790, 0);
+    EXPECT_FALSE(bar.Press(32790));
+    EXPECT_EQ(owner.briefs, 1);
+    EXPECT_FALSE(bar.SetState(0, 4));
+    EXPECT_EQ(bar.GetState(12345), -1);
+
+    CToolPalette other(&owner);
+    ASSERT_TRUE(other.Create(999, &owner));  // an unknown toolbar gives an empty one
+    EXPECT_EQ(other.GetToolBar().GetButtonCount(), 0);
+}
+
+}  // namespace
