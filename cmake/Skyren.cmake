@@ -58,8 +58,10 @@ function(skyren_tests name)
     target_link_libraries(${name}_x11_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_x11_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Window tests share one X server: a window of one test could cover the capture of
+    # another, so they run one at a time.
     gtest_discover_tests(${name}_x11_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS x11 TIMEOUT 300)
+      PROPERTIES LABELS x11 TIMEOUT 300 RESOURCE_LOCK x11_display)
   endif()
 endfunction()
 
