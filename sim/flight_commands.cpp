@@ -937,7 +937,7 @@ void FlightCommands::DoLetterCommand(char letter, const std::string& rest) {
         return;
     case 'i': {
         std::string msg;
-        if (WriteVisibilitySnapshot(logDir, rest, &msg)) Say(msg);
+        if (WriteVisibilitySnapshot(logDir, rest, &msg, snapshotSources)) Say(msg);
         else Say("Cannot write invisi.log");
         return;
     }

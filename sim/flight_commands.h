@@ -129,6 +129,7 @@ public:
     int ownGroupSide = 0;       // side of the mission's own group
     int startPlacement = 0;     // placement of the start airfield
     std::string logDir;         // the program's log directory ("invisi.log")
+    SnapshotSources snapshotSources;
     bool* limitedUpdate = nullptr;  // the simulation tick's limited-update flag
     uint32_t now = 0;
 

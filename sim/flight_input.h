@@ -96,9 +96,18 @@ int EndCommandOutcome(const EndCommandInput& in);
 // The visibility snapshot file: "invisi.log" inside the program's own log directory; the
 // directory never comes from the typed text.
 std::string VisibilitySnapshotPath(const std::string& programLogDir);
-// Appends one snapshot ("***** name *****", "MaxVis=%d", one block per player slot in use).
+// What the snapshot reads of layers above the slots: a player's CPID and the slot's render
+// list entry (index, application id, id); either may be empty.
+struct SnapshotSources {
+    std::function<std::string(int playerId)> cpid;
+    std::function<bool(int slot, int* entry, int* appId, int* id)> renderEntry;
+};
+// Appends one snapshot ("***** name *****", "MaxVis=%d", one block per player slot in use:
+// its index, player and terrain instance, CPID, type and flags, sort range and tag range,
+// drawing-order index and tag candidacy, its dynamic terrain object and render entry where
+// present, and its tracking state). False when the file cannot be written.
 bool WriteVisibilitySnapshot(const std::string& programLogDir, const std::string& name,
-                             std::string* message);
+                             std::string* message, const SnapshotSources& sources = {});
 
 // Taking the controls of the recorded aircraft during film playback, and handing them back.
 struct FilmTakeOver {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/game_clock.h"
 #include "sim/flight_commands.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 #include "sim/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/temp_dir.h"
@@ -474,7 +477,30 @@ TEST_F(FlightCommandsTest, SnapshotCommandWritesIntoTheLogDirectory) {
     rig.InAir(0, 1000 * 128, 5000);
     testsupport::TempDir dir;
     cmd.logDir = dir.path().string();
+    ResetPlayerSlots();
+    PlayerSlot& s = g_PlayerSlots[3];
+    s.playerId = 17;
+    s.type = 5;
+    s.terrainObject = 44;
+    cmd.snapshotSources.cpid = [](int id) { return id == 17 ? std::string("ACE") : std::string(); };
+    cmd.snapshotSources.renderEntry = [](int slot, int* e, int* app, int* id) {
+        *e = 9;
+        *app = slot;
+        *id = 1;
+        return slot == 3;
+    };
     EXPECT_EQ(Type("i  ../x"), "Snapshot *../x* written to invisi.log");
+    std::ifstream f(dir.path() / "invisi.log");
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find("***** ../x *****\nMaxVis=42\nIndex 3 player 17 instance 44\n"
+                              "  CPID ACE type 5 flags 200\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("  Dyn 44 appID 3 id 17\n  Render 9 appID 3 id 1\n  Track 0\n"),
+              std::string::npos)
+        << text.str();
+    ResetPlayerSlots();
     cmd.logDir = (dir.path() / "missing").string();
     EXPECT_EQ(Type("i y"), "Cannot write invisi.log");
 }
