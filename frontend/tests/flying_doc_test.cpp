@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/flying_doc.h"
+#include "sim/flight_model.h"
+#include "testsupport/core_sandbox.h"
+#include "testsupport/flight_rig.h"
+
+namespace {
+
+struct FakeServices : FlyingDocServices {
+    std::vector<std::string> calls;
+    std::vector<int> fadeOut, fadeIn;
+    std::vector<std::string> pictures;
+    uint32_t volume = 77;
+    uint32_t volumeSet = 999;
+    bool hardware = false;
+    bool esc = false;
+    bool showable = true;
+    bool headToHead = false;
+    int ticksInFades = 0;
+
+    void Note(const std::string& s) { calls.push_back(s); }
+    void EnterFlight(FlightRun& run, FlightCommands& commands) override {
+        Note("enter");
+        FlightModeInput in;
+        in.headToHead = headToHead;
+        run.EnterFlight(in, g_gameTick);
+        commands.offline = !headToHead;
+        commands.headToHead = headToHead;
+        g_curPlaneType = 2;
+        g_curCountry = 1;
+        g_curStation = 0;
+        CreatePlaneSlot(0, 0, 1);
+        g_numAircraft = 1;
+        Aircraft& a = *g_aircraft[0];
+        a.altitude = 1000 * 128;
+        a.airspeed = 5000;
+        a.enginesRunning = 1;
+        a.groundContact = 0;
+    }
+    bool Hardware() override { return hardware; }
+    void FadeScreenPalette(int percent, bool out) override {
+        (out ? fadeOut : fadeIn).push_back(percent);
+    }
+    void CurtainClose(uint32_t ms) override { Note("close " + std::to_string(ms)); }
+    void CurtainOpen(uint32_t ms) override { Note("open " + std::to_string(ms)); }
+    void SetCursor(int r) override { Note("cursor " + std::to_string(r)); }
+    void KeysAndDraw() override { Note("draw"); }
+    void FirstFrameStart(FlightRun&) override { Note("first frame"); }
+    uint32_t DigitalVolume() override { return volume; }
+    void SetDigitalVolume(uint32_t v) override { volumeSet = v; }
+    bool EscapeDown() override { return esc; }
+    bool ShowPicture(const std::string& name) override {
+        pictures.push_back(name);
+        return showable;
+    }
+    void LeaveFlight() override { Note("leave"); }
+    void Shutdown3D() override { Note("shutdown"); }
+    void StopSounds() override { Note("stop sounds"); }
+    bool Has(const std::string& s) const {
+        for (const std::string& c : calls)
+            if (c == s) return true;
+        return false;
+    }
+};
+
+struct FlyingDocFixture : ::testing::Test {
+    testsupport::CoreSandbox box;
+    FlightRig rig;
+    FakeServices svc;
+    uint32_t tick = 1000;   // the simulation's game clock
+    uint32_t fadeTick = 0;  // the game clock the fades read
+    uint32_t ms = 0;
+    int simTicks = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(g_System.InitDirectories());
+        g_User.LoadSettings();
+        SetFlyingDocServices(&svc);
+    }
+    void TearDown() override { SetFlyingDocServices(nullptr); }
+    std::unique_ptr<CFlyingDoc> Make() {
+        auto doc = std::make_unique<CFlyingDoc>();
+        doc->run().clock = [this] {
+            ++simTicks;
+            return ++tick;
+        };
+        doc->gameClock = [this] { return ++fadeTick; };
+        doc->msClock = [this] { return ms; };
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+};
+
+TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem) {
+    auto doc = Make();
+    EXPECT_EQ(g_pCurrentDoc, doc.get());
+    EXPECT_EQ(doc->savedDigitalVolume(), 77u);
+    EXPECT_EQ(svc.volumeSet, 0u);  // silent while the flight is set up
+    doc->Heartbeat();
+    EXPECT_TRUE(svc.Has("enter"));
+    EXPECT_EQ(doc->state(), CFlyingDoc::kFlying);
+    EXPECT_TRUE(doc->run().Running());
+    // The fade-out: one step per heartbeat, nothing simulated meanwhile.
+    for (int i = 0; i < 20; ++i) doc->Heartbeat();
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeOut);
+    EXPECT_EQ(simTicks, 0);
+    doc->Heartbeat();  // the last step, then the first frame
+    std::vector<int> want;
+    for (int p = 0; p <= 100; p += 5) want.push_back(p);
+    EXPECT_EQ(svc.fadeOut, want);
+    EXPECT_EQ(simTicks, 1);
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeIn);
+    EXPECT_TRUE(svc.Has("cursor 172"));
+    for (int i = 0; i < 21; ++i) doc->Heartbeat();
+    EXPECT_EQ(svc.fadeIn, want);
+    EXPECT_EQ(simTicks, 1);
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kNone);
+    EXPECT_EQ(svc.volumeSet, 77u);  // the volume is back after the fade-in
+    EXPECT_TRUE(svc.Has("first frame"));
+    EXPECT_EQ(doc->commands().view.tagMode, 0);  // the tag bias 'u' applied
+    for (int i = 0; i < 5; ++i) doc->Heartbeat();
+    EXPECT_EQ(simTicks, 6);
+    // The end offline without a mission: no picture, the switch to the offline front end
+    // at once.
+    doc->run().EndOfFlight(0);
+    doc->Heartbeat();
+    EXPECT_EQ(doc->state(), CFlyingDoc::kEnded);
+    EXPECT_TRUE(svc.pictures.empty());
+    EXPECT_TRUE(svc.Has("leave"));
+    EXPECT_TRUE(svc.Has("shutdown"));
+    EXPECT_EQ(g_System.GetRunMode(), kDocOffline);
+    EXPECT_EQ(g_pCurrentDoc, nullptr);
+    doc.reset();
+    EXPECT_TRUE(svc.Has("stop sounds"));
+}
+
+TEST_F(FlyingDocFixture, HardwareCurtainsRunByTheStopwatch) {
+    svc.hardware = true;
+    auto doc = Make();
+    doc->Heartbeat();
+    doc->Heartbeat();
+    EXPECT_TRUE(svc.Has("close 3000"));
+    ms = 2999;
+    doc->Heartbeat();
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeOut);
+    ms = 3000;
+    doc->Heartbeat();
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeIn);
+    EXPECT_TRUE(svc.Has("open 3000"));
+    ms = 5999;
+    doc->Heartbeat();
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeIn);
+    ms = 6000;
+    doc->Heartbeat();
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kNone);
+    EXPECT_TRUE(svc.fadeOut.empty());
+}
+
+TEST_F(FlyingDocFixture, PostFlightPictureHoldsThreeSecondsOrUntilEsc) {
+    struct Case {
+        bool setting, showable, esc;
+        uint32_t releaseMs;  // the stopwatch when the hold ends
+    };
+    const Case cases[] = {
+        {true, true, false, 3000},
+        {true, true, true, 0},      // ESC held: no wait
+        {true, false, false, 0},    // the picture cannot be opened: none
+        {false, true, false, 0},    // ShowPostFlightScreen 0: none
+    };
+    for (const Case& c : cases) {
+        svc = FakeServices{};
+        svc.headToHead = true;
+        svc.showable = c.showable;
+        g_System.GetProfile().WriteProfileInt("Skyrend", "ShowPostFlightScreen", c.setting ? 1 : 0);
+        g_System.SetNextDocument(kDocFlight);
+        ms = 1000;
+        auto doc = Make();
+        svc.hardware = true;  // quick fades
+        doc->Heartbeat();
+        doc->Heartbeat();
+        ms += 3000;
+        doc->Heartbeat();
+        ms += 3000;
+        doc->Heartbeat();
+        ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+        doc->run().EndOfFlight(kOutcomeShotDown);
+        doc->Heartbeat();
+        EXPECT_EQ(doc->state(), CFlyingDoc::kEnded);
+        if (c.setting) {
+            ASSERT_EQ(svc.pictures.size(), 1u);
+            EXPECT_EQ(svc.pictures[0].substr(0, 7), "shotdwn");
+        } else {
+            EXPECT_TRUE(svc.pictures.empty());
+        }
+        EXPECT_EQ(g_System.GetRunMode(), kDocOffline);  // head to head goes back offline
+        if (c.releaseMs) {
+            EXPECT_EQ(g_pCurrentDoc, doc.get());
+            EXPECT_FALSE(svc.Has("shutdown"));
+            ms += c.releaseMs - 1;
+            doc->Heartbeat();
+            EXPECT_FALSE(svc.Has("shutdown"));
+            ms += 1;
+        }
+        svc.esc = c.esc;
+        doc->Heartbeat();
+        EXPECT_TRUE(svc.Has("shutdown"));
+        EXPECT_EQ(g_pCurrentDoc, nullptr);
+    }
+}
+
+TEST_F(FlyingDocFixture, CockpitArtProblemEndsTheFlight) {
+    struct ArtServices : FakeServices {
+        bool CockpitArtProblem() override { return true; }
+    };
+    ArtServices art;
+    SetFlyingDocServices(&art);
+    svc.hardware = true;
+    auto doc = Make();
+    doc->Heartbeat();
+    for (int i = 0; i < 30 && doc->phase() != CFlyingDoc::kFadeIn; ++i) doc->Heartbeat();
+    EXPECT_FALSE(doc->run().Running());
+    EXPECT_EQ(doc->run().outcome, kOutcomeCockpitArt);
+}
+
+}  // namespace
