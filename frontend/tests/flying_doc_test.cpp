@@ -230,3 +230,64 @@ TEST_F(FlyingDocFixture, CockpitArtProblemEndsTheFlight) {
 }
 
 }  // namespace
+
+#include "films/film_recorder.h"
+#include "frontend/flight_glue.h"
+#include "render/camera.h"
+
+namespace {
+
+TEST_F(FlyingDocFixture, FilmCameraKeyPausesResumesAndStartsFilms) {
+    reset_film_module();
+    FlightCommandGlue glue;
+    glue.FilmCameraKey();
+    ASSERT_TRUE(g_Film.recording) << g_Film.path;
+    const std::string first = g_Film.path;
+    glue.FilmCameraKey();
+    EXPECT_FALSE(g_Film.recording);
+    EXPECT_TRUE(g_Film.started);
+    glue.FilmCameraKey();
+    EXPECT_TRUE(g_Film.recording);
+    EXPECT_EQ(g_Film.path, first);  // resumed, not a new film
+    glue.NewFilm();
+    EXPECT_TRUE(g_Film.recording);
+    EXPECT_NE(g_Film.path, first);
+    stop_film_recording();
+    reset_film_module();
+}
+
+TEST_F(FlyingDocFixture, CommandsReachTheCameraInputs) {
+    FlightCommandGlue glue;
+    FlightCommands cmd;
+    cmd.SetSeams(&glue);
+    Aircraft& a = rig.InAir(0, 1000 * 128, 5000);
+    a.posX = 1234;
+    a.posY = 5678;
+    g_ViewState = ViewState{};
+    cmd.DoFlightAction(0, 0, 71);
+    ApplyFlightView(cmd.view);
+    EXPECT_EQ(g_ViewState.mapView, 1);
+    EXPECT_EQ(g_ViewState.mapCentreX, 1234);
+    EXPECT_EQ(g_ViewState.mapCentreY, 5678);
+    cmd.DoFlightAction(0, 0, 5);
+    ApplyFlightView(cmd.view);
+    EXPECT_EQ(g_ViewState.mapCentreX, 1234 + cmd.view.mapStep);
+    cmd.DoFlightAction(0, 0, 71);
+    cmd.DoFlightAction(0, 0, 6);
+    cmd.DoFlightAction(0, 0, 51);
+    ApplyFlightView(cmd.view);
+    EXPECT_EQ(g_ViewState.mapView, 0);
+    EXPECT_EQ(g_ViewState.viewDirection, 3);
+    EXPECT_EQ(g_ViewState.cockpitView, 0);
+    // The profile keeps the toggled settings.
+    const int names = g_User.GetShowLongNames();
+    cmd.DoLetterCommand('o', "l");
+    EXPECT_EQ(g_User.GetShowLongNames(), names ? 0 : 1);
+    g_User.SetMinFPS(100);
+    cmd.DoLetterCommand('o', "m");
+    EXPECT_EQ(g_User.GetMinFPS(), 200);
+    cmd.DoLetterCommand('o', "m");
+    EXPECT_EQ(g_User.GetMinFPS(), 100);
+}
+
+}  // namespace

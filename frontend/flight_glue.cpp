@@ -1,0 +1,63 @@
+#include "frontend/flight_glue.h"
+
+#include "core/user.h"
+#include "films/film_recorder.h"
+#include "render/camera.h"
+#include "sim/aircraft_table.h"
+#include "sim/weapons.h"
+
+void FlightCommandGlue::FilmCameraKey() {
+    if (g_Film.recording) {
+        pause_film_recording();
+    } else if (g_Film.started) {
+        start_film_recording();
+    } else {
+        new_film_name();
+        start_film_recording();
+    }
+}
+
+void FlightCommandGlue::NewFilm() {
+    stop_film_recording();
+    new_film_name();
+    start_film_recording();
+}
+
+void FlightCommandGlue::FilmText(const std::string& text) { put_film_text(text); }
+
+void FlightCommandGlue::SetMapCamera(int32_t x, int32_t y, int32_t step) {
+    ::SetMapCamera(x, y, step);
+    g_ViewState.mapView = 1;
+}
+
+void FlightCommandGlue::ToggleShowLongNames() {
+    g_User.SetShowLongNames(g_User.GetShowLongNames() ? 0 : 1);
+}
+
+void FlightCommandGlue::StepMinFps() {
+    const int16_t fps = g_User.GetMinFPS();
+    g_User.SetMinFPS(static_cast<int16_t>(fps <= 100 ? fps + 100 : fps - 100));
+}
+
+void FlightCommandGlue::ToggleShowSectorLabels() {
+    g_User.SetShowSectorLabels(g_User.GetShowSectorLabels() ? 0 : 1);
+}
+
+void ApplyFlightView(const FlightViewState& v) {
+    ViewState& c = g_ViewState;
+    c.mapView = v.mapView ? 1 : 0;
+    if (v.mapView) {
+        c.mapCentreX = v.mapX;
+        c.mapCentreY = v.mapY;
+        c.mapScale = v.mapStep;
+        c.mapHeight = v.mapStep >> 4;
+        return;
+    }
+    c.cockpitView = v.externalView ? 0 : 1;
+    c.bombsightView = v.bombsightView ? 1 : 0;
+    c.viewDirection = static_cast<int16_t>(v.viewDirection);
+    if (v.viewSet >= 0 && v.viewSet < 3 && g_ViewTables[v.viewSet]) c.viewTable = g_ViewTables[v.viewSet];
+    c.bombView = g_bombCameraOn;
+    c.bombViewSlot = g_bombCameraRecord;
+    c.viewedSlot = g_viewedAircraft;
+}
