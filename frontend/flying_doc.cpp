@@ -10,6 +10,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
+#include "platform/base/files.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
 
@@ -36,12 +37,21 @@ CDocument* CFlyingDoc::CreateObject() { return new CFlyingDoc; }
 CFlyingDoc::CFlyingDoc() {
     gameClock = [] { return UpdateGameClock(); };
     msClock = [] { return g_MainTimer.GetElapsed(); };
-    steps_.enter = [this] { svc().EnterFlight(run_, commands_); };
+    // The commands reach the recorder, the camera and the settings through the glue; the
+    // typed snapshot goes into the program's own directory.
+    commands_.SetSeams(&glue_);
+    commands_.limitedUpdate = &run_.limitedUpdate;
+    steps_.enter = [this] {
+        commands_.logDir = platform::ToHostPath(g_System.GetDir(kDirProgram));
+        svc().EnterFlight(run_, commands_);
+    };
     steps_.receive = [this] {
         svc().ReceivePeerMessages();
         svc().PollJoystick();
     };
     steps_.afterTick = [this] {
+        commands_.now = g_gameTick;
+        commands_.filmPlayback = g_filmPlayback != 0;
         if (run_.Running() && !run_.endedThisTick) svc().KeysAndDraw();
         if (run_.Running() && svc().CockpitArtProblem()) {
             SelectAircraftSlot(0);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/flight_glue.h"
 #include "frontend/shell.h"
 #include "sim/flight_commands.h"
 #include "sim/flight_document.h"
@@ -133,6 +134,7 @@ private:
     FlightRun run_;
     FlightDocumentSteps steps_{run_};
     FlightCommands commands_;
+    FlightCommandGlue glue_;
     int state_ = kEntering;
     Phase phase_ = kNone;
     uint32_t savedVolume_ = 0;

@@ -291,3 +291,18 @@ TEST_F(FlyingDocFixture, CommandsReachTheCameraInputs) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+namespace {
+
+TEST_F(FlyingDocFixture, SnapshotCommandWritesIntoTheProgramDirectory) {
+    auto doc = Make();
+    doc->Heartbeat();
+    doc->commands().ParseTypedLine("i ../../escape");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(box.ProgramHost()) / "invisi.log"))
+        << box.ProgramHost();
+    doc->run().EndOfFlight(0);
+}
+
+}  // namespace
