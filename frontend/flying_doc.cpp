@@ -198,8 +198,12 @@ void CFlyingDoc::Fly() {
         Shake();
         return;
     }
-    if (run_.Running() && run_.Modes().offline && s.Paused()) {
-        g_gameTick = run_.clock ? run_.clock() : UpdateGameClock();
+    // The game's pause key stops the clock; a paused offline flight still reads keys and
+    // draws, but nothing is simulated.
+    const bool paused = commands_.view.paused || s.Paused();
+    SetClockPaused(paused ? 1 : 0);
+    if (run_.Running() && run_.Modes().offline && paused) {
+        g_gameTick = UpdateGameClock();
         s.PausedFrame();
         return;
     }

@@ -203,6 +203,12 @@ void FlightCommands::StartEngines() {
     }
 }
 
+void FlightCommands::ClearFlightCommandState() {
+    if (Aircraft* a = g_pCurAircraft) a->turretKeys = 0;
+    view.bombsightView = false;
+    view.helpImage = -1;
+}
+
 void FlightCommands::ToggleMapView(bool on) {
     FlightViewState& v = view;
     if (on == v.mapView) return;
@@ -464,14 +470,14 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         seams_->RedrawFlightScreen();
         return;
     case 59: case 60:
-        if (filmPlayback) {
+        if (filmPlayback && !seams_->FilmSeekRunning()) {
             Say(action == 59 ? "Seeking last film break..." : "Seeking next film break...");
             seams_->PauseSound(true);
             seams_->SeekFilmBreak(action == 59 ? -1 : 1);
         }
         return;
     case 61: case 62:
-        if (filmPlayback || (offline && !headToHead)) {
+        if ((filmPlayback && !seams_->FilmSeekRunning()) || (offline && !headToHead)) {
             uint32_t num = 1, den = 1;
             GetTimeRatio(&num, &den);
             if (action == 61 && (den == 0 || num / den <= 1)) SetNormalTimeRatio();

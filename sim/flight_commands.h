@@ -76,6 +76,7 @@ public:
     virtual void FilmCameraKey() {}
     virtual void NewFilm() {}
     virtual void SeekFilmBreak(int /*direction*/) {}
+    virtual bool FilmSeekRunning() { return false; }
     virtual void ReapplyFilmState() {}
     virtual void FilmText(const std::string& /*text*/) {}
     // Controls and sound.
@@ -156,6 +157,8 @@ public:
     void SelectCrewPositionByLetter(char letter);
     void ToggleMapView(bool on);
     void StartEngines();
+    // A new own aircraft or crew station: turret keys, bombsight view and help image off.
+    void ClearFlightCommandState();
     void SetBombCamera(bool on, int start);
     void NextFallingBomb(int step);
     // Film playback: taking the controls and following the recorded aircraft.

@@ -52,6 +52,8 @@ struct FakeServices : FlyingDocServices {
     void CurtainOpen(uint32_t ms) override { Note("open " + std::to_string(ms)); }
     void SetCursor(int r) override { Note("cursor " + std::to_string(r)); }
     void KeysAndDraw() override { Note("draw"); }
+    void PausedFrame() override { Note("paused frame"); }
+    int MaxShake() override { return 10; }
     void FirstFrameStart(FlightRun&) override { Note("first frame"); }
     uint32_t DigitalVolume() override { return volume; }
     void SetDigitalVolume(uint32_t v) override { volumeSet = v; }
@@ -303,6 +305,56 @@ TEST_F(FlyingDocFixture, SnapshotCommandWritesIntoTheProgramDirectory) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(box.ProgramHost()) / "invisi.log"))
         << box.ProgramHost();
     doc->run().EndOfFlight(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlyingDocFixture, PausedOfflineFlightDrawsButDoesNotTick) {
+    auto doc = Make();
+    svc.hardware = true;
+    doc->Heartbeat();
+    doc->Heartbeat();
+    ms += 3000;
+    doc->Heartbeat();
+    ms += 3000;
+    doc->Heartbeat();
+    ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+    const int before = simTicks;
+    doc->commands().DoFlightAction(0, 0, 54);
+    doc->Heartbeat();
+    doc->Heartbeat();
+    EXPECT_EQ(simTicks, before);
+    EXPECT_TRUE(svc.Has("paused frame"));
+    doc->commands().DoFlightAction(0, 0, 54);
+    doc->Heartbeat();
+    EXPECT_EQ(simTicks, before + 1);
+    SetClockPaused(0);
+    doc->run().EndOfFlight(0);
+}
+
+TEST_F(FlyingDocFixture, ExplosionShakeFadesOverTwoSeconds) {
+    auto doc = Make();
+    struct Case {
+        uint32_t last, now;
+        int lo, hi;
+    };
+    const Case cases[] = {
+        {0, 50, 0, 0},        // no explosion yet
+        {1000, 1000, 9, 11},  // 10 x cos 0, plus -1..1
+        {1000, 1060, 6, 8},   // 10 x cos 0.785 = 7
+        {1000, 1119, -1, 1},  // 10 x cos 1.558 = 0
+        {1000, 1120, 0, 0},   // over
+    };
+    for (const Case& c : cases) {
+        g_lastExplosionTick = c.last;
+        g_gameTick = c.now;
+        const int v = doc->ExplosionBuffet();
+        EXPECT_GE(v, c.lo) << c.now;
+        EXPECT_LE(v, c.hi) << c.now;
+    }
+    g_lastExplosionTick = 0;
 }
 
 }  // namespace

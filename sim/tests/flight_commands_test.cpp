@@ -546,13 +546,29 @@ TEST_F(FlightCommandsTest, TakingTheControlsOnlyDuringPlayback) {
     Run(65);
     EXPECT_EQ(a.posY, 100000 - 600);
     EXPECT_EQ(cmd.fixedCamera[0], 11);
+    rig.hooks.calls.clear();
     EXPECT_EQ(Run(64), "Controls locked!");
+    // The engine sounds match the recorded running mask: engines 1 and 2.
+    EXPECT_TRUE(rig.hooks.Has("sound 0 1"));
+    EXPECT_TRUE(rig.hooks.Has("sound 0 2"));
+    EXPECT_EQ(rig.hooks.CountOf("sound 0 "), 2);
     EXPECT_FALSE(cmd.followMode);
     EXPECT_EQ(g_localHits, 0);
     EXPECT_EQ(a.throttleLever, 150);
     EXPECT_EQ(a.enginesRunning, 3);
     EXPECT_EQ(Run(65), "");  // follow needs the controls
     EXPECT_FALSE(cmd.followMode);
+}
+
+TEST_F(FlightCommandsTest, ClearingTheCommandState) {
+    Aircraft& a = rig.InAir(10, 1000 * 128, 5000);
+    a.turretKeys = 0x5;
+    cmd.view.bombsightView = true;
+    cmd.view.helpImage = 4;
+    cmd.ClearFlightCommandState();
+    EXPECT_EQ(a.turretKeys, 0);
+    EXPECT_FALSE(cmd.view.bombsightView);
+    EXPECT_EQ(cmd.view.helpImage, -1);
 }
 
 TEST_F(FlightCommandsTest, ParseNumber) {
