@@ -64,6 +64,7 @@ CFlyingDoc::CFlyingDoc() {
 }
 
 CFlyingDoc::~CFlyingDoc() {
+    if (CMainFrame* frame = GetMainFrame()) frame->SetFlightLagHooks(nullptr);
     svc().StopSounds();
     if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
 }
@@ -71,6 +72,7 @@ CFlyingDoc::~CFlyingDoc() {
 bool CFlyingDoc::OnNewDocument() {
     if (!CSRDoc::OnNewDocument()) return false;
     g_pCurrentDoc = this;
+    if (CMainFrame* frame = GetMainFrame()) frame->SetFlightLagHooks(this);
     // Nothing is heard while the flight is set up; the fade-in gives the volume back.
     savedVolume_ = svc().DigitalVolume();
     svc().SetDigitalVolume(0);
@@ -245,6 +247,20 @@ void CFlyingDoc::Finish() {
 }
 
 void CFlyingDoc::LeaveFlight() { svc().LeaveFlight(); }
+
+void CFlyingDoc::StartExitCountdown(int countdown, int ticks) {
+    svc().StartExitCountdown(countdown, ticks);
+}
+
+bool CFlyingDoc::ExitPending() const { return g_services && g_services->ExitPending(); }
+
+void CFlyingDoc::EndAircraftFlight(int reason) {
+    if (!run_.Running()) return;
+    SelectAircraftSlot(0);
+    run_.EndAircraftFlight(reason);
+}
+
+void CFlyingDoc::FinishExitCountdown() { svc().FinishExitCountdown(); }
 
 bool CFlyingDoc::ShowPostFlightPicture() {
     FlyingDocServices& s = svc();

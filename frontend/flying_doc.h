@@ -59,6 +59,10 @@ public:
     virtual void KeysAndDraw() {}  // after a tick that did not end the flight
     virtual bool CockpitArtProblem() { return false; }
     virtual void SilenceGuns(int /*delay*/, bool /*warn*/) {}
+    // The exit countdown of the link checks (the main frame's lag report drives them).
+    virtual void StartExitCountdown(int /*countdown*/, int /*ticks*/) {}
+    virtual bool ExitPending() { return false; }
+    virtual void FinishExitCountdown() {}
     virtual bool GunsSilenced() { return false; }
     virtual void UpdateSound() {}  // the sound library and force feedback
     // Once the fade-in is over: help line, waypoint course, radio timers, group id, tags.
@@ -88,7 +92,7 @@ public:
 // Installs the services every new flight document uses (null: none). The caller keeps them.
 void SetFlyingDocServices(FlyingDocServices* services);
 
-class CFlyingDoc : public CSRDoc {
+class CFlyingDoc : public CSRDoc, private FlightLagHooks {
 public:
     enum State { kEntering = 0, kFlying = 1, kEnded = 2 };
     enum Phase { kNone, kFadeOut, kFirstFrame, kFadeIn, kPictureHold };
@@ -118,6 +122,12 @@ public:
     std::function<uint32_t()> msClock;
 
 private:
+    // The main frame's link checks while this flight runs.
+    void StartExitCountdown(int countdown, int ticks) override;
+    bool ExitPending() const override;
+    void EndAircraftFlight(int reason) override;
+    void FinishExitCountdown() override;
+
     void Enter();
     void CheckError();
     void Fly();

@@ -347,8 +347,7 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         return;
     }
     case 25:
-        SetAutopilot(a.autopilotMode == 0 ? 1 : 0, a);
-        h.UpdateAutopilotLamp(a.autopilotMode != 0);
+        SetAutopilot(a.autopilotMode == 0 ? 1 : 0, a);  // lights the lamp
         return;
     case 30: {
         const int count = std::clamp<int>(a.engineCount, 0, 6);

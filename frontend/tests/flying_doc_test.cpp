@@ -63,6 +63,10 @@ struct FakeServices : FlyingDocServices {
         return showable;
     }
     void LeaveFlight() override { Note("leave"); }
+    void StartExitCountdown(int countdown, int ticks) override {
+        Note("countdown " + std::to_string(countdown) + " " + std::to_string(ticks));
+    }
+    bool ExitPending() override { return true; }
     void Shutdown3D() override { Note("shutdown"); }
     void StopSounds() override { Note("stop sounds"); }
     bool Has(const std::string& s) const {
@@ -355,6 +359,34 @@ TEST_F(FlyingDocFixture, ExplosionShakeFadesOverTwoSeconds) {
         EXPECT_LE(v, c.hi) << c.now;
     }
     g_lastExplosionTick = 0;
+}
+
+}  // namespace
+
+#include "platform/ui/headless_ui.h"
+
+namespace {
+
+TEST_F(FlyingDocFixture, TheMainFramesLinkChecksReachTheFlightWhileItRuns) {
+    HeadlessUi ui;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create("Skyrend III"));
+    g_System.SetNextDocument(kDocFlight);
+    int16_t limits[55] = {};
+    limits[0] = 1;  // a single send delay of 1 or more starts the countdown
+    limits[1] = 5;
+    frame.SetLagLimits(limits);
+    {
+        auto doc = Make();
+        doc->Heartbeat();
+        ASSERT_TRUE(doc->run().Running());
+        frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
+        EXPECT_TRUE(svc.Has("countdown 5 181"));
+    }
+    // Gone with the document.
+    svc.calls.clear();
+    frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
+    EXPECT_TRUE(svc.calls.empty());
 }
 
 }  // namespace
