@@ -165,9 +165,15 @@ void CFlyingDoc::FadeInDone() {
     steps_.watch.lastFrameTick = static_cast<int32_t>(g_gameTick);
     s.SetCursor(kFlightCursor);
     s.SetFadeInProgress(false);
+    if (g_User.CountAutoHelp()) AddMessageLine("Press F1 to view flight keys and commands.", 0);
     s.FirstFrameStart(run_);
     s.SetDigitalVolume(savedVolume_);
-    commands_.SendTagMode(s.TagBias());
+    // The tag settings are read afresh; the bias letter becomes the tag mode.
+    g_User.ReloadTagSettings();
+    commands_.view.maxTagged = g_User.GetMaxTagged();
+    commands_.view.tagShortId = g_User.GetTagShortID() != 0;
+    commands_.view.tagShortRange = g_User.GetTagShortRange() != 0;
+    commands_.SendTagMode(g_User.GetTagBias());
 }
 
 void CFlyingDoc::Shake() {

@@ -65,9 +65,8 @@ public:
     virtual void FinishExitCountdown() {}
     virtual bool GunsSilenced() { return false; }
     virtual void UpdateSound() {}  // the sound library and force feedback
-    // Once the fade-in is over: help line, waypoint course, radio timers, group id, tags.
+    // Once the fade-in is over: waypoint course, radio timers, the group id sent on line.
     virtual void FirstFrameStart(FlightRun& /*run*/) {}
-    virtual char TagBias() { return 'u'; }
     virtual bool OwnCockpitView() { return false; }
     virtual void UpdateViewPanning() {}
     virtual int MaxShake() { return 0; }

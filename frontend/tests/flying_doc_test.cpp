@@ -104,7 +104,14 @@ struct FlyingDocFixture : ::testing::Test {
     }
 };
 
+std::vector<std::string> lines;
+void CaptureLine(const char* text, int) { lines.emplace_back(text); }
+
 TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem) {
+    g_User.SetTagBias('e');
+    g_User.SetMaxTagged(7);
+    lines.clear();
+    SetAddMessageLineHandler(CaptureLine);
     auto doc = Make();
     EXPECT_EQ(g_pCurrentDoc, doc.get());
     EXPECT_EQ(doc->savedDigitalVolume(), 77u);
@@ -130,7 +137,9 @@ TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem)
     EXPECT_EQ(doc->phase(), CFlyingDoc::kNone);
     EXPECT_EQ(svc.volumeSet, 77u);  // the volume is back after the fade-in
     EXPECT_TRUE(svc.Has("first frame"));
-    EXPECT_EQ(doc->commands().view.tagMode, 0);  // the tag bias 'u' applied
+    EXPECT_EQ(doc->commands().view.tagMode, 2);  // the tag bias 'e' applied
+    EXPECT_EQ(doc->commands().view.maxTagged, 7);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Press F1 to view flight keys and commands."}));
     for (int i = 0; i < 5; ++i) doc->Heartbeat();
     EXPECT_EQ(simTicks, 6);
     // The end offline without a mission: no picture, the switch to the offline front end
@@ -145,6 +154,7 @@ TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem)
     EXPECT_EQ(g_pCurrentDoc, nullptr);
     doc.reset();
     EXPECT_TRUE(svc.Has("stop sounds"));
+    SetAddMessageLineHandler(nullptr);
 }
 
 TEST_F(FlyingDocFixture, HardwareCurtainsRunByTheStopwatch) {
