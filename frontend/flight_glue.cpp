@@ -23,8 +23,6 @@ void FlightCommandGlue::NewFilm() {
     start_film_recording();
 }
 
-void FlightCommandGlue::FilmText(const std::string& text) { put_film_text(text); }
-
 void FlightCommandGlue::SetMapCamera(int32_t x, int32_t y, int32_t step) {
     ::SetMapCamera(x, y, step);
     g_ViewState.mapView = 1;

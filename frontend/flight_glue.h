@@ -13,7 +13,6 @@ public:
     void FilmCameraKey() override;
     // The current film ends and a new one starts.
     void NewFilm() override;
-    void FilmText(const std::string& text) override;
     void SetMapCamera(int32_t x, int32_t y, int32_t step) override;
     void ToggleShowLongNames() override;
     // MinFPS alternates by 100: up when at most 100, else down.

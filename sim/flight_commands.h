@@ -78,7 +78,6 @@ public:
     virtual void SeekFilmBreak(int /*direction*/) {}
     virtual bool FilmSeekRunning() { return false; }
     virtual void ReapplyFilmState() {}
-    virtual void FilmText(const std::string& /*text*/) {}
     // Controls and sound.
     virtual void DiscardMouseMotion() {}
     virtual void ResetStickFilter() {}

@@ -184,6 +184,7 @@ TEST_F(FlightCommandsTest, MapViewScrollsZoomsAndRestoresTheView) {
     EXPECT_EQ(cmd.view.mapStep, 16777214);
     Run(36, 0x80);
     EXPECT_EQ(cmd.view.mapStep, 16777214);
+    cmd.ToggleMapView(true);  // already on: the saved view is kept
     Run(71);
     EXPECT_FALSE(cmd.view.mapView);
     EXPECT_EQ(cmd.view.viewDirection, 3);
@@ -191,6 +192,9 @@ TEST_F(FlightCommandsTest, MapViewScrollsZoomsAndRestoresTheView) {
     EXPECT_EQ(cmd.view.detailLevel, 2);
     EXPECT_TRUE(cmd.view.externalView);
     EXPECT_EQ(seams.calls.back(), "art");
+    cmd.ToggleMapView(false);  // already off: nothing to restore
+    EXPECT_EQ(cmd.view.detailLevel, 2);
+    EXPECT_EQ(cmd.view.viewDirection, 3);
 }
 
 TEST_F(FlightCommandsTest, ZoomKeysByView) {
@@ -306,6 +310,13 @@ TEST_F(FlightCommandsTest, BombCameraFollowsVisibleFallingBombs) {
     cmd.NextFallingBomb(1);
     EXPECT_EQ(g_bombCameraOn, 0);
     EXPECT_EQ(g_bombCameraRecord, 90);
+    // From "none" the search starts at the first record, inside the table.
+    falling(0, 0x10);
+    cmd.NextFallingBomb(1);
+    EXPECT_EQ(g_bombCameraRecord, 0);
+    g_bombCameraRecord = 90;
+    cmd.NextFallingBomb(-1);
+    EXPECT_EQ(g_bombCameraRecord, 0);
 }
 
 TEST_F(FlightCommandsTest, TimeAndPauseOnlyWhereTheClockMayChange) {
