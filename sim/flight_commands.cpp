@@ -520,6 +520,9 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         seams_->NextWaypoint();
         Say(::DoFlightAction(action, a, c, actions));
         return;
+    case 96:
+        Say(::DoFlightAction(action, a, c, actions), 1);
+        return;
     default:
         if (action >= 74 && action <= 93) {
             for (int sub : kCombinedViews[action - 74])

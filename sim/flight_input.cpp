@@ -256,7 +256,38 @@ SquadOrder ParseSquadOrder(const std::string& text,
         return o;
     }
     if (i < words.size()) o.argument = words[i];
+    o.oneLetter = oneLetter;
     return o;
+}
+
+ResolvedSquadOrder ResolveSquadOrder(const SquadOrder& o, const SquadGroupFacts& f) {
+    enum { kAttack = 0, kForm = 1, kAbort = 2, kRelease = 5, kHelp = 6, kStatus = 7, kPosition = 8 };
+    ResolvedSquadOrder r;
+    r.addressee = o.addressee;
+    bool named = o.addressee >= 100;
+    if (named && f.namedGroupKind == 3) {
+        r.addressee = 1;
+        named = false;
+    }
+    int order = o.order;
+    if (order < 0) return r;
+    const bool report = order == kStatus || order == kPosition;
+    if (f.ownGroupKind == 2) {
+        if (order != kHelp && !report) return r;
+        r.toChildGroup = true;
+    }
+    if (named && f.namedGroupKind != 4 && !report) return r;
+    if (order == kRelease) order = r.addressee == 1 ? kForm : kAbort;
+    if (order == kHelp &&
+        ((!named && f.ownGroupSize > 1) || (named && !(f.namedLeaderFlags & 0x2))))
+        order = kAttack;
+    if (order == kAttack) {
+        const std::string& a = o.argument;
+        if (a == "BOMBERS" || (o.oneLetter && a.size() == 1 && a[0] == 'B')) r.targetKind = 2;
+        else if (a == "FIGHTERS" || (o.oneLetter && a.size() == 1 && a[0] == 'F')) r.targetKind = 3;
+    }
+    r.order = order;
+    return r;
 }
 
 int EndCommandOutcome(const EndCommandInput& in) {
