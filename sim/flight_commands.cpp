@@ -536,6 +536,39 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
     }
 }
 
+// ---- keys ------------------------------------------------------------------------------
+
+void FlightCommands::ProcessQueuedKeys(FlightKeyboard& kb, bool running) {
+    int ch = 0, scan = 0;
+    while (running && kb.KeysPending() && kb.NextKey(&ch, &scan)) {
+        if (line.typing) {
+            if (ch != 0) {
+                line.Key(ch);
+                if (line.typing) seams_->ShowTypedLine(">" + line.Text());
+            }
+            continue;
+        }
+        const int cmd = kb.LookupKeyBinding(scan & 0x7F, kb.Modifiers());
+        if (cmd == 0) continue;
+        // Held commands come from the held keys; in the map view their keys scroll and zoom.
+        if (!(cmd & 0x80) || view.mapView) DoFlightAction(ch, scan, cmd & 0x7F);
+    }
+}
+
+void FlightCommands::PollFlightKeys(FlightKeyboard& kb, bool running) {
+    if (kb.KeysPending()) ProcessQueuedKeys(kb, running);
+    if (line.typing) return;
+    const int modifiers = kb.Modifiers();
+    for (int scan = 1; scan <= 168; ++scan) {
+        if (!kb.KeyHeld(scan)) continue;
+        // Joystick buttons: the upper ones shift with the key-binding shift.
+        const int m = scan <= 146 ? modifiers : (scan >= 155 && view.keyShift ? 0x800 : 0);
+        const int cmd = kb.LookupKeyBinding(scan, m);
+        if (cmd & 0x80) held.Held(cmd & 0x7F);
+    }
+    held.EndFrame();
+}
+
 // ---- typed line ----------------------------------------------------------------------
 
 void FlightCommands::ParseTypedLine(const std::string& text) {

@@ -113,6 +113,19 @@ public:
     virtual void NextWaypoint() {}
 };
 
+// The keyboard as the flight polls it: queued key events and the held keys. Commands come
+// from the key bindings: bit 0x80 marks a held command, the low 7 bits its number.
+class FlightKeyboard {
+public:
+    virtual ~FlightKeyboard() = default;
+    virtual bool KeysPending() = 0;
+    // The next queued event: its character (0 none) and scan code (bit 0x80: released).
+    virtual bool NextKey(int* ch, int* scan) = 0;
+    virtual bool KeyHeld(int scan) = 0;
+    virtual int Modifiers() = 0;
+    virtual int LookupKeyBinding(int scan, int modifiers) = 0;  // 0: not bound
+};
+
 // The flight's command state; one instance per flight.
 class FlightCommands {
 public:
@@ -143,6 +156,12 @@ public:
     bool abandonedIntact = false;
     // Offline squad orders: the index of the mission group of a name (-1 none).
     std::function<int(const std::string&)> groupByName;
+
+    // Once a frame: the queued key events, then the held keys into `held` (whose command
+    // handler gets the presses and releases). `running`: the flight runs or a film plays.
+    void PollFlightKeys(FlightKeyboard& kb, bool running);
+    void ProcessQueuedKeys(FlightKeyboard& kb, bool running);
+    HeldCommands held;
 
     // One flight action (1..96): typed character, key scan code (bit 0x80: released).
     void DoFlightAction(int ch, int scan, int action);

@@ -596,3 +596,81 @@ TEST_F(FlightCommandsTest, ParseNumber) {
 }
 
 }  // namespace
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace {
+
+struct FakeKeyboard : FlightKeyboard {
+    std::deque<std::pair<int, int>> queue;  // character, scan code
+    std::set<int> heldKeys;
+    std::map<std::pair<int, int>, int> bindings;  // (scan, modifiers) -> command
+    int modifiers = 0;
+    bool KeysPending() override { return !queue.empty(); }
+    bool NextKey(int* ch, int* scan) override {
+        if (queue.empty()) return false;
+        *ch = queue.front().first;
+        *scan = queue.front().second;
+        queue.pop_front();
+        return true;
+    }
+    bool KeyHeld(int scan) override { return heldKeys.count(scan) != 0; }
+    int Modifiers() override { return modifiers; }
+    int LookupKeyBinding(int scan, int m) override {
+        auto it = bindings.find({scan, m});
+        return it == bindings.end() ? 0 : it->second;
+    }
+};
+
+TEST_F(FlightCommandsTest, KeysBecomeActionsHeldCommandsOrTypedText) {
+    Aircraft& a = rig.InAir(0, 1000 * 128, 5000);
+    FakeKeyboard kb;
+    std::vector<std::pair<int, int>> heldCalls;
+    cmd.held.command = [&](int c, int r) { heldCalls.emplace_back(c, r); };
+    kb.bindings[{16, 0}] = 42;          // throttle up
+    kb.bindings[{17, 0}] = 0x80 | 1;    // a held view key (up)
+    kb.bindings[{20, 0}] = 35;          // the typed line
+    kb.bindings[{160, 0x800}] = 0x80 | 9;
+    kb.bindings[{160, 0}] = 0x80 | 10;
+    a.throttleLever = 100;
+    kb.queue = {{'q', 16}, {'w', 17}};
+    cmd.PollFlightKeys(kb, true);
+    EXPECT_EQ(a.throttleLever, 113);
+    EXPECT_EQ(cmd.view.viewDirection, 0);  // a held command's key event does nothing
+    // Held keys: the view key, and a joystick button with the key-binding shift.
+    kb.heldKeys = {17, 160};
+    cmd.PollFlightKeys(kb, true);
+    cmd.view.keyShift = true;
+    cmd.PollFlightKeys(kb, true);
+    kb.heldKeys.clear();
+    cmd.PollFlightKeys(kb, true);
+    const std::vector<std::pair<int, int>> want = {{1, 0}, {10, 0}, {9, 0}, {10, 1}, {1, 1}, {9, 1}};
+    EXPECT_EQ(heldCalls, want);
+    // In the map view the held key's event scrolls the map.
+    cmd.ToggleMapView(true);
+    const int32_t y = cmd.view.mapY;
+    kb.queue = {{'w', 17}};
+    cmd.PollFlightKeys(kb, true);
+    EXPECT_EQ(cmd.view.mapY, y + cmd.view.mapStep);
+    cmd.ToggleMapView(false);
+    // Typing: characters go to the line, held keys do nothing, Enter runs the command.
+    heldCalls.clear();
+    kb.queue = {{'t', 20}, {'m', 50}, {' ', 57}, {'2', 3}};
+    kb.heldKeys = {17};
+    cmd.PollFlightKeys(kb, true);
+    EXPECT_TRUE(cmd.line.typing);
+    EXPECT_EQ(cmd.line.Text(), "tm 2");  // the key that opened the line is its first letter
+    EXPECT_TRUE(heldCalls.empty());
+    kb.queue = {{8, 14}, {8, 14}, {8, 14}, {8, 14}, {'m', 50}, {'2', 3}, {13, 28}};
+    cmd.PollFlightKeys(kb, true);
+    EXPECT_FALSE(cmd.line.typing);
+    EXPECT_EQ(cmd.view.radarRange, 2);
+    // Nothing is taken from the queue once the flight has ended.
+    kb.queue = {{'q', 16}};
+    cmd.ProcessQueuedKeys(kb, false);
+    EXPECT_EQ(kb.queue.size(), 1u);
+}
+
+}  // namespace
