@@ -49,10 +49,15 @@ CFlyingDoc::CFlyingDoc() {
         svc().ReceivePeerMessages();
         svc().PollJoystick();
     };
+    commands_.held.command = [this](int cmd, int release) { svc().FlightCommand(cmd, release); };
     steps_.afterTick = [this] {
         commands_.now = g_gameTick;
         commands_.filmPlayback = g_filmPlayback != 0;
-        if (run_.Running() && !run_.endedThisTick) svc().KeysAndDraw();
+        if (run_.Running() && !run_.endedThisTick) {
+            if (FlightKeyboard* kb = svc().Keyboard(); kb && !svc().BlackedOut())
+                commands_.PollFlightKeys(*kb, true);
+            if (run_.Running() && !run_.endedThisTick) svc().DrawFrame();
+        }
         if (run_.Running() && svc().CockpitArtProblem()) {
             SelectAircraftSlot(0);
             run_.EndAircraftFlight(kOutcomeCockpitArt);
@@ -212,6 +217,8 @@ void CFlyingDoc::Fly() {
     SetClockPaused(paused ? 1 : 0);
     if (run_.Running() && run_.Modes().offline && paused) {
         g_gameTick = UpdateGameClock();
+        commands_.now = g_gameTick;
+        if (FlightKeyboard* kb = s.Keyboard()) commands_.PollFlightKeys(*kb, true);
         s.PausedFrame();
         return;
     }

@@ -55,8 +55,13 @@ public:
     virtual void ReceivePeerMessages() {}  // head to head
     virtual void PollJoystick() {}
     virtual bool Paused() { return false; }
-    virtual void PausedFrame() {}  // a paused offline frame: keys, readouts, drawing
-    virtual void KeysAndDraw() {}  // after a tick that did not end the flight
+    virtual void PausedFrame() {}  // a paused offline frame after its keys: readouts, drawing
+    // The keyboard the flight polls each frame (none: no keys), the blackout that stops it,
+    // and the handler of held commands (press 0, release 1).
+    virtual FlightKeyboard* Keyboard() { return nullptr; }
+    virtual bool BlackedOut() { return false; }
+    virtual void FlightCommand(int /*command*/, int /*release*/) {}
+    virtual void DrawFrame() {}  // after a tick that did not end the flight
     virtual bool CockpitArtProblem() { return false; }
     virtual void SilenceGuns(int /*delay*/, bool /*warn*/) {}
     // The exit countdown of the link checks (the main frame's lag report drives them).

@@ -51,7 +51,9 @@ struct FakeServices : FlyingDocServices {
     void CurtainClose(uint32_t ms) override { Note("close " + std::to_string(ms)); }
     void CurtainOpen(uint32_t ms) override { Note("open " + std::to_string(ms)); }
     void SetCursor(int r) override { Note("cursor " + std::to_string(r)); }
-    void KeysAndDraw() override { Note("draw"); }
+    void DrawFrame() override { Note("draw"); }
+    FlightKeyboard* Keyboard() override { return keyboard; }
+    FlightKeyboard* keyboard = nullptr;
     void PausedFrame() override { Note("paused frame"); }
     int MaxShake() override { return 10; }
     void FirstFrameStart(FlightRun&) override { Note("first frame"); }
@@ -335,15 +337,38 @@ TEST_F(FlyingDocFixture, PausedOfflineFlightDrawsButDoesNotTick) {
     ms += 3000;
     doc->Heartbeat();
     ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+    // The pause key, read as a frame's key: the flight stops, its keys are still read.
+    struct PauseKey : FlightKeyboard {
+        int presses = 0;
+        bool KeysPending() override { return presses > 0; }
+        bool NextKey(int* ch, int* scan) override {
+            --presses;
+            *ch = 'p';
+            *scan = 25;
+            return true;
+        }
+        bool KeyHeld(int) override { return false; }
+        int Modifiers() override { return 0; }
+        int LookupKeyBinding(int scan, int) override { return scan == 25 ? 54 : 0; }
+    } key;
+    svc.keyboard = &key;
     const int before = simTicks;
-    doc->commands().DoFlightAction(0, 0, 54);
+    key.presses = 1;
+    doc->Heartbeat();
+    EXPECT_TRUE(doc->commands().view.paused);
+    const int paused = simTicks;
     doc->Heartbeat();
     doc->Heartbeat();
-    EXPECT_EQ(simTicks, before);
+    EXPECT_EQ(simTicks, paused);
+    EXPECT_EQ(paused, before + 1);
     EXPECT_TRUE(svc.Has("paused frame"));
-    doc->commands().DoFlightAction(0, 0, 54);
+    key.presses = 1;
+    doc->Heartbeat();  // the paused frame reads the key that resumes
+    EXPECT_FALSE(doc->commands().view.paused);
+    const int resumed = simTicks;
     doc->Heartbeat();
-    EXPECT_EQ(simTicks, before + 1);
+    EXPECT_EQ(simTicks, resumed + 1);
+    svc.keyboard = nullptr;
     SetClockPaused(0);
     doc->run().EndOfFlight(0);
 }
