@@ -10,6 +10,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
+#include "net/host_message.h"
 #include "platform/base/files.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
@@ -129,7 +130,12 @@ void CFlyingDoc::Enter() {
     s.ForgetInput();
     forget_film_names();
     s.OnlineAirStart();
-    if (s.Connected()) s.SendMovementStart();
+    // The host hears that the flight moves: message (3,1) with no fields, sent only while
+    // connected.
+    CHostMessage movement;
+    movement.Begin(0);
+    movement.PutMessageId(CHostMsgId(3, 1));
+    SendHostMessage(movement);
     s.SetLightAngles(45, 35);
     s.ResetWorldView();
     state_ = kFlying;

@@ -35,8 +35,6 @@ public:
     virtual void ClearViewRect() {}
     virtual void ForgetInput() {}  // mouse buttons and motion, the keyboard queue
     virtual void OnlineAirStart() {}  // the own state record of an online start in the air
-    virtual bool Connected() { return false; }
-    virtual void SendMovementStart() {}  // host message (3,1)
     virtual void SetLightAngles(int /*a*/, int /*b*/) {}
     virtual void ResetWorldView() {}
     // ---- the fades ----

@@ -7,6 +7,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/flying_doc.h"
+#include "net/host_message.h"
 #include "sim/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_rig.h"
@@ -114,11 +115,15 @@ TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem)
     g_User.SetMaxTagged(7);
     lines.clear();
     SetAddMessageLineHandler(CaptureLine);
+    std::vector<std::string> sent;
+    bool connected = false;
+    SetHostSendPath([&] { return connected; }, [&](std::string_view t) { sent.emplace_back(t); });
     auto doc = Make();
     EXPECT_EQ(g_pCurrentDoc, doc.get());
     EXPECT_EQ(doc->savedDigitalVolume(), 77u);
     EXPECT_EQ(svc.volumeSet, 0u);  // silent while the flight is set up
     doc->Heartbeat();
+    EXPECT_TRUE(sent.empty());  // not connected: the host hears nothing
     EXPECT_TRUE(svc.Has("enter"));
     EXPECT_EQ(doc->state(), CFlyingDoc::kFlying);
     EXPECT_TRUE(doc->run().Running());
@@ -157,6 +162,19 @@ TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem)
     doc.reset();
     EXPECT_TRUE(svc.Has("stop sounds"));
     SetAddMessageLineHandler(nullptr);
+    // Connected: the movement message (3,1) goes out when the flight is entered.
+    connected = true;
+    doc = Make();
+    doc->Heartbeat();
+    ASSERT_EQ(sent.size(), 1u);
+    CHostMessage want;
+    want.Begin(0);
+    want.PutMessageId(CHostMsgId(3, 1));
+    ASSERT_TRUE(SendHostMessage(want));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], sent[1]);
+    ClearHostSendPath();
+    doc->run().EndOfFlight(0);
 }
 
 TEST_F(FlyingDocFixture, HardwareCurtainsRunByTheStopwatch) {
