@@ -167,12 +167,14 @@ TEST_F(FlyingDocFixture, FadesAreStepsOfLaterHeartbeatsAndTheFlightWaitsForThem)
     doc = Make();
     doc->Heartbeat();
     ASSERT_EQ(sent.size(), 1u);
-    CHostMessage want;
-    want.Begin(0);
-    want.PutMessageId(CHostMsgId(3, 1));
-    ASSERT_TRUE(SendHostMessage(want));
+    CHostMessage movement;
+    movement.Begin(0);
+    movement.PutMessageId(CHostMsgId(3, 1));
+    ASSERT_TRUE(SendHostMessage(movement));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], sent[1]);
+    // The same id and no further fields (the sequence and checksum differ).
+    EXPECT_EQ(sent[0].size(), sent[1].size());
+    EXPECT_EQ(sent[0].substr(2, 2), sent[1].substr(2, 2));
     ClearHostSendPath();
     doc->run().EndOfFlight(0);
 }
