@@ -47,7 +47,19 @@ CFlyingDoc::CFlyingDoc() {
         svc().EnterFlight(run_, commands_);
     };
     steps_.receive = [this] {
-        svc().ReceivePeerMessages();
+        // The peer's messages: host-protocol lines (beginning with ESC) go to the main frame
+        // as host text, the rest is voice; the system's own messages are dropped.
+        int sender = 0;
+        std::string data;
+        while (svc().ReceivePeerMessage(&sender, &data)) {
+            if (sender == 0 || data.empty()) continue;
+            if (data[0] == 27) {
+                if (CMainFrame* frame = GetMainFrame())
+                    frame->SendMessage(kMsgHostText, data.size(), reinterpret_cast<LPARAM>(data.data()));
+            } else {
+                svc().PeerVoice(data);
+            }
+        }
         svc().PollJoystick();
     };
     commands_.held.command = [this](int cmd, int release) { svc().FlightCommand(cmd, release); };

@@ -50,7 +50,10 @@ public:
     virtual void InitFlightView() {}
     virtual void SetCursor(int /*resource*/) {}
     // ---- frames ----
-    virtual void ReceivePeerMessages() {}  // head to head
+    // Head to head: the next message received from the peer (its sender, 0 the system, and
+    // its bytes); false when none waits. Voice messages go back through PeerVoice.
+    virtual bool ReceivePeerMessage(int* /*sender*/, std::string* /*data*/) { return false; }
+    virtual void PeerVoice(const std::string& /*data*/) {}
     virtual void PollJoystick() {}
     virtual bool Paused() { return false; }
     virtual void PausedFrame() {}  // a paused offline frame after its keys: readouts, drawing

@@ -445,3 +445,46 @@ TEST_F(FlyingDocFixture, TheMainFramesLinkChecksReachTheFlightWhileItRuns) {
 }
 
 }  // namespace
+
+#include <deque>
+
+namespace {
+
+TEST_F(FlyingDocFixture, PeerMessagesSplitIntoHostTextAndVoice) {
+    struct PeerServices : FakeServices {
+        std::deque<std::pair<int, std::string>> inbox;
+        std::vector<std::string> voice;
+        bool ReceivePeerMessage(int* sender, std::string* data) override {
+            if (inbox.empty()) return false;
+            *sender = inbox.front().first;
+            *data = inbox.front().second;
+            inbox.pop_front();
+            return true;
+        }
+        void PeerVoice(const std::string& d) override { voice.push_back(d); }
+    } peer;
+    peer.headToHead = true;
+    peer.hardware = true;
+    SetFlyingDocServices(&peer);
+    HeadlessUi ui;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create("Skyrend III"));
+    g_HostInputLength = 0;
+    auto doc = Make();
+    doc->Heartbeat();
+    doc->Heartbeat();
+    ms += 3000;
+    doc->Heartbeat();
+    ms += 3000;
+    doc->Heartbeat();
+    ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+    peer.inbox = {{0, "\x1b" "system"}, {2, "\x1b" "line"}, {2, "voice"}, {2, ""}};
+    doc->Heartbeat();
+    EXPECT_EQ(std::string(g_HostInput, static_cast<size_t>(g_HostInputLength)), "\x1b" "line");
+    EXPECT_EQ(peer.voice, std::vector<std::string>{"voice"});
+    g_HostInputLength = 0;
+    g_HostInput[0] = 0;
+    doc->run().EndOfFlight(0);
+}
+
+}  // namespace
