@@ -184,8 +184,8 @@ void CFlyingDoc::FadeOutDone() {
 
 void CFlyingDoc::FadeInDone() {
     FlyingDocServices& s = svc();
-    // The fades never count as a slow frame.
-    steps_.watch.lastFrameTick = static_cast<int32_t>(g_gameTick);
+    // The fades never count as a slow frame: the watch starts from the game time now.
+    steps_.watch.lastFrameTick = static_cast<int32_t>(gameClock());
     s.SetCursor(kFlightCursor);
     s.SetFadeInProgress(false);
     if (g_User.CountAutoHelp()) AddMessageLine("Press F1 to view flight keys and commands.", 0);

@@ -24,13 +24,15 @@ struct FakeServices : FlyingDocServices {
     bool esc = false;
     bool showable = true;
     bool headToHead = false;
-    int ticksInFades = 0;
+    bool connected = false;
+    int silenced = 0;
 
     void Note(const std::string& s) { calls.push_back(s); }
     void EnterFlight(FlightRun& run, FlightCommands& commands) override {
         Note("enter");
         FlightModeInput in;
         in.headToHead = headToHead;
+        in.connected = connected;
         run.EnterFlight(in, g_gameTick);
         commands.offline = !headToHead;
         commands.headToHead = headToHead;
@@ -61,6 +63,7 @@ struct FakeServices : FlyingDocServices {
     uint32_t DigitalVolume() override { return volume; }
     void SetDigitalVolume(uint32_t v) override { volumeSet = v; }
     bool EscapeDown() override { return esc; }
+    void SilenceGuns(int, bool) override { ++silenced; }
     bool ShowPicture(const std::string& name) override {
         pictures.push_back(name);
         return showable;
@@ -484,6 +487,31 @@ TEST_F(FlyingDocFixture, PeerMessagesSplitIntoHostTextAndVoice) {
     EXPECT_EQ(peer.voice, std::vector<std::string>{"voice"});
     g_HostInputLength = 0;
     g_HostInput[0] = 0;
+    doc->run().EndOfFlight(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlyingDocFixture, AnOnlineFlightsFadesAreNoSlowFrame) {
+    svc.connected = true;
+    svc.hardware = true;
+    auto doc = Make();
+    doc->gameClock = [this] { return tick; };  // one game clock, running during the fades
+    doc->Heartbeat();
+    doc->Heartbeat();
+    tick += 180;  // the curtain closes for three seconds
+    ms += 3000;
+    doc->Heartbeat();
+    tick += 180;
+    ms += 3000;
+    doc->Heartbeat();
+    ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+    EXPECT_EQ(doc->steps().watch.lastFrameTick, static_cast<int32_t>(tick));
+    for (int i = 0; i < 3; ++i) doc->Heartbeat();
+    EXPECT_EQ(doc->steps().watch.slowFrames, 0);
+    EXPECT_EQ(svc.silenced, 0);
     doc->run().EndOfFlight(0);
 }
 
