@@ -544,7 +544,8 @@ void FlightCommands::ProcessQueuedKeys(FlightKeyboard& kb, bool running) {
         if (line.typing) {
             if (ch != 0) {
                 line.Key(ch);
-                if (line.typing) seams_->ShowTypedLine(">" + line.Text());
+                // The input line shows the prompt and the text, and is cleared at the end.
+                seams_->ShowTypedLine(line.typing ? ">" + line.Text() : std::string());
             }
             continue;
         }
