@@ -897,7 +897,7 @@ void FlightCommands::LetterParachute() {
         abandonedIntact = a.hitPoints == 84 && a.fuelRemainder >= 1 && a.ammoRounds >= 1;
         if (offline && !headToHead && missionLoaded) seams_->ReleasePilotAircraft();
         SelectAircraftSlot(0);
-        if (BailOutPilot(a) != 0) EndWith(kOutcomeCrashed);
+        if (BailOutPilot(a) == 0) EndWith(kOutcomeCrashed);  // on the ground at speed
         return;
     }
     if (offline && !headToHead) {

@@ -674,3 +674,68 @@ TEST_F(FlightCommandsTest, KeysBecomeActionsHeldCommandsOrTypedText) {
 }
 
 }  // namespace
+
+#include "sim/flight_run.h"
+
+namespace {
+
+TEST_F(FlightCommandsTest, EndAndParachuteCommandsEndTheRunningFlight) {
+    struct Case {
+        bool offline, mission, ground, moving;
+        int type;
+        int nearest;  // country of the nearest site (the own side is 1)
+        const char* msg;
+        int outcome;  // -2: the flight goes on
+    };
+    const Case cases[] = {
+        {true, true, true, false, 0, 1, "Ending mission...", kOutcomeDitched},
+        {true, true, true, false, 0, 2, "Ending mission...", kOutcomeDitched},  // seeded draw 0
+        {true, false, false, true, 0, 1, "Ending mission...", kOutcomeEnded},
+        {false, true, true, true, 0, 1, "You have to be on the ground and stopped to END.", -2},
+        {false, true, true, false, 0, 1, "Ending mission...", kOutcomeDitched},
+    };
+    for (const Case& c : cases) {
+        rig.NewFlight(5000);
+        FlightRun run;
+        uint32_t t = 5000;
+        run.clock = [&t] { return ++t; };
+        FlightModeInput in;
+        in.connected = !c.offline;
+        in.missionLoaded = c.mission;
+        run.EnterFlight(in, 5000);
+        Aircraft& a = c.ground ? rig.OnGround(c.type) : rig.InAir(c.type, 1000 * 128, 5000);
+        a.airspeed = static_cast<int16_t>(c.moving ? 3000 : 0);
+        if (c.ground) a.altitude = a.floorAltitude;  // resting on the ground
+        g_numAircraft = 1;
+        rig.hooks.nearestCountry = c.nearest;
+        cmd.offline = c.offline;
+        cmd.missionLoaded = c.mission;
+        cmd.ownGroupSide = 1;
+        cmd.outcomeRequest = -2;
+        EXPECT_EQ(Type("e"), c.msg);
+        EXPECT_EQ(cmd.outcomeRequest, c.outcome);
+        if (c.offline) EXPECT_EQ(run.Running(), c.outcome == -2);
+        if (c.offline && c.mission && c.ground) EXPECT_EQ(g_ownCaptured, c.nearest != 1 ? 1 : 0);
+    }
+}
+
+TEST_F(FlightCommandsTest, ParachuteBailsOutThenPullsTheRipcord) {
+    Aircraft& a = rig.InAir(0, 1000 * 128, 5000);
+    a.hitPoints = 84;
+    a.fuelRemainder = 1;
+    a.ammoRounds = 10;
+    Type("p");
+    EXPECT_EQ(a.type, 19);
+    EXPECT_TRUE(cmd.abandonedIntact);
+    EXPECT_EQ(cmd.outcomeRequest, -2);
+    EXPECT_EQ(a.ripcordTick, 0);
+    Type("p");  // high above the ground: the ripcord
+    EXPECT_NE(a.ripcordTick, 0);
+    // Low over the ground nothing happens.
+    a.ripcordTick = 0;
+    a.altitude = a.floorAltitude + 600;
+    Type("p");
+    EXPECT_EQ(a.ripcordTick, 0);
+}
+
+}  // namespace
