@@ -516,3 +516,34 @@ TEST_F(FlyingDocFixture, AnOnlineFlightsFadesAreNoSlowFrame) {
 }
 
 }  // namespace
+
+#include "core/error_reporter.h"
+#include "core/error_state.h"
+
+namespace {
+
+TEST_F(FlyingDocFixture, LoaderErrorsWhileEnteringAreReportedOrEndTheProgram) {
+    struct FailingStart : FakeServices {
+        int status = kStatusNonFatal;
+        void Start3D() override { SetErrorState(status, 5475); }
+    } failing;
+    SetFlyingDocServices(&failing);
+    g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
+    {
+        auto doc = Make();
+        doc->Heartbeat();
+        ASSERT_EQ(box.reports.size(), 1u);  // shown, and the flight goes on
+        EXPECT_EQ(g_StartupStatus, kStatusOk);
+        EXPECT_EQ(doc->state(), CFlyingDoc::kFlying);
+        EXPECT_EQ(g_pCurrentDoc, doc.get());
+        doc->run().EndOfFlight(0);
+    }
+    failing.status = kStatusFatal;
+    box.reports.clear();
+    auto doc = Make();
+    EXPECT_THROW(doc->Heartbeat(), testsupport::ProgramEnded);
+    EXPECT_EQ(g_pCurrentDoc, nullptr);
+    ClearErrorState();
+}
+
+}  // namespace
