@@ -2,6 +2,8 @@
 
 #include "core/user.h"
 #include "films/film_recorder.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "render/camera.h"
 #include "sim/aircraft_table.h"
 #include "sim/weapons.h"
@@ -41,6 +43,21 @@ void FlightCommandGlue::ToggleShowSectorLabels() {
     g_User.SetShowSectorLabels(g_User.GetShowSectorLabels() ? 0 : 1);
 }
 
+void FlightCommandGlue::SendKindText(int kind, const std::string& text) {
+    PktPutKind(kind);
+    PktPutString(text.c_str());
+}
+
+void FlightCommandGlue::SendKind(int kind, const std::vector<KindField>& fields) {
+    PktPutKind(kind);
+    for (const KindField& f : fields) {
+        if (f.size == 0) PktPutByte(f.value);
+        else PktPutNumber(f.size, static_cast<uint32_t>(f.value));
+    }
+}
+
+void FlightCommandGlue::SelectCrewStation(int index, int base) { PktSelectCrewStation(index, base); }
+
 void ApplyFlightView(const FlightViewState& v) {
     ViewState& c = g_ViewState;
     c.mapView = v.mapView ? 1 : 0;
@@ -59,3 +76,9 @@ void ApplyFlightView(const FlightViewState& v) {
     c.bombViewSlot = g_bombCameraRecord;
     c.viewedSlot = g_viewedAircraft;
 }
+
+void StartFlightCountdown(int delay, int textNumber) { StartExitCountdown(delay, textNumber); }
+void FinishFlightCountdown() { FinishExitCountdown(); }
+void CheckFlightCountdown() { CheckExitCountdown(); }
+bool FlightGunsSilenced() { return PktGunsLocked(); }
+void ResetFlightStream() { PktResetStream(); }

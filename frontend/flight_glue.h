@@ -18,8 +18,22 @@ public:
     // MinFPS alternates by 100: up when at most 100, else down.
     void StepMinFps() override;
     void ToggleShowSectorLabels() override;
+    // In-flight records into the outgoing line.
+    void SendKindText(int kind, const std::string& text) override;
+    void SendKind(int kind, const std::vector<KindField>& fields) override;
+    // Offline the crew station record goes straight to the flight.
+    void SelectCrewStation(int index, int base) override;
 };
 
 // Copies the commands' view state (and the bomb camera and viewed aircraft) into the
 // camera's inputs; called once a frame before the camera is set up.
 void ApplyFlightView(const FlightViewState& view);
+
+// The exit countdown of the in-flight stream as the flight document and the main frame's
+// link checks drive it: the guns fall silent while it runs ("Your guns are inoperative").
+void StartFlightCountdown(int delay, int textNumber);
+void FinishFlightCountdown();
+void CheckFlightCountdown();  // ends it once its deadline has passed
+bool FlightGunsSilenced();
+// The in-flight stream of a new flight (the countdown stopped).
+void ResetFlightStream();

@@ -26,6 +26,7 @@ constexpr uint32_t kCurtainMs = 3000;
 // The post-flight picture stays at least this long unless ESC is down.
 constexpr uint32_t kPictureHoldMs = 3000;
 constexpr int kFlightCursor = 172;
+constexpr int kBadFrameText = 117;  // flight string "Bad frame!"
 
 }  // namespace
 
@@ -64,6 +65,7 @@ CFlyingDoc::CFlyingDoc() {
     };
     commands_.held.command = [this](int cmd, int release) { svc().FlightCommand(cmd, release); };
     steps_.afterTick = [this] {
+        CheckFlightCountdown();  // the guns work again once the deadline has passed
         commands_.now = g_gameTick;
         commands_.filmPlayback = g_filmPlayback != 0;
         if (run_.Running() && !run_.endedThisTick) {
@@ -76,7 +78,11 @@ CFlyingDoc::CFlyingDoc() {
             run_.EndAircraftFlight(kOutcomeCockpitArt);
         }
     };
-    steps_.silenceGuns = [this](int delay, bool warn) { svc().SilenceGuns(delay, warn); };
+    // A slow frame silences the guns for a while ("Bad frame!"); the third warns as well.
+    steps_.silenceGuns = [](int delay, bool warn) {
+        if (warn) FinishFlightCountdown();
+        StartFlightCountdown(delay, kBadFrameText);
+    };
     steps_.gameTime = [] { return g_gameTick; };
     steps_.leave = [this](int next) { End(next); };
 }
@@ -279,11 +285,11 @@ void CFlyingDoc::Finish() {
 
 void CFlyingDoc::LeaveFlight() { svc().LeaveFlight(); }
 
-void CFlyingDoc::StartExitCountdown(int countdown, int ticks) {
-    svc().StartExitCountdown(countdown, ticks);
+void CFlyingDoc::StartExitCountdown(int countdown, int textNumber) {
+    StartFlightCountdown(countdown, textNumber);
 }
 
-bool CFlyingDoc::ExitPending() const { return g_services && g_services->ExitPending(); }
+bool CFlyingDoc::ExitPending() const { return FlightGunsSilenced(); }
 
 void CFlyingDoc::EndAircraftFlight(int reason) {
     if (!run_.Running()) return;
@@ -291,7 +297,7 @@ void CFlyingDoc::EndAircraftFlight(int reason) {
     run_.EndAircraftFlight(reason);
 }
 
-void CFlyingDoc::FinishExitCountdown() { svc().FinishExitCountdown(); }
+void CFlyingDoc::FinishExitCountdown() { FinishFlightCountdown(); }
 
 bool CFlyingDoc::ShowPostFlightPicture() {
     FlyingDocServices& s = svc();
@@ -314,7 +320,7 @@ int CFlyingDoc::GunBuffet() {
     const Aircraft* a = g_pOwnAircraft;
     if (!a || static_cast<int32_t>(a->weaponState.firingUntil - static_cast<int32_t>(g_gameTick)) <= 0)
         return 0;
-    if (a->ammoRounds <= 0 || svc().GunsSilenced()) return 0;
+    if (a->ammoRounds <= 0 || FlightGunsSilenced()) return 0;
     return static_cast<int>(GameRandom(2));
 }
 

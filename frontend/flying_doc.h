@@ -64,12 +64,7 @@ public:
     virtual void FlightCommand(int /*command*/, int /*release*/) {}
     virtual void DrawFrame() {}  // after a tick that did not end the flight
     virtual bool CockpitArtProblem() { return false; }
-    virtual void SilenceGuns(int /*delay*/, bool /*warn*/) {}
-    // The exit countdown of the link checks (the main frame's lag report drives them).
-    virtual void StartExitCountdown(int /*countdown*/, int /*ticks*/) {}
-    virtual bool ExitPending() { return false; }
-    virtual void FinishExitCountdown() {}
-    virtual bool GunsSilenced() { return false; }
+
     virtual void UpdateSound() {}  // the sound library and force feedback
     // Once the fade-in is over: waypoint course, radio timers, the group id sent on line.
     virtual void FirstFrameStart(FlightRun& /*run*/) {}

@@ -319,9 +319,8 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         const int n = before - a.ordnanceCount;
         if (n > 0) {
             if (headToHead) {
-                seams_->SendKindNumber(1, a.climbRate / 64 + 2048, 1);
-                seams_->SendKindNumber(1, a.groundSpeed / 64 + 2048, 1);
-                seams_->SendKindNumber(1, n, 1);
+                seams_->SendKind(1, {{a.climbRate / 64 + 2048, 1}, {a.groundSpeed / 64 + 2048, 1},
+                                     {n, 1}});
             }
             const bool clear = offline && !headToHead && seams_->SkyClearOfTargets();
             if (n == 1) FilmMessage("Bomb away!");
@@ -777,7 +776,7 @@ void FlightCommands::LetterPositions(const std::string& rest) {
     const bool pureOffline = offline && !headToHead;
     if (!rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]))) {
         if (pureOffline) SelectCrewPositionByLetter(rest[0]);
-        else seams_->SendKindNumber(7, static_cast<unsigned char>(rest[0]) - 33, 1);
+        else seams_->SendKind(7, {{static_cast<unsigned char>(rest[0]) - 33, 0}});
         return;
     }
     const bool vehicle = (GetPlaneCapabilities(a.type) & kCapGroundVehicle) != 0;
@@ -882,7 +881,7 @@ void FlightCommands::LetterParachute() {
         } else if (a.type == 19) {
             if (high) {
                 PullRipcord(a);
-                seams_->SendKindText(9, "");
+                seams_->SendKind(9, {});
             }
         } else if (a.type != 20) {
             EndWith(kOutcomeBailedOut);
@@ -997,7 +996,7 @@ void FlightCommands::DoLetterCommand(char letter, const std::string& rest) {
         LetterParachute();
         return;
     case 'r':
-        if (!offline || headToHead) seams_->SendKindText(3, "");
+        if (!offline || headToHead) seams_->SendKind(3, {});
         return;
     case 's':
         LetterSight(rest);
@@ -1007,7 +1006,7 @@ void FlightCommands::DoLetterCommand(char letter, const std::string& rest) {
             Say(Fmt("invalid command -> %c", static_cast<unsigned char>(letter)));
             return;
         }
-        if (ParseNumber(rest, &n, nullptr) && n >= 1 && n <= 999) seams_->SendKindNumber(4, n, 2);
+        if (ParseNumber(rest, &n, nullptr) && n >= 1 && n <= 999) seams_->SendKind(4, {{n, 2}});
         else Say("Frequency out of range!");
         return;
     case 'w':

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sim/flight_input.h"
 
@@ -57,6 +58,12 @@ struct LinkDelayStats {
     int histLo = 0, histHi = 0;  // the fullest histogram bucket (ms)
 };
 
+// A field of an in-flight record: size 0 one character, 1..4 a number of size + 1 digits.
+struct KindField {
+    int value = 0;
+    int size = 0;
+};
+
 // Everything above the simulation the commands reach. Every call defaults to nothing.
 class FlightCommandSeams {
 public:
@@ -94,9 +101,10 @@ public:
     virtual void ToggleShowLongNames() {}
     virtual void StepMinFps() {}
     virtual void ToggleShowSectorLabels() {}
-    // In-flight records: a kind with a text, or with a number of `size` digits.
+    // In-flight records: a kind with a text, or with its fields (none, one character, or
+    // numbers by size code).
     virtual void SendKindText(int /*kind*/, const std::string& /*text*/) {}
-    virtual void SendKindNumber(int /*kind*/, int /*value*/, int /*size*/) {}
+    virtual void SendKind(int /*kind*/, const std::vector<KindField>& /*fields*/) {}
     virtual void SendPositionSample() {}
     // Offline: a crew station chosen (station index, base angle).
     virtual void SelectCrewStation(int /*index*/, int /*base*/) {}

@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/flight_glue.h"
 #include "frontend/flying_doc.h"
 #include "net/host_message.h"
 #include "sim/flight_model.h"
@@ -25,7 +26,6 @@ struct FakeServices : FlyingDocServices {
     bool showable = true;
     bool headToHead = false;
     bool connected = false;
-    int silenced = 0;
 
     void Note(const std::string& s) { calls.push_back(s); }
     void EnterFlight(FlightRun& run, FlightCommands& commands) override {
@@ -63,16 +63,11 @@ struct FakeServices : FlyingDocServices {
     uint32_t DigitalVolume() override { return volume; }
     void SetDigitalVolume(uint32_t v) override { volumeSet = v; }
     bool EscapeDown() override { return esc; }
-    void SilenceGuns(int, bool) override { ++silenced; }
     bool ShowPicture(const std::string& name) override {
         pictures.push_back(name);
         return showable;
     }
     void LeaveFlight() override { Note("leave"); }
-    void StartExitCountdown(int countdown, int ticks) override {
-        Note("countdown " + std::to_string(countdown) + " " + std::to_string(ticks));
-    }
-    bool ExitPending() override { return true; }
     void Shutdown3D() override { Note("shutdown"); }
     void StopSounds() override { Note("stop sounds"); }
     bool Has(const std::string& s) const {
@@ -95,6 +90,7 @@ struct FlyingDocFixture : ::testing::Test {
         ASSERT_TRUE(g_System.InitDirectories());
         g_User.LoadSettings();
         SetFlyingDocServices(&svc);
+        ResetFlightStream();
     }
     void TearDown() override { SetFlyingDocServices(nullptr); }
     std::unique_ptr<CFlyingDoc> Make() {
@@ -438,13 +434,15 @@ TEST_F(FlyingDocFixture, TheMainFramesLinkChecksReachTheFlightWhileItRuns) {
         auto doc = Make();
         doc->Heartbeat();
         ASSERT_TRUE(doc->run().Running());
+        ResetFlightStream();
         frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
-        EXPECT_TRUE(svc.Has("countdown 5 181"));
+        EXPECT_TRUE(FlightGunsSilenced());  // the countdown runs: the guns are silent
+        doc->run().EndOfFlight(0);
     }
     // Gone with the document.
-    svc.calls.clear();
+    ResetFlightStream();
     frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
-    EXPECT_TRUE(svc.calls.empty());
+    EXPECT_FALSE(FlightGunsSilenced());
 }
 
 }  // namespace
@@ -511,7 +509,7 @@ TEST_F(FlyingDocFixture, AnOnlineFlightsFadesAreNoSlowFrame) {
     EXPECT_EQ(doc->steps().watch.lastFrameTick, static_cast<int32_t>(tick));
     for (int i = 0; i < 3; ++i) doc->Heartbeat();
     EXPECT_EQ(doc->steps().watch.slowFrames, 0);
-    EXPECT_EQ(svc.silenced, 0);
+    EXPECT_FALSE(FlightGunsSilenced());
     doc->run().EndOfFlight(0);
 }
 

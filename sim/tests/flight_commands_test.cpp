@@ -31,9 +31,11 @@ struct FakeSeams : FlightCommandSeams {
     void SendKindText(int kind, const std::string& text) override {
         Note("kind " + std::to_string(kind) + " '" + text + "'");
     }
-    void SendKindNumber(int kind, int value, int size) override {
-        Note("kind " + std::to_string(kind) + " " + std::to_string(value) + "/" +
-             std::to_string(size));
+    void SendKind(int kind, const std::vector<KindField>& fields) override {
+        std::string s = "kind " + std::to_string(kind);
+        for (const KindField& f : fields)
+            s += " " + std::to_string(f.value) + "/" + std::to_string(f.size);
+        Note(s);
     }
     void SendPositionSample() override { Note("sample"); }
     void ApplySquadOrder(const SquadOrder& o) override {
@@ -276,8 +278,7 @@ TEST_F(FlightCommandsTest, BombReleaseAnnouncesClearSkyAndSendsHeadToHead) {
     seams.calls.clear();
     EXPECT_EQ(Run(17), "2 Bombs away!");
     EXPECT_EQ(a.salvoLeft, 1);  // head-to-head bombs go to the peer, not the salvo
-    const std::vector<std::string> want = {"kind 1 2038/1", "kind 1 2148/1", "kind 1 2/1",
-                                           "sound 2 1"};
+    const std::vector<std::string> want = {"kind 1 2038/1 2148/1 2/1", "sound 2 1"};
     EXPECT_EQ(seams.calls, want);
 }
 
@@ -450,7 +451,7 @@ TEST_F(FlightCommandsTest, CrewPositionsByLetterAndOnline) {
     EXPECT_EQ(Type("j"), "Positions on this plane: ccnublrt");
     seams.calls.clear();
     Type("jT");
-    EXPECT_TRUE(seams.Has("kind 7 51/1"));
+    EXPECT_TRUE(seams.Has("kind 7 51/0"));
     // A pilot on line without a player slot sees nothing.
     a.crewStation = 0;
     EXPECT_EQ(Type("j"), "");
