@@ -22,8 +22,8 @@ TEST(FlightCommandGlue, TypedCommandsWriteTheirRecords) {
         std::string record;
     };
     const Case cases[] = {
-        {"/*rb", std::string("&%*rb")},      // kind 5, the text after the slash
-        {"'hello", std::string("'&'hello")},  // kind 6, the whole line
+        {"/*rb", std::string("&$*rb")},           // kind 5, the text after the slash (3 long)
+        {"'hello", std::string("''") + "'hello"},  // kind 6, the whole line (6 long)
         {"r", std::string("$")},             // kind 3 alone
         {"jT", std::string("(T")},           // kind 7, the letter as one character
     };
