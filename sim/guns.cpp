@@ -577,11 +577,10 @@ namespace {
 // The stream of one shooter's bullets this tick: point 0 is where the stream starts (the
 // muzzle while firing, else the newest burst), points 1..segments the bursts from newer to
 // older; segment s runs from point s to point s + 1 and carries the station of its older
-// point. Positions in fine units and in world units side by side.
+// point. Positions in fine units.
 struct Stream {
     static constexpr int kPoints = kBulletRingEntries + 1;
     std::array<int32_t, kPoints> fx, fy, fz;
-    std::array<int32_t, kPoints> wx, wy, wz;
     std::array<uint16_t, kPoints> station;
     int segments = 0;
 
@@ -693,35 +692,43 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         a.bulletState.hitThisTest = 0;
         return 0;
     }
-    for (int k = 0; k < points; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        st.wx[i] = st.fx[i] / 16;
-        st.wy[i] = st.fy[i] / 16;
-        st.wz[i] = st.fz[i] / 16;
-    }
-    // A box around each block of segments and around the whole stream, and the longest
-    // step of a segment along an axis.
+    // A box around each block of segments (fine units), and the bits of the segments'
+    // steps along the axes.
     const int nBlocks = (segs + kStreamBlock - 1) / kStreamBlock;
     std::array<Box, kStreamBlocks> blocks{};
-    int32_t step = 0;
+    uint32_t steps = 0;
+    auto absDiff = [](int32_t p, int32_t q) {
+        return p > q ? static_cast<uint32_t>(p) - static_cast<uint32_t>(q)
+                     : static_cast<uint32_t>(q) - static_cast<uint32_t>(p);
+    };
     for (int blk = 0; blk < nBlocks; ++blk) {
         const int start = blk * kStreamBlock;
         const int end = std::min(start + kStreamBlock, segs);
-        Box bb = Box::Of(Vec{st.wx[static_cast<size_t>(start)], st.wy[static_cast<size_t>(start)],
-                             st.wz[static_cast<size_t>(start)]});
+        Box bb = Box::Of(st.Fine(start));
         for (int k = start + 1; k <= end; ++k) {
             const size_t i = static_cast<size_t>(k);
-            bb.lo[0] = std::min(bb.lo[0], st.wx[i]);
-            bb.hi[0] = std::max(bb.hi[0], st.wx[i]);
-            bb.lo[1] = std::min(bb.lo[1], st.wy[i]);
-            bb.hi[1] = std::max(bb.hi[1], st.wy[i]);
-            bb.lo[2] = std::min(bb.lo[2], st.wz[i]);
-            bb.hi[2] = std::max(bb.hi[2], st.wz[i]);
-            step = std::max(step, std::abs(st.wx[i] - st.wx[i - 1]));
-            step = std::max(step, std::abs(st.wy[i] - st.wy[i - 1]));
-            step = std::max(step, std::abs(st.wz[i] - st.wz[i - 1]));
+            bb.lo[0] = std::min(bb.lo[0], st.fx[i]);
+            bb.hi[0] = std::max(bb.hi[0], st.fx[i]);
+            bb.lo[1] = std::min(bb.lo[1], st.fy[i]);
+            bb.hi[1] = std::max(bb.hi[1], st.fy[i]);
+            bb.lo[2] = std::min(bb.lo[2], st.fz[i]);
+            bb.hi[2] = std::max(bb.hi[2], st.fz[i]);
+            steps |= absDiff(st.fx[i], st.fx[i - 1]) | absDiff(st.fy[i], st.fy[i - 1]) |
+                     absDiff(st.fz[i], st.fz[i - 1]);
         }
         blocks[static_cast<size_t>(blk)] = bb;
+    }
+    // The ground test of a block's segments is due unless all of it lies above the ground
+    // test's ceiling or below zero.
+    std::array<bool, kStreamBlocks> groundDue;
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        Box& bb = blocks[static_cast<size_t>(blk)];
+        groundDue[static_cast<size_t>(blk)] = !(bb.lo[2] >= 2400 || bb.hi[2] < 0);
+        // To world units: truncation keeps the order, so the box stays a box of the points.
+        for (int k = 0; k < 3; ++k) {
+            bb.lo[k] /= 16;
+            bb.hi[k] /= 16;
+        }
     }
     // How far outside a segment's box a target can lie and still be hit, beyond its hit
     // radius. The test works on differences truncated to world units, each within 2 of the
@@ -729,8 +736,8 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // the box on an axis lies more than the radius from the segment. For a segment longer
     // than 181 units the test scales its products down, which can make the distance come
     // out short by 1/2000 of its square plus 385: radius + 32 covers that. A stream whose
-    // steps stay within 100 units on every axis has no such segment.
-    const int32_t slack = step > 100 ? 32 : 4;
+    // steps stay below 1024 fine units (64 world units) on every axis has no such segment.
+    const int32_t slack = steps >= 1024 ? 32 : 4;
     Box stream = blocks[0];
     for (int blk = 1; blk < nBlocks; ++blk) stream.Add(blocks[static_cast<size_t>(blk)]);
 
@@ -765,15 +772,19 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         const int32_t factor = g_hitRadiusFactor;
         // Cheap rejections first: the plane position before the height.
         const int32_t xlo = stream.lo[0], xhi = stream.hi[0], ylo = stream.lo[1], yhi = stream.hi[1];
+        const int32_t zlo = stream.lo[2], zhi = stream.hi[2];
         for (int s = 0; s < count; ++s) {
             const Aircraft* t = g_aircraft[static_cast<size_t>(s)];
-            if (!t || t == &a || !(t->flags & kAircraftInUse)) continue;
+            if (!t || t == &a) continue;
             const int32_t r = std::abs(static_cast<int16_t>(t->shapeSize24 * factor));
             if (r <= 1024) {
                 const int32_t x = t->fineX / 16, y = t->fineY / 16, mg = r + slack;
                 if (x < xlo - mg || x > xhi + mg || y < ylo - mg || y > yhi + mg) continue;
             }
-            consider(s, Vec{t->fineX, t->fineY, FineZ(*t)}, t->shapeSize24, r);
+            if (!(t->flags & kAircraftInUse)) continue;
+            const int32_t fz = FineZ(*t);
+            if (r <= 1024 && (fz / 16 < zlo - r - slack || fz / 16 > zhi + r + slack)) continue;
+            consider(s, Vec{t->fineX, t->fineY, fz}, t->shapeSize24, r);
         }
     } else if (!modeB) {
         const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount : kPlayerSlotMax;
@@ -799,9 +810,9 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // The aircraft hit tests of segment s against the candidates near its block.
     auto aircraftTest = [&](int s, const CandidateSet& near) {
         const size_t i = static_cast<size_t>(s);
-        const int32_t lx = std::min(st.wx[i], st.wx[i + 1]), hx = std::max(st.wx[i], st.wx[i + 1]);
-        const int32_t ly = std::min(st.wy[i], st.wy[i + 1]), hy = std::max(st.wy[i], st.wy[i + 1]);
-        const int32_t lz = std::min(st.wz[i], st.wz[i + 1]), hz = std::max(st.wz[i], st.wz[i + 1]);
+        const int32_t lx = std::min(st.fx[i], st.fx[i + 1]) / 16, hx = std::max(st.fx[i], st.fx[i + 1]) / 16;
+        const int32_t ly = std::min(st.fy[i], st.fy[i + 1]) / 16, hy = std::max(st.fy[i], st.fy[i + 1]) / 16;
+        const int32_t lz = std::min(st.fz[i], st.fz[i + 1]) / 16, hz = std::max(st.fz[i], st.fz[i + 1]) / 16;
         CandidateSet close;
         near.ForEach([&](int k) {
             const size_t kk = static_cast<size_t>(k);
@@ -920,7 +931,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                                 (cand.uz[kk] - lz <= ez + m2));
             }
         }
-        const bool ground = !(bb.lo[2] >= 2400 / 16 || bb.hi[2] < 0);
+        const bool ground = groundDue[static_cast<size_t>(blk)];
         if (!modeB && near.Empty() && !ground) continue;
         const int start = blk * kStreamBlock;
         const int end = std::min(start + kStreamBlock, segs);
