@@ -79,14 +79,20 @@ void InitBulletRing(Aircraft& a) {
     r.capacity = kBulletRingEntries * kBulletEntrySize;
     r.readOffset = 0;
     r.writeOffset = 0;
-    r.buffer = a.bulletRing.data();
+    r.buffer = &a.bulletRing;
     if (IsOwnAircraft(a)) ClearTracers();
 }
 
 static bool RingValid(const BulletRing& r) {
     return r.buffer && r.entrySize == kBulletEntrySize &&
            r.capacity == kBulletRingEntries * kBulletEntrySize && r.readOffset >= 0 &&
-           r.writeOffset >= 0 && r.readOffset < 2 * r.capacity && r.writeOffset < 2 * r.capacity;
+           r.writeOffset >= 0 && r.readOffset < 2 * r.capacity && r.writeOffset < 2 * r.capacity &&
+           r.readOffset % kBulletEntrySize == 0 && r.writeOffset % kBulletEntrySize == 0;
+}
+
+// The entry at a byte offset of the ring (the offset within twice the capacity).
+static size_t RingSlot(int32_t offset) {
+    return static_cast<size_t>(offset % (kBulletRingEntries * kBulletEntrySize) / kBulletEntrySize);
 }
 
 int BulletCount(const BulletRing& r) {
@@ -99,15 +105,32 @@ void BulletRingWrite(BulletRing& r, const BulletEntry& e) {
     if (!RingValid(r)) return;
     const int32_t span = 2 * r.capacity;
     if (BulletCount(r) == r.entryCount) r.readOffset = (r.readOffset + r.entrySize) % span;
-    std::memcpy(r.buffer + r.writeOffset % r.capacity, &e, sizeof e);
+    BulletColumns& c = *r.buffer;
+    const size_t i = RingSlot(r.writeOffset);
+    c.expiry[i] = e.expiry;
+    c.x[i] = e.x;
+    c.y[i] = e.y;
+    c.z[i] = e.z;
+    c.vx[i] = e.vx;
+    c.vy[i] = e.vy;
+    c.vz[i] = e.vz;
+    c.station[i] = e.station;
     r.writeOffset = (r.writeOffset + r.entrySize) % span;
 }
 
 BulletEntry BulletRingAt(const BulletRing& r, int i) {
     BulletEntry e{};
     if (i < 0 || i >= BulletCount(r)) return e;
-    const int32_t off = (r.readOffset + i * r.entrySize) % (2 * r.capacity) % r.capacity;
-    std::memcpy(&e, r.buffer + off, sizeof e);
+    const BulletColumns& c = *r.buffer;
+    const size_t k = RingSlot((r.readOffset + i * r.entrySize) % (2 * r.capacity));
+    e.expiry = c.expiry[k];
+    e.x = c.x[k];
+    e.y = c.y[k];
+    e.z = c.z[k];
+    e.vx = c.vx[k];
+    e.vy = c.vy[k];
+    e.vz = c.vz[k];
+    e.station = c.station[k];
     return e;
 }
 
@@ -623,37 +646,55 @@ struct CandidateSet {
 };
 
 // Reads the ring newest first into the stream's points from `k` on; entries that are not
-// in use (expiry 0) are passed over. Returns the index after the last point written.
-int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k) {
-    const int32_t life = g_bulletLifeShifted, maxAge = g_maxBulletAge, shift = g_stepShift;
-    const int32_t size = ring.entrySize, capacity = ring.capacity;
-    int32_t off = ring.writeOffset % capacity;
-    for (int i = 0; i < n; ++i) {
-        off -= size;
-        if (off < 0) off += capacity;
-        // The fields are read one by one, straight from the ring.
-        const uint8_t* e = ring.buffer + off;
-        int32_t expiry, x, y, z;
-        int16_t vx, vy, vz;
-        uint16_t station;
-        std::memcpy(&expiry, e + offsetof(BulletEntry, expiry), 4);
-        if (expiry == 0) continue;
-        std::memcpy(&x, e + offsetof(BulletEntry, x), 4);
-        std::memcpy(&y, e + offsetof(BulletEntry, y), 4);
-        std::memcpy(&z, e + offsetof(BulletEntry, z), 4);
-        std::memcpy(&vx, e + offsetof(BulletEntry, vx), 2);
-        std::memcpy(&vy, e + offsetof(BulletEntry, vy), 2);
-        std::memcpy(&vz, e + offsetof(BulletEntry, vz), 2);
-        std::memcpy(&station, e + offsetof(BulletEntry, station), 2);
-        int32_t age = static_cast<int16_t>(now - (expiry - life));
+// in use (expiry 0) are passed over. Returns the index after the last point written;
+// `longStep` tells whether a segment steps 1024 fine units or more along an axis.
+int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
+    const BulletColumns& c = *ring.buffer;
+    // Every entry's point now, in ring order. The loop runs over the whole ring, used
+    // entries or not, so that it compiles to wide operations; the sums wrap rather than
+    // overflow on what an unused entry holds.
+    const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
+    const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
+    std::array<int32_t, kBulletRingEntries> px, py, pz;
+    for (size_t i = 0; i < kBulletRingEntries; ++i) {
+        int32_t age = static_cast<int16_t>(base - static_cast<uint32_t>(c.expiry[i]));
         age >>= shift;
-        if (age > maxAge) age = maxAge;
-        const size_t j = static_cast<size_t>(k++);
-        st.fx[j] = x + vx * age / 30;
-        st.fy[j] = y + vy * age / 30;
-        st.fz[j] = z + vz * age / 30;
-        st.station[j] = station;
+        age = age > maxAge ? maxAge : age;
+        px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
+        py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
+        pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
     }
+    // The stream, newest first.
+    size_t slot = RingSlot(ring.writeOffset);
+    int i = 0;
+    if (k == 0) {
+        // The first point has no segment before it.
+        for (; i < n; ++i) {
+            slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
+            if (c.expiry[slot] == 0) continue;
+            st.fx[0] = px[slot];
+            st.fy[0] = py[slot];
+            st.fz[0] = pz[slot];
+            st.station[0] = c.station[slot];
+            k = 1;
+            ++i;
+            break;
+        }
+    }
+    uint32_t far = 0;
+    for (; i < n; ++i) {
+        slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
+        if (c.expiry[slot] == 0) continue;
+        const size_t j = static_cast<size_t>(k++);
+        st.fx[j] = px[slot];
+        st.fy[j] = py[slot];
+        st.fz[j] = pz[slot];
+        st.station[j] = c.station[slot];
+        far |= (static_cast<uint32_t>(st.fx[j]) - static_cast<uint32_t>(st.fx[j - 1]) + 1023u > 2046u) |
+               (static_cast<uint32_t>(st.fy[j]) - static_cast<uint32_t>(st.fy[j - 1]) + 1023u > 2046u) |
+               (static_cast<uint32_t>(st.fz[j]) - static_cast<uint32_t>(st.fz[j - 1]) + 1023u > 2046u);
+    }
+    *longStep = far != 0;
     return k;
 }
 
@@ -684,7 +725,8 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         st.fy[0] = shooter.y;
         st.fz[0] = shooter.z;
     }
-    const int points = ReadStream(ring, n, now, st, firing ? 1 : 0);
+    bool longStep = false;
+    const int points = ReadStream(ring, n, now, st, firing ? 1 : 0, &longStep);
     st.segments = points > 1 ? points - 1 : 0;
     const int segs = st.segments;
     if (segs == 0) {
@@ -692,15 +734,9 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         a.bulletState.hitThisTest = 0;
         return 0;
     }
-    // A box around each block of segments (fine units), and the bits of the segments'
-    // steps along the axes.
+    // A box around each block of segments and around the whole stream (fine units).
     const int nBlocks = (segs + kStreamBlock - 1) / kStreamBlock;
     std::array<Box, kStreamBlocks> blocks{};
-    uint32_t steps = 0;
-    auto absDiff = [](int32_t p, int32_t q) {
-        return p > q ? static_cast<uint32_t>(p) - static_cast<uint32_t>(q)
-                     : static_cast<uint32_t>(q) - static_cast<uint32_t>(p);
-    };
     for (int blk = 0; blk < nBlocks; ++blk) {
         const int start = blk * kStreamBlock;
         const int end = std::min(start + kStreamBlock, segs);
@@ -713,11 +749,11 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             bb.hi[1] = std::max(bb.hi[1], st.fy[i]);
             bb.lo[2] = std::min(bb.lo[2], st.fz[i]);
             bb.hi[2] = std::max(bb.hi[2], st.fz[i]);
-            steps |= absDiff(st.fx[i], st.fx[i - 1]) | absDiff(st.fy[i], st.fy[i - 1]) |
-                     absDiff(st.fz[i], st.fz[i - 1]);
         }
         blocks[static_cast<size_t>(blk)] = bb;
     }
+    Box fineStream = blocks[0];
+    for (int blk = 1; blk < nBlocks; ++blk) fineStream.Add(blocks[static_cast<size_t>(blk)]);
     // The ground test of a block's segments is due unless all of it lies above the ground
     // test's ceiling or below zero.
     std::array<bool, kStreamBlocks> groundDue;
@@ -737,7 +773,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // than 181 units the test scales its products down, which can make the distance come
     // out short by 1/2000 of its square plus 385: radius + 32 covers that. A stream whose
     // steps stay below 1024 fine units (64 world units) on every axis has no such segment.
-    const int32_t slack = steps >= 1024 ? 32 : 4;
+    const int32_t slack = longStep ? 32 : 4;
     Box stream = blocks[0];
     for (int blk = 1; blk < nBlocks; ++blk) stream.Add(blocks[static_cast<size_t>(blk)]);
 
@@ -770,20 +806,25 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     if (modeA) {
         const int count = std::min<int>(g_numAircraft, kAircraftSlots);
         const int32_t factor = g_hitRadiusFactor;
-        // Cheap rejections first: the plane position before the height.
-        const int32_t xlo = stream.lo[0], xhi = stream.hi[0], ylo = stream.lo[1], yhi = stream.hi[1];
-        const int32_t zlo = stream.lo[2], zhi = stream.hi[2];
+        // Cheap rejections first, in fine units against the stream's box widened by the
+        // margin and two world units for the truncation; the plane position before the
+        // height. `consider` then decides in world units.
+        const int64_t lx = fineStream.lo[0], ly = fineStream.lo[1], lz = fineStream.lo[2];
+        const int64_t ex = int64_t{fineStream.hi[0]} - lx, ey = int64_t{fineStream.hi[1]} - ly,
+                      ez = int64_t{fineStream.hi[2]} - lz;
         for (int s = 0; s < count; ++s) {
             const Aircraft* t = g_aircraft[static_cast<size_t>(s)];
             if (!t || t == &a) continue;
             const int32_t r = std::abs(static_cast<int16_t>(t->shapeSize24 * factor));
-            if (r <= 1024) {
-                const int32_t x = t->fineX / 16, y = t->fineY / 16, mg = r + slack;
-                if (x < xlo - mg || x > xhi + mg || y < ylo - mg || y > yhi + mg) continue;
-            }
+            const int64_t pad = 16 * int64_t{r + slack + 2};
+            const bool finite = r <= 1024;
+            if (finite && (static_cast<uint64_t>(t->fineX - lx + pad) > static_cast<uint64_t>(ex + 2 * pad) ||
+                           static_cast<uint64_t>(t->fineY - ly + pad) > static_cast<uint64_t>(ey + 2 * pad)))
+                continue;
             if (!(t->flags & kAircraftInUse)) continue;
             const int32_t fz = FineZ(*t);
-            if (r <= 1024 && (fz / 16 < zlo - r - slack || fz / 16 > zhi + r + slack)) continue;
+            if (finite && static_cast<uint64_t>(fz - lz + pad) > static_cast<uint64_t>(ez + 2 * pad))
+                continue;
             consider(s, Vec{t->fineX, t->fineY, fz}, t->shapeSize24, r);
         }
     } else if (!modeB) {

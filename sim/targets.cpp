@@ -81,14 +81,11 @@ void RemoveTarget(int id) {
 int FindTargetSlot(int id) {
     const uint32_t now = g_gameTick;
     // The record of the id; else the last free record; else the oldest one is evicted.
-    // One pass looks for both.
-    int lastFree = -1;
-    for (int i = 0; i < kTargetRecords; ++i) {
-        const int16_t rid = g_targets[static_cast<size_t>(i)].id;
-        if (rid == id && id != 0) return i;
-        if (rid == 0) lastFree = i;
-    }
-    if (lastFree >= 0) return lastFree;
+    if (id != 0)
+        for (int i = 0; i < kTargetRecords; ++i)
+            if (g_targets[static_cast<size_t>(i)].id == id) return i;
+    for (int i = kTargetRecords - 1; i >= 0; --i)
+        if (g_targets[static_cast<size_t>(i)].id == 0) return i;
     uint32_t oldest = now;
     for (const TargetRecord& r : g_targets)
         if (r.lastHitTick < oldest) oldest = r.lastHitTick;
