@@ -209,10 +209,34 @@ inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count, int32_
     vRef = v;
 }
 
-int32_t PerspectiveValue(int32_t numerator, int32_t q) {
+}  // namespace
+
+// The quotient is taken in double precision and corrected to the exact truncated integer
+// quotient: numerator * 2^30 and q are exact doubles, so a correctly rounded quotient below
+// 2^52 is at most one off (only where the true quotient lies just short of an integer), and
+// the remainder shows which way. Larger quotients take the integer division.
+int32_t PerspectiveCoordinate(int32_t numerator, int32_t q) {
     if (q < 1) q = 1;  // the weight is positive by contract; never divide by zero
-    return static_cast<int32_t>((int64_t(numerator) << 30) / q) + 32768;
+    const int64_t n = int64_t(numerator) * (int64_t(1) << 30);
+    const double d = double(n) / double(q);
+    int64_t t;
+    if (d < 0x1p52 && d > -0x1p52) {
+        t = static_cast<int64_t>(d);
+        const int64_t rem = n - t * q;
+        if (n >= 0) {
+            if (rem < 0) --t;
+            else if (rem >= q) ++t;
+        } else {
+            if (rem > 0) ++t;
+            else if (rem <= -q) --t;
+        }
+    } else {
+        t = n / q;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(t) + 32768u);
 }
+
+namespace {
 
 template <typename T>
 inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
@@ -250,18 +274,18 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
             const int32_t su = 16 * ((r.u - l.u) / n), sv = 16 * ((r.v - l.v) / n);
             const int32_t sq = 16 * ((r.q - l.q) / n);
             int32_t pu = l.u, pv = l.v, pq = l.q;
-            int32_t u = PerspectiveValue(pu, pq), v = PerspectiveValue(pv, pq);
+            int32_t u = PerspectiveCoordinate(pu, pq), v = PerspectiveCoordinate(pv, pq);
             int32_t j = 0;
             for (int32_t runs = n / 16; runs > 0; --runs, j += 16) {
                 pu += su;
                 pv += sv;
                 pq += sq;
-                const int32_t ue = PerspectiveValue(pu, pq), ve = PerspectiveValue(pv, pq);
+                const int32_t ue = PerspectiveCoordinate(pu, pq), ve = PerspectiveCoordinate(pv, pq);
                 TextureRun<T>(k, p + j, 16, u, v, (ue - u) >> 4, (ve - v) >> 4);
             }
             const int32_t rest = n % 16;
             if (rest) {
-                const int32_t ue = PerspectiveValue(r.u, r.q), ve = PerspectiveValue(r.v, r.q);
+                const int32_t ue = PerspectiveCoordinate(r.u, r.q), ve = PerspectiveCoordinate(r.v, r.q);
                 TextureRun<T>(k, p + j, rest, u, v, (ue - u) / rest, (ve - v) / rest);
             }
         }

@@ -112,6 +112,10 @@ int32_t FixMul30(int32_t a, int32_t b);
 // |b| > 16384.
 int32_t FixRecip30(int32_t b);
 
+// The perspective fills' texel coordinate of a span end or run boundary: numerator * 2^30 / q
+// truncated toward zero (kept modulo 2^32), plus half a texel in 16.16. q < 1 is taken as 1.
+int32_t PerspectiveCoordinate(int32_t numerator, int32_t q);
+
 // Which vertex fields a mode reads besides x and y (the clipper carries exactly these).
 constexpr bool ModeReadsUV(int32_t mode) { return (mode & 0x400) != 0; }
 constexpr bool ModeReadsQ(int32_t mode) { return (mode & 0x600) == 0x600; }
