@@ -1,6 +1,7 @@
 // The fill routines of g_FillRoutines, generated from the render-mode word: one edge walker
 // and one span rule, instantiated per mode, so that no span loop tests the mode.
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "render/raster.h"
@@ -84,6 +85,11 @@ struct SpanContext {
     uint8_t* row = nullptr;
     int32_t d0 = 0, d1 = 0;  // working dither pair, exchanged after every row
     const uint8_t* const* texRows = nullptr;
+    // Texel (c, r) is texBase[(r << pitchShift) + c] when the rows lie evenly spaced a power
+    // of two apart; otherwise texBase is null and the row table is read.
+    const uint8_t* texBase = nullptr;
+    uint32_t pitchShift = 0;
+    uint64_t faceWord = 0;  // the face colour in every byte
     uint32_t wrapW = 0, wrapH = 0;  // size (one subtraction) or size - 1 (mask)
     uint32_t lastC = 0, lastR = 0;  // last column and row, for the unwrapped modes
     uint8_t faceColour = 0;
@@ -179,64 +185,190 @@ inline void Put(const SpanContext& k, uint8_t* p, uint8_t t) {
     }
 }
 
-// Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
-// least 8 pixels remain when the mode asks for them. The context is copied into locals
-// first: byte stores may alias anything, and locals keep the loop free of reloads.
+// Four samples at a time: the 16.16 coordinates of four pixels in the lanes of one
+// vector turn into texel columns or rows as the mode says; then the texels are fetched one
+// by one and gathered into a word, which is written with the mode's zero rule.
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using U64x2 = uint64_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "words are assembled first pixel lowest");
+
+inline U32x4 Splat(uint32_t x) { return U32x4{x, x, x, x}; }
+
+// Lanes x, x + d, x + 2d, x + 3d (modulo 2^32, as repeated 32-bit additions give).
+inline U32x4 Ramp4(uint32_t x, uint32_t d) { return U32x4{x, x + d, x + 2 * d, x + 3 * d}; }
+
+// The texel column (or row) of four 16.16 coordinates; wrap is the mode's size or mask,
+// last the last column (or row).
 template <typename T>
-inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count, int32_t& uRef,
-                       int32_t& vRef, int32_t du, int32_t dv) {
-    const SpanContext k = ctx;
-    int32_t u = uRef, v = vRef;
+inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
+    U32x4 c = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(coord) >> 16);
+    if constexpr (T::kWrapMask) {
+        c &= Splat(wrap);
+    } else {
+        if constexpr (T::kWrapSub) c -= reinterpret_cast<U32x4>(c >= Splat(wrap)) & Splat(wrap);
+        c = c > Splat(last) ? Splat(last) : c;
+    }
+    return c;
+}
+
+// The four texels at (c, r), first in the lowest byte, translated when the mode says so.
+template <typename T, bool kPacked>
+inline uint32_t Fetch4(const SpanContext& k, U32x4 c, U32x4 r) {
+    uint32_t t[4];
+    if constexpr (kPacked) {
+        const U64x2 i = reinterpret_cast<U64x2>((r << k.pitchShift) + c);
+        const uint64_t i01 = i[0], i23 = i[1];
+        t[0] = k.texBase[uint32_t(i01)];
+        t[1] = k.texBase[i01 >> 32];
+        t[2] = k.texBase[uint32_t(i23)];
+        t[3] = k.texBase[i23 >> 32];
+    } else {
+        const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
+        const uint64_t c01 = cc[0], c23 = cc[1], r01 = rr[0], r23 = rr[1];
+        t[0] = k.texRows[uint32_t(r01)][uint32_t(c01)];
+        t[1] = k.texRows[r01 >> 32][c01 >> 32];
+        t[2] = k.texRows[uint32_t(r23)][uint32_t(c23)];
+        t[3] = k.texRows[r23 >> 32][c23 >> 32];
+    }
+    if constexpr (T::kColourMap) {
+        for (uint32_t& x : t) x = k.table[x];
+    }
+    return t[0] | t[1] << 8 | t[2] << 16 | t[3] << 24;
+}
+
+// Eight texels written under the mode's zero rule: zero bytes keep the pixel (transparent)
+// or take the face colour.
+template <typename T>
+inline void Put8(const SpanContext& k, uint8_t* p, uint64_t t) {
+    if constexpr (T::kZeroRule != 0) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        // 0xFF in each byte of t that is not zero, 0x00 in the others.
+        const uint64_t set = (((((t & kLow7) + kLow7) | t) & ~kLow7) >> 7) * 0xFF;
+        uint64_t under;
+        if constexpr (T::kZeroRule == 2) under = k.faceWord;
+        else std::memcpy(&under, p, 8);
+        t = (t & set) | (under & ~set);
+    }
+    std::memcpy(p, &t, 8);
+}
+
+// Each of four texels twice.
+inline uint64_t Doubled(uint32_t t4) {
+    uint64_t x = t4;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    return x | x << 8;
+}
+
+// The leading whole groups of 8 pixels of a run; returns the pixels written and advances
+// (u, v) past them.
+template <typename T, bool kPacked>
+[[gnu::always_inline]] inline int32_t TextureGroups(const SpanContext& k, uint8_t* p, int32_t count, uint32_t& u,
+                             uint32_t& v, uint32_t du, uint32_t dv) {
     int32_t j = 0;
     if constexpr (T::kDouble) {
-        const int32_t du2 = du * 2, dv2 = dv * 2;
+        const uint32_t du2 = 2 * du, dv2 = 2 * dv;
+        U32x4 U = Ramp4(u, du2), V = Ramp4(v, dv2);
+        const U32x4 stepU = Splat(4 * du2), stepV = Splat(4 * dv2);
         for (; count - j >= 8; j += 8) {
-            for (int i = 0; i < 8; i += 2) {
-                const uint8_t t = Sample<T>(k, u, v);
-                Put<T>(k, p + j + i, t);
-                Put<T>(k, p + j + i + 1, t);
-                u += du2;
-                v += dv2;
-            }
+            const uint32_t t = Fetch4<T, kPacked>(k, TexelLanes<T>(U, k.wrapW, k.lastC),
+                                                  TexelLanes<T>(V, k.wrapH, k.lastR));
+            Put8<T>(k, p + j, Doubled(t));
+            U += stepU;
+            V += stepV;
+        }
+    } else {
+        U32x4 U0 = Ramp4(u, du), V0 = Ramp4(v, dv);
+        U32x4 U1 = U0 + Splat(4 * du), V1 = V0 + Splat(4 * dv);
+        const U32x4 stepU = Splat(8 * du), stepV = Splat(8 * dv);
+        for (; count - j >= 8; j += 8) {
+            const uint32_t lo = Fetch4<T, kPacked>(k, TexelLanes<T>(U0, k.wrapW, k.lastC),
+                                                   TexelLanes<T>(V0, k.wrapH, k.lastR));
+            const uint32_t hi = Fetch4<T, kPacked>(k, TexelLanes<T>(U1, k.wrapW, k.lastC),
+                                                   TexelLanes<T>(V1, k.wrapH, k.lastR));
+            Put8<T>(k, p + j, uint64_t(lo) | uint64_t(hi) << 32);
+            U0 += stepU;
+            V0 += stepV;
+            U1 += stepU;
+            V1 += stepV;
         }
     }
-    for (; j < count; ++j) {
-        Put<T>(k, p + j, Sample<T>(k, u, v));
-        u += du;
-        v += dv;
+    u += uint32_t(j) * du;
+    v += uint32_t(j) * dv;
+    return j;
+}
+
+// Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
+// least 8 pixels remain when the mode asks for them, and leaves (u, v) past the last pixel.
+// Whole groups of 8 go through the word loop; the rest pixel by pixel.
+// The context is copied into a local first: byte stores may alias anything, and a local
+// keeps the loops free of reloads.
+template <typename T>
+[[gnu::always_inline]] inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count,
+                                              int32_t& uRef, int32_t& vRef, int32_t du, int32_t dv) {
+    const SpanContext k = ctx;
+    uint32_t u = static_cast<uint32_t>(uRef), v = static_cast<uint32_t>(vRef);
+    int32_t j = 0;
+    if (count >= 8) {
+        j = k.texBase ? TextureGroups<T, true>(k, p, count, u, v, uint32_t(du), uint32_t(dv))
+                      : TextureGroups<T, false>(k, p, count, u, v, uint32_t(du), uint32_t(dv));
     }
-    uRef = u;
-    vRef = v;
+    for (; j < count; ++j) {
+        Put<T>(k, p + j, Sample<T>(k, static_cast<int32_t>(u), static_cast<int32_t>(v)));
+        u += uint32_t(du);
+        v += uint32_t(dv);
+    }
+    uRef = static_cast<int32_t>(u);
+    vRef = static_cast<int32_t>(v);
+}
+
+// The truncated quotient n / q (q >= 1) from d, the correctly rounded double quotient of
+// the same exact values: below 2^50 in size, trunc(d) is at most one off (only where the
+// true quotient lies just short of a whole number), and the remainder shows which way.
+// Larger quotients take the integer division.
+inline int64_t CorrectedQuotient(int64_t n, int64_t q, double d) {
+    if (!(d < 0x1p50 && d > -0x1p50)) return n / q;
+    int64_t t = static_cast<int64_t>(d);
+    const int64_t rem = n - t * q;
+    if (n >= 0) {
+        if (rem < 0) --t;
+        else if (rem >= q) ++t;
+    } else {
+        if (rem > 0) ++t;
+        else if (rem <= -q) --t;
+    }
+    return t;
+}
+
+inline int32_t CoordinateOf(int64_t quotient) {
+    return static_cast<int32_t>(static_cast<uint32_t>(quotient) + 32768u);
+}
+
+// The perspective coordinates of both numerators over one weight, both quotients in one
+// double division.
+using F64x2 = double __attribute__((vector_size(16)));
+inline void PerspectivePair(int32_t nu, int32_t nv, int32_t q, int32_t& u, int32_t& v) {
+    if (q < 1) q = 1;
+    const int64_t a = int64_t(nu) * (int64_t(1) << 30), b = int64_t(nv) * (int64_t(1) << 30);
+    const double dq = double(q);
+    const F64x2 d = F64x2{double(a), double(b)} / F64x2{dq, dq};
+    u = CoordinateOf(CorrectedQuotient(a, q, d[0]));
+    v = CoordinateOf(CorrectedQuotient(b, q, d[1]));
 }
 
 }  // namespace
 
-// The quotient is taken in double precision and corrected to the exact truncated integer
-// quotient: numerator * 2^30 and q are exact doubles, so a correctly rounded quotient below
-// 2^52 is at most one off (only where the true quotient lies just short of an integer), and
-// the remainder shows which way. Larger quotients take the integer division.
 int32_t PerspectiveCoordinate(int32_t numerator, int32_t q) {
     if (q < 1) q = 1;  // the weight is positive by contract; never divide by zero
     const int64_t n = int64_t(numerator) * (int64_t(1) << 30);
-    const double d = double(n) / double(q);
-    int64_t t;
-    if (d < 0x1p52 && d > -0x1p52) {
-        t = static_cast<int64_t>(d);
-        const int64_t rem = n - t * q;
-        if (n >= 0) {
-            if (rem < 0) --t;
-            else if (rem >= q) ++t;
-        } else {
-            if (rem > 0) ++t;
-            else if (rem <= -q) --t;
-        }
-    } else {
-        t = n / q;
-    }
-    return static_cast<int32_t>(static_cast<uint32_t>(t) + 32768u);
+    return CoordinateOf(CorrectedQuotient(n, q, double(n) / double(q)));
 }
 
 namespace {
+
+// a - b modulo 2^32.
+inline int32_t Difference(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 template <typename T>
 inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
@@ -273,20 +405,31 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
         } else {
             const int32_t su = 16 * ((r.u - l.u) / n), sv = 16 * ((r.v - l.v) / n);
             const int32_t sq = 16 * ((r.q - l.q) / n);
-            int32_t pu = l.u, pv = l.v, pq = l.q;
-            int32_t u = PerspectiveCoordinate(pu, pq), v = PerspectiveCoordinate(pv, pq);
+            uint32_t pu = uint32_t(l.u), pv = uint32_t(l.v), pq = uint32_t(l.q);
+            int32_t u, v;
+            PerspectivePair(l.u, l.v, l.q, u, v);
             int32_t j = 0;
-            for (int32_t runs = n / 16; runs > 0; --runs, j += 16) {
-                pu += su;
-                pv += sv;
-                pq += sq;
-                const int32_t ue = PerspectiveCoordinate(pu, pq), ve = PerspectiveCoordinate(pv, pq);
-                TextureRun<T>(k, p + j, 16, u, v, (ue - u) >> 4, (ve - v) >> 4);
+            // The coordinates at the ends of up to eight 16-pixel runs are worked out first,
+            // so that their divisions overlap one another and the texturing.
+            constexpr int32_t kBatch = 8;
+            int32_t ue[kBatch], ve[kBatch];
+            for (int32_t runs = n / 16; runs > 0;) {
+                const int32_t m = runs < kBatch ? runs : kBatch;
+                for (int32_t i = 0; i < m; ++i) {
+                    pu += uint32_t(su);
+                    pv += uint32_t(sv);
+                    pq += uint32_t(sq);
+                    PerspectivePair(int32_t(pu), int32_t(pv), int32_t(pq), ue[i], ve[i]);
+                }
+                for (int32_t i = 0; i < m; ++i, j += 16)
+                    TextureRun<T>(k, p + j, 16, u, v, Difference(ue[i], u) >> 4, Difference(ve[i], v) >> 4);
+                runs -= m;
             }
             const int32_t rest = n % 16;
             if (rest) {
-                const int32_t ue = PerspectiveCoordinate(r.u, r.q), ve = PerspectiveCoordinate(r.v, r.q);
-                TextureRun<T>(k, p + j, rest, u, v, (ue - u) / rest, (ve - v) / rest);
+                int32_t ur, vr;
+                PerspectivePair(r.u, r.v, r.q, ur, vr);
+                TextureRun<T>(k, p + j, rest, u, v, Difference(ur, u) / rest, Difference(vr, v) / rest);
             }
         }
         if constexpr (T::kShadePass) {
@@ -295,6 +438,24 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
                       [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256 + *q]; });
         }
     }
+}
+
+// The first texel when the texture's rows lie a power-of-two pitch (at least the width)
+// apart, with the pitch's shift, and every texel offset fits 32 bits; null otherwise.
+const uint8_t* PackedTexels(const RasterTexture& tex, uint32_t* shift) {
+    const uint8_t* base = tex.rows[0];
+    if (tex.height == 1) {
+        *shift = 0;
+        return base;
+    }
+    const uintptr_t pitch = uintptr_t(tex.rows[1]) - uintptr_t(base);
+    if (!std::has_single_bit(pitch) || pitch < uintptr_t(tex.width) ||
+        uint64_t(pitch) * uint64_t(tex.height) > (uint64_t(1) << 32))
+        return nullptr;
+    for (int32_t r = 2; r < tex.height; ++r)
+        if (uintptr_t(tex.rows[r]) - uintptr_t(base) != uintptr_t(r) * pitch) return nullptr;
+    *shift = static_cast<uint32_t>(std::countr_zero(pitch));
+    return base;
 }
 
 template <int Mode>
@@ -359,11 +520,13 @@ int PolyFill() {
     k.colour = static_cast<uint32_t>(s.colour);
     k.flatColour = static_cast<uint8_t>(s.colour >> 16);
     k.faceColour = static_cast<uint8_t>(vs[0].shade >> 16);
+    k.faceWord = uint64_t(k.faceColour) * 0x0101010101010101ull;
     if constexpr (T::kTextured) {
         const RasterTexture* tex = s.texture;
         k.texRows = tex->rows;
         k.lastC = static_cast<uint32_t>(tex->width - 1);
         k.lastR = static_cast<uint32_t>(tex->height - 1);
+        k.texBase = PackedTexels(*tex, &k.pitchShift);
         if constexpr (T::kWrapMask) {
             k.wrapW = static_cast<uint32_t>(tex->width - 1);
             k.wrapH = static_cast<uint32_t>(tex->height - 1);
