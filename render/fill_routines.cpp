@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/raster.h"
 
 namespace {
@@ -150,6 +154,47 @@ inline void ShadeSpanStore(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_
         a1 += s;
     }
     if (j < n) p[j] = colour(static_cast<uint8_t>(a0 >> 16));
+}
+
+// The same with the shade itself as the colour (Gouraud): sixteen pixels per vector store.
+inline void GouraudSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0, int32_t d1) {
+    int32_t pairs = (n - 1) / 2;
+    if (pairs == 0) pairs = 1;
+    const uint32_t s = static_cast<uint32_t>((c1 - c0) / pairs);
+    uint32_t a0 = uint32_t(c0) + uint32_t(d0), a1 = uint32_t(c0) + uint32_t(d1);
+    int32_t j = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Lanes of pixels j .. j + 15, four to a vector; the level is bits 16..23.
+        const __m128i s2 = _mm_set1_epi32(int32_t(2 * s)), step = _mm_set1_epi32(int32_t(8 * s));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        __m128i l0 = _mm_set_epi32(int32_t(a1 + s), int32_t(a0 + s), int32_t(a1), int32_t(a0));
+        __m128i l1 = _mm_add_epi32(l0, s2);
+        __m128i l2 = _mm_add_epi32(l1, s2);
+        __m128i l3 = _mm_add_epi32(l2, s2);
+        for (; n - j >= 16; j += 16) {
+            const __m128i b0 = _mm_and_si128(_mm_srli_epi32(l0, 16), low);
+            const __m128i b1 = _mm_and_si128(_mm_srli_epi32(l1, 16), low);
+            const __m128i b2 = _mm_and_si128(_mm_srli_epi32(l2, 16), low);
+            const __m128i b3 = _mm_and_si128(_mm_srli_epi32(l3, 16), low);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b0, b1), _mm_packs_epi32(b2, b3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), bytes);
+            l0 = _mm_add_epi32(l0, step);
+            l1 = _mm_add_epi32(l1, step);
+            l2 = _mm_add_epi32(l2, step);
+            l3 = _mm_add_epi32(l3, step);
+        }
+        a0 += uint32_t(j / 2) * s;
+        a1 += uint32_t(j / 2) * s;
+    }
+#endif
+    for (; j + 1 < n; j += 2) {
+        p[j] = static_cast<uint8_t>(a0 >> 16);
+        p[j + 1] = static_cast<uint8_t>(a1 >> 16);
+        a0 += s;
+        a1 += s;
+    }
+    if (j < n) p[j] = static_cast<uint8_t>(a0 >> 16);
 }
 
 // One texture sample at 16.16 (u, v), translated and addressed as the mode says.
@@ -393,11 +438,10 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
         ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
                        [ramp](uint8_t lv) { return ramp[lv]; });
     } else if constexpr (T::kGouraud) {
-        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+        GouraudSpan(p, n, l.shade, r.shade, k.d0, k.d1);
     } else {
         static_assert(T::kTextured);
-        if constexpr (T::kZeroRule == 7)
-            ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+        if constexpr (T::kZeroRule == 7) GouraudSpan(p, n, l.shade, r.shade, k.d0, k.d1);
         if constexpr (!T::kPerspective) {
             const int32_t du = (r.u - l.u) / n, dv = (r.v - l.v) / n;
             int32_t u = l.u + 32768, v = l.v + 32768;
