@@ -393,7 +393,7 @@ inline int32_t CoordinateOf(int64_t quotient) {
 // The perspective coordinates of both numerators over one weight, both quotients in one
 // double division.
 using F64x2 = double __attribute__((vector_size(16)));
-inline void PerspectivePair(int32_t nu, int32_t nv, int32_t q, int32_t& u, int32_t& v) {
+[[gnu::always_inline]] inline void PerspectivePair(int32_t nu, int32_t nv, int32_t q, int32_t& u, int32_t& v) {
     if (q < 1) q = 1;
     const int64_t a = int64_t(nu) * (int64_t(1) << 30), b = int64_t(nv) * (int64_t(1) << 30);
     const double dq = double(q);
