@@ -87,6 +87,7 @@ inline void StepEdge(EdgeWalker& w) {
 // Per-polygon values the span writers read.
 struct SpanContext {
     uint8_t* row = nullptr;
+    int32_t left = 0, right = -1;  // the clip rectangle's columns
     int32_t d0 = 0, d1 = 0;  // working dither pair, exchanged after every row
     const uint8_t* const* texRows = nullptr;
     // Texel (c, r) is texBase[(r << pitchShift) + c] when the rows lie evenly spaced a power
@@ -417,7 +418,10 @@ inline int32_t Difference(int32_t a, int32_t b) { return int32_t(uint32_t(a) - u
 
 template <typename T>
 inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
-    const int32_t x0 = l.x >> 16, x1 = r.x >> 16;
+    int32_t x0 = l.x >> 16, x1 = r.x >> 16;
+    if (x0 < k.left) x0 = k.left;
+    if (x1 > k.right) x1 = k.right;
+    if (x1 < x0) return;
     const int32_t n = x1 - x0 + 1;
     uint8_t* p = k.row + x0;
     if constexpr (T::kFlat) {
@@ -557,6 +561,8 @@ int PolyFill() {
 
     SpanContext k;
     k.row = s.rowBase + static_cast<intptr_t>(minY) * s.stride;
+    k.left = s.clipLeft;
+    k.right = s.clipRight;
     k.d0 = s.dither[0];
     k.d1 = s.dither[1];
     k.table = s.table;

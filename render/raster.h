@@ -60,6 +60,9 @@ struct FillSetup {
     int32_t dither[2] = {0x8000, 0};  // 16.16 dither offsets of the shaded fills
     int32_t stride = 0;
     uint8_t* rowBase = nullptr;
+    // The clip rectangle's columns: spans are cut to them, so that the edge of a polygon
+    // that is not convex (it turns back upwards) cannot run on out of the rectangle.
+    int32_t clipLeft = 0, clipRight = -1;
     const PolyVertex* vertices = nullptr;
     int32_t vertexCount = 0;
     int32_t colour = 0;
