@@ -90,10 +90,11 @@ struct SpanContext {
     int32_t left = 0, right = -1;  // the clip rectangle's columns
     int32_t d0 = 0, d1 = 0;  // working dither pair, exchanged after every row
     const uint8_t* const* texRows = nullptr;
-    // Texel (c, r) is texBase[(r << pitchShift) + c] when the rows lie evenly spaced a power
-    // of two apart; otherwise texBase is null and the row table is read.
+    // Texel (c, r) is texBase[r * pitch + c] when the rows lie evenly spaced and every such
+    // offset fits 16 bits (see PackedTexels); otherwise texBase is null and the row table is
+    // read.
     const uint8_t* texBase = nullptr;
-    uint32_t pitchShift = 0;
+    uint32_t pitch = 0;
     uint64_t faceWord = 0;  // the face colour in every byte
     uint32_t wrapW = 0, wrapH = 0;  // size (one subtraction) or size - 1 (mask)
     uint32_t lastC = 0, lastR = 0;  // last column and row, for the unwrapped modes
@@ -258,29 +259,66 @@ inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
     return c;
 }
 
-// The four texels at (c, r), first in the lowest byte, translated when the mode says so.
-template <typename T, bool kPacked>
-inline uint32_t Fetch4(const SpanContext& k, U32x4 c, U32x4 r) {
-    uint32_t t[4];
-    if constexpr (kPacked) {
-        const U64x2 i = reinterpret_cast<U64x2>((r << k.pitchShift) + c);
-        const uint64_t i01 = i[0], i23 = i[1];
-        t[0] = k.texBase[uint32_t(i01)];
-        t[1] = k.texBase[i01 >> 32];
-        t[2] = k.texBase[uint32_t(i23)];
-        t[3] = k.texBase[i23 >> 32];
+// The offsets of the texels of four pixels in a packed texture. Column and row go into the
+// low and high halves of each lane and one multiply-add of 16-bit pairs gives
+// column + row * pitch.
+template <typename T>
+inline U32x4 Offsets4(const SpanContext& k, U32x4 U, U32x4 V) {
+    U32x4 w;
+    if constexpr (T::kWrapMask) {
+        // The masks are below 2^15, so the bits above 31 of the coordinates do not matter.
+        w = ((U >> 16) | (V & Splat(0xFFFF0000u))) & Splat(k.wrapW | k.wrapH << 16);
     } else {
-        const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
-        const uint64_t c01 = cc[0], c23 = cc[1], r01 = rr[0], r23 = rr[1];
-        t[0] = k.texRows[uint32_t(r01)][uint32_t(c01)];
-        t[1] = k.texRows[r01 >> 32][c01 >> 32];
-        t[2] = k.texRows[uint32_t(r23)][uint32_t(c23)];
-        t[3] = k.texRows[r23 >> 32][c23 >> 32];
+        w = TexelLanes<T>(U, k.wrapW, k.lastC) | TexelLanes<T>(V, k.wrapH, k.lastR) << 16;
     }
+#if defined(__SSE2__)
+    return reinterpret_cast<U32x4>(
+        _mm_madd_epi16(reinterpret_cast<__m128i>(w), reinterpret_cast<__m128i>(Splat(1u | k.pitch << 16))));
+#else
+    return (w & Splat(0xFFFF)) + (w >> 16) * Splat(k.pitch);
+#endif
+}
+
+// Four texels, first in the lowest byte, translated when the mode says so: from a packed
+// texture at the given offsets (below 2^16), or through the row table at (c, r).
+template <typename T>
+inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
     if constexpr (T::kColourMap) {
-        for (uint32_t& x : t) x = k.table[x];
+        t0 = k.table[t0];
+        t1 = k.table[t1];
+        t2 = k.table[t2];
+        t3 = k.table[t3];
     }
-    return t[0] | t[1] << 8 | t[2] << 16 | t[3] << 24;
+    return t0 | t1 << 8 | t2 << 16 | t3 << 24;
+}
+
+template <typename T>
+inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
+    const uint8_t* b = k.texBase;
+#if defined(__SSE2__)
+    const __m128i i = reinterpret_cast<__m128i>(offsets);
+    return Translated<T>(k, b[_mm_extract_epi16(i, 0)], b[_mm_extract_epi16(i, 2)],
+                         b[_mm_extract_epi16(i, 4)], b[_mm_extract_epi16(i, 6)]);
+#else
+    return Translated<T>(k, b[offsets[0]], b[offsets[1]], b[offsets[2]], b[offsets[3]]);
+#endif
+}
+
+template <typename T>
+inline uint32_t FetchRows4(const SpanContext& k, U32x4 c, U32x4 r) {
+    const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
+    const uint64_t c01 = cc[0], c23 = cc[1], r01 = rr[0], r23 = rr[1];
+    return Translated<T>(k, k.texRows[uint32_t(r01)][uint32_t(c01)], k.texRows[r01 >> 32][c01 >> 32],
+                         k.texRows[uint32_t(r23)][uint32_t(c23)], k.texRows[r23 >> 32][c23 >> 32]);
+}
+
+template <typename T, bool kPacked>
+inline uint32_t Fetch4(const SpanContext& k, U32x4 U, U32x4 V) {
+    if constexpr (kPacked) {
+        return FetchPacked4<T>(k, Offsets4<T>(k, U, V));
+    } else {
+        return FetchRows4<T>(k, TexelLanes<T>(U, k.wrapW, k.lastC), TexelLanes<T>(V, k.wrapH, k.lastR));
+    }
 }
 
 // Eight texels written under the mode's zero rule: zero bytes keep the pixel (transparent)
@@ -318,8 +356,7 @@ template <typename T, bool kPacked>
         U32x4 U = Ramp4(u, du2), V = Ramp4(v, dv2);
         const U32x4 stepU = Splat(4 * du2), stepV = Splat(4 * dv2);
         for (; count - j >= 8; j += 8) {
-            const uint32_t t = Fetch4<T, kPacked>(k, TexelLanes<T>(U, k.wrapW, k.lastC),
-                                                  TexelLanes<T>(V, k.wrapH, k.lastR));
+            const uint32_t t = Fetch4<T, kPacked>(k, U, V);
             Put8<T>(k, p + j, Doubled(t));
             U += stepU;
             V += stepV;
@@ -329,10 +366,8 @@ template <typename T, bool kPacked>
         U32x4 U1 = U0 + Splat(4 * du), V1 = V0 + Splat(4 * dv);
         const U32x4 stepU = Splat(8 * du), stepV = Splat(8 * dv);
         for (; count - j >= 8; j += 8) {
-            const uint32_t lo = Fetch4<T, kPacked>(k, TexelLanes<T>(U0, k.wrapW, k.lastC),
-                                                   TexelLanes<T>(V0, k.wrapH, k.lastR));
-            const uint32_t hi = Fetch4<T, kPacked>(k, TexelLanes<T>(U1, k.wrapW, k.lastC),
-                                                   TexelLanes<T>(V1, k.wrapH, k.lastR));
+            const uint32_t lo = Fetch4<T, kPacked>(k, U0, V0);
+            const uint32_t hi = Fetch4<T, kPacked>(k, U1, V1);
             Put8<T>(k, p + j, uint64_t(lo) | uint64_t(hi) << 32);
             U0 += stepU;
             V0 += stepV;
@@ -488,21 +523,19 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
     }
 }
 
-// The first texel when the texture's rows lie a power-of-two pitch (at least the width)
-// apart, with the pitch's shift, and every texel offset fits 32 bits; null otherwise.
-const uint8_t* PackedTexels(const RasterTexture& tex, uint32_t* shift) {
+// The first texel when the texture's rows lie evenly spaced, a pitch of at least the width
+// and below 2^15 apart, and every texel's offset from the first is below 2^16; null
+// otherwise.
+const uint8_t* PackedTexels(const RasterTexture& tex, uint32_t* pitchOut) {
     const uint8_t* base = tex.rows[0];
-    if (tex.height == 1) {
-        *shift = 0;
-        return base;
-    }
-    const uintptr_t pitch = uintptr_t(tex.rows[1]) - uintptr_t(base);
-    if (!std::has_single_bit(pitch) || pitch < uintptr_t(tex.width) ||
-        uint64_t(pitch) * uint64_t(tex.height) > (uint64_t(1) << 32))
+    uintptr_t pitch = uintptr_t(tex.width);
+    if (tex.height > 1) pitch = uintptr_t(tex.rows[1]) - uintptr_t(base);
+    if (pitch < uintptr_t(tex.width) || pitch >= 0x8000 ||
+        uint64_t(tex.height - 1) * pitch + uint64_t(tex.width - 1) >= 0x10000)
         return nullptr;
     for (int32_t r = 2; r < tex.height; ++r)
         if (uintptr_t(tex.rows[r]) - uintptr_t(base) != uintptr_t(r) * pitch) return nullptr;
-    *shift = static_cast<uint32_t>(std::countr_zero(pitch));
+    *pitchOut = static_cast<uint32_t>(pitch);
     return base;
 }
 
@@ -576,7 +609,7 @@ int PolyFill() {
         k.texRows = tex->rows;
         k.lastC = static_cast<uint32_t>(tex->width - 1);
         k.lastR = static_cast<uint32_t>(tex->height - 1);
-        k.texBase = PackedTexels(*tex, &k.pitchShift);
+        k.texBase = PackedTexels(*tex, &k.pitch);
         if constexpr (T::kWrapMask) {
             k.wrapW = static_cast<uint32_t>(tex->width - 1);
             k.wrapH = static_cast<uint32_t>(tex->height - 1);
