@@ -382,13 +382,12 @@ template <typename T, bool kPacked>
 
 // Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
 // least 8 pixels remain when the mode asks for them, and leaves (u, v) past the last pixel.
-// Whole groups of 8 go through the word loop; the rest pixel by pixel.
-// The context is copied into a local first: byte stores may alias anything, and a local
-// keeps the loops free of reloads.
+// Whole groups of 8 go through the word loop; the rest pixel by pixel. k is the span's local
+// copy of the context: byte stores may alias anything, and a local keeps the loops free of
+// reloads.
 template <typename T>
-[[gnu::always_inline]] inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count,
+[[gnu::always_inline]] inline void TextureRun(const SpanContext& k, uint8_t* p, int32_t count,
                                               int32_t& uRef, int32_t& vRef, int32_t du, int32_t dv) {
-    const SpanContext k = ctx;
     uint32_t u = static_cast<uint32_t>(uRef), v = static_cast<uint32_t>(vRef);
     int32_t j = 0;
     if (count >= 8) {
@@ -481,10 +480,11 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
     } else {
         static_assert(T::kTextured);
         if constexpr (T::kZeroRule == 7) GouraudSpan(p, n, l.shade, r.shade, k.d0, k.d1);
+        const SpanContext c = k;
         if constexpr (!T::kPerspective) {
             const int32_t du = (r.u - l.u) / n, dv = (r.v - l.v) / n;
             int32_t u = l.u + 32768, v = l.v + 32768;
-            TextureRun<T>(k, p, n, u, v, du, dv);
+            TextureRun<T>(c, p, n, u, v, du, dv);
         } else {
             const int32_t su = 16 * ((r.u - l.u) / n), sv = 16 * ((r.v - l.v) / n);
             const int32_t sq = 16 * ((r.q - l.q) / n);
@@ -492,27 +492,27 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
             int32_t u, v;
             PerspectivePair(l.u, l.v, l.q, u, v);
             int32_t j = 0;
-            // The coordinates at the ends of up to eight 16-pixel runs are worked out first,
-            // so that their divisions overlap one another and the texturing.
-            constexpr int32_t kBatch = 8;
-            int32_t ue[kBatch], ve[kBatch];
-            for (int32_t runs = n / 16; runs > 0;) {
-                const int32_t m = runs < kBatch ? runs : kBatch;
-                for (int32_t i = 0; i < m; ++i) {
-                    pu += uint32_t(su);
-                    pv += uint32_t(sv);
-                    pq += uint32_t(sq);
-                    PerspectivePair(int32_t(pu), int32_t(pv), int32_t(pq), ue[i], ve[i]);
-                }
-                for (int32_t i = 0; i < m; ++i, j += 16)
-                    TextureRun<T>(k, p + j, 16, u, v, Difference(ue[i], u) >> 4, Difference(ve[i], v) >> 4);
-                runs -= m;
+            // The coordinates at the end of the next 16-pixel run are worked out before this
+            // run is textured, so that the division overlaps the texturing.
+            int32_t runs = n / 16;
+            int32_t ue = 0, ve = 0;
+            auto advance = [&] {
+                pu += uint32_t(su);
+                pv += uint32_t(sv);
+                pq += uint32_t(sq);
+                PerspectivePair(int32_t(pu), int32_t(pv), int32_t(pq), ue, ve);
+            };
+            if (runs > 0) advance();
+            for (; runs > 0; --runs, j += 16) {
+                const int32_t du = Difference(ue, u) >> 4, dv = Difference(ve, v) >> 4;
+                if (runs > 1) advance();
+                TextureRun<T>(c, p + j, 16, u, v, du, dv);
             }
             const int32_t rest = n % 16;
             if (rest) {
                 int32_t ur, vr;
                 PerspectivePair(r.u, r.v, r.q, ur, vr);
-                TextureRun<T>(k, p + j, rest, u, v, Difference(ur, u) / rest, Difference(vr, v) / rest);
+                TextureRun<T>(c, p + j, rest, u, v, Difference(ur, u) / rest, Difference(vr, v) / rest);
             }
         }
         if constexpr (T::kShadePass) {
