@@ -167,24 +167,27 @@ inline void GouraudSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d
     int32_t j = 0;
 #if defined(__SSE2__)
     if (n >= 16) {
-        // Lanes of pixels j .. j + 15, four to a vector; the level is bits 16..23.
-        const __m128i s2 = _mm_set1_epi32(int32_t(2 * s)), step = _mm_set1_epi32(int32_t(8 * s));
-        const __m128i low = _mm_set1_epi32(0xFF);
-        __m128i l0 = _mm_set_epi32(int32_t(a1 + s), int32_t(a0 + s), int32_t(a1), int32_t(a0));
-        __m128i l1 = _mm_add_epi32(l0, s2);
-        __m128i l2 = _mm_add_epi32(l1, s2);
-        __m128i l3 = _mm_add_epi32(l2, s2);
+        // Byte b of lane i is pixel 4i + b, whose level is bits 16..23 of vector b's lane i:
+        // pixels 0, 4, 8, 12 in e, 1, 5, 9, 13 in f, and so on.
+        const __m128i even = _mm_set_epi32(int32_t(6 * s), int32_t(4 * s), int32_t(2 * s), 0);
+        const __m128i odd = _mm_add_epi32(even, _mm_set1_epi32(int32_t(s)));
+        __m128i e = _mm_add_epi32(_mm_set1_epi32(int32_t(a0)), even);
+        __m128i f = _mm_add_epi32(_mm_set1_epi32(int32_t(a1)), even);
+        __m128i g = _mm_add_epi32(_mm_set1_epi32(int32_t(a0)), odd);
+        __m128i h = _mm_add_epi32(_mm_set1_epi32(int32_t(a1)), odd);
+        const __m128i step = _mm_set1_epi32(int32_t(8 * s));
+        const __m128i byte0 = _mm_set1_epi32(0xFF), byte1 = _mm_set1_epi32(0xFF00);
+        const __m128i byte2 = _mm_set1_epi32(0xFF0000), byte3 = _mm_set1_epi32(int32_t(0xFF000000u));
         for (; n - j >= 16; j += 16) {
-            const __m128i b0 = _mm_and_si128(_mm_srli_epi32(l0, 16), low);
-            const __m128i b1 = _mm_and_si128(_mm_srli_epi32(l1, 16), low);
-            const __m128i b2 = _mm_and_si128(_mm_srli_epi32(l2, 16), low);
-            const __m128i b3 = _mm_and_si128(_mm_srli_epi32(l3, 16), low);
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b0, b1), _mm_packs_epi32(b2, b3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), bytes);
-            l0 = _mm_add_epi32(l0, step);
-            l1 = _mm_add_epi32(l1, step);
-            l2 = _mm_add_epi32(l2, step);
-            l3 = _mm_add_epi32(l3, step);
+            const __m128i b01 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(e, 16), byte0),
+                                             _mm_and_si128(_mm_srli_epi32(f, 8), byte1));
+            const __m128i b23 = _mm_or_si128(_mm_and_si128(g, byte2),
+                                             _mm_and_si128(_mm_slli_epi32(h, 8), byte3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), _mm_or_si128(b01, b23));
+            e = _mm_add_epi32(e, step);
+            f = _mm_add_epi32(f, step);
+            g = _mm_add_epi32(g, step);
+            h = _mm_add_epi32(h, step);
         }
         a0 += uint32_t(j / 2) * s;
         a1 += uint32_t(j / 2) * s;
