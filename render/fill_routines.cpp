@@ -264,12 +264,14 @@ inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
 
 // The offsets of the texels of four pixels in a packed texture. Column and row go into the
 // low and high halves of each lane and one multiply-add of 16-bit pairs gives
-// column + row * pitch.
+// column + row * pitch; the multiply-add takes the halves as signed, but the low 16 bits of
+// its result, which are all an offset below 2^16 has, come out the same either way.
 template <typename T>
 inline U32x4 Offsets4(const SpanContext& k, U32x4 U, U32x4 V) {
     U32x4 w;
     if constexpr (T::kWrapMask) {
-        // The masks are below 2^15, so the bits above 31 of the coordinates do not matter.
+        // Column: the low half of u >> 16 under the width mask; row: the high half of v under
+        // the height mask (both masks are below 2^16, see PackedTexels).
         w = ((U >> 16) | (V & Splat(0xFFFF0000u))) & Splat(k.wrapW | k.wrapH << 16);
     } else {
         w = TexelLanes<T>(U, k.wrapW, k.lastC) | TexelLanes<T>(V, k.wrapH, k.lastR) << 16;
@@ -282,8 +284,7 @@ inline U32x4 Offsets4(const SpanContext& k, U32x4 U, U32x4 V) {
 #endif
 }
 
-// Four texels, first in the lowest byte, translated when the mode says so: from a packed
-// texture at the given offsets (below 2^16), or through the row table at (c, r).
+// Four texels, first in the lowest byte, translated when the mode says so.
 template <typename T>
 inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
     if constexpr (T::kColourMap) {
@@ -295,6 +296,8 @@ inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint3
     return t0 | t1 << 8 | t2 << 16 | t3 << 24;
 }
 
+// From a packed texture at the given offsets (of which the multiply-add's low 16 bits are
+// read), or through the row table at (c, r).
 template <typename T>
 inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
     const uint8_t* b = k.texBase;
@@ -526,14 +529,13 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
     }
 }
 
-// The first texel when the texture's rows lie evenly spaced, a pitch of at least the width
-// and below 2^15 apart, and every texel's offset from the first is below 2^16; null
-// otherwise.
+// The first texel when the texture's rows lie evenly spaced, at least the width apart, and
+// every texel's offset from the first is below 2^16; null otherwise.
 const uint8_t* PackedTexels(const RasterTexture& tex, uint32_t* pitchOut) {
     const uint8_t* base = tex.rows[0];
     uintptr_t pitch = uintptr_t(tex.width);
     if (tex.height > 1) pitch = uintptr_t(tex.rows[1]) - uintptr_t(base);
-    if (pitch < uintptr_t(tex.width) || pitch >= 0x8000 ||
+    if (pitch < uintptr_t(tex.width) ||
         uint64_t(tex.height - 1) * pitch + uint64_t(tex.width - 1) >= 0x10000)
         return nullptr;
     for (int32_t r = 2; r < tex.height; ++r)

@@ -108,6 +108,8 @@ constexpr TextureCase kTextures[] = {
     {"64x32 pitch 128", 64, 32, 128, false},
     {"48x40 packed", 48, 40, 48, false},
     {"32x16 scattered rows", 32, 16, 32, true},
+    // More rows than a signed 16-bit row number holds; recorded through the row table.
+    {"1x40000 packed", 1, 40000, 1, false},
 };
 
 const int32_t kModes[] = {0x040, 0x080, 0x240, 0x280, 0x2C0, 0x300, 0x400, 0x401, 0x402,
