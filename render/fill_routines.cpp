@@ -158,48 +158,50 @@ inline void ShadeSpanStore(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_
     if (j < n) p[j] = colour(static_cast<uint8_t>(a0 >> 16));
 }
 
+#if defined(__SSE2__)
+// Sixteen Gouraud pixels from four level vectors: byte b of lane i is the level (bits 16..23)
+// of lane i of vector b.
+inline void StoreLevels16(uint8_t* q, __m128i e, __m128i f, __m128i g, __m128i h) {
+    const __m128i b0 = _mm_and_si128(_mm_srli_epi32(e, 16), _mm_set1_epi32(0xFF));
+    const __m128i b1 = _mm_and_si128(_mm_srli_epi32(f, 8), _mm_set1_epi32(0xFF00));
+    const __m128i b2 = _mm_and_si128(g, _mm_set1_epi32(0xFF0000));
+    const __m128i b3 = _mm_and_si128(_mm_slli_epi32(h, 8), _mm_set1_epi32(int32_t(0xFF000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3)));
+}
+#endif
+
 // The same with the shade itself as the colour (Gouraud): sixteen pixels per vector store.
 inline void GouraudSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0, int32_t d1) {
     int32_t pairs = (n - 1) / 2;
     if (pairs == 0) pairs = 1;
     const uint32_t s = static_cast<uint32_t>((c1 - c0) / pairs);
-    uint32_t a0 = uint32_t(c0) + uint32_t(d0), a1 = uint32_t(c0) + uint32_t(d1);
-    int32_t j = 0;
+    const uint32_t a0 = uint32_t(c0) + uint32_t(d0), a1 = uint32_t(c0) + uint32_t(d1);
+    // The level of pixel m is bits 16..23 of this.
+    auto level = [a0, a1, s](int32_t m) { return ((m & 1) ? a1 : a0) + uint32_t(m >> 1) * s; };
 #if defined(__SSE2__)
     if (n >= 16) {
-        // Byte b of lane i is pixel 4i + b, whose level is bits 16..23 of vector b's lane i:
-        // pixels 0, 4, 8, 12 in e, 1, 5, 9, 13 in f, and so on.
-        const __m128i even = _mm_set_epi32(int32_t(6 * s), int32_t(4 * s), int32_t(2 * s), 0);
-        const __m128i odd = _mm_add_epi32(even, _mm_set1_epi32(int32_t(s)));
-        __m128i e = _mm_add_epi32(_mm_set1_epi32(int32_t(a0)), even);
-        __m128i f = _mm_add_epi32(_mm_set1_epi32(int32_t(a1)), even);
-        __m128i g = _mm_add_epi32(_mm_set1_epi32(int32_t(a0)), odd);
-        __m128i h = _mm_add_epi32(_mm_set1_epi32(int32_t(a1)), odd);
+        // Pixel m + 4i + b is lane i of vector b: level(m + b) plus 2i steps.
+        const __m128i lanes = _mm_set_epi32(int32_t(6 * s), int32_t(4 * s), int32_t(2 * s), 0);
+        auto vector = [&](int32_t m) { return _mm_add_epi32(_mm_set1_epi32(int32_t(level(m))), lanes); };
+        __m128i e = vector(0), f = vector(1), g = vector(2), h = vector(3);
         const __m128i step = _mm_set1_epi32(int32_t(8 * s));
-        const __m128i byte0 = _mm_set1_epi32(0xFF), byte1 = _mm_set1_epi32(0xFF00);
-        const __m128i byte2 = _mm_set1_epi32(0xFF0000), byte3 = _mm_set1_epi32(int32_t(0xFF000000u));
+        int32_t j = 0;
         for (; n - j >= 16; j += 16) {
-            const __m128i b01 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(e, 16), byte0),
-                                             _mm_and_si128(_mm_srli_epi32(f, 8), byte1));
-            const __m128i b23 = _mm_or_si128(_mm_and_si128(g, byte2),
-                                             _mm_and_si128(_mm_slli_epi32(h, 8), byte3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + j), _mm_or_si128(b01, b23));
+            StoreLevels16(p + j, e, f, g, h);
             e = _mm_add_epi32(e, step);
             f = _mm_add_epi32(f, step);
             g = _mm_add_epi32(g, step);
             h = _mm_add_epi32(h, step);
         }
-        a0 += uint32_t(j / 2) * s;
-        a1 += uint32_t(j / 2) * s;
+        // The last pixels: the last 16 again, rewriting some with the values they have.
+        if (j < n) {
+            const int32_t m = n - 16;
+            StoreLevels16(p + m, vector(m), vector(m + 1), vector(m + 2), vector(m + 3));
+        }
+        return;
     }
 #endif
-    for (; j + 1 < n; j += 2) {
-        p[j] = static_cast<uint8_t>(a0 >> 16);
-        p[j + 1] = static_cast<uint8_t>(a1 >> 16);
-        a0 += s;
-        a1 += s;
-    }
-    if (j < n) p[j] = static_cast<uint8_t>(a0 >> 16);
+    for (int32_t j = 0; j < n; ++j) p[j] = static_cast<uint8_t>(level(j) >> 16);
 }
 
 // One texture sample at 16.16 (u, v), translated and addressed as the mode says.
