@@ -6,6 +6,9 @@
 #include "core/fixed_math.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
+#include "sim/ai/sensing.h"
+#include "core/game_clock.h"
+#include <algorithm>
 #include "core/game_random.h"
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
@@ -68,12 +71,169 @@ bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
 void Steer(Aircraft& a, PilotData& p) {
     if (&a == g_aircraft[0] && !(a.flags & kAircraftComputer)) return;
     GoalGeometry(a, p);
-    // Climb or descend towards the goal altitude: up to 15 degrees of path.
-    int32_t pitch = p.goalElevation;
-    if (pitch > 150) pitch = 150;
-    if (pitch < -150) pitch = -150;
-    a.stickPitch = static_cast<int16_t>(pitch);
+    const uint32_t now = g_gameTick;
+    // A sample of the distance every five seconds: is the goal getting away?
+    if (now - p.sampleTime > 300) {
+        p.prevSampleDistance = p.sampleDistance;
+        p.prevSampleTime = p.sampleTime;
+        p.sampleDistance = static_cast<int16_t>(p.goalDistance < 32767 ? p.goalDistance : 32767);
+        p.sampleTime = now;
+    }
+    int32_t b = p.goalHeading;
+    int32_t e = p.goalElevation;
+    // Climb limit: shallower high up and when the goal lies off to the side; a goal too
+    // steep above is reached by flying away from it while climbing.
+    int32_t limit = 150;
+    if (std::abs(p.goalZ - a.altitudeCoarse) > 500) limit = 150 - a.altitude / 25600;
+    if (std::abs(Wrap(a.heading - b)) > 450) limit -= 50;
+    if (e > limit) {
+        b += 1800;
+        e = limit + 50;
+    }
+    b = Wrap(b);
+    // Jinking when someone is on the tail.
+    if (((p.signals & 0x8000) || !(p.signals & 0x2)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
+        CheckAttacked(a, p)) {
+        b = Wrap(b + (p.skill == 1 ? static_cast<int32_t>(GameRandom(300)) - 150 : static_cast<int32_t>(GameRandom(600)) - 300));
+        if (p.skill == 3) e = Wrap(e + static_cast<int32_t>(GameRandom(100)) - 50);
+    }
+    p.goalHeading = static_cast<int16_t>(b < 0 ? b + 3600 : b);
+    p.goalElevation = static_cast<int16_t>(e);
+    a.stickPitch = static_cast<int16_t>(e < 200 ? e : 200);
+    p.signals &= ~0x4u;
     a.autopilotMode |= 1 | 2 | 4;
+}
+
+int32_t SpecificEnergy(const Aircraft& a) {
+    const int32_t v = a.airspeed >> 6;
+    return ((v * v) >> 1) + static_cast<int32_t>((static_cast<int64_t>(a.altitude) * 627) >> 13);
+}
+
+namespace {
+
+Aircraft* TargetOf(const PilotData& p) {
+    if (p.targetSlot < 0 || p.targetSlot >= kAircraftSlots) return nullptr;
+    Aircraft* t = g_aircraft[p.targetSlot];
+    return t && (t->flags & kAircraftInUse) ? t : nullptr;
+}
+
+}  // namespace
+
+void EnergyCompare(const Aircraft& a, PilotData& p) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    p.ownEnergy = SpecificEnergy(a);
+    p.targetEnergy = SpecificEnergy(*t);
+    p.energyGap = p.ownEnergy == 0
+                      ? 1000
+                      : static_cast<int32_t>((static_cast<int64_t>(p.targetEnergy) - p.ownEnergy) * 100 / p.ownEnergy);
+}
+
+void LeadPoint(const Aircraft& a, PilotData& p) {
+    (void)a;
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    int16_t sh, ch, sp, cp;
+    SinCosTenths(t->heading, &sh, &ch);
+    SinCosTenths(t->pitch, &sp, &cp);
+    const int32_t flat = 300 * cp / 16384;
+    p.goalX += flat * ch / 16384;
+    p.goalY += flat * sh / 16384;
+    p.goalZ += 300 * sp / 16384;
+}
+
+bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return false;
+    const double r[3] = {static_cast<double>(p.goalX) - a.posX, static_cast<double>(p.goalY) - a.posY,
+                         static_cast<double>(p.goalZ) - a.altitudeCoarse};
+    // The target's velocity along its nose, 1/64 m/s, and in world units per second.
+    const int32_t raw[3] = {t->airspeed * t->orient[0] / 16384, t->airspeed * t->orient[3] / 16384,
+                            t->airspeed * t->orient[6] / 16384};
+    const double V[3] = {raw[0] / 39.0, raw[1] / 39.0, raw[2] / 39.0};
+    double s = a.airspeed / 39.0;
+    if (gunMode) s += a.weaponState.muzzleSpeed * 105.0 / 64.0;
+    const double k = r[0] * V[0] + r[1] * V[1] + r[2] * V[2];
+    const double vv = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+    const double rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    const double A = s * s - vv;
+    const double disc = A * rr + k * k;
+    if (disc < 0) return false;
+    const double time = std::fabs(A) < 0.0001 ? 60.0 : (std::sqrt(disc) + k) / A;
+    const double ticks = time * 60.0;
+    p.leadTime = static_cast<int16_t>(ticks > 32767 ? 32767 : (ticks < -32768 ? -32768 : ticks));
+    // The turn of the target since the last sample bends the lead.
+    const int32_t now = static_cast<int32_t>(g_gameTick);
+    const int32_t age = now - p.velSampleTime;
+    double C[3] = {0, 0, 0};
+    const bool sameTarget = p.velSampleSlot == p.targetSlot;
+    if (sameTarget && age >= 3) {
+        const int32_t sample[3] = {p.velSampleX, p.velSampleY, p.velSampleZ};
+        for (int i = 0; i < 3; ++i) C[i] = static_cast<double>(raw[i] - sample[i]) * p.leadTime / age / 39.0;
+    }
+    if (!sameTarget || age < 3 || age > 14) {
+        p.velSampleSlot = p.targetSlot;
+        p.velSampleTime = now;
+        p.velSampleX = raw[0];
+        p.velSampleY = raw[1];
+        p.velSampleZ = raw[2];
+    }
+    if (time < 0) return false;
+    p.goalX += static_cast<int32_t>(V[0] * time + C[0]);
+    p.goalY += static_cast<int32_t>(V[1] * time + C[1]);
+    p.goalZ += static_cast<int32_t>(V[2] * time + C[2]);
+    return gunMode && time <= 1.0;
+}
+
+bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose) {
+    const PilotData* pilot = a.pilot;
+    if (!pilot) return false;
+    a.autopilotMode |= 1 | 2;
+    const int64_t d[3] = {static_cast<int64_t>(pilot->goalX) - a.posX, static_cast<int64_t>(pilot->goalY) - a.posY,
+                          static_cast<int64_t>(pilot->goalZ) - a.altitudeCoarse};
+    if (std::llabs(d[0]) > 32768 || std::llabs(d[1]) > 32768) return false;
+    const int64_t n = Root64(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (n < 10) return false;
+    int64_t u[3];
+    for (int i = 0; i < 3; ++i) u[i] = d[i] * 16384 / n;
+    const int64_t F[3] = {a.orient[0], a.orient[3], a.orient[6]};
+    const int64_t S[3] = {a.orient[1], a.orient[4], a.orient[7]};
+    const int64_t T[3] = {a.orient[2], a.orient[5], a.orient[8]};
+    auto rnd = [](int64_t v) { return v >= 0 ? (v + 8192) >> 14 : -((-v + 8192) >> 14); };
+    // The axis to turn about (goal cross nose) and the cosine of the goal off the nose.
+    int64_t ax[3] = {rnd(u[1] * F[2] - u[2] * F[1]), rnd(u[2] * F[0] - u[0] * F[2]), rnd(u[0] * F[1] - u[1] * F[0])};
+    const int64_t c = rnd(F[0] * u[0] + F[1] * u[1] + F[2] * u[2]);
+    // Low down: no pull through a goal below when the loop would not fit above the ground.
+    if (a.altitude < 128000) {
+        const int64_t speed = a.airspeed;
+        const int64_t r = (speed * speed / 3135) >> 7;
+        if ((T[2] * r + (T[2] * r >= 0 ? 8192 : -8192)) / 16384 + a.altitude / 128 < 1) return false;
+    }
+    int64_t w = rnd(T[0] * u[0] + T[1] * u[1] + T[2] * u[2]);
+    if (c >= 16359) {
+        // Nearly on the nose: level the wings as the goal comes round.
+        const int64_t k = Root64(16384 - c);
+        ax[0] = (k * ax[0] + (5 - k) * -static_cast<int64_t>(a.sinHeading)) / 5;
+        ax[1] = (k * ax[1] + (5 - k) * static_cast<int64_t>(a.cosHeading)) / 5;
+        ax[2] = k * ax[2] / 5;
+    } else if (c < 0 && ax[2] > 10000 && a.airspeed < 5120) {
+        w = 0;
+    }
+    const int64_t pp = rnd(S[0] * ax[0] + S[1] * ax[1] + S[2] * ax[2]);
+    const int64_t q = rnd(T[0] * ax[0] + T[1] * ax[1] + T[2] * ax[2]);
+    // The roll that brings the goal into the plane of the lift.
+    int32_t t = (pp == 0 && q == 0) ? 0
+                : static_cast<int32_t>(std::lround(std::atan2(static_cast<double>(q), static_cast<double>(pp)) * 1800.0 / M_PI));
+    if (w < -13421 && a.altitudeCoarse - T[2] * 750 / 16384 > 0) t += 1800;
+    t = Wrap(t);
+    a.stickRoll = Wrap(a.bank + t);
+    *bankTurn = t;
+    // The goal's angle off the nose, negative when it lies below the wings' plane.
+    const double sine = std::sqrt(std::max(0.0, 268435456.0 - static_cast<double>(c) * c));
+    int32_t off = static_cast<int32_t>(std::lround(std::atan2(sine, static_cast<double>(c)) * 1800.0 / M_PI));
+    if (w < 0) off = -off;
+    *offNose = off;
+    return true;
 }
 
 namespace {
@@ -90,7 +250,7 @@ const char* OneOf(std::initializer_list<const char*> texts) {
 
 // The pilot gives up: no target, last in the flight.
 void GiveUp(PilotData& p) {
-    p.targetSlot = -1;
+    ReleaseTarget(p, p.targetSlot);
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
 }
 
@@ -124,6 +284,7 @@ void React(Aircraft& a, PilotData& p) {
 }  // namespace
 
 bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
+    SetSteerToPoint(SteerToGoalPoint);
     if (!(a.flags & kAircraftInUse) || !(a.flags & kAircraftComputer) || !a.pilot) return false;
     PilotData& p = *a.pilot;
     if (!p.program) return false;
