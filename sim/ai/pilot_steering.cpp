@@ -228,10 +228,18 @@ bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose) {
     t = Wrap(t);
     a.stickRoll = Wrap(a.bank + t);
     *bankTurn = t;
-    // The goal's angle off the nose, negative when it lies below the wings' plane.
-    const double sine = std::sqrt(std::max(0.0, 268435456.0 - static_cast<double>(c) * c));
-    int32_t off = static_cast<int32_t>(std::lround(std::atan2(sine, static_cast<double>(c)) * 1800.0 / M_PI));
-    if (w < 0) off = -off;
+    // The goal's angle off the nose: negative (push) when it lies below the wings' plane
+    // ahead; a goal behind always gives a pull of more than 90 degrees (turn back through
+    // the lift).
+    int32_t off;
+    if (c == 0) {
+        off = w >= 0 ? 900 : -900;
+    } else {
+        const int64_t sine = Root64((int64_t{1} << 28) - c * c);
+        off = ArcTanTenths(static_cast<int32_t>(std::llabs(sine * 1000 / c)));
+        if (w < 0) off = -off;
+        if (c < 0) off += 1800;
+    }
     *offNose = off;
     return true;
 }
