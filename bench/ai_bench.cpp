@@ -51,6 +51,11 @@ void CompileCombatProgram(testsupport::TempDir& dir) {
                                   .ActEnd(9, 12, 1)
                                   .End()
                                   .Driver(1).ActEnd(0, 0, 0).End()
+                                  // A stall, the altitude floor, a ditch: level the wings for
+                                  // a run, then back to the fight.
+                                  .Driver(23).ActEnd(0, 3, 1).Return(1).End()
+                                  .Driver(30).ActEnd(0, 3, 1).Return(1).End()
+                                  .Driver(69).ActEnd(0, 3, 1).Return(1).End()
                                   .Text());
     SetWorldFileOpener([&dir](const std::string& name, const char* mode) -> std::FILE* {
         return std::fopen(platform::ToHostPath(dir.str() + "/" + name).c_str(), mode);
@@ -151,11 +156,11 @@ void CheckCombat(uint64_t fetches, int64_t iterations) {
     }
     BenchCheck(flying == kPilots, "all pilots flying");
     BenchCheck(firing > 0, "guns fired");
-    // Every pilot run fetches 8 to 10 instructions; one act-and-end of each of the two
-    // group records a tick.
+    // Every pilot run fetches 8 to 10 instructions (a recovery from a stall: 1 or 2); one
+    // act-and-end of each of the two group records a tick.
     const uint64_t n = static_cast<uint64_t>(iterations);
     const uint64_t groups = 2 * n;
-    BenchCheck(fetches >= static_cast<uint64_t>(kPilots) * 8 * n + groups &&
+    BenchCheck(fetches >= static_cast<uint64_t>(kPilots) * 7 * n + groups &&
                    fetches <= static_cast<uint64_t>(kPilots) * 10 * n + groups,
                "instructions run");
 }

@@ -159,7 +159,10 @@ bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode) {
     const double A = s * s - vv;
     const double disc = A * rr + k * k;
     if (disc < 0) return false;
-    const double time = std::fabs(A) < 0.0001 ? 60.0 : (std::sqrt(disc) + k) / A;
+    // Nearly equal speeds put the meeting point ever farther: never more than a minute
+    // ahead (the bound of equal speeds), so the goal stays in the world.
+    double time = std::fabs(A) < 0.0001 ? 60.0 : (std::sqrt(disc) + k) / A;
+    if (time > 60.0) time = 60.0;
     const double ticks = time * 60.0;
     p.leadTime = static_cast<int16_t>(ticks > 32767 ? 32767 : (ticks < -32768 ? -32768 : ticks));
     // The turn of the target since the last sample bends the lead.

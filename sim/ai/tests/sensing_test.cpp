@@ -288,6 +288,14 @@ TEST_F(Sensing, LeadPursuitAndEnergy) {
     P(1).goalZ = t.altitudeCoarse;
     EXPECT_FALSE(LeadPursuit(a, P(1), false));
     EXPECT_EQ(P(1).leadTime, 3600);
+    // A little slower than us: the meeting point lies hours ahead; the goal goes no more
+    // than a minute of his flight ahead.
+    t.airspeed = static_cast<int16_t>(a.airspeed - 1);
+    P(1).goalX = t.posX;
+    EXPECT_FALSE(LeadPursuit(a, P(1), false));
+    EXPECT_EQ(P(1).leadTime, 3600);
+    EXPECT_LE(P(1).goalX, t.posX + t.airspeed * 60 / 39 + 1);
+    t.airspeed = a.airspeed;
     // In gun mode the bullets arrive within a second: a firing solution just ahead of him.
     a.weaponState.muzzleSpeed = 880;
     P(1).goalX = t.posX;
