@@ -417,3 +417,129 @@ TEST_F(Sensing, PatternPointsAndTheFiringCone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
+    Aircraft& a = Plane(1, 1, 0, 0);
+    PilotData& p = P(1);
+    Aircraft& t = Plane(2, 2, -800, 0);  // behind us, same heading
+    // Condition 7 without a target is the countdown test.
+    p.countdown = 0;
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 7));
+    p.countdown = 3;
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 7));
+    // With him on our tail (the goal on him): true, and his bearing is kept.
+    p.targetSlot = 2;
+    p.goalX = t.posX;
+    p.goalY = t.posY;
+    p.goalZ = t.altitudeCoarse;
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 7));
+    EXPECT_EQ(std::abs(p.lastRelBearing), 1800);
+    // Turned across us: not on the tail.
+    t.heading = 900;
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 7));
+    // Conditions without a row: always true; group condition 27: false, -27 true.
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 5));
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 45));
+    EXPECT_FALSE(TestGroupCondition(a, p, &group, 27, 0));
+    // The altitude floor: true below 5/4 of it.
+    struct Case { int32_t floorM, altitudeM; bool low; } cases[] = {
+        {240, 299, true}, {240, 300, false}, {400, 499, true}, {400, 501, false}};
+    for (const Case& c : cases) {
+        p.floorAltitude = c.floorM * 128;
+        a.altitude = c.altitudeM * 128;
+        EXPECT_EQ(TestDriverCondition(a, p, &group, 15), c.low) << c.floorM << " " << c.altitudeM;
+    }
+    // A live target: not a parachute, and not while told to stop.
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 26));
+    p.signals |= 0x100;
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 26));
+    // Condition 1 with the stop bit: false once, the bit cleared.
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 1));
+    EXPECT_EQ(p.signals & 0x100u, 0u);
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 1));
+    t.type = 20;
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 26));
+    // The goal receding over two samples.
+    p.sampleTime = 100;
+    p.prevSampleTime = 50;
+    p.prevSampleDistance = 900;
+    p.sampleDistance = 1000;
+    p.goalDistance = 1100;
+    EXPECT_TRUE(TestDriverCondition(a, p, &group, 38));
+    p.goalDistance = 999;
+    EXPECT_FALSE(TestDriverCondition(a, p, &group, 38));
+}
+
+TEST_F(Sensing, EnergyAndTargetGroupConditions) {
+    Aircraft& a = Plane(1, 1, 0, 0, 2000);
+    PilotData& p = P(1);
+    Plane(2, 2, 1000, 0, 1500);
+    p.targetSlot = 2;
+    p.energyGap = 20;
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 9, 19));
+    EXPECT_FALSE(TestGroupCondition(a, p, &group, 9, 20));
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 10, 21));
+    // 500 units above him: 14 holds for v > 250, 18 on the absolute difference.
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 14, 251));
+    EXPECT_FALSE(TestGroupCondition(a, p, &group, 14, 250));
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 18, 251));
+    // The first of the scan list within v yards.
+    ASSERT_TRUE(ScanForAircraft(a, p, true, 9000));
+    const int32_t d = DistanceTo3D(a, g_aircraft[2]->posX, g_aircraft[2]->posY, g_aircraft[2]->altitudeCoarse);
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 16, d + 1));
+    EXPECT_FALSE(TestGroupCondition(a, p, &group, 16, d));
+    group.escortStyle = 2;
+    EXPECT_TRUE(TestGroupCondition(a, p, &group, 25, 2));
+}
+
+TEST_F(Sensing, SetTargetModesAndThePlayersOrder) {
+    Plane(9, 2, 3000, 0);
+    Aircraft& lead = Plane(2, 1, 0, 0);
+    Plane(3, 1, 0, 100);
+    // Mode 0 just takes the target; mode 1 joins or leads an attack.
+    EXPECT_EQ(SetTarget(P(2), 9, 0), 9);
+    EXPECT_EQ(P(2).partner, -2);
+    EXPECT_EQ(SetTarget(P(2), 9, 1), 9);
+    EXPECT_EQ(P(2).partner, -2) << "same target, mode 1: nothing changes";
+    P(2).targetSlot = -1;
+    SetTarget(P(2), 9, 1);
+    EXPECT_EQ(P(2).partner, -1);
+    SetTarget(P(3), 9, 1);
+    EXPECT_EQ(P(3).partner, 2);
+    // Mode 2 on the own target: the lead hands over and flies with the new lead.
+    SetTarget(P(2), 9, 2);
+    EXPECT_EQ(P(3).partner, -1);
+    EXPECT_EQ(P(2).partner, 3);
+    EXPECT_EQ(P(2).targetSlot, 9);
+    // A group record just takes the target.
+    PilotData rec{};
+    rec.partner = -3;
+    EXPECT_EQ(SetTarget(rec, 9, 1), 9);
+    EXPECT_EQ(rec.partner, -3);
+    (void)lead;
+
+    // The player's order: his flight's computer wingmen take on the bandits on his tail.
+    AIGroup mine;
+    mine.id = 7;
+    Aircraft& player = *g_aircraft[0];
+    player.country = 1;
+    player.posX = 0;
+    player.posY = 5000;
+    player.altitudeCoarse = 2000;
+    g_pilotData[0]->aircraft = &player;
+    g_pilotData[0]->group = &group;
+    Plane(10, 2, -300, 5000).pilot->targetSlot = 0;
+    Plane(11, 1, 200, 5200).pilot->group = &mine;
+    Plane(12, 1, 200, 5300).pilot->group = &mine;
+    P(12).signals |= kPilotWithdrawing;
+    OrderGroupToEngage(player, 7);
+    EXPECT_EQ(P(11).targetSlot, 10);
+    EXPECT_EQ(P(12).targetSlot, -1) << "withdrawing";
+    ASSERT_FALSE(radio.empty());
+    // A random member of a flight; none without one.
+    EXPECT_EQ(RandomGroupMember(9), -1);
+}
+
+}  // namespace
