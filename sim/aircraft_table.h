@@ -189,6 +189,7 @@ struct PilotData {
     int16_t velSampleSlot;            // the target it was taken of
     int16_t formHeading, formPath, formSpeed;  // the leader's heading, path angle and speed
                                                // a member keeping formation flies
+    int16_t avoidTurn;                // last terrain-avoidance turn (signed, tenths)
 };
 
 // Spin model working values.

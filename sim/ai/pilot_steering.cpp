@@ -15,6 +15,9 @@
 
 namespace {
 
+// The kind of the world probes of the terrain look-ahead.
+constexpr int32_t kProbeKind = 13;
+
 int16_t Wrap(int32_t a) {
     while (a > 1800) a -= 3600;
     while (a < -1800) a += 3600;
@@ -89,6 +92,56 @@ void Steer(Aircraft& a, PilotData& p) {
     if (e > limit) {
         b += 1800;
         e = limit + 50;
+    }
+    // Terrain ahead: look along the way (farther when the goal is far) and turn to the
+    // first free bearing, keeping to the side of the last avoidance turn.
+    {
+        const int32_t floor = a.altitude > 1600 ? a.altitude - 1600 : 0;
+        const int32_t fineFloor = static_cast<int32_t>(static_cast<int64_t>(floor) * 64 / 312);
+        const int32_t fineZ = static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312);
+        const int32_t fx = a.posX * 16, fy = a.posY * 16;
+        auto pointBlocked = [&](int32_t x, int32_t y) {
+            return ProbeSegment(a.slot, x, y, fineZ, x, y, fineFloor, kProbeKind) != 0;
+        };
+        auto lineBlocked = [&](int32_t x, int32_t y) {
+            return ProbeSegment(a.slot, fx, fy, fineZ, x, y, fineFloor, kProbeKind) != 0;
+        };
+        const bool here = pointBlocked(fx, fy);
+        const int32_t ahead = p.goalDistance < 10001 || here ? a.airspeed * 1000 / 3200 : 8000;
+        auto at = [&](int32_t bearing, int32_t* x, int32_t* y) {
+            int16_t sn, cs;
+            SinCosTenths(static_cast<int16_t>(Wrap(bearing)), &sn, &cs);
+            *x = fx + static_cast<int32_t>(static_cast<int64_t>(ahead) * cs / 16384 * 16);
+            *y = fy + static_cast<int32_t>(static_cast<int64_t>(ahead) * sn / 16384 * 16);
+        };
+        auto blocked = [&](int32_t bearing) {
+            int32_t x, y;
+            at(bearing, &x, &y);
+            return here ? pointBlocked(x, y) : lineBlocked(x, y);
+        };
+        if (std::abs(p.relBearing) > 1600) {
+            int32_t x, y;
+            at(b - 900, &x, &y);
+            const bool left = pointBlocked(x, y);
+            at(b + 900, &x, &y);
+            const bool right = pointBlocked(x, y);
+            if (left && !right) b += 300;
+            else if (right && !left) b -= 300;
+        }
+        for (int32_t k = 0; k <= 1800; k += 450) {
+            if ((p.avoidTurn >= 0 || k == 0) && !blocked(b + k)) {
+                b += k;
+                p.relBearing = Wrap(p.relBearing + k);
+                p.avoidTurn = static_cast<int16_t>(k);
+                break;
+            }
+            if (k != 0 && p.avoidTurn < 1 && !blocked(b - k)) {
+                b -= k;
+                p.relBearing = Wrap(p.relBearing - k);
+                p.avoidTurn = static_cast<int16_t>(-k);
+                break;
+            }
+        }
     }
     b = Wrap(b);
     // Keeping formation: close to the station the leader's heading and path angle take over,

@@ -15,6 +15,7 @@
 #include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
+#include "testsupport/flight_fakes.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
@@ -571,6 +572,49 @@ TEST_F(Sensing, SteeringInFormation) {
         if (c.heading >= 0) EXPECT_EQ(p.goalHeading, c.heading) << c.dx;
         EXPECT_EQ(p.signals & 0x4u, 0u) << "kept for one steer only";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A ridge across the way: everything east of x = 1500 world units reaches the sky.
+class RidgeHooks : public RecordingFlightHooks {
+public:
+    int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t, int32_t, int32_t x1, int32_t,
+                                int32_t, int32_t) override {
+        out->count = 0;
+        if (x0 / 16 > 1500 || x1 / 16 > 1500) {
+            out->count = 1;
+            out->hits[0] = TerrainHit{};
+            out->hits[0].id = -10000;
+        }
+        return out->count;
+    }
+};
+
+TEST_F(Sensing, SteeringTurnsAwayFromTerrainAhead) {
+    RidgeHooks ridge;
+    ridge.record = false;
+    SetFlightHooks(&ridge);
+    Aircraft& a = Plane(1, 1, 0, 0);
+    PilotData& p = P(1);
+    p.skill = 0;
+    // The goal lies beyond the ridge, straight ahead: the first free bearing is a quarter
+    // turn to the left, and the next look keeps turning that way.
+    p.goalX = 20000;
+    p.goalY = 0;
+    p.goalZ = a.altitudeCoarse;
+    Steer(a, p);
+    EXPECT_EQ(p.avoidTurn, 900);
+    EXPECT_EQ(p.goalHeading, 900);
+    // A goal to the north is free: flown straight.
+    p.goalX = 0;
+    p.goalY = 20000;
+    Steer(a, p);
+    EXPECT_EQ(p.avoidTurn, 0);
+    EXPECT_EQ(p.goalHeading, 900);
+    SetFlightHooks(&rig.hooks);
 }
 
 }  // namespace
