@@ -385,13 +385,6 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
             Hooks().EndAircraftFlight(a, c == p.country || GameRandom(2) == 0 ? 0 : 13);
         }
     }
-    if (a.autopilotMode & 4) {
-        GoalGeometry(a, p);
-        int32_t pitch = p.goalElevation;
-        if (pitch > 150) pitch = 150;
-        if (pitch < -150) pitch = -150;
-        a.stickPitch = static_cast<int16_t>(pitch);
-    }
     return true;
 }
 

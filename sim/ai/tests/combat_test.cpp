@@ -182,7 +182,7 @@ TEST_F(Combat, ADamagedFighterWithdraws) {
     const int32_t ammo = b.weaponState.ammunition;
     Fly(60 * 60, [] { return false; });
     EXPECT_EQ(b.weaponState.ammunition, ammo) << "fired after breaking off";
-    EXPECT_EQ(bp.targetSlot, -1);
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
     EXPECT_NE(b.flags & kAircraftInUse, 0);
 }
 
