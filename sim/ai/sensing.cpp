@@ -12,6 +12,7 @@
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/aircraft_types.h"
+#include "sim/flight_model.h"
 
 std::array<uint8_t, kScanListRoom> g_scanList{};
 uint8_t g_scanCount = 0;
@@ -585,6 +586,9 @@ bool EscortPoint(Aircraft& a, PilotData& p, int target, bool keepSide) {
     p.signals &= ~kSignalEscortBlocked;
     const int32_t least = t->airspeed * 7 / 5;
     if (a.aiManeuver < least) a.aiManeuver = static_cast<int16_t>(least < 32767 ? least : 32767);
+    // Terrain or objects at the station: the program may look for another way.
+    const int32_t gx = p.goalX * 16, gy = p.goalY * 16;
+    if (ProbeSegment(a.slot, gx, gy, (p.goalZ + 300) * 16, gx, gy, 0, 13)) p.signals |= kSignalEscortBlocked;
     return true;
 }
 
