@@ -102,16 +102,18 @@ void NextPatternPoint(PilotData& p, AIGroup* group) {
     PatternPointGoal(p, group);
 }
 
-// Gun attack: the goal on (or ahead of) the target, the trigger on a good aim.
+// Gun attack: the goal on (or ahead of) the target, the trigger on a good aim (never on a
+// friend: an escort's target is the aircraft it escorts).
 void GunAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
+    const bool enemy = t->country != a.country;
     GoalAt(p, *t);
     GoalGeometry(a, p);
     if (p.skill <= 1) {
         if (p.goalDistance < 1600 && std::abs(p.relBearing) < 1600) {
             LeadPoint(a, p);
-            if (std::abs(p.relBearing) < 450) StartGunBurst(a);
+            if (std::abs(p.relBearing) < 450 && enemy) StartGunBurst(a);
         } else if (p.goalDistance < 1365) {
             int16_t sn, cs;
             SinCosTenths(t->heading, &sn, &cs);
@@ -124,7 +126,7 @@ void GunAttack(Aircraft& a, PilotData& p) {
     if (p.goalDistance < 1365) {
         LeadPursuit(a, p, true);
         GoalGeometry(a, p);
-        if (std::abs(p.relBearing) < 450) StartGunBurst(a);
+        if (std::abs(p.relBearing) < 450 && enemy) StartGunBurst(a);
     } else {
         LeadPursuit(a, p, false);
     }

@@ -618,3 +618,23 @@ TEST_F(Sensing, SteeringTurnsAwayFromTerrainAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gun attack pulls the trigger on an enemy in front of the nose, never on a friend (an
+// escort's target is the aircraft it escorts).
+TEST_F(Sensing, GunAttackFiresOnlyAtEnemies) {
+    struct Case { int skill, country; bool fires; } cases[] = {{0, 2, true}, {2, 2, true}, {0, 1, false}, {3, 1, false}};
+    for (const Case& c : cases) {
+        Aircraft& a = Plane(1, 1, 0, 0);
+        Plane(2, c.country, 600, 0);
+        P(1).skill = static_cast<int16_t>(c.skill);
+        P(1).targetSlot = 2;
+        a.weaponState.muzzleSpeed = 880;
+        a.weaponState.firingUntil = 0;
+        DoAttackAction(a, P(1), &group, 11);
+        EXPECT_EQ(a.weaponState.firingUntil != 0, c.fires) << c.skill << " " << c.country;
+    }
+}
+
+}  // namespace
