@@ -211,4 +211,22 @@ TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
     }
 }
 
+
+// Two pairs meet: the second of each pair flies with its lead; within five minutes someone
+// is shot down, and nobody leaves the fight by a failed program.
+TEST_F(Combat, TwoPairsFight) {
+    SetRandomSeed(51);
+    AIGroup* blue = Flight(1, 1, 2, 2, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = Flight(2, 2, 6, 2, 1, 4000, 31000, 300, 54000, 31000);
+    ASSERT_TRUE(blue && red);
+    const uint64_t before = DriverFetchCount();
+    Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+    EXPECT_GT(DriverFetchCount(), before);
+    ASSERT_FALSE(hooks.ended.empty());
+    for (const auto& [slot, reason] : hooks.ended) EXPECT_EQ(reason, 2) << slot;
+    int flying = 0;
+    for (int s = 1; s < g_numAircraft; ++s) flying += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
+    EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
+}
+
 }  // namespace
