@@ -638,3 +638,39 @@ TEST_F(Sensing, GunAttackFiresOnlyAtEnemies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sensing, WingmanStationFollowsTheLeadOrTakesOver) {
+    Aircraft& t = Plane(9, 2, 20000, 0);
+    Aircraft& lead = Plane(2, 1, 0, 0);
+    Aircraft& w = Plane(3, 1, -6000, 0);  // 4000 yards behind the lead: station 0
+    lead.aiManeuver = 7000;
+    LeadAttack(P(2), 9);
+    JoinAttack(2, P(3), 9);
+    ASSERT_EQ(P(3).attackRole, 0);
+    P(2).attackTime = static_cast<int32_t>(g_gameTick + 600);
+    DoAttackAction(w, P(3), &group, 57);
+    EXPECT_EQ(P(3).goalX, lead.posX);
+    EXPECT_EQ(P(3).goalY, lead.posY);
+    EXPECT_EQ(P(3).goalZ, lead.altitudeCoarse);
+    EXPECT_EQ(w.aiManeuver, GetPlaneData(2)->topSpeed) << "far behind: as fast as it goes";
+    // Close behind the lead, level: a side station 900 units off the lead's track.
+    w.posX = -300;
+    JoinAttack(2, P(3), 9);
+    ASSERT_EQ(P(3).attackRole, 4);  // odd slot
+    DoAttackAction(w, P(3), &group, 57);
+    EXPECT_EQ(P(3).goalX, lead.posX + 600);
+    EXPECT_EQ(std::abs(P(3).goalY - lead.posY), 900);
+    // The lead leaves the fight: the wingman leads and flies at the target.
+    lead.flags = 0;
+    DoAttackAction(w, P(3), &group, 57);
+    EXPECT_EQ(P(3).partner, -1);
+    EXPECT_EQ(P(3).goalX, t.posX);
+    // Without a target nobody is paired.
+    P(3).targetSlot = -1;
+    DoAttackAction(w, P(3), &group, 57);
+    EXPECT_EQ(P(3).partner, -2);
+}
+
+}  // namespace
