@@ -620,9 +620,8 @@ void OrderGroupToEngage(Aircraft& current, int groupId) {
 }
 
 int RandomGroupMember(int slot) {
-    const Aircraft* a = Active(slot);
-    if (!a && (slot < 0 || slot >= kAircraftSlots || !g_aircraft[slot])) return -1;
-    const Aircraft* o = a ? a : g_aircraft[slot];
+    if (slot < 0 || slot >= kAircraftSlots || !g_aircraft[slot]) return -1;
+    const Aircraft* o = g_aircraft[slot];
     const AIGroup* g = o->pilot ? o->pilot->group : nullptr;
     if (!g || g->size <= 0 || !g->members) return -1;
     int k = static_cast<int>(GameRandom(static_cast<uint32_t>(g->size)));

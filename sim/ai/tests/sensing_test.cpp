@@ -674,3 +674,31 @@ TEST_F(Sensing, WingmanStationFollowsTheLeadOrTakesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sensing, RandomMemberOfAFlight) {
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 2;
+    spec.startAltitude = 1000 * 128;
+    spec.startSpeed = 120 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const int first = g->members->aircraft->slot;
+    bool seen[kAircraftSlots] = {};
+    for (int i = 0; i < 60; ++i) {
+        const int s = RandomGroupMember(first);
+        ASSERT_GE(s, 0);
+        ASSERT_EQ(g_aircraft[s]->pilot->group, g);
+        seen[s] = true;
+    }
+    int distinct = 0;
+    for (bool b : seen) distinct += b;
+    EXPECT_EQ(distinct, 3);
+    EXPECT_EQ(RandomGroupMember(-1), -1);
+    EXPECT_EQ(RandomGroupMember(kAircraftSlots), -1);
+    FreeAllAIGroups();
+}
+
+}  // namespace
