@@ -1,0 +1,384 @@
+#include "flight/mission_flight.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/game_clock.h"
+#include "core/user_flight.h"
+#include "missions/mission.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/ai/scenario_groups.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/aircraft_types.h"
+#include "sim/flight_globals.h"
+#include "sim/flight_model.h"
+#include "sim/weapons.h"
+
+namespace {
+
+constexpr int32_t kDisplayLimit = 26400;
+// Group signal: the player turned away from his course, or his waypoints changed.
+constexpr uint16_t kGroupCourseChanged = 0x400;
+
+bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
+
+const GroupPlan* PlanOfGroup(const AIGroup* g) {
+    if (!g || !g_pMissionCore) return nullptr;
+    return g_pMissionCore->Plan(g->groupIndex, g_pMissionCore->currentVariation);
+}
+
+void ActivateAndAnnounce(int groupIndex, uint32_t now) { ActivateMissionGroup(groupIndex, now); }
+
+}  // namespace
+
+bool DisplayRecordInRange(int32_t dx, int32_t dy, int32_t dz) {
+    if (std::abs(dx) > kDisplayLimit || std::abs(dy) > kDisplayLimit) return false;
+    const int64_t d2 = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy + static_cast<int64_t>(dz) * dz;
+    return IntRoot(d2) <= kDisplayLimit;
+}
+
+MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
+    run_.SetSeams(this);
+    receiver_.verify = [](const std::string& line) {
+        return PktVerifyLine(line.data(), static_cast<int32_t>(line.size())) == 1;
+    };
+    receiver_.dispatch = [this](const std::string&) {
+        PktDispatchLine();
+        ++linesLoopedBack;
+    };
+}
+
+MissionFlight::~MissionFlight() { run_.SetSeams(nullptr); }
+
+void MissionFlight::Say(const std::string& text) {
+    if (run_.message) run_.message(text.c_str(), 0);
+    else AddMessageLine(text.c_str(), 0);
+}
+
+void MissionFlight::BeginStream() {
+    PktReset();
+    PktResetStream();
+    PktSetLink(PktLink::Offline);
+    PktBeginFrame();
+    receiver_.Reset();
+    receiver_.online = false;
+    receiver_.headToHead = false;
+    sectorReportTick_ = 0;
+    loopSequence_ = 0;
+    reportedSectorX_ = reportedSectorY_ = 0;
+    linesLoopedBack = displayRecords = linesRejected = 0;
+}
+
+void MissionFlight::EnterMissionFlight(uint32_t now) {
+    waypointHold_ = 0;
+    loopBack_ = actionState_ = 0;
+    finalWaypoint_ = landingOrderSent_ = false;
+    skipWaypoint = false;
+    ResetScenarioGroups();
+    SelectAircraftSlot(0);
+    Aircraft* own = g_aircraft[0];
+    const MissionCore* core = g_pMissionCore;
+    if (!core) return;
+    const int pg = core->playerGroup;
+    const GroupPlan* plan = core->Plan(pg, core->currentVariation);
+    if (InUse(own) && plan && (plan->groupBits & kPlanStartsInFlight)) {
+        PlaceAtFirstWaypoint(*own, *plan);
+        own->enginesRunning = static_cast<int16_t>((1 << own->engineCount) - 1);
+        own->enginesStarted = own->enginesRunning;
+    }
+    for (int s = 0; s < g_numAircraft; ++s) {
+        Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+        if (InUse(a) && (a->flags & kAircraftStartsInFlight)) PrepareStartInFlight(*a);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < g_numAircraft; ++s) {
+            Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+            if (InUse(a) && (a->flags & kAircraftStartsInFlight)) PlaceInFlight(*a, StartSpeedOf(*a), now);
+        }
+    SelectAircraftSlot(g_viewedAircraft);
+    // Flying with the group: the wingman splits off with the player at the group's first run.
+    PilotData* mine = own ? own->pilot : nullptr;
+    if (pg >= 0 && pg < static_cast<int>(core->groups.size()) && core->groups[pg].playerRole == 2 && mine &&
+        mine->group) {
+        const uint32_t caps = GetPlaneCapabilities(g_chosenPlane);
+        AIGroup* g = mine->group;
+        g->signals = static_cast<uint16_t>(g->signals | kGroupSplitRequest);
+        g->splitType = 1;
+        g->splitDriver = (caps & kCapCrewStations) ? 32 : (caps & kCapGroundVehicle) ? 24 : 4;
+        g->splitReason = 127;
+    }
+}
+
+void MissionFlight::LeaveFlight() { FreeAllAIGroups(); }
+
+void MissionFlight::FireAntiAircraft(uint32_t now) { FlakTick(now); }
+void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }
+void MissionFlight::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }
+
+void MissionFlight::ActivateWaitingGroups(uint32_t now) {
+    if (g_aircraft[0]) CheckWaitingGroups(now, *g_aircraft[0], &ActivateAndAnnounce);
+}
+
+void MissionFlight::RunComputerGroups(uint32_t now) {
+    // The player's heading watch: a turn of more than 30 degrees tells his group.
+    Aircraft* own = g_aircraft[0];
+    if (InUse(own) && own->pilot) {
+        PilotData& p = *own->pilot;
+        int32_t h = (p.refHeading - own->heading) % 3600;
+        if (h > 1800) h -= 3600;
+        if (h < -1800) h += 3600;
+        if (std::abs(h) > 300) {
+            if (p.group) p.group->signals = static_cast<uint16_t>(p.group->signals | kGroupCourseChanged);
+            p.refHeading = own->heading;
+        }
+    }
+    StepAIGroups(now);
+}
+
+void MissionFlight::UpdateComputerPilot(Aircraft& a, uint32_t now) {
+    if (a.pilot && a.pilot->nextRun < now) ::UpdateComputerPilot(a, now);
+    else if (a.pilot && (a.autopilotMode & 4)) ::UpdateComputerPilot(a, now);
+}
+
+bool MissionFlight::ComputerAircraftLeaves(const Aircraft& a) {
+    const PilotData* p = a.pilot;
+    if (!p || !(a.flags & kAircraftComputer) || !g_pMissionCore) return false;
+    const GroupPlan* plan = PlanOfGroup(p->group);
+    const int mode = plan ? plan->deactivation : 0;
+    if (mode == 0) return false;
+    if (p->pilotFlags & (0x2 | 0x10 | 0x20)) return false;
+    if (a.weaponState.bulletsInFlight > 0) return false;
+    if (mode == 1 && p->group && p->waypoint <= p->group->lastWaypoint) return false;
+    const bool bomber = (a.handling & kHandlingBombing) != 0;
+    const MissionCore& c = *g_pMissionCore;
+    const int which = mode == 2 ? (bomber ? kRangeRadarBombers : kRangeRadarFighters)
+                                : (bomber ? kRangeVisualBombers : kRangeVisualFighters);
+    const int64_t r = static_cast<int64_t>(c.ranges[static_cast<size_t>(which)].nominal) * 3 / 2 * 3 / 2;
+    const Aircraft* own = g_aircraft[0];
+    if (own) {
+        const int64_t dx = a.posX - own->posX, dy = a.posY - own->posY;
+        if (dx * dx + dy * dy < r * r) return false;
+    }
+    return true;
+}
+
+PilotData* MissionFlight::PlayerWaypointState() {
+    const Aircraft* own = g_aircraft[0];
+    if (!own || !own->pilot || !own->pilot->group) return nullptr;
+    return own->pilot->group->pilot;
+}
+
+void MissionFlight::PlayerWaypoints(Aircraft& own, uint32_t /*now*/) {
+    PilotData* state = PlayerWaypointState();
+    if (!state || !g_offlineSim) return;
+    const AIGroup* g = own.pilot->group;
+    const int count = g->lastWaypoint + 1;
+    int32_t tx, ty;
+    if (state->waypoint < count) {
+        tx = g->waypoints[state->waypoint].x;
+        ty = g->waypoints[state->waypoint].y;
+    } else {
+        tx = state->startX;
+        ty = state->startY;
+    }
+    const bool reached = WaypointReached(tx - own.posX, ty - own.posY, own.orient[0], own.orient[3]);
+    DoWaypointActions(own, *state, reached);
+}
+
+void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached) {
+    AIGroup* g = own.pilot ? own.pilot->group : nullptr;
+    if (!g) return;
+    const int last = g->lastWaypoint + 1;  // waypoint count
+    const int before = st.waypoint;
+    const int i = st.waypoint < last ? st.waypoint : last;
+    const bool go = reached || skipWaypoint;
+    auto advance = [&](bool keepHold) {
+        if (reached) ScoreWaypoint(g, &st);
+        st.waypoint = static_cast<uint8_t>(st.waypoint + 1);
+        actionState_ = 0;
+        if (!keepHold) waypointHold_ = 0;
+    };
+    if (waypointHold_ == 0) {
+        const int action = i < last ? g->waypoints[i].action : 0;
+        switch (action) {
+        case 2:
+            if (go) {
+                advance(true);
+                waypointHold_ = own.ordnanceCount;
+            }
+            break;
+        case 5:
+            if (go) {
+                g->signals = static_cast<uint16_t>(g->signals & ~0x10);
+                advance(false);
+            }
+            break;
+        case 6:
+            loopBack_ = i;
+            advance(false);
+            break;
+        case 7:
+            if (go) {
+                const int32_t percent = own.fuel > 0 && GetPlaneData(own.type)
+                                            ? static_cast<int32_t>(static_cast<int64_t>(own.fuel) * 100 / GetPlaneData(own.type)->fuelCapacity)
+                                            : 0;
+                if (skipWaypoint || percent <= 25) advance(false);
+                else st.waypoint = static_cast<uint8_t>(loopBack_);
+            }
+            break;
+        default:
+            if (i >= last - 1 && skipWaypoint && i >= last) {
+                st.waypoint = 1;
+            } else if (go && i < last) {
+                advance(false);
+            }
+            break;
+        }
+    } else if (skipWaypoint) {
+        ++waypointHold_;
+    }
+    if (st.waypoint == before) {
+        if (waypointHold_ == 0 || waypointHold_ == own.ordnanceCount) {
+            if (i >= last) {
+                if (!finalWaypoint_) {
+                    finalWaypoint_ = true;
+                } else if (reached && !landingOrderSent_) {
+                    if (squadOrder) squadOrder("FLIGHT,LAND");
+                    landingOrderSent_ = true;
+                }
+            }
+        } else {
+            waypointHold_ = 0;
+            if (skipWaypoint) Say("Advancing to next waypoint...");
+        }
+    } else {
+        finalWaypoint_ = landingOrderSent_ = false;
+        if (skipWaypoint) Say("Advancing to next waypoint...");
+        g->signals = static_cast<uint16_t>(g->signals | kGroupCourseChanged);
+        if (waypointReports) {
+            const bool past = st.waypoint >= last;
+            int32_t tx = past ? st.startX : g->waypoints[st.waypoint].x;
+            int32_t ty = past ? st.startY : g->waypoints[st.waypoint].y;
+            const int32_t alt = past ? 0 : g->waypoints[st.waypoint].altitude / 78;
+            Say(FormatWaypointCourse(st.waypoint, tx - own.posX, ty - own.posY, alt, past, waypointHold_ != 0,
+                                     own.airspeed));
+        }
+    }
+    skipWaypoint = false;
+}
+
+void MissionFlight::TallyAircraftEnd(int slot, int reason) {
+    if (slot < 0 || slot >= kAircraftSlots) return;
+    Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+    PilotData* p = a ? a->pilot : nullptr;
+    AIGroup* g = p ? p->group : nullptr;
+    if (!g) return;
+    if (reason == 0 || reason == 14) {
+        ScoreReturned(g, p);
+        ScoreDamage(a->hitPoints, g);
+        ScoreReturned2(g, p);
+    } else {
+        ScoreLost(g, p);
+    }
+    if (reason >= 0) RemoveGroupMember(g, p);
+}
+
+void MissionFlight::CountKill(int /*victimSlot*/, int credit) { TallyKill(credit); }
+
+int MissionFlight::SettleScenarioTallies(int outcome) {
+    int o = outcome;
+    if (o == kOutcomeLeft && !run_.ownTouchedDown) o = kOutcomeEnded;
+    FinishScenarioScores(o == kOutcomeEnded || o == kOutcomeLeft);
+    return o;
+}
+
+void MissionFlight::CheckSectorChange(uint32_t now) {
+    if (!g_pMissionCore || !(g_pMissionCore->hostOptions & kHostCounters)) return;
+    if (now - sectorReportTick_ < 60 && sectorReportTick_ != 0) return;
+    sectorReportTick_ = now;
+    const Aircraft* own = g_aircraft[0];
+    if (!InUse(own)) return;
+    const int32_t sx = own->posX / 1048576, sy = own->posY / 1048576;
+    if (sx != reportedSectorX_ || sy != reportedSectorY_) {
+        PktPutKind('C' - '!');
+        PktPutNumber(1, static_cast<uint32_t>(sx + 1024));
+        PktPutNumber(1, static_cast<uint32_t>(sy + 1024));
+        reportedSectorX_ = static_cast<int16_t>(sx);
+        reportedSectorY_ = static_cast<int16_t>(sy);
+    }
+    auto clampCell = [](int32_t v) { return v < -16 ? -16 : (v > 32 ? 32 : v); };
+    const int32_t cx = clampCell((own->posX - sx * 1048576) / 32768 - 8);
+    const int32_t cy = clampCell((own->posY - sy * 1048576) / 32768 - 8);
+    PktPutKind('F' - '!');
+    PktPutNumber(1, static_cast<uint32_t>((cy + 16) * 64 + (cx + 16)));
+    struct Cell {
+        int32_t x, y;
+        bool own;
+    };
+    std::vector<Cell> cells;
+    const bool all = (g_pMissionCore->hostOptions & kHostAllInformation) != 0;
+    for (int s = 1; s < g_numAircraft; ++s) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+        if (!InUse(a) || a->type == 19 || a->type == 20) continue;
+        if (GetPlaneCapabilities(a->type) & kCapGroundVehicle) continue;
+        if (!all && a->country != own->country) continue;
+        const int32_t x = (a->posX - sx * 1048576) / 32768, y = (a->posY - sy * 1048576) / 32768;
+        if (x < cx || x > cx + 16 || y < cy || y > cy + 16) continue;
+        size_t at = cells.size();
+        while (at > 0 && (cells[at - 1].x > x || (cells[at - 1].x == x && cells[at - 1].y > y))) --at;
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), Cell{x, y, a->country == own->country});
+    }
+    std::vector<uint32_t> entries;
+    for (size_t k = 0; k < cells.size();) {
+        uint32_t mine = 0, theirs = 0;
+        size_t e = k;
+        while (e < cells.size() && cells[e].x == cells[k].x && cells[e].y == cells[k].y) {
+            (cells[e].own ? mine : theirs) += 1;
+            ++e;
+        }
+        entries.push_back(static_cast<uint32_t>(cells[k].y - cy) << 24 | static_cast<uint32_t>(cells[k].x - cx) << 16 |
+                          (theirs & 0xFF) << 8 | (mine & 0xFF));
+        k = e;
+    }
+    PktPutNumber(1, static_cast<uint32_t>(entries.size()));
+    for (uint32_t e : entries) PktPutNumber(4, e);
+}
+
+void MissionFlight::PutSeparator() { PktPutSeparator(); }
+
+void MissionFlight::AircraftProximity(int n, const Aircraft& a, const Aircraft& own) {
+    const int kind = (a.country != own.country ? 1 : 0) + (a.altitudeCoarse < 100 ? 2 : 0);
+    const int32_t dx = (a.fineX - own.fineX) >> 4, dy = (a.fineY - own.fineY) >> 4;
+    const int32_t dz = (static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312) -
+                        static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312)) >> 4;
+    if (!DisplayRecordInRange(dx, dy, dz)) return;
+    // The record's flag nibble carries the kind (bits 0 and 1) and the rates (bit 2).
+    PktPutObjectState(n, a.type + 1, a.country, a.fineX, a.fineY,
+                      static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312), a.heading, a.bank, a.pitch,
+                      kind | 4, a.smoking, a.velXOut >> g_stepShift, a.velYOut >> g_stepShift,
+                      a.velZOut >> g_stepShift);
+    if (GetPlaneCapabilities(a.type) & kCapTurretObject) PktPutNumber(1, static_cast<uint32_t>(a.stationBase & 0xFFF));
+    ++displayRecords;
+}
+
+void MissionFlight::PutEndRecord(int slot, int reason) {
+    PktPutKind(reason == 2 ? 3 : reason == 4 ? 4 : 27);
+    PktPutNumber(1, static_cast<uint32_t>(slot + 1));
+}
+
+void MissionFlight::LoopBackOfflineLine() {
+    if (g_PktWriteCursor.pos > 6) {
+        loopSequence_ = static_cast<int16_t>((loopSequence_ + 1) % 85);
+        const int32_t length = PktEndFrame(g_PktStream.lastReceivedSequence, loopSequence_, g_gameTick);
+        if (length > 0) {
+            const int32_t good = receiver_.goodLines;
+            for (int32_t k = 0; k < length; ++k)
+                receiver_.ReceiveHostByte(static_cast<uint8_t>(g_PktWriteCursor.buffer[k]));
+            if (receiver_.goodLines == good) ++linesRejected;
+        }
+    }
+    PktBeginFrame();
+}

@@ -1,0 +1,88 @@
+// The layers above the simulation wired into a flight's tick: the weapons, the mission's
+// computer groups and their pilots, the score tallies, the player's waypoints, and the
+// offline in-flight line (display records of the nearest aircraft, the sector records,
+// end records) looped back through the stream's line reader.
+//
+// MissionFlight installs itself as the FlightRun's seams; EnterMissionFlight sets up the
+// groups of the mission in g_pMission / g_pMissionCore for an offline flight.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "sim/flight_run.h"
+
+struct AIGroup;
+struct GroupPlan;
+
+class MissionFlight : public FlightSeams {
+public:
+    explicit MissionFlight(FlightRun& run);
+    ~MissionFlight() override;
+    MissionFlight(const MissionFlight&) = delete;
+    MissionFlight& operator=(const MissionFlight&) = delete;
+
+    // Offline flight start with the mission: the groups are made, the player's aircraft
+    // put at his group's first waypoint when the plan starts in flight, every aircraft that
+    // starts in flight prepared and placed, the player's group given its wingman split.
+    void EnterMissionFlight(uint32_t now);
+    // Starts the offline in-flight line (a new flight's stream state and an empty line).
+    void BeginStream();
+    // Frees the groups of the flight.
+    void LeaveFlight();
+
+    // Offline in-flight line written and read back this flight (lines, display records).
+    int32_t linesLoopedBack = 0;
+    int32_t displayRecords = 0;
+    int32_t linesRejected = 0;
+    // Waypoint reports ("WP %d: course ...") shown when a waypoint is passed.
+    bool waypointReports = false;
+    // Set by the next-waypoint action; consumed by the waypoint logic.
+    bool skipWaypoint = false;
+    // The player's group orders sent through the typed-command path ("FLIGHT,LAND").
+    std::function<void(const std::string&)> squadOrder;
+
+    // Weapons.
+    void FireAntiAircraft(uint32_t now) override;
+    void StepBombs(uint32_t now) override;
+    void ReportFlak(const Aircraft& a) override;
+    // Computer pilots and the mission's groups.
+    void ActivateWaitingGroups(uint32_t now) override;
+    void RunComputerGroups(uint32_t now) override;
+    void UpdateComputerPilot(Aircraft& a, uint32_t now) override;
+    bool ComputerAircraftLeaves(const Aircraft& a) override;
+    void PlayerWaypoints(Aircraft& own, uint32_t now) override;
+    // Score tallies.
+    void TallyAircraftEnd(int slot, int reason) override;
+    void CountKill(int victimSlot, int credit) override;
+    int SettleScenarioTallies(int outcome) override;
+    // Offline in-flight line.
+    void CheckSectorChange(uint32_t now) override;
+    void PutSeparator() override;
+    void AircraftProximity(int displaySlot, const Aircraft& a, const Aircraft& own) override;
+    void LoopBackOfflineLine() override;
+    void PutEndRecord(int slot, int reason) override;
+
+    // The waypoint state of the player's group (its group record), null without one.
+    static PilotData* PlayerWaypointState();
+    // Waypoint logic of the player's group for one tick (reached as the tick decides it).
+    void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
+
+private:
+    void Say(const std::string& text);
+    FlightRun& run_;
+    HostLineReceiver receiver_;
+    uint32_t sectorReportTick_ = 0;
+    int16_t reportedSectorX_ = 0, reportedSectorY_ = 0;
+    int16_t loopSequence_ = 0;
+    int32_t waypointHold_ = 0;
+    int32_t loopBack_ = 0, actionState_ = 0;
+    bool finalWaypoint_ = false;
+    bool landingOrderSent_ = false;
+};
+
+// The approximate display distance check of one record: dx, dy, dz in sixteenths shifted
+// down by 4; false when either horizontal offset or the length exceeds 26400.
+bool DisplayRecordInRange(int32_t dx, int32_t dy, int32_t dz);
