@@ -30,8 +30,6 @@ const GroupPlan* PlanOfGroup(const AIGroup* g) {
     return g_pMissionCore->Plan(g->groupIndex, g_pMissionCore->currentVariation);
 }
 
-void ActivateAndAnnounce(int groupIndex, uint32_t now) { ActivateMissionGroup(groupIndex, now); }
-
 }  // namespace
 
 bool DisplayRecordInRange(int32_t dx, int32_t dy, int32_t dz) {
@@ -119,7 +117,7 @@ void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }
 void MissionFlight::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }
 
 void MissionFlight::ActivateWaitingGroups(uint32_t now) {
-    if (g_aircraft[0]) CheckWaitingGroups(now, *g_aircraft[0], &ActivateAndAnnounce);
+    if (g_aircraft[0]) CheckWaitingGroups(now, *g_aircraft[0], [](int group, uint32_t t) { ActivateMissionGroup(group, t); });
 }
 
 void MissionFlight::RunComputerGroups(uint32_t now) {

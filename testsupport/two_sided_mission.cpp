@@ -1,6 +1,7 @@
 #include "testsupport/two_sided_mission.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -73,7 +74,9 @@ void BuildTwoSidedMission(CMission& m, int aircraft) {
             info.side = side;
             info.playerPlace = 0;
             info.playerRole = group == 0 ? 3 : 0;
-            m.SetGroupCode(group, std::string(1, static_cast<char>('A' + side - 1)) + std::to_string(rank + 1));
+            char code[8];
+            std::snprintf(code, sizeof code, "%c%02d", 'A' + side - 1, rank + 1);
+            m.SetGroupCode(group, code);
             GroupPlan& p = *c.Plan(group, 0);
             p.planeCount = size;
             p.planeType = kSideTypes[side - 1];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "missions/mission.h"
@@ -65,7 +66,8 @@ int32_t StartSpeedOf(const Aircraft& a);
 // The groups that wait for their start: a group whose start time has come starts when the
 // player is near enough its trigger point (else the test repeats 600 ticks later). Calls
 // `activate` with the index of each group that starts.
-void CheckWaitingGroups(uint32_t now, const Aircraft& own, void (*activate)(int groupIndex, uint32_t now));
+void CheckWaitingGroups(uint32_t now, const Aircraft& own,
+                        const std::function<void(int groupIndex, uint32_t now)>& activate);
 // Makes a waiting group's aircraft now and puts those that start in flight into the air.
 // Returns the slots that became used.
 std::vector<int> ActivateMissionGroup(int groupIndex, uint32_t now);
