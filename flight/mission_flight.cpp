@@ -373,8 +373,8 @@ void MissionFlight::LoopBackOfflineLine() {
         const int32_t length = PktEndFrame(g_PktStream.lastReceivedSequence, loopSequence_, g_gameTick);
         if (length > 0) {
             const int32_t good = receiver_.goodLines;
-            for (int32_t k = 0; k < length; ++k)
-                receiver_.ReceiveHostByte(static_cast<uint8_t>(g_PktWriteCursor.buffer[k]));
+            receiver_.ReceiveHostBytes(reinterpret_cast<const uint8_t*>(g_PktWriteCursor.buffer),
+                                       static_cast<size_t>(length));
             if (receiver_.goodLines == good) ++linesRejected;
         }
     }

@@ -1,5 +1,6 @@
 #include "sim/flight_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -204,6 +205,20 @@ void HostLineReceiver::ReceiveHostByte(uint8_t c) {
         ++rejectedLines;
     }
     line_.clear();
+}
+
+void HostLineReceiver::ReceiveHostBytes(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i;
+        while (j < n && p[j] != 27 && p[j] != 13 && p[j] != 10) ++j;
+        if (j > i && line_.size() < 4095) {
+            const size_t take = std::min(j - i, 4095 - line_.size());
+            line_.append(reinterpret_cast<const char*>(p + i), take);
+        }
+        if (j < n) ReceiveHostByte(p[j]);
+        i = j + 1;
+    }
 }
 
 FlightRun::FlightRun() {

@@ -149,6 +149,8 @@ public:
 
     void Reset() { line_.clear(); }
     void ReceiveHostByte(uint8_t c);
+    // The same as ReceiveHostByte for each byte in turn, taking runs of line bytes at once.
+    void ReceiveHostBytes(const uint8_t* bytes, size_t n);
     const std::string& Pending() const { return line_; }
 
 private:

@@ -449,6 +449,34 @@ TEST_F(ReceiverFixture, LineEndsAndEscapes) {
     EXPECT_EQ(rx.goodLines, 1);
 }
 
+// Taking runs of bytes at once gives what byte-by-byte receiving gives, wherever the
+// stream is cut into pieces.
+TEST(HostLineReceiverBulk, SameAsByteByByte) {
+    const std::string streams[] = {
+        "\x1bOK1\x1b\x1bOK2\r\n\x1b",
+        "OK" + std::string(5000, 'y') + "\x1bOK3\x1b",
+        "O\rK\n4\x1b\x1b\x1b" "ab\x1b" "abc\x1bOK" + std::string(4093, 'z') + "q\x1b",
+        "OKpending",
+    };
+    for (const std::string& stream : streams) {
+        for (size_t piece : {1u, 3u, 7u, 4096u, 10000u}) {
+            std::vector<std::string> one, bulk;
+            HostLineReceiver a, b;
+            for (HostLineReceiver* r : {&a, &b}) r->verify = [](const std::string& l) { return l.rfind("OK", 0) == 0; };
+            a.dispatch = [&one](const std::string& l) { one.push_back(l); };
+            b.dispatch = [&bulk](const std::string& l) { bulk.push_back(l); };
+            for (char c : stream) a.ReceiveHostByte(static_cast<uint8_t>(c));
+            const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+            for (size_t at = 0; at < stream.size(); at += piece)
+                b.ReceiveHostBytes(bytes + at, std::min(piece, stream.size() - at));
+            EXPECT_EQ(bulk, one) << piece;
+            EXPECT_EQ(b.Pending(), a.Pending()) << piece;
+            EXPECT_EQ(b.goodLines, a.goodLines);
+            EXPECT_EQ(b.rejectedLines, a.rejectedLines);
+        }
+    }
+}
+
 TEST_F(ReceiverFixture, RejectedLines) {
     struct Case {
         bool online, h2h;
