@@ -25,6 +25,10 @@ constexpr uint16_t kGroupCourseChanged = 0x400;
 
 bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
+// The class of the ranges an aircraft is seen and reported at: bombers (the multi-crew
+// types) or fighters (everything else).
+bool IsBomberClass(int type) { return (GetPlaneCapabilities(type) & kCapCrewStations) != 0; }
+
 const GroupPlan* PlanOfGroup(const AIGroup* g) {
     if (!g || !g_pMissionCore) return nullptr;
     return g_pMissionCore->Plan(g->groupIndex, g_pMissionCore->currentVariation);
@@ -150,7 +154,7 @@ bool MissionFlight::ComputerAircraftLeaves(const Aircraft& a) {
     if (p->pilotFlags & (0x2 | 0x10 | 0x20)) return false;
     if (a.weaponState.bulletsInFlight > 0) return false;
     if (mode == 1 && p->group && p->waypoint <= p->group->lastWaypoint) return false;
-    const bool bomber = (a.handling & kHandlingBombing) != 0;
+    const bool bomber = IsBomberClass(a.type);
     const MissionCore& c = *g_pMissionCore;
     const int which = mode == 2 ? (bomber ? kRangeRadarBombers : kRangeRadarFighters)
                                 : (bomber ? kRangeVisualBombers : kRangeVisualFighters);

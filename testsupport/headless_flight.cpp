@@ -215,6 +215,24 @@ struct MissionFlightScope {
 
 }  // namespace
 
+bool LoadComputerPilotPrograms(const std::string& firstDir, const std::string& driversDir,
+                               const std::string& scratchDir, std::string* error) {
+    const std::string drivers = driversDir.empty() ? std::string(SKYREN_DATA_DIR) + "/drivers" : driversDir;
+    SetWorldFileOpener([firstDir, drivers, scratchDir](const std::string& name, const char* mode) -> std::FILE* {
+        if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) return OpenIn(scratchDir, name, mode);
+        if (std::FILE* f = OpenIn(firstDir, name, mode)) return f;
+        return OpenIn(drivers, name, mode);
+    });
+    ClearErrorState();
+    FreeDriverPrograms();
+    FreeFormations();
+    CompileDrivers("rdrivers.txt");
+    if (g_StartupStatus == kStatusOk) LoadProfileXref();
+    if (g_StartupStatus == kStatusOk) return true;
+    *error = "cannot load the computer pilots' programs: " + DriverLoadError();
+    return false;
+}
+
 MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     MissionFlightResult r;
     FlightRig rig;
@@ -261,22 +279,8 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     m.ApplyHostSettings(2);
     m.SetupFlightWorld();
 
-    // The computer pilots' programs: read from the theater or the drivers folder; the
-    // compiled program is written to a scratch folder.
-    const std::string drivers = o.driversDir.empty() ? std::string(SKYREN_DATA_DIR) + "/drivers" : o.driversDir;
-    const std::string theater = o.theaterDir, scratch = scope.scratch.str();
-    SetWorldFileOpener([theater, drivers, scratch](const std::string& name, const char* mode) -> std::FILE* {
-        if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) return OpenIn(scratch, name, mode);
-        if (std::FILE* f = OpenIn(theater, name, mode)) return f;
-        return OpenIn(drivers, name, mode);
-    });
-    ClearErrorState();
-    CompileDrivers("rdrivers.txt");
-    if (g_StartupStatus == kStatusOk) LoadProfileXref();
-    if (g_StartupStatus != kStatusOk) {
-        r.error = "cannot load the computer pilots' programs: " + DriverLoadError();
-        return r;
-    }
+    // The computer pilots' programs: read from the theater or the drivers folder.
+    if (!LoadComputerPilotPrograms(o.theaterDir, o.driversDir, scope.scratch.str(), &r.error)) return r;
 
     // The player's aircraft on his group's field.
     const int type = std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1);

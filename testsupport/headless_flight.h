@@ -77,6 +77,13 @@ struct MissionFlightResult {
 };
 
 MissionFlightResult RunMissionFlight(const MissionFlightOptions& options);
+
+// Compiles the computer pilots' programs and loads their profiles: files are read from
+// `firstDir` (when not empty) or `driversDir` (empty: the tree's own), the compiled
+// program is written into `scratchDir`. The world file opener stays installed; false with
+// `error` set when loading fails.
+bool LoadComputerPilotPrograms(const std::string& firstDir, const std::string& driversDir,
+                               const std::string& scratchDir, std::string* error);
 std::string FormatMissionFlightResult(const MissionFlightResult& r);
 // The result as the runner prints it.
 std::string FormatHeadlessFlightResult(const HeadlessFlightResult& r);
