@@ -64,6 +64,7 @@ public:
     void AircraftProximity(int displaySlot, const Aircraft& a, const Aircraft& own) override;
     void LoopBackOfflineLine() override;
     void PutEndRecord(int slot, int reason) override;
+    void ResetLine() override { BeginStream(); }
 
     // The waypoint state of the player's group (its group record), null without one.
     static PilotData* PlayerWaypointState();

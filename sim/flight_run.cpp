@@ -10,6 +10,7 @@
 #include "core/user_flight.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 #include "sim/weapons.h"
 
 FlightRun* g_flightRun = nullptr;
@@ -263,6 +264,29 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     nextSendTick = modes_.headToHead ? now + 600 : now;
     previousForcedSend = false;
     endReportedTick = 0;
+    lastHostLineTick = now;
+    lastFlagExpiryTick = now;
+}
+
+void FlightRun::ResetFlightWorld(uint32_t now) {
+    for (Aircraft* a : g_aircraft)
+        if (a) a->flags = 0;
+    g_viewedAircraft = 0;
+    ClearTargetTables();
+    seams_->ResetLine();
+    g_PlayerSlotCount = modes_.offline ? kOfflinePlayerSlots : g_PlayerSlotCount;
+    ResetPlayerSlots();
+    ResetGroundProbe();
+    g_numAircraft = 0;
+    const int slot = FindFreeAircraftSlot();
+    CreatePlaneSlot(takeoffField, slot < 0 ? 0 : slot, 1);
+    if (modes_.headToHead) InitDamageState(1, g_curPlaneType);
+    endReportedTick = 0;
+    lastTick = now;
+    sendInterval = modes_.headToHead ? 15 : 60;
+    sendHalf = modes_.headToHead ? 30 : 15;
+    nextSendTick = modes_.headToHead ? now + 600 : now;
+    previousForcedSend = false;
     lastHostLineTick = now;
     lastFlagExpiryTick = now;
 }

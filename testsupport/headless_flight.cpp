@@ -282,21 +282,6 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     // The computer pilots' programs: read from the theater or the drivers folder.
     if (!LoadComputerPilotPrograms(o.theaterDir, o.driversDir, scope.scratch.str(), &r.error)) return r;
 
-    // The player's aircraft on his group's field.
-    const int type = std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1);
-    Aircraft& own = rig.OnGround(type, 0);
-    own.country = static_cast<int16_t>(core.groups[static_cast<size_t>(core.playerGroup)].side);
-    WorldPoint field;
-    if (WorldAirfieldPosition(playerPlan->baseAirfield, &field)) {
-        own.posX = field.x / 16;
-        own.posY = field.y / 16;
-        own.fineX = own.posX * 16;
-        own.fineY = own.posY * 16;
-    }
-    g_numAircraft = 1;
-    g_viewedAircraft = 0;
-    g_chosenPlane = static_cast<int16_t>(type);
-
     FlightRun run;
     MissionFlight flight(run);
     RunHooks hooks(run);
@@ -307,8 +292,24 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     FlightModeInput in;
     in.missionLoaded = true;
     run.EnterFlight(in, now);
+
+    // The player's aircraft, made by the new flight's world on his group's field.
+    const int type = std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1);
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_curCountry = static_cast<int16_t>(core.groups[static_cast<size_t>(core.playerGroup)].side);
+    g_curStation = 0;
+    g_chosenPlane = static_cast<int16_t>(type);
+    run.takeoffField = 0;
+    run.ResetFlightWorld(now);
+    Aircraft& own = *g_aircraft[0];
+    WorldPoint field;
+    if (WorldAirfieldPosition(playerPlan->baseAirfield, &field)) {
+        own.posX = field.x / 16;
+        own.posY = field.y / 16;
+        own.fineX = own.posX * 16;
+        own.fineY = own.posY * 16;
+    }
     StartFlightWeapons(1, now);
-    flight.BeginStream();
     flight.EnterMissionFlight(now);
     if (o.playerAutopilot && (own.flags & kAircraftInUse)) SetAutopilot(1, own);
     for (int s = 1; s < g_numAircraft; ++s)

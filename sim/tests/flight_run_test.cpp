@@ -9,6 +9,7 @@
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
 #include "sim/flight_run.h"
+#include "sim/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 
@@ -109,6 +110,43 @@ struct RunFixture : ::testing::Test {
         return a;
     }
 };
+
+// A new flight's world: the last flight's aircraft are gone, the player's own is made on
+// the take-off field, the target tables are empty and the line starts again.
+TEST_F(RunFixture, ResetFlightWorldMakesTheOwnAircraftAfresh) {
+    struct Seams : FlightSeams {
+        int lines = 0;
+        void ResetLine() override { ++lines; }
+    } seams;
+    run.SetSeams(&seams);
+    Plane(0, 1);
+    Plane(1, 2);
+    Plane(5, 2);
+    g_numAircraft = 6;
+    g_viewedAircraft = 5;
+    g_targets[3].id = 77;
+    Enter(false, true);
+    g_curPlaneType = 6;
+    g_curCountry = 2;
+    g_curStation = 0;
+    now = 5000;
+    run.ResetFlightWorld(now);
+    EXPECT_EQ(g_numAircraft, 1);
+    EXPECT_EQ(g_viewedAircraft, 0);
+    ASSERT_NE(g_aircraft[0], nullptr);
+    EXPECT_EQ(g_aircraft[0]->flags & kAircraftInUse, kAircraftInUse);
+    EXPECT_EQ(g_aircraft[0]->type, 6);
+    EXPECT_EQ(g_aircraft[0]->country, 2);
+    EXPECT_EQ(g_aircraft[1]->flags, 0);
+    EXPECT_EQ(g_aircraft[5]->flags, 0);
+    EXPECT_EQ(g_targets[3].id, 0);
+    EXPECT_EQ(seams.lines, 1);
+    // Head to head: the faster link, its first send ten seconds in.
+    EXPECT_EQ(run.sendInterval, 15);
+    EXPECT_EQ(run.nextSendTick, 5600u);
+    EXPECT_EQ(run.lastHostLineTick, 5000u);
+    run.SetSeams(nullptr);
+}
 
 TEST_F(RunFixture, OutcomeScoreTableOffline) {
     struct Case {
