@@ -1,13 +1,16 @@
 #include "flight/mission_flight.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/game_clock.h"
+#include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
+#include "render/object_shapes.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_groups.h"
@@ -40,6 +43,71 @@ bool DisplayRecordInRange(int32_t dx, int32_t dy, int32_t dz) {
     if (std::abs(dx) > kDisplayLimit || std::abs(dy) > kDisplayLimit) return false;
     const int64_t d2 = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy + static_cast<int64_t>(dz) * dz;
     return IntRoot(d2) <= kDisplayLimit;
+}
+
+std::vector<int> FlightShapeTypes(const FlightModes& modes, const MissionCore* mission, int chosenType,
+                                  int32_t detailFlags) {
+    std::vector<int> types;
+    const auto add = [&types](int t) {
+        if (t >= 0 && t < kShapeTypeCount && std::find(types.begin(), types.end(), t) == types.end()) types.push_back(t);
+    };
+    add(chosenType);
+    if (modes.offline) {
+        if (!mission) return types;
+        for (int g = 0; g < mission->groupCount; ++g)
+            if (const GroupPlan* p = mission->Plan(g, mission->currentVariation)) add(p->planeType);
+        add(19);
+        add(20);
+    } else if (detailFlags & 0x10) {
+        for (int t = 2; t < kShapeTypeCount; ++t) add(t);
+    } else {
+        for (int t : {2, 5, 3, 8, 6, 7}) add(t);
+    }
+    return types;
+}
+
+int LoadFlightShapes(const std::vector<int>& types) {
+    int loaded = 0;
+    for (int t : types) loaded += LoadObjectShape(t) != nullptr;
+    return loaded;
+}
+
+bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now) {
+    int32_t x = 0, y = 0, z = 0;
+    int16_t heading = 0, field = 0;
+    if (!g_User.GetTakeoffOverride(&x, &y, &z, &heading, &field)) return false;
+    const PlaneData* d = GetPlaneData(a.type);
+    a.restartX = x;
+    a.restartY = y;
+    a.restartAlt = z;
+    a.restartHeading = heading;
+    a.enginesRunning = static_cast<int16_t>((1 << a.engineCount) - 1);
+    a.enginesStarted = a.enginesRunning;
+    a.throttleLever = a.throttleSetting = 200;
+    const int32_t wheels = a.gearHeight * 4 / 312;
+    if (online && z <= wheels) {
+        // On the ground at the point, wheels down.
+        a.posX = x;
+        a.posY = y;
+        a.fineX = x * 16;
+        a.fineY = y * 16;
+        a.altitudeCoarse = z;
+        a.altitude = z * 312 / 4;
+        a.heading = heading;
+        a.gearState = 2;
+        BuildOrientation(a);
+        for (int i = 0; i < 9; ++i) a.pathOrient[i] = a.viewOrient[i] = a.orient[i];
+        return true;
+    }
+    if (a.handling & kHandlingRetractGear) {
+        a.gearState = 0;
+        a.wheelHeight = 0;
+    }
+    const int32_t speed = d ? (online ? d->stallSpeed : d->topSpeed) : 0;
+    a.flags = static_cast<int16_t>(a.flags | kAircraftStartsInFlight);
+    PlaceInFlight(a, speed, now);
+    PlaceInFlight(a, speed, now);
+    return true;
 }
 
 MissionFlight::MissionFlight(FlightRun& run) : run_(run) {

@@ -11,11 +11,13 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "sim/flight_run.h"
 
 struct AIGroup;
 struct GroupPlan;
+struct MissionCore;
 
 class MissionFlight : public FlightSeams {
 public:
@@ -83,6 +85,21 @@ private:
     bool finalWaypoint_ = false;
     bool landingOrderSent_ = false;
 };
+
+// The aircraft types whose shapes a flight loads before it starts, in order: the chosen
+// type; offline with a mission every group's type of the current variation, then the
+// bailed-out pilot and his parachute (19, 20); online and head to head every type from 2
+// (detail flag 0x10) or the six common ones. Each type once.
+std::vector<int> FlightShapeTypes(const FlightModes& modes, const MissionCore* mission, int chosenType,
+                                  int32_t detailFlags);
+// Loads the shapes of the types; returns how many are loaded.
+int LoadFlightShapes(const std::vector<int>& types);
+
+// The player's start from the take-off position the user set (g_User's override): in the
+// air at that point, gear up, engines running, full throttle. A local flight starts at the
+// type's top speed; online, a point not above the wheels starts on the ground there with
+// the gear down, else in the air at the stall speed. False when no override is set.
+bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
 
 // The approximate display distance check of one record: dx, dy, dz in sixteenths shifted
 // down by 4; false when either horizontal offset or the length exceeds 26400.

@@ -292,6 +292,11 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     FlightModeInput in;
     in.missionLoaded = true;
     run.EnterFlight(in, now);
+    // Shapes load before the world: headless the drawing is skipped, not the loading.
+    const std::vector<int> shapes =
+        FlightShapeTypes(run.Modes(), &core, std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1), 0);
+    r.shapesWanted = static_cast<int>(shapes.size());
+    r.shapesLoaded = LoadFlightShapes(shapes);
 
     // The player's aircraft, made by the new flight's world on his group's field.
     const int type = std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1);

@@ -68,7 +68,8 @@ struct MissionFlightResult {
     int32_t score = 0;         // the player's flight score (the outcome's change)
     int32_t missionScore = 0;  // the mission's score table after settling
     int ticks = 0;
-    int computerAircraft = 0;  // computer-flown aircraft made during the flight
+    int computerAircraft = 0;  // computer-flown aircraft made at the start
+    int shapesWanted = 0, shapesLoaded = 0;  // aircraft shapes the flight asked for, and found
     int32_t linesLoopedBack = 0;
     int32_t displayRecords = 0;
     std::vector<GroupSummary> groups;

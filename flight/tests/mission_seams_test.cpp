@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "core/user.h"
 #include "core/world_files.h"
 #include "flight/mission_flight.h"
 #include "missions/mission.h"
@@ -11,6 +12,7 @@
 #include "sim/ai/driver_program.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/ai/scenario_scores.h"
+#include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
@@ -243,4 +245,49 @@ TEST_F(MissionSeamsTest, OfflineLineLoopsBack) {
     EXPECT_EQ(flight.linesLoopedBack, 10);
     EXPECT_EQ(flight.linesRejected, 0);
     EXPECT_GT(flight.displayRecords, 0);
+}
+
+TEST(FlightShapes, TypesByMode) {
+    CMission m;
+    testsupport::BuildTwoSidedMission(m, 8);
+    FlightModes offline;
+    offline.offline = offline.local = true;
+    EXPECT_EQ(FlightShapeTypes(offline, m.GetCore(), 6, 0), (std::vector<int>{6, 0, 19, 20}));
+    EXPECT_EQ(FlightShapeTypes(offline, nullptr, 6, 0), std::vector<int>{6});
+    FlightModes online;
+    EXPECT_EQ(FlightShapeTypes(online, nullptr, 0, 0), (std::vector<int>{0, 2, 5, 3, 8, 6, 7}));
+    const std::vector<int> all = FlightShapeTypes(online, nullptr, 4, 0x10);
+    EXPECT_EQ(all.size(), 60u);
+    EXPECT_EQ(all.front(), 4);
+    EXPECT_EQ(FlightShapeTypes(online, nullptr, 99, 0).front(), 2);  // no shape for a bad type
+}
+
+// The take-off position the user set: a local start in the air at top speed; online, a
+// point on the ground keeps the aircraft there with its wheels down.
+TEST(TakeoffOverride, StartsWhereTheUserSaid) {
+    FlightRig rig;
+    rig.NewFlight(1000);
+    Aircraft& a = rig.OnGround(0, 0);
+    g_numAircraft = 1;
+    g_User.ClearTakeoffOverride();
+    EXPECT_FALSE(StartFromTakeoffOverride(a, false, 1000));
+    const PlaneData* d = GetPlaneData(0);
+    g_User.SetTakeoffOverride(5000, 6000, 2000, 900, 1);
+    ASSERT_TRUE(StartFromTakeoffOverride(a, false, 1000));
+    EXPECT_EQ(a.restartX, 5000);
+    EXPECT_EQ(a.restartHeading, 900);
+    EXPECT_NEAR(a.posY, 6000, 600);  // flown for 50 ticks after placing
+    EXPECT_GT(a.altitude, 1900 * 78);
+    EXPECT_EQ(a.throttleLever, 200);
+    EXPECT_EQ(a.gearState, 0);
+    EXPECT_GT(a.airspeed, d->stallSpeed);
+
+    Aircraft& b = rig.OnGround(0, 0);
+    g_User.SetTakeoffOverride(5000, 6000, 0, 450, 1);
+    ASSERT_TRUE(StartFromTakeoffOverride(b, true, 1000));
+    EXPECT_EQ(b.posX, 5000);
+    EXPECT_EQ(b.altitude, 0);
+    EXPECT_EQ(b.gearState, 2);
+    EXPECT_EQ(b.heading, 450);
+    g_User.ClearTakeoffOverride();
 }
