@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "core/game_clock.h"
+#include "core/game_random.h"
+#include "core/world_objects.h"
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
@@ -17,6 +19,7 @@
 #include "sim/ai/scenario_scores.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_globals.h"
+#include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 #include "sim/weapons.h"
 
@@ -189,7 +192,177 @@ void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }
 void MissionFlight::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }
 
 void MissionFlight::ActivateWaitingGroups(uint32_t now) {
-    if (g_aircraft[0]) CheckWaitingGroups(now, *g_aircraft[0], [](int group, uint32_t t) { ActivateMissionGroup(group, t); });
+    if (!g_aircraft[0]) return;
+    CheckWaitingGroups(now, *g_aircraft[0], [this](int group, uint32_t t) {
+        for (int slot : ActivateMissionGroup(group, t)) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+            if (a && a->pilot && a->pilot->group) WatchNewGroup(*a->pilot->group, t);
+        }
+    });
+}
+
+MissionFlight::GroupWatch& MissionFlight::Watch(const AIGroup& g) { return watch_[g.id]; }
+
+void MissionFlight::WatchNewGroup(const AIGroup& g, uint32_t now) {
+    GroupWatch& w = Watch(g);
+    w.nextRadioCheck = now + 120;
+    w.nextSectorReport = now;
+}
+
+namespace {
+
+// Spotting and identifying ranges (yards) of a reporter by its group's role, for targets of
+// either class, from the mission's host settings: the near set identifies at the icon
+// range and spots at the visual range; the far set identifies at the visual range and
+// spots at the radar range.
+struct SightRanges {
+    int32_t identify = 0, spot = 0;
+};
+SightRanges RangesFor(const MissionCore& c, int role, bool alerted, bool bomberTarget) {
+    const int32_t icon = c.ranges[bomberTarget ? kRangeIconBombers : kRangeIconFighters].nominal;
+    const int32_t visual = c.ranges[bomberTarget ? kRangeVisualBombers : kRangeVisualFighters].nominal;
+    const int32_t radar = c.ranges[bomberTarget ? kRangeRadarBombers : kRangeRadarFighters].nominal;
+    switch (role) {
+    case 0:
+        if (!alerted) return {};
+        [[fallthrough]];
+    case 1:
+        return {std::min(icon, 1000), std::min(visual, 1000)};
+    case 2:
+        return {icon, visual};
+    default:
+        return {icon, radar};
+    }
+}
+
+const char* OneOf(std::initializer_list<const char*> texts) {
+    return texts.begin()[GameRandom(static_cast<uint32_t>(texts.size()))];
+}
+
+std::string TypeName(int type) {
+    char name[64] = {};
+    LoadPlaneTypeName(type, name, sizeof name);
+    return name;
+}
+
+}  // namespace
+
+int ClockBearing(const Aircraft& from, const Aircraft& to) {
+    const int32_t t = CompassBearing(to.posX - from.posX, to.posY - from.posY);
+    int32_t h = (900 - from.heading) % 3600;
+    if (h < 0) h += 3600;
+    int32_t rel = (t - h) % 3600;
+    if (rel < 0) rel += 3600;
+    const int32_t b = (rel + 150) / 300;
+    return b == 0 || b == 12 ? 12 : b;
+}
+
+void MissionFlight::RadioSightings(uint32_t now) {
+    const Aircraft* own = g_aircraft[0];
+    if (!own || !g_pMissionCore) return;
+    const MissionCore& core = *g_pMissionCore;
+    const AIGroup* ownGroup = own->pilot ? own->pilot->group : nullptr;
+    for (AIGroup* g = g_aiGroups; g; g = g->next) {
+        const Aircraft* reporter = nullptr;
+        if (g->leader && (g->leader->flags & kAircraftComputer)) {
+            reporter = g->leader;
+        } else if (g->size > 1) {
+            for (const PilotData* m = g->members; m && !reporter; m = m->next)
+                if (m->aircraft && (m->aircraft->flags & kAircraftComputer)) reporter = m->aircraft;
+        }
+        if (!reporter || !InUse(reporter)) continue;
+        GroupWatch& w = Watch(*g);
+        if (!(w.nextRadioCheck < now) || reporter->country != own->country) continue;
+        w.nextRadioCheck = now + (g->role <= 1 ? 600 : g->role <= 3 ? 420 : 240);
+        const bool alerted = (g->signals & kGroupAlerted) || (reporter->pilot && (reporter->pilot->signals & 0x2000));
+        const std::array<uint32_t, 3> savedIdentified = w.identified, savedSpotted = w.spotted;
+        w.identified = {};
+        w.spotted = {};
+        const bool playersGroup = g == ownGroup;
+        for (const AIGroup* t = g_aiGroups; t; t = t->next) {
+            if (t == g || t->size <= 0 || !t->leader || !InUse(t->leader)) continue;
+            const bool friendly = t->leader->country == reporter->country;
+            std::array<uint32_t, 3> bits{};
+            for (const PilotData* m = t->members; m; m = m->next)
+                if (m->aircraft && m->aircraft->slot >= 0 && m->aircraft->slot < kAircraftSlots)
+                    bits[static_cast<size_t>(m->aircraft->slot / 32)] |= 1u << (m->aircraft->slot % 32);
+            const auto seenBefore = [&bits](const std::array<uint32_t, 3>& saved) {
+                return (bits[0] & saved[0]) || (bits[1] & saved[1]) || (bits[2] & saved[2]);
+            };
+            const int32_t d = ApproxDistance3(std::abs(t->leader->posX - reporter->posX),
+                                              std::abs(t->leader->posY - reporter->posY), 0) * 2 / 3;
+            const SightRanges r = RangesFor(core, g->role, alerted, IsBomberClass(t->leader->type));
+            bool newIdentified = false, newSpotted = false;
+            if (d < r.identify) {
+                for (size_t k = 0; k < 3; ++k) {
+                    w.identified[k] |= bits[k];
+                    w.spotted[k] |= bits[k];
+                }
+                newIdentified = !seenBefore(savedIdentified);
+            }
+            if (!newIdentified && d < r.spot) {
+                for (size_t k = 0; k < 3; ++k) w.spotted[k] |= bits[k];
+                newSpotted = !seenBefore(savedSpotted);
+            }
+            if (!newIdentified && !newSpotted) continue;
+            if ((friendly || !newIdentified) && !playersGroup) continue;  // only his own group says these
+            const int b = ClockBearing(*reporter, *t->leader);
+            const char* level = t->leader->altitudeCoarse > reporter->altitudeCoarse   ? " high"
+                                : t->leader->altitudeCoarse < reporter->altitudeCoarse ? " low"
+                                                                                        : "";
+            const std::string type = TypeName(t->leader->type);
+            char text[256];
+            const char* speech = MissionSpeech(newIdentified ? 7 : 8);
+            if (newIdentified && speech) {
+                std::snprintf(text, sizeof text, "%s %s at %d o'clock%s", speech, type.c_str(), b, level);
+            } else if (newIdentified && friendly) {
+                const char* f = OneOf({"They're ours.  %s %d o'clock%s", "Friendlies.  %s at %d o'clock%s",
+                                       "I've got %s at %d o'clock%s"});
+                std::snprintf(text, sizeof text, f, type.c_str(), b, level);
+            } else if (newIdentified) {
+                const char* f = OneOf({"Watch it!  %s bandits at %d o'clock%s", "There are the bad guys!  %s %d o'clock%s",
+                                       "Enemy contact!  %s at %d o'clock%s", "Look alive guys!  %s at %d o'clock%s",
+                                       "There they are!  %s at %d o'clock%s"});
+                std::snprintf(text, sizeof text, f, type.c_str(), b, level);
+            } else if (speech) {
+                std::snprintf(text, sizeof text, "%s %d o'clock%s", speech, b, level);
+            } else {
+                const char* f = OneOf({"Unidentified aircraft.  %d o'clock%s", "I've got bogies!  %d o'clock%s",
+                                       "Dots %d o'clock%s"});
+                std::snprintf(text, sizeof text, f, b, level);
+            }
+            if (run_.message) run_.message(text, 3);
+            else AddMessageLine(text, 3);
+        }
+    }
+}
+
+void MissionFlight::SectorReports(uint32_t now) {
+    const Aircraft* own = g_aircraft[0];
+    if (!own || !g_pMissionCore || !(g_pMissionCore->hostOptions & kHostTowerWarnings)) return;
+    const MissionCore& core = *g_pMissionCore;
+    for (AIGroup* g = g_aiGroups; g; g = g->next) {
+        const Aircraft* leader = g->leader;
+        GroupWatch& w = Watch(*g);
+        if (!leader || !InUse(leader) || w.nextSectorReport > now || leader->country == own->country) continue;
+        w.nextSectorReport = now + 1800;
+        const int16_t sx = static_cast<int16_t>((leader->posX / 32768) % 32), sy = static_cast<int16_t>((leader->posY / 32768) % 32);
+        if (sx == w.sectorX && sy == w.sectorY) continue;
+        w.sectorX = sx;
+        w.sectorY = sy;
+        const int32_t mask = ODT_GetCellCountryMask(leader->fineX, leader->fineY);
+        if (mask <= 0 || !(mask & (1 << own->country))) continue;
+        const int32_t near = RangesFor(core, 2, false, IsBomberClass(leader->type)).spot;
+        char text[160];
+        if (leader->altitudeCoarse * 2 < 3 * near)
+            std::snprintf(text, sizeof text, "HQ: %s reported in sector %d,%d", TypeName(leader->type).c_str(), sx, sy);
+        else if (core.hostOptions & kHostCounters)
+            std::snprintf(text, sizeof text, "HQ: Enemy aircraft reported in sector %d,%d", sx, sy);
+        else
+            std::snprintf(text, sizeof text, "HQ: Unidentified aircraft reported in sector %d,%d", sx, sy);
+        Say(text);
+        if (Hooks().FilmRecording()) Hooks().FilmText(text);
+    }
 }
 
 void MissionFlight::RunComputerGroups(uint32_t now) {

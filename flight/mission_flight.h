@@ -7,6 +7,7 @@
 // groups of the mission in g_pMission / g_pMissionCore for an offline flight.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +57,8 @@ public:
     void UpdateComputerPilot(Aircraft& a, uint32_t now) override;
     bool ComputerAircraftLeaves(const Aircraft& a) override;
     void PlayerWaypoints(Aircraft& own, uint32_t now) override;
+    void RadioSightings(uint32_t now) override;
+    void SectorReports(uint32_t now) override;
     // Score tallies.
     void TallyAircraftEnd(int slot, int reason) override;
     void CountKill(int victimSlot, int credit) override;
@@ -68,6 +71,20 @@ public:
     void PutEndRecord(int slot, int reason) override;
     void ResetLine() override { BeginStream(); }
 
+    // What a group has seen and reported (by group id).
+    struct GroupWatch {
+        uint32_t nextRadioCheck = 0;
+        uint32_t nextSectorReport = 0;
+        int16_t sectorX = -1, sectorY = -1;
+        // Slots 0..31, 32..63 and 64..80: the table's 81 slots need three words.
+        std::array<uint32_t, 3> identified{};
+        std::array<uint32_t, 3> spotted{};
+    };
+    GroupWatch& Watch(const AIGroup& g);
+    // A group made during the flight: its first radio check in two seconds, its sector
+    // report at once.
+    void WatchNewGroup(const AIGroup& g, uint32_t now);
+
     // The waypoint state of the player's group (its group record), null without one.
     static PilotData* PlayerWaypointState();
     // Waypoint logic of the player's group for one tick (reached as the tick decides it).
@@ -77,6 +94,7 @@ private:
     void Say(const std::string& text);
     FlightRun& run_;
     HostLineReceiver receiver_;
+    std::unordered_map<uint16_t, GroupWatch> watch_;
     uint32_t sectorReportTick_ = 0;
     int16_t reportedSectorX_ = 0, reportedSectorY_ = 0;
     int16_t loopSequence_ = 0;
@@ -100,6 +118,9 @@ int LoadFlightShapes(const std::vector<int>& types);
 // type's top speed; online, a point not above the wheels starts on the ground there with
 // the gear down, else in the air at the stall speed. False when no override is set.
 bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
+
+// The clock position (1..12) of `to` as seen from `from`.
+int ClockBearing(const Aircraft& from, const Aircraft& to);
 
 // The approximate display distance check of one record: dx, dy, dz in sixteenths shifted
 // down by 4; false when either horizontal offset or the length exceeds 26400.

@@ -170,6 +170,7 @@ namespace {
 #endif
 
 std::FILE* OpenIn(const std::string& dir, const std::string& name, const char* mode) {
+    if (!name.empty() && name[0] == '/') return std::fopen(name.c_str(), mode);  // a full path
     if (dir.empty()) return nullptr;
     const std::string path = dir + "/" + name;
     if (std::FILE* f = std::fopen(path.c_str(), mode)) return f;

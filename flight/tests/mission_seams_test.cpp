@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/user.h"
 #include "core/world_files.h"
+#include "core/world_objects.h"
 #include "flight/mission_flight.h"
 #include "missions/mission.h"
 #include "sim/ai/ai_group.h"
@@ -290,4 +291,121 @@ TEST(TakeoffOverride, StartsWhereTheUserSaid) {
     EXPECT_EQ(b.gearState, 2);
     EXPECT_EQ(b.heading, 450);
     g_User.ClearTakeoffOverride();
+}
+
+TEST(RadioCalls, ClockBearing) {
+    Aircraft from{};
+    from.posX = 1000;
+    from.posY = 1000;
+    from.heading = 0;  // flying toward +x, compass east
+    struct Case {
+        int16_t heading;
+        int32_t dx, dy;
+        int clock;
+    };
+    const Case cases[] = {
+        {0, 500, 0, 12}, {0, 0, 500, 9}, {0, 0, -500, 3}, {0, -500, 0, 6},
+        {0, 500, 290, 11},   // 30 degrees left of the nose
+        {900, 0, 500, 12},   // flying toward +y
+        {900, 500, 0, 3},
+    };
+    for (const Case& c : cases) {
+        Aircraft to{};
+        from.heading = c.heading;
+        to.posX = from.posX + c.dx;
+        to.posY = from.posY + c.dy;
+        EXPECT_EQ(ClockBearing(from, to), c.clock) << c.heading << " " << c.dx << " " << c.dy;
+    }
+}
+
+// The player's wingman calls out what he sees: an unknown dot at spotting range, the enemy
+// by type once identified, each sighting once.
+TEST_F(MissionSeamsTest, WingmanCallsSightingsOnce) {
+    MissionCore& c = *mission.GetCore();
+    c.ranges[kRangeIconFighters].nominal = 2000;    // identified within 3000 units
+    c.ranges[kRangeVisualFighters].nominal = 6000;  // spotted within 9000 units
+    c.ranges[kRangeRadarFighters].nominal = 20000;
+    AIGroup* mine = Group(0);
+    AIGroup* them = Group(2);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(them, nullptr);
+    mine->role = 2;
+    // Everyone far apart; the enemy's leader 6000 units straight ahead of the wingman.
+    for (AIGroup* g = g_aiGroups; g; g = g->next)
+        for (PilotData* m = g->members; m; m = m->next) m->aircraft->posX = 10000000 * (g->groupIndex + 1);
+    Aircraft& wing = *mine->members->next->aircraft;
+    g_aircraft[0]->posX = wing.posX = 0;
+    wing.posY = 0;
+    wing.heading = 0;
+    wing.altitudeCoarse = them->leader->altitudeCoarse = 2000;
+    them->leader->posX = 6000;
+    them->leader->posY = 0;
+    said.clear();
+    const uint32_t t0 = rig.now + 10;
+    flight.RadioSightings(t0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("12 o'clock"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("high"), std::string::npos);
+    flight.RadioSightings(t0 + 419);  // role 2 checks every 420 ticks
+    EXPECT_EQ(said.size(), 1u);
+    them->leader->posX = 2000;
+    them->leader->altitudeCoarse = 2500;
+    flight.RadioSightings(t0 + 421);
+    ASSERT_EQ(said.size(), 2u);
+    char type[64] = {};
+    LoadPlaneTypeName(them->leader->type, type, sizeof type);
+    EXPECT_NE(said[1].find(type), std::string::npos) << said[1];
+    EXPECT_NE(said[1].find("12 o'clock high"), std::string::npos) << said[1];
+    flight.RadioSightings(t0 + 842);
+    EXPECT_EQ(said.size(), 2u);  // already identified
+}
+
+// Headquarters reports an enemy group over the player's side's ground once per sector.
+TEST_F(MissionSeamsTest, HeadquartersReportsEnemySectors) {
+    testsupport::TempDir theater;
+    ASSERT_EQ(ODT_Load(testsupport::WriteSmallTheater(theater.str()).c_str(), 0), 1);
+    MissionCore& c = *mission.GetCore();
+    c.hostOptions = kHostTowerWarnings;
+    c.ranges[kRangeVisualFighters].nominal = 6000;
+    AIGroup* them = Group(2);
+    ASSERT_NE(them, nullptr);
+    Aircraft& lead = *them->leader;
+    lead.posX = 100;
+    lead.posY = 100;
+    lead.fineX = lead.posX * 16;
+    lead.fineY = lead.posY * 16;
+    ASSERT_GT(ODT_GetCellCountryMask(lead.fineX, lead.fineY) & (1 << 1), 0);
+    lead.altitudeCoarse = 1000;  // low: seen well enough to name
+    said.clear();
+    flight.SectorReports(rig.now);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("HQ: ", 0), 0u);
+    EXPECT_NE(said.back().find("reported in sector 0,0"), std::string::npos) << said.back();
+    const size_t n = said.size();
+    flight.SectorReports(rig.now + 1800);  // the same sector: no new report
+    EXPECT_EQ(said.size(), n);
+    // Over the other side's ground: nothing to report.
+    lead.posX = 32768 + 100;
+    lead.fineX = lead.posX * 16;
+    flight.SectorReports(rig.now + 3600);
+    EXPECT_EQ(said.size(), n);
+    // High up: not named; "enemy" only with the counters option.
+    for (int g : {3, 1}) {
+        AIGroup* other = Group(g);
+        ASSERT_NE(other, nullptr);
+        Aircraft& high = *other->leader;
+        high.posX = high.posY = 200;
+        high.fineX = high.fineY = 3200;
+        high.altitudeCoarse = 20000;
+    }
+    flight.SectorReports(rig.now + 5400);
+    EXPECT_EQ(said.size(), n + 1);  // group 1 is on the player's side
+    EXPECT_EQ(said.back(), "HQ: Unidentified aircraft reported in sector 0,0");
+    c.hostOptions |= kHostCounters;
+    Group(3)->leader->posX = 40000;  // a new sector, then back over our ground
+    flight.SectorReports(rig.now + 7200);
+    Group(3)->leader->posX = 200;
+    flight.SectorReports(rig.now + 9000);
+    EXPECT_EQ(said.back(), "HQ: Enemy aircraft reported in sector 0,0");
+    ODT_Free();
 }
