@@ -102,6 +102,10 @@ std::vector<int> ChooseDisplaySet(int ownSlot, int count) {
     std::vector<int32_t> dist;
     const Aircraft* own = g_aircraft[static_cast<size_t>(ownSlot)];
     if (!own || count <= 0) return chosen;
+    chosen.reserve(static_cast<size_t>(count));
+    dist.reserve(static_cast<size_t>(count));
+    size_t far = 0;
+    bool farValid = false;
     for (int i = 0; i < g_numAircraft; ++i) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
         if (i == ownSlot || !InUse(a)) continue;
@@ -111,14 +115,20 @@ std::vector<int> ChooseDisplaySet(int ownSlot, int count) {
         if (static_cast<int>(chosen.size()) < count) {
             chosen.push_back(i);
             dist.push_back(d);
+            farValid = false;
             continue;
         }
-        size_t far = 0;
-        for (size_t k = 1; k < dist.size(); ++k)
-            if (dist[k] > dist[far]) far = k;
+        // The farthest entry (the first of equally far ones) changes only when replaced.
+        if (!farValid) {
+            far = 0;
+            for (size_t k = 1; k < dist.size(); ++k)
+                if (dist[k] > dist[far]) far = k;
+            farValid = true;
+        }
         if (dist[far] > d) {
             chosen[far] = i;
             dist[far] = d;
+            farValid = false;
         }
     }
     return chosen;
