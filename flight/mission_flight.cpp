@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/game_clock.h"
+#include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/world_objects.h"
 #include "core/user.h"
@@ -120,7 +121,8 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
     };
     receiver_.dispatch = [this](const std::string&) {
         PktDispatchLine();
-        ++linesLoopedBack;
+        ++linesRead;
+        ++link.good;
     };
 }
 
@@ -132,17 +134,26 @@ void MissionFlight::Say(const std::string& text) {
 }
 
 void MissionFlight::BeginStream() {
+    const FlightModes& m = run_.Modes();
     PktReset();
     PktResetStream();
-    PktSetLink(PktLink::Offline);
+    PktSetLink(m.offline ? PktLink::Offline : m.headToHead ? PktLink::HeadToHead : PktLink::Online);
     PktBeginFrame();
+    if (!m.local) PktReserveHeader();
     receiver_.Reset();
-    receiver_.online = false;
-    receiver_.headToHead = false;
+    receiver_.online = !m.local;
+    receiver_.headToHead = m.headToHead;
+    receiver_.checksumField = [](const std::string&) { return g_PktEchoFlag ? static_cast<int32_t>(g_PktLastSentChecksum) : -2; };
+    receiver_.lastSentChecksum = static_cast<int32_t>(g_PktLastSentChecksum);
+    receiver_.endOfFlight = [this](int outcome) { run_.EndOfFlight(outcome); };
+    receiver_.showMessage = [this](const char* text) { Say(text); };
+    samples.Clear();
+    link = LinkStatistics{};
+    linesSent = 0;
     sectorReportTick_ = 0;
     loopSequence_ = 0;
     reportedSectorX_ = reportedSectorY_ = 0;
-    linesLoopedBack = displayRecords = linesRejected = 0;
+    linesRead = displayRecords = linesRejected = 0;
 }
 
 void MissionFlight::EnterMissionFlight(uint32_t now) {
@@ -624,4 +635,97 @@ void MissionFlight::LoopBackOfflineLine() {
         }
     }
     PktBeginFrame();
+}
+
+// ---- online and head-to-head line ------------------------------------------------------
+
+void MissionFlight::SendLine(int first, int second) {
+    const int32_t length = PktEndFrame(first, second, g_gameTick);
+    if (length > 0) {
+        if (sendText) sendText(g_PktWriteCursor.buffer, static_cast<size_t>(length));
+        ++linesSent;
+        ++link.sent;
+        receiver_.lastSentChecksum = static_cast<int32_t>(g_PktLastSentChecksum);
+    }
+}
+
+void MissionFlight::SendOwnFlightLine() {
+    const Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
+    if (!a) return;
+    const int32_t z = static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312);
+    samples.Put(PositionSample{static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z});
+    int32_t speed = 0, angle = 0;
+    if (g_PktMode >= 1) {
+        const int64_t vx = a->velXOut * 128 / 312, vy = a->velYOut * 128 / 312, vz = a->velZOut * 128 / 312;
+        speed = IntRoot(vx * vx + vy * vy + vz * vz) >> g_stepShift;
+        const int64_t flat = IntRoot(vx * vx + vy * vy);
+        int32_t path = 0;
+        if (flat != 0) {
+            const int64_t slope = std::min<int64_t>(std::llabs(vz * 1000 / flat), 0x7FFFFFFF);
+            path = ArcTanTenths(static_cast<int32_t>(slope));
+            if (vz < 0) path = -path;
+        }
+        angle = (path - a->pitch) % 3600;
+        if (angle > 1800) angle -= 3600;
+        if (angle < -1800) angle += 3600;
+        angle = std::clamp(angle, -200, 200);
+    }
+    if (g_PktReservedBlock >= 0) {
+        // The own position goes into the block reserved at the line's head.
+        const int32_t keep = g_PktWriteCursor.pos;
+        g_PktWriteCursor.pos = g_PktReservedBlock;
+        PktPutOwnPosition(a->fineX, a->fineY, z, a->heading, a->bank, a->pitch, speed, angle);
+        g_PktWriteCursor.pos = keep;
+    }
+    SendLine(run_.sequence, g_PktStream.lastReceivedSequence);
+    for (const std::string& w : link.Check()) Say(w);
+    PktBeginFrame();
+    PktReserveHeader();
+}
+
+void MissionFlight::SendPositionSample() {
+    if (run_.flightEndTime == 0 && g_PktWriteCursor.pos > 6) {
+        const Aircraft* a = g_aircraft[0];
+        loopSequence_ = static_cast<int16_t>((loopSequence_ + 1) % 85);
+        if (a)
+            samples.Put(PositionSample{static_cast<uint16_t>(loopSequence_), a->fineX, a->fineY,
+                                       static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312)});
+        SendLine(g_PktStream.lastReceivedSequence, loopSequence_);
+    }
+    PktBeginFrame();
+}
+
+void MissionFlight::SendHeadToHeadState() {
+    const Aircraft* a = g_aircraft[0];
+    PktPutSeparator();
+    if (a && InUse(a)) {
+        const int kind = a->altitudeCoarse < 100 ? 3 : 1;
+        const int32_t vx = (a->velXOut * 128 / 312) >> g_stepShift, vy = (a->velYOut * 128 / 312) >> g_stepShift,
+                      vz = (a->velZOut * 128 / 312) >> g_stepShift;
+        PktPutObjectState(headToHeadPlayer, a->type + 1, a->country, a->fineX, a->fineY,
+                          static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312), a->heading, a->bank,
+                          a->pitch, kind | 4, a->smoking, vx, vy, vz);
+        if (GetPlaneCapabilities(a->type) & kCapTurretObject) PktPutNumber(1, static_cast<uint32_t>(a->stationBase & 0xFFF));
+    }
+    SendPositionSample();
+}
+
+void MissionFlight::BeginEmptyLine() {
+    PktBeginFrame();
+    if (!run_.Modes().local) PktReserveHeader();
+}
+
+void MissionFlight::ReportOwnEnd(int reason) {
+    PktPutKind(0);
+    PktPutByte(reason);
+}
+
+void MissionFlight::DrainReceivedHostData() {
+    if (!readHost) return;
+    uint8_t buf[1024];
+    for (size_t n; (n = readHost(buf, sizeof buf)) > 0;) {
+        receiver_.ReceiveHostBytes(buf, n);
+        if (!run_.Running() || run_.endedThisTick) return;
+    }
+    run_.hostDataWaiting = false;
 }

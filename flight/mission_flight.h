@@ -1,7 +1,9 @@
 // The layers above the simulation wired into a flight's tick: the weapons, the mission's
-// computer groups and their pilots, the score tallies, the player's waypoints, and the
-// offline in-flight line (display records of the nearest aircraft, the sector records,
-// end records) looped back through the stream's line reader.
+// computer groups and their pilots, the score tallies, the player's waypoints, the radio
+// sighting calls and headquarters reports, and the in-flight line: offline the display
+// records of the nearest aircraft, the sector and end records looped back through the
+// stream's line reader; online and head to head the own aircraft's line written and sent,
+// and the host's text fed to the line reader.
 //
 // MissionFlight installs itself as the FlightRun's seams; EnterMissionFlight sets up the
 // groups of the mission in g_pMission / g_pMissionCore for an offline flight.
@@ -14,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/flight_link.h"
 #include "sim/flight_run.h"
 
 struct AIGroup;
@@ -31,13 +34,15 @@ public:
     // put at his group's first waypoint when the plan starts in flight, every aircraft that
     // starts in flight prepared and placed, the player's group given its wingman split.
     void EnterMissionFlight(uint32_t now);
-    // Starts the offline in-flight line (a new flight's stream state and an empty line).
+    // Starts the in-flight line of the flight's mode (a new flight's stream state and an
+    // empty line; online with the own position block reserved).
     void BeginStream();
     // Frees the groups of the flight.
     void LeaveFlight();
 
-    // Offline in-flight line written and read back this flight (lines, display records).
-    int32_t linesLoopedBack = 0;
+    // In-flight lines read this flight (offline: looped back), display records written,
+    // looped-back lines the reader refused.
+    int32_t linesRead = 0;
     int32_t displayRecords = 0;
     int32_t linesRejected = 0;
     // Waypoint reports ("WP %d: course ...") shown when a waypoint is passed.
@@ -46,6 +51,15 @@ public:
     bool skipWaypoint = false;
     // The player's group orders sent through the typed-command path ("FLIGHT,LAND").
     std::function<void(const std::string&)> squadOrder;
+
+    // The own line's way out (the program's network text sender); without one lines are
+    // dropped. The host's waiting text: up to n bytes into buf, the count taken.
+    std::function<void(const char* text, size_t n)> sendText;
+    std::function<size_t(uint8_t* buf, size_t n)> readHost;
+    int16_t headToHeadPlayer = 0;  // the own player number of a head-to-head game
+    PositionSampleRing samples;
+    LinkStatistics link;
+    int32_t linesSent = 0;
 
     // Weapons.
     void FireAntiAircraft(uint32_t now) override;
@@ -70,6 +84,12 @@ public:
     void LoopBackOfflineLine() override;
     void PutEndRecord(int slot, int reason) override;
     void ResetLine() override { BeginStream(); }
+    // Online and head-to-head line.
+    void SendOwnFlightLine() override;
+    void SendHeadToHeadState() override;
+    void BeginEmptyLine() override;
+    void ReportOwnEnd(int reason) override;
+    void DrainReceivedHostData() override;
 
     // What a group has seen and reported (by group id).
     struct GroupWatch {
@@ -92,6 +112,8 @@ public:
 
 private:
     void Say(const std::string& text);
+    void SendLine(int first, int second);
+    void SendPositionSample();
     FlightRun& run_;
     HostLineReceiver receiver_;
     std::unordered_map<uint16_t, GroupWatch> watch_;

@@ -355,7 +355,7 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     r.score = run.score[0];
     r.missionScore = g_missionScore;
     r.ticks = static_cast<int>(now - start);
-    r.linesLoopedBack = flight.linesLoopedBack;
+    r.linesLoopedBack = flight.linesRead;
     r.displayRecords = flight.displayRecords;
     uint64_t h = 1469598103934665603ull;
     for (int slot = 0; slot < g_numAircraft; ++slot) {

@@ -243,7 +243,7 @@ TEST_F(MissionSeamsTest, PatrolLoopsAndReportsCourse) {
 // line back through the stream's reader.
 TEST_F(MissionSeamsTest, OfflineLineLoopsBack) {
     for (int t = 0; t < 10; ++t) run.FlightTick();
-    EXPECT_EQ(flight.linesLoopedBack, 10);
+    EXPECT_EQ(flight.linesRead, 10);
     EXPECT_EQ(flight.linesRejected, 0);
     EXPECT_GT(flight.displayRecords, 0);
 }
