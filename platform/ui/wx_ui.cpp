@@ -26,6 +26,7 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/wx_owner_draw.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::Button: {
+      if (c.spec.style & Style::OwnerDraw) {
+        w = wxui::MakeOwnerDrawButton(parent, h, id, &self->syncing);
+        break;
+      }
       auto* b = new wxButton(parent, wxID_ANY, W(c.text));
       if ((c.spec.style & Style::DefaultButton) || id == IDOK) b->SetDefault();
       b->Bind(wxEVT_BUTTON, [self, dialog, id](wxCommandEvent&) {
@@ -225,6 +230,10 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::ListBox: {
+      if (c.spec.style & Style::OwnerDraw) {
+        w = wxui::MakeOwnerDrawList(parent, h, id, &self->syncing);
+        break;
+      }
       auto* l = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 90));
       l->Bind(wxEVT_LISTBOX, [self, dialog, id](wxCommandEvent& e) {
         if (self->syncing) return;
@@ -385,6 +394,7 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
     }
     const RECT size = MapDialogRect(RECT{0, 0, res.cx, res.cy}, bx, by);
     parent->SetClientSize(size.right, size.bottom);
+    wxui::ApplyControlColours(parent, dlg, 0);
     for (auto& c : cs) Sync(dlg, c.spec.id);
     return;
   }
@@ -481,6 +491,7 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
     addWhole(w, k == Control::Tab);
   }
   parent->SetSizer(root);
+  wxui::ApplyControlColours(parent, dlg, 0);
   for (auto& c : cs) Sync(dlg, c.spec.id);
 }
 
@@ -521,6 +532,10 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
     }
     case Control::Static:
     case Control::Button:
+      if (c->spec.style & Style::OwnerDraw) {
+        w->Refresh();
+        break;
+      }
       if (N(w->GetLabel()) != c->text) {
         w->SetLabel(W(c->text));
         relayout = true;
@@ -535,6 +550,10 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       if (c->check == BST_CHECKED) static_cast<wxRadioButton*>(w)->SetValue(true);
       break;
     case Control::ListBox: {
+      if (c->spec.style & Style::OwnerDraw) {
+        wxui::SyncOwnerDrawList(w, *c);
+        break;
+      }
       auto* l = static_cast<wxListBox*>(w);
       if (!sameItems(l->GetStrings())) l->Set(itemStrings());
       if (c->curSel >= 0) l->SetSelection(c->curSel);
@@ -610,6 +629,7 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       w->Refresh();
       break;
   }
+  wxui::ApplyControlColours(w, dlg, id);
   if (relayout && w->GetParent()) {
     wxWindow* p = w->GetParent();
     w->InvalidateBestSize();
