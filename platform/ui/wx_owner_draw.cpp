@@ -1,6 +1,7 @@
 // wxWidgets headers first: they define macros (TRUE, FALSE) our headers never use.
 #include <wx/wx.h>
 #include <wx/dcclient.h>
+#include <wx/renderer.h>
 #include <wx/vlbox.h>
 
 #include "platform/ui/wx_owner_draw.h"
@@ -86,21 +87,26 @@ class OwnerDrawList : public wxVListBox {
   int m_top = 0;
 };
 
-class OwnerDrawButton : public wxControl {
+// A push button of our own: pressed while the left button is held on it, clicked by a
+// release on it, by the space key, or by a button event sent to it.
+class PushButton : public wxControl {
  public:
-  OwnerDrawButton(wxWindow* parent, HWND dlg, int id, const int* syncing)
+  PushButton(wxWindow* parent, HWND dlg, int id, const int* syncing, const wxString& label = {})
       : wxControl(parent, wxID_ANY, wxDefaultPosition, wxSize(28, 24), wxBORDER_NONE | wxWANTS_CHARS),
         m_dlg(dlg), m_id(id), m_syncing(syncing) {
+    wxControl::SetLabel(label);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
       wxPaintDC dc(this);
-      CDialog* d = DialogOf(m_dlg);
-      const wxSize size = GetClientSize();
-      auto face = d ? ui::PaintOwnerDrawControl(*d, m_id, size.x, size.y, HasFocus(), m_pressed) : nullptr;
-      if (face) Blit(dc, *face, 0, 0);
+      Paint(dc, m_pressed);
     });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
       SetFocus();
+      if (!HasCapture()) CaptureMouse();
+      m_pressed = true;
+      Refresh();
+    });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
       if (!HasCapture()) CaptureMouse();
       m_pressed = true;
       Refresh();
@@ -129,20 +135,68 @@ class OwnerDrawButton : public wxControl {
       if (e.GetKeyCode() == WXK_SPACE) Click();
       else e.Skip();
     });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
   }
   bool AcceptsFocus() const override { return IsEnabled(); }
+  void SetLabel(const wxString& label) override {
+    if (label == GetLabel()) return;
+    wxControl::SetLabel(label);
+    Refresh();
+  }
+
+ protected:
+  virtual void Paint(wxDC& dc, bool pressed) = 0;
+  HWND m_dlg;
+  int m_id;
 
  private:
   void Click() {
-    if (*m_syncing) return;
+    if (*m_syncing || !IsEnabled()) return;
     if (CDialog* d = DialogOf(m_dlg)) ui::input::Click(*d, m_id);
   }
-  HWND m_dlg;
-  int m_id;
   const int* m_syncing;
   bool m_pressed = false;
+};
+
+// The face drawn by the dialog (WM_DRAWITEM), or by the bitmap button attached to it.
+class OwnerDrawButton : public PushButton {
+ public:
+  using PushButton::PushButton;
+
+ protected:
+  void Paint(wxDC& dc, bool pressed) override {
+    CDialog* d = DialogOf(m_dlg);
+    const wxSize size = GetClientSize();
+    auto face = d ? ui::PaintOwnerDrawControl(*d, m_id, size.x, size.y, HasFocus(), pressed) : nullptr;
+    if (face) Blit(dc, *face, 0, 0);
+  }
+};
+
+// The toolkit's button face with its label centred, without the toolkit's padding: a
+// template button too small for that padding still shows its text.
+class CompactButton : public PushButton {
+ public:
+  using PushButton::PushButton;
+
+ protected:
+  void Paint(wxDC& dc, bool pressed) override {
+    const wxRect r = GetClientRect();
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    int flags = 0;
+    if (pressed) flags |= wxCONTROL_PRESSED;
+    if (HasFocus()) flags |= wxCONTROL_FOCUSED;
+    if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
+    wxRendererNative::Get().DrawPushButton(this, dc, r, flags);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(IsEnabled() ? GetForegroundColour()
+                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    wxRect text = r;
+    if (pressed) text.Offset(1, 1);
+    dc.DrawLabel(wxControl::RemoveMnemonics(GetLabel()), text, wxALIGN_CENTRE);
+  }
 };
 
 }  // namespace
@@ -158,6 +212,17 @@ void SyncOwnerDrawList(wxWindow* list, const ControlState& c) {
 wxWindow* MakeOwnerDrawButton(wxWindow* parent, HWND dlg, int id, const int* syncing) {
   return new OwnerDrawButton(parent, dlg, id, syncing);
 }
+
+wxWindow* ReplaceWithCompactButton(wxWindow* button, HWND dlg, int id, const int* syncing) {
+  auto* b = new CompactButton(button->GetParent(), dlg, id, syncing, button->GetLabel());
+  b->SetFont(button->GetFont());
+  b->Enable(button->IsEnabled());
+  b->Show(button->IsShown());
+  button->Destroy();
+  return b;
+}
+
+bool IsPushButton(wxWindow* w) { return dynamic_cast<PushButton*>(w) != nullptr; }
 
 void ApplyControlColours(wxWindow* widget, CDialog& dlg, int id) {
   if (!widget) return;

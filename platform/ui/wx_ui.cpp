@@ -198,7 +198,9 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         w = wxui::MakeOwnerDrawButton(parent, h, id, &self->syncing);
         break;
       }
-      auto* b = new wxButton(parent, wxID_ANY, W(c.text));
+      // A template button keeps its size: it measures its text without the default width.
+      auto* b = new wxButton(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize,
+                             c.spec.w > 0 ? wxBU_EXACTFIT : 0);
       if ((c.spec.style & Style::DefaultButton) || id == IDOK) b->SetDefault();
       b->Bind(wxEVT_BUTTON, [self, dialog, id](wxCommandEvent&) {
         if (self->syncing) return;
@@ -388,6 +390,12 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
       prevRadio = k == Control::RadioButton;
       if (w && c.spec.w > 0) {
         const RECT px = MapDialogRect(RECT{c.spec.x, c.spec.y, c.spec.x + c.spec.w, c.spec.y + c.spec.h}, bx, by);
+        if (dynamic_cast<wxButton*>(w) && w->GetBestSize().x > px.right - px.left) {
+          wxWindow* old = w;
+          w = wxui::ReplaceWithCompactButton(old, dlg.GetSafeHwnd(), c.spec.id, &syncing);
+          for (auto& entry : nat.controls)
+            if (entry.second.widget == old) entry.second.widget = w;
+        }
         w->SetSize(px.left, px.top, px.right - px.left, px.bottom - px.top);
         w->SetMinSize(wxSize(px.right - px.left, px.bottom - px.top));
       }
@@ -1235,7 +1243,7 @@ bool WxUi::Click(CDialog& dlg, int id) {
   } else if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
     r->SetValue(true);
     type = wxEVT_RADIOBUTTON;
-  } else if (!dynamic_cast<wxButton*>(w)) {
+  } else if (!dynamic_cast<wxButton*>(w) && !wxui::IsPushButton(w)) {
     return false;
   }
   wxCommandEvent e(type, w->GetId());

@@ -135,6 +135,14 @@ TEST(WxOwnerDraw, RowsButtonFaceAndColoursAreDrawnByTheDialog) {
   EXPECT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), cleared,
                                    [&](const std::string& p) { return Colours(p)[Px(kSelected)] == 0; }));
   EXPECT_GT(selectedBefore, 0);
+  // The bitmap button takes a click as a button does.
+  bool clicked = false;
+  dlg.BindMessage(WM_COMMAND, [&](WPARAM w, LPARAM) -> LRESULT {
+    clicked = clicked || (LOWORD(w) == kButton && HIWORD(w) == BN_CLICKED);
+    return 0;
+  });
+  EXPECT_TRUE(ui.Click(dlg, kButton));
+  EXPECT_TRUE(clicked);
   dlg.DestroyWindow();
   ui::SetBitmapLoader(nullptr);
 }
