@@ -850,6 +850,15 @@ void WxUi::WindowCreated(CWnd& w) {
   win->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
   win->Bind(wxEVT_RIGHT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONUP); });
   win->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) { mouse(e, WM_MOUSEMOVE); });
+  win->Bind(wxEVT_MOUSEWHEEL, [h, win](wxMouseEvent& e) {
+    // The wheel's turn in 120ths of a notch, the pointer in screen coordinates.
+    const WPARAM keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0) |
+                        (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+    const int delta = e.GetWheelDelta() > 0 ? e.GetWheelRotation() * 120 / e.GetWheelDelta() : 0;
+    const wxPoint sp = win->ClientToScreen(e.GetPosition());
+    SendMessage(h, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<unsigned>(keys), static_cast<unsigned>(delta)),
+                MAKELPARAM(sp.x, sp.y));
+  });
   win->Bind(wxEVT_CHAR, [h](wxKeyEvent& e) {
     int c = e.GetKeyCode();
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
