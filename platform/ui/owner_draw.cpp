@@ -389,10 +389,7 @@ bool CBitmapButton::AutoLoad(int id, CDialog* parent) {
 }
 
 const CBitmap& CBitmapButton::PictureFor(UINT state) const {
-  if ((state & ODS_DISABLED) && m_bitmapDisabled.IsLoaded()) return m_bitmapDisabled;
-  if ((state & ODS_SELECTED) && m_bitmapSel.IsLoaded()) return m_bitmapSel;
-  if ((state & ODS_FOCUS) && m_bitmapFocus.IsLoaded()) return m_bitmapFocus;
-  return m_bitmap;
+  return ui::PictureForState(m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled, state);
 }
 
 void CBitmapButton::DrawItem(DRAWITEMSTRUCT* dis) {
@@ -400,9 +397,99 @@ void CBitmapButton::DrawItem(DRAWITEMSTRUCT* dis) {
   dis->hDC->DrawBitmap(PictureFor(dis->itemState), dis->rcItem.left, dis->rcItem.top);
 }
 
+// ---- CBitmapButtonWnd ----
+
+CBitmapButtonWnd::CBitmapButtonWnd() {
+  BindMessage(WM_PAINT, &CBitmapButtonWnd::OnPaint);
+  BindMessage(WM_LBUTTONDOWN, &CBitmapButtonWnd::OnLButtonDown);
+  BindMessage(WM_LBUTTONDBLCLK, &CBitmapButtonWnd::OnLButtonDown);
+  BindMessage(WM_MOUSEMOVE, &CBitmapButtonWnd::OnMouseMove);
+  BindMessage(WM_LBUTTONUP, &CBitmapButtonWnd::OnLButtonUp);
+}
+
+bool CBitmapButtonWnd::Create(const std::string& caption, const RECT& rect, CWnd* parent, UINT id) {
+  m_id = id;
+  return CreateWnd(parent, caption, rect, true);
+}
+
+bool CBitmapButtonWnd::LoadBitmaps(const std::string& up, const std::string& down, const std::string& focus,
+                                   const std::string& disabled) {
+  m_bitmapSel.LoadBitmap(down);
+  m_bitmapFocus.LoadBitmap(focus);
+  m_bitmapDisabled.LoadBitmap(disabled);
+  const bool ok = m_bitmap.LoadBitmap(up);
+  if (IsWindow()) Invalidate(false);
+  return ok;
+}
+
+bool CBitmapButtonWnd::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
+  auto name = [](UINT id) { return id ? "#" + std::to_string(id) : std::string(); };
+  return LoadBitmaps(name(up), name(down), name(focus), name(disabled));
+}
+
+const CBitmap& CBitmapButtonWnd::CurrentPicture() const {
+  const UINT state = (m_pressed ? ODS_SELECTED : 0) | (IsWindowEnabled() ? 0 : ODS_DISABLED);
+  return ui::PictureForState(m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled, state);
+}
+
+LRESULT CBitmapButtonWnd::OnPaint(WPARAM, LPARAM) {
+  RECT client;
+  GetClientRect(&client);
+  CDC dc(client);
+  dc.FillSolidRect(dc.Area(), RGB(192, 192, 192));
+  dc.DrawBitmap(CurrentPicture(), 0, 0);
+  const ui::ImageView view = dc.View();
+  ui::PaintImage(*this, 0, view, RECT{0, 0, view.width, view.height}, 0, 0);
+  return 0;
+}
+
+bool CBitmapButtonWnd::Inside(LPARAM l) const {
+  RECT client;
+  GetClientRect(&client);
+  const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+  return x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+}
+
+LRESULT CBitmapButtonWnd::OnLButtonDown(WPARAM, LPARAM) {
+  if (!IsWindowEnabled()) return 0;
+  m_tracking = true;
+  m_pressed = true;
+  SetCapture();
+  Invalidate(false);
+  return 0;
+}
+
+LRESULT CBitmapButtonWnd::OnMouseMove(WPARAM, LPARAM l) {
+  if (!m_tracking) return 0;
+  if (Inside(l) != m_pressed) {
+    m_pressed = !m_pressed;
+    Invalidate(false);
+  }
+  return 0;
+}
+
+LRESULT CBitmapButtonWnd::OnLButtonUp(WPARAM, LPARAM l) {
+  if (!m_tracking) return 0;
+  m_tracking = false;
+  m_pressed = false;
+  if (GetCapture() == this) ReleaseCapture();
+  Invalidate(false);
+  if (Inside(l) && IsWindowEnabled() && GetParent())
+    GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, BN_CLICKED), static_cast<LPARAM>(m_hWnd));
+  return 0;
+}
+
 // ---- painting ----
 
 namespace ui {
+
+const CBitmap& PictureForState(const CBitmap& up, const CBitmap& down, const CBitmap& focus, const CBitmap& disabled,
+                               UINT state) {
+  if ((state & ODS_DISABLED) && disabled.IsLoaded()) return disabled;
+  if ((state & ODS_SELECTED) && down.IsLoaded()) return down;
+  if ((state & ODS_FOCUS) && focus.IsLoaded()) return focus;
+  return up;
+}
 
 void SetBitmapLoader(BitmapLoader loader) { Loader() = std::move(loader); }
 

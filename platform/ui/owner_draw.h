@@ -170,7 +170,41 @@ class CBitmapButton : public CButton {
   CBitmap m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled;
 };
 
+// A bitmap button that is a child window of its own, for windows that are not dialogs (a
+// view's buttons): the same four pictures, drawn at its top left over the button face; a
+// left click released on it sends WM_COMMAND (its id, BN_CLICKED) to its parent. A
+// disabled button shows its disabled picture and takes no clicks.
+class CBitmapButtonWnd : public CWnd {
+ public:
+  CBitmapButtonWnd();
+  bool Create(const std::string& caption, const RECT& rect, CWnd* parent, UINT id);
+  bool LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);
+  bool LoadBitmaps(const std::string& up, const std::string& down = {}, const std::string& focus = {},
+                   const std::string& disabled = {});
+  UINT GetDlgCtrlID() const { return m_id; }
+  bool IsPressed() const { return m_pressed; }
+  // The picture shown now.
+  const CBitmap& CurrentPicture() const;
+
+  CBitmap m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled;
+
+ private:
+  LRESULT OnPaint(WPARAM, LPARAM);
+  LRESULT OnLButtonDown(WPARAM, LPARAM);
+  LRESULT OnMouseMove(WPARAM, LPARAM);
+  LRESULT OnLButtonUp(WPARAM, LPARAM);
+  bool Inside(LPARAM l) const;
+  UINT m_id = 0;
+  bool m_pressed = false;
+  bool m_tracking = false;
+};
+
 namespace ui {
+
+// The picture of a set of four (up, down, focused, disabled) for a state (ODS_ flags); a
+// missing down, focused or disabled picture gives the up one.
+const CBitmap& PictureForState(const CBitmap& up, const CBitmap& down, const CBitmap& focus, const CBitmap& disabled,
+                               UINT state);
 
 // The pictures of bitmap buttons and CBitmap come from the layer above through this.
 using BitmapLoader = std::function<bool(const std::string& name, CBitmap& out)>;

@@ -307,6 +307,53 @@ TEST(BitmapButton, EitherMayGoFirst) {
   late.reset();
 }
 
+TEST(BitmapButtonWnd, PressedWhileHeldClickedWhenReleasedOnIt) {
+  HeadlessUi ui;
+  LoaderScope loader;
+  Pictures() = {{"#300", RGB(10, 0, 0)}, {"#301", RGB(20, 0, 0)}};
+  CWnd view;
+  std::vector<WPARAM> commands;
+  view.BindMessage(WM_COMMAND, [&](WPARAM w, LPARAM) -> LRESULT {
+    commands.push_back(w);
+    return 0;
+  });
+  ASSERT_TRUE(view.CreateWnd(nullptr, "view", RECT{0, 0, 200, 100}));
+  CBitmapButtonWnd button;
+  ASSERT_TRUE(button.Create("", RECT{100, 50, 128, 70}, &view, 5));
+  ASSERT_TRUE(button.LoadBitmaps(300, 301));
+  EXPECT_EQ(button.CurrentPicture().Pixels()[0], 0x0A0000u);
+  ui.Mouse(button, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON);
+  EXPECT_TRUE(button.IsPressed());
+  EXPECT_EQ(button.CurrentPicture().Pixels()[0], 0x140000u);
+  ui.Mouse(button, WM_MOUSEMOVE, 40, 3, MK_LBUTTON);  // off the button: up again
+  EXPECT_FALSE(button.IsPressed());
+  ui.Mouse(button, WM_MOUSEMOVE, 4, 4, MK_LBUTTON);
+  EXPECT_TRUE(button.IsPressed());
+  ui.Mouse(button, WM_LBUTTONUP, 4, 4);
+  EXPECT_FALSE(button.IsPressed());
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], MAKEWPARAM(5, BN_CLICKED));
+  // Released away from it: no command.
+  ui.Mouse(button, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON);
+  ui.Mouse(button, WM_LBUTTONUP, -5, 3);
+  EXPECT_EQ(commands.size(), 1u);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  // Disabled: no press, no command; the up picture stands in for a missing disabled one.
+  button.EnableWindow(false);
+  ui.Mouse(button, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON);
+  ui.Mouse(button, WM_LBUTTONUP, 3, 3);
+  EXPECT_EQ(commands.size(), 1u);
+  EXPECT_EQ(button.CurrentPicture().Pixels()[0], 0x0A0000u);
+  // Painted: the picture at the top left, the face beside it.
+  ui.ClearPaintedImages();
+  button.SendMessage(WM_PAINT);
+  ASSERT_EQ(ui.PaintedImages().size(), 1u);
+  const auto& painted = ui.PaintedImages()[0];
+  EXPECT_EQ(painted.src.right, 28);
+  EXPECT_EQ(painted.pixels[0] & 0xFFFFFF, 0x0A0000u);
+  EXPECT_EQ(painted.pixels[27] & 0xFFFFFF, 0xC0C0C0u);
+}
+
 TEST(DeviceContext, DrawsInClientCoordinatesOfItsArea) {
   CDC dc(RECT{10, 20, 30, 40});
   dc.FillSolidRect(RECT{0, 0, 15, 25}, RGB(1, 2, 3));

@@ -146,3 +146,25 @@ TEST(WxOwnerDraw, RowsButtonFaceAndColoursAreDrawnByTheDialog) {
   dlg.DestroyWindow();
   ui::SetBitmapLoader(nullptr);
 }
+
+TEST(WxOwnerDraw, BitmapButtonWindowInAViewShowsItsPicture) {
+  WxUi ui;
+  ASSERT_TRUE(ui.IsReady());
+  ui::SetBitmapLoader([](const std::string& name, CBitmap& out) {
+    if (name != "#300") return false;
+    out.SetPixels(28, 20, std::vector<uint32_t>(28 * 20, Px(kUp)));
+    return true;
+  });
+  CWnd view;
+  ASSERT_TRUE(view.CreateWnd(nullptr, "View", RECT{40, 40, 240, 140}));
+  CBitmapButtonWnd button;
+  ASSERT_TRUE(button.Create("", RECT{160, 70, 188, 90}, &view, 5));
+  ASSERT_TRUE(button.LoadBitmaps(300));
+  const std::string shot = CapturePath("ui_bitmap_button_window.png");
+  std::remove(shot.c_str());
+  EXPECT_TRUE(ui.CaptureWindowWhen(view.GetSafeHwnd(), shot,
+                                   [](const std::string& p) { return Colours(p)[Px(kUp)] >= 28 * 20; }));
+  button.DestroyWindow();
+  view.DestroyWindow();
+  ui::SetBitmapLoader(nullptr);
+}
