@@ -461,7 +461,35 @@ CChatEdit::CChatEdit() {
 
 bool CChatEdit::Create(CWnd* parent, const RECT& rect) { return CreateWnd(parent, "", rect, true); }
 
-void CChatEdit::DefKeyDown(UINT) {}
+void CChatEdit::DefKeyDown(UINT key) {
+    // The caret keys of a one-line edit; Delete takes the selection or the next character.
+    const int32_t n = static_cast<int32_t>(m_text.size());
+    switch (key) {
+        case VK_LEFT: {
+            const int32_t at = m_nSelStart != m_nSelEnd ? m_nSelStart : std::max(0, m_nSelStart - 1);
+            SetSel(at, at);
+            break;
+        }
+        case VK_RIGHT: {
+            const int32_t at = m_nSelStart != m_nSelEnd ? m_nSelEnd : std::min(n, m_nSelEnd + 1);
+            SetSel(at, at);
+            break;
+        }
+        case VK_HOME:
+            SetSel(0, 0);
+            break;
+        case VK_END:
+            SetSel(n, n);
+            break;
+        case VK_DELETE:
+            if (m_nSelStart == m_nSelEnd && m_nSelEnd < n) SetSel(m_nSelStart, m_nSelStart + 1);
+            ReplaceSel("");
+            break;
+        default:
+            break;
+    }
+}
+
 void CChatEdit::DefKeyUp(UINT) {}
 
 LRESULT CChatEdit::OnKey(UINT msg, WPARAM w, LPARAM l) {

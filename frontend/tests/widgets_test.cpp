@@ -467,6 +467,38 @@ TEST_F(TextFixture, EntryLine) {
     EXPECT_EQ(view.lines.size(), 4u);
 }
 
+TEST_F(TextFixture, EntryLineCaretKeys) {
+    CChatEdit edit;
+    edit.Create(&parent, RECT{0, 170, 600, 190});
+    struct Case {
+        int32_t selStart, selEnd;
+        UINT key;
+        const char* text;
+        int32_t caret;
+    } cases[] = {
+        {3, 3, VK_LEFT, "abcdef", 2},   {0, 0, VK_LEFT, "abcdef", 0},  {1, 4, VK_LEFT, "abcdef", 1},
+        {3, 3, VK_RIGHT, "abcdef", 4},  {6, 6, VK_RIGHT, "abcdef", 6}, {1, 4, VK_RIGHT, "abcdef", 4},
+        {3, 3, VK_HOME, "abcdef", 0},   {3, 3, VK_END, "abcdef", 6},   {2, 2, VK_DELETE, "abdef", 2},
+        {1, 4, VK_DELETE, "aef", 1},    {6, 6, VK_DELETE, "abcdef", 6}, {2, 2, VK_F1, "abcdef", 2},
+    };
+    for (const Case& c : cases) {
+        edit.SetWindowText("abcdef");
+        edit.SetSel(c.selStart, c.selEnd);
+        edit.DefKeyDown(c.key);
+        int32_t start = 0, end = 0;
+        edit.GetSel(start, end);
+        EXPECT_EQ(edit.GetWindowText(), c.text) << c.key << " at " << c.selStart;
+        EXPECT_EQ(start, c.caret) << c.key << " at " << c.selStart;
+        EXPECT_EQ(end, c.caret) << c.key << " at " << c.selStart;
+    }
+    // Typing goes in at the caret.
+    edit.SetWindowText("abef");
+    edit.SetSel(2, 2);
+    edit.SendMessage(WM_CHAR, 'c');
+    edit.SendMessage(WM_CHAR, 'd');
+    EXPECT_EQ(edit.GetWindowText(), "abcdef");
+}
+
 // The text window as painted: ink in a line's band, the selection's navy, the thumb.
 int32_t CountColour(const gfx::Canvas32& c, gfx::Rgb colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     int32_t n = 0;

@@ -210,8 +210,9 @@ const CBitmap& PictureForState(const CBitmap& up, const CBitmap& down, const CBi
 using BitmapLoader = std::function<bool(const std::string& name, CBitmap& out)>;
 void SetBitmapLoader(BitmapLoader loader);
 
-// The default row height of an owner-drawn list: the dialog font's character height.
-inline constexpr int kDefaultItemHeight = 16;
+// The default row height of an owner-drawn list: the character height of the dialog font
+// (8-point MS Sans Serif).
+inline constexpr int kDefaultItemHeight = 13;
 
 // Sends WM_MEASUREITEM for every owner-drawn list of the dialog (when it is created).
 void MeasureOwnerDrawLists(CDialog& dlg);
