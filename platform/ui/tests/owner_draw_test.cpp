@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -394,3 +395,78 @@ TEST(DeviceContext, OpaqueTextFillsItsBackgroundTransparentDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box of the black ink in the DC (left, top, right, bottom; left -1 when none).
+RECT Ink(const CDC& dc) {
+  RECT box{-1, -1, -1, -1};
+  const RECT& a = dc.Area();
+  for (int y = a.top; y < a.bottom; ++y)
+    for (int x = a.left; x < a.right; ++x) {
+      if (dc.GetPixel(x, y) != RGB(0, 0, 0)) continue;
+      if (box.left < 0 || x < box.left) box.left = x;
+      if (box.top < 0 || y < box.top) box.top = y;
+      box.right = std::max<int32_t>(box.right, x + 1);
+      box.bottom = std::max<int32_t>(box.bottom, y + 1);
+    }
+  return box;
+}
+
+}  // namespace
+
+TEST(DeviceContext, DrawTextPlacesOneLineByItsFlags) {
+  const RECT r{0, 0, 200, 40};
+  struct Case {
+    UINT flags;
+    int minLeft, maxLeft;  // where the ink starts
+    bool centredVertically;
+  } cases[] = {
+      {DT_LEFT | DT_SINGLELINE, 0, 3, false},
+      {DT_CENTER | DT_SINGLELINE, 85, 100, false},
+      {DT_RIGHT | DT_SINGLELINE, 170, 199, false},
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 85, 100, true},
+  };
+  for (const Case& c : cases) {
+    CDC dc(r);
+    dc.SetBkMode(TRANSPARENT);
+    const int h = dc.DrawText("MM", r, c.flags);
+    EXPECT_EQ(h, dc.GetTextHeight());
+    const RECT ink = Ink(dc);
+    EXPECT_GE(ink.left, c.minLeft) << c.flags;
+    EXPECT_LE(ink.left, c.maxLeft) << c.flags;
+    EXPECT_LE(ink.right, r.right) << c.flags;
+    if (c.centredVertically) {
+      EXPECT_GT(ink.top, 8) << c.flags;
+      EXPECT_LT(ink.bottom, 32) << c.flags;
+    } else {
+      EXPECT_LT(ink.top, 8) << c.flags;
+    }
+  }
+  // Text is clipped to its rectangle.
+  CDC dc(r);
+  dc.DrawText("MMMMMMMMMMMMMMMMMMMM", RECT{10, 5, 40, 30}, DT_LEFT | DT_SINGLELINE);
+  const RECT ink = Ink(dc);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 40);
+}
+
+TEST(DeviceContext, PicturesStretchIntoTheirRectangleAndEmptyOnesDrawNothing) {
+  CBitmap two;
+  two.SetPixels(2, 1, {0xFF0000, 0x0000FF});
+  CDC dc(RECT{0, 0, 20, 10});
+  dc.StretchImage(two.View(), RECT{0, 0, 20, 10});
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(9, 9), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(10, 0), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(19, 9), RGB(0, 0, 255));
+  CBitmap bad;
+  bad.SetPixels(3, 3, {1, 2});  // too few pixels: no picture
+  EXPECT_FALSE(bad.IsLoaded());
+  CDC blank(RECT{0, 0, 4, 4});
+  blank.DrawBitmap(bad, 0, 0);
+  blank.StretchImage(two.View(), RECT{3, 3, 3, 8});
+  blank.FillSolidRect(RECT{3, 3, 1, 1}, RGB(1, 1, 1));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(blank.GetPixel(x, y), RGB(255, 255, 255));
+}
