@@ -298,8 +298,8 @@ inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint3
     return t0 | t1 << 8 | t2 << 16 | t3 << 24;
 }
 
-// From a packed texture at the given offsets (of which the multiply-add's low 16 bits are
-// read), or through the row table at (c, r).
+// Four texels of a packed texture at the given offsets (of which the multiply-add's low 16
+// bits are read).
 template <typename T>
 inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
     const uint8_t* b = k.texBase;
@@ -312,6 +312,7 @@ inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
 #endif
 }
 
+// Four texels at (c, r) through the row table.
 template <typename T>
 inline uint32_t FetchRows4(const SpanContext& k, U32x4 c, U32x4 r) {
     const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
