@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/graphics.h>
 #include <wx/notebook.h>
+#include <wx/popupwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
@@ -26,6 +27,7 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/tool_window.h"
 
 namespace {
 
@@ -128,6 +130,7 @@ struct WxUi::Impl {
     std::vector<wxPanel*> pages;
   };
   std::map<HWND, Native> natives;
+  std::vector<HWND> stack;  // the stacking order last applied, top first
   bool ready = false;
   bool ownsWx = false;
   int syncing = 0;
@@ -610,6 +613,16 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       w->Refresh();
       break;
   }
+  if (c->moved) {
+    // Placed by the program: the control leaves any automatic layout.
+    if (wxSizer* sizer = w->GetContainingSizer()) sizer->Detach(w);
+    const wxRect want(c->rect.left, c->rect.top, c->rect.right - c->rect.left, c->rect.bottom - c->rect.top);
+    if (w->GetRect() != want) {
+      w->SetMinSize(wxSize(-1, -1));
+      w->SetSize(want);
+    }
+    relayout = false;
+  }
   if (relayout && w->GetParent()) {
     wxWindow* p = w->GetParent();
     w->InvalidateBestSize();
@@ -717,7 +730,9 @@ void WxUi::WindowCreated(CWnd& w) {
       nat.pages.push_back(panel);
     }
     root->Add(nb, 1, wxEXPAND | wxALL, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // A modeless sheet has no standard buttons: its pages carry their own.
+    auto* row = sheet->HasStandardButtons() ? new wxBoxSizer(wxHORIZONTAL) : nullptr;
+    if (row) {
     row->AddStretchSpacer();
     auto addButton = [&](const char* text, int button) {
       auto* b = new wxButton(d, wxID_ANY, text);
@@ -732,6 +747,7 @@ void WxUi::WindowCreated(CWnd& w) {
     if (sheet->HasApplyButton()) nat.apply = addButton("&Apply", PSBTN_APPLYNOW);
     if (sheet->HasHelpButton()) addButton("Help", PSBTN_HELP);
     root->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    }
     d->SetSizer(root);
     nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [impl, h](wxBookCtrlEvent& e) {
       if (impl->syncing) return;
@@ -749,6 +765,20 @@ void WxUi::WindowCreated(CWnd& w) {
     nat.win = d;
     nat.notebook = nb;
     m->natives[h] = nat;
+    return;
+  }
+  if (auto* dlg = dynamic_cast<CDialog*>(&w); dlg && pw && (dlg->Resource().style & DialogStyle::Child)) {
+    // A child dialog: a control area of its parent window, at the parent's client origin.
+    auto* panel = new wxPanel(pw, wxID_ANY, wxPoint(0, 0));
+    panel->Hide();
+    nat.win = panel;
+    nat.body = panel;
+    m->natives[h] = nat;
+    m->Build(*dlg, panel, m->natives[h]);
+    if (panel->GetSizer()) panel->GetSizer()->SetSizeHints(panel);
+    panel->Fit();
+    const wxSize size = panel->GetSize();
+    w.m_rect = RECT{0, 0, size.x, size.y};
     return;
   }
   if (auto* dlg = dynamic_cast<CDialog*>(&w)) {
@@ -781,7 +811,24 @@ void WxUi::WindowCreated(CWnd& w) {
   wxPoint pos(r.left, r.top);
   wxSize size(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   wxWindow* win = nullptr;
-  if (!pw) {
+  auto* tool = dynamic_cast<CToolWnd*>(&w);
+  if (tool && pw) {
+    // A floating window: over its owner's top-level window, never taking the focus.
+    wxWindow* ownerTop = wxGetTopLevelParent(pw);
+    if (tool->GetKind() == CToolWnd::Kind::Popup) {
+      auto* p = new wxPopupWindow(ownerTop, wxBORDER_NONE);
+      p->SetPosition(pos);
+      p->SetSize(size);
+      win = p;
+    } else {
+      auto* f = new wxFrame(ownerTop, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize,
+                            wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
+                                wxFRAME_NO_TASKBAR);
+      f->SetClientSize(size);
+      f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
+      win = f;
+    }
+  } else if (!pw) {
     auto* f = new wxFrame(nullptr, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize);
     f->SetClientSize(size);
     f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
@@ -849,7 +896,8 @@ void WxUi::WindowCreated(CWnd& w) {
     SendMessage(h, WM_SIZE, 0, MAKELPARAM(e.GetSize().x, e.GetSize().y));
     e.Skip();
   });
-  win->Show(w.m_visible);
+  if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win); tl && tool && w.m_visible) tl->ShowWithoutActivating();
+  else win->Show(w.m_visible);
   nat.win = win;
   m->natives[h] = nat;
 }
@@ -888,8 +936,11 @@ void WxUi::WindowChanged(CWnd& w) {
   bool modalDialog = (dynamic_cast<CDialog*>(&w) && static_cast<CDialog&>(w).IsModal()) ||
                      (dynamic_cast<CPropertySheet*>(&w) && static_cast<CPropertySheet&>(w).IsModal());
   // A modal window is shown by its modal loop.
-  if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
-  if (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w)) {
+  auto* floating = dynamic_cast<wxTopLevelWindow*>(win);
+  if (floating && dynamic_cast<CToolWnd*>(&w) && w.IsWindowVisible() && !win->IsShown()) floating->ShowWithoutActivating();
+  else if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
+  const bool childDialog = dynamic_cast<CDialog*>(&w) && (static_cast<CDialog&>(w).Resource().style & DialogStyle::Child);
+  if (childDialog || (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w))) {
     RECT r = w.m_rect;
     if (r.right > r.left && r.bottom > r.top) {
       if (win->IsTopLevel()) {
@@ -900,6 +951,44 @@ void WxUi::WindowChanged(CWnd& w) {
       }
     }
   }
+}
+
+void WxUi::Restacked(const std::vector<HWND>& topFirst) {
+  if (!m->ready) return;
+  // Everything from the deepest place where the order changed up to the top is raised again,
+  // bottom first. A floating window is mapped anew rather than raised: raising a top-level
+  // window asks for the focus, and a floating window never takes it.
+  size_t changed = 0;
+  bool any = false;
+  for (size_t i = 0; i < topFirst.size(); ++i)
+    if (i >= m->stack.size() || m->stack[i] != topFirst[i]) {
+      changed = i;
+      any = true;
+    }
+  m->stack = topFirst;
+  if (!any) return;
+  for (size_t i = changed + 1; i-- > 0;) {
+    Impl::Native* n = m->Find(topFirst[i]);
+    if (!n || !n->win || !n->win->IsShown()) continue;
+    auto* tl = dynamic_cast<wxTopLevelWindow*>(n->win);
+    if (dynamic_cast<CToolWnd*>(CWnd::FromHandle(topFirst[i]))) {
+      n->win->Hide();
+      if (tl) tl->ShowWithoutActivating();
+      else n->win->Show();
+    } else {
+      n->win->Raise();
+    }
+  }
+}
+
+bool WxUi::ControlRect(const CDialog& dlg, int id, RECT* r) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!m->ready || !n) return false;
+  auto it = n->controls.find(id);
+  if (it == n->controls.end() || !it->second.widget) return false;
+  const wxRect g = it->second.widget->GetRect();
+  *r = RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+  return true;
 }
 
 void WxUi::Invalidate(CWnd& w) {
