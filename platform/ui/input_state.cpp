@@ -49,7 +49,7 @@ POINT ClientOrigin(const CWnd& w) {
     o.x += p->m_rect.left;
     o.y += p->m_rect.top;
     // A floating window's rectangle is on the screen already, not in its owner's client area.
-    if (dynamic_cast<const CToolWnd*>(p)) break;
+    if (ui::IsFloating(p)) break;
   }
   return o;
 }

@@ -22,9 +22,13 @@ void Prune() {
   if (g_active && !ui::detail::Find(g_active)) g_active = 0;
 }
 
-bool FloatsOver(CWnd* w, CWnd* top) {
-  auto* t = dynamic_cast<CToolWnd*>(w);
-  return t && t->GetOwner() && ui::TopLevelOf(t->GetOwner()) == top;
+bool FloatsOver(CWnd* w, CWnd* top) { return ui::IsFloating(w) && ui::TopLevelOf(w->GetParent()) == top; }
+
+// The window a floating window finally floats over.
+CWnd* RootOf(CWnd* w) {
+  CWnd* top = ui::TopLevelOf(w);
+  while (ui::IsFloating(top)) top = ui::TopLevelOf(top->GetParent());
+  return top;
 }
 
 // Moves h to the top, then the windows that float over it (and theirs) above it.
@@ -55,8 +59,10 @@ CWnd* TopLevelOf(CWnd* w) {
   return w;
 }
 
+bool IsFloating(const CWnd* w) { return w && w->GetParent() && dynamic_cast<const CToolWnd*>(w); }
+
 bool IsTopLevel(const CWnd& w) {
-  if (!w.GetParent() || dynamic_cast<const CToolWnd*>(&w) || dynamic_cast<const CPropertySheet*>(&w)) return true;
+  if (!w.GetParent() || IsFloating(&w) || dynamic_cast<const CPropertySheet*>(&w)) return true;
   // A dialog is a window of its own on the screen, unless it is a page or a child dialog.
   auto* d = dynamic_cast<const CDialog*>(&w);
   return d && !dynamic_cast<const CPropertyPage*>(d) && !(d->Resource().style & DialogStyle::Child);
@@ -73,8 +79,7 @@ HWND GetActiveWindow() {
 }
 
 void ActivateWindow(CWnd& w) {
-  CWnd* top = TopLevelOf(&w);
-  while (auto* t = dynamic_cast<CToolWnd*>(top)) top = TopLevelOf(t->GetOwner());
+  CWnd* top = RootOf(&w);
   if (!top || !top->GetSafeHwnd()) return;
   g_active = top->GetSafeHwnd();
   detail::RaiseWindow(*top);
@@ -92,8 +97,7 @@ void WindowRegistered(CWnd& w) {
 void RaiseWindow(CWnd& w) {
   Prune();
   // A floating window comes up with the window it floats over, never apart from it.
-  CWnd* top = TopLevelOf(&w);
-  while (auto* t = dynamic_cast<CToolWnd*>(top)) top = TopLevelOf(t->GetOwner());
+  CWnd* top = RootOf(&w);
   if (!top || !top->GetSafeHwnd()) return;
   Raise(top->GetSafeHwnd());
   GetBackend().Restacked(Stack());

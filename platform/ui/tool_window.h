@@ -37,6 +37,8 @@ namespace ui {
 CWnd* TopLevelOf(CWnd* w);
 // True for a window whose rectangle is in screen coordinates (a top-level or floating one).
 bool IsTopLevel(const CWnd& w);
+// True for a floating window: a CToolWnd created over an owner.
+bool IsFloating(const CWnd* w);
 // The top-level windows from the topmost down, shown or not.
 std::vector<HWND> GetZOrder();
 // The active top-level window (0: none).

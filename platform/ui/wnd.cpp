@@ -372,7 +372,7 @@ bool CWnd::ShowWindow(int cmd) {
     ui::GetBackend().WindowChanged(*this);
     // Showing a top-level window activates it, unless asked not to; a floating window
     // never takes the activation (ActivateWindow hands it to the owner).
-    if (m_visible && cmd != SW_SHOWNOACTIVATE && ui::IsTopLevel(*this) && !dynamic_cast<CToolWnd*>(this))
+    if (m_visible && cmd != SW_SHOWNOACTIVATE && ui::IsTopLevel(*this) && !ui::IsFloating(this))
       ui::ActivateWindow(*this);
   }
   return was;
@@ -409,7 +409,8 @@ void CWnd::Invalidate(bool) {
   if (m_hWnd) ui::GetBackend().Invalidate(*this);
 }
 void CWnd::BringWindowToTop() {
-  if (m_hWnd && ui::IsTopLevel(*this)) ui::detail::RaiseWindow(*this);
+  // A top-level window is activated, which brings it to the top with its floating windows.
+  if (m_hWnd && ui::IsTopLevel(*this)) ui::ActivateWindow(*this);
   if (m_hWnd) ui::GetBackend().WindowChanged(*this);
 }
 

@@ -13,6 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "platform/ui/wx_ui.h"
@@ -811,7 +812,7 @@ void WxUi::WindowCreated(CWnd& w) {
   wxPoint pos(r.left, r.top);
   wxSize size(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   wxWindow* win = nullptr;
-  auto* tool = dynamic_cast<CToolWnd*>(&w);
+  auto* tool = ui::IsFloating(&w) ? static_cast<CToolWnd*>(&w) : nullptr;
   if (tool && pw) {
     // A floating window: over its owner's top-level window, never taking the focus.
     wxWindow* ownerTop = wxGetTopLevelParent(pw);
@@ -937,7 +938,7 @@ void WxUi::WindowChanged(CWnd& w) {
                      (dynamic_cast<CPropertySheet*>(&w) && static_cast<CPropertySheet&>(w).IsModal());
   // A modal window is shown by its modal loop.
   auto* floating = dynamic_cast<wxTopLevelWindow*>(win);
-  if (floating && dynamic_cast<CToolWnd*>(&w) && w.IsWindowVisible() && !win->IsShown()) floating->ShowWithoutActivating();
+  if (floating && ui::IsFloating(&w) && w.IsWindowVisible() && !win->IsShown()) floating->ShowWithoutActivating();
   else if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
   const bool childDialog = dynamic_cast<CDialog*>(&w) && (static_cast<CDialog&>(w).Resource().style & DialogStyle::Child);
   if (childDialog || (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w))) {
@@ -971,7 +972,7 @@ void WxUi::Restacked(const std::vector<HWND>& topFirst) {
     Impl::Native* n = m->Find(topFirst[i]);
     if (!n || !n->win || !n->win->IsShown()) continue;
     auto* tl = dynamic_cast<wxTopLevelWindow*>(n->win);
-    if (dynamic_cast<CToolWnd*>(CWnd::FromHandle(topFirst[i]))) {
+    if (ui::IsFloating(CWnd::FromHandle(topFirst[i]))) {
       n->win->Hide();
       if (tl) tl->ShowWithoutActivating();
       else n->win->Show();
@@ -1417,4 +1418,34 @@ bool WxUi::ImageHasContent(const std::string& pngPath) {
   for (size_t i = 1; i < n; ++i)
     if (d[i * 3] != d[0] || d[i * 3 + 1] != d[1] || d[i * 3 + 2] != d[2]) return true;
   return false;
+}
+
+bool WxUi::MouseMoveTo(int screenX, int screenY) {
+  if (!m->ready) return false;
+  wxUIActionSimulator sim;
+  const bool ok = sim.MouseMove(screenX, screenY);
+  Process(60);
+  return ok;
+}
+
+bool WxUi::MouseButton(bool down) {
+  if (!m->ready) return false;
+  wxUIActionSimulator sim;
+  const bool ok = down ? sim.MouseDown() : sim.MouseUp();
+  Process(60);
+  return ok;
+}
+
+std::vector<std::string> WxUi::ButtonLabels(HWND hwnd) {
+  std::vector<std::string> labels;
+  Impl::Native* n = m->Find(hwnd);
+  if (!n || !n->win) return labels;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* c : w->GetChildren()) {
+      if (auto* b = dynamic_cast<wxButton*>(c)) labels.push_back(N(b->GetLabel()));
+      walk(c);
+    }
+  };
+  walk(n->win);
+  return labels;
 }
