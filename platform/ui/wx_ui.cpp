@@ -13,7 +13,6 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/treectrl.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "platform/ui/wx_ui.h"
@@ -29,6 +28,12 @@
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/tool_window.h"
+
+namespace ui::x11 {
+void OpenPointerConnection();
+bool FakePointerMove(int screenX, int screenY);
+bool FakePointerButton(int button, bool down);
+}  // namespace ui::x11
 
 namespace {
 
@@ -672,6 +677,7 @@ WxUi::WxUi(int argc, char** argv) : m(std::make_unique<Impl>()) {
     m->ready = true;
   }
   if (m->ready) {
+    ui::x11::OpenPointerConnection();
     wxInitAllImageHandlers();
     wxTheApp->Bind(wxEVT_IDLE, &Impl::OnIdle, m.get());
   }
@@ -1422,16 +1428,14 @@ bool WxUi::ImageHasContent(const std::string& pngPath) {
 
 bool WxUi::MouseMoveTo(int screenX, int screenY) {
   if (!m->ready) return false;
-  wxUIActionSimulator sim;
-  const bool ok = sim.MouseMove(screenX, screenY);
+  const bool ok = ui::x11::FakePointerMove(screenX, screenY);
   Process(60);
   return ok;
 }
 
 bool WxUi::MouseButton(bool down) {
   if (!m->ready) return false;
-  wxUIActionSimulator sim;
-  const bool ok = down ? sim.MouseDown() : sim.MouseUp();
+  const bool ok = ui::x11::FakePointerButton(1, down);
   Process(60);
   return ok;
 }
