@@ -1,8 +1,9 @@
 // A test room with each room widget, driven by the real pointer through the X server: the
 // pointer rests on a hot spot until its label shows, clicks it, sorts the grid with the
 // column buttons above it (the grid box's own title line is not clickable; a room sorts by
-// buttons of its own and refills), and drags a column border of the grid. The room is
-// captured and compared with the reference picture a person looked at.
+// buttons of its own and refills), and drags a column border of the grid. The screen over
+// the room, label included, is captured and compared with the reference picture a person
+// looked at.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -20,6 +21,7 @@
 #include "frontend/text_window.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_ui.h"
+#include "screen_capture.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {
@@ -139,6 +141,8 @@ std::string FirstField(CGridBox& grid, int row) {
 TEST(WidgetsMouseRun, HoverClickSortAndDragWithTheRealPointer) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
+    const char* display = std::getenv("DISPLAY");
+    const std::string displayName = display ? display : "";
     testsupport::CoreSandbox box;
     // The grid list measures its characters from the front end's scale; another room may
     // have set it.
@@ -205,7 +209,13 @@ TEST(WidgetsMouseRun, HoverClickSortAndDragWithTheRealPointer) {
     EXPECT_EQ(spot.GetTooltip()->GetText(), "Leave the room");
 
     const std::string shot = CapturePath("widgets_mouse_room.png");
-    ASSERT_TRUE(ui.CaptureWindowWhen(room.GetSafeHwnd(), shot, WxUi::ImageHasContent));
+    // The screen over the room: the label floats in a window of its own above it.
+    POINT origin{0, 0};
+    room.ClientToScreen(&origin);
+    RECT client;
+    room.GetClientRect(&client);
+    ui.Process(200);
+    ASSERT_TRUE(CaptureScreenRect(displayName, origin.x, origin.y, client.right, client.bottom, shot));
     {
         Png got(shot), want(ReferencePath("widgets_mouse_room.png"));
         ASSERT_TRUE(got.Ok());
