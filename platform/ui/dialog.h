@@ -63,6 +63,9 @@ inline constexpr uint32_t Hidden = 1u << 1;         // a modeless dialog created
 // A child dialog: a control area inside its parent window (a view), placed in the parent's
 // client coordinates at (0, 0) and moved with MoveWindow; it has no frame or caption.
 inline constexpr uint32_t Child = 1u << 2;
+// A tool window: a small-captioned dialog floating over its parent (see tool_window.h): it
+// never takes the focus and comes up whenever its parent does.
+inline constexpr uint32_t Tool = 1u << 3;
 }  // namespace DialogStyle
 
 struct ControlSpec {

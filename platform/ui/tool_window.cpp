@@ -59,7 +59,12 @@ CWnd* TopLevelOf(CWnd* w) {
   return w;
 }
 
-bool IsFloating(const CWnd* w) { return w && w->GetParent() && dynamic_cast<const CToolWnd*>(w); }
+bool IsFloating(const CWnd* w) {
+  if (!w || !w->GetParent()) return false;
+  if (dynamic_cast<const CToolWnd*>(w)) return true;
+  auto* d = dynamic_cast<const CDialog*>(w);
+  return d && (d->Resource().style & DialogStyle::Tool) != 0;
+}
 
 bool IsTopLevel(const CWnd& w) {
   if (!w.GetParent() || IsFloating(&w) || dynamic_cast<const CPropertySheet*>(&w)) return true;

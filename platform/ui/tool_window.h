@@ -1,5 +1,6 @@
 // Windows that float over the window that owns them: tool windows (a small caption, as a
-// palette has) and popups (no frame at all, as a drag frame or a label has).
+// palette has) and popups (no frame at all, as a drag frame or a label has). A dialog
+// floats the same way when its resource has DialogStyle::Tool.
 //
 // A floating window is a top-level window whose owner is another window (any window: its
 // top-level window is the one it floats over). It never takes the focus: showing it, or
@@ -37,7 +38,8 @@ namespace ui {
 CWnd* TopLevelOf(CWnd* w);
 // True for a window whose rectangle is in screen coordinates (a top-level or floating one).
 bool IsTopLevel(const CWnd& w);
-// True for a floating window: a CToolWnd created over an owner.
+// True for a floating window: a CToolWnd created over an owner, or a dialog of the tool
+// style with a parent.
 bool IsFloating(const CWnd* w);
 // The top-level windows from the topmost down, shown or not.
 std::vector<HWND> GetZOrder();

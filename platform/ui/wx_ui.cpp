@@ -789,7 +789,11 @@ void WxUi::WindowCreated(CWnd& w) {
     return;
   }
   if (auto* dlg = dynamic_cast<CDialog*>(&w)) {
-    auto* d = new wxDialog(pw, wxID_ANY, W(dlg->GetWindowText()));
+    // A tool dialog floats over its parent's top-level window with a small caption.
+    const bool floating = ui::IsFloating(&w);
+    auto* d = floating ? new wxDialog(wxGetTopLevelParent(pw), wxID_ANY, W(dlg->GetWindowText()), wxDefaultPosition,
+                                      wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT)
+                       : new wxDialog(pw, wxID_ANY, W(dlg->GetWindowText()));
     nat.win = d;
     nat.body = d;
     m->natives[h] = nat;
