@@ -108,5 +108,13 @@ void RaiseWindow(CWnd& w) {
   GetBackend().Restacked(Stack());
 }
 
+void NoteActivated(CWnd& w) {
+  Prune();
+  CWnd* top = RootOf(&w);
+  if (!top || !top->GetSafeHwnd()) return;
+  g_active = top->GetSafeHwnd();
+  Raise(top->GetSafeHwnd());
+}
+
 }  // namespace detail
 }  // namespace ui

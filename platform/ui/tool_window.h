@@ -56,6 +56,9 @@ void WindowRegistered(CWnd& w);
 // Brings the top-level window of w to the top, its floating windows just above it, and
 // tells the back end the new order.
 void RaiseWindow(CWnd& w);
+// The back end saw the user (or the window manager) activate w: the active window and the
+// order follow, and the back end is not told again (it is the one that knows).
+void NoteActivated(CWnd& w);
 }  // namespace detail
 
 }  // namespace ui

@@ -907,6 +907,15 @@ void WxUi::WindowCreated(CWnd& w) {
     SendMessage(h, WM_SIZE, 0, MAKELPARAM(e.GetSize().x, e.GetSize().y));
     e.Skip();
   });
+  if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win)) {
+    // The user activates a window (a click, the window manager): the layer's active window
+    // and order follow; a floating window counts as its owner. Nothing is raised from here:
+    // raising asks for the focus, which would answer with another activation.
+    tl->Bind(wxEVT_ACTIVATE, [h](wxActivateEvent& e) {
+      if (CWnd* cw = e.GetActive() ? CWnd::FromHandle(h) : nullptr) ui::detail::NoteActivated(*cw);
+      e.Skip();
+    });
+  }
   if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win); tl && tool && w.m_visible) tl->ShowWithoutActivating();
   else win->Show(w.m_visible);
   nat.win = win;

@@ -101,3 +101,16 @@ TEST(ToolWindow, NeedsAnOwner) {
   EXPECT_TRUE(t.CreateTool(CToolWnd::Kind::Tool, &owner, "P", RECT{0, 0, 10, 10}));
   EXPECT_FALSE(t.CreateTool(CToolWnd::Kind::Tool, &owner, "P", RECT{0, 0, 10, 10}));
 }
+
+TEST(ToolWindow, AnActivationSeenByTheBackEndMovesTheModelOnly) {
+  HeadlessUi ui;
+  CWnd owner, other;
+  ASSERT_TRUE(owner.CreateWnd(nullptr, "Room", RECT{0, 0, 640, 480}));
+  CToolWnd palette;
+  ASSERT_TRUE(palette.CreateTool(CToolWnd::Kind::Tool, &owner, "P", RECT{0, 0, 50, 50}));
+  ASSERT_TRUE(other.CreateWnd(nullptr, "Other", RECT{0, 0, 100, 100}));
+  // The window manager activated the palette: the owner is the active one, both on top.
+  ui::detail::NoteActivated(palette);
+  EXPECT_EQ(ui::GetActiveWindow(), owner.GetSafeHwnd());
+  EXPECT_EQ(ui::GetZOrder(), Handles({&palette, &owner, &other}));
+}
