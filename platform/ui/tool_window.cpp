@@ -10,9 +10,10 @@
 namespace {
 
 // Top first. Handles are never reused, so a handle of a window that is gone is only dropped.
+// Never destroyed: program-wide windows may still come and go while the program exits.
 std::vector<HWND>& Stack() {
-  static std::vector<HWND> s;
-  return s;
+  static auto* s = new std::vector<HWND>;
+  return *s;
 }
 HWND g_active = 0;
 
