@@ -59,8 +59,9 @@ class Backend {
   virtual void ControlChanged(CDialog&, int /*id*/) {}
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}
-  // The stacking order of the top-level windows changed (top first).
-  virtual void Restacked(const std::vector<HWND>& /*topFirst*/) {}
+  // The stacking order of the top-level windows changed (top first): the first `raised`
+  // of them were brought up, in that order, over the others.
+  virtual void Restacked(const std::vector<HWND>& /*topFirst*/, size_t /*raised*/) {}
   virtual void* NativeHandle(const CWnd&) { return nullptr; }
   // Where a dialog's control sits now, in the dialog's client coordinates; false when the
   // back end does not place controls itself.

@@ -106,7 +106,9 @@ void RaiseWindow(CWnd& w) {
   CWnd* top = RootOf(&w);
   if (!top || !top->GetSafeHwnd()) return;
   Raise(top->GetSafeHwnd());
-  GetBackend().Restacked(Stack());
+  const auto& s = Stack();
+  const size_t raised = static_cast<size_t>(std::find(s.begin(), s.end(), top->GetSafeHwnd()) - s.begin()) + 1;
+  GetBackend().Restacked(s, std::min(raised, s.size()));
 }
 
 void NoteActivated(CWnd& w) {

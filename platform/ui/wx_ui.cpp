@@ -1010,21 +1010,15 @@ void WxUi::WindowChanged(CWnd& w) {
   }
 }
 
-void WxUi::Restacked(const std::vector<HWND>& topFirst) {
+void WxUi::Restacked(const std::vector<HWND>& topFirst, size_t raised) {
   if (!m->ready) return;
-  // Everything from the deepest place where the order changed up to the top is raised again,
-  // bottom first. A floating window is mapped anew rather than raised: raising a top-level
-  // window asks for the focus, and a floating window never takes it.
-  size_t changed = 0;
-  bool any = false;
-  for (size_t i = 0; i < topFirst.size(); ++i)
-    if (i >= m->stack.size() || m->stack[i] != topFirst[i]) {
-      changed = i;
-      any = true;
-    }
+  const bool same = m->stack == topFirst;
   m->stack = topFirst;
-  if (!any) return;
-  for (size_t i = changed + 1; i-- > 0;) {
+  if (same) return;
+  // The windows brought up are raised again, bottom first. A floating window is mapped anew
+  // rather than raised: raising a top-level window asks for the focus, which a floating
+  // window never takes, and without a window manager nothing else keeps it above its owner.
+  for (size_t i = std::min(raised, topFirst.size()); i-- > 0;) {
     Impl::Native* n = m->Find(topFirst[i]);
     if (!n || !n->win || !n->win->IsShown()) continue;
     auto* tl = dynamic_cast<wxTopLevelWindow*>(n->win);

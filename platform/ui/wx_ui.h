@@ -64,7 +64,7 @@ class WxUi : public ui::Backend {
   void ControlChanged(CDialog&, int id) override;
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
-  void Restacked(const std::vector<HWND>& topFirst) override;
+  void Restacked(const std::vector<HWND>& topFirst, size_t raised) override;
   bool ControlRect(const CDialog&, int id, RECT*) override;
   void* NativeHandle(const CWnd&) override;
   void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;

@@ -114,3 +114,25 @@ TEST(ToolWindow, AnActivationSeenByTheBackEndMovesTheModelOnly) {
   EXPECT_EQ(ui::GetActiveWindow(), owner.GetSafeHwnd());
   EXPECT_EQ(ui::GetZOrder(), Handles({&palette, &owner, &other}));
 }
+
+TEST(ToolWindow, TheBackEndHearsWhichWindowsCameUp) {
+  struct Recording : HeadlessUi {
+    std::vector<HWND> order;
+    size_t raised = 0;
+    void Restacked(const std::vector<HWND>& topFirst, size_t n) override {
+      order = topFirst;
+      raised = n;
+    }
+  } ui;
+  CWnd owner, other;
+  ASSERT_TRUE(owner.CreateWnd(nullptr, "Room", RECT{0, 0, 640, 480}));
+  CToolWnd palette;
+  ASSERT_TRUE(palette.CreateTool(CToolWnd::Kind::Tool, &owner, "P", RECT{0, 0, 50, 50}));
+  ASSERT_TRUE(other.CreateWnd(nullptr, "Other", RECT{0, 0, 100, 100}));
+  owner.BringWindowToTop();
+  // The owner and its palette came up; the other window did not move for them.
+  EXPECT_EQ(ui.order, Handles({&palette, &owner, &other}));
+  EXPECT_EQ(ui.raised, 2u);
+  other.BringWindowToTop();
+  EXPECT_EQ(ui.raised, 1u);
+}
