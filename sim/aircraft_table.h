@@ -176,11 +176,11 @@ struct PilotData {
     char callSign[6];            // five characters and the terminator
 
     // Sensing, attacks and gunnery of the computer pilots.
-    int8_t side;                 // pattern point, escort side or break side counter
+    int16_t side;                // pattern point, escort side or break side counter
     int16_t lastRelBearing;      // relBearing kept by the tail check
     int16_t leadTime;            // last lead time of the gun solution, ticks
     int16_t breakSide;           // 0 none, 1 or 2: side of the break turn
-    int16_t sampleDistance, prevSampleDistance;  // goalDistance at the last two 5 s samples
+    int32_t sampleDistance, prevSampleDistance;  // goalDistance at the last two 5 s samples
     uint32_t sampleTime, prevSampleTime;         // their ticks
     int32_t ownEnergy, targetEnergy;  // specific energies
     int32_t energyGap;                // (target - own) x 100 / own, 1000 when own is 0

@@ -79,7 +79,7 @@ void Steer(Aircraft& a, PilotData& p) {
     if (now - p.sampleTime > 300) {
         p.prevSampleDistance = p.sampleDistance;
         p.prevSampleTime = p.sampleTime;
-        p.sampleDistance = static_cast<int16_t>(p.goalDistance < 32767 ? p.goalDistance : 32767);
+        p.sampleDistance = p.goalDistance;
         p.sampleTime = now;
     }
     int32_t b = p.goalHeading;

@@ -560,7 +560,7 @@ bool EscortPoint(Aircraft& a, PilotData& p, int target, bool keepSide) {
     for (double& v : rel) v = v * 24.0 / 39.0;
     const double relX = Dot(F, rel), relY = Dot(S, rel);
     if (!keepSide) {
-        p.side = static_cast<int8_t>((p.side + 1) & 1);
+        p.side = static_cast<int16_t>((p.side + 1) & 1);
     } else {
         // The own lateral offset from the escorted aircraft is -relY.
         p.side = std::fabs(-relY - L) < std::fabs(-relY + L) ? 1 : 0;

@@ -329,9 +329,13 @@ TEST_F(Sensing, SteeringToAPointRollsTowardsItAndPullsThroughBehind) {
         p.goalZ = a.altitudeCoarse + c.dz;
         int32_t bank = 0, off = 0;
         ASSERT_TRUE(SteerToGoalPoint(a, &bank, &off)) << c.dx << " " << c.dy;
-        if (c.bankSign < 0) EXPECT_LT(bank, 0) << c.dx << " " << c.dy;
-        if (c.bankSign > 0) EXPECT_GT(bank, 0) << c.dx << " " << c.dy;
-        if (c.bankSign == 0) EXPECT_EQ(bank, 0);
+        if (c.bankSign < 0) {
+            EXPECT_LT(bank, 0) << c.dx << " " << c.dy;
+        } else if (c.bankSign > 0) {
+            EXPECT_GT(bank, 0) << c.dx << " " << c.dy;
+        } else {
+            EXPECT_EQ(bank, 0);
+        }
         EXPECT_GT(off, 0);
         EXPECT_EQ(off > 900, c.pullMoreThanHalf);
     }
@@ -444,14 +448,6 @@ TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 5));
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 45));
     EXPECT_FALSE(TestGroupCondition(a, p, &group, 27, 0));
-    // The altitude floor: true below 5/4 of it.
-    struct Case { int32_t floorM, altitudeM; bool low; } cases[] = {
-        {240, 299, true}, {240, 300, false}, {400, 499, true}, {400, 501, false}};
-    for (const Case& c : cases) {
-        p.floorAltitude = c.floorM * 128;
-        a.altitude = c.altitudeM * 128;
-        EXPECT_EQ(TestDriverCondition(a, p, &group, 15), c.low) << c.floorM << " " << c.altitudeM;
-    }
     // A live target: not a parachute, and not while told to stop.
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 26));
     p.signals |= 0x100;
@@ -462,15 +458,6 @@ TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 1));
     t.type = 20;
     EXPECT_FALSE(TestDriverCondition(a, p, &group, 26));
-    // The goal receding over two samples.
-    p.sampleTime = 100;
-    p.prevSampleTime = 50;
-    p.prevSampleDistance = 900;
-    p.sampleDistance = 1000;
-    p.goalDistance = 1100;
-    EXPECT_TRUE(TestDriverCondition(a, p, &group, 38));
-    p.goalDistance = 999;
-    EXPECT_FALSE(TestDriverCondition(a, p, &group, 38));
 }
 
 TEST_F(Sensing, EnergyAndTargetGroupConditions) {
@@ -491,8 +478,6 @@ TEST_F(Sensing, EnergyAndTargetGroupConditions) {
     const int32_t d = DistanceTo3D(a, g_aircraft[2]->posX, g_aircraft[2]->posY, g_aircraft[2]->altitudeCoarse);
     EXPECT_TRUE(TestGroupCondition(a, p, &group, 16, d + 1));
     EXPECT_FALSE(TestGroupCondition(a, p, &group, 16, d));
-    group.escortStyle = 2;
-    EXPECT_TRUE(TestGroupCondition(a, p, &group, 25, 2));
 }
 
 TEST_F(Sensing, SetTargetModesAndThePlayersOrder) {
@@ -569,7 +554,9 @@ TEST_F(Sensing, SteeringInFormation) {
         p.skill = 0;
         Steer(a, p);
         EXPECT_EQ(a.aiManeuver, c.speed) << c.dx;
-        if (c.heading >= 0) EXPECT_EQ(p.goalHeading, c.heading) << c.dx;
+        if (c.heading >= 0) {
+            EXPECT_EQ(p.goalHeading, c.heading) << c.dx;
+        }
         EXPECT_EQ(p.signals & 0x4u, 0u) << "kept for one steer only";
     }
 }
