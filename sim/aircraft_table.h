@@ -187,8 +187,6 @@ struct PilotData {
     int32_t velSampleTime;            // tick of the target velocity sample
     int32_t velSampleX, velSampleY, velSampleZ;  // that sample (world units per second)
     int16_t velSampleSlot;            // the target it was taken of
-    int16_t formHeading, formPath, formSpeed;  // the leader's heading, path angle and speed
-                                               // a member keeping formation flies
     int16_t avoidTurn;                // last terrain-avoidance turn (signed, tenths)
 };
 
