@@ -656,3 +656,28 @@ TEST_F(Sensing, RandomMemberOfAFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A goal far steeper above than the climb limit: fly away from it while climbing at the
+// limit + 5 degrees (the limit is lower high up).
+TEST_F(Sensing, SteeringToAGoalTooSteepAboveClimbsAwayFromIt) {
+    Aircraft& a = Plane(1, 1, 0, 0, 2000);
+    PilotData& p = P(1);
+    p.skill = 0;
+    p.goalX = 2000;
+    p.goalY = 0;
+    p.goalZ = 6000;
+    Steer(a, p);
+    const int32_t limit = 150 - a.altitude / 25600;
+    EXPECT_EQ(p.goalHeading, 1800);
+    EXPECT_EQ(a.stickPitch, limit + 50);
+    // A gentle climb is flown as it is.
+    p.goalZ = 2100;
+    Steer(a, p);
+    EXPECT_EQ(p.goalHeading, 0);
+    EXPECT_EQ(a.stickPitch, p.goalElevation);
+    EXPECT_LT(a.stickPitch, limit);
+}
+
+}  // namespace
