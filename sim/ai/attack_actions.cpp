@@ -13,6 +13,7 @@
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
+#include "sim/player_slots.h"
 
 // Row 0 circles 13000 units about the start point at 5000 units up; row 1 circles 2500 units
 // about the current waypoint at its height.
@@ -195,6 +196,11 @@ int32_t g_gunRangeOption = 0;
 void StartGunBurst(Aircraft& a) {
     const int32_t end = static_cast<int32_t>(g_gameTick) + kGunBurstTicks;
     if (a.weaponState.firingUntil < end) a.weaponState.firingUntil = end;
+    // The sound of the guns lasts as long as the burst on the aircraft's player record.
+    const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount : kPlayerSlotMax;
+    for (int s = 0; s < count; ++s)
+        if (g_PlayerSlots[static_cast<size_t>(s)].playerId == a.slot + 1)
+            g_PlayerSlots[static_cast<size_t>(s)].soundUntil = a.weaponState.firingUntil;
 }
 
 bool TestAttackCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {

@@ -15,6 +15,7 @@
 #include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 #include "testsupport/flight_fakes.h"
 #include "testsupport/flight_rig.h"
 
@@ -586,8 +587,13 @@ TEST_F(Sensing, GunAttackFiresOnlyAtEnemies) {
         P(1).targetSlot = 2;
         a.weaponState.muzzleSpeed = 880;
         a.weaponState.firingUntil = 0;
+        // The aircraft's player record keeps the gun sound for the burst.
+        ASSERT_GT(g_PlayerSlotCount, 3);
+        g_PlayerSlots[3].playerId = static_cast<int16_t>(a.slot + 1);
+        g_PlayerSlots[3].soundUntil = 0;
         DoAttackAction(a, P(1), &group, 11);
         EXPECT_EQ(a.weaponState.firingUntil != 0, c.fires) << c.skill << " " << c.country;
+        EXPECT_EQ(g_PlayerSlots[3].soundUntil, a.weaponState.firingUntil);
     }
 }
 
