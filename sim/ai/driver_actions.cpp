@@ -114,7 +114,7 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 0: case 5: return true;
     case 34: {
         if (!group || group->morale == 3) return false;
-        CountNearby(a, p, ProfileValue(p, 16), false);
+        CountNearby(a, p, ProfileValue(p, 16), group->morale == 0);
         const int e = group->enemiesNear, f = group->friendsNear;
         const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
         if (leave) {

@@ -687,3 +687,24 @@ TEST_F(Sensing, SteeringToAGoalTooSteepAboveClimbsAwayFromIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counting the odds: bombers count as friends for a brave pilot and as foes for a coward,
+// who also counts enemies on the ground.
+TEST_F(Sensing, CountingFriendsAndFoesNearby) {
+    Aircraft& a = Plane(1, 1, 0, 0);
+    Plane(2, 1, 500, 0, 2000, 0, 10);  // a friendly bomber
+    Plane(3, 2, 800, 0);               // an enemy fighter
+    Plane(4, 2, 900, 0, 2000, 0, 10);  // an enemy bomber
+    Plane(5, 2, 700, 0, 40);           // an enemy fighter just off the ground
+    Plane(6, 2, 50000, 0);             // out of sight
+    struct Case { bool coward; int enemies, friends; } cases[] = {{false, 1, 2}, {true, 3, 1}};
+    for (const Case& c : cases) {
+        CountNearby(a, P(1), 9000, c.coward);
+        EXPECT_EQ(group.enemiesNear, c.enemies) << c.coward;
+        EXPECT_EQ(group.friendsNear, c.friends) << c.coward;
+    }
+}
+
+}  // namespace
