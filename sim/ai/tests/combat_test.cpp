@@ -125,15 +125,22 @@ protected:
     std::vector<std::string> radio;
 };
 
-// Two fighters of opposite sides meet (one sees the other first, ahead of him); they fight
-// and within five minutes one of them is shot down, the other still flying.
+// Two fighters of opposite sides meet (ahead, head on, crossing); they fight and within five
+// minutes one of them is shot down, the other still flying.
 TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
     struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
-        {11, 3, 0, 4000, 30000, 0}, {12, 2, 1, 4000, 31000, 300}};
+        {11, 3, 0, 4000, 30000, 0},     // a rookie ahead of an ace
+        {12, 2, 1, 4000, 31000, 300},   // ahead and turning away
+        {13, 2, 2, 3000, 30000, 0},     // veterans in a tail chase
+        {14, 1, 1, 12000, 30000, 1800}, // head on
+        {15, 3, 1, 3000, 30000, 0},
+        {17, 2, 0, 8000, 33000, 2700},  // crossing
+        {19, 1, 2, 6000, 30000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         FreeAllAIGroups();
         rig.NewFlight(1000);
+        ResetWeaponTables();
         g_gameTick = rig.now;
         rig.OnGround(2, 0);
         hooks.ended.clear();
@@ -191,6 +198,7 @@ TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
         SCOPED_TRACE(seed);
         FreeAllAIGroups();
         rig.NewFlight(1000);
+        ResetWeaponTables();
         g_gameTick = rig.now;
         rig.OnGround(2, 0);
         hooks.ended.clear();
@@ -228,5 +236,6 @@ TEST_F(Combat, TwoPairsFight) {
     for (int s = 1; s < g_numAircraft; ++s) flying += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
     EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
 }
+
 
 }  // namespace
