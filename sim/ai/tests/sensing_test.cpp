@@ -708,3 +708,38 @@ TEST_F(Sensing, CountingFriendsAndFoesNearby) {
 }
 
 }  // namespace
+
+namespace {
+
+// The escorted flight's style moves the station; keeping the side takes the nearer one.
+TEST_F(Sensing, EscortStationStylesAndSides) {
+    values[69] = 300;   // to the side (m)
+    values[70] = 100;   // ahead (m)
+    values[67] = 0;
+    AIGroup escorted;
+    Aircraft& t = Plane(2, 1, 0, 0);
+    t.airspeed = 0;  // a station that stands still: the goal is the station itself
+    PilotData rec{};
+    t.pilot->group = &escorted;
+    escorted.pilot = &rec;
+    struct Case { int style; int32_t lateral, ahead; } cases[] = {
+        {0, 300, 100}, {1, 500, 100}, {2, 300, 300}, {3, 100, 100}};
+    for (const Case& c : cases) {
+        escorted.escortStyle = c.style;
+        Aircraft& a = Plane(1, 1, -3000, 0);
+        P(1).side = 0;  // alternates to side 1: +L (left of a heading of 0 is +y)
+        ASSERT_TRUE(EscortPoint(a, P(1), 2, false)) << c.style;
+        EXPECT_NEAR(P(1).goalX, c.ahead * 39 / 24, 1) << c.style;
+        EXPECT_NEAR(P(1).goalY, c.lateral * 39 / 24, 1) << c.style;
+    }
+    // Keeping the side: from the right of him the right-hand station, marked as chosen.
+    escorted.escortStyle = 0;
+    Aircraft& a = Plane(1, 1, -3000, -1000);
+    P(1).side = 1;
+    ASSERT_TRUE(EscortPoint(a, P(1), 2, true));
+    EXPECT_EQ(P(1).side, 0);
+    EXPECT_LT(P(1).goalY, 0);
+    EXPECT_NE(P(1).signals & 0x20u, 0u);
+}
+
+}  // namespace
