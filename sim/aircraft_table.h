@@ -37,14 +37,24 @@ struct BulletEntry {
 constexpr int kBulletRingEntries = 100;
 constexpr int kBulletEntrySize = 24;
 
-// Header of the byte ring of bullet entries inside each aircraft record.
+// The storage of an aircraft's bullet ring: entry i's fields at index i of each column, so
+// that the hit test reads every burst's position with a few wide operations.
+struct BulletColumns {
+    std::array<int32_t, kBulletRingEntries> expiry, x, y, z;
+    std::array<int16_t, kBulletRingEntries> vx, vy, vz;
+    std::array<uint16_t, kBulletRingEntries> station;
+};
+static_assert(sizeof(BulletColumns) == kBulletRingEntries * kBulletEntrySize);
+
+// Header of the ring of bullet entries inside each aircraft record. Offsets count bytes of
+// 24-byte entries: entry i lies at offset 24 x i.
 struct BulletRing {
-    int32_t entryCount;  // 100
-    int32_t entrySize;   // 24
-    int32_t capacity;    // 2400 bytes
-    int32_t readOffset;  // oldest entry
-    int32_t writeOffset; // next entry
-    uint8_t* buffer;     // the aircraft's `bulletRing`
+    int32_t entryCount;     // 100
+    int32_t entrySize;      // 24
+    int32_t capacity;       // 2400 bytes
+    int32_t readOffset;     // oldest entry
+    int32_t writeOffset;    // next entry
+    BulletColumns* buffer;  // the aircraft's `bulletRing`
 };
 
 struct BulletState {
@@ -372,7 +382,7 @@ struct Aircraft {
     int16_t bankLimit;
     WeaponState weaponState;
     std::array<StationGunState, kMaxGunStations> stationSaves;
-    std::array<uint8_t, kBulletRingEntries * kBulletEntrySize> bulletRing;
+    BulletColumns bulletRing;
     BulletState bulletState;
     int32_t brakesMsgTick;
     AutopilotState autopilotState;
