@@ -427,10 +427,11 @@ int LeadAttack(PilotData& p, int target) {
     const Aircraft* own = p.aircraft;
     const int ownSlot = OwnSlot(p);
     int joined = 0;
+    if (!own) return 0;  // a record without an aircraft (a flight's own) leads nobody
     for (int s = 1; s < Slots(); ++s) {
         const Aircraft* o = Active(s);
         if (!o || o == own || !o->pilot || o->pilot == &p) continue;
-        if (own && o->country != own->country) continue;
+        if (o->country != own->country) continue;
         if (o->pilot->targetSlot != target) continue;
         JoinAttack(ownSlot, *o->pilot, target);
         ++joined;
