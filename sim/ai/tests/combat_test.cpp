@@ -77,7 +77,7 @@ protected:
     // A flight of `size` in the air at (x, y), 1500 m up, flying `heading` towards a waypoint
     // at (wx, wy).
     AIGroup* Flight(int index, int country, int type, int size, int skill, int32_t x, int32_t y, int16_t heading,
-                    int32_t wx, int32_t wy) {
+                    int32_t wx, int32_t wy, int morale = 3) {
         GroupWaypoint wps[2];
         wps[0] = {x, y, 1500 * 128, 0, 0, 0, 0};
         wps[1] = {wx, wy, 1500 * 128, 0, 0, 0, 0};
@@ -86,7 +86,7 @@ protected:
         spec.country = country;
         spec.size = size;
         spec.skill = skill;
-        spec.morale = 3;
+        spec.morale = morale;
         spec.attentiveness = 3;
         spec.planeType = type;
         spec.groupDriver = 4;
@@ -237,5 +237,20 @@ TEST_F(Combat, TwoPairsFight) {
     EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
 }
 
+
+
+// A coward alone against two: he says so and heads home instead of fighting on.
+TEST_F(Combat, AnOutnumberedCowardDisengages) {
+    SetRandomSeed(61);
+    AIGroup* blue = Flight(1, 1, 2, 1, 1, 0, 30000, 0, 60000, 30000, 0);
+    AIGroup* red = Flight(2, 2, 6, 2, 1, 5000, 30000, 1800, -50000, 30000);
+    ASSERT_TRUE(blue && red);
+    PilotData& bp = *blue->members;
+    Fly(60 * 60, [&] { return (bp.signals & kPilotWithdrawing) != 0 || !hooks.ended.empty(); });
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    bool said = false;
+    for (const std::string& line : radio) said = said || line == "Let's get out of here!";
+    EXPECT_TRUE(said);
+}
 
 }  // namespace
