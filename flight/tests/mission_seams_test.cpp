@@ -5,6 +5,7 @@
 
 #include "core/game_clock.h"
 #include "core/user.h"
+#include "core/user_flight.h"
 #include "core/world_files.h"
 #include "core/world_objects.h"
 #include "flight/mission_flight.h"
@@ -408,4 +409,22 @@ TEST_F(MissionSeamsTest, HeadquartersReportsEnemySectors) {
     flight.SectorReports(rig.now + 9000);
     EXPECT_EQ(said.back(), "HQ: Enemy aircraft reported in sector 0,0");
     ODT_Free();
+}
+
+// Flying with his group (role 2), the player's group is told to split him off with his
+// wingman at its first run: split type 1, the fighter group's program.
+TEST_F(MissionSeamsTest, FlyingWithTheGroupOrdersTheWingmanSplit) {
+    AIGroup* g = Group(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->signals & kGroupSplitRequest, 0);  // the mission's player leads (role 3)
+    flight.LeaveFlight();
+    mission.GetCore()->groups[0].playerRole = 2;
+    g_chosenPlane = 0;
+    flight.EnterMissionFlight(rig.now);
+    g = Group(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->signals & kGroupSplitRequest, kGroupSplitRequest);
+    EXPECT_EQ(g->splitType, 1);
+    EXPECT_EQ(g->splitDriver, 4);
+    EXPECT_EQ(g->splitReason, 127);
 }
