@@ -30,6 +30,45 @@ TEST(FixedPoint30, RoundingOfDivideMultiplyAndReciprocal) {
     EXPECT_EQ(FixRecip30(3 * 65536), 357913941);
 }
 
+// The integer quotient the perspective coordinate must equal.
+int32_t ExactCoordinate(int32_t numerator, int32_t q) {
+    if (q < 1) q = 1;
+    const int64_t t = (int64_t(numerator) << 30) / q;
+    return static_cast<int32_t>(static_cast<uint32_t>(t) + 32768u);
+}
+
+TEST(FixedPoint30, PerspectiveCoordinateIsTheTruncatedQuotient) {
+    // Quotients just short of, at and just past whole numbers of either sign, huge ones
+    // (q of 1), weights of 0 and below (taken as 1), and the extremes of both words.
+    const int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    const struct { int32_t n, q; } cases[] = {
+        {0, 1}, {1, 1}, {-1, 1}, {kMax, 1}, {kMin, 1}, {kMax, kMax}, {kMin, kMax},
+        {kMin, 1 << 30}, {3, 3}, {-3, 3}, {1, 3}, {-1, 3}, {2, 3}, {-2, 3},
+        {kMax, 3}, {kMin, 3}, {kMax - 1, kMax}, {-(kMax - 1), kMax}, {7, 0}, {-7, -5},
+        {1 << 20, (1 << 30) + 1}, {-(1 << 20), (1 << 30) + 1}, {1 << 22, 1 << 8},
+        {(1 << 22) + 1, 1 << 8}, {123456789, 987}, {-123456789, 987}, {1 << 23, 1 << 9},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PerspectiveCoordinate(c.n, c.q), ExactCoordinate(c.n, c.q)) << c.n << " / " << c.q;
+
+    // Seeded random pairs, many with quotients within a hair of a whole number
+    // (numerator = k * q / 2^30 rounded), where a double quotient rounds across.
+    uint64_t seed = 0x21F1A7;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 32);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int32_t q = int32_t(next() >> (1 + next() % 31)) | 1;
+        int32_t n = int32_t(next());
+        if (i % 2) {
+            const int64_t k = int64_t(int32_t(next()) >> (next() % 24));
+            n = int32_t((k * q) >> 30) + int32_t(next() % 3) - 1;
+        }
+        ASSERT_EQ(PerspectiveCoordinate(n, q), ExactCoordinate(n, q)) << n << " / " << q;
+    }
+}
+
 TEST(DrawPolygon, TriangleInsideIsHandedOnInTheCallersArrayAndFills66Pixels) {
     Canvas c(16, 16);
     PolyVertex vs[7] = {V(0, 0), V(10, 0), V(0, 10)};
