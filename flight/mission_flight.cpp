@@ -32,9 +32,9 @@ constexpr uint16_t kGroupCourseChanged = 0x400;
 
 bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
-// The class of the ranges an aircraft is seen and reported at: bombers (the multi-crew
-// types) or fighters (everything else).
-bool IsBomberClass(int type) { return (GetPlaneCapabilities(type) & kCapCrewStations) != 0; }
+// The class of the ranges an aircraft is seen and reported at: bombers (the large,
+// multi-crew types) or fighters (everything else).
+bool IsBomberClass(int type) { return PilotSizeClass(type) == 1; }
 
 const GroupPlan* PlanOfGroup(const AIGroup* g) {
     if (!g || !g_pMissionCore) return nullptr;
@@ -161,6 +161,7 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
     loopBack_ = actionState_ = 0;
     finalWaypoint_ = landingOrderSent_ = false;
     skipWaypoint = false;
+    SetPilotSightFromMission(g_pMissionCore);
     ResetScenarioGroups();
     SelectAircraftSlot(0);
     Aircraft* own = g_aircraft[0];
