@@ -298,8 +298,8 @@ inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint3
     return t0 | t1 << 8 | t2 << 16 | t3 << 24;
 }
 
-// From a packed texture at the given offsets (of which the multiply-add's low 16 bits are
-// read), or through the row table at (c, r).
+// Four texels of a packed texture at the given offsets (of which the multiply-add's low 16
+// bits are read).
 template <typename T>
 inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
     const uint8_t* b = k.texBase;
@@ -312,6 +312,7 @@ inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
 #endif
 }
 
+// Four texels at (c, r) through the row table.
 template <typename T>
 inline uint32_t FetchRows4(const SpanContext& k, U32x4 c, U32x4 r) {
     const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
@@ -434,23 +435,34 @@ inline int32_t CoordinateOf(int64_t quotient) {
 }
 
 // The perspective coordinates of both numerators over one weight, both quotients in one
-// double division.
+// double division. A quotient d below 2^31 in size that is not a whole number truncates to
+// the exact truncated quotient x: rounding never carries d across a whole number, it can
+// only land on one. Whole or larger quotients take the remainder check.
 using F64x2 = double __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void PerspectivePair(int32_t nu, int32_t nv, int32_t q, int32_t& u, int32_t& v) {
     if (q < 1) q = 1;
     const int64_t a = int64_t(nu) * (int64_t(1) << 30), b = int64_t(nv) * (int64_t(1) << 30);
     const double dq = double(q);
     const F64x2 d = F64x2{double(a), double(b)} / F64x2{dq, dq};
+#if defined(__SSE2__)
+    const __m128d dd = reinterpret_cast<__m128d>(d);
+    const __m128i t = _mm_cvttpd_epi32(dd);
+    const __m128d small = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dd), _mm_set1_pd(0x1p31));
+    const __m128d fractional = _mm_cmpneq_pd(_mm_cvtepi32_pd(t), dd);
+    if (_mm_movemask_pd(_mm_and_pd(small, fractional)) == 3) {
+        u = CoordinateOf(_mm_cvtsi128_si32(t));
+        v = CoordinateOf(_mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1)));
+        return;
+    }
+#endif
     u = CoordinateOf(CorrectedQuotient(a, q, d[0]));
     v = CoordinateOf(CorrectedQuotient(b, q, d[1]));
 }
 
 }  // namespace
 
-int32_t PerspectiveCoordinate(int32_t numerator, int32_t q) {
-    if (q < 1) q = 1;  // the weight is positive by contract; never divide by zero
-    const int64_t n = int64_t(numerator) * (int64_t(1) << 30);
-    return CoordinateOf(CorrectedQuotient(n, q, double(n) / double(q)));
+void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32_t* v) {
+    PerspectivePair(nu, nv, q, *u, *v);
 }
 
 namespace {

@@ -115,9 +115,10 @@ int32_t FixMul30(int32_t a, int32_t b);
 // |b| > 16384.
 int32_t FixRecip30(int32_t b);
 
-// The perspective fills' texel coordinate of a span end or run boundary: numerator * 2^30 / q
-// truncated toward zero (kept modulo 2^32), plus half a texel in 16.16. q < 1 is taken as 1.
-int32_t PerspectiveCoordinate(int32_t numerator, int32_t q);
+// The perspective fills' texel coordinates (u, v) of a span end or run boundary: each
+// numerator * 2^30 / q truncated toward zero (kept modulo 2^32), plus half a texel in 16.16.
+// q < 1 is taken as 1.
+void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32_t* v);
 
 // Which vertex fields a mode reads besides x and y (the clipper carries exactly these).
 constexpr bool ModeReadsUV(int32_t mode) { return (mode & 0x400) != 0; }
