@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int32_t kDisplayLimit = 26400;
+// The fuel (per cent of capacity) at or below which the player's group ends its patrol and
+// flies on: a quarter tank leaves enough to fly home.
+constexpr int32_t kPatrolFuelPercent = 25;
 // Group signal: the player turned away from his course, or his waypoints changed.
 constexpr uint16_t kGroupCourseChanged = 0x400;
 
@@ -480,7 +483,7 @@ void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached
                 const int32_t percent = own.fuel > 0 && GetPlaneData(own.type)
                                             ? static_cast<int32_t>(static_cast<int64_t>(own.fuel) * 100 / GetPlaneData(own.type)->fuelCapacity)
                                             : 0;
-                if (skipWaypoint || percent <= 25) advance(false);
+                if (skipWaypoint || percent <= kPatrolFuelPercent) advance(false);
                 else st.waypoint = static_cast<uint8_t>(loopBack_);
             }
             break;
