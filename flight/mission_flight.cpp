@@ -15,6 +15,7 @@
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/ai/scenario_scores.h"
@@ -32,6 +33,8 @@ constexpr int32_t kDisplayLimit = 26400;
 constexpr int32_t kPatrolFuelPercent = 25;
 // Group signal: the player turned away from his course, or his waypoints changed.
 constexpr uint16_t kGroupCourseChanged = 0x400;
+// Group signal: the group escorts its rendezvous partner.
+constexpr uint16_t kGroupEscorting = 0x10;
 
 bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
@@ -468,9 +471,43 @@ void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached
                 waypointHold_ = own.ordnanceCount;
             }
             break;
+        case 3:
+        case 4:
+            // Rendezvous: wait for the group of the waypoint's partner, then meet it (3) or
+            // see it take up its escort and leave it again (4).
+            if (!g_offlineSim) {
+                if (go) advance(false);
+            } else if (actionState_ == 0) {
+                if (go) {
+                    st.rendezvous = static_cast<int16_t>(g->waypoints[i].arg);
+                    actionState_ = 1;
+                }
+            } else if (skipWaypoint) {
+                advance(false);
+            } else {
+                DoDriverAction(own, st, g, 39);
+                const Aircraft* partner = st.targetSlot >= 0 && st.targetSlot < kAircraftSlots
+                                              ? g_aircraft[static_cast<size_t>(st.targetSlot)]
+                                              : nullptr;
+                if (!InUse(partner)) {
+                    advance(false);
+                } else if (action == 3) {
+                    const int32_t dx = std::abs(partner->posX - own.posX), dy = std::abs(partner->posY - own.posY);
+                    if (dx < 8000 && dy < 8000 && ScaledDistance(dx, dy) < 10000) {
+                        g->signals = static_cast<uint16_t>(g->signals | kGroupEscorting);
+                        advance(false);
+                    }
+                } else {
+                    const AIGroup* pg = partner->pilot ? partner->pilot->group : nullptr;
+                    const bool escorting = pg && (pg->signals & kGroupEscorting);
+                    if (actionState_ == 1 && escorting) actionState_ = 2;
+                    else if (actionState_ == 2 && !escorting) advance(false);
+                }
+            }
+            break;
         case 5:
             if (go) {
-                g->signals = static_cast<uint16_t>(g->signals & ~0x10);
+                g->signals = static_cast<uint16_t>(g->signals & ~kGroupEscorting);
                 advance(false);
             }
             break;

@@ -428,3 +428,39 @@ TEST_F(MissionSeamsTest, FlyingWithTheGroupOrdersTheWingmanSplit) {
     EXPECT_EQ(g->splitDriver, 4);
     EXPECT_EQ(g->splitReason, 127);
 }
+
+// A rendezvous waypoint: reached, the group waits for its partner group, meets it within
+// 8000 units on both axes and under 10000 away, and flies on escorting it.
+TEST_F(MissionSeamsTest, RendezvousWaitsForThePartner) {
+    Aircraft& own = *g_aircraft[0];
+    PilotData* st = MissionFlight::PlayerWaypointState();
+    AIGroup* g = own.pilot->group;
+    AIGroup* partner = Group(1);
+    ASSERT_NE(partner, nullptr);
+    g->waypoints[1].action = kActionWaitForEscort;
+    g->waypoints[1].arg = partner->id;
+    g->signals = 0;
+    Aircraft& lead = *partner->leader;
+    lead.posX = own.posX + 9000;
+    lead.posY = own.posY;
+    flight.DoWaypointActions(own, *st, true);  // reached: now waiting
+    EXPECT_EQ(st->waypoint, 1);
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 1);  // 9000 away on x: not met yet
+    EXPECT_EQ(st->targetSlot, lead.slot);
+    lead.posX = own.posX + 7000;
+    lead.posY = own.posY + 6000;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 2);
+    EXPECT_EQ(g->signals & 0x10, 0x10);
+
+    // The partner gone: the wait ends at once.
+    st->waypoint = 1;
+    g->signals = 0;
+    lead.posX = own.posX + 50000;
+    flight.DoWaypointActions(own, *st, true);
+    for (PilotData* m = partner->members; m; m = m->next) m->aircraft->flags = 0;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 2);
+    EXPECT_EQ(g->signals & 0x10, 0);
+}
