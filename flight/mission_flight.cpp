@@ -203,6 +203,34 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
     }
 }
 
+void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
+    const FlightModes& m = run_.Modes();
+    Aircraft* own = g_aircraft[static_cast<size_t>(g_viewedAircraft)];
+    if (m.local && g_pMissionCore) {
+        EnterMissionFlight(now);
+        return;
+    }
+    if (!own) return;
+    if (m.local) {
+        StartFromTakeoffOverride(*own, false, now);
+        SelectAircraftSlot(g_viewedAircraft);
+        ClearSurfaceObject(*own);
+        return;
+    }
+    if (!g_pilotData[0]) g_pilotData[0] = new PilotData{};
+    if (!own->pilot) own->pilot = g_pilotData[0];
+    PilotData& p = *own->pilot;
+    p.waypoint = 1;
+    if (g_pMissionCore) {
+        const GroupPlan* plan = g_pMissionCore->Plan(g_pMissionCore->playerGroup, g_pMissionCore->currentVariation);
+        if (plan) {
+            p.homeField = static_cast<int16_t>(plan->baseAirfield);
+            p.destField = static_cast<int16_t>(plan->recoveryAirfield ? plan->recoveryAirfield : plan->baseAirfield);
+        }
+    }
+    if (scenarioState == 2) StartFromTakeoffOverride(*own, true, now);
+}
+
 void MissionFlight::LeaveFlight() { FreeAllAIGroups(); }
 
 void MissionFlight::FireAntiAircraft(uint32_t now) { FlakTick(now); }

@@ -34,6 +34,11 @@ public:
     // put at his group's first waypoint when the plan starts in flight, every aircraft that
     // starts in flight prepared and placed, the player's group given its wingman split.
     void EnterMissionFlight(uint32_t now);
+    // The start of a flight of any mode after its world is reset: offline with a mission
+    // EnterMissionFlight; a local flight without one starts from the user's take-off
+    // position when set; online the player's record starts at waypoint 1 with his group's
+    // fields and, with scenario state 2, from the take-off position.
+    void EnterFlightByMode(uint32_t now, int scenarioState = 0);
     // Starts the in-flight line of the flight's mode (a new flight's stream state and an
     // empty line; online with the own position block reserved).
     void BeginStream();
