@@ -645,9 +645,17 @@ struct CandidateSet {
     }
 };
 
+// Whether a step between two points runs 1024 fine units or more along an axis.
+bool LongStep(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) {
+    return (static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0) + 1023u > 2046u) |
+           (static_cast<uint32_t>(y1) - static_cast<uint32_t>(y0) + 1023u > 2046u) |
+           (static_cast<uint32_t>(z1) - static_cast<uint32_t>(z0) + 1023u > 2046u);
+}
+
 // Reads the ring newest first into the stream's points from `k` on; entries that are not
 // in use (expiry 0) are passed over. Returns the index after the last point written;
-// `longStep` tells whether a segment steps 1024 fine units or more along an axis.
+// `longStep` tells whether a segment of the stream steps 1024 fine units or more along
+// an axis (a step that wraps around is longer than the hit test takes).
 int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
     const BulletColumns& c = *ring.buffer;
     // Every entry's point now, in ring order. The loop runs over the whole ring, used
@@ -655,7 +663,7 @@ int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bo
     // overflow on what an unused entry holds.
     const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
     const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
-    std::array<int32_t, kBulletRingEntries> px, py, pz;
+    std::array<int32_t, kBulletRingEntries + 1> px, py, pz;  // the last repeats the first
     for (size_t i = 0; i < kBulletRingEntries; ++i) {
         int32_t age = static_cast<int16_t>(base - static_cast<uint32_t>(c.expiry[i]));
         age >>= shift;
@@ -664,35 +672,35 @@ int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bo
         py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
         pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
     }
-    // The stream, newest first.
+    // The long steps between neighbours in the ring, entry i to entry i + 1 (99 to 0).
+    constexpr size_t kLast = kBulletRingEntries;
+    px[kLast] = px[0];
+    py[kLast] = py[0];
+    pz[kLast] = pz[0];
+    std::array<uint8_t, kBulletRingEntries> pairLong;
+    for (size_t i = 0; i < kBulletRingEntries; ++i)
+        pairLong[i] = LongStep(px[i], py[i], pz[i], px[i + 1], py[i + 1], pz[i + 1]);
+    // The stream, newest first. A point whose newer neighbour in the stream is its
+    // neighbour in the ring takes that pair's step; else the step is measured.
     size_t slot = RingSlot(ring.writeOffset);
-    int i = 0;
-    if (k == 0) {
-        // The first point has no segment before it.
-        for (; i < n; ++i) {
-            slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
-            if (c.expiry[slot] == 0) continue;
-            st.fx[0] = px[slot];
-            st.fy[0] = py[slot];
-            st.fz[0] = pz[slot];
-            st.station[0] = c.station[slot];
-            k = 1;
-            ++i;
-            break;
-        }
-    }
+    bool adjacent = false;
     uint32_t far = 0;
-    for (; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
-        if (c.expiry[slot] == 0) continue;
+        if (c.expiry[slot] == 0) {
+            adjacent = false;
+            continue;
+        }
         const size_t j = static_cast<size_t>(k++);
         st.fx[j] = px[slot];
         st.fy[j] = py[slot];
         st.fz[j] = pz[slot];
         st.station[j] = c.station[slot];
-        far |= (static_cast<uint32_t>(st.fx[j]) - static_cast<uint32_t>(st.fx[j - 1]) + 1023u > 2046u) |
-               (static_cast<uint32_t>(st.fy[j]) - static_cast<uint32_t>(st.fy[j - 1]) + 1023u > 2046u) |
-               (static_cast<uint32_t>(st.fz[j]) - static_cast<uint32_t>(st.fz[j - 1]) + 1023u > 2046u);
+        if (adjacent)
+            far |= pairLong[slot];
+        else if (j > 0)
+            far |= LongStep(st.fx[j - 1], st.fy[j - 1], st.fz[j - 1], px[slot], py[slot], pz[slot]);
+        adjacent = true;
     }
     *longStep = far != 0;
     return k;
@@ -737,20 +745,22 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // A box around each block of segments and around the whole stream (fine units).
     const int nBlocks = (segs + kStreamBlock - 1) / kStreamBlock;
     std::array<Box, kStreamBlocks> blocks{};
-    for (int blk = 0; blk < nBlocks; ++blk) {
-        const int start = blk * kStreamBlock;
-        const int end = std::min(start + kStreamBlock, segs);
-        Box bb = Box::Of(st.Fine(start));
-        for (int k = start + 1; k <= end; ++k) {
+    {
+        Box bb = Box::Of(st.Fine(0));
+        for (int k = 1; k <= segs; ++k) {
             const size_t i = static_cast<size_t>(k);
-            bb.lo[0] = std::min(bb.lo[0], st.fx[i]);
-            bb.hi[0] = std::max(bb.hi[0], st.fx[i]);
-            bb.lo[1] = std::min(bb.lo[1], st.fy[i]);
-            bb.hi[1] = std::max(bb.hi[1], st.fy[i]);
-            bb.lo[2] = std::min(bb.lo[2], st.fz[i]);
-            bb.hi[2] = std::max(bb.hi[2], st.fz[i]);
+            const int32_t x = st.fx[i], y = st.fy[i], z = st.fz[i];
+            bb.lo[0] = std::min(bb.lo[0], x);
+            bb.hi[0] = std::max(bb.hi[0], x);
+            bb.lo[1] = std::min(bb.lo[1], y);
+            bb.hi[1] = std::max(bb.hi[1], y);
+            bb.lo[2] = std::min(bb.lo[2], z);
+            bb.hi[2] = std::max(bb.hi[2], z);
+            if (k % kStreamBlock == 0 || k == segs) {
+                blocks[static_cast<size_t>((k - 1) / kStreamBlock)] = bb;
+                bb = Box::Of(Vec{x, y, z});
+            }
         }
-        blocks[static_cast<size_t>(blk)] = bb;
     }
     Box fineStream = blocks[0];
     for (int blk = 1; blk < nBlocks; ++blk) fineStream.Add(blocks[static_cast<size_t>(blk)]);
@@ -965,12 +975,16 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             const uint32_t ex = static_cast<uint32_t>(bb.hi[0]) - lx,
                            ey = static_cast<uint32_t>(bb.hi[1]) - ly,
                            ez = static_cast<uint32_t>(bb.hi[2]) - lz;
-            for (int k = 0; k < cand.count; ++k) {
+            auto in = [&](int k) {
                 const size_t kk = static_cast<size_t>(k);
                 const uint32_t m2 = 2 * static_cast<uint32_t>(cand.margin[kk]);
-                near.Set(k, (cand.ux[kk] - lx <= ex + m2) & (cand.uy[kk] - ly <= ey + m2) &
-                                (cand.uz[kk] - lz <= ez + m2));
-            }
+                return static_cast<uint64_t>((cand.ux[kk] - lx <= ex + m2) &
+                                             (cand.uy[kk] - ly <= ey + m2) &
+                                             (cand.uz[kk] - lz <= ez + m2));
+            };
+            const int low = std::min(cand.count, 64);
+            for (int k = 0; k < low; ++k) near.w[0] |= in(k) << k;
+            for (int k = 64; k < cand.count; ++k) near.w[1] |= in(k) << (k - 64);
         }
         const bool ground = groundDue[static_cast<size_t>(blk)];
         if (!modeB && near.Empty() && !ground) continue;
