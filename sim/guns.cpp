@@ -652,34 +652,77 @@ bool LongStep(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_
            (static_cast<uint32_t>(z1) - static_cast<uint32_t>(z0) + 1023u > 2046u);
 }
 
+// Every entry's point now, in ring order, one more at the end repeating the first.
+struct RingPoints {
+    std::array<int32_t, kBulletRingEntries + 1> x, y, z;
+};
+void ComputeRingPoints(const BulletColumns& c, int32_t now, RingPoints& pts) {
+    std::array<int32_t, kBulletRingEntries + 1>& px = pts.x;
+    std::array<int32_t, kBulletRingEntries + 1>& py = pts.y;
+    std::array<int32_t, kBulletRingEntries + 1>& pz = pts.z;
+    // The loops run over the whole ring, used entries or not, so that they compile to wide
+    // operations; the sums wrap rather than overflow on what an unused entry holds.
+    //
+    // The move speed x age / 30 is worked out in single precision: for ages within
+    // +-511 the product stays below 2^24 and is exact, and the quotient (below 2^20)
+    // rounds by less than 1/30, so it truncates to the integer quotient. Entries aged
+    // beyond that (long bullet lives, unused entries) are worked out again in integers.
+    const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
+    const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
+    constexpr size_t kN = kBulletRingEntries;
+    std::array<int32_t, kN> ages, speed;
+    for (size_t i = 0; i < kN; ++i) {
+        // The low 16 bits of the age, sign extended.
+        int32_t age = static_cast<int32_t>((base - static_cast<uint32_t>(c.expiry[i])) << 16) >> 16;
+        age >>= shift;
+        ages[i] = age > maxAge ? maxAge : age;
+    }
+    uint32_t wide = 0;
+    for (size_t i = 0; i < kN; ++i) wide |= static_cast<uint32_t>(ages[i] + 511) > 1022u;
+    auto axis = [&](const std::array<int32_t, kN>& p0, const std::array<int16_t, kN>& v,
+                    std::array<int32_t, kN + 1>& p) {
+        for (size_t i = 0; i < kN; ++i) speed[i] = v[i];
+        for (size_t i = 0; i < kN; ++i) {
+            const float moved = static_cast<float>(speed[i]) * static_cast<float>(ages[i]) / 30.0f;
+            p[i] = static_cast<int32_t>(static_cast<uint32_t>(p0[i]) +
+                                        static_cast<uint32_t>(static_cast<int32_t>(moved)));
+        }
+    };
+    axis(c.x, c.vx, px);
+    axis(c.y, c.vy, py);
+    axis(c.z, c.vz, pz);
+    if (wide) {
+        for (size_t i = 0; i < kBulletRingEntries; ++i) {
+            const int32_t age = ages[i];
+            if (static_cast<uint32_t>(age + 511) <= 1022u) continue;
+            px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
+            py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
+            pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
+        }
+    }
+    px[kBulletRingEntries] = px[0];
+    py[kBulletRingEntries] = py[0];
+    pz[kBulletRingEntries] = pz[0];
+}
+
 // Reads the ring newest first into the stream's points from `k` on; entries that are not
 // in use (expiry 0) are passed over. Returns the index after the last point written;
 // `longStep` tells whether a segment of the stream steps 1024 fine units or more along
 // an axis (a step that wraps around is longer than the hit test takes).
 int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
     const BulletColumns& c = *ring.buffer;
-    // Every entry's point now, in ring order. The loop runs over the whole ring, used
-    // entries or not, so that it compiles to wide operations; the sums wrap rather than
-    // overflow on what an unused entry holds.
-    const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
-    const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
-    std::array<int32_t, kBulletRingEntries + 1> px, py, pz;  // the last repeats the first
-    for (size_t i = 0; i < kBulletRingEntries; ++i) {
-        int32_t age = static_cast<int16_t>(base - static_cast<uint32_t>(c.expiry[i]));
-        age >>= shift;
-        age = age > maxAge ? maxAge : age;
-        px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
-        py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
-        pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
-    }
+    RingPoints pts;
+    ComputeRingPoints(c, now, pts);
+    const std::array<int32_t, kBulletRingEntries + 1>&px = pts.x, &py = pts.y, &pz = pts.z;
     // The long steps between neighbours in the ring, entry i to entry i + 1 (99 to 0).
-    constexpr size_t kLast = kBulletRingEntries;
-    px[kLast] = px[0];
-    py[kLast] = py[0];
-    pz[kLast] = pz[0];
-    std::array<uint8_t, kBulletRingEntries> pairLong;
-    for (size_t i = 0; i < kBulletRingEntries; ++i)
-        pairLong[i] = LongStep(px[i], py[i], pz[i], px[i + 1], py[i + 1], pz[i + 1]);
+    std::array<uint32_t, kBulletRingEntries> pairLong;
+    for (size_t i = 0; i < kBulletRingEntries; ++i) {
+        const uint32_t dx = static_cast<uint32_t>(px[i + 1]) - static_cast<uint32_t>(px[i]) + 1023u;
+        const uint32_t dy = static_cast<uint32_t>(py[i + 1]) - static_cast<uint32_t>(py[i]) + 1023u;
+        const uint32_t dz = static_cast<uint32_t>(pz[i + 1]) - static_cast<uint32_t>(pz[i]) + 1023u;
+        pairLong[i] = static_cast<uint32_t>(dx > 2046u) | static_cast<uint32_t>(dy > 2046u) |
+                      static_cast<uint32_t>(dz > 2046u);
+    }
     // The stream, newest first. A point whose newer neighbour in the stream is its
     // neighbour in the ring takes that pair's step; else the step is measured.
     size_t slot = RingSlot(ring.writeOffset);
@@ -707,6 +750,21 @@ int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bo
 }
 
 }  // namespace
+
+int BulletRingPositions(const BulletRing& ring, int32_t now, int32_t* x, int32_t* y, int32_t* z) {
+    const int n = BulletCount(ring);
+    if (n == 0) return 0;
+    RingPoints pts;
+    ComputeRingPoints(*ring.buffer, now, pts);
+    size_t slot = RingSlot(ring.readOffset);
+    for (int i = 0; i < n; ++i) {
+        x[i] = pts.x[slot];
+        y[i] = pts.y[slot];
+        z[i] = pts.z[slot];
+        slot = slot + 1 == kBulletRingEntries ? 0 : slot + 1;
+    }
+    return n;
+}
 
 int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
