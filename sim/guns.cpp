@@ -679,14 +679,17 @@ void ComputeRingPoints(const BulletColumns& c, int32_t now, RingPoints& pts) {
     }
     uint32_t wide = 0;
     for (size_t i = 0; i < kN; ++i) wide |= static_cast<uint32_t>(ages[i] + 511) > 1022u;
+    // Worked out in a local array (which nothing else can reach), then copied out.
+    std::array<int32_t, kN> moved;
     auto axis = [&](const std::array<int32_t, kN>& p0, const std::array<int16_t, kN>& v,
                     std::array<int32_t, kN + 1>& p) {
         for (size_t i = 0; i < kN; ++i) speed[i] = v[i];
         for (size_t i = 0; i < kN; ++i) {
-            const float moved = static_cast<float>(speed[i]) * static_cast<float>(ages[i]) / 30.0f;
-            p[i] = static_cast<int32_t>(static_cast<uint32_t>(p0[i]) +
-                                        static_cast<uint32_t>(static_cast<int32_t>(moved)));
+            const float m = static_cast<float>(speed[i]) * static_cast<float>(ages[i]) / 30.0f;
+            moved[i] = static_cast<int32_t>(static_cast<uint32_t>(p0[i]) +
+                                            static_cast<uint32_t>(static_cast<int32_t>(m)));
         }
+        std::memcpy(p.data(), moved.data(), sizeof moved);
     };
     axis(c.x, c.vx, px);
     axis(c.y, c.vy, py);
