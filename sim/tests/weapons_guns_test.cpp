@@ -31,11 +31,16 @@ TEST_F(GunsTest, RingWrittenOnceMoreThanItHoldsKeepsTheNewest) {
 
 TEST_F(GunsTest, CorruptRingOffsetsAreNotUsed) {
     Aircraft& a = Plane(2, 1, 0, 0);
-    InitBulletRing(a);
-    a.bulletState.ring.writeOffset = 999999;
-    EXPECT_EQ(BulletCount(a.bulletState.ring), 0);
-    BulletRingWrite(a.bulletState.ring, BulletEntry{});  // ignored, no write out of bounds
-    EXPECT_EQ(a.bulletState.ring.writeOffset, 999999);
+    a.weaponState.localBullets = 1;
+    // Beyond the ring, negative, or not at an entry's start.
+    for (int32_t offset : {999999, -24, 25}) {
+        InitBulletRing(a);
+        a.bulletState.ring.writeOffset = offset;
+        EXPECT_EQ(BulletCount(a.bulletState.ring), 0) << offset;
+        BulletRingWrite(a.bulletState.ring, BulletEntry{});  // ignored, no write out of bounds
+        EXPECT_EQ(a.bulletState.ring.writeOffset, offset);
+        EXPECT_EQ(UpdateBullets(rig.now, a), 0) << offset;
+    }
 }
 
 // A computer shooter's two bursts of zero age lying from (x0, y0) to (x1, y1) (world
