@@ -614,7 +614,7 @@ struct Stream {
 };
 
 // Segments per block of the coarse pass: a block's box holds its segments' points.
-constexpr int kStreamBlock = 8;
+constexpr int kStreamBlock = 16;
 constexpr int kStreamBlocks = (kBulletRingEntries + kStreamBlock - 1) / kStreamBlock;
 
 // The targets near the stream, their fields side by side for the coarse passes.
