@@ -4,10 +4,10 @@
 // run: the generated battle of 81 autopilots without a mission through the same flight run,
 // and the same aircraft stepped by a bare loop over the flight model, without the flight
 // run's tick (groups, display set, offline line, end handling).
-// Counters: ticks per second and the multiple of real time (60 ticks a second).
+// Counters: ticks per second of CPU time and the multiple of real time (60 ticks a second).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 
 #include "bench/bench_check.h"
@@ -21,6 +21,13 @@
 namespace {
 
 constexpr int kTicks = 3600;
+
+// The process's CPU time: the machine may be shared, and a flight runs on one thread.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Report(benchmark::State& state, double seconds, int64_t ticks) {
     const double tps = seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0;
@@ -39,13 +46,13 @@ void BM_TimedemoMission81(benchmark::State& state) {
     o.tickLimit = kTicks;
     MissionFlightResult r;
     int64_t ticks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (auto _ : state) {
         r = RunMissionFlight(o);
         ticks += r.ticks;
         benchmark::DoNotOptimize(std::as_const(r.fingerprint));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = CpuSeconds() - start;
     BenchCheck(r.error.empty(), "the flight could not be set up");
     BenchCheck(r.outcome == 0 && r.score == 10000, "outcome and score of the flight");
     BenchCheck(r.ticks == kTicks + 1, "ticks flown");
@@ -66,13 +73,13 @@ void BM_TimedemoFlight81(benchmark::State& state) {
     o.tickLimit = kTicks;
     HeadlessFlightResult r;
     int64_t ticks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (auto _ : state) {
         r = RunHeadlessFlight(o);
         ticks += r.ticks;
         benchmark::DoNotOptimize(std::as_const(r.fingerprint));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = CpuSeconds() - start;
     BenchCheck(r.error.empty(), "the flight could not be set up");
     BenchCheck(r.outcome == 0 && r.score == 10000, "outcome and score of the flight");
     BenchCheck(r.ticks == kTicks + 1, "ticks flown");
@@ -87,7 +94,7 @@ BENCHMARK(BM_TimedemoFlight81)->Unit(benchmark::kMillisecond);
 void BM_ReferenceBareSteps81(benchmark::State& state) {
     int64_t ticks = 0;
     bool flying = true;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (auto _ : state) {
         FlightRig rig;
         rig.hooks.record = false;
@@ -112,7 +119,7 @@ void BM_ReferenceBareSteps81(benchmark::State& state) {
         ticks += kTicks;
         flying = flying && !rig.Ended();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = CpuSeconds() - start;
     BenchCheck(flying, "every aircraft still flying");
     Report(state, seconds, ticks);
 }

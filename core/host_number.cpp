@@ -1,12 +1,5 @@
 #include "core/host_number.h"
 
-namespace {
-
-// 85^k for k = 0..4.
-constexpr uint32_t kPow85[5] = {1u, 85u, 7225u, 614125u, 52200625u};
-
-}  // namespace
-
 int HostNumberDigits(int sizeCode) {
     return (sizeCode >= 1 && sizeCode <= 4) ? sizeCode + 1 : 0;
 }
@@ -34,11 +27,12 @@ int HostEncodeNumber(char* out, int sizeCode, uint32_t value) {
 
 int32_t HostDecodeNumber(const char* in, int sizeCode) {
     const int digits = HostNumberDigits(sizeCode);
+    // Horner's rule: the same sum of digit x 85^power, wrapping alike.
     uint32_t value = 0;
     for (int k = 0; k < digits; ++k) {
         const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(in[k])) -
                                static_cast<uint32_t>(kHostCodeBase);
-        value += digit * kPow85[sizeCode - k];
+        value = value * 85u + digit;
     }
     return static_cast<int32_t>(value);
 }

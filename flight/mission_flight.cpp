@@ -15,6 +15,7 @@
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/ai/scenario_scores.h"
@@ -27,14 +28,19 @@
 namespace {
 
 constexpr int32_t kDisplayLimit = 26400;
+// The fuel (per cent of capacity) at or below which the player's group ends its patrol and
+// flies on: a quarter tank leaves enough to fly home.
+constexpr int32_t kPatrolFuelPercent = 25;
 // Group signal: the player turned away from his course, or his waypoints changed.
 constexpr uint16_t kGroupCourseChanged = 0x400;
+// Group signal: the group escorts its rendezvous partner.
+constexpr uint16_t kGroupEscorting = 0x10;
 
 bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
-// The class of the ranges an aircraft is seen and reported at: bombers (the multi-crew
-// types) or fighters (everything else).
-bool IsBomberClass(int type) { return (GetPlaneCapabilities(type) & kCapCrewStations) != 0; }
+// The class of the ranges an aircraft is seen and reported at: bombers (the large,
+// multi-crew types) or fighters (everything else).
+bool IsBomberClass(int type) { return PilotSizeClass(type) == 1; }
 
 const GroupPlan* PlanOfGroup(const AIGroup* g) {
     if (!g || !g_pMissionCore) return nullptr;
@@ -161,6 +167,7 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
     loopBack_ = actionState_ = 0;
     finalWaypoint_ = landingOrderSent_ = false;
     skipWaypoint = false;
+    SetPilotSightFromMission(g_pMissionCore);
     ResetScenarioGroups();
     SelectAircraftSlot(0);
     Aircraft* own = g_aircraft[0];
@@ -194,6 +201,34 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
         g->splitDriver = (caps & kCapCrewStations) ? 32 : (caps & kCapGroundVehicle) ? 24 : 4;
         g->splitReason = 127;
     }
+}
+
+void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
+    const FlightModes& m = run_.Modes();
+    Aircraft* own = g_aircraft[static_cast<size_t>(g_viewedAircraft)];
+    if (m.local && g_pMissionCore) {
+        EnterMissionFlight(now);
+        return;
+    }
+    if (!own) return;
+    if (m.local) {
+        StartFromTakeoffOverride(*own, false, now);
+        SelectAircraftSlot(g_viewedAircraft);
+        ClearSurfaceObject(*own);
+        return;
+    }
+    if (!g_pilotData[0]) g_pilotData[0] = new PilotData{};
+    if (!own->pilot) own->pilot = g_pilotData[0];
+    PilotData& p = *own->pilot;
+    p.waypoint = 1;
+    if (g_pMissionCore) {
+        const GroupPlan* plan = g_pMissionCore->Plan(g_pMissionCore->playerGroup, g_pMissionCore->currentVariation);
+        if (plan) {
+            p.homeField = static_cast<int16_t>(plan->baseAirfield);
+            p.destField = static_cast<int16_t>(plan->recoveryAirfield ? plan->recoveryAirfield : plan->baseAirfield);
+        }
+    }
+    if (scenarioState == 2) StartFromTakeoffOverride(*own, true, now);
 }
 
 void MissionFlight::LeaveFlight() { FreeAllAIGroups(); }
@@ -464,9 +499,43 @@ void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached
                 waypointHold_ = own.ordnanceCount;
             }
             break;
+        case 3:
+        case 4:
+            // Rendezvous: wait for the group of the waypoint's partner, then meet it (3) or
+            // see it take up its escort and leave it again (4).
+            if (!g_offlineSim) {
+                if (go) advance(false);
+            } else if (actionState_ == 0) {
+                if (go) {
+                    st.rendezvous = static_cast<int16_t>(g->waypoints[i].arg);
+                    actionState_ = 1;
+                }
+            } else if (skipWaypoint) {
+                advance(false);
+            } else {
+                DoDriverAction(own, st, g, 39);
+                const Aircraft* partner = st.targetSlot >= 0 && st.targetSlot < kAircraftSlots
+                                              ? g_aircraft[static_cast<size_t>(st.targetSlot)]
+                                              : nullptr;
+                if (!InUse(partner)) {
+                    advance(false);
+                } else if (action == 3) {
+                    const int32_t dx = std::abs(partner->posX - own.posX), dy = std::abs(partner->posY - own.posY);
+                    if (dx < 8000 && dy < 8000 && ScaledDistance(dx, dy) < 10000) {
+                        g->signals = static_cast<uint16_t>(g->signals | kGroupEscorting);
+                        advance(false);
+                    }
+                } else {
+                    const AIGroup* pg = partner->pilot ? partner->pilot->group : nullptr;
+                    const bool escorting = pg && (pg->signals & kGroupEscorting);
+                    if (actionState_ == 1 && escorting) actionState_ = 2;
+                    else if (actionState_ == 2 && !escorting) advance(false);
+                }
+            }
+            break;
         case 5:
             if (go) {
-                g->signals = static_cast<uint16_t>(g->signals & ~0x10);
+                g->signals = static_cast<uint16_t>(g->signals & ~kGroupEscorting);
                 advance(false);
             }
             break;
@@ -479,7 +548,7 @@ void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached
                 const int32_t percent = own.fuel > 0 && GetPlaneData(own.type)
                                             ? static_cast<int32_t>(static_cast<int64_t>(own.fuel) * 100 / GetPlaneData(own.type)->fuelCapacity)
                                             : 0;
-                if (skipWaypoint || percent <= 25) advance(false);
+                if (skipWaypoint || percent <= kPatrolFuelPercent) advance(false);
                 else st.waypoint = static_cast<uint8_t>(loopBack_);
             }
             break;

@@ -34,6 +34,11 @@ public:
     // put at his group's first waypoint when the plan starts in flight, every aircraft that
     // starts in flight prepared and placed, the player's group given its wingman split.
     void EnterMissionFlight(uint32_t now);
+    // The start of a flight of any mode after its world is reset: offline with a mission
+    // EnterMissionFlight; a local flight without one starts from the user's take-off
+    // position when set; online the player's record starts at waypoint 1 with his group's
+    // fields and, with scenario state 2, from the take-off position.
+    void EnterFlightByMode(uint32_t now, int scenarioState = 0);
     // Starts the in-flight line of the flight's mode (a new flight's stream state and an
     // empty line; online with the own position block reserved).
     void BeginStream();
@@ -140,6 +145,13 @@ int LoadFlightShapes(const std::vector<int>& types);
 // type's top speed; online, a point not above the wheels starts on the ground there with
 // the gear down, else in the air at the stall speed. False when no override is set.
 bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
+
+// The computer pilots' sight from the mission's host settings: near at the icon ranges, far
+// at the visual ranges (the defaults without a mission or with a range unset). Kept apart
+// from the line's code: the stream has visibility ranges of its own by the same name.
+void SetPilotSightFromMission(const MissionCore* mission);
+// The size class of a type as the computer pilots see it: 1 large (multi-crew), else 0.
+int PilotSizeClass(int type);
 
 // The clock position (1..12) of `to` as seen from `from`.
 int ClockBearing(const Aircraft& from, const Aircraft& to);

@@ -136,14 +136,10 @@ void CDibPopupWnd::UpdateHotSpotTips(const POINT* pt) {
 }
 
 void CDibPopupWnd::DrawFrame(const RECT& r, const RECT* last) {
-    // The frame is drawn over the parent's picture, in its coordinates.
-    auto* view = dynamic_cast<CDIBView*>(GetParent());
-    if (!view) return;
-    POINT o{0, 0};
-    view->ClientToScreen(&o);
-    auto local = [&](const RECT& s) { return RECT{s.left - o.x, s.top - o.y, s.right - o.x, s.bottom - o.y}; };
-    if (last) view->DrawDragFrame(local(*last));
-    view->DrawDragFrame(local(r));
+    // The frame floats over the parent and this window alike, in screen coordinates.
+    CWnd* owner = GetParent() ? GetParent() : this;
+    if (!m_pDragFrame) m_pDragFrame = std::make_unique<CDragFrame>(owner);
+    m_pDragFrame->DrawDragRect(r, SIZE{3, 3}, last, SIZE{3, 3});
 }
 
 LRESULT CDibPopupWnd::OnMouseMove(WPARAM, LPARAM l) {
@@ -202,7 +198,7 @@ void CDibPopupWnd::EndDrag(bool move) {
         UpdateHotSpotTips();
     }
     // Erase the last frame drawn.
-    if (m_rcDragLast.right > m_rcDragLast.left || m_rcDrag.right > m_rcDrag.left) DrawFrame(m_rcDrag, nullptr);
+    if (m_pDragFrame) m_pDragFrame->Hide();
     if (move && IsWindow()) {
         m_nMoveAlways = g_User.GetTooltipsAlways();
         m_nMoveEnabled = g_User.GetTooltipsEnabled();

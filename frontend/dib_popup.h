@@ -9,6 +9,7 @@
 
 #include "frontend/dlg_dib.h"
 #include "frontend/hot_spots.h"
+#include "platform/ui/drag_frame.h"
 
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -41,6 +42,8 @@ public:
     void UpdateHotSpotTips(const POINT* pt = nullptr);
 
     bool IsDragging() const { return m_bDragging; }
+    // The outline shown while dragging (null before the first drag).
+    const CDragFrame* GetDragFrame() const { return m_pDragFrame.get(); }
     const RECT& DragRect() const { return m_rcDrag; }
     int TipUpdates() const { return m_nTipUpdates; }
 
@@ -69,5 +72,6 @@ private:
     POINT m_ptLast{};
     RECT m_rcDrag{};
     RECT m_rcDragLast{};
+    std::unique_ptr<CDragFrame> m_pDragFrame;
     int m_nTipUpdates = 0;
 };

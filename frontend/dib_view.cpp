@@ -71,12 +71,6 @@ void CDIBView::AddDirtyRect(const RECT& r) {
 
 void CDIBView::ClearDirtyRects() { m_dirty.clear(); }
 
-void CDIBView::DrawDragFrame(const RECT& r) {
-    if (!m_pOffscreen || m_bStretch) return;
-    gfx::DrawDragFrame8(m_surface, gfx::Rect{r.left, r.top, r.right, r.bottom}, 3, 3);
-    m_presenter.PresentRect(m_surface, m_colorTable, gfx::Rect{r.left, r.top, r.right, r.bottom});
-}
-
 void CDIBView::PresentRect(const RECT& r) {
     if (!m_pOffscreen) return;
     const int w = m_pOffscreen->GetWidth(), h = m_pOffscreen->GetHeight();

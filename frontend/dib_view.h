@@ -49,9 +49,6 @@ public:
     int FramesPresented() const { return m_target.FramesSeen(); }
     const gfx::Presenter& GetPresenter() const { return m_presenter; }
 
-    // Inverts a 3-pixel frame (view coordinates) on the shown picture, not in the
-    // off-screen picture: drawn twice at the same place it is gone.
-    void DrawDragFrame(const RECT& r);
     // Paints the window from the presented frame (what WM_PAINT does).
     void PaintWindow() { m_target.Paint(); }
     void OnDraw() override {}

@@ -112,7 +112,7 @@ CTooltipWnd::CTooltipWnd(CWnd* owner, const std::string& text, HCURSOR cursor)
         if (m_hCursor) ::SetCursor(m_hCursor);
         return 1;
     });
-    CreateWnd(owner, "", RECT{0, 0, 0, 0}, false);
+    if (!CreateTool(Kind::Popup, owner, "", RECT{0, 0, 0, 0}, false)) CreateWnd(nullptr, "", RECT{0, 0, 0, 0}, false);
 }
 
 CTooltipWnd::~CTooltipWnd() {
@@ -128,6 +128,8 @@ void CTooltipWnd::SizeAround(POINT at, bool topLeft) {
     const int32_t w = size.width + 2 * m_nMargin, h = size.height + 2 * m_nMargin;
     RECT r = topLeft ? RECT{at.x, at.y, at.x + w, at.y + h}
                      : RECT{at.x - w / 2, at.y - h / 2, at.x - w / 2 + w, at.y - h / 2 + h};
+    // The tip floats on the screen; the point is in the owner's client coordinates.
+    if (m_pOwner && ui::IsFloating(this)) m_pOwner->ClientToScreen(&r);
     MoveWindow(r, true);
 }
 
@@ -199,7 +201,9 @@ void CTooltipWnd::ShowAt(POINT pt) {
 void CTooltipWnd::FollowMouse(POINT pt) {
     RECT r = m_rect;
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
-    MoveWindow(RECT{pt.x + 32, pt.y + 32, pt.x + 32 + w, pt.y + 32 + h}, true);
+    RECT to{pt.x + 32, pt.y + 32, pt.x + 32 + w, pt.y + 32 + h};
+    if (m_pOwner && ui::IsFloating(this)) m_pOwner->ClientToScreen(&to);
+    MoveWindow(to, true);
 }
 
 void CTooltipWnd::Hide() {
@@ -242,7 +246,10 @@ LRESULT CTooltipWnd::PassThrough(UINT msg, WPARAM w, LPARAM l) {
     if (m_pPlacement) {
         p = m_anchor;
     } else {
-        p = POINT{GET_X_LPARAM(l) + m_rect.left, GET_Y_LPARAM(l) + m_rect.top};
+        // The event's point, from the tip's client area to the owner's.
+        p = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        ClientToScreen(&p);
+        m_pOwner->ScreenToClient(&p);
     }
     RECT client;
     m_pOwner->GetClientRect(&client);

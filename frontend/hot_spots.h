@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/draw.h"
+#include "platform/ui/tool_window.h"
 #include "platform/ui/wnd.h"
 
 class CBaseRoom;
@@ -57,10 +58,11 @@ private:
 
 // ---- Tooltip window ----
 
-// The pale-yellow label of a hot spot. A child of the window it labels (its owner); it
-// shows over its placement rectangle after the user's delay, at once while Alt is held or
+// The pale-yellow label of a hot spot. A pop-up floating over the window it labels (its
+// owner), in screen coordinates, never taking the focus; it shows over its placement
+// rectangle (owner client coordinates) after the user's delay, at once while Alt is held or
 // when tooltips show all the time, and passes mouse clicks through to the owner.
-class CTooltipWnd : public CWnd {
+class CTooltipWnd : public CToolWnd {
 public:
     static constexpr UINT_PTR kDelayTimer = 3;
     static constexpr gfx::Rgb kBackground = 0xFFFF80;

@@ -2,8 +2,9 @@
 
 namespace {
 
-// The palette's window: a captioned pop-up with no controls of its own.
-const DialogResource kToolPaletteDlg{CToolPalette::kDialogId, "Briefing Operations", {}, 0, 186, 95,
+// The palette's window: a small-captioned tool window floating over its owner, with no
+// controls of its own.
+const DialogResource kToolPaletteDlg{CToolPalette::kDialogId, "Briefing Operations", {}, DialogStyle::Tool, 186, 95,
                                      "MS Sans Serif", 8};
 
 struct ToolBarEntry {

@@ -186,19 +186,17 @@ struct PilotData {
     char callSign[6];            // five characters and the terminator
 
     // Sensing, attacks and gunnery of the computer pilots.
-    int8_t side;                 // pattern point, escort side or break side counter
+    int16_t side;                // pattern point, escort side or break side counter
     int16_t lastRelBearing;      // relBearing kept by the tail check
     int16_t leadTime;            // last lead time of the gun solution, ticks
     int16_t breakSide;           // 0 none, 1 or 2: side of the break turn
-    int16_t sampleDistance, prevSampleDistance;  // goalDistance at the last two 5 s samples
+    int32_t sampleDistance, prevSampleDistance;  // goalDistance at the last two 5 s samples
     uint32_t sampleTime, prevSampleTime;         // their ticks
     int32_t ownEnergy, targetEnergy;  // specific energies
     int32_t energyGap;                // (target - own) x 100 / own, 1000 when own is 0
     int32_t velSampleTime;            // tick of the target velocity sample
     int32_t velSampleX, velSampleY, velSampleZ;  // that sample (world units per second)
     int16_t velSampleSlot;            // the target it was taken of
-    int16_t formHeading, formPath, formSpeed;  // the leader's heading, path angle and speed
-                                               // a member keeping formation flies
     int16_t avoidTurn;                // last terrain-avoidance turn (signed, tenths)
 };
 

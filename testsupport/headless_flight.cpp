@@ -316,7 +316,7 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
         own.fineY = own.posY * 16;
     }
     StartFlightWeapons(1, now);
-    flight.EnterMissionFlight(now);
+    flight.EnterFlightByMode(now);
     if (o.playerAutopilot && (own.flags & kAircraftInUse)) SetAutopilot(1, own);
     for (int s = 1; s < g_numAircraft; ++s)
         if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse))

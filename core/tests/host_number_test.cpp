@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "core/host_number.h"
@@ -35,6 +36,28 @@ TEST(HostNumberTest, EncodeDecodeAndClamp) {
     EXPECT_EQ(HostClampNumber(3, 0xFFFFFFFFu), 52200624u);
     EXPECT_EQ(HostClampNumber(4, 0xFFFFFFFFu), 0xFFFFFFFFu);
     EXPECT_EQ(HostEncodeNumber(out, 0, 1), 0);
+}
+
+// Seeded values of every size: what is written reads back, and any digits read as the sum
+// of digit x 85^power in wrapping arithmetic.
+TEST(HostNumberTest, RoundTripAndDigitSums) {
+    std::mt19937 rng(19);
+    const uint32_t limit[] = {0, 7225u, 614125u, 52200625u, 0};
+    for (int i = 0; i < 20000; ++i) {
+        const int code = 1 + static_cast<int>(rng() % 4);
+        const uint32_t value = code == 4 ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng() % limit[code]);
+        char out[5] = {};
+        HostEncodeNumber(out, code, value);
+        ASSERT_EQ(static_cast<uint32_t>(HostDecodeNumber(out, code)), value) << code;
+        char digits[5];
+        uint32_t sum = 0, power = 1;
+        for (int k = HostNumberDigits(code) - 1; k >= 0; --k) {
+            digits[k] = static_cast<char>(33 + rng() % 90);  // up to 89: past the range too
+            sum += static_cast<uint32_t>(digits[k] - 33) * power;
+            power *= 85u;
+        }
+        ASSERT_EQ(static_cast<uint32_t>(HostDecodeNumber(digits, code)), sum);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "core/user.h"
+#include "missions/mission.h"
 #include "flight/mission_flight.h"
 #include "net/pkt_codec.h"
 #include "sim/flight_model.h"
 #include "testsupport/flight_rig.h"
+#include "testsupport/two_sided_mission.h"
 
 namespace {
 
@@ -85,4 +88,29 @@ TEST_F(LinkFixture, OwnLineEchoedEndsTheFlight) {
     for (int t = 0; t < 5 && run.Running(); ++t) run.FlightTick();
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.outcome, kOutcomeHostSilent);
+}
+
+// Online, the player's record starts at waypoint 1 with his group's fields; a local flight
+// without a mission starts from the user's take-off position.
+TEST_F(LinkFixture, StartsByMode) {
+    CMission m;
+    testsupport::BuildTwoSidedMission(m, 8);
+    m.GetCore()->Plan(0, 0)->baseAirfield = 3;
+    m.GetCore()->Plan(0, 0)->recoveryAirfield = 0;
+    g_pMissionCore = m.GetCore();
+    Enter(true, false);
+    flight.EnterFlightByMode(now);
+    Aircraft& own = *g_aircraft[0];
+    ASSERT_NE(own.pilot, nullptr);
+    EXPECT_EQ(own.pilot->waypoint, 1);
+    EXPECT_EQ(own.pilot->homeField, 3);
+    EXPECT_EQ(own.pilot->destField, 3);
+    g_pMissionCore = nullptr;
+
+    Enter(false, true);
+    g_User.SetTakeoffOverride(9000, 9000, 3000, 0, 1);
+    flight.EnterFlightByMode(now);
+    EXPECT_EQ(own.restartX, 9000);
+    EXPECT_GT(own.altitude, 2900 * 78);
+    g_User.ClearTakeoffOverride();
 }

@@ -5,6 +5,7 @@
 
 #include "core/game_clock.h"
 #include "core/user.h"
+#include "core/user_flight.h"
 #include "core/world_files.h"
 #include "core/world_objects.h"
 #include "flight/mission_flight.h"
@@ -408,4 +409,58 @@ TEST_F(MissionSeamsTest, HeadquartersReportsEnemySectors) {
     flight.SectorReports(rig.now + 9000);
     EXPECT_EQ(said.back(), "HQ: Enemy aircraft reported in sector 0,0");
     ODT_Free();
+}
+
+// Flying with his group (role 2), the player's group is told to split him off with his
+// wingman at its first run: split type 1, the fighter group's program.
+TEST_F(MissionSeamsTest, FlyingWithTheGroupOrdersTheWingmanSplit) {
+    AIGroup* g = Group(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->signals & kGroupSplitRequest, 0);  // the mission's player leads (role 3)
+    flight.LeaveFlight();
+    mission.GetCore()->groups[0].playerRole = 2;
+    g_chosenPlane = 0;
+    flight.EnterMissionFlight(rig.now);
+    g = Group(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->signals & kGroupSplitRequest, kGroupSplitRequest);
+    EXPECT_EQ(g->splitType, 1);
+    EXPECT_EQ(g->splitDriver, 4);
+    EXPECT_EQ(g->splitReason, 127);
+}
+
+// A rendezvous waypoint: reached, the group waits for its partner group, meets it within
+// 8000 units on both axes and under 10000 away, and flies on escorting it.
+TEST_F(MissionSeamsTest, RendezvousWaitsForThePartner) {
+    Aircraft& own = *g_aircraft[0];
+    PilotData* st = MissionFlight::PlayerWaypointState();
+    AIGroup* g = own.pilot->group;
+    AIGroup* partner = Group(1);
+    ASSERT_NE(partner, nullptr);
+    g->waypoints[1].action = kActionWaitForEscort;
+    g->waypoints[1].arg = partner->id;
+    g->signals = 0;
+    Aircraft& lead = *partner->leader;
+    lead.posX = own.posX + 9000;
+    lead.posY = own.posY;
+    flight.DoWaypointActions(own, *st, true);  // reached: now waiting
+    EXPECT_EQ(st->waypoint, 1);
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 1);  // 9000 away on x: not met yet
+    EXPECT_EQ(st->targetSlot, lead.slot);
+    lead.posX = own.posX + 7000;
+    lead.posY = own.posY + 6000;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 2);
+    EXPECT_EQ(g->signals & 0x10, 0x10);
+
+    // The partner gone: the wait ends at once.
+    st->waypoint = 1;
+    g->signals = 0;
+    lead.posX = own.posX + 50000;
+    flight.DoWaypointActions(own, *st, true);
+    for (PilotData* m = partner->members; m; m = m->next) m->aircraft->flags = 0;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 2);
+    EXPECT_EQ(g->signals & 0x10, 0);
 }

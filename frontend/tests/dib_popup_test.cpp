@@ -62,8 +62,15 @@ TEST_F(PopupFixture, DragsOnlyByItsDragAreaWithTheLabelsOffWhileMoving) {
     ui.Mouse(popup, WM_LBUTTONDOWN, 20, 5);
     ASSERT_TRUE(popup.IsDragging());
     ui.Mouse(popup, WM_MOUSEMOVE, 50, 25);
+    // The outline follows the mouse while the window stays where it was.
+    ASSERT_NE(popup.GetDragFrame(), nullptr);
+    EXPECT_TRUE(popup.GetDragFrame()->IsShown());
+    EXPECT_EQ(popup.GetDragFrame()->GetRect().left, popup.DragRect().left);
+    EXPECT_EQ(popup.GetDragFrame()->GetRect().top, popup.DragRect().top);
+    EXPECT_EQ(popup.m_rect.left, 10);
     ui.Mouse(popup, WM_LBUTTONUP, 50, 25);
     EXPECT_FALSE(popup.IsDragging());
+    EXPECT_FALSE(popup.GetDragFrame()->IsShown());
     EXPECT_EQ(popup.m_rect.left, 40);
     EXPECT_EQ(popup.m_rect.top, 30);
     EXPECT_EQ(popup.m_nMoveAlways, 0);

@@ -142,3 +142,43 @@ TEST_F(HotSpotWndFixture, SetCursorUsesTheWindowsCursor) {
 }
 
 }  // namespace
+
+TEST_F(HotSpotWndFixture, TheLabelFloatsOverItsOwnerOnTheScreenAndPassesClicksBack) {
+    frame.MoveWindow(RECT{40, 30, 680, 510});
+    spot.SetTip("Hangar", nullptr);
+    spot.SetDelay(0);
+    std::vector<POINT> got;
+    spot.BindMessage(WM_LBUTTONDOWN, std::function<LRESULT(WPARAM, LPARAM)>([&](WPARAM, LPARAM l) {
+        got.push_back(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        return LRESULT(0);
+    }));
+    ui.Mouse(spot, WM_MOUSEMOVE, 20, 20);
+    CTooltipWnd* tip = spot.GetTooltip();
+    ASSERT_TRUE(spot.IsTipShown());
+    ASSERT_TRUE(tip->IsWindowVisible());
+    // Centred on the spot's centre on the screen: frame 40,30 + spot 100,50 + centre 100,50.
+    RECT r;
+    tip->GetWindowRect(&r);
+    EXPECT_EQ((r.left + r.right) / 2, 240);
+    EXPECT_EQ((r.top + r.bottom) / 2, 130);
+    // Above the frame, which stays the active window.
+    EXPECT_EQ(ui::GetZOrder().front(), tip->GetSafeHwnd());
+    frame.BringWindowToTop();
+    EXPECT_EQ(ui::GetZOrder().front(), tip->GetSafeHwnd());
+    EXPECT_EQ(ui::GetActiveWindow(), frame.GetSafeHwnd());
+    // A press on a placed label reaches the spot at the label's anchor (the cursor then).
+    tip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].x, 20);
+    EXPECT_EQ(got[0].y, 20);
+    // A label shown at a point: (32, 32) past it, and a press goes back where it was made.
+    CTooltipWnd free(&spot, "Free", 0);
+    free.ShowAt(POINT{10, 10});
+    free.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 40 + 100 + 42);
+    EXPECT_EQ(r.top, 30 + 50 + 42);
+    free.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].x, 45);
+    EXPECT_EQ(got[1].y, 46);
+}

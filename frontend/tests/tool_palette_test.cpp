@@ -2,6 +2,7 @@
 
 #include "frontend/tool_palette.h"
 #include "platform/ui/headless_ui.h"
+#include "platform/ui/tool_window.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
     EXPECT_EQ(palette.GetDialogId(), 235);
     EXPECT_EQ(palette.GetWindowText(), "Briefing Operations");
     EXPECT_TRUE(palette.IsWindowVisible());
+    // It floats over its owner and leaves the owner active.
+    EXPECT_TRUE(ui::IsFloating(&palette));
+    owner.BringWindowToTop();
+    EXPECT_EQ(ui::GetZOrder().front(), palette.GetSafeHwnd());
+    EXPECT_EQ(ui::GetActiveWindow(), owner.GetSafeHwnd());
     EXPECT_FALSE(palette.Create(225, &owner));  // once only
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/wnd.h"
 
@@ -58,7 +59,13 @@ class Backend {
   virtual void ControlChanged(CDialog&, int /*id*/) {}
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}
+  // The stacking order of the top-level windows changed (top first): the first `raised`
+  // of them were brought up, in that order, over the others.
+  virtual void Restacked(const std::vector<HWND>& /*topFirst*/, size_t /*raised*/) {}
   virtual void* NativeHandle(const CWnd&) { return nullptr; }
+  // Where a dialog's control sits now, in the dialog's client coordinates; false when the
+  // back end does not place controls itself.
+  virtual bool ControlRect(const CDialog&, int /*id*/, RECT*) { return false; }
   // Paints src (a part of the image) with its top left at (x, y) of the window's client
   // area, or of the dialog's picture control ctrlId when that is not 0.
   virtual void PaintImage(CWnd&, int /*ctrlId*/, const ImageView&, const RECT& /*src*/, int /*x*/, int /*y*/) {}

@@ -63,6 +63,12 @@ inline constexpr uint32_t OwnerDraw = 1u << 15;
 namespace DialogStyle {
 inline constexpr uint32_t NoIdleMessage = 1u << 0;  // no WM_ENTERIDLE to the owner while modal
 inline constexpr uint32_t Hidden = 1u << 1;         // a modeless dialog created hidden
+// A child dialog: a control area inside its parent window (a view), placed in the parent's
+// client coordinates at (0, 0) and moved with MoveWindow; it has no frame or caption.
+inline constexpr uint32_t Child = 1u << 2;
+// A tool window: a small-captioned dialog floating over its parent (see tool_window.h): it
+// never takes the focus and comes up whenever its parent does.
+inline constexpr uint32_t Tool = 1u << 3;
 }  // namespace DialogStyle
 
 struct ControlSpec {
@@ -122,6 +128,10 @@ struct ControlState {
   std::vector<TreeNode> tree;
   HTREEITEM treeSel = 0;
   HTREEITEM nextTreeHandle = 1;
+  // Where the program moved the control (CControl::MoveWindow), in the dialog's client
+  // coordinates; until then the template or the layout places it.
+  bool moved = false;
+  RECT rect{};
   int itemHeight = 0;  // owner-drawn list: the row height in pixels (0 until measured)
   int topIndex = 0;    // owner-drawn list: the first row shown
 };
@@ -158,6 +168,16 @@ class CControl {
   std::string GetWindowText() const;
   void SetFocus();
   ControlState* State() const;
+
+  // Placing and measuring at run time. MoveWindow takes the dialog's client coordinates;
+  // GetWindowRect gives screen coordinates, GetClientRect the control's own size at (0, 0).
+  void MoveWindow(const RECT& rect, bool repaint = true);
+  void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+  void GetWindowRect(RECT* rect) const;
+  void GetClientRect(RECT* rect) const;
+  void ClientToScreen(POINT* pt) const;
+  void ScreenToClient(POINT* pt) const;
+  void ScreenToClient(RECT* rect) const;
 
  protected:
   void Changed() const;
@@ -354,6 +374,11 @@ class CDialog : public CWnd {
   std::vector<ControlState>& Controls() { return m_controls; }
   const std::vector<ControlState>& Controls() const { return m_controls; }
   int GetModalResult() const { return m_modalResult; }
+
+  // The control's rectangle in the dialog's client coordinates: where it was moved, else
+  // where the back end placed it, else its template rectangle in the classic dialog font's
+  // base units (6 x 13); empty for a control laid out automatically without a display.
+  RECT GetControlRect(int id) const;
 
   // Sends a control notification to this dialog as the control would.
   void NotifyCommand(int id, int code);

@@ -1,5 +1,6 @@
 // Keyboard state, pointer position and coordinate conversion of the window layer.
 #include "platform/ui/runtime.h"
+#include "platform/ui/tool_window.h"
 
 using ui::detail::RT;
 
@@ -47,6 +48,8 @@ POINT ClientOrigin(const CWnd& w) {
   for (const CWnd* p = &w; p; p = p->GetParent()) {
     o.x += p->m_rect.left;
     o.y += p->m_rect.top;
+    // A floating window's rectangle is on the screen already, not in its owner's client area.
+    if (ui::IsFloating(p)) break;
   }
   return o;
 }

@@ -79,6 +79,9 @@ class CPropertySheet : public CWnd {
   bool HasApplyButton() const { return !(m_psh.dwFlags & PSH_NOAPPLYNOW); }
   bool HasHelpButton() const { return (m_psh.dwFlags & PSH_HASHELP) != 0; }
   bool IsModal() const { return m_modal; }
+  // Only a modal sheet shows OK, Cancel, Apply and Help; a modeless one is switched by its
+  // tabs alone and its pages carry their own buttons (PressButton still works on it).
+  bool HasStandardButtons() const { return m_modal; }
   int GetResult() const { return m_modalResult; }
 
   struct {

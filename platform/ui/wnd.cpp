@@ -9,6 +9,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/tool_window.h"
 
 namespace ui {
 namespace {
@@ -223,6 +224,7 @@ bool CWnd::RegisterWindow(CWnd* parent) {
   m_pParent = parent;
   m_hWnd = RT().nextHandle++;
   RT().windows[m_hWnd] = this;
+  ui::detail::WindowRegistered(*this);
   return true;
 }
 
@@ -373,6 +375,10 @@ bool CWnd::ShowWindow(int cmd) {
   if (m_hWnd && was != m_visible) {
     SendMessage(WM_SHOWWINDOW, m_visible ? 1 : 0, 0);
     ui::GetBackend().WindowChanged(*this);
+    // Showing a top-level window activates it, unless asked not to; a floating window
+    // never takes the activation (ActivateWindow hands it to the owner).
+    if (m_visible && cmd != SW_SHOWNOACTIVATE && ui::IsTopLevel(*this) && !ui::IsFloating(this))
+      ui::ActivateWindow(*this);
   }
   return was;
 }
@@ -408,6 +414,8 @@ void CWnd::Invalidate(bool) {
   if (m_hWnd) ui::GetBackend().Invalidate(*this);
 }
 void CWnd::BringWindowToTop() {
+  // A top-level window is activated, which brings it to the top with its floating windows.
+  if (m_hWnd && ui::IsTopLevel(*this)) ui::ActivateWindow(*this);
   if (m_hWnd) ui::GetBackend().WindowChanged(*this);
 }
 

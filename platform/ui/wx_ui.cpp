@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/graphics.h>
 #include <wx/notebook.h>
+#include <wx/popupwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
@@ -26,7 +27,14 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/tool_window.h"
 #include "platform/ui/wx_owner_draw.h"
+
+namespace ui::x11 {
+void OpenPointerConnection();
+bool FakePointerMove(int screenX, int screenY);
+bool FakePointerButton(int button, bool down);
+}  // namespace ui::x11
 
 namespace {
 
@@ -129,6 +137,7 @@ struct WxUi::Impl {
     std::vector<wxPanel*> pages;
   };
   std::map<HWND, Native> natives;
+  std::vector<HWND> stack;  // the stacking order last applied, top first
   bool ready = false;
   bool ownsWx = false;
   int syncing = 0;
@@ -637,6 +646,16 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       w->Refresh();
       break;
   }
+  if (c->moved) {
+    // Placed by the program: the control leaves any automatic layout.
+    if (wxSizer* sizer = w->GetContainingSizer()) sizer->Detach(w);
+    const wxRect want(c->rect.left, c->rect.top, c->rect.right - c->rect.left, c->rect.bottom - c->rect.top);
+    if (w->GetRect() != want) {
+      w->SetMinSize(wxSize(-1, -1));
+      w->SetSize(want);
+    }
+    relayout = false;
+  }
   wxui::ApplyControlColours(w, dlg, id);
   if (relayout && w->GetParent()) {
     wxWindow* p = w->GetParent();
@@ -686,6 +705,7 @@ WxUi::WxUi(int argc, char** argv) : m(std::make_unique<Impl>()) {
     m->ready = true;
   }
   if (m->ready) {
+    ui::x11::OpenPointerConnection();
     wxInitAllImageHandlers();
     wxTheApp->Bind(wxEVT_IDLE, &Impl::OnIdle, m.get());
   }
@@ -745,7 +765,9 @@ void WxUi::WindowCreated(CWnd& w) {
       nat.pages.push_back(panel);
     }
     root->Add(nb, 1, wxEXPAND | wxALL, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // A modeless sheet has no standard buttons: its pages carry their own.
+    auto* row = sheet->HasStandardButtons() ? new wxBoxSizer(wxHORIZONTAL) : nullptr;
+    if (row) {
     row->AddStretchSpacer();
     auto addButton = [&](const char* text, int button) {
       auto* b = new wxButton(d, wxID_ANY, text);
@@ -760,6 +782,7 @@ void WxUi::WindowCreated(CWnd& w) {
     if (sheet->HasApplyButton()) nat.apply = addButton("&Apply", PSBTN_APPLYNOW);
     if (sheet->HasHelpButton()) addButton("Help", PSBTN_HELP);
     root->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    }
     d->SetSizer(root);
     nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [impl, h](wxBookCtrlEvent& e) {
       if (impl->syncing) return;
@@ -779,8 +802,26 @@ void WxUi::WindowCreated(CWnd& w) {
     m->natives[h] = nat;
     return;
   }
+  if (auto* dlg = dynamic_cast<CDialog*>(&w); dlg && pw && (dlg->Resource().style & DialogStyle::Child)) {
+    // A child dialog: a control area of its parent window, at the parent's client origin.
+    auto* panel = new wxPanel(pw, wxID_ANY, wxPoint(0, 0));
+    panel->Hide();
+    nat.win = panel;
+    nat.body = panel;
+    m->natives[h] = nat;
+    m->Build(*dlg, panel, m->natives[h]);
+    if (panel->GetSizer()) panel->GetSizer()->SetSizeHints(panel);
+    panel->Fit();
+    const wxSize size = panel->GetSize();
+    w.m_rect = RECT{0, 0, size.x, size.y};
+    return;
+  }
   if (auto* dlg = dynamic_cast<CDialog*>(&w)) {
-    auto* d = new wxDialog(pw, wxID_ANY, W(dlg->GetWindowText()));
+    // A tool dialog floats over its parent's top-level window with a small caption.
+    const bool floating = ui::IsFloating(&w);
+    auto* d = floating ? new wxDialog(wxGetTopLevelParent(pw), wxID_ANY, W(dlg->GetWindowText()), wxDefaultPosition,
+                                      wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT)
+                       : new wxDialog(pw, wxID_ANY, W(dlg->GetWindowText()));
     nat.win = d;
     nat.body = d;
     m->natives[h] = nat;
@@ -809,7 +850,24 @@ void WxUi::WindowCreated(CWnd& w) {
   wxPoint pos(r.left, r.top);
   wxSize size(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   wxWindow* win = nullptr;
-  if (!pw) {
+  auto* tool = ui::IsFloating(&w) ? static_cast<CToolWnd*>(&w) : nullptr;
+  if (tool && pw) {
+    // A floating window: over its owner's top-level window, never taking the focus.
+    wxWindow* ownerTop = wxGetTopLevelParent(pw);
+    if (tool->GetKind() == CToolWnd::Kind::Popup) {
+      auto* p = new wxPopupWindow(ownerTop, wxBORDER_NONE);
+      p->SetPosition(pos);
+      p->SetSize(size);
+      win = p;
+    } else {
+      auto* f = new wxFrame(ownerTop, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize,
+                            wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
+                                wxFRAME_NO_TASKBAR);
+      f->SetClientSize(size);
+      f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
+      win = f;
+    }
+  } else if (!pw) {
     auto* f = new wxFrame(nullptr, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize);
     f->SetClientSize(size);
     f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
@@ -886,7 +944,17 @@ void WxUi::WindowCreated(CWnd& w) {
     SendMessage(h, WM_SIZE, 0, MAKELPARAM(e.GetSize().x, e.GetSize().y));
     e.Skip();
   });
-  win->Show(w.m_visible);
+  if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win)) {
+    // The user activates a window (a click, the window manager): the layer's active window
+    // and order follow; a floating window counts as its owner. Nothing is raised from here:
+    // raising asks for the focus, which would answer with another activation.
+    tl->Bind(wxEVT_ACTIVATE, [h](wxActivateEvent& e) {
+      if (CWnd* cw = e.GetActive() ? CWnd::FromHandle(h) : nullptr) ui::detail::NoteActivated(*cw);
+      e.Skip();
+    });
+  }
+  if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win); tl && tool && w.m_visible) tl->ShowWithoutActivating();
+  else win->Show(w.m_visible);
   nat.win = win;
   m->natives[h] = nat;
 }
@@ -925,8 +993,11 @@ void WxUi::WindowChanged(CWnd& w) {
   bool modalDialog = (dynamic_cast<CDialog*>(&w) && static_cast<CDialog&>(w).IsModal()) ||
                      (dynamic_cast<CPropertySheet*>(&w) && static_cast<CPropertySheet&>(w).IsModal());
   // A modal window is shown by its modal loop.
-  if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
-  if (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w)) {
+  auto* floating = dynamic_cast<wxTopLevelWindow*>(win);
+  if (floating && ui::IsFloating(&w) && w.IsWindowVisible() && !win->IsShown()) floating->ShowWithoutActivating();
+  else if (win->IsShown() != w.IsWindowVisible() && !(modalDialog && w.IsWindowVisible())) win->Show(w.IsWindowVisible());
+  const bool childDialog = dynamic_cast<CDialog*>(&w) && (static_cast<CDialog&>(w).Resource().style & DialogStyle::Child);
+  if (childDialog || (!dynamic_cast<CDialog*>(&w) && !dynamic_cast<CPropertySheet*>(&w))) {
     RECT r = w.m_rect;
     if (r.right > r.left && r.bottom > r.top) {
       if (win->IsTopLevel()) {
@@ -937,6 +1008,38 @@ void WxUi::WindowChanged(CWnd& w) {
       }
     }
   }
+}
+
+void WxUi::Restacked(const std::vector<HWND>& topFirst, size_t raised) {
+  if (!m->ready) return;
+  const bool same = m->stack == topFirst;
+  m->stack = topFirst;
+  if (same) return;
+  // The windows brought up are raised again, bottom first. A floating window is mapped anew
+  // rather than raised: raising a top-level window asks for the focus, which a floating
+  // window never takes, and without a window manager nothing else keeps it above its owner.
+  for (size_t i = std::min(raised, topFirst.size()); i-- > 0;) {
+    Impl::Native* n = m->Find(topFirst[i]);
+    if (!n || !n->win || !n->win->IsShown()) continue;
+    auto* tl = dynamic_cast<wxTopLevelWindow*>(n->win);
+    if (ui::IsFloating(CWnd::FromHandle(topFirst[i]))) {
+      n->win->Hide();
+      if (tl) tl->ShowWithoutActivating();
+      else n->win->Show();
+    } else {
+      n->win->Raise();
+    }
+  }
+}
+
+bool WxUi::ControlRect(const CDialog& dlg, int id, RECT* r) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!m->ready || !n) return false;
+  auto it = n->controls.find(id);
+  if (it == n->controls.end() || !it->second.widget) return false;
+  const wxRect g = it->second.widget->GetRect();
+  *r = RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+  return true;
 }
 
 void WxUi::Invalidate(CWnd& w) {
@@ -1365,4 +1468,32 @@ bool WxUi::ImageHasContent(const std::string& pngPath) {
   for (size_t i = 1; i < n; ++i)
     if (d[i * 3] != d[0] || d[i * 3 + 1] != d[1] || d[i * 3 + 2] != d[2]) return true;
   return false;
+}
+
+bool WxUi::MouseMoveTo(int screenX, int screenY) {
+  if (!m->ready) return false;
+  const bool ok = ui::x11::FakePointerMove(screenX, screenY);
+  Process(60);
+  return ok;
+}
+
+bool WxUi::MouseButton(bool down) {
+  if (!m->ready) return false;
+  const bool ok = ui::x11::FakePointerButton(1, down);
+  Process(60);
+  return ok;
+}
+
+std::vector<std::string> WxUi::ButtonLabels(HWND hwnd) {
+  std::vector<std::string> labels;
+  Impl::Native* n = m->Find(hwnd);
+  if (!n || !n->win) return labels;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* c : w->GetChildren()) {
+      if (auto* b = dynamic_cast<wxButton*>(c)) labels.push_back(N(b->GetLabel()));
+      walk(c);
+    }
+  };
+  walk(n->win);
+  return labels;
 }

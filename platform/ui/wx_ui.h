@@ -48,6 +48,13 @@ class WxUi : public ui::Backend {
   // For tests of captures: the PNG file loads and has more than one colour.
   static bool ImageHasContent(const std::string& pngPath);
 
+  // The real pointer, through the X server (tests): the events reach the windows as a
+  // user's would. Each processes events for a moment afterwards.
+  bool MouseMoveTo(int screenX, int screenY);
+  bool MouseButton(bool down);
+  // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).
+  std::vector<std::string> ButtonLabels(HWND hwnd);
+
   // Back end.
   void WindowCreated(CWnd&) override;
   void WindowDestroyed(CWnd&) override;
@@ -57,6 +64,8 @@ class WxUi : public ui::Backend {
   void ControlChanged(CDialog&, int id) override;
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
+  void Restacked(const std::vector<HWND>& topFirst, size_t raised) override;
+  bool ControlRect(const CDialog&, int id, RECT*) override;
   void* NativeHandle(const CWnd&) override;
   void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;
   void MessagePosted() override;

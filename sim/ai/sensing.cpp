@@ -427,10 +427,11 @@ int LeadAttack(PilotData& p, int target) {
     const Aircraft* own = p.aircraft;
     const int ownSlot = OwnSlot(p);
     int joined = 0;
+    if (!own) return 0;  // a record without an aircraft (a flight's own) leads nobody
     for (int s = 1; s < Slots(); ++s) {
         const Aircraft* o = Active(s);
         if (!o || o == own || !o->pilot || o->pilot == &p) continue;
-        if (own && o->country != own->country) continue;
+        if (o->country != own->country) continue;
         if (o->pilot->targetSlot != target) continue;
         JoinAttack(ownSlot, *o->pilot, target);
         ++joined;
@@ -560,7 +561,7 @@ bool EscortPoint(Aircraft& a, PilotData& p, int target, bool keepSide) {
     for (double& v : rel) v = v * 24.0 / 39.0;
     const double relX = Dot(F, rel), relY = Dot(S, rel);
     if (!keepSide) {
-        p.side = static_cast<int8_t>((p.side + 1) & 1);
+        p.side = static_cast<int16_t>((p.side + 1) & 1);
     } else {
         // The own lateral offset from the escorted aircraft is -relY.
         p.side = std::fabs(-relY - L) < std::fabs(-relY + L) ? 1 : 0;

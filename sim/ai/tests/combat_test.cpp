@@ -77,7 +77,7 @@ protected:
     // A flight of `size` in the air at (x, y), 1500 m up, flying `heading` towards a waypoint
     // at (wx, wy).
     AIGroup* Flight(int index, int country, int type, int size, int skill, int32_t x, int32_t y, int16_t heading,
-                    int32_t wx, int32_t wy) {
+                    int32_t wx, int32_t wy, int morale = 3) {
         GroupWaypoint wps[2];
         wps[0] = {x, y, 1500 * 128, 0, 0, 0, 0};
         wps[1] = {wx, wy, 1500 * 128, 0, 0, 0, 0};
@@ -86,7 +86,7 @@ protected:
         spec.country = country;
         spec.size = size;
         spec.skill = skill;
-        spec.morale = 3;
+        spec.morale = morale;
         spec.attentiveness = 3;
         spec.planeType = type;
         spec.groupDriver = 4;
@@ -125,15 +125,22 @@ protected:
     std::vector<std::string> radio;
 };
 
-// Two fighters of opposite sides meet (one sees the other first, ahead of him); they fight
-// and within five minutes one of them is shot down, the other still flying.
+// Two fighters of opposite sides meet (ahead, head on, crossing); they fight and within five
+// minutes one of them is shot down, the other still flying.
 TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
     struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
-        {11, 3, 0, 4000, 30000, 0}, {12, 2, 1, 4000, 31000, 300}};
+        {11, 3, 0, 4000, 30000, 0},     // a rookie ahead of an ace
+        {12, 2, 1, 4000, 31000, 300},   // ahead and turning away
+        {13, 2, 2, 3000, 30000, 0},     // veterans in a tail chase
+        {14, 1, 1, 12000, 30000, 1800}, // head on
+        {15, 3, 1, 3000, 30000, 0},
+        {17, 2, 0, 8000, 33000, 2700},  // crossing
+        {19, 1, 2, 6000, 30000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         FreeAllAIGroups();
         rig.NewFlight(1000);
+        ResetWeaponTables();
         g_gameTick = rig.now;
         rig.OnGround(2, 0);
         hooks.ended.clear();
@@ -191,6 +198,7 @@ TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
         SCOPED_TRACE(seed);
         FreeAllAIGroups();
         rig.NewFlight(1000);
+        ResetWeaponTables();
         g_gameTick = rig.now;
         rig.OnGround(2, 0);
         hooks.ended.clear();
@@ -227,6 +235,22 @@ TEST_F(Combat, TwoPairsFight) {
     int flying = 0;
     for (int s = 1; s < g_numAircraft; ++s) flying += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
     EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
+}
+
+
+
+// A coward alone against two: he says so and heads home instead of fighting on.
+TEST_F(Combat, AnOutnumberedCowardDisengages) {
+    SetRandomSeed(61);
+    AIGroup* blue = Flight(1, 1, 2, 1, 1, 0, 30000, 0, 60000, 30000, 0);
+    AIGroup* red = Flight(2, 2, 6, 2, 1, 5000, 30000, 1800, -50000, 30000);
+    ASSERT_TRUE(blue && red);
+    PilotData& bp = *blue->members;
+    Fly(60 * 60, [&] { return (bp.signals & kPilotWithdrawing) != 0 || !hooks.ended.empty(); });
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    bool said = false;
+    for (const std::string& line : radio) said = said || line == "Let's get out of here!";
+    EXPECT_TRUE(said);
 }
 
 }  // namespace

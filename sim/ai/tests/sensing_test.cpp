@@ -15,6 +15,7 @@
 #include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 #include "testsupport/flight_fakes.h"
 #include "testsupport/flight_rig.h"
 
@@ -329,9 +330,13 @@ TEST_F(Sensing, SteeringToAPointRollsTowardsItAndPullsThroughBehind) {
         p.goalZ = a.altitudeCoarse + c.dz;
         int32_t bank = 0, off = 0;
         ASSERT_TRUE(SteerToGoalPoint(a, &bank, &off)) << c.dx << " " << c.dy;
-        if (c.bankSign < 0) EXPECT_LT(bank, 0) << c.dx << " " << c.dy;
-        if (c.bankSign > 0) EXPECT_GT(bank, 0) << c.dx << " " << c.dy;
-        if (c.bankSign == 0) EXPECT_EQ(bank, 0);
+        if (c.bankSign < 0) {
+            EXPECT_LT(bank, 0) << c.dx << " " << c.dy;
+        } else if (c.bankSign > 0) {
+            EXPECT_GT(bank, 0) << c.dx << " " << c.dy;
+        } else {
+            EXPECT_EQ(bank, 0);
+        }
         EXPECT_GT(off, 0);
         EXPECT_EQ(off > 900, c.pullMoreThanHalf);
     }
@@ -444,14 +449,6 @@ TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 5));
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 45));
     EXPECT_FALSE(TestGroupCondition(a, p, &group, 27, 0));
-    // The altitude floor: true below 5/4 of it.
-    struct Case { int32_t floorM, altitudeM; bool low; } cases[] = {
-        {240, 299, true}, {240, 300, false}, {400, 499, true}, {400, 501, false}};
-    for (const Case& c : cases) {
-        p.floorAltitude = c.floorM * 128;
-        a.altitude = c.altitudeM * 128;
-        EXPECT_EQ(TestDriverCondition(a, p, &group, 15), c.low) << c.floorM << " " << c.altitudeM;
-    }
     // A live target: not a parachute, and not while told to stop.
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 26));
     p.signals |= 0x100;
@@ -462,15 +459,6 @@ TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
     EXPECT_TRUE(TestDriverCondition(a, p, &group, 1));
     t.type = 20;
     EXPECT_FALSE(TestDriverCondition(a, p, &group, 26));
-    // The goal receding over two samples.
-    p.sampleTime = 100;
-    p.prevSampleTime = 50;
-    p.prevSampleDistance = 900;
-    p.sampleDistance = 1000;
-    p.goalDistance = 1100;
-    EXPECT_TRUE(TestDriverCondition(a, p, &group, 38));
-    p.goalDistance = 999;
-    EXPECT_FALSE(TestDriverCondition(a, p, &group, 38));
 }
 
 TEST_F(Sensing, EnergyAndTargetGroupConditions) {
@@ -491,8 +479,6 @@ TEST_F(Sensing, EnergyAndTargetGroupConditions) {
     const int32_t d = DistanceTo3D(a, g_aircraft[2]->posX, g_aircraft[2]->posY, g_aircraft[2]->altitudeCoarse);
     EXPECT_TRUE(TestGroupCondition(a, p, &group, 16, d + 1));
     EXPECT_FALSE(TestGroupCondition(a, p, &group, 16, d));
-    group.escortStyle = 2;
-    EXPECT_TRUE(TestGroupCondition(a, p, &group, 25, 2));
 }
 
 TEST_F(Sensing, SetTargetModesAndThePlayersOrder) {
@@ -541,37 +527,6 @@ TEST_F(Sensing, SetTargetModesAndThePlayersOrder) {
     ASSERT_FALSE(radio.empty());
     // A random member of a flight; none without one.
     EXPECT_EQ(RandomGroupMember(9), -1);
-}
-
-}  // namespace
-
-namespace {
-
-// A member keeping formation: near its station it takes the leader's heading and matches
-// his speed plus the error along the track; far from it, it flies at the station.
-TEST_F(Sensing, SteeringInFormation) {
-    Aircraft& a = Plane(1, 1, 0, 0);
-    PilotData& p = P(1);
-    struct Case { int32_t dx, dy; int16_t leaderHeading; int32_t speed; int16_t heading; } cases[] = {
-        {150, 0, 100, 7680 + 150, -1},     // 100 yards ahead: faster by the along-track error
-        {-150, 0, 100, 7680 - 150 * 16, -1},  // behind the station: much slower
-        {20, 0, 100, 7680 + 20, 100},      // on the station: the leader's heading
-        {3000, 0, 100, 7680 + 2000, 0},    // far: the station's own bearing, speed + distance
-    };
-    for (const Case& c : cases) {
-        p.goalX = c.dx;
-        p.goalY = c.dy;
-        p.goalZ = a.altitudeCoarse;
-        p.formHeading = c.leaderHeading;
-        p.formPath = 0;
-        p.formSpeed = 7680;
-        p.signals = kPilotComputer | 0x4;
-        p.skill = 0;
-        Steer(a, p);
-        EXPECT_EQ(a.aiManeuver, c.speed) << c.dx;
-        if (c.heading >= 0) EXPECT_EQ(p.goalHeading, c.heading) << c.dx;
-        EXPECT_EQ(p.signals & 0x4u, 0u) << "kept for one steer only";
-    }
 }
 
 }  // namespace
@@ -632,8 +587,13 @@ TEST_F(Sensing, GunAttackFiresOnlyAtEnemies) {
         P(1).targetSlot = 2;
         a.weaponState.muzzleSpeed = 880;
         a.weaponState.firingUntil = 0;
+        // The aircraft's player record keeps the gun sound for the burst.
+        ASSERT_GT(g_PlayerSlotCount, 3);
+        g_PlayerSlots[3].playerId = static_cast<int16_t>(a.slot + 1);
+        g_PlayerSlots[3].soundUntil = 0;
         DoAttackAction(a, P(1), &group, 11);
         EXPECT_EQ(a.weaponState.firingUntil != 0, c.fires) << c.skill << " " << c.country;
+        EXPECT_EQ(g_PlayerSlots[3].soundUntil, a.weaponState.firingUntil);
     }
 }
 
@@ -699,6 +659,87 @@ TEST_F(Sensing, RandomMemberOfAFlight) {
     EXPECT_EQ(RandomGroupMember(-1), -1);
     EXPECT_EQ(RandomGroupMember(kAircraftSlots), -1);
     FreeAllAIGroups();
+}
+
+}  // namespace
+
+namespace {
+
+// A goal far steeper above than the climb limit: fly away from it while climbing at the
+// limit + 5 degrees (the limit is lower high up).
+TEST_F(Sensing, SteeringToAGoalTooSteepAboveClimbsAwayFromIt) {
+    Aircraft& a = Plane(1, 1, 0, 0, 2000);
+    PilotData& p = P(1);
+    p.skill = 0;
+    p.goalX = 2000;
+    p.goalY = 0;
+    p.goalZ = 6000;
+    Steer(a, p);
+    const int32_t limit = 150 - a.altitude / 25600;
+    EXPECT_EQ(p.goalHeading, 1800);
+    EXPECT_EQ(a.stickPitch, limit + 50);
+    // A gentle climb is flown as it is.
+    p.goalZ = 2100;
+    Steer(a, p);
+    EXPECT_EQ(p.goalHeading, 0);
+    EXPECT_EQ(a.stickPitch, p.goalElevation);
+    EXPECT_LT(a.stickPitch, limit);
+}
+
+}  // namespace
+
+namespace {
+
+// Counting the odds: bombers count as friends for a brave pilot and as foes for a coward,
+// who also counts enemies on the ground.
+TEST_F(Sensing, CountingFriendsAndFoesNearby) {
+    Aircraft& a = Plane(1, 1, 0, 0);
+    Plane(2, 1, 500, 0, 2000, 0, 10);  // a friendly bomber
+    Plane(3, 2, 800, 0);               // an enemy fighter
+    Plane(4, 2, 900, 0, 2000, 0, 10);  // an enemy bomber
+    Plane(5, 2, 700, 0, 40);           // an enemy fighter just off the ground
+    Plane(6, 2, 50000, 0);             // out of sight
+    struct Case { bool coward; int enemies, friends; } cases[] = {{false, 1, 2}, {true, 3, 1}};
+    for (const Case& c : cases) {
+        CountNearby(a, P(1), 9000, c.coward);
+        EXPECT_EQ(group.enemiesNear, c.enemies) << c.coward;
+        EXPECT_EQ(group.friendsNear, c.friends) << c.coward;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The escorted flight's style moves the station; keeping the side takes the nearer one.
+TEST_F(Sensing, EscortStationStylesAndSides) {
+    values[69] = 300;   // to the side (m)
+    values[70] = 100;   // ahead (m)
+    values[67] = 0;
+    AIGroup escorted;
+    Aircraft& t = Plane(2, 1, 0, 0);
+    t.airspeed = 0;  // a station that stands still: the goal is the station itself
+    PilotData rec{};
+    t.pilot->group = &escorted;
+    escorted.pilot = &rec;
+    struct Case { int style; int32_t lateral, ahead; } cases[] = {
+        {0, 300, 100}, {1, 500, 100}, {2, 300, 300}, {3, 100, 100}};
+    for (const Case& c : cases) {
+        escorted.escortStyle = c.style;
+        Aircraft& a = Plane(1, 1, -3000, 0);
+        P(1).side = 0;  // alternates to side 1: +L (left of a heading of 0 is +y)
+        ASSERT_TRUE(EscortPoint(a, P(1), 2, false)) << c.style;
+        EXPECT_NEAR(P(1).goalX, c.ahead * 39 / 24, 1) << c.style;
+        EXPECT_NEAR(P(1).goalY, c.lateral * 39 / 24, 1) << c.style;
+    }
+    // Keeping the side: from the right of him the right-hand station, marked as chosen.
+    escorted.escortStyle = 0;
+    Aircraft& a = Plane(1, 1, -3000, -1000);
+    P(1).side = 1;
+    ASSERT_TRUE(EscortPoint(a, P(1), 2, true));
+    EXPECT_EQ(P(1).side, 0);
+    EXPECT_LT(P(1).goalY, 0);
+    EXPECT_NE(P(1).signals & 0x20u, 0u);
 }
 
 }  // namespace

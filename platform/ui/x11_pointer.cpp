@@ -1,0 +1,39 @@
+// The real pointer through the X server's test extension, for the window tests of the wx
+// back end: motion and button events that reach the windows as a user's would.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace ui::x11 {
+
+namespace {
+// One connection of our own for the program run, opened when the toolkit starts (a test may
+// take DISPLAY away from the environment afterwards).
+Display* Connection() {
+  static Display* d = XOpenDisplay(nullptr);
+  return d;
+}
+bool HasTestExtension(Display* d) {
+  int ev = 0, err = 0, major = 0, minor = 0;
+  return XTestQueryExtension(d, &ev, &err, &major, &minor) != 0;
+}
+}  // namespace
+
+void OpenPointerConnection() { Connection(); }
+
+bool FakePointerMove(int screenX, int screenY) {
+  Display* d = Connection();
+  if (!d || !HasTestExtension(d)) return false;
+  XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
+bool FakePointerButton(int button, bool down) {
+  Display* d = Connection();
+  if (!d || !HasTestExtension(d)) return false;
+  XTestFakeButtonEvent(d, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
+}  // namespace ui::x11
