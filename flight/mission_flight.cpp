@@ -1,4 +1,5 @@
 #include "flight/mission_flight.h"
+#include "flight/squad_orders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -797,4 +798,19 @@ void MissionFlight::DrainReceivedHostData() {
         if (!run_.Running() || run_.endedThisTick) return;
     }
     run_.hostDataWaiting = false;
+}
+
+int MissionFlight::ApplySquadOrder(const SquadOrder& order, uint32_t now) {
+    SquadOrderHooks hooks;
+    hooks.say = [this](const std::string& text) { Say(text); };
+    hooks.statusReport = statusReport;
+    hooks.positionReport = positionReport;
+    return ::ApplySquadOrder(order, now, hooks);
+}
+
+void MissionFlight::BombsReleased() { NoteBombsReleased(); }
+
+bool MissionFlight::SkyClearOfTargets() const {
+    const Aircraft* own = g_aircraft[0];
+    return InUse(own) && ::SkyClearOfTargets(g_PktStream, *own);
 }

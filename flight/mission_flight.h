@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/flight_input.h"
 #include "sim/flight_link.h"
 #include "sim/flight_run.h"
 
@@ -95,6 +96,16 @@ public:
     void BeginEmptyLine() override;
     void ReportOwnEnd(int reason) override;
     void DrainReceivedHostData() override;
+
+    // Squad orders typed offline, carried out on the groups they address (the computer
+    // pilots' radio reports through the hooks, when set); returns the order carried out
+    // or -1. The own group notes released bombs; the clear-sky check of a release reads
+    // the sector grid of the in-flight line.
+    int ApplySquadOrder(const SquadOrder& order, uint32_t now);
+    std::function<void(AIGroup&, PilotData&, Aircraft&)> statusReport;
+    std::function<void(AIGroup&, PilotData&, Aircraft&)> positionReport;
+    void BombsReleased();
+    bool SkyClearOfTargets() const;
 
     // What a group has seen and reported (by group id).
     struct GroupWatch {

@@ -1,6 +1,8 @@
 #include "frontend/flight_glue.h"
 
+#include "core/game_clock.h"
 #include "core/user.h"
+#include "flight/mission_flight.h"
 #include "films/film_recorder.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
@@ -57,6 +59,16 @@ void FlightCommandGlue::SendKind(int kind, const std::vector<KindField>& fields)
 }
 
 void FlightCommandGlue::SelectCrewStation(int index, int base) { PktSelectCrewStation(index, base); }
+
+void FlightCommandGlue::ApplySquadOrder(const SquadOrder& order) {
+    if (mission) mission->ApplySquadOrder(order, g_gameTick);
+}
+
+bool FlightCommandGlue::SkyClearOfTargets() { return mission && mission->SkyClearOfTargets(); }
+
+void FlightCommandGlue::BombsReleased() {
+    if (mission) mission->BombsReleased();
+}
 
 void ApplyFlightView(const FlightViewState& v) {
     ViewState& c = g_ViewState;

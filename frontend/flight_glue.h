@@ -7,8 +7,16 @@
 
 #include "sim/flight_commands.h"
 
+class MissionFlight;
+
 class FlightCommandGlue : public FlightCommandSeams {
 public:
+    // The flight's computer groups (offline with a mission); without it squad orders,
+    // released bombs and the clear-sky check reach no group.
+    MissionFlight* mission = nullptr;
+    void ApplySquadOrder(const SquadOrder& order) override;
+    bool SkyClearOfTargets() override;
+    void BombsReleased() override;
     // The film camera key: a recording pauses, a paused one resumes, else a new film starts.
     void FilmCameraKey() override;
     // The current film ends and a new one starts.

@@ -70,6 +70,16 @@ struct AIGroup {
     int32_t escortStyle = 0;
     int32_t planFuel = 100;   // fuel percent of the plan (0: no dead-stick reaction)
     char flightName[4] = {};  // three characters and the terminator
+    // The player's squad orders: the order state (4 engaging on his order), the state a
+    // FORM order takes back, when the last order came, its target kind (4 any, 2 bombers,
+    // 3 fighters), the order (0..8, -1 none) and whom to escort (a slot 1..80, or 100 + a
+    // group number; -1 none).
+    int16_t orderState = 0;
+    int16_t savedOrderState = 0;
+    uint32_t orderTick = 0;
+    int16_t orderTargetKind = 0;
+    int16_t lastOrder = -1;
+    int32_t orderEscort = -1;
 };
 
 extern AIGroup* g_aiGroups;

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/world_files.h"
+#include "flight/mission_flight.h"
+#include "flight/squad_orders.h"
+#include "missions/mission.h"
+#include "net/pkt_stream.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/scenario_groups.h"
+#include "sim/flight_input.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/two_sided_mission.h"
+
+namespace {
+
+// The two-sided mission of 16 aircraft entered offline: the player leads group 0 ("A01",
+// four aircraft) of side A with group 1 ("A02"); side B flies groups 2 and 3.
+class SquadOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(LoadComputerPilotPrograms("", "", scratch.str(), &error)) << error;
+        rig.NewFlight(1000);
+        testsupport::BuildTwoSidedMission(mission, 16);
+        g_pMission = &mission;
+        g_pMissionCore = mission.GetCore();
+        Aircraft& own = rig.OnGround(0, 0);
+        own.country = 1;
+        g_numAircraft = 1;
+        run.message = [this](const char* text, int) { said.emplace_back(text); };
+        run.clock = [this] { return ++rig.now; };
+        FlightModeInput in;
+        in.missionLoaded = true;
+        run.EnterFlight(in, rig.now);
+        flight.BeginStream();
+        flight.EnterMissionFlight(rig.now);
+        flight.statusReport = [this](AIGroup& g, PilotData&, Aircraft& a) {
+            reports.push_back({'S', g.groupIndex, a.slot});
+        };
+        flight.positionReport = [this](AIGroup& g, PilotData&, Aircraft& a) {
+            reports.push_back({'P', g.groupIndex, a.slot});
+        };
+    }
+    void TearDown() override {
+        flight.LeaveFlight();
+        g_pMission = nullptr;
+        g_pMissionCore = nullptr;
+        SetWorldFileOpener(nullptr);
+        FreeDriverPrograms();
+        FreeFormations();
+    }
+    static AIGroup* Group(int index) {
+        for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario)
+            if (g->groupIndex == index) return g;
+        return nullptr;
+    }
+    int Order(const std::string& text) {
+        const SquadOrder o = ParseSquadOrder(text, [](const std::string& w) {
+            if (w == "A01") return 0;
+            if (w == "A02") return 1;
+            return -1;
+        });
+        EXPECT_TRUE(o.error.empty()) << text << ": " << o.error;
+        return flight.ApplySquadOrder(o, 5000);
+    }
+    void SetRole(int group, int role) { mission.GetCore()->groups[static_cast<size_t>(group)].playerRole = role; }
+
+    struct Report {
+        char kind;
+        int group, slot;
+        bool operator==(const Report&) const = default;
+    };
+    testsupport::TempDir scratch;
+    FlightRig rig;
+    CMission mission;
+    FlightRun run;
+    MissionFlight flight{run};
+    std::vector<std::string> said;
+    std::vector<Report> reports;
+};
+
+// What an order leaves in the addressed group's record.
+struct GroupAfter {
+    int group;
+    uint16_t signal;  // request bit set
+    int splitType, splitDriver, splitReason;
+    int orderState, targetKind;
+};
+
+}  // namespace
+
+TEST_F(SquadOrderTest, OrdersRequestTheAddressedPart) {
+    struct Case {
+        const char* text;
+        int order;  // carried out, -1 refused
+        GroupAfter after;
+    };
+    const Case cases[] = {
+        {"FLIGHT ATTACK", 0, {0, kGroupSplitRequest, 1, 54, 1, 4, 4}},
+        {"section attack bombers", 0, {0, kGroupSplitRequest, 2, 54, 1, 4, 2}},
+        {"SA F", 0, {0, kGroupSplitRequest, 2, 54, 1, 4, 3}},
+        {"ATTACK FIGHTERS", 0, {0, kGroupSplitRequest, 3, 54, 1, 4, 3}},
+        {"HELP", 0, {0, kGroupSplitRequest, 3, 54, 1, 4, 4}},  // a group of four attacks
+        {"LAND", 3, {0, kGroupLand, 3, 35, 2, 0, 0}},
+        {"F,L", 3, {0, kGroupLand, 1, 35, 2, 0, 0}},
+        {"ESCORT A02", 4, {0, kGroupSplitRequest, 3, 64, 4, 0, 0}},
+        {"A02 LAND", -1, {1, 0, 0, 0, 0, 0, 0}},  // the player does not command A02
+    };
+    bool fresh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        const AIGroup before = *Group(c.after.group);
+        EXPECT_EQ(Order(c.text), c.order);
+        const AIGroup& g = *Group(c.after.group);
+        if (c.order < 0) {
+            EXPECT_EQ(g.signals, before.signals);
+            EXPECT_EQ(g.lastOrder, -1);
+            continue;
+        }
+        EXPECT_EQ(g.signals & c.after.signal, c.after.signal);
+        EXPECT_EQ(g.splitType, c.after.splitType);
+        EXPECT_EQ(g.splitDriver, c.after.splitDriver);
+        EXPECT_EQ(g.splitReason, c.after.splitReason);
+        EXPECT_EQ(g.orderState, c.after.orderState);
+        EXPECT_EQ(g.orderTargetKind, c.after.targetKind);
+        EXPECT_EQ(g.lastOrder, c.order);
+        if (c.order == 0) EXPECT_EQ(g.orderTick, 5000u);
+    }
+}
+
+TEST_F(SquadOrderTest, CommandedGroupTakesOrdersByName) {
+    SetRole(1, 4);
+    EXPECT_EQ(Order("A02 LAND"), 3);
+    EXPECT_EQ(Group(1)->signals & kGroupLand, kGroupLand);
+    EXPECT_EQ(Group(1)->splitType, 0);  // the named group as a whole
+    EXPECT_EQ(Group(0)->signals & kGroupLand, 0);
+}
+
+TEST_F(SquadOrderTest, EscortFindsAnAircraftOrAGroup) {
+    const PilotData* wing = Group(1)->members;
+    ASSERT_NE(wing, nullptr);
+    const std::string sign(wing->callSign, strnlen(wing->callSign, sizeof wing->callSign));
+    ASSERT_FALSE(sign.empty());
+    EXPECT_EQ(Order("ESCORT " + sign), 4);
+    EXPECT_EQ(Group(0)->orderEscort, wing->aircraft->slot);
+    EXPECT_EQ(Group(0)->splitArg, wing->aircraft->slot);
+
+    EXPECT_EQ(Order("ESCORT A02"), 4);
+    EXPECT_EQ(Group(0)->orderEscort, 100 + Group(1)->id);
+
+    AIGroup before = *Group(0);
+    said.clear();
+    EXPECT_EQ(Order("ESCORT NOBODY"), -1);
+    EXPECT_EQ(Order("ESCORT"), -1);
+    EXPECT_EQ(said, (std::vector<std::string>{"Escort Who?", "Escort Who?"}));
+    EXPECT_EQ(Group(0)->orderEscort, before.orderEscort);
+}
+
+TEST_F(SquadOrderTest, FormTakesTheSplitPartsBack) {
+    AIGroup* g = Group(0);
+    EXPECT_EQ(Order("SECTION ATTACK"), 0);
+    EXPECT_EQ(g->orderState, 4);
+    AIGroup* part = SplitAIGroup(g, 54, 2);
+    ASSERT_NE(part, nullptr);
+    part->savedOrderState = 0;
+    part->orderState = 4;
+    EXPECT_EQ(Order("FLIGHT RELEASE"), 1);  // RELEASE to FLIGHT forms up
+    EXPECT_EQ(g->orderState, 0);
+    EXPECT_EQ(part->signals & kGroupRejoinRequest, kGroupRejoinRequest);
+    EXPECT_EQ(part->lastOrder, 1);
+    EXPECT_EQ(part->orderState, 0);
+    EXPECT_EQ(Group(1)->signals & kGroupRejoinRequest, 0);  // not a part of group 0
+}
+
+TEST_F(SquadOrderTest, AbortMarksEveryMemberOfTheGroupAndItsParts) {
+    AIGroup* g = Group(0);
+    AIGroup* part = SplitAIGroup(g, 54, 2);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(Order("BOB RELEASE"), 2);  // RELEASE to anyone but FLIGHT aborts
+    int marked = 0;
+    for (AIGroup* c : {g, part})
+        for (PilotData* m = c->members; m; m = m->next) {
+            EXPECT_NE(m->pilotFlags & 0x8000, 0);
+            ++marked;
+        }
+    EXPECT_EQ(marked, 4);
+    for (PilotData* m = Group(1)->members; m; m = m->next) EXPECT_EQ(m->pilotFlags & 0x8000, 0);
+}
+
+TEST_F(SquadOrderTest, ReportsComeFromTheComputerMembers) {
+    std::vector<int> wingmen;
+    for (PilotData* m = Group(0)->members; m; m = m->next)
+        if (m->aircraft->slot != 0) wingmen.push_back(m->aircraft->slot);
+    ASSERT_EQ(wingmen.size(), 3u);
+    EXPECT_EQ(Order("STATUS"), 7);
+    EXPECT_EQ(Order("F P"), 8);
+    std::vector<Report> want;
+    for (int s : wingmen) want.push_back({'S', 0, s});
+    for (int s : wingmen) want.push_back({'P', 0, s});
+    EXPECT_EQ(reports, want);
+
+    // Reports may go to any named group; a parachute does not report.
+    reports.clear();
+    Aircraft* chute = Group(1)->members->aircraft;
+    chute->type = 20;
+    EXPECT_EQ(Order("A02 STATUS"), 7);
+    EXPECT_EQ(reports.size(), 3u);
+    for (const Report& r : reports) EXPECT_NE(r.slot, chute->slot);
+}
+
+TEST_F(SquadOrderTest, FlyingWithAGroupOnlyHelpAndReportsReachTheWingmen) {
+    flight.LeaveFlight();
+    SetRole(0, 2);
+    flight.EnterMissionFlight(rig.now);
+    AIGroup* g = Group(0);
+    ASSERT_NE(g, nullptr);
+    AIGroup* wing = SplitAIGroup(g, g->splitDriver, g->splitType);
+    ASSERT_NE(wing, nullptr);
+    EXPECT_EQ(Order("ATTACK"), -1);
+    EXPECT_EQ(Order("LAND"), -1);
+    EXPECT_EQ(wing->lastOrder, -1);
+    EXPECT_EQ(Order("STATUS"), 7);
+    EXPECT_EQ(wing->lastOrder, 7);
+    EXPECT_EQ(reports.size(), static_cast<size_t>(wing->size));
+    for (const Report& r : reports) EXPECT_NE(r.slot, 0);
+}
+
+TEST_F(SquadOrderTest, HelpSendsTheCommandedGroupAtThePlayersAttacker) {
+    SetRole(1, 4);
+    AIGroup* g = Group(1);
+    g->members->pilotFlags |= 0x2;  // a computer-led group helps rather than attacks
+    Aircraft& own = *g_aircraft[0];
+    // An enemy of side B close behind the player, on his tail.
+    Aircraft* enemy = Group(2)->members->aircraft;
+    enemy->posX = own.posX - 300;
+    enemy->posY = own.posY;
+    enemy->fineX = own.fineX - 300 * 16;
+    enemy->fineY = own.fineY;
+    enemy->altitude = own.altitude;
+    enemy->altitudeCoarse = own.altitudeCoarse;
+    enemy->pilot->targetSlot = 0;
+    const int16_t state = g->state;
+    EXPECT_EQ(Order("A02 HELP"), 6);
+    EXPECT_EQ(g->state, state);
+    EXPECT_EQ(g->lastOrder, 6);
+    int onIt = 0;
+    for (PilotData* m = g->members; m; m = m->next) onIt += m->targetSlot == enemy->slot;
+    EXPECT_EQ(onIt, 1);
+}
+
+TEST_F(SquadOrderTest, NoGroupNoOrder) {
+    g_aircraft[0]->pilot->group = nullptr;
+    EXPECT_EQ(Order("FLIGHT ATTACK"), -1);
+    EXPECT_EQ(Group(0)->lastOrder, -1);
+}
+
+TEST_F(SquadOrderTest, ReleasedBombsAreNoted) {
+    EXPECT_EQ(Group(0)->signals & kGroupReleaseBombs, 0);
+    flight.BombsReleased();
+    EXPECT_EQ(Group(0)->signals & kGroupReleaseBombs, kGroupReleaseBombs);
+    EXPECT_EQ(Group(1)->signals & kGroupReleaseBombs, 0);
+}
+
+TEST(SkyClear, MarksAroundTheOwnCell) {
+    struct Case {
+        int32_t ownCellX, ownCellY;  // own cell in grid cells
+        int row, col;                // the one marked cell, -1 none
+        int value;                   // which byte holds the mark
+        bool clear;
+    };
+    const Case cases[] = {
+        {5, 5, -1, -1, 0, true},  {5, 5, 5, 5, 0, false},  {5, 5, 6, 4, 2, false},
+        {5, 5, 4, 6, 0, false},   {5, 5, 7, 5, 0, true},   {5, 5, 5, 3, 2, true},
+        {5, 5, 5, 5, 1, true},    // only the two count bytes are marks
+        {-3, 0, 0, 1, 0, false},  // outside the grid: the nearest cells
+        {20, 20, 15, 15, 2, false}, {20, 20, 13, 15, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ownCellX << "," << c.ownCellY << " mark " << c.row << "," << c.col);
+        PktStreamState st;
+        st.sectorX = 2;
+        st.sectorY = -1;
+        st.gridOriginX = -4;
+        st.gridOriginY = 3;
+        if (c.row >= 0) st.grid[static_cast<size_t>(c.row)][static_cast<size_t>(c.col)].values[c.value] = 1;
+        Aircraft a{};
+        a.posX = st.sectorX * 1048576 + (st.gridOriginX + c.ownCellX) * 32768 + 100;
+        a.posY = st.sectorY * 1048576 + (st.gridOriginY + c.ownCellY) * 32768 + 32000;
+        EXPECT_EQ(SkyClearOfTargets(st, a), c.clear);
+    }
+}
