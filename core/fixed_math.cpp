@@ -84,7 +84,7 @@ const int16_t g_SinTableQ14[361] = {
     0,
 };
 
-const uint16_t g_TanTable[90] = {
+constexpr uint16_t g_TanTable[90] = {
     0, 17, 34, 52, 69, 87, 105, 122, 140, 158,
     176, 194, 212, 230, 249, 267, 286, 305, 324, 344,
     363, 383, 404, 424, 445, 466, 487, 509, 531, 554,
@@ -131,11 +131,6 @@ int32_t Interpolate16(int32_t d, int32_t r) {
     return lo + step * r * 90 / 16384;
 }
 
-int16_t InterpolateQ14(int32_t d, int32_t f) {
-    int32_t lo = g_SinTableQ14[d];
-    return static_cast<int16_t>(lo + f * (g_SinTableQ14[d + 1] - lo) / 10);
-}
-
 }  // namespace
 
 void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine) {
@@ -149,17 +144,27 @@ void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine) {
     *cosine = Interpolate16(e, r);
 }
 
-void SinCosTenths(int16_t angle, int16_t* sine, int16_t* cosine) {
-    int32_t a = angle;
-    while (a < 0) a += 3600;
-    while (a >= 3600) a -= 3600;
-    int32_t d = a / 10;
-    int32_t f = a % 10;
-    int32_t e = d + 90;
-    if (e >= 360) e -= 360;
-    *sine = InterpolateQ14(d, f);
-    *cosine = InterpolateQ14(e, f);
+namespace {
+
+// For slopes 0..57289 in steps of 16: the largest degree whose tangent is at most the
+// step's first slope, so that the degree of any slope is at most one entry further on.
+constexpr int kTanStep = 16;
+constexpr int kTanSteps = 57290 / kTanStep + 1;
+struct TanIndex {
+    uint8_t degree[kTanSteps];
+};
+constexpr TanIndex MakeTanIndex() {
+    TanIndex t{};
+    int d = 0;
+    for (int i = 0; i < kTanSteps; ++i) {
+        while (d < 89 && g_TanTable[d + 1] <= i * kTanStep) ++d;
+        t.degree[i] = static_cast<uint8_t>(d);
+    }
+    return t;
 }
+constexpr TanIndex kTanIndex = MakeTanIndex();
+
+}  // namespace
 
 int16_t ArcTanTenths(int32_t slope) {
     if (slope == 0) return 0;
@@ -168,19 +173,12 @@ int16_t ArcTanTenths(int32_t slope) {
     int32_t s = slope < 0 ? -1 : 1;
     if (m > 572900) return static_cast<int16_t>(900 * s);
     if (m >= 57290) return static_cast<int16_t>(890 * s);
-    int32_t lo = 0;
-    int32_t hi = 89;
-    while (hi >= lo) {
-        int32_t mid = (lo + hi) / 2;
-        if (g_TanTable[mid] > m) {
-            hi = mid - 1;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    // hi is the largest degree whose tangent is at most m; round to the nearer tenth.
+    // hi: the largest degree whose tangent is at most m (below 89 here); round to the
+    // nearer tenth between it and the next degree.
+    int32_t hi = kTanIndex.degree[m / kTanStep];
+    while (g_TanTable[hi + 1] <= m) ++hi;
     int32_t below = g_TanTable[hi];
-    int32_t span = g_TanTable[lo] - below;
+    int32_t span = g_TanTable[hi + 1] - below;
     int32_t tenths = (20 * (static_cast<int32_t>(m) - below) / span + 1) / 2;
     return static_cast<int16_t>(s * (10 * hi + tenths));
 }
