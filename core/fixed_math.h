@@ -35,20 +35,9 @@ int32_t FixMulDiv(int32_t a, int32_t b, int32_t c);
 
 // Sine and cosine in 16.16 of a 16-bit angle (only the low 16 bits of angle count).
 void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine);
-// Sine and cosine in 2.14 of an angle in tenths of a degree (any value; wrapped to 0..3599).
-// Inline: the flight model asks for several pairs per aircraft and step.
-inline void SinCosTenths(int16_t angle, int16_t* sine, int16_t* cosine) {
-    int32_t a = angle;
-    while (a < 0) a += 3600;
-    while (a >= 3600) a -= 3600;
-    const int32_t d = a / 10;
-    const int32_t f = a % 10;
-    int32_t e = d + 90;
-    if (e >= 360) e -= 360;
-    const int32_t s = g_SinTableQ14[d], c = g_SinTableQ14[e];
-    *sine = static_cast<int16_t>(s + f * (g_SinTableQ14[d + 1] - s) / 10);
-    *cosine = static_cast<int16_t>(c + f * (g_SinTableQ14[e + 1] - c) / 10);
-}
+// Sine and cosine in 2.14 of an angle in tenths of a degree (any value; wrapped to 0..3599),
+// interpolated linearly between whole degrees of g_SinTableQ14.
+void SinCosTenths(int16_t angle, int16_t* sine, int16_t* cosine);
 // Angle in tenths of a degree (-900..900) of a slope given as tangent x 1000.
 int16_t ArcTanTenths(int32_t slope);
 
