@@ -136,7 +136,9 @@ TEST_F(SquadOrderTest, OrdersRequestTheAddressedPart) {
         EXPECT_EQ(g.orderState, c.after.orderState);
         EXPECT_EQ(g.orderTargetKind, c.after.targetKind);
         EXPECT_EQ(g.lastOrder, c.order);
-        if (c.order == 0) EXPECT_EQ(g.orderTick, 5000u);
+        if (c.order == 0) {
+            EXPECT_EQ(g.orderTick, 5000u);
+        }
     }
 }
 
