@@ -134,6 +134,7 @@ TEST_F(SquadOrderTest, OrdersRequestTheAddressedPart) {
         EXPECT_EQ(g.splitDriver, c.after.splitDriver);
         EXPECT_EQ(g.splitReason, c.after.splitReason);
         EXPECT_EQ(g.orderState, c.after.orderState);
+        EXPECT_EQ(g.state & 1, 1);  // the group's program runs on to carry the order out
         EXPECT_EQ(g.orderTargetKind, c.after.targetKind);
         EXPECT_EQ(g.lastOrder, c.order);
         if (c.order == 0) {
