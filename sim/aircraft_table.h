@@ -174,6 +174,18 @@ struct PilotData {
     const int32_t* profile;      // the 100 values of the current combat profile
     int16_t missionValue;
     char callSign[6];            // five characters and the terminator
+
+    // Navigation, landing circuit and course reports.
+    int16_t side;                        // point of the landing circuit (or pattern)
+    int32_t homeX, homeY, homeZ;         // the return point (world units)
+    int16_t homeSet;
+    uint32_t sampleTime, prevSampleTime; // goal distance samples (0: none)
+    int32_t sampleDistance, prevSampleDistance;  // yards
+    uint32_t reportTime;                 // game tick of the last course report
+    int32_t reportValue;
+    int16_t reportedHeading;             // course last said on the radio (tenths)
+    int16_t savedWaypoint;
+    int16_t formHeading, formPath, formSpeed;  // the leader's course in formation
 };
 
 // Spin model working values.
@@ -377,6 +389,9 @@ struct Aircraft {
     int32_t rollOverStart, rollOverLast;
     int32_t tumbleStart, tumbleLast;
     int32_t flapCarry;  // remainder of the flap movement (400 per step / flapRate)
+    // Computer pilots: bombs released so far and the last leg of the landing circuit flown.
+    int16_t bombsDropped;
+    int16_t finalApproach;
 };
 
 // ---- the table and its selection globals --------------------------------------------

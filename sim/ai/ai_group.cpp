@@ -192,6 +192,9 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
     group->attentiveness = group->baseAttentiveness = static_cast<int16_t>(spec.attentiveness);
     group->formation = static_cast<int16_t>(spec.formation);
     group->planFuel = spec.fuelPercent;
+    if (spec.targetLines)
+        for (int t = 0; t < 2; ++t)
+            for (int w = 0; w < kTargetLineWords; ++w) group->targetLines[t][w] = spec.targetLines[t][w];
     group->timer = group->timer2 = static_cast<int32_t>(now + 3600);
     CopyField(group->flightName, sizeof group->flightName,
               FlightName(spec.groupIndex, spec.country, spec.groupCode));
@@ -228,6 +231,8 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         p->country = static_cast<int16_t>(spec.country);
         p->skill = static_cast<int16_t>(spec.skill < 0 ? 0 : (spec.skill > 3 ? 3 : spec.skill));
         p->missionValue = static_cast<int16_t>(spec.missionValue);
+        p->homeField = static_cast<int16_t>(spec.homeField);
+        p->destField = static_cast<int16_t>(spec.destField);
         p->formationSlot = k;
         static const int16_t kAwareness[4] = {50, 60, 75, 99};
         static const int16_t kCaution[4] = {25, 35, 50, 75};

@@ -39,6 +39,7 @@ struct GroupWaypoint {
     int32_t arg = 0;
 };
 constexpr int kMaxGroupWaypoints = 16;
+constexpr int kTargetLineWords = 10;
 
 struct AIGroup {
     int16_t state = 0;  // bit 0: the program runs
@@ -70,6 +71,10 @@ struct AIGroup {
     int32_t escortStyle = 0;
     int32_t planFuel = 100;   // fuel percent of the plan (0: no dead-stick reaction)
     char flightName[4] = {};  // three characters and the terminator
+    // The plan's primary (0) and secondary (1) target lines as the mission holds them: word
+    // 1 the target object id (0: none), word 4 a return point is set, words 6, 7, 8 its
+    // point (world units), word 5 the score type.
+    int32_t targetLines[2][kTargetLineWords] = {};
 };
 
 extern AIGroup* g_aiGroups;
@@ -97,6 +102,8 @@ struct AIGroupSpec {
     int fuelPercent = 100;
     const char* groupCode = nullptr;     // the mission's flight name, null: none
     const char* const* callSigns = nullptr;  // per member, null entries: none
+    int homeField = 0, destField = 0;        // airfield placements
+    const int32_t (*targetLines)[kTargetLineWords] = nullptr;  // two lines, null: none
 };
 
 // Creates the group and its members' aircraft in free slots. Null when the size is 0, an

@@ -6,6 +6,8 @@
 #include "core/fixed_math.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
+#include "sim/ai/navigation_actions.h"
+#include "sim/ai/radio.h"
 #include "core/game_random.h"
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
@@ -92,6 +94,7 @@ const char* OneOf(std::initializer_list<const char*> texts) {
 void GiveUp(PilotData& p) {
     p.targetSlot = -1;
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
 }
 
 void React(Aircraft& a, PilotData& p) {
@@ -104,7 +107,7 @@ void React(Aircraft& a, PilotData& p) {
     if (deadStick) {
         if (!(p.spoken & (1u << 13))) {
             p.spoken |= 1u << 13;
-            SendDroneRadio(&p, OneOf({"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
+            SendDroneRadio(&p, SpeechText(kSpeechDeadStick, {"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
         }
         GiveUp(p);
         InterruptPilot(&p, kDriverDitch);
