@@ -230,7 +230,10 @@ void FormationAction(AIGroup* group) {
             }
             continue;
         }
-        if (m->signals & kPilotWithdrawing) continue;
+        if (m->signals & kPilotWithdrawing) {
+            m->signals &= ~kPilotInFormation;
+            continue;
+        }
         // A formation that is missing or too small for the member: a place in trail, 200
         // units behind the one before.
         FormationSlot slot{-200 * i, 0, 0};
@@ -244,6 +247,45 @@ void FormationAction(AIGroup* group) {
         m->formSpeed = lead.airspeed;
         ma->autopilotMode |= 8;
     }
+}
+
+void KeepFormation(Aircraft& a, PilotData& p) {
+    if (!(p.signals & kPilotInFormation)) return;
+    const int32_t D = p.goalDistance;
+    int32_t b = p.goalHeading > 1800 ? p.goalHeading - 3600 : p.goalHeading;
+    int32_t e = p.goalElevation;
+    int32_t s = D;
+    if (D < 300 && e < 171) {
+        const int32_t h = Wrap(b - a.heading);
+        if (std::abs(h) <= 1200) {
+            if (D < 30) b = p.formHeading;
+        } else {
+            b = p.formHeading;
+        }
+        if (a.vehicleClass != 3) {
+            // Blend across the wrap: the leader's heading taken on b's side of the circle.
+            const int32_t f = b + Wrap(p.formHeading - b);
+            b = D * b / 300 + f * (300 - D) / 300;
+            e = D * e / 300 + p.formPath * (300 - D) / 300;
+        }
+        int16_t sn, cs;
+        SinCosTenths(a.heading, &sn, &cs);
+        const int64_t t64 = (static_cast<int64_t>(p.goalX) - a.posX) * cs + (static_cast<int64_t>(p.goalY) - a.posY) * sn;
+        int32_t t = static_cast<int32_t>(t64 >= 0 ? (t64 + 8192) / 16384 : -((-t64 + 8192) / 16384));
+        if (t < 0) t *= 16;
+        s = t;
+        if (std::abs(h) > 900) p.goalDistance = 0;
+    }
+    b = Wrap(b);
+    if (b < 0) b += 3600;
+    p.goalHeading = static_cast<int16_t>(b);
+    p.goalElevation = Wrap(e);
+    a.stickPitch = static_cast<int16_t>(p.goalElevation < 150 ? (p.goalElevation > -150 ? p.goalElevation : -150) : 150);
+    // Never slower than half as fast again as the stall: a member that overshot drops back
+    // without falling out of the sky.
+    const int64_t floor = static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 3 / 2;
+    const int64_t v = static_cast<int64_t>(p.formSpeed) + s;
+    a.aiManeuver = Speed16(v < floor ? floor : v);
 }
 
 void PutDownAction(Aircraft& a, PilotData& p) {

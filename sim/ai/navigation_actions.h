@@ -30,6 +30,11 @@ void BombsAwayAction(Aircraft& a);                                    // action 
 // A pilot giving up: his stores count as dropped and none are aboard (nothing falls).
 void JettisonStores(Aircraft& a);
 void FormationAction(AIGroup* group);                                 // action 25
+// Station keeping of a member the formation action placed (signals bit 2): near the station
+// the heading and the flight path blend into the leader's, and the commanded speed is the
+// leader's plus the distance to make up (more when the station lies ahead, much less when
+// it lies behind). Uses the goal geometry of the last steering.
+void KeepFormation(Aircraft& a, PilotData& p);
 void PutDownAction(Aircraft& a, PilotData& p);                        // action 53
 void HeadForFieldAction(Aircraft& a, PilotData& p);                   // action 54
 void FastSpeedAction(Aircraft& a);                                    // action 55

@@ -76,6 +76,7 @@ void Steer(Aircraft& a, PilotData& p) {
     if (pitch < -150) pitch = -150;
     a.stickPitch = static_cast<int16_t>(pitch);
     a.autopilotMode |= 1 | 2 | 4;
+    KeepFormation(a, p);
 }
 
 namespace {
@@ -146,6 +147,7 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
         if (pitch > 150) pitch = 150;
         if (pitch < -150) pitch = -150;
         a.stickPitch = static_cast<int16_t>(pitch);
+        KeepFormation(a, p);
     }
     return true;
 }
