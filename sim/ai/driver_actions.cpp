@@ -161,6 +161,7 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
 }
 
 bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v) {
+    if (n < 0) return !TestGroupCondition(a, p, group, -n, v);  // a negative number tests "not"
     const int32_t height = a.altitude - a.terrainHeight;  // 1/128 m
     switch (n) {
     case 1: return p.goalDistance < v;

@@ -230,6 +230,9 @@ void FormationAction(AIGroup* group) {
             }
             continue;
         }
+        // Members still on the ground are taking off: no station (a speed hold there
+        // would hold them on the runway).
+        if (ma->groundContact) continue;
         if (m->signals & kPilotWithdrawing) {
             m->signals &= ~kPilotInFormation;
             continue;
@@ -251,6 +254,10 @@ void FormationAction(AIGroup* group) {
 
 void KeepFormation(Aircraft& a, PilotData& p) {
     if (!(p.signals & kPilotInFormation)) return;
+    if (p.signals & kPilotWithdrawing) {  // out of the formation for good
+        p.signals &= ~kPilotInFormation;
+        return;
+    }
     const int32_t D = p.goalDistance;
     int32_t b = p.goalHeading > 1800 ? p.goalHeading - 3600 : p.goalHeading;
     int32_t e = p.goalElevation;

@@ -102,6 +102,7 @@ void React(Aircraft& a, PilotData& p) {
     if (p.interruptFlags & 1) return;
     if (a.handling & 0x20) return;  // ground vehicles
     if (a.type == 19 || a.type == 20) return;
+    if (a.groundContact) return;  // down already: a stopped engine or the floor is no emergency
     const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
     const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
                            (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
