@@ -3,6 +3,8 @@
 // on the field), not how they get there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -158,4 +160,66 @@ TEST_F(FlightBehaviour, AFlightOfFourTakesOffFormsUpFliesTheRouteAndLands) {
                                    "Clearing the active.", "Wheels on the ground.  See you in debrief."})
             reports += line == runway;
     EXPECT_EQ(reports, 4) << ::testing::PrintToString(radio);
+}
+
+// A flight of three level bombers in the air flies over its initial point onto the target,
+// drops its bombs on it when the sight says so, and turns for home.
+TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};         // the initial point
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};  // the target
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};    // the last of the route: then home
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 3;
+    setup.waypointCount = 4;
+    setup.waypointAction = {0, 1, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 10;
+    spec.country = country;
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    spec.formation = 1;  // box
+    spec.waypointCount = 4;
+    spec.waypoints = wps;
+    spec.targetLines = lines;
+    spec.startAltitude = 3000 * 128;
+    spec.startSpeed = 90 * 64;
+    spec.skill = 2;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    Run(60 * 60 * 30, [&](int) {
+        const Aircraft* lead = planes[0];
+        if (!routeFlown && Horizontal(*lead, wps[3].x, wps[3].y) < 4000) {
+            routeFlown = true;
+            fromFieldAtRouteEnd = Horizontal(*lead, 0, 0);
+        }
+    });
+    int dropped = 0;
+    for (Aircraft* a : planes) dropped += a->bombsDropped;
+    EXPECT_EQ(dropped, loaded);
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded / 2);  // at least half the bombs on the target
+    EXPECT_TRUE(routeFlown);
+    // Then home: the flight has turned back and closes on its field.
+    EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
 }
