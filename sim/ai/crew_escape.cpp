@@ -17,7 +17,7 @@
 
 namespace {
 
-CrewPlayerRecordSink g_recordSink;
+PilotPlayerRecordSink g_recordSink;
 
 // The program of a crewman hanging under his parachute (data/drivers/rdrivers.txt).
 constexpr int kCrewmanDriver = 70;
@@ -36,7 +36,7 @@ void CopyText(char* field, size_t size, const std::string& text) {
 
 void Announce(int slot, int country, int stationCode) {
     if (!g_recordSink) return;
-    CrewPlayerRecord r;
+    PilotPlayerRecord r;
     r.playerId = static_cast<int16_t>(slot + 1);
     r.value1 = slot + 1;
     r.country = static_cast<uint8_t>(country);
@@ -130,7 +130,11 @@ bool Jump(Aircraft& a, PilotData& p, int k, int stationCode, int chance, uint32_
 
 }  // namespace
 
-void SetCrewPlayerRecordSink(CrewPlayerRecordSink sink) { g_recordSink = std::move(sink); }
+void SetPilotPlayerRecordSink(PilotPlayerRecordSink sink) { g_recordSink = std::move(sink); }
+
+void SendPilotPlayerRecord(const PilotPlayerRecord& record) {
+    if (g_recordSink) g_recordSink(record);
+}
 
 int CrewBailOut(Aircraft& a, PilotData& p) {
     Aircraft* before = g_pCurAircraft;

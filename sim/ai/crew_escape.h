@@ -11,21 +11,22 @@
 
 struct AIGroup;
 
-// The player record a jumping crewman is announced with (the player directory entry the
-// in-flight stream sends after the bytes 'T', 0x22, 0x22).
-struct CrewPlayerRecord {
+// The player record a computer aircraft or a jumping crewman is announced with (the player
+// directory entry the in-flight stream sends after the bytes 'T', 0x22, 0x22).
+struct PilotPlayerRecord {
     int16_t playerId = 0;  // slot + 1
     int32_t value1 = 0;    // slot + 1
     uint8_t country = 0;
-    char cpid[6] = {};     // the station's crew name, or the slot as "%05d"
-    char handle[29] = {};  // "chute %d %s"
-    int32_t value2 = 1;
-    char third[6] = {};    // "chu"
+    char cpid[6] = {};     // call sign; a crewman's station name, or the slot as "%05d"
+    char handle[29] = {};  // "%c-lander %s"; a crewman's "chute %d %s"
+    int32_t value2 = 1;    // group number + 1; 1 for a crewman
+    char third[6] = {};    // the flight name; "chu" for a crewman
 };
 
 // The in-flight stream installs the writer of these records; without one nothing is sent.
-using CrewPlayerRecordSink = std::function<void(const CrewPlayerRecord&)>;
-void SetCrewPlayerRecordSink(CrewPlayerRecordSink sink);
+using PilotPlayerRecordSink = std::function<void(const PilotPlayerRecord&)>;
+void SetPilotPlayerRecordSink(PilotPlayerRecordSink sink);
+void SendPilotPlayerRecord(const PilotPlayerRecord& record);
 
 // Action 5: the pilot bails out of the aircraft and leaves the group.
 void BailOutAction(Aircraft& a, PilotData& p, AIGroup* group);

@@ -23,7 +23,7 @@ class CrewEscape : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
-        SetCrewPlayerRecordSink([this](const CrewPlayerRecord& r) { records.push_back(r); });
+        SetPilotPlayerRecordSink([this](const PilotPlayerRecord& r) { records.push_back(r); });
         testsupport::DriverScript script;
         for (int d : {0, 1, 69, 70}) script.Driver(d).ActEnd(0, 0, 0).End();
         files.Write("rdrivers.txt", script.Text());
@@ -34,7 +34,7 @@ protected:
     void TearDown() override {
         FreeAllAIGroups();
         SetDriverRadioSink(nullptr);
-        SetCrewPlayerRecordSink(nullptr);
+        SetPilotPlayerRecordSink(nullptr);
     }
     AIGroup* Bombers(int size, int skill) {
         AIGroupSpec spec;
@@ -44,7 +44,9 @@ protected:
         spec.groupDriver = 1;
         spec.startAltitude = 3000 * 128;
         spec.startSpeed = 80 * 64;
-        return CreateAIGroup(spec);
+        AIGroup* g = CreateAIGroup(spec);
+        records.clear();  // the members' own records
+        return g;
     }
     // Takes the crewmen out of the table again (their slots are free for the next jump).
     void ClearJumpers(const Aircraft* keep) {
@@ -57,7 +59,7 @@ protected:
     FlightRig rig;
     DriverFiles files;
     std::vector<std::string> radio;
-    std::vector<CrewPlayerRecord> records;
+    std::vector<PilotPlayerRecord> records;
 };
 
 }  // namespace
@@ -81,7 +83,7 @@ TEST_F(CrewEscape, ThePilotAndHisCrewLeaveTheBomber) {
     EXPECT_EQ(g->size, 1);
     ASSERT_FALSE(records.empty());
     EXPECT_LE(records.size(), 9u);
-    for (const CrewPlayerRecord& r : records) {
+    for (const PilotPlayerRecord& r : records) {
         const int slot = r.playerId - 1;
         ASSERT_GT(slot, 0);
         const Aircraft& c = *g_aircraft[static_cast<size_t>(slot)];
@@ -122,7 +124,7 @@ TEST_F(CrewEscape, TheCrewsSkillDecidesWhoJumpsAndWhoseChuteOpens) {
         for (int i = 0; i < rounds; ++i) {
             records.clear();
             jumped += CrewBailOut(a, p);
-            for (const CrewPlayerRecord& r : records) failed += g_aircraft[static_cast<size_t>(r.playerId - 1)]->ripcordTick == 0;
+            for (const PilotPlayerRecord& r : records) failed += g_aircraft[static_cast<size_t>(r.playerId - 1)]->ripcordTick == 0;
             ClearJumpers(&a);
         }
         // The game's generator over 1800 crewmen: within a few hundredths of the odds.
@@ -162,4 +164,47 @@ TEST_F(CrewEscape, AStoppedEngineOnTheGroundIsNoDeadStick) {
     UpdateComputerPilot(a, rig.now + 1);
     EXPECT_TRUE(radio.empty());
     EXPECT_EQ(p.interruptFlags & 1, 0);
+}
+
+// Each member of a new flight is announced as a player; the player flies his own aircraft in
+// it; the plan's stores and fuel are loaded.
+TEST_F(CrewEscape, AFlightsMembersAreAnnouncedAndLoaded) {
+    Aircraft& own = rig.OnGround(10, 0);
+    AIGroupSpec spec;
+    spec.groupIndex = 4;
+    spec.size = 3;
+    spec.country = 2;
+    spec.planeType = 10;
+    spec.memberDriver = 31;
+    spec.groupDriver = 1;
+    spec.playerIndex = 1;
+    spec.playerMemberDriver = 70;
+    spec.bombs = 5;
+    spec.fuelPercent = 50;
+    spec.startAltitude = 1000 * 128;
+    spec.startSpeed = 80 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(records.size(), 3u);
+    const char* signs[] = {"B05_1", "B05_2", "B05_3"};
+    int k = 0;
+    for (PilotData* p = g->members; p; p = p->next, ++k) {
+        const PilotPlayerRecord& r = records[static_cast<size_t>(k)];
+        EXPECT_EQ(r.playerId, p->aircraft->slot + 1);
+        EXPECT_STREQ(r.cpid, signs[k]);
+        EXPECT_EQ(std::string(r.handle), std::string("B-lander ") + signs[k]);
+        EXPECT_EQ(r.value2, 5);
+        EXPECT_STREQ(r.third, "B05");
+        EXPECT_EQ(p->aircraft->ordnanceCount, 5);
+        EXPECT_EQ(p->aircraft->fuel, p->aircraft->fuelCapacity / 2);
+        // The bomber program gives a bomber role (the player here flies another program).
+        EXPECT_EQ((p->aircraft->flags & 0x8) != 0, k != 1) << k;
+    }
+    PilotData* second = g->members->next;
+    EXPECT_EQ(second->aircraft, &own);  // the player's place
+    EXPECT_EQ(second->driver, 70);
+    EXPECT_FALSE(own.flags & kAircraftComputer);
+    EXPECT_EQ(g->members->driver, 31);
+    FreeAllAIGroups();
+    EXPECT_TRUE(own.flags & kAircraftInUse);  // freeing the flight leaves the player flying
 }
