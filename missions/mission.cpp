@@ -242,22 +242,27 @@ int CMission::GrowGroups() {
             auto& plans = m_core.groups[g].plans;
             plans.assign(static_cast<size_t>(m_core.variationCapacity), GroupPlan{});
             for (int v = 0; v < m_core.variationCapacity; ++v) {
-                GroupPlan& plan = plans[v];
-                InitGroupPlan(g, v);
-                plan.waypoints.assign(8, MissionWaypoint{});
-                plan.waypointCapacity = 8;
-                for (int w = 0; w < 8; ++w) {
-                    InitWaypoint(g, v, w);
-                }
-                plan.waypointCount = 2;
-                plan.waypoints[0].action = kActionStart;
-                plan.waypoints[1].action = kActionEnd;
+                InitNewPlan(g, v);
             }
         }
     } catch (const std::bad_alloc&) {
         return 1;
     }
     return 0;
+}
+
+// A freshly grown plan: defaults, room for 8 waypoints, a start and an end.
+void CMission::InitNewPlan(int group, int variation) {
+    GroupPlan& plan = m_core.groups[group].plans[variation];
+    InitGroupPlan(group, variation);
+    plan.waypoints.assign(8, MissionWaypoint{});
+    plan.waypointCapacity = 8;
+    for (int w = 0; w < 8; ++w) {
+        InitWaypoint(group, variation, w);
+    }
+    plan.waypointCount = 2;
+    plan.waypoints[0].action = kActionStart;
+    plan.waypoints[1].action = kActionEnd;
 }
 
 int CMission::GrowVariations() {
@@ -272,16 +277,7 @@ int CMission::GrowVariations() {
         m_core.variationCapacity = v + 1;
         for (int g = 0; g < m_core.groupCapacity; ++g) {
             m_core.groups[g].plans.resize(static_cast<size_t>(v + 1));
-            GroupPlan& plan = m_core.groups[g].plans[v];
-            InitGroupPlan(g, v);
-            plan.waypoints.assign(8, MissionWaypoint{});
-            plan.waypointCapacity = 8;
-            for (int w = 0; w < 8; ++w) {
-                InitWaypoint(g, v, w);
-            }
-            plan.waypointCount = 2;
-            plan.waypoints[0].action = kActionStart;
-            plan.waypoints[1].action = kActionEnd;
+            InitNewPlan(g, v);
         }
     } catch (const std::bad_alloc&) {
         return 1;

@@ -276,6 +276,7 @@ public:
     void InitGroup(int group);
     void InitGroupPlan(int group, int variation);
     void InitWaypoint(int group, int variation, int waypoint);
+    void InitNewPlan(int group, int variation);
 
     // Group texts.
     std::string GetGroupName(int group) const;

@@ -8,6 +8,7 @@
 
 #include "missions/campaign.h"
 #include "missions/tests/campaign_file_support.h"
+#include "testsupport/random_edits.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -15,19 +16,10 @@ namespace {
 constexpr int kSequences = 2000;
 constexpr int kEditsPerSequence = 30;
 
-class Editor {
+class Editor : public RandomEdits {
 public:
-    Editor(CCampaign& c, uint32_t seed) : c_(c), rng_(seed) {}
+    Editor(CCampaign& c, uint32_t seed) : RandomEdits(seed), c_(c) {}
 
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    int32_t AnyWord() {
-        switch (Pick(0, 3)) {
-            case 0: return Pick(-3, 3);
-            case 1: return INT32_MIN + Pick(0, 2);
-            case 2: return INT32_MAX - Pick(0, 2);
-            default: return static_cast<int32_t>(rng_());
-        }
-    }
     // Text a quoted value of one line holds as it is (no double quote, no line end).
     std::string Text() {
         static const std::string kChars = "abcXYZ019 .,;:'!?-_()\\/\xC9";
@@ -154,7 +146,6 @@ public:
 
 private:
     CCampaign& c_;
-    std::mt19937 rng_;
 };
 
 TEST(CampaignProperty, RandomEditSequencesSaveAndReadBack) {

@@ -11,6 +11,7 @@
 #include "missions/mission.h"
 #include "missions/tests/mission_compare.h"
 #include "testsupport/mission_texts.h"
+#include "testsupport/random_edits.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -20,19 +21,10 @@ constexpr int kEditsPerSequence = 24;
 constexpr int kFacilityKinds[] = {kFacilityAirfield, kFacilityFactory, kFacilityDepot, kFacilityPlaneFactory,
                                   kFacilityCity};
 
-class Editor {
+class Editor : public RandomEdits {
 public:
-    Editor(CMission& m, uint32_t seed) : m_(m), rng_(seed) {}
+    Editor(CMission& m, uint32_t seed) : RandomEdits(seed), m_(m) {}
 
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    int32_t AnyWord() {
-        switch (Pick(0, 3)) {
-            case 0: return Pick(-3, 3);
-            case 1: return INT32_MIN + Pick(0, 2);
-            case 2: return INT32_MAX - Pick(0, 2);
-            default: return static_cast<int32_t>(rng_());
-        }
-    }
 
     // Text the file holds as it is: printable characters but the double quote, a byte of
     // the upper half, and line ends where the value may span lines.
@@ -205,7 +197,6 @@ public:
 
 private:
     CMission& m_;
-    std::mt19937 rng_;
 };
 
 // The reader gives a plane without a call sign one made from the group code and the
