@@ -16,6 +16,7 @@
 
 #include "core/game_clock.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_scores.h"
@@ -222,4 +223,75 @@ TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     // Then home: the flight has turned back and closes on its field.
     EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
     EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+}
+
+// En route, one fighter of a pair is badly hit: he says so, leaves the flight and flies home
+// to land while his leader flies on.
+TEST_F(FlightBehaviour, ABadlyHitFighterWithdrawsAndGoesHome) {
+    GroupWaypoint wps[3];
+    wps[1] = {150000, 0, 1500 * 128, 0, 0, 0, 0};
+    wps[2] = {300000, 0, 1500 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.startX = 30000;
+    spec.startAltitude = 1500 * 128;
+    spec.startSpeed = 130 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    Aircraft* lead = g->members->aircraft;
+    Aircraft* hit = g->members->next->aircraft;
+    int32_t hitFromField = 0;
+    Run(60 * 60 * 12, [&](int second) {
+        if (second == 60) {
+            hit->hitPoints = 30;  // on fire, below 42: time to go
+            hitFromField = Horizontal(*hit, 0, 0);
+        }
+    });
+    EXPECT_GT(lead->posX, 150000);  // the leader flew on
+    EXPECT_TRUE(hit->pilot == nullptr || hit->pilot->group == nullptr || (hit->pilot->signals & kPilotWithdrawing));
+    const bool landed = hooks.ended.count(hit->slot) && hooks.ended[hit->slot] == 0;
+    EXPECT_TRUE(landed || Horizontal(*hit, 0, 0) < hitFromField / 2) << Horizontal(*hit, 0, 0) << " " << hitFromField;
+    bool said = false;
+    for (const std::string& line : radio)
+        said = said || line.rfind("I'm on fire!", 0) == 0 || line.rfind("My crate's blowing smoke!", 0) == 0;
+    EXPECT_TRUE(said) << ::testing::PrintToString(radio);
+}
+
+// A bomber shot up below its pilot's nerve high over the country: the pilot gives up the
+// aircraft; the crew jumps (or he puts her down) and the bomber's flight ends.
+TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 10;
+    spec.country = country;
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    spec.startAltitude = 3000 * 128;
+    spec.startSpeed = 90 * 64;
+    spec.skill = 3;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    records.clear();
+    Aircraft* bomber = g->members->next->aircraft;
+    const int slot = bomber->slot;
+    bomber->hitPoints = 1;
+    Run(60 * 60 * 5, [&](int) {});
+    SetPilotPlayerRecordSink(nullptr);
+    ASSERT_TRUE(hooks.ended.count(slot));
+    const bool bailed = hooks.ended[slot] == -1;
+    if (bailed) {
+        EXPECT_FALSE(records.empty());  // the crew jumped
+        EXPECT_EQ(g_aircraft[static_cast<size_t>(slot)]->type, 19);
+    } else {
+        EXPECT_EQ(bomber->groundContact != 0 || !(bomber->flags & kAircraftInUse), true);
+    }
+    EXPECT_EQ(g->size, bailed ? 1 : g->size);
 }
