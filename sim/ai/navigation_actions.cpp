@@ -1,5 +1,6 @@
 #include "sim/ai/navigation_actions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/fixed_math.h"
@@ -252,7 +253,7 @@ void FormationAction(AIGroup* group) {
     }
 }
 
-void KeepFormation(Aircraft& a, PilotData& p) {
+void KeepFormation(Aircraft& a, PilotData& p, bool steered) {
     if (!(p.signals & kPilotInFormation)) return;
     if (p.signals & kPilotWithdrawing) {  // out of the formation for good
         p.signals &= ~kPilotInFormation;
@@ -293,6 +294,7 @@ void KeepFormation(Aircraft& a, PilotData& p) {
     const int64_t floor = static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 3 / 2;
     const int64_t v = static_cast<int64_t>(p.formSpeed) + s;
     a.aiManeuver = Speed16(v < floor ? floor : v);
+    if (steered) p.signals &= ~kPilotInFormation;
 }
 
 void PutDownAction(Aircraft& a, PilotData& p) {
@@ -361,8 +363,11 @@ bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 14: return a.airspeed > TypeReferenceSpeed(a.type);
     case 15: return static_cast<int64_t>(a.altitude) < static_cast<int64_t>(p.floorAltitude) * 5 / 4;
     case 16: {
-        int32_t x, y, secs;
-        EstimateBombImpact(a, &x, &y, p.goalZ * 312 / 4, &secs);
+        // Where a bomb released now hits: the weapons' own fall of a bomb to the ground (the
+        // goal's z is the height the route flies over the target, not where the bombs end).
+        int32_t x, y, z, object;
+        double vx, vy;
+        ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &x, &y, &z, &vx, &vy, &object, 0);
         const int64_t dx = static_cast<int64_t>(x) - p.goalX, dy = static_cast<int64_t>(y) - p.goalY;
         if (std::llabs(dx) >= 2000 || std::llabs(dy) >= 2000) return false;
         const bool torpedo = (a.handling & kHandlingTorpedo) && a.altLoad != 0;

@@ -33,8 +33,10 @@ void FormationAction(AIGroup* group);                                 // action 
 // Station keeping of a member the formation action placed (signals bit 2): near the station
 // the heading and the flight path blend into the leader's, and the commanded speed is the
 // leader's plus the distance to make up (more when the station lies ahead, much less when
-// it lies behind). Uses the goal geometry of the last steering.
-void KeepFormation(Aircraft& a, PilotData& p);
+// it lies behind). Uses the goal geometry of the last steering. `steered`: called by the
+// program's steering, which takes the station for this once (the formation action gives
+// it again on the flight's next run).
+void KeepFormation(Aircraft& a, PilotData& p, bool steered = false);
 void PutDownAction(Aircraft& a, PilotData& p);                        // action 53
 void HeadForFieldAction(Aircraft& a, PilotData& p);                   // action 54
 void FastSpeedAction(Aircraft& a);                                    // action 55

@@ -76,7 +76,7 @@ void Steer(Aircraft& a, PilotData& p) {
     if (pitch < -150) pitch = -150;
     a.stickPitch = static_cast<int16_t>(pitch);
     a.autopilotMode |= 1 | 2 | 4;
-    KeepFormation(a, p);
+    KeepFormation(a, p, true);
 }
 
 namespace {

@@ -218,7 +218,7 @@ TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     for (Aircraft* a : planes) dropped += a->bombsDropped;
     EXPECT_EQ(dropped, loaded);
     const ScoreBlock& b = g_scoreBlocks[0][0];
-    EXPECT_GE(b.impact[0].count, loaded / 2);  // at least half the bombs on the target
+    EXPECT_GE(b.impact[0].count, loaded * 3 / 4);  // the bombs on the target
     EXPECT_TRUE(routeFlown);
     // Then home: the flight has turned back and closes on its field.
     EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
@@ -294,4 +294,50 @@ TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
         EXPECT_EQ(bomber->groundContact != 0 || !(bomber->flags & kAircraftInUse), true);
     }
     EXPECT_EQ(g->size, bailed ? 1 : g->size);
+}
+
+// Two fighter-bombers go in low on a target waypoint, drop on it and climb away unharmed.
+TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
+    constexpr int32_t kTargetX = 70000, kTargetY = 0;
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 100 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {160000, 10000, 1000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = 77;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 2;
+    setup.waypointCount = 3;
+    setup.waypointAction = {0, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.targetLines = lines;
+    spec.bombs = 2;
+    spec.startAltitude = 1000 * 128;
+    spec.startSpeed = 120 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
+    int32_t lowest = INT32_MAX;
+    Run(60 * 60 * 10, [&](int) {
+        for (Aircraft* a : planes) lowest = std::min(lowest, a->altitudeCoarse);
+    });
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_EQ(a->ordnanceCount, 0);
+        EXPECT_GT(a->altitudeCoarse, 800);  // climbed away
+    }
+    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, 3);  // of four bombs
+    EXPECT_LT(lowest, 400);                                // went in low (under 250 m)
 }

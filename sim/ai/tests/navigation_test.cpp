@@ -341,9 +341,10 @@ TEST_F(Navigation, BombSightCondition) {
     a.groundSpeed = a.airspeed;
     a.climbRate = 0;
     SinCosTenths(a.heading, &a.sinHeading, &a.cosHeading);
-    int32_t x, y, secs;
-    EstimateBombImpact(a, &x, &y, 0, &secs);
-    p.goalZ = 0;
+    int32_t x, y, z, object;
+    double vx, vy;
+    ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &x, &y, &z, &vx, &vy, &object, 0);
+    p.goalZ = a.altitudeCoarse;  // the route's height over the target: the bombs still fall to the ground
     p.goalY = y;
     for (int32_t off : {0, 150, 199, 200, 400}) {
         p.goalX = x + off;
