@@ -151,9 +151,10 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
 }
 
 void ParachuteAction(Aircraft& a) {
-    a.type = 20;
-    if (a.airspeed > 1600) a.airspeed = 1600;
-    ApplyAircraftType(a);
+    Aircraft* before = g_pCurAircraft;
+    SelectAircraft(&a);
+    OpenParachute(a);
+    SelectAircraft(before);
 }
 
 void ReturnPointAction(Aircraft& a, PilotData& p, AIGroup* group) {

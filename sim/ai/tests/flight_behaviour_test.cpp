@@ -289,7 +289,8 @@ TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
     const bool bailed = hooks.ended[slot] == -1;
     if (bailed) {
         EXPECT_FALSE(records.empty());  // the crew jumped
-        EXPECT_EQ(g_aircraft[static_cast<size_t>(slot)]->type, 19);
+        const int type = g_aircraft[static_cast<size_t>(slot)]->type;
+        EXPECT_TRUE(type == 19 || type == 20) << type;  // the pilot falls, then hangs under his chute
     } else {
         EXPECT_EQ(bomber->groundContact != 0 || !(bomber->flags & kAircraftInUse), true);
     }

@@ -251,6 +251,18 @@ TEST_F(Navigation, FormationStations) {
     EXPECT_EQ(m.aiManeuver, std::max<int32_t>(lead.airspeed - 480, TypeReferenceSpeed(m.type) * 3 / 2));
 }
 
+TEST_F(Navigation, TheChuteOpens) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    Aircraft& a = *g->members->aircraft;
+    SelectAircraft(&a);
+    BailOutPilot(a);
+    a.airspeed = 3000;
+    DoDriverAction(a, *g->members, g, 18);
+    EXPECT_EQ(a.type, 20);
+    EXPECT_EQ(a.airspeed, 1600);
+}
+
 TEST_F(Navigation, BombsAwayAndJettison) {
     AIGroup* g = Group(1, 10);
     ASSERT_NE(g, nullptr);
