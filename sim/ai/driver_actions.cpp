@@ -210,6 +210,8 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 53: PutDownAction(a, p); break;
     case 54: HeadForFieldAction(a, p); break;
     case 55: FastSpeedAction(a); break;
+    case 43: p.savedWaypoint = p.waypoint; break;
+    case 44: p.waypoint = static_cast<uint8_t>(p.savedWaypoint > 0 ? p.savedWaypoint - 1 : 0); break;
     case 6: case 31: Steer(a, p); break;
     case 10:
         if (const Aircraft* t = TargetOf(p)) {

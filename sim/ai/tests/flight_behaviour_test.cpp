@@ -342,3 +342,4 @@ TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
     EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, 3);  // of four bombs
     EXPECT_LT(lowest, 400);                                // went in low (under 250 m)
 }
+

@@ -251,6 +251,21 @@ TEST_F(Navigation, FormationStations) {
     EXPECT_EQ(m.aiManeuver, std::max<int32_t>(lead.airspeed - 480, TypeReferenceSpeed(m.type) * 3 / 2));
 }
 
+// A patrol remembers the waypoint that ends its beat and goes back to the one before it.
+TEST_F(Navigation, SavedWaypoint) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    PilotData& p = *g->members;
+    p.waypoint = 3;
+    DoDriverAction(*p.aircraft, p, g, 43);
+    p.waypoint = 5;
+    DoDriverAction(*p.aircraft, p, g, 44);
+    EXPECT_EQ(p.waypoint, 2);
+    p.savedWaypoint = 0;
+    DoDriverAction(*p.aircraft, p, g, 44);
+    EXPECT_EQ(p.waypoint, 0);
+}
+
 TEST_F(Navigation, TheChuteOpens) {
     AIGroup* g = Group(1);
     ASSERT_NE(g, nullptr);
