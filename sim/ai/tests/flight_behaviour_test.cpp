@@ -343,3 +343,48 @@ TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
     EXPECT_LT(lowest, 400);                                // went in low (under 250 m)
 }
 
+
+// The player leads his own flight: the computer wingmen, started behind him, take up their
+// stations on his aircraft and keep them.
+TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
+    Aircraft& own = rig.InAir(2, 1500 * 128, 130 * 64, 170, 0);
+    own.country = static_cast<int16_t>(country);
+    own.autopilotMode = 0xb;  // the player flies straight and level at 130 m/s
+    own.aiManeuver = 130 * 64;
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 42;
+    spec.memberDriver = 0;
+    spec.playerIndex = 0;
+    spec.startX = -2500;
+    spec.startAltitude = 1450 * 128;
+    spec.startSpeed = 130 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->leader, &own);
+    std::vector<Aircraft*> wingmen;
+    for (PilotData* p = g->members->next; p; p = p->next) wingmen.push_back(p->aircraft);
+    int settled = 0;  // seconds in a row with both wingmen near their stations
+    int best = 0;
+    for (int t = 0; t < 60 * 60 * 6; ++t) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        UpdateComputerPilots(rig.now);
+        for (int s = 0; s < g_numAircraft; ++s) {
+            Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+            if (!a || !(a->flags & kAircraftInUse)) continue;
+            SelectAircraft(a);
+            StepAircraft(rig.now);
+        }
+        if (t % 60 == 0) {
+            int near = 0;
+            for (Aircraft* w : wingmen) near += Horizontal(*w, own.posX, own.posY) < 1200 && std::abs(w->altitudeCoarse - own.altitudeCoarse) < 300;
+            settled = near == 2 ? settled + 1 : 0;
+            best = std::max(best, settled);
+        }
+    }
+    EXPECT_GE(best, 240);  // on station for four of the six minutes
+    for (Aircraft* w : wingmen) EXPECT_TRUE(w->flags & kAircraftInUse);
+}
