@@ -225,6 +225,15 @@ TEST_F(Navigation, FormationStations) {
     EXPECT_EQ(third->goalX, 77);  // heading home: no station
     EXPECT_FALSE(third->signals & kPilotInFormation);
 
+    // A member still on the runway keeps his take-off: no station, no speed hold.
+    second->aircraft->groundContact = 1;
+    second->goalX = 55;
+    second->aircraft->autopilotMode = 0;
+    FormationAction(g);
+    EXPECT_EQ(second->goalX, 55);
+    EXPECT_EQ(second->aircraft->autopilotMode, 0);
+    second->aircraft->groundContact = 0;
+
     // A formation too small for the flight: the third member trails 400 behind.
     third->signals &= ~kPilotWithdrawing;
     FormationAction(g);
