@@ -81,6 +81,8 @@ void ReportCourseToPlayer(AIGroup* group, PilotData& p) {
 void StartEnginesAction(Aircraft& a) {
     a.enginesRunning = static_cast<int16_t>(a.enginesRunning | 0xf);
     a.enginesDead = 0;
+    // A vehicle waiting in neutral puts its drive in: the lowest forward gear.
+    if (a.vehicleClass == kClassGroundVehicle && a.vehicleGear == 1) a.vehicleGear = 2;
     Hooks().SendOwnStateRecord();
 }
 
@@ -232,9 +234,9 @@ void FormationAction(AIGroup* group) {
             }
             continue;
         }
-        // Members still on the ground are taking off: no station (a speed hold there
-        // would hold them on the runway).
-        if (ma->groundContact) continue;
+        // Aircraft still on the ground are taking off: no station (a speed hold there
+        // would hold them on the runway). Vehicles keep theirs on the road.
+        if (ma->groundContact && ma->vehicleClass != kClassGroundVehicle) continue;
         if (m->signals & kPilotWithdrawing) {
             m->signals &= ~kPilotInFormation;
             continue;
@@ -271,7 +273,7 @@ void KeepFormation(Aircraft& a, PilotData& p, bool steered) {
         } else {
             b = p.formHeading;
         }
-        if (a.vehicleClass != 3) {
+        if (a.vehicleClass != kClassGroundVehicle) {
             // Blend across the wrap: the leader's heading taken on b's side of the circle.
             const int32_t f = b + Wrap(p.formHeading - b);
             b = D * b / 300 + f * (300 - D) / 300;

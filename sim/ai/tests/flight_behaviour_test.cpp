@@ -388,3 +388,29 @@ TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
     EXPECT_GE(best, 240);  // on station for four of the six minutes
     for (Aircraft* w : wingmen) EXPECT_TRUE(w->flags & kAircraftInUse);
 }
+
+// A column of three vehicles drives its route in convoy order and halts at its end.
+TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
+    GroupWaypoint wps[3];
+    wps[1] = {4000, 0, 0, 10 * 64, 0, 0, 0};
+    wps[2] = {8000, 2000, 0, 10 * 64, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 9;
+    spec.country = country;
+    spec.groupDriver = 24;
+    spec.memberDriver = 62;
+    spec.formation = 4;  // convoy
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> column;
+    for (PilotData* p = g->members; p; p = p->next) column.push_back(p->aircraft);
+    Run(60 * 60 * 15, [&](int) {});
+    for (Aircraft* a : column) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_LT(Horizontal(*a, wps[2].x, wps[2].y), 1500);
+        EXPECT_LT(a->airspeed, 64);  // halted
+    }
+}
