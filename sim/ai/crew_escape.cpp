@@ -14,6 +14,7 @@
 #include "sim/ai/radio.h"
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 
 namespace {
 
@@ -159,5 +160,6 @@ void BailOutAction(Aircraft& a, PilotData& p, AIGroup* group) {
     CrewBailOut(a, p);
     SelectAircraft(&a);
     BailOutPilot(a);
+    ReleasePlayerTag(a.slot, 1);  // its tag line goes: the aircraft is no longer a player's
     if (group) RemoveGroupMember(group, &p);
 }
