@@ -195,3 +195,34 @@ TEST_F(Radio, DebugLinesAndTheGroupList) {
     EXPECT_EQ(plain[1], "Groups:");
     EXPECT_EQ(plain[2].substr(0, 9), "Driver 1,");
 }
+
+// A flight split from the player's tells him where it heads when its goal changes; other
+// flights do not, and line 176 says it only for them.
+TEST_F(Radio, AFlightSplitFromThePlayersReportsItsNewCourse) {
+    PilotData ownPilot{};
+    AIGroup playerGroup;
+    playerGroup.id = 7;
+    ownPilot.group = &playerGroup;
+    g_aircraft[0]->pilot = &ownPilot;
+    GroupWaypoint wps[3];
+    wps[1] = {100000, 0, 1000 * 128, 0, 0, 0, 0};
+    wps[2] = {100000, 100000, 1000 * 128, 0, 0, 0, 0};
+    ours->lastWaypoint = 2;
+    ours->waypoints[1] = wps[1];
+    ours->waypoints[2] = wps[2];
+    PilotData& p = *ours->members;
+    ours->parentId = 3;  // split from another flight: says nothing
+    DoDriverAction(*p.aircraft, p, ours, 27);
+    EXPECT_TRUE(Texts(3).empty());
+    DriverSay(ours, &p, 176);
+    ASSERT_EQ(Texts(3).size(), 1u);
+    g_lines.clear();
+    ours->parentId = 7;  // split from the player's: the course change is said, not line 176
+    DoDriverAction(*p.aircraft, p, ours, 28);
+    ASSERT_EQ(Texts(3).size(), 1u);
+    EXPECT_EQ(Texts(3)[0].substr(0, 18), "Changing course to");
+    EXPECT_EQ(p.reportValue, 1000);
+    DriverSay(ours, &p, 176);
+    EXPECT_EQ(Texts(3).size(), 1u);
+    g_aircraft[0]->pilot = nullptr;
+}
