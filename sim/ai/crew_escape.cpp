@@ -14,6 +14,7 @@
 #include "sim/ai/radio.h"
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
+#include "sim/aircraft_types.h"
 #include "sim/player_slots.h"
 
 namespace {
@@ -84,14 +85,24 @@ bool Jump(Aircraft& a, PilotData& p, int k, int stationCode, int chance, uint32_
     CreatePlaneSlot(p.homeField, slot, 0);
     Aircraft* c = g_aircraft[static_cast<size_t>(slot)];
     if (!c || !(c->flags & kAircraftInUse)) return false;
-    // The shapes' crew positions belong to the renderer: the crewmen leave from along the
-    // wing, a few units apart by station, turned with the aircraft.
+    // The crewman leaves from his station: its gun position (inches; x forward, y right,
+    // z up) over 24 is world units, turned with the aircraft's heading. A station without a
+    // position puts him beside the fuselage, a few units apart by station.
+    int32_t fwd = 0, right = (k % 2 ? 1 : -1) * (4 + 4 * (k / 2)), up = 0;
+    const PlaneTypeEntry& entry = GetPlaneTypeEntry(a.type);
+    if (static_cast<size_t>(k) < entry.gunStations.size()) {
+        const auto& m = entry.gunStations[static_cast<size_t>(k)].muzzleSoft;
+        if (m[0] != 0 || m[1] != 0 || m[2] != 0) {
+            fwd = m[0] / 24;
+            right = m[1] / 24;
+            up = m[2] / 24;
+        }
+    }
     int16_t s, co;
-    SinCosTenths(a.heading, &s, &co);
-    const int32_t side = (k % 2 ? 1 : -1) * (4 + 4 * (k / 2));
-    c->posX = a.posX - side * s / 16384;
-    c->posY = a.posY + side * co / 16384;
-    c->altitudeCoarse = a.altitudeCoarse;
+    SinCosTenths(a.heading, &s, &co);  // heading 0 flies +x, 900 flies +y: right is (s, -c)
+    c->posX = a.posX + (fwd * co + right * s) / 16384;
+    c->posY = a.posY + (fwd * s - right * co) / 16384;
+    c->altitudeCoarse = a.altitudeCoarse + up;
     c->altitude = a.altitudeCoarse * 312 / 4;
     c->fineX = c->posX * 16;
     c->fineY = c->posY * 16;
