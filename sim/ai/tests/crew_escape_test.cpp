@@ -87,6 +87,12 @@ TEST_F(CrewEscape, ThePilotAndHisCrewLeaveTheBomber) {
         const int slot = r.playerId - 1;
         ASSERT_GT(slot, 0);
         const Aircraft& c = *g_aircraft[static_cast<size_t>(slot)];
+        // The chin gunner leaves from his gun, 180 inches ahead and 30 below: 7 and -1 units.
+        if (std::string(r.cpid) == "Chin ") {
+            EXPECT_EQ(c.posX, a.posX + 7);
+            EXPECT_EQ(c.posY, a.posY);
+            EXPECT_EQ(c.altitudeCoarse, a.altitudeCoarse - 1);
+        }
         EXPECT_EQ(r.value1, slot + 1);
         EXPECT_EQ(std::strlen(r.cpid), 5u);
         EXPECT_EQ(std::string(r.handle), "chute " + std::to_string(slot + 1) + " " + r.cpid);
