@@ -1,7 +1,8 @@
 // The per-tick update of 80 computer pilots in combat: two flights of 40 of opposite sides
-// converge, every pilot runs its program every tick (goal = its target, steer) and its
-// aircraft is stepped; beside it, the same flight step without the pilots. The pilots'
-// share of a tick is the difference of the two tick_share_pct counters.
+// meet, every pilot runs its fight program every tick (scan for bandits, pick the target in
+// view, check its tail, compare energies, gun attack with lead pursuit, steer, firing
+// decision) and its aircraft is stepped; beside it, the same flight step without the pilots.
+// The pilots' share of a tick is the difference of the two tick_share_pct counters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/ai/sensing.h"
 #include "sim/flight_model.h"
 #include "testsupport/driver_writers.h"
 #include "testsupport/flight_rig.h"
@@ -30,13 +32,30 @@ constexpr int kPilots = 80;
 
 int32_t g_values[kProfileValueCount] = {};
 
-// A fighter's program: the goal is its target, steer to it; think every tick.
+// A fighter's fight, run every tick: a bandit from the scan when it has no live target,
+// the best target in view, a look behind, energies, gun attack, steer, fire.
 void CompileCombatProgram(testsupport::TempDir& dir) {
     using testsupport::DriverScript;
     dir.Write("formatn.txt", testsupport::BuildFormationFile({{"finger", {{0, 0, 0}}}}));
     dir.Write("rdrivers.txt", DriverScript()
-                                  .Driver(0).Set(0, 10, 1, 1).Act(1, 10, 2).ActEnd(2, 6, 1).End()
+                                  .Driver(0)
+                                  .Set(0, 10, 1, 1)
+                                  .Test(1, 26, 3, 2)
+                                  .Act(2, 40, 3)
+                                  .Act(3, 23, 4)
+                                  .Test(4, 31, 5, 5)
+                                  .Act(5, 37, 6)
+                                  .Test(6, 7, 7, 7)
+                                  .Act(7, 11, 8)
+                                  .Act(8, 6, 9)
+                                  .ActEnd(9, 12, 1)
+                                  .End()
                                   .Driver(1).ActEnd(0, 0, 0).End()
+                                  // A stall, the altitude floor, a ditch: level the wings for
+                                  // a run, then back to the fight.
+                                  .Driver(23).ActEnd(0, 3, 1).Return(1).End()
+                                  .Driver(30).ActEnd(0, 3, 1).Return(1).End()
+                                  .Driver(69).ActEnd(0, 3, 1).Return(1).End()
                                   .Text());
     SetWorldFileOpener([&dir](const std::string& name, const char* mode) -> std::FILE* {
         return std::fopen(platform::ToHostPath(dir.str() + "/" + name).c_str(), mode);
@@ -47,13 +66,26 @@ void CompileCombatProgram(testsupport::TempDir& dir) {
     BenchCheck(g_StartupStatus == kStatusOk, "driver compile");
 }
 
-// Two flights of 40 (P-51D against Bf 109F-4), 20 km apart, heading at each other; each
-// pilot's target is the aircraft facing it.
+void StepAll(uint32_t now) {
+    for (int slot = 1; slot < g_numAircraft; ++slot) {
+        Aircraft* a = g_aircraft[slot];
+        if (!a || !(a->flags & kAircraftInUse)) continue;
+        SelectAircraft(a);
+        StepAircraft(now);
+    }
+}
+
+// Two flights of 40 (P-51D against Bf 109F-4), 2 km apart, heading at each other; each
+// pilot's first target is the aircraft facing it.
 void Populate(FlightRig& rig) {
     rig.hooks.record = false;
     rig.NewFlight();
     FreeAllAIGroups();
     g_values[1] = 1;
+    g_values[16] = 9000;
+    g_values[73] = 9000;
+    g_values[88] = 70;
+    ResetVisibilityRanges();
     AIGroup* sides[2] = {};
     for (int s = 0; s < 2; ++s) {
         AIGroupSpec spec;
@@ -64,7 +96,7 @@ void Populate(FlightRig& rig) {
         spec.skill = 2;
         spec.groupDriver = 1;
         spec.memberDriver = 0;
-        spec.startX = s == 0 ? 0 : 33000;
+        spec.startX = s == 0 ? 0 : 3300;
         spec.startHeading = static_cast<int16_t>(s == 0 ? 0 : 1800);
         spec.startAltitude = 2000 * 128;
         spec.startSpeed = 130 * 64;
@@ -81,20 +113,18 @@ void Populate(FlightRig& rig) {
         a->aircraft->fuel = a->aircraft->fuelCapacity;
         b->aircraft->fuel = b->aircraft->fuelCapacity;
     }
+    // Seven seconds of flying bring the flights into gun range: the fight is on.
+    for (int t = 0; t < 7 * 60; ++t) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        UpdateComputerPilots(rig.now);
+        StepAll(rig.now);
+    }
 }
 
 void ShareOfTick(benchmark::State& state, double seconds) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["tick_share_pct"] = iterations > 0 ? seconds / iterations * 60.0 * 100.0 : 0.0;
-}
-
-void StepAll(uint32_t now) {
-    for (int slot = 1; slot < g_numAircraft; ++slot) {
-        Aircraft* a = g_aircraft[slot];
-        if (!a || !(a->flags & kAircraftInUse)) continue;
-        SelectAircraft(a);
-        StepAircraft(now);
-    }
 }
 
 void Refresh() {
@@ -106,22 +136,33 @@ void Refresh() {
     }
 }
 
-// Every pilot still flying, with its goal on its target.
+// Every pilot still flying with an enemy for a target and its goal near that target, the
+// program run every tick, and guns fired.
 void CheckCombat(uint64_t fetches, int64_t iterations) {
-    int flying = 0;
+    int flying = 0, firing = 0;
     for (int slot = 1; slot < g_numAircraft; ++slot) {
         const Aircraft* a = g_aircraft[slot];
         if (!a || !(a->flags & kAircraftInUse) || !a->pilot) continue;
         ++flying;
-        const Aircraft* t = g_aircraft[a->pilot->targetSlot];
-        BenchCheck(std::abs(a->pilot->goalX - t->posX) < 1000 && std::abs(a->pilot->goalY - t->posY) < 1000,
-                   "goal on the target");
+        firing += a->weaponState.firingUntil != 0;
+        const int16_t target = a->pilot->targetSlot;
+        BenchCheck(target > 0 && target < kAircraftSlots && g_aircraft[target], "a target");
+        const Aircraft* t = g_aircraft[target];
+        BenchCheck(t->country != a->country, "an enemy target");
+        // The goal leads the target by at most the way it flies in the lead time.
+        const int32_t lead = t->airspeed / 39 * (std::abs(a->pilot->leadTime) / 60 + 1) + 2000;
+        BenchCheck(std::abs(a->pilot->goalX - t->posX) < lead && std::abs(a->pilot->goalY - t->posY) < lead,
+                   "goal near the target");
     }
     BenchCheck(flying == kPilots, "all pilots flying");
-    // First run: set, act, act-and-end; every later run: act, act-and-end; and one
+    BenchCheck(firing > 0, "guns fired");
+    // Every pilot run fetches 8 to 10 instructions (a recovery from a stall: 1 or 2); one
     // act-and-end of each of the two group records a tick.
     const uint64_t n = static_cast<uint64_t>(iterations);
-    BenchCheck(fetches == static_cast<uint64_t>(kPilots) * (3 + 2 * (n - 1)) + 2 * n, "instructions run");
+    const uint64_t groups = 2 * n;
+    BenchCheck(fetches >= static_cast<uint64_t>(kPilots) * 7 * n + groups &&
+                   fetches <= static_cast<uint64_t>(kPilots) * 10 * n + groups,
+               "instructions run");
 }
 
 void BM_ComputerPilots80InCombat(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Fill rate of the software rasterizer: a full surface drawn as two triangles in the flat,
 // dithered Gouraud, affine textured and perspective textured modes, each beside memset of
 // the same bytes, at 640 x 480 and 1024 x 768. Every run checks that every pixel was drawn
-// with a value its mode can give, and aborts otherwise.
+// with a value its mode can give and that the picture's digest is the one recorded from the
+// plain per-pixel fill loops, and aborts otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,6 +80,23 @@ void Check(bool ok, const char* what) {
     }
 }
 
+uint64_t Digest(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// The digest of each kind's picture at 640 x 480 and at 1024 x 768.
+uint64_t RecordedDigest(Kind k, int32_t w) {
+    static const uint64_t kDigests[4][2] = {
+        {0xC7DC89C4424D8383ull, 0x62C899E684BD0383ull},  // flat
+        {0x42E1D51E099F46C0ull, 0xAE93CBB94E85CBEBull},  // dithered
+        {0x9487DF7C96297619ull, 0x404E0458801628ABull},  // affine
+        {0xCCEBF37D07AD1C21ull, 0x78481DEFA3A7434Full},  // perspective
+    };
+    return kDigests[k][w == 640 ? 0 : 1];
+}
+
 void BM_Fill(benchmark::State& state, Kind kind) {
     const int32_t w = int32_t(state.range(0)), h = int32_t(state.range(1));
     Surface s(w, h);
@@ -98,6 +116,10 @@ void BM_Fill(benchmark::State& state, Kind kind) {
         if (kind == kFlat) Check(p == 0x5A, "flat fill left a wrong pixel");
         else Check(p >= 16 && p <= 240, "a pixel was left undrawn or got a wrong value");
     }
+    if (std::getenv("SKYREN_PRINT_DIGESTS"))
+        std::printf("digest %d %d 0x%016llXull\n", int(kind), w, (unsigned long long)Digest(s.pixels));
+    else
+        Check(Digest(s.pixels) == RecordedDigest(kind, w), "the picture differs from the recorded one");
     state.SetBytesProcessed(state.iterations() * int64_t(w) * h);
 }
 

@@ -1,7 +1,9 @@
-// The timedemo: the headless flight runner's two-sided flight of 81 aircraft, whole flights
-// of 3600 ticks (one minute of game time) from set-up to outcome, beside a reference in the
-// same run: the same aircraft stepped by a bare loop over the flight model, without the
-// flight run's tick (display set, pacing, end handling).
+// The timedemo: the headless flight runner on the generated two-sided mission of 81 aircraft,
+// 80 of them flown by computer pilots, whole flights of 3600 ticks (one minute of game time)
+// from set-up (theater, mission, the pilots' programs) to outcome. Beside it in the same
+// run: the generated battle of 81 autopilots without a mission through the same flight run,
+// and the same aircraft stepped by a bare loop over the flight model, without the flight
+// run's tick (groups, display set, offline line, end handling).
 // Counters: ticks per second and the multiple of real time (60 ticks a second).
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,8 @@
 #include "sim/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/two_sided_mission.h"
 
 namespace {
 
@@ -24,6 +28,37 @@ void Report(benchmark::State& state, double seconds, int64_t ticks) {
     state.counters["x_real_time"] = tps / 60.0;
 }
 
+void BM_TimedemoMission81(benchmark::State& state) {
+    testsupport::TempDir dir;
+    MissionFlightOptions o;
+    o.theaterDir = dir.str();
+    const bool written = !testsupport::WriteSmallTheater(dir.str()).empty();
+    o.missionFile = testsupport::WriteTwoSidedMission(dir.str(), 81);
+    BenchCheck(written && !o.missionFile.empty(), "the theater and mission files");
+    o.seed = 11;
+    o.tickLimit = kTicks;
+    MissionFlightResult r;
+    int64_t ticks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        r = RunMissionFlight(o);
+        ticks += r.ticks;
+        benchmark::DoNotOptimize(std::as_const(r.fingerprint));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    BenchCheck(r.error.empty(), "the flight could not be set up");
+    BenchCheck(r.outcome == 0 && r.score == 10000, "outcome and score of the flight");
+    BenchCheck(r.ticks == kTicks + 1, "ticks flown");
+    BenchCheck(r.computerAircraft == 80, "computer-flown aircraft made");
+    int inFlight = 0;
+    for (const GroupSummary& g : r.groups) inFlight += g.inFlight;
+    BenchCheck(inFlight > 70, "aircraft still flying");
+    BenchCheck(r.displayRecords > kTicks * 30, "display records looped back");
+    Report(state, seconds, ticks);
+}
+BENCHMARK(BM_TimedemoMission81)->Unit(benchmark::kMillisecond);
+
+// Reference: the generated battle without a mission, 81 autopilots through the flight run.
 void BM_TimedemoFlight81(benchmark::State& state) {
     HeadlessFlightOptions o;
     o.seed = 11;

@@ -21,11 +21,14 @@ uint32_t HostClampNumber(int sizeCode, uint32_t value) {
 int HostEncodeNumber(char* out, int sizeCode, uint32_t value) {
     const int digits = HostNumberDigits(sizeCode);
     if (digits == 0) return 0;
-    // Leading digit unreduced: an out-of-range value shows as a digit above 84.
-    out[0] = static_cast<char>(value / kPow85[sizeCode] + kHostCodeBase);
-    for (int k = 1; k < digits; ++k) {
-        out[k] = static_cast<char>((value / kPow85[sizeCode - k]) % 85u + kHostCodeBase);
+    // Digits from the last; the leading digit is what is left, unreduced: an out-of-range
+    // value shows as a digit above 84.
+    uint32_t v = value;
+    for (int k = digits - 1; k > 0; --k) {
+        out[k] = static_cast<char>(v % 85u + kHostCodeBase);
+        v /= 85u;
     }
+    out[0] = static_cast<char>(v + kHostCodeBase);
     return digits;
 }
 

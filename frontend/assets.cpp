@@ -1,11 +1,14 @@
 #include "frontend/assets.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "core/data_file.h"
 #include "platform/base/files.h"
+#include "platform/ui/owner_draw.h"
 
 namespace {
 
@@ -43,3 +46,44 @@ std::unique_ptr<CDlgDib> LoadAssetBitmap(unsigned id) {
     if (!dib->ReadFile(&file)) return nullptr;
     return dib;
 }
+
+namespace {
+
+std::unique_ptr<CDlgDib> ReadDib(const std::string& path) {
+    if (path.empty()) return nullptr;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return nullptr;
+    auto dib = std::make_unique<CDlgDib>();
+    if (!dib->ReadFile(&file)) return nullptr;
+    return dib;
+}
+
+}  // namespace
+
+bool LoadAssetPicture(const std::string& name, CBitmap& out) {
+    if (name.empty()) return false;
+    std::unique_ptr<CDlgDib> dib;
+    if (name[0] == '#') {
+        const std::string digits = name.substr(1);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return false;
+        dib = LoadAssetBitmap(static_cast<unsigned>(std::stoul(digits)));
+    } else {
+        // A name, never a path.
+        if (name.size() > 64 ||
+            !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+            return false;
+        const std::string dir = FindAssetsDir();
+        if (!dir.empty()) dib = ReadDib(dir + "/" + name + ".bmp");
+    }
+    if (!dib || dib->GetWidth() <= 0 || dib->GetHeight() <= 0) return false;
+    const int32_t w = dib->GetWidth(), h = dib->GetHeight();
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = dib->GetPixelColour(x, y);
+    out.SetPixels(w, h, std::move(pixels));
+    return out.IsLoaded();
+}
+
+void InstallAssetBitmapLoader() { ui::SetBitmapLoader(LoadAssetPicture); }

@@ -8,6 +8,7 @@
 #include "core/system.h"
 #include "core/theater.h"
 #include "core/user.h"
+#include "frontend/assets.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/opening.h"
@@ -119,6 +120,7 @@ bool CGameApp::InitInstance() {
     SetHostSendPath([] { return g_System.IsConnected(); }, [](std::string_view t) { SendNetworkText(t); });
     // 8.
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
+    InstallAssetBitmapLoader();
     if (m_bInstallErrorDialogs) InstallErrorDialogs([] {
         // The display gives the screen back before a fatal report: the view is hidden.
         if (CView* v = g_System.GetView()) v->ShowWindow(SW_HIDE);

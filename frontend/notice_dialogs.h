@@ -68,18 +68,21 @@ inline constexpr unsigned kFatalBitmap = 198;  // 300 x 100
 inline constexpr int kContinueId = 1135;       // "go on" of the possible-fatal dialog
 inline constexpr UINT_PTR kAutoCloseTimer = 7;
 
+// Templates 186 and 188, 225 x 175 dialog units, font 8 "MS Sans Serif". The picture has no
+// place of its own in them: its area is centred above the message, sized to hold the
+// bitmap at the font's dialog units (6 x 13 pixels per 4 x 8 units).
 inline const DialogResource kNonFatalErrorDialog{186, "Skyrend Error", {
-    {Control::Picture, kErrorPictureCtrl, "", 0, 320, 107},
-    {Control::Static, 1131, "", Style::Centre},
-    {Control::Button, IDOK, "OK", Style::DefaultButton},
-}};
+    {Control::Picture, kErrorPictureCtrl, "", 0, 320, 107, 5, 11, 214, 66},
+    {Control::Static, 1131, "", Style::Centre, 0, 0, 19, 89, 186, 59},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 87, 156, 50, 14},
+}, 0, 225, 175};
 
 inline const DialogResource kFatalErrorDialog{188, "Skyrend Fatal Error", {
-    {Control::Picture, kErrorPictureCtrl, "", 0, 300, 100},
-    {Control::Static, 1134, "", Style::Centre},
-    {Control::Static, IDC_STATIC, "Skyrend Will Now Exit", Style::Centre},
-    {Control::Button, IDOK, "Exit Skyrend", Style::DefaultButton},
-}};
+    {Control::Picture, kErrorPictureCtrl, "", 0, 300, 100, 12, 11, 200, 62},
+    {Control::Static, 1134, "", Style::Centre, 0, 0, 19, 84, 186, 47},
+    {Control::Static, IDC_STATIC, "Skyrend Will Now Exit", Style::Centre, 0, 0, 40, 135, 146, 9},
+    {Control::Button, IDOK, "Exit Skyrend", Style::DefaultButton, 0, 0, 82, 151, 60, 14},
+}, 0, 225, 175};
 
 // Our own layout: the picture, the text, and a choice between going on and stopping.
 inline const DialogResource kPossibleFatalErrorDialog{189, "Skyrend Possible Fatal Error", {

@@ -10,15 +10,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/gfx/draw.h"
 #include "platform/ui/wnd.h"
 
 class CArenaMenu;
 
-// The edit-control part both windows share: the text, a selection and the first visible line.
+// The edit-control part both windows share: the text, a selection and the first visible
+// line. It paints its lines from the first visible one (a line longer than the window is
+// cut at its right edge), the selection highlighted; the mouse selects text (dragging past
+// the top or bottom edge scrolls), and the wheel scrolls. The text window also shows a
+// vertical scroll bar: its arrows scroll a line, the track beside the thumb a page.
 class CEditWnd : public CWnd {
 public:
+    static constexpr int32_t kScrollBarWidth = 16;
+    static constexpr int32_t kMargin = 2;  // left of the text
+
+    CEditWnd();
     std::string GetWindowText() const override { return m_text; }
     void SetWindowText(const std::string& text) override;
     int32_t GetLineCount() const;
@@ -37,7 +47,25 @@ public:
     // Whether the last line is on screen (the user has not scrolled back).
     bool AtBottom() const;
 
+    // What the window shows now, the size of its client area.
+    std::unique_ptr<gfx::Canvas32> Render() const;
+    // The character index nearest to a point of the client area.
+    int32_t CharFromPos(POINT pt) const;
+    const gfx::Font& GetFont() const { return m_font; }
+
 protected:
+    // The right-hand scroll bar's area (empty without one).
+    RECT ScrollBarRect() const;
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnLButtonDown(WPARAM, LPARAM);
+    LRESULT OnMouseMove(WPARAM, LPARAM);
+    LRESULT OnLButtonUp(WPARAM, LPARAM);
+    LRESULT OnMouseWheel(WPARAM, LPARAM);
+
+    gfx::Font m_font = gfx::Font::Points("Arial", 9);
+    bool m_bReadOnly = false;
+    bool m_bScrollBar = false;
+    int32_t m_nAnchor = -1;  // the selection's fixed end while the mouse selects
     std::string m_text;
     int32_t m_nSelStart = 0;
     int32_t m_nSelEnd = 0;

@@ -1,7 +1,12 @@
 // The fill routines of g_FillRoutines, generated from the render-mode word: one edge walker
 // and one span rule, instantiated per mode, so that no span loop tests the mode.
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/raster.h"
 
@@ -82,8 +87,15 @@ inline void StepEdge(EdgeWalker& w) {
 // Per-polygon values the span writers read.
 struct SpanContext {
     uint8_t* row = nullptr;
+    int32_t left = 0, right = -1;  // the clip rectangle's columns
     int32_t d0 = 0, d1 = 0;  // working dither pair, exchanged after every row
     const uint8_t* const* texRows = nullptr;
+    // Texel (c, r) is texBase[r * pitch + c] when the rows lie evenly spaced and every such
+    // offset fits 16 bits (see PackedTexels); otherwise texBase is null and the row table is
+    // read.
+    const uint8_t* texBase = nullptr;
+    uint32_t pitch = 0;
+    uint64_t faceWord = 0;  // the face colour in every byte
     uint32_t wrapW = 0, wrapH = 0;  // size (one subtraction) or size - 1 (mask)
     uint32_t lastC = 0, lastR = 0;  // last column and row, for the unwrapped modes
     uint8_t faceColour = 0;
@@ -146,6 +158,52 @@ inline void ShadeSpanStore(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_
     if (j < n) p[j] = colour(static_cast<uint8_t>(a0 >> 16));
 }
 
+#if defined(__SSE2__)
+// Sixteen Gouraud pixels from four level vectors: byte b of lane i is the level (bits 16..23)
+// of lane i of vector b.
+inline void StoreLevels16(uint8_t* q, __m128i e, __m128i f, __m128i g, __m128i h) {
+    const __m128i b0 = _mm_and_si128(_mm_srli_epi32(e, 16), _mm_set1_epi32(0xFF));
+    const __m128i b1 = _mm_and_si128(_mm_srli_epi32(f, 8), _mm_set1_epi32(0xFF00));
+    const __m128i b2 = _mm_and_si128(g, _mm_set1_epi32(0xFF0000));
+    const __m128i b3 = _mm_and_si128(_mm_slli_epi32(h, 8), _mm_set1_epi32(int32_t(0xFF000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3)));
+}
+#endif
+
+// The same with the shade itself as the colour (Gouraud): sixteen pixels per vector store.
+inline void GouraudSpan(uint8_t* p, int32_t n, int32_t c0, int32_t c1, int32_t d0, int32_t d1) {
+    int32_t pairs = (n - 1) / 2;
+    if (pairs == 0) pairs = 1;
+    const uint32_t s = static_cast<uint32_t>((c1 - c0) / pairs);
+    const uint32_t a0 = uint32_t(c0) + uint32_t(d0), a1 = uint32_t(c0) + uint32_t(d1);
+    // The level of pixel m is bits 16..23 of this.
+    auto level = [a0, a1, s](int32_t m) { return ((m & 1) ? a1 : a0) + uint32_t(m >> 1) * s; };
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Pixel m + 4i + b is lane i of vector b: level(m + b) plus 2i steps.
+        const __m128i lanes = _mm_set_epi32(int32_t(6 * s), int32_t(4 * s), int32_t(2 * s), 0);
+        auto vector = [&](int32_t m) { return _mm_add_epi32(_mm_set1_epi32(int32_t(level(m))), lanes); };
+        __m128i e = vector(0), f = vector(1), g = vector(2), h = vector(3);
+        const __m128i step = _mm_set1_epi32(int32_t(8 * s));
+        int32_t j = 0;
+        for (; n - j >= 16; j += 16) {
+            StoreLevels16(p + j, e, f, g, h);
+            e = _mm_add_epi32(e, step);
+            f = _mm_add_epi32(f, step);
+            g = _mm_add_epi32(g, step);
+            h = _mm_add_epi32(h, step);
+        }
+        // The last pixels: the last 16 again, rewriting some with the values they have.
+        if (j < n) {
+            const int32_t m = n - 16;
+            StoreLevels16(p + m, vector(m), vector(m + 1), vector(m + 2), vector(m + 3));
+        }
+        return;
+    }
+#endif
+    for (int32_t j = 0; j < n; ++j) p[j] = static_cast<uint8_t>(level(j) >> 16);
+}
+
 // One texture sample at 16.16 (u, v), translated and addressed as the mode says.
 template <typename T>
 inline uint8_t Sample(const SpanContext& k, int32_t u, int32_t v) {
@@ -179,44 +237,245 @@ inline void Put(const SpanContext& k, uint8_t* p, uint8_t t) {
     }
 }
 
-// Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
-// least 8 pixels remain when the mode asks for them. The context is copied into locals
-// first: byte stores may alias anything, and locals keep the loop free of reloads.
+// Four samples at a time: the 16.16 coordinates of four pixels in the lanes of one
+// vector turn into texel columns or rows as the mode says; then the texels are fetched one
+// by one and gathered into a word, which is written with the mode's zero rule.
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using U64x2 = uint64_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "words are assembled first pixel lowest");
+
+inline U32x4 Splat(uint32_t x) { return U32x4{x, x, x, x}; }
+
+// Lanes x, x + d, x + 2d, x + 3d (modulo 2^32, as repeated 32-bit additions give).
+inline U32x4 Ramp4(uint32_t x, uint32_t d) { return U32x4{x, x + d, x + 2 * d, x + 3 * d}; }
+
+// The texel column (or row) of four 16.16 coordinates; wrap is the mode's size or mask,
+// last the last column (or row).
 template <typename T>
-inline void TextureRun(const SpanContext& ctx, uint8_t* p, int32_t count, int32_t& uRef,
-                       int32_t& vRef, int32_t du, int32_t dv) {
-    const SpanContext k = ctx;
-    int32_t u = uRef, v = vRef;
-    int32_t j = 0;
-    if constexpr (T::kDouble) {
-        const int32_t du2 = du * 2, dv2 = dv * 2;
-        for (; count - j >= 8; j += 8) {
-            for (int i = 0; i < 8; i += 2) {
-                const uint8_t t = Sample<T>(k, u, v);
-                Put<T>(k, p + j + i, t);
-                Put<T>(k, p + j + i + 1, t);
-                u += du2;
-                v += dv2;
-            }
-        }
+inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
+    U32x4 c = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(coord) >> 16);
+    if constexpr (T::kWrapMask) {
+        c &= Splat(wrap);
+    } else {
+        if constexpr (T::kWrapSub) c -= reinterpret_cast<U32x4>(c >= Splat(wrap)) & Splat(wrap);
+        c = c > Splat(last) ? Splat(last) : c;
     }
-    for (; j < count; ++j) {
-        Put<T>(k, p + j, Sample<T>(k, u, v));
-        u += du;
-        v += dv;
-    }
-    uRef = u;
-    vRef = v;
+    return c;
 }
 
-int32_t PerspectiveValue(int32_t numerator, int32_t q) {
-    if (q < 1) q = 1;  // the weight is positive by contract; never divide by zero
-    return static_cast<int32_t>((int64_t(numerator) << 30) / q) + 32768;
+// The offsets of the texels of four pixels in a packed texture. Column and row go into the
+// low and high halves of each lane and one multiply-add of 16-bit pairs gives
+// column + row * pitch; the multiply-add takes the halves as signed, but the low 16 bits of
+// its result, which are all an offset below 2^16 has, come out the same either way.
+template <typename T>
+inline U32x4 Offsets4(const SpanContext& k, U32x4 U, U32x4 V) {
+    U32x4 w;
+    if constexpr (T::kWrapMask) {
+        // Column: the low half of u >> 16 under the width mask; row: the high half of v under
+        // the height mask (both masks are below 2^16, see PackedTexels).
+        w = ((U >> 16) | (V & Splat(0xFFFF0000u))) & Splat(k.wrapW | k.wrapH << 16);
+    } else {
+        w = TexelLanes<T>(U, k.wrapW, k.lastC) | TexelLanes<T>(V, k.wrapH, k.lastR) << 16;
+    }
+#if defined(__SSE2__)
+    return reinterpret_cast<U32x4>(
+        _mm_madd_epi16(reinterpret_cast<__m128i>(w), reinterpret_cast<__m128i>(Splat(1u | k.pitch << 16))));
+#else
+    return (w & Splat(0xFFFF)) + (w >> 16) * Splat(k.pitch);
+#endif
 }
+
+// Four texels, first in the lowest byte, translated when the mode says so.
+template <typename T>
+inline uint32_t Translated(const SpanContext& k, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
+    if constexpr (T::kColourMap) {
+        t0 = k.table[t0];
+        t1 = k.table[t1];
+        t2 = k.table[t2];
+        t3 = k.table[t3];
+    }
+    return t0 | t1 << 8 | t2 << 16 | t3 << 24;
+}
+
+// Four texels of a packed texture at the given offsets (of which the multiply-add's low 16
+// bits are read).
+template <typename T>
+inline uint32_t FetchPacked4(const SpanContext& k, U32x4 offsets) {
+    const uint8_t* b = k.texBase;
+#if defined(__SSE2__)
+    const __m128i i = reinterpret_cast<__m128i>(offsets);
+    return Translated<T>(k, b[_mm_extract_epi16(i, 0)], b[_mm_extract_epi16(i, 2)],
+                         b[_mm_extract_epi16(i, 4)], b[_mm_extract_epi16(i, 6)]);
+#else
+    return Translated<T>(k, b[offsets[0]], b[offsets[1]], b[offsets[2]], b[offsets[3]]);
+#endif
+}
+
+// Four texels at (c, r) through the row table.
+template <typename T>
+inline uint32_t FetchRows4(const SpanContext& k, U32x4 c, U32x4 r) {
+    const U64x2 cc = reinterpret_cast<U64x2>(c), rr = reinterpret_cast<U64x2>(r);
+    const uint64_t c01 = cc[0], c23 = cc[1], r01 = rr[0], r23 = rr[1];
+    return Translated<T>(k, k.texRows[uint32_t(r01)][uint32_t(c01)], k.texRows[r01 >> 32][c01 >> 32],
+                         k.texRows[uint32_t(r23)][uint32_t(c23)], k.texRows[r23 >> 32][c23 >> 32]);
+}
+
+template <typename T, bool kPacked>
+inline uint32_t Fetch4(const SpanContext& k, U32x4 U, U32x4 V) {
+    if constexpr (kPacked) {
+        return FetchPacked4<T>(k, Offsets4<T>(k, U, V));
+    } else {
+        return FetchRows4<T>(k, TexelLanes<T>(U, k.wrapW, k.lastC), TexelLanes<T>(V, k.wrapH, k.lastR));
+    }
+}
+
+// Eight texels written under the mode's zero rule: zero bytes keep the pixel (transparent)
+// or take the face colour.
+template <typename T>
+inline void Put8(const SpanContext& k, uint8_t* p, uint64_t t) {
+    if constexpr (T::kZeroRule != 0) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        // 0xFF in each byte of t that is not zero, 0x00 in the others.
+        const uint64_t set = (((((t & kLow7) + kLow7) | t) & ~kLow7) >> 7) * 0xFF;
+        uint64_t under;
+        if constexpr (T::kZeroRule == 2) under = k.faceWord;
+        else std::memcpy(&under, p, 8);
+        t = (t & set) | (under & ~set);
+    }
+    std::memcpy(p, &t, 8);
+}
+
+// Each of four texels twice.
+inline uint64_t Doubled(uint32_t t4) {
+    uint64_t x = t4;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    return x | x << 8;
+}
+
+// The leading whole groups of 8 pixels of a run; returns the pixels written and advances
+// (u, v) past them.
+template <typename T, bool kPacked>
+[[gnu::always_inline]] inline int32_t TextureGroups(const SpanContext& k, uint8_t* p, int32_t count, uint32_t& u,
+                             uint32_t& v, uint32_t du, uint32_t dv) {
+    int32_t j = 0;
+    if constexpr (T::kDouble) {
+        const uint32_t du2 = 2 * du, dv2 = 2 * dv;
+        U32x4 U = Ramp4(u, du2), V = Ramp4(v, dv2);
+        const U32x4 stepU = Splat(4 * du2), stepV = Splat(4 * dv2);
+        for (; count - j >= 8; j += 8) {
+            const uint32_t t = Fetch4<T, kPacked>(k, U, V);
+            Put8<T>(k, p + j, Doubled(t));
+            U += stepU;
+            V += stepV;
+        }
+    } else {
+        U32x4 U0 = Ramp4(u, du), V0 = Ramp4(v, dv);
+        U32x4 U1 = U0 + Splat(4 * du), V1 = V0 + Splat(4 * dv);
+        const U32x4 stepU = Splat(8 * du), stepV = Splat(8 * dv);
+        for (; count - j >= 8; j += 8) {
+            const uint32_t lo = Fetch4<T, kPacked>(k, U0, V0);
+            const uint32_t hi = Fetch4<T, kPacked>(k, U1, V1);
+            Put8<T>(k, p + j, uint64_t(lo) | uint64_t(hi) << 32);
+            U0 += stepU;
+            V0 += stepV;
+            U1 += stepU;
+            V1 += stepV;
+        }
+    }
+    u += uint32_t(j) * du;
+    v += uint32_t(j) * dv;
+    return j;
+}
+
+// Samples count pixels from (u, v) stepping by (du, dv), double-width groups of 8 while at
+// least 8 pixels remain when the mode asks for them, and leaves (u, v) past the last pixel.
+// Whole groups of 8 go through the word loop; the rest pixel by pixel. k is the span's local
+// copy of the context: byte stores may alias anything, and a local keeps the loops free of
+// reloads.
+template <typename T>
+[[gnu::always_inline]] inline void TextureRun(const SpanContext& k, uint8_t* p, int32_t count,
+                                              int32_t& uRef, int32_t& vRef, int32_t du, int32_t dv) {
+    uint32_t u = static_cast<uint32_t>(uRef), v = static_cast<uint32_t>(vRef);
+    int32_t j = 0;
+    if (count >= 8) {
+        j = k.texBase ? TextureGroups<T, true>(k, p, count, u, v, uint32_t(du), uint32_t(dv))
+                      : TextureGroups<T, false>(k, p, count, u, v, uint32_t(du), uint32_t(dv));
+    }
+    for (; j < count; ++j) {
+        Put<T>(k, p + j, Sample<T>(k, static_cast<int32_t>(u), static_cast<int32_t>(v)));
+        u += uint32_t(du);
+        v += uint32_t(dv);
+    }
+    uRef = static_cast<int32_t>(u);
+    vRef = static_cast<int32_t>(v);
+}
+
+// The truncated quotient n / q (q >= 1) from d, the correctly rounded double quotient of
+// the same exact values: below 2^50 in size, trunc(d) is at most one off (only where the
+// true quotient lies just short of a whole number), and the remainder shows which way.
+// Larger quotients take the integer division.
+inline int64_t CorrectedQuotient(int64_t n, int64_t q, double d) {
+    if (!(d < 0x1p50 && d > -0x1p50)) return n / q;
+    int64_t t = static_cast<int64_t>(d);
+    const int64_t rem = n - t * q;
+    if (n >= 0) {
+        if (rem < 0) --t;
+        else if (rem >= q) ++t;
+    } else {
+        if (rem > 0) ++t;
+        else if (rem <= -q) --t;
+    }
+    return t;
+}
+
+inline int32_t CoordinateOf(int64_t quotient) {
+    return static_cast<int32_t>(static_cast<uint32_t>(quotient) + 32768u);
+}
+
+// The perspective coordinates of both numerators over one weight, both quotients in one
+// double division. A quotient d below 2^31 in size that is not a whole number truncates to
+// the exact truncated quotient x: rounding never carries d across a whole number, it can
+// only land on one. Whole or larger quotients take the remainder check.
+using F64x2 = double __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void PerspectivePair(int32_t nu, int32_t nv, int32_t q, int32_t& u, int32_t& v) {
+    if (q < 1) q = 1;
+    const int64_t a = int64_t(nu) * (int64_t(1) << 30), b = int64_t(nv) * (int64_t(1) << 30);
+    const double dq = double(q);
+    const F64x2 d = F64x2{double(a), double(b)} / F64x2{dq, dq};
+#if defined(__SSE2__)
+    const __m128d dd = reinterpret_cast<__m128d>(d);
+    const __m128i t = _mm_cvttpd_epi32(dd);
+    const __m128d small = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), dd), _mm_set1_pd(0x1p31));
+    const __m128d fractional = _mm_cmpneq_pd(_mm_cvtepi32_pd(t), dd);
+    if (_mm_movemask_pd(_mm_and_pd(small, fractional)) == 3) {
+        u = CoordinateOf(_mm_cvtsi128_si32(t));
+        v = CoordinateOf(_mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1)));
+        return;
+    }
+#endif
+    u = CoordinateOf(CorrectedQuotient(a, q, d[0]));
+    v = CoordinateOf(CorrectedQuotient(b, q, d[1]));
+}
+
+}  // namespace
+
+void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32_t* v) {
+    PerspectivePair(nu, nv, q, *u, *v);
+}
+
+namespace {
+
+// a - b modulo 2^32.
+inline int32_t Difference(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 template <typename T>
 inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
-    const int32_t x0 = l.x >> 16, x1 = r.x >> 16;
+    int32_t x0 = l.x >> 16, x1 = r.x >> 16;
+    if (x0 < k.left) x0 = k.left;
+    if (x1 > k.right) x1 = k.right;
+    if (x1 < x0) return;
     const int32_t n = x1 - x0 + 1;
     uint8_t* p = k.row + x0;
     if constexpr (T::kFlat) {
@@ -237,32 +496,43 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
         ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1,
                        [ramp](uint8_t lv) { return ramp[lv]; });
     } else if constexpr (T::kGouraud) {
-        ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+        GouraudSpan(p, n, l.shade, r.shade, k.d0, k.d1);
     } else {
         static_assert(T::kTextured);
-        if constexpr (T::kZeroRule == 7)
-            ShadeSpanStore(p, n, l.shade, r.shade, k.d0, k.d1, [](uint8_t lv) { return lv; });
+        if constexpr (T::kZeroRule == 7) GouraudSpan(p, n, l.shade, r.shade, k.d0, k.d1);
+        const SpanContext c = k;
         if constexpr (!T::kPerspective) {
             const int32_t du = (r.u - l.u) / n, dv = (r.v - l.v) / n;
             int32_t u = l.u + 32768, v = l.v + 32768;
-            TextureRun<T>(k, p, n, u, v, du, dv);
+            TextureRun<T>(c, p, n, u, v, du, dv);
         } else {
             const int32_t su = 16 * ((r.u - l.u) / n), sv = 16 * ((r.v - l.v) / n);
             const int32_t sq = 16 * ((r.q - l.q) / n);
-            int32_t pu = l.u, pv = l.v, pq = l.q;
-            int32_t u = PerspectiveValue(pu, pq), v = PerspectiveValue(pv, pq);
+            uint32_t pu = uint32_t(l.u), pv = uint32_t(l.v), pq = uint32_t(l.q);
+            int32_t u, v;
+            PerspectivePair(l.u, l.v, l.q, u, v);
             int32_t j = 0;
-            for (int32_t runs = n / 16; runs > 0; --runs, j += 16) {
-                pu += su;
-                pv += sv;
-                pq += sq;
-                const int32_t ue = PerspectiveValue(pu, pq), ve = PerspectiveValue(pv, pq);
-                TextureRun<T>(k, p + j, 16, u, v, (ue - u) >> 4, (ve - v) >> 4);
+            // The coordinates at the end of the next 16-pixel run are worked out before this
+            // run is textured, so that the division overlaps the texturing.
+            int32_t runs = n / 16;
+            int32_t ue = 0, ve = 0;
+            auto advance = [&] {
+                pu += uint32_t(su);
+                pv += uint32_t(sv);
+                pq += uint32_t(sq);
+                PerspectivePair(int32_t(pu), int32_t(pv), int32_t(pq), ue, ve);
+            };
+            if (runs > 0) advance();
+            for (; runs > 0; --runs, j += 16) {
+                const int32_t du = Difference(ue, u) >> 4, dv = Difference(ve, v) >> 4;
+                if (runs > 1) advance();
+                TextureRun<T>(c, p + j, 16, u, v, du, dv);
             }
             const int32_t rest = n % 16;
             if (rest) {
-                const int32_t ue = PerspectiveValue(r.u, r.q), ve = PerspectiveValue(r.v, r.q);
-                TextureRun<T>(k, p + j, rest, u, v, (ue - u) / rest, (ve - v) / rest);
+                int32_t ur, vr;
+                PerspectivePair(r.u, r.v, r.q, ur, vr);
+                TextureRun<T>(c, p + j, rest, u, v, Difference(ur, u) / rest, Difference(vr, v) / rest);
             }
         }
         if constexpr (T::kShadePass) {
@@ -271,6 +541,21 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
                       [tab](uint8_t* q, uint8_t lv) { *q = tab[lv * 256 + *q]; });
         }
     }
+}
+
+// The first texel when the texture's rows lie evenly spaced, at least the width apart, and
+// every texel's offset from the first is below 2^16; null otherwise.
+const uint8_t* PackedTexels(const RasterTexture& tex, uint32_t* pitchOut) {
+    const uint8_t* base = tex.rows[0];
+    uintptr_t pitch = uintptr_t(tex.width);
+    if (tex.height > 1) pitch = uintptr_t(tex.rows[1]) - uintptr_t(base);
+    if (pitch < uintptr_t(tex.width) ||
+        uint64_t(tex.height - 1) * pitch + uint64_t(tex.width - 1) >= 0x10000)
+        return nullptr;
+    for (int32_t r = 2; r < tex.height; ++r)
+        if (uintptr_t(tex.rows[r]) - uintptr_t(base) != uintptr_t(r) * pitch) return nullptr;
+    *pitchOut = static_cast<uint32_t>(pitch);
+    return base;
 }
 
 template <int Mode>
@@ -328,6 +613,8 @@ int PolyFill() {
 
     SpanContext k;
     k.row = s.rowBase + static_cast<intptr_t>(minY) * s.stride;
+    k.left = s.clipLeft;
+    k.right = s.clipRight;
     k.d0 = s.dither[0];
     k.d1 = s.dither[1];
     k.table = s.table;
@@ -335,11 +622,13 @@ int PolyFill() {
     k.colour = static_cast<uint32_t>(s.colour);
     k.flatColour = static_cast<uint8_t>(s.colour >> 16);
     k.faceColour = static_cast<uint8_t>(vs[0].shade >> 16);
+    k.faceWord = uint64_t(k.faceColour) * 0x0101010101010101ull;
     if constexpr (T::kTextured) {
         const RasterTexture* tex = s.texture;
         k.texRows = tex->rows;
         k.lastC = static_cast<uint32_t>(tex->width - 1);
         k.lastR = static_cast<uint32_t>(tex->height - 1);
+        k.texBase = PackedTexels(*tex, &k.pitch);
         if constexpr (T::kWrapMask) {
             k.wrapW = static_cast<uint32_t>(tex->width - 1);
             k.wrapH = static_cast<uint32_t>(tex->height - 1);

@@ -87,6 +87,8 @@ int Dispatch(const RenderTarget* target, const PolyVertex* vertices, int32_t cou
     FillSetup& s = g_FillSetup;
     s.stride = target->bitmap->lastColumn + 1;
     s.rowBase = target->bitmap->bits;
+    s.clipLeft = target->left;
+    s.clipRight = target->right;
     s.vertices = vertices;
     s.vertexCount = count;
     s.colour = colour;

@@ -60,6 +60,9 @@ struct FillSetup {
     int32_t dither[2] = {0x8000, 0};  // 16.16 dither offsets of the shaded fills
     int32_t stride = 0;
     uint8_t* rowBase = nullptr;
+    // The clip rectangle's columns: spans are cut to them, so that the edge of a polygon
+    // that is not convex (it turns back upwards) cannot run on out of the rectangle.
+    int32_t clipLeft = 0, clipRight = -1;
     const PolyVertex* vertices = nullptr;
     int32_t vertexCount = 0;
     int32_t colour = 0;
@@ -111,6 +114,11 @@ int32_t FixMul30(int32_t a, int32_t b);
 // 2^46 / b rounded as FixDiv30, sign of b: the reciprocal of a 16.16 value in 2.30.
 // |b| > 16384.
 int32_t FixRecip30(int32_t b);
+
+// The perspective fills' texel coordinates (u, v) of a span end or run boundary: each
+// numerator * 2^30 / q truncated toward zero (kept modulo 2^32), plus half a texel in 16.16.
+// q < 1 is taken as 1.
+void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32_t* v);
 
 // Which vertex fields a mode reads besides x and y (the clipper carries exactly these).
 constexpr bool ModeReadsUV(int32_t mode) { return (mode & 0x400) != 0; }

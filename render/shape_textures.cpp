@@ -1,5 +1,6 @@
 #include "render/shape_textures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -125,12 +126,13 @@ int LoadTextureSlot(int32_t slot, const std::string& name, int32_t mask) {
                 TextureImage& img = s.images[size_t(g)][size_t(j)];
                 img.width = kImageRects[j][2] - kImageRects[j][0] + 1;
                 img.height = kImageRects[j][3] - kImageRects[j][1] + 1;
-                img.rowData.assign(size_t(img.height), {});
+                img.texels.resize(size_t(img.width) * size_t(img.height));
                 img.rows.assign(size_t(img.height), nullptr);
                 for (int32_t r = 0; r < img.height; ++r) {
                     const uint8_t* src = &pic.pixels[size_t(top + r) * size_t(pic.width) + size_t(left)];
-                    img.rowData[size_t(r)].assign(src, src + img.width);
-                    img.rows[size_t(r)] = img.rowData[size_t(r)].data();
+                    uint8_t* dst = &img.texels[size_t(r) * size_t(img.width)];
+                    std::copy(src, src + img.width, dst);
+                    img.rows[size_t(r)] = dst;
                 }
             }
         }

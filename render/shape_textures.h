@@ -17,7 +17,7 @@ constexpr int kTextureImagesPerGroup = 10;
 constexpr int32_t kTextureGroupWidth = 320, kTextureGroupHeight = 384;
 
 struct TextureImage {
-    std::vector<std::vector<uint8_t>> rowData;
+    std::vector<uint8_t> texels;  // the rows one after another: the fills address them directly
     std::vector<const uint8_t*> rows;
     int32_t width = 0, height = 0;
     RasterTexture Raster() const { return {rows.data(), width, height}; }

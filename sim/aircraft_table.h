@@ -37,14 +37,24 @@ struct BulletEntry {
 constexpr int kBulletRingEntries = 100;
 constexpr int kBulletEntrySize = 24;
 
-// Header of the byte ring of bullet entries inside each aircraft record.
+// The storage of an aircraft's bullet ring: entry i's fields at index i of each column, so
+// that the hit test reads every burst's position with a few wide operations.
+struct BulletColumns {
+    std::array<int32_t, kBulletRingEntries> expiry, x, y, z;
+    std::array<int16_t, kBulletRingEntries> vx, vy, vz;
+    std::array<uint16_t, kBulletRingEntries> station;
+};
+static_assert(sizeof(BulletColumns) == kBulletRingEntries * kBulletEntrySize);
+
+// Header of the ring of bullet entries inside each aircraft record. Offsets count bytes of
+// 24-byte entries: entry i lies at offset 24 x i.
 struct BulletRing {
-    int32_t entryCount;  // 100
-    int32_t entrySize;   // 24
-    int32_t capacity;    // 2400 bytes
-    int32_t readOffset;  // oldest entry
-    int32_t writeOffset; // next entry
-    uint8_t* buffer;     // the aircraft's `bulletRing`
+    int32_t entryCount;     // 100
+    int32_t entrySize;      // 24
+    int32_t capacity;       // 2400 bytes
+    int32_t readOffset;     // oldest entry
+    int32_t writeOffset;    // next entry
+    BulletColumns* buffer;  // the aircraft's `bulletRing`
 };
 
 struct BulletState {
@@ -175,17 +185,28 @@ struct PilotData {
     int16_t missionValue;
     char callSign[6];            // five characters and the terminator
 
+    // Sensing, attacks and gunnery of the computer pilots.
+    int8_t side;                 // pattern point, escort side or break side counter
+    int16_t lastRelBearing;      // relBearing kept by the tail check
+    int16_t leadTime;            // last lead time of the gun solution, ticks
+    int16_t breakSide;           // 0 none, 1 or 2: side of the break turn
+    int16_t sampleDistance, prevSampleDistance;  // goalDistance at the last two 5 s samples
+    uint32_t sampleTime, prevSampleTime;         // their ticks
+    int32_t ownEnergy, targetEnergy;  // specific energies
+    int32_t energyGap;                // (target - own) x 100 / own, 1000 when own is 0
+    int32_t velSampleTime;            // tick of the target velocity sample
+    int32_t velSampleX, velSampleY, velSampleZ;  // that sample (world units per second)
+    int16_t velSampleSlot;            // the target it was taken of
+    int16_t formHeading, formPath, formSpeed;  // the leader's heading, path angle and speed
+                                               // a member keeping formation flies
+    int16_t avoidTurn;                // last terrain-avoidance turn (signed, tenths)
     // Navigation, landing circuit and course reports.
-    int16_t side;                        // point of the landing circuit (or pattern)
     int32_t homeX, homeY, homeZ;         // the return point (world units)
     int16_t homeSet;
-    uint32_t sampleTime, prevSampleTime; // goal distance samples (0: none)
-    int32_t sampleDistance, prevSampleDistance;  // yards
     uint32_t reportTime;                 // game tick of the last course report
     int32_t reportValue;
     int16_t reportedHeading;             // course last said on the radio (tenths)
     int16_t savedWaypoint;
-    int16_t formHeading, formPath, formSpeed;  // the leader's course in formation
 };
 
 // Spin model working values.
@@ -370,7 +391,7 @@ struct Aircraft {
     int16_t bankLimit;
     WeaponState weaponState;
     std::array<StationGunState, kMaxGunStations> stationSaves;
-    std::array<uint8_t, kBulletRingEntries * kBulletEntrySize> bulletRing;
+    BulletColumns bulletRing;
     BulletState bulletState;
     int32_t brakesMsgTick;
     AutopilotState autopilotState;

@@ -9,6 +9,8 @@ const char* const kOfflinePictures[16] = {
 
 }  // namespace
 
+uint32_t g_lastExplosionTick = 0;
+
 std::string PostFlightPictureName(const PostFlightPictureInput& in) {
     if (!in.show) return "";
     std::string name;
@@ -61,6 +63,7 @@ void FlightDocumentSteps::Heartbeat() {
     }
     if (receive) receive();
     run_.FlightTick();
+    if (afterTick) afterTick();
     if (!run_.Modes().offline) {
         switch (watch.Record(gameTime())) {
         case FrameTimeWatch::Action::None: break;

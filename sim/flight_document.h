@@ -27,6 +27,10 @@ struct PostFlightPictureInput {
 };
 std::string PostFlightPictureName(const PostFlightPictureInput& in);
 
+// Game time of the last nearby explosion (0 none); the in-flight explosion record sets it and
+// the view shakes for 120 ticks after it.
+extern uint32_t g_lastExplosionTick;
+
 class FlightDocumentSteps {
 public:
     enum State { kEntering = 0, kFlying = 1, kEnded = 2 };
@@ -37,6 +41,8 @@ public:
     std::function<void()> enter;
     // Called each flying frame before the tick: received host data, the joystick.
     std::function<void()> receive;
+    // Called each flying frame right after the tick (keys, drawing, the cockpit art check).
+    std::function<void()> afterTick;
     // The frame-time watch's gun silencing: delay in ticks, and the warning of the third.
     std::function<void(int delay, bool warn)> silenceGuns;
     // The flight has ended: the next document kind (2 offline front end, 3 online).

@@ -256,7 +256,38 @@ SquadOrder ParseSquadOrder(const std::string& text,
         return o;
     }
     if (i < words.size()) o.argument = words[i];
+    o.oneLetter = oneLetter;
     return o;
+}
+
+ResolvedSquadOrder ResolveSquadOrder(const SquadOrder& o, const SquadGroupFacts& f) {
+    enum { kAttack = 0, kForm = 1, kAbort = 2, kRelease = 5, kHelp = 6, kStatus = 7, kPosition = 8 };
+    ResolvedSquadOrder r;
+    r.addressee = o.addressee;
+    bool named = o.addressee >= 100;
+    if (named && f.namedGroupKind == 3) {
+        r.addressee = 1;
+        named = false;
+    }
+    int order = o.order;
+    if (order < 0) return r;
+    const bool report = order == kStatus || order == kPosition;
+    if (f.ownGroupKind == 2) {
+        if (order != kHelp && !report) return r;
+        r.toChildGroup = true;
+    }
+    if (named && f.namedGroupKind != 4 && !report) return r;
+    if (order == kRelease) order = r.addressee == 1 ? kForm : kAbort;
+    if (order == kHelp &&
+        ((!named && f.ownGroupSize > 1) || (named && !(f.namedLeaderFlags & 0x2))))
+        order = kAttack;
+    if (order == kAttack) {
+        const std::string& a = o.argument;
+        if (a == "BOMBERS" || (o.oneLetter && a.size() == 1 && a[0] == 'B')) r.targetKind = 2;
+        else if (a == "FIGHTERS" || (o.oneLetter && a.size() == 1 && a[0] == 'F')) r.targetKind = 3;
+    }
+    r.order = order;
+    return r;
 }
 
 int EndCommandOutcome(const EndCommandInput& in) {
@@ -285,20 +316,32 @@ std::string VisibilitySnapshotPath(const std::string& programLogDir) {
 }
 
 bool WriteVisibilitySnapshot(const std::string& programLogDir, const std::string& name,
-                             std::string* message) {
+                             std::string* message, const SnapshotSources& sources) {
     const std::string path = VisibilitySnapshotPath(programLogDir);
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return false;
     std::fprintf(f, "***** %s *****\n", name.c_str());
     std::fprintf(f, "MaxVis=%d\n", g_PlayerSlotCount);
-    for (int i = 0; i < g_PlayerSlotCount; ++i) {
+    for (int i = 0; i < g_PlayerSlotCount && i < kPlayerSlotMax; ++i) {
         const PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(i)];
         if (s.playerId < 0) continue;
-        std::fprintf(f, "Index %d player %d\n", i, s.playerId);
-        std::fprintf(f, "  type %d flags %x\n", s.type, s.flags);
+        int order = -1;
+        for (int k = 0; k < g_PlayerSlotCount && k < kPlayerSlotMax; ++k)
+            if (g_PlayerSlotList[static_cast<size_t>(k)] == &s) order = k;
+        const std::string cpid = sources.cpid ? sources.cpid(s.playerId) : std::string();
+        std::fprintf(f, "Index %d player %d instance %d\n", i, s.playerId, s.terrainObject);
+        std::fprintf(f, "  CPID %s type %d flags %x\n", cpid.c_str(), s.type, s.flags);
+        std::fprintf(f, "  sort_range %d visYards %d\n", s.distanceKey, s.tagRange);
+        std::fprintf(f, "  VisIndex %d VisRange %d\n", order, s.tagCandidate);
+        if (s.terrainObject != 0)
+            std::fprintf(f, "  Dyn %d appID %d id %d\n", s.terrainObject, i, s.playerId);
+        int entry = 0, appId = 0, id = 0;
+        if (sources.renderEntry && sources.renderEntry(i, &entry, &appId, &id))
+            std::fprintf(f, "  Render %d appID %d id %d\n", entry, appId, id);
+        std::fprintf(f, "  Track %d\n", s.active);
     }
     const bool ok = std::fclose(f) == 0;
-    if (message) *message = "Snapshot *" + name + "* written to invisi.log";
+    if (ok && message) *message = "Snapshot *" + name + "* written to invisi.log";
     return ok;
 }
 

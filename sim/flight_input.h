@@ -73,9 +73,28 @@ struct SquadOrder {
     int order = -1;
     std::string argument;
     std::string error;
+    bool oneLetter = false;  // the addressee was given by its first letter
 };
 SquadOrder ParseSquadOrder(const std::string& text,
                            const std::function<int(const std::string&)>& groupByName = {});
+
+// What the mission's rules for squad orders need to know of the groups.
+struct SquadGroupFacts {
+    int ownGroupKind = 0;  // kind of the player's own mission group
+    int ownGroupSize = 1;  // members of the player's computer group
+    int namedGroupKind = 0;           // kind of the addressed mission group (addressee >= 100)
+    int32_t namedLeaderFlags = 0;     // pilotFlags of that group's leader
+};
+// An order after the mission's rules: the order carried out (-1 refused), the target kind of
+// an attack (4 any, 2 bombers, 3 fighters), whether it goes to the group whose parent is the
+// own group, and the addressee (a named group of kind 3 counts as FLIGHT).
+struct ResolvedSquadOrder {
+    int order = -1;
+    int targetKind = 4;
+    bool toChildGroup = false;
+    int addressee = 3;
+};
+ResolvedSquadOrder ResolveSquadOrder(const SquadOrder& o, const SquadGroupFacts& f);
 
 // The outcome of the end command ("e"). surfaceType: object type of the surface the own
 // aircraft stands on (-1 none); captured and the draw decide a capture offline.
@@ -96,9 +115,18 @@ int EndCommandOutcome(const EndCommandInput& in);
 // The visibility snapshot file: "invisi.log" inside the program's own log directory; the
 // directory never comes from the typed text.
 std::string VisibilitySnapshotPath(const std::string& programLogDir);
-// Appends one snapshot ("***** name *****", "MaxVis=%d", one block per player slot in use).
+// What the snapshot reads of layers above the slots: a player's CPID and the slot's render
+// list entry (index, application id, id); either may be empty.
+struct SnapshotSources {
+    std::function<std::string(int playerId)> cpid;
+    std::function<bool(int slot, int* entry, int* appId, int* id)> renderEntry;
+};
+// Appends one snapshot ("***** name *****", "MaxVis=%d", one block per player slot in use:
+// its index, player and terrain instance, CPID, type and flags, sort range and tag range,
+// drawing-order index and tag candidacy, its dynamic terrain object and render entry where
+// present, and its tracking state). False when the file cannot be written.
 bool WriteVisibilitySnapshot(const std::string& programLogDir, const std::string& name,
-                             std::string* message);
+                             std::string* message, const SnapshotSources& sources = {});
 
 // Taking the controls of the recorded aircraft during film playback, and handing them back.
 struct FilmTakeOver {

@@ -1,5 +1,6 @@
 #include "sim/flight_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "core/user_flight.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
+#include "sim/player_slots.h"
 #include "sim/weapons.h"
 
 FlightRun* g_flightRun = nullptr;
@@ -100,6 +102,10 @@ std::vector<int> ChooseDisplaySet(int ownSlot, int count) {
     std::vector<int32_t> dist;
     const Aircraft* own = g_aircraft[static_cast<size_t>(ownSlot)];
     if (!own || count <= 0) return chosen;
+    chosen.reserve(static_cast<size_t>(count));
+    dist.reserve(static_cast<size_t>(count));
+    size_t far = 0;
+    bool farValid = false;
     for (int i = 0; i < g_numAircraft; ++i) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
         if (i == ownSlot || !InUse(a)) continue;
@@ -109,14 +115,20 @@ std::vector<int> ChooseDisplaySet(int ownSlot, int count) {
         if (static_cast<int>(chosen.size()) < count) {
             chosen.push_back(i);
             dist.push_back(d);
+            farValid = false;
             continue;
         }
-        size_t far = 0;
-        for (size_t k = 1; k < dist.size(); ++k)
-            if (dist[k] > dist[far]) far = k;
+        // The farthest entry (the first of equally far ones) changes only when replaced.
+        if (!farValid) {
+            far = 0;
+            for (size_t k = 1; k < dist.size(); ++k)
+                if (dist[k] > dist[far]) far = k;
+            farValid = true;
+        }
         if (dist[far] > d) {
             chosen[far] = i;
             dist[far] = d;
+            farValid = false;
         }
     }
     return chosen;
@@ -206,6 +218,20 @@ void HostLineReceiver::ReceiveHostByte(uint8_t c) {
     line_.clear();
 }
 
+void HostLineReceiver::ReceiveHostBytes(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i;
+        while (j < n && p[j] != 27 && p[j] != 13 && p[j] != 10) ++j;
+        if (j > i && line_.size() < 4095) {
+            const size_t take = std::min(j - i, 4095 - line_.size());
+            line_.append(reinterpret_cast<const char*>(p + i), take);
+        }
+        if (j < n) ReceiveHostByte(p[j]);
+        i = j + 1;
+    }
+}
+
 FlightRun::FlightRun() {
     clock = [] { return UpdateGameClock(); };
     recreateOwnAircraft = [this] { CreatePlaneSlot(takeoffField, 0, 1); };
@@ -248,6 +274,29 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     nextSendTick = modes_.headToHead ? now + 600 : now;
     previousForcedSend = false;
     endReportedTick = 0;
+    lastHostLineTick = now;
+    lastFlagExpiryTick = now;
+}
+
+void FlightRun::ResetFlightWorld(uint32_t now) {
+    for (Aircraft* a : g_aircraft)
+        if (a) a->flags = 0;
+    g_viewedAircraft = 0;
+    ClearTargetTables();
+    seams_->ResetLine();
+    g_PlayerSlotCount = modes_.offline ? kOfflinePlayerSlots : g_PlayerSlotCount;
+    ResetPlayerSlots();
+    ResetGroundProbe();
+    g_numAircraft = 0;
+    const int slot = FindFreeAircraftSlot();
+    CreatePlaneSlot(takeoffField, slot < 0 ? 0 : slot, 1);
+    if (modes_.headToHead) InitDamageState(1, g_curPlaneType);
+    endReportedTick = 0;
+    lastTick = now;
+    sendInterval = modes_.headToHead ? 15 : 60;
+    sendHalf = modes_.headToHead ? 30 : 15;
+    nextSendTick = modes_.headToHead ? now + 600 : now;
+    previousForcedSend = false;
     lastHostLineTick = now;
     lastFlagExpiryTick = now;
 }

@@ -90,6 +90,8 @@ public:
     virtual void SendOwnFlightLine() {}
     virtual void SendHeadToHeadState() {}
     virtual void BeginEmptyLine() {}
+    // A new flight's line: the stream's state reset and an empty line begun.
+    virtual void ResetLine() {}
     virtual void ReportOwnEnd(int /*reason*/) {}
     virtual void PutEndRecord(int /*slot*/, int /*reason*/) {}
     virtual void DrainReceivedHostData() {}
@@ -149,6 +151,8 @@ public:
 
     void Reset() { line_.clear(); }
     void ReceiveHostByte(uint8_t c);
+    // The same as ReceiveHostByte for each byte in turn, taking runs of line bytes at once.
+    void ReceiveHostBytes(const uint8_t* bytes, size_t n);
     const std::string& Pending() const { return line_; }
 
 private:
@@ -172,6 +176,10 @@ public:
     // Sets the modes and the per-flight state; the aircraft are the caller's (created on
     // their fields before or after). `now` is the game time at the start.
     void EnterFlight(const FlightModeInput& in, uint32_t now);
+    // The world of a new flight: every slot off, the target tables and the player slots
+    // cleared, the ground probe reset, the own aircraft created on the take-off field
+    // (g_curPlaneType, g_curCountry), the outgoing line emptied and the link state of `now`.
+    void ResetFlightWorld(uint32_t now);
     // One frame: the simulation tick, the restart delay, the end time.
     void FlightTick();
     void SimTick();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,14 +79,20 @@ void InitBulletRing(Aircraft& a) {
     r.capacity = kBulletRingEntries * kBulletEntrySize;
     r.readOffset = 0;
     r.writeOffset = 0;
-    r.buffer = a.bulletRing.data();
+    r.buffer = &a.bulletRing;
     if (IsOwnAircraft(a)) ClearTracers();
 }
 
 static bool RingValid(const BulletRing& r) {
     return r.buffer && r.entrySize == kBulletEntrySize &&
            r.capacity == kBulletRingEntries * kBulletEntrySize && r.readOffset >= 0 &&
-           r.writeOffset >= 0 && r.readOffset < 2 * r.capacity && r.writeOffset < 2 * r.capacity;
+           r.writeOffset >= 0 && r.readOffset < 2 * r.capacity && r.writeOffset < 2 * r.capacity &&
+           r.readOffset % kBulletEntrySize == 0 && r.writeOffset % kBulletEntrySize == 0;
+}
+
+// The entry at a byte offset of the ring (the offset within twice the capacity).
+static size_t RingSlot(int32_t offset) {
+    return static_cast<size_t>(offset % (kBulletRingEntries * kBulletEntrySize) / kBulletEntrySize);
 }
 
 int BulletCount(const BulletRing& r) {
@@ -98,15 +105,32 @@ void BulletRingWrite(BulletRing& r, const BulletEntry& e) {
     if (!RingValid(r)) return;
     const int32_t span = 2 * r.capacity;
     if (BulletCount(r) == r.entryCount) r.readOffset = (r.readOffset + r.entrySize) % span;
-    std::memcpy(r.buffer + r.writeOffset % r.capacity, &e, sizeof e);
+    BulletColumns& c = *r.buffer;
+    const size_t i = RingSlot(r.writeOffset);
+    c.expiry[i] = e.expiry;
+    c.x[i] = e.x;
+    c.y[i] = e.y;
+    c.z[i] = e.z;
+    c.vx[i] = e.vx;
+    c.vy[i] = e.vy;
+    c.vz[i] = e.vz;
+    c.station[i] = e.station;
     r.writeOffset = (r.writeOffset + r.entrySize) % span;
 }
 
 BulletEntry BulletRingAt(const BulletRing& r, int i) {
     BulletEntry e{};
     if (i < 0 || i >= BulletCount(r)) return e;
-    const int32_t off = (r.readOffset + i * r.entrySize) % (2 * r.capacity) % r.capacity;
-    std::memcpy(&e, r.buffer + off, sizeof e);
+    const BulletColumns& c = *r.buffer;
+    const size_t k = RingSlot((r.readOffset + i * r.entrySize) % (2 * r.capacity));
+    e.expiry = c.expiry[k];
+    e.x = c.x[k];
+    e.y = c.y[k];
+    e.z = c.z[k];
+    e.vx = c.vx[k];
+    e.vy = c.vy[k];
+    e.vz = c.vz[k];
+    e.station = c.station[k];
     return e;
 }
 
@@ -571,6 +595,111 @@ static int SightHits(uint32_t now, Aircraft& a) {
     return hit;
 }
 
+namespace {
+
+// The stream of one shooter's bullets this tick: point 0 is where the stream starts (the
+// muzzle while firing, else the newest burst), points 1..segments the bursts from newer to
+// older; segment s runs from point s to point s + 1 and carries the station of its older
+// point. Positions in fine units.
+struct Stream {
+    static constexpr int kPoints = kBulletRingEntries + 1;
+    std::array<int32_t, kPoints> fx, fy, fz;
+    std::array<uint16_t, kPoints> station;
+    int segments = 0;
+
+    Vec Fine(int k) const {
+        const size_t i = static_cast<size_t>(k);
+        return Vec{fx[i], fy[i], fz[i]};
+    }
+};
+
+// Segments per block of the coarse pass: a block's box holds its segments' points.
+constexpr int kStreamBlock = 8;
+constexpr int kStreamBlocks = (kBulletRingEntries + kStreamBlock - 1) / kStreamBlock;
+
+// The targets near the stream, their fields side by side for the coarse passes.
+struct Candidates {
+    static constexpr int kMax = kPlayerSlotMax;
+    std::array<int32_t, kMax> index;
+    std::array<int32_t, kMax> wx, wy, wz;  // world units
+    std::array<int32_t, kMax> margin;      // radius x factor + rounding; kFar: near everything
+    std::array<uint32_t, kMax> ux, uy, uz; // world + margin, unsigned
+    std::array<Vec, kMax> pos;             // fine units
+    std::array<int64_t, kMax> rho;         // hit radius
+    std::array<int64_t, kMax> sd;          // squared distance from the shooter (world units)
+    std::array<int64_t, kMax> reach;       // the hit distance squared: (radius x factor)^2, at most sd
+    int count = 0;
+};
+constexpr int32_t kFar = 1 << 28;
+
+// A set of candidate numbers.
+struct CandidateSet {
+    uint64_t w[2] = {0, 0};
+    void Set(int k, bool in) { w[k >> 6] |= static_cast<uint64_t>(in) << (k & 63); }
+    bool Empty() const { return (w[0] | w[1]) == 0; }
+    template <class F>
+    void ForEach(F f) const {
+        for (int word = 0; word < 2; ++word)
+            for (uint64_t bits = w[word]; bits != 0; bits &= bits - 1)
+                if (f(word * 64 + __builtin_ctzll(bits))) return;
+    }
+};
+
+// Reads the ring newest first into the stream's points from `k` on; entries that are not
+// in use (expiry 0) are passed over. Returns the index after the last point written;
+// `longStep` tells whether a segment steps 1024 fine units or more along an axis.
+int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
+    const BulletColumns& c = *ring.buffer;
+    // Every entry's point now, in ring order. The loop runs over the whole ring, used
+    // entries or not, so that it compiles to wide operations; the sums wrap rather than
+    // overflow on what an unused entry holds.
+    const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
+    const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
+    std::array<int32_t, kBulletRingEntries> px, py, pz;
+    for (size_t i = 0; i < kBulletRingEntries; ++i) {
+        int32_t age = static_cast<int16_t>(base - static_cast<uint32_t>(c.expiry[i]));
+        age >>= shift;
+        age = age > maxAge ? maxAge : age;
+        px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
+        py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
+        pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
+    }
+    // The stream, newest first.
+    size_t slot = RingSlot(ring.writeOffset);
+    int i = 0;
+    if (k == 0) {
+        // The first point has no segment before it.
+        for (; i < n; ++i) {
+            slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
+            if (c.expiry[slot] == 0) continue;
+            st.fx[0] = px[slot];
+            st.fy[0] = py[slot];
+            st.fz[0] = pz[slot];
+            st.station[0] = c.station[slot];
+            k = 1;
+            ++i;
+            break;
+        }
+    }
+    uint32_t far = 0;
+    for (; i < n; ++i) {
+        slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
+        if (c.expiry[slot] == 0) continue;
+        const size_t j = static_cast<size_t>(k++);
+        st.fx[j] = px[slot];
+        st.fy[j] = py[slot];
+        st.fz[j] = pz[slot];
+        st.station[j] = c.station[slot];
+        far |= (static_cast<uint32_t>(st.fx[j]) - static_cast<uint32_t>(st.fx[j - 1]) + 1023u > 2046u) |
+               (static_cast<uint32_t>(st.fy[j]) - static_cast<uint32_t>(st.fy[j - 1]) + 1023u > 2046u) |
+               (static_cast<uint32_t>(st.fz[j]) - static_cast<uint32_t>(st.fz[j - 1]) + 1023u > 2046u);
+    }
+    *longStep = far != 0;
+    return k;
+}
+
+}  // namespace
+
 int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
     WeaponState& w = a.weaponState;
@@ -587,102 +716,116 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         a.bulletState.hitThisTest = 0;
         return 0;
     }
-    // Newest first.
-    // The entries newest first: their points now and their stations.
-    std::array<Vec, kBulletRingEntries> pts;
-    std::array<uint16_t, kBulletRingEntries> stations;
-    int m = 0;
-    {
-        // The age rule of EntryPosition with the settings read once.
-        const int32_t life = g_bulletLifeShifted, maxAge = g_maxBulletAge, shift = g_stepShift;
-        int32_t off = ring.writeOffset % ring.capacity;
-        for (int i = 0; i < n; ++i) {
-            off -= ring.entrySize;
-            if (off < 0) off += ring.capacity;
-            BulletEntry b;
-            std::memcpy(&b, ring.buffer + off, sizeof b);
-            if (b.expiry == 0) continue;
-            int32_t age = static_cast<int16_t>(now - (b.expiry - life));
-            age >>= shift;
-            if (age > maxAge) age = maxAge;
-            pts[static_cast<size_t>(m)] =
-                Vec{b.x + b.vx * age / 30, b.y + b.vy * age / 30, b.z + b.vz * age / 30};
-            stations[static_cast<size_t>(m++)] = b.station;
+    // While the guns fire the stream starts at the muzzle, else at the newest burst.
+    const Vec shooter{a.fineX, a.fineY, FineZ(a)};
+    Stream st;
+    const bool firing = a.ammoRounds > 1 && w.firingUntil > now;
+    if (firing) {
+        st.fx[0] = shooter.x;
+        st.fy[0] = shooter.y;
+        st.fz[0] = shooter.z;
+    }
+    bool longStep = false;
+    const int points = ReadStream(ring, n, now, st, firing ? 1 : 0, &longStep);
+    st.segments = points > 1 ? points - 1 : 0;
+    const int segs = st.segments;
+    if (segs == 0) {
+        BulletRingExpire(ring, now);
+        a.bulletState.hitThisTest = 0;
+        return 0;
+    }
+    // A box around each block of segments and around the whole stream (fine units).
+    const int nBlocks = (segs + kStreamBlock - 1) / kStreamBlock;
+    std::array<Box, kStreamBlocks> blocks{};
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        const int start = blk * kStreamBlock;
+        const int end = std::min(start + kStreamBlock, segs);
+        Box bb = Box::Of(st.Fine(start));
+        for (int k = start + 1; k <= end; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            bb.lo[0] = std::min(bb.lo[0], st.fx[i]);
+            bb.hi[0] = std::max(bb.hi[0], st.fx[i]);
+            bb.lo[1] = std::min(bb.lo[1], st.fy[i]);
+            bb.hi[1] = std::max(bb.hi[1], st.fy[i]);
+            bb.lo[2] = std::min(bb.lo[2], st.fz[i]);
+            bb.hi[2] = std::max(bb.hi[2], st.fz[i]);
+        }
+        blocks[static_cast<size_t>(blk)] = bb;
+    }
+    Box fineStream = blocks[0];
+    for (int blk = 1; blk < nBlocks; ++blk) fineStream.Add(blocks[static_cast<size_t>(blk)]);
+    // The ground test of a block's segments is due unless all of it lies above the ground
+    // test's ceiling or below zero.
+    std::array<bool, kStreamBlocks> groundDue;
+    for (int blk = 0; blk < nBlocks; ++blk) {
+        Box& bb = blocks[static_cast<size_t>(blk)];
+        groundDue[static_cast<size_t>(blk)] = !(bb.lo[2] >= 2400 || bb.hi[2] < 0);
+        // To world units: truncation keeps the order, so the box stays a box of the points.
+        for (int k = 0; k < 3; ++k) {
+            bb.lo[k] /= 16;
+            bb.hi[k] /= 16;
         }
     }
-    Vec p0;
-    int first;
-    if (a.ammoRounds > 1 && w.firingUntil > now) {
-        p0 = Vec{a.fineX, a.fineY, FineZ(a)};
-        first = 0;
-    } else {
-        p0 = m > 0 ? pts[0] : Vec{a.fineX, a.fineY, FineZ(a)};
-        first = 1;
-    }
-    uint64_t hitMask = 0;  // targets hit in this call (table index)
-    uint64_t hitMask2 = 0;
+    // How far outside a segment's box a target can lie and still be hit, beyond its hit
+    // radius. The test works on differences truncated to world units, each within 2 of the
+    // difference of the box's truncated points, so a target more than radius + 3 outside
+    // the box on an axis lies more than the radius from the segment. For a segment longer
+    // than 181 units the test scales its products down, which can make the distance come
+    // out short by 1/2000 of its square plus 385: radius + 32 covers that. A stream whose
+    // steps stay below 1024 fine units (64 world units) on every axis has no such segment.
+    const int32_t slack = longStep ? 32 : 4;
+    Box stream = blocks[0];
+    for (int blk = 1; blk < nBlocks; ++blk) stream.Add(blocks[static_cast<size_t>(blk)]);
+
     const bool modeA = (a.flags & kAircraftComputer) != 0;
     const bool modeB = !modeA && (g_flightOptions & kOptGroundDynamicHits);
-    const Vec shooter{a.fineX, a.fineY, FineZ(a)};
-    // The points of the stream in world units, a box around each block of segments (a
-    // block's box holds the point before it) and the box of the whole stream.
-    constexpr int kBlock = 16;  // segments per block of the coarse pass
-    constexpr int kBlocks = (kBulletRingEntries + kBlock - 1) / kBlock;
-    std::array<Vec, kBulletRingEntries> wpts;
-    const Vec w0{p0.x / 16, p0.y / 16, p0.z / 16};
-    for (int i = first; i < m; ++i) {
-        const Vec p = pts[static_cast<size_t>(i)];
-        wpts[static_cast<size_t>(i)] = Vec{p.x / 16, p.y / 16, p.z / 16};
-    }
-    const int nBlocks = m > first ? (m - first + kBlock - 1) / kBlock : 0;
-    std::array<Box, kBlocks> blocks;
-    Box stream = Box::Of(w0);
-    for (int blk = 0; blk < nBlocks; ++blk) {
-        const int start = first + blk * kBlock;
-        const int end = start + kBlock < m ? start + kBlock : m;
-        Box bb = Box::Of(start == first ? w0 : wpts[static_cast<size_t>(start - 1)]);
-        for (int j = start; j < end; ++j) bb.Add(wpts[static_cast<size_t>(j)]);
-        blocks[static_cast<size_t>(blk)] = bb;
-        stream.Add(bb);
-    }
-    // The targets that can be near the stream at all (a target farther from every segment
-    // than its radius and a margin for the rounding of the stepped test cannot be hit).
-    struct Candidate {
-        int index;
-        Vec pos;        // fine units
-        int64_t rho;    // hit radius
-        int64_t sd;     // squared distance from the shooter (world units)
-        int64_t reach;  // the hit distance squared: radius x factor, at most sd
-    };
-    std::array<Candidate, kPlayerSlotMax> cand;
-    // The world positions and margins side by side for the coarse passes.
-    std::array<int32_t, kPlayerSlotMax> cx, cy, cz, cm;
-    std::array<uint32_t, kPlayerSlotMax> ux, uy, uz;  // positions + margin, unsigned
-    int nc = 0;
+    // The targets that can be near the stream at all: a target farther from every segment
+    // than its radius and a margin for the rounding of the stepped test cannot be hit.
+    Candidates cand;
     auto consider = [&](int index, const Vec& pos, int64_t rho, int64_t r) {
         // A radius beyond 1024 can hit from anywhere (the far rule's fixed distance).
-        const int32_t margin = r > 1024 ? (1 << 28) : static_cast<int32_t>(r) + 32;
+        const int32_t margin = r > 1024 ? kFar : static_cast<int32_t>(r) + slack;
         const Vec world{pos.x / 16, pos.y / 16, pos.z / 16};
-        if (r > 1024 || stream.Near(world, margin)) {
-            cx[static_cast<size_t>(nc)] = world.x;
-            cy[static_cast<size_t>(nc)] = world.y;
-            cz[static_cast<size_t>(nc)] = world.z;
-            cm[static_cast<size_t>(nc)] = margin;
-            ux[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.x) + static_cast<uint32_t>(margin);
-            uy[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.y) + static_cast<uint32_t>(margin);
-            uz[static_cast<size_t>(nc)] = static_cast<uint32_t>(world.z) + static_cast<uint32_t>(margin);
-            const int64_t sd = Sq((pos.x - shooter.x) / 16) + Sq((pos.y - shooter.y) / 16) +
-                               Sq((pos.z - shooter.z) / 16);
-            const int64_t r2 = r * r;
-            cand[static_cast<size_t>(nc++)] = Candidate{index, pos, rho, sd, sd < r2 ? sd : r2};
-        }
+        if (r <= 1024 && !stream.Near(world, margin)) return;
+        const size_t k = static_cast<size_t>(cand.count++);
+        cand.index[k] = index;
+        cand.wx[k] = world.x;
+        cand.wy[k] = world.y;
+        cand.wz[k] = world.z;
+        cand.margin[k] = margin;
+        cand.ux[k] = static_cast<uint32_t>(world.x) + static_cast<uint32_t>(margin);
+        cand.uy[k] = static_cast<uint32_t>(world.y) + static_cast<uint32_t>(margin);
+        cand.uz[k] = static_cast<uint32_t>(world.z) + static_cast<uint32_t>(margin);
+        cand.pos[k] = pos;
+        cand.rho[k] = rho;
+        const int64_t sd = Sq((pos.x - shooter.x) / 16) + Sq((pos.y - shooter.y) / 16) +
+                           Sq((pos.z - shooter.z) / 16);
+        cand.sd[k] = sd;
+        cand.reach[k] = sd < r * r ? sd : r * r;
     };
     if (modeA) {
-        for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const int count = std::min<int>(g_numAircraft, kAircraftSlots);
+        const int32_t factor = g_hitRadiusFactor;
+        // Cheap rejections first, in fine units against the stream's box widened by the
+        // margin and two world units for the truncation; the plane position before the
+        // height. `consider` then decides in world units.
+        const int64_t lx = fineStream.lo[0], ly = fineStream.lo[1], lz = fineStream.lo[2];
+        const int64_t ex = int64_t{fineStream.hi[0]} - lx, ey = int64_t{fineStream.hi[1]} - ly,
+                      ez = int64_t{fineStream.hi[2]} - lz;
+        for (int s = 0; s < count; ++s) {
             const Aircraft* t = g_aircraft[static_cast<size_t>(s)];
-            if (!t || t == &a || !(t->flags & kAircraftInUse)) continue;
-            consider(s, Vec{t->fineX, t->fineY, FineZ(*t)}, t->shapeSize24,
-                     std::abs(static_cast<int16_t>(t->shapeSize24 * g_hitRadiusFactor)));
+            if (!t || t == &a) continue;
+            const int32_t r = std::abs(static_cast<int16_t>(t->shapeSize24 * factor));
+            const int64_t pad = 16 * int64_t{r + slack + 2};
+            const bool finite = r <= 1024;
+            if (finite && (static_cast<uint64_t>(t->fineX - lx + pad) > static_cast<uint64_t>(ex + 2 * pad) ||
+                           static_cast<uint64_t>(t->fineY - ly + pad) > static_cast<uint64_t>(ey + 2 * pad)))
+                continue;
+            if (!(t->flags & kAircraftInUse)) continue;
+            const int32_t fz = FineZ(*t);
+            if (finite && static_cast<uint64_t>(fz - lz + pad) > static_cast<uint64_t>(ez + 2 * pad))
+                continue;
+            consider(s, Vec{t->fineX, t->fineY, fz}, t->shapeSize24, r);
         }
     } else if (!modeB) {
         const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount : kPlayerSlotMax;
@@ -693,155 +836,150 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                      std::abs(int64_t{p.size} * g_hitRadiusFactor));
         }
     }
-    auto wasHit = [&](int s) {
-        return s < 64 ? (hitMask & (uint64_t{1} << s)) != 0
-                      : (hitMask2 & (uint64_t{1} << (s - 64))) != 0;
+    uint64_t hitMask[2] = {0, 0};  // targets hit in this call (table index)
+    auto wasHit = [&](int s) { return (hitMask[s >> 6] >> (s & 63)) & 1; };
+    auto markHit = [&](int s) { hitMask[s >> 6] |= uint64_t{1} << (s & 63); };
+    // The segment's offset and squared length: a zero-length or long segment is not tested
+    // against aircraft.
+    auto measure = [&](int s, Vec* d, int64_t* len) {
+        const size_t i = static_cast<size_t>(s);
+        *d = Vec{(st.fx[i] - st.fx[i + 1]) / 16, (st.fy[i] - st.fy[i + 1]) / 16,
+                 (st.fz[i] - st.fz[i + 1]) / 16};
+        *len = Sq(d->x) + Sq(d->y) + Sq(d->z);
+        return *len != 0 && !(std::abs(d->x) > 512 || std::abs(d->y) > 512 || std::abs(d->z) > 512);
     };
-    auto markHit = [&](int s) {
-        if (s < 64) hitMask |= uint64_t{1} << s;
-        else hitMask2 |= uint64_t{1} << (s - 64);
-    };
-    // The hit tests of segment i, from P0 (newer) to P1, against the candidates near its block.
-    uint64_t blockNear[2] = {0, 0};
-    auto segmentTest = [&](int i, const Vec& p0, const Vec& p1) {
-        const uint16_t station = stations[static_cast<size_t>(i)];
-        const bool oldest = i == m - 1;
-        // The segment's offset and squared length: a zero-length or long segment is not
-        // tested against aircraft.
-        Vec d{0, 0, 0};
-        int64_t len = 0;
-        auto measure = [&] {
-            d = Vec{(p0.x - p1.x) / 16, (p0.y - p1.y) / 16, (p0.z - p1.z) / 16};
-            len = Sq(d.x) + Sq(d.y) + Sq(d.z);
-            return len != 0 &&
-                   !(std::abs(d.x) > 512 || std::abs(d.y) > 512 || std::abs(d.z) > 512);
-        };
-        if (!modeB) {
-            // Measured only once a candidate lies near the segment's box.
-            bool measured = false;
-            Box seg = Box::Of(i == first ? w0 : wpts[static_cast<size_t>(i - 1)]);
-            seg.Add(wpts[static_cast<size_t>(i)]);
-            for (int word = 0; word < 2; ++word) {
-              for (uint64_t bits = blockNear[word]; bits != 0; bits &= bits - 1) {
-                const int k = word * 64 + __builtin_ctzll(bits);
-                if (cm[static_cast<size_t>(k)] < (1 << 28) &&
-                    !seg.Near(Vec{cx[static_cast<size_t>(k)], cy[static_cast<size_t>(k)],
-                                  cz[static_cast<size_t>(k)]},
-                              cm[static_cast<size_t>(k)]))
-                    continue;
-                if (!measured) {
-                    if (!measure()) return;
-                    measured = true;
-                }
-                const Candidate& c = cand[static_cast<size_t>(k)];
-                if (wasHit(c.index)) continue;
-                int64_t vlen;
-                const int64_t d2 = SegmentDistance(p0, p1, d, len, c.pos, oldest, &vlen);
-                const int64_t sd = c.sd;
-                if (d2 > c.reach) continue;
-                markHit(c.index);
-                anyHit = true;
-                const int sev = Severity(d2, c.rho);
-                const int s = c.index;
-                if (modeA) {
-                    Aircraft* t = g_aircraft[static_cast<size_t>(s)];
-                    const int aspect = GetHitAspect(*t, a);
-                    Aircraft* keep = g_pCurAircraft;
-                    SelectAircraft(&a);
-                    ApplyHit(s + 1, sev, aspect, static_cast<int32_t>(vlen * 4 / 9), station);
-                    SelectAircraft(keep);
-                } else {
-                    const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-                    const int aspect = GetSlotHitAspect(s, a);
-                    w.lastTargetHit = static_cast<int16_t>(s);
-                    if (g_localHits) {
-                        Aircraft* keep = g_pCurAircraft;
-                        SelectAircraft(&a);
-                        ApplyHit(p.playerId, sev, aspect, static_cast<int32_t>(sd * 4 / 9),
-                                 station);
-                        SelectAircraft(keep);
-                    } else {
-                        WHooks().PutKind((g_flightOptions & kOptHitTestTiming) ? 19 : 10);
-                        WHooks().PutValue(p.playerId + 2, 1);
-                        WHooks().PutValue(sev + 4 * aspect, 1);
-                    }
-                    if (g_weaponSettings.detailFlags & 1) WHooks().HitFlash(s, nowU + 20);
-                }
-                return;  // the first hit of the segment ends its test
-              }
-            }
-        } else if (measure() || len != 0) {
-            // Dynamic objects along the segment: radius x 3, x 2, x 1.
-            static const int32_t modes[3] = {0x190, 0x150, 0x110};
-            std::array<int, kPlayerSlotMax> sev;
-            sev.fill(-1);
-            for (int k = 0; k < 3; ++k) {
-                TerrainProbeResult r;
-                Hooks().ProbeTerrainSegment(&r, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, modes[k]);
-                for (int h = 0; h < r.count && h < 4; ++h) {
-                    const int32_t n2 = -10000 - r.hits[h].id;
-                    if (n2 >= 0 && n2 < kPlayerSlotMax) sev[static_cast<size_t>(n2)] = 2 - k;
-                }
-            }
-            for (int s = 0; s < kPlayerSlotMax && s < g_PlayerSlotCount; ++s) {
-                const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-                if (sev[static_cast<size_t>(s)] < 0 || p.playerId < 0 ||
-                    p.playerId == a.slot + 1)
-                    continue;
-                if (s < 64 ? (hitMask & (uint64_t{1} << s))
-                           : (hitMask2 & (uint64_t{1} << (s - 64))))
-                    continue;
-                if (s < 64) hitMask |= uint64_t{1} << s;
-                else hitMask2 |= uint64_t{1} << (s - 64);
-                anyHit = true;
-                w.lastTargetHit = static_cast<int16_t>(s);
-                const int64_t sd = Sq(p.x - a.posX) + Sq(p.y - a.posY) +
-                                   Sq(p.z - a.altitudeCoarse);
+    // The aircraft hit tests of segment s against the candidates near its block.
+    auto aircraftTest = [&](int s, const CandidateSet& near) {
+        const size_t i = static_cast<size_t>(s);
+        const int32_t lx = std::min(st.fx[i], st.fx[i + 1]) / 16, hx = std::max(st.fx[i], st.fx[i + 1]) / 16;
+        const int32_t ly = std::min(st.fy[i], st.fy[i + 1]) / 16, hy = std::max(st.fy[i], st.fy[i + 1]) / 16;
+        const int32_t lz = std::min(st.fz[i], st.fz[i + 1]) / 16, hz = std::max(st.fz[i], st.fz[i + 1]) / 16;
+        CandidateSet close;
+        near.ForEach([&](int k) {
+            const size_t kk = static_cast<size_t>(k);
+            const int32_t mg = cand.margin[kk];
+            const bool in = mg >= kFar ||
+                            (cand.wx[kk] >= lx - mg && cand.wx[kk] <= hx + mg &&
+                             cand.wy[kk] >= ly - mg && cand.wy[kk] <= hy + mg &&
+                             cand.wz[kk] >= lz - mg && cand.wz[kk] <= hz + mg);
+            close.Set(k, in);
+            return false;
+        });
+        if (close.Empty()) return;
+        Vec d;
+        int64_t len;
+        if (!measure(s, &d, &len)) return;
+        const Vec p0 = st.Fine(s), p1 = st.Fine(s + 1);
+        const uint16_t station = st.station[i + 1];
+        const bool oldest = s == segs - 1;
+        close.ForEach([&](int k) {
+            const size_t kk = static_cast<size_t>(k);
+            const int index = cand.index[kk];
+            if (wasHit(index)) return false;
+            int64_t vlen;
+            const int64_t d2 = SegmentDistance(p0, p1, d, len, cand.pos[kk], oldest, &vlen);
+            if (d2 > cand.reach[kk]) return false;
+            markHit(index);
+            anyHit = true;
+            const int sev = Severity(d2, cand.rho[kk]);
+            if (modeA) {
+                Aircraft* t = g_aircraft[static_cast<size_t>(index)];
+                const int aspect = GetHitAspect(*t, a);
+                Aircraft* keep = g_pCurAircraft;
+                SelectAircraft(&a);
+                ApplyHit(index + 1, sev, aspect, static_cast<int32_t>(vlen * 4 / 9), station);
+                SelectAircraft(keep);
+            } else {
+                const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(index)];
+                const int aspect = GetSlotHitAspect(index, a);
+                w.lastTargetHit = static_cast<int16_t>(index);
                 if (g_localHits) {
                     Aircraft* keep = g_pCurAircraft;
                     SelectAircraft(&a);
-                    ApplyHit(p.playerId, sev[static_cast<size_t>(s)], GetSlotHitAspect(s, a),
-                             static_cast<int32_t>(sd * 4 / 9), station);
+                    ApplyHit(p.playerId, sev, aspect, static_cast<int32_t>(cand.sd[kk] * 4 / 9),
+                             station);
                     SelectAircraft(keep);
                 } else {
                     WHooks().PutKind((g_flightOptions & kOptHitTestTiming) ? 19 : 10);
                     WHooks().PutValue(p.playerId + 2, 1);
-                    WHooks().PutValue(sev[static_cast<size_t>(s)] + 4 * GetSlotHitAspect(s, a),
-                                      1);
+                    WHooks().PutValue(sev + 4 * aspect, 1);
                 }
+                if (g_weaponSettings.detailFlags & 1) WHooks().HitFlash(index, nowU + 20);
+            }
+            return true;  // the first hit of the segment ends its test
+        });
+    };
+    // Dynamic objects along segment s: radius x 3, x 2, x 1.
+    auto dynamicTest = [&](int s) {
+        Vec d;
+        int64_t len;
+        measure(s, &d, &len);
+        if (len == 0) return;
+        const Vec p0 = st.Fine(s), p1 = st.Fine(s + 1);
+        const uint16_t station = st.station[static_cast<size_t>(s) + 1];
+        static const int32_t modes[3] = {0x190, 0x150, 0x110};
+        std::array<int, kPlayerSlotMax> sev;
+        sev.fill(-1);
+        for (int k = 0; k < 3; ++k) {
+            TerrainProbeResult r;
+            Hooks().ProbeTerrainSegment(&r, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, modes[k]);
+            for (int h = 0; h < r.count && h < 4; ++h) {
+                const int32_t n2 = -10000 - r.hits[h].id;
+                if (n2 >= 0 && n2 < kPlayerSlotMax) sev[static_cast<size_t>(n2)] = 2 - k;
+            }
+        }
+        for (int q = 0; q < kPlayerSlotMax && q < g_PlayerSlotCount; ++q) {
+            const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(q)];
+            if (sev[static_cast<size_t>(q)] < 0 || p.playerId < 0 || p.playerId == a.slot + 1)
+                continue;
+            if (wasHit(q)) continue;
+            markHit(q);
+            anyHit = true;
+            w.lastTargetHit = static_cast<int16_t>(q);
+            const int64_t sd = Sq(p.x - a.posX) + Sq(p.y - a.posY) + Sq(p.z - a.altitudeCoarse);
+            if (g_localHits) {
+                Aircraft* keep = g_pCurAircraft;
+                SelectAircraft(&a);
+                ApplyHit(p.playerId, sev[static_cast<size_t>(q)], GetSlotHitAspect(q, a),
+                         static_cast<int32_t>(sd * 4 / 9), station);
+                SelectAircraft(keep);
+            } else {
+                WHooks().PutKind((g_flightOptions & kOptHitTestTiming) ? 19 : 10);
+                WHooks().PutValue(p.playerId + 2, 1);
+                WHooks().PutValue(sev[static_cast<size_t>(q)] + 4 * GetSlotHitAspect(q, a), 1);
             }
         }
     };
+    // Segment by segment, oldest last: the hit tests, then the ground test. A block with
+    // no candidate near it takes only the ground tests, and none while it lies wholly above
+    // the ground test's ceiling or below zero.
     for (int blk = 0; blk < nBlocks; ++blk) {
-        const int start = first + blk * kBlock;
-        const int end = start + kBlock < m ? start + kBlock : m;
-        // The candidates near this block; the segments of a block near none only take
-        // the ground test.
-        blockNear[0] = blockNear[1] = 0;
-        if (nc > 0) {
+        const Box& bb = blocks[static_cast<size_t>(blk)];
+        CandidateSet near;
+        if (!modeB && cand.count > 0) {
             // A target lies within a box widened by its margin when its offset from the
             // widened low corner, taken unsigned, is at most the widened extent (world
             // units and margins keep both within 32 bits).
-            const Box& bb = blocks[static_cast<size_t>(blk)];
             const uint32_t lx = static_cast<uint32_t>(bb.lo[0]), ly = static_cast<uint32_t>(bb.lo[1]),
                            lz = static_cast<uint32_t>(bb.lo[2]);
             const uint32_t ex = static_cast<uint32_t>(bb.hi[0]) - lx,
                            ey = static_cast<uint32_t>(bb.hi[1]) - ly,
                            ez = static_cast<uint32_t>(bb.hi[2]) - lz;
-            for (int k = 0; k < nc; ++k) {
+            for (int k = 0; k < cand.count; ++k) {
                 const size_t kk = static_cast<size_t>(k);
-                const uint32_t m2 = 2 * static_cast<uint32_t>(cm[kk]);
-                const bool in = (ux[kk] - lx <= ex + m2) & (uy[kk] - ly <= ey + m2) &
-                                (uz[kk] - lz <= ez + m2);
-                blockNear[k >> 6] |= static_cast<uint64_t>(in) << (k & 63);
+                const uint32_t m2 = 2 * static_cast<uint32_t>(cand.margin[kk]);
+                near.Set(k, (cand.ux[kk] - lx <= ex + m2) & (cand.uy[kk] - ly <= ey + m2) &
+                                (cand.uz[kk] - lz <= ez + m2));
             }
         }
-        const bool test = modeB || (blockNear[0] | blockNear[1]) != 0;
-        for (int i = start; i < end; ++i) {
-            const Vec p1 = pts[static_cast<size_t>(i)];
-            if (test) segmentTest(i, p0, p1);
-            GroundTest(p0, p1);
-            p0 = p1;
+        const bool ground = groundDue[static_cast<size_t>(blk)];
+        if (!modeB && near.Empty() && !ground) continue;
+        const int start = blk * kStreamBlock;
+        const int end = std::min(start + kStreamBlock, segs);
+        for (int s = start; s < end; ++s) {
+            if (modeB) dynamicTest(s);
+            else if (!near.Empty()) aircraftTest(s, near);
+            if (ground) GroundTest(st.Fine(s), st.Fine(s + 1));
         }
     }
     BulletRingExpire(ring, now);

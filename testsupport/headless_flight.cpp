@@ -1,7 +1,12 @@
 #include "testsupport/headless_flight.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
+#include "core/error_state.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "core/user_flight.h"
@@ -10,6 +15,17 @@
 #include "sim/flight_model.h"
 #include "sim/flight_run.h"
 #include "sim/weapons.h"
+#include "core/world_files.h"
+#include "core/world_objects.h"
+#include "flight/mission_flight.h"
+#include "missions/mission.h"
+#include "missions/mission_world.h"
+#include "platform/base/files.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/scenario_groups.h"
+#include "sim/ai/scenario_scores.h"
+#include "testsupport/temp_dir.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
@@ -142,6 +158,229 @@ std::string FormatHeadlessFlightResult(const HeadlessFlightResult& r) {
         std::snprintf(line, sizeof line, "side %d: %d aircraft, %d in flight, %d lost, mean altitude %lld m\n",
                       s.country, s.aircraft, s.inFlight, s.lost,
                       static_cast<long long>(s.meanAltitude / 128));
+        out += line;
+    }
+    return out;
+}
+
+namespace {
+
+#ifndef SKYREN_DATA_DIR
+#define SKYREN_DATA_DIR "data"
+#endif
+
+std::FILE* OpenIn(const std::string& dir, const std::string& name, const char* mode) {
+    if (!name.empty() && name[0] == '/') return std::fopen(name.c_str(), mode);  // a full path
+    if (dir.empty()) return nullptr;
+    const std::string path = dir + "/" + name;
+    if (std::FILE* f = std::fopen(path.c_str(), mode)) return f;
+    return std::fopen(platform::ToHostPath(path).c_str(), mode);
+}
+
+// The one object data file of a theater directory; empty with `error` set otherwise.
+std::string TheaterObjectFile(const std::string& dir, std::string* error) {
+    std::error_code ec;
+    std::string found;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".odt" && entry.is_regular_file()) {
+            found = entry.path().string();
+            ++count;
+        }
+    }
+    if (ec) *error = "cannot read theater directory " + dir;
+    else if (count == 0) *error = "no object data file (.odt) in theater directory " + dir;
+    else if (count > 1) *error = "more than one object data file (.odt) in theater directory " + dir;
+    return error->empty() ? found : std::string();
+}
+
+// Everything a mission flight sets up outside the flight's own records, undone at the end.
+struct MissionFlightScope {
+    CMission mission;
+    testsupport::TempDir scratch;
+    ~MissionFlightScope() {
+        FreeAllAIGroups();
+        if (g_pMission == &mission) {
+            g_pMission = nullptr;
+            g_pMissionCore = nullptr;
+        }
+        SetWorldFileOpener(nullptr);
+        FreeDriverPrograms();
+        FreeFormations();
+        ODT_Free();
+        ClearErrorState();
+    }
+};
+
+}  // namespace
+
+bool LoadComputerPilotPrograms(const std::string& firstDir, const std::string& driversDir,
+                               const std::string& scratchDir, std::string* error) {
+    const std::string drivers = driversDir.empty() ? std::string(SKYREN_DATA_DIR) + "/drivers" : driversDir;
+    SetWorldFileOpener([firstDir, drivers, scratchDir](const std::string& name, const char* mode) -> std::FILE* {
+        if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) return OpenIn(scratchDir, name, mode);
+        if (std::FILE* f = OpenIn(firstDir, name, mode)) return f;
+        return OpenIn(drivers, name, mode);
+    });
+    ClearErrorState();
+    FreeDriverPrograms();
+    FreeFormations();
+    CompileDrivers("rdrivers.txt");
+    if (g_StartupStatus == kStatusOk) LoadProfileXref();
+    if (g_StartupStatus == kStatusOk) return true;
+    *error = "cannot load the computer pilots' programs: " + DriverLoadError();
+    return false;
+}
+
+MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
+    MissionFlightResult r;
+    FlightRig rig;
+    if (!rig.error.empty()) {
+        r.error = rig.error;
+        return r;
+    }
+    MissionFlightScope scope;
+    rig.NewFlight(1000);
+    SetRandomSeed(o.seed);
+    SeedFlightRandom(o.seed);
+
+    // The theater's objects and the mission.
+    const std::string odt = TheaterObjectFile(o.theaterDir, &r.error);
+    if (!r.error.empty()) return r;
+    if (ODT_Load(odt.c_str(), 0) != 1) {
+        r.error = "cannot load object data file " + odt;
+        return r;
+    }
+    CMission& m = scope.mission;
+    int rc = m.Load(o.missionFile, 0);
+    if (rc != kMissionOk) rc = m.Load(o.missionFile, 1);
+    if (rc != kMissionOk) {
+        r.error = "cannot read mission file " + o.missionFile + " (code " + std::to_string(rc) + ")";
+        return r;
+    }
+    MissionCore& core = *m.GetCore();
+    if (core.currentVariation < 0 || core.currentVariation >= core.variationCount) core.currentVariation = 0;
+    if (o.playerGroup >= 0) {
+        if (o.playerGroup >= core.groupCount) {
+            r.error = "the mission has no group " + std::to_string(o.playerGroup);
+            return r;
+        }
+        core.playerGroup = o.playerGroup;
+    }
+    const GroupPlan* playerPlan = core.Plan(core.playerGroup, core.currentVariation);
+    if (!playerPlan || playerPlan->planeCount < 1) {
+        r.error = "the player's group has no aircraft";
+        return r;
+    }
+    g_pMission = &m;
+    g_pMissionCore = &core;
+    m.ApplyFacilities();
+    m.ApplyHostSettings(2);
+    m.SetupFlightWorld();
+
+    // The computer pilots' programs: read from the theater or the drivers folder.
+    if (!LoadComputerPilotPrograms(o.theaterDir, o.driversDir, scope.scratch.str(), &r.error)) return r;
+
+    FlightRun run;
+    MissionFlight flight(run);
+    RunHooks hooks(run);
+    SetFlightHooks(&hooks);
+    uint32_t now = rig.now;
+    run.clock = [&now] { return ++now; };
+    run.message = [](const char*, int) {};
+    FlightModeInput in;
+    in.missionLoaded = true;
+    run.EnterFlight(in, now);
+    // Shapes load before the world: headless the drawing is skipped, not the loading.
+    const std::vector<int> shapes =
+        FlightShapeTypes(run.Modes(), &core, std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1), 0);
+    r.shapesWanted = static_cast<int>(shapes.size());
+    r.shapesLoaded = LoadFlightShapes(shapes);
+
+    // The player's aircraft, made by the new flight's world on his group's field.
+    const int type = std::clamp(playerPlan->planeType, 0, kPlaneTypeTotal - 1);
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_curCountry = static_cast<int16_t>(core.groups[static_cast<size_t>(core.playerGroup)].side);
+    g_curStation = 0;
+    g_chosenPlane = static_cast<int16_t>(type);
+    run.takeoffField = 0;
+    run.ResetFlightWorld(now);
+    Aircraft& own = *g_aircraft[0];
+    WorldPoint field;
+    if (WorldAirfieldPosition(playerPlan->baseAirfield, &field)) {
+        own.posX = field.x / 16;
+        own.posY = field.y / 16;
+        own.fineX = own.posX * 16;
+        own.fineY = own.posY * 16;
+    }
+    StartFlightWeapons(1, now);
+    flight.EnterMissionFlight(now);
+    if (o.playerAutopilot && (own.flags & kAircraftInUse)) SetAutopilot(1, own);
+    for (int s = 1; s < g_numAircraft; ++s)
+        if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse))
+            ++r.computerAircraft;
+    run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
+    const uint32_t start = now;
+    while (run.Running() && now - start < static_cast<uint32_t>(o.tickLimit) + 2000) {
+        run.FlightTick();
+        if (o.onTick) o.onTick(static_cast<int>(now - start));
+    }
+    if (run.Running()) run.EndOfFlight(kOutcomeEnded);
+
+    // The groups as the flight left them, before the table settles what was not achieved.
+    const int v = core.currentVariation;
+    for (int i = 0; i < core.groupCount; ++i) {
+        GroupSummary s;
+        s.index = i;
+        s.side = core.groups[static_cast<size_t>(i)].side;
+        s.code = m.GetGroupCode(i);
+        const GroupPlan* p = core.Plan(i, v);
+        s.aircraft = p ? p->planeCount : 0;
+        if (static_cast<size_t>(i) < g_scoreBlocks.size() && v < kScoreVariations) {
+            const ScoreBlock& b = g_scoreBlocks[static_cast<size_t>(i)][static_cast<size_t>(v)];
+            s.lost = b.lost.count;
+            s.returned = b.returned.count;
+        }
+        r.groups.push_back(s);
+    }
+    for (int slot = 0; slot < g_numAircraft; ++slot) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+        if (!a || !(a->flags & kAircraftInUse) || !a->pilot || !a->pilot->group) continue;
+        const int gi = a->pilot->group->groupIndex;
+        if (gi >= 0 && gi < static_cast<int>(r.groups.size())) ++r.groups[static_cast<size_t>(gi)].inFlight;
+    }
+    r.outcome = run.SettleFlight();
+    r.score = run.score[0];
+    r.missionScore = g_missionScore;
+    r.ticks = static_cast<int>(now - start);
+    r.linesLoopedBack = flight.linesRead;
+    r.displayRecords = flight.displayRecords;
+    uint64_t h = 1469598103934665603ull;
+    for (int slot = 0; slot < g_numAircraft; ++slot) {
+        const Aircraft& a = *g_aircraft[static_cast<size_t>(slot)];
+        for (int64_t x : {static_cast<int64_t>(a.fineX), static_cast<int64_t>(a.fineY),
+                          static_cast<int64_t>(a.altitude), static_cast<int64_t>(a.flags)}) {
+            h ^= static_cast<uint64_t>(x);
+            h *= 1099511628211ull;
+        }
+    }
+    r.fingerprint = h;
+    flight.LeaveFlight();
+    SetFlightHooks(&rig.hooks);
+    return r;
+}
+
+std::string FormatMissionFlightResult(const MissionFlightResult& r) {
+    char line[256];
+    std::string out;
+    std::snprintf(line, sizeof line, "outcome %d (%s)\nscore %d\nmission score %d\nticks %d\n", r.outcome,
+                  GetOutcomeInfo(r.outcome).debrief, r.score, r.missionScore, r.ticks);
+    out += line;
+    for (const GroupSummary& g : r.groups) {
+        std::snprintf(line, sizeof line, "group %d %s side %d: %d aircraft, %d in flight, %d lost, %d returned\n",
+                      g.index, g.code.c_str(), g.side, g.aircraft, g.inFlight, g.lost, g.returned);
         out += line;
     }
     return out;

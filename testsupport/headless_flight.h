@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,54 @@ struct HeadlessFlightResult {
 };
 
 HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& options);
+
+// A mission flown headless: the theater's object data, the mission file, the computer pilots'
+// programs, the player in his group (or in the group chosen) and every other group flown by
+// computer pilots, to the end time or the player's end.
+struct MissionFlightOptions {
+    std::string theaterDir;   // holds one object data file (".odt")
+    std::string missionFile;  // ".msn", plain or typed
+    std::string driversDir;   // the computer pilots' program files; empty: the tree's own
+    uint32_t seed = 1;
+    int tickLimit = 3600;
+    int playerGroup = -1;     // the mission group the player flies with; -1 the mission's
+    bool playerAutopilot = true;
+    // Called after every tick with the ticks flown (tests watch the flight through it).
+    std::function<void(int tick)> onTick;
+};
+
+struct GroupSummary {
+    int index = 0;
+    int side = 0;
+    std::string code;
+    int aircraft = 0;  // in the plan
+    int inFlight = 0;  // made and still flying at the end
+    int lost = 0;
+    int returned = 0;  // landed, or left the flight at its last waypoint
+};
+
+struct MissionFlightResult {
+    int outcome = 0;
+    int32_t score = 0;         // the player's flight score (the outcome's change)
+    int32_t missionScore = 0;  // the mission's score table after settling
+    int ticks = 0;
+    int computerAircraft = 0;  // computer-flown aircraft made at the start
+    int shapesWanted = 0, shapesLoaded = 0;  // aircraft shapes the flight asked for, and found
+    int32_t linesLoopedBack = 0;
+    int32_t displayRecords = 0;
+    std::vector<GroupSummary> groups;
+    uint64_t fingerprint = 0;
+    std::string error;
+};
+
+MissionFlightResult RunMissionFlight(const MissionFlightOptions& options);
+
+// Compiles the computer pilots' programs and loads their profiles: files are read from
+// `firstDir` (when not empty) or `driversDir` (empty: the tree's own), the compiled
+// program is written into `scratchDir`. The world file opener stays installed; false with
+// `error` set when loading fails.
+bool LoadComputerPilotPrograms(const std::string& firstDir, const std::string& driversDir,
+                               const std::string& scratchDir, std::string* error);
+std::string FormatMissionFlightResult(const MissionFlightResult& r);
 // The result as the runner prints it.
 std::string FormatHeadlessFlightResult(const HeadlessFlightResult& r);

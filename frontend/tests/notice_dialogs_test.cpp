@@ -234,6 +234,46 @@ TEST(ErrorPictureDlgTest, MissingBitmapLeavesThePictureEmpty) {
     EXPECT_TRUE(ui.PaintedImages().empty());
 }
 
+// At the dialog font's base units each error dialog's template holds its bitmap whole,
+// inside the dialog and above the message, and no two controls overlap.
+TEST(ErrorPictureDlgTest, TemplatesHoldTheBitmapAboveTheMessage) {
+    int bx = 0, by = 0;
+    DialogBaseUnits(312, 13, &bx, &by);  // 8-point MS Sans Serif
+    struct Case {
+        const DialogResource* res;
+        int textId;
+    } cases[] = {{&kNonFatalErrorDialog, 1131}, {&kFatalErrorDialog, 1134}};
+    for (const Case& c : cases) {
+        const DialogResource& r = *c.res;
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(r.cx, 225);
+        EXPECT_EQ(r.cy, 175);
+        std::vector<RECT> placed;
+        RECT picture{}, text{};
+        for (const ControlSpec& s : r.controls) {
+            ASSERT_GT(s.w, 0);
+            EXPECT_GE(s.x, 0);
+            EXPECT_GE(s.y, 0);
+            EXPECT_LE(s.x + s.w, r.cx);
+            EXPECT_LE(s.y + s.h, r.cy);
+            const RECT px = MapDialogRect(RECT{s.x, s.y, s.x + s.w, s.y + s.h}, bx, by);
+            for (const RECT& o : placed)
+                EXPECT_TRUE(px.right <= o.left || o.right <= px.left || px.bottom <= o.top || o.bottom <= px.top);
+            placed.push_back(px);
+            if (s.id == kErrorPictureCtrl) {
+                picture = px;
+                EXPECT_GE(px.right - px.left, s.cx);
+                EXPECT_GE(px.bottom - px.top, s.cy);
+            }
+            if (s.id == c.textId) text = px;
+        }
+        EXPECT_LE(picture.bottom, text.top);
+        // Centred across the dialog, to the pixel.
+        const RECT whole = MapDialogRect(RECT{0, 0, r.cx, r.cy}, bx, by);
+        EXPECT_LE(std::abs((picture.left - whole.left) - (whole.right - picture.right)), 3);
+    }
+}
+
 // ---- aviator name ----
 
 TEST(AviatorNameDlgTest, OkGivesTheTypedNameAutoAssignCancels) {

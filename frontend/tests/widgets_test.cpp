@@ -467,6 +467,123 @@ TEST_F(TextFixture, EntryLine) {
     EXPECT_EQ(view.lines.size(), 4u);
 }
 
+TEST_F(TextFixture, EntryLineCaretKeys) {
+    CChatEdit edit;
+    edit.Create(&parent, RECT{0, 170, 600, 190});
+    struct Case {
+        int32_t selStart, selEnd;
+        UINT key;
+        const char* text;
+        int32_t caret;
+    } cases[] = {
+        {3, 3, VK_LEFT, "abcdef", 2},   {0, 0, VK_LEFT, "abcdef", 0},  {1, 4, VK_LEFT, "abcdef", 1},
+        {3, 3, VK_RIGHT, "abcdef", 4},  {6, 6, VK_RIGHT, "abcdef", 6}, {1, 4, VK_RIGHT, "abcdef", 4},
+        {3, 3, VK_HOME, "abcdef", 0},   {3, 3, VK_END, "abcdef", 6},   {2, 2, VK_DELETE, "abdef", 2},
+        {1, 4, VK_DELETE, "aef", 1},    {6, 6, VK_DELETE, "abcdef", 6}, {2, 2, VK_F1, "abcdef", 2},
+    };
+    for (const Case& c : cases) {
+        edit.SetWindowText("abcdef");
+        edit.SetSel(c.selStart, c.selEnd);
+        edit.DefKeyDown(c.key);
+        int32_t start = 0, end = 0;
+        edit.GetSel(start, end);
+        EXPECT_EQ(edit.GetWindowText(), c.text) << c.key << " at " << c.selStart;
+        EXPECT_EQ(start, c.caret) << c.key << " at " << c.selStart;
+        EXPECT_EQ(end, c.caret) << c.key << " at " << c.selStart;
+    }
+    // Typing goes in at the caret.
+    edit.SetWindowText("abef");
+    edit.SetSel(2, 2);
+    edit.SendMessage(WM_CHAR, 'c');
+    edit.SendMessage(WM_CHAR, 'd');
+    EXPECT_EQ(edit.GetWindowText(), "abcdef");
+}
+
+// The text window as painted: ink in a line's band, the selection's navy, the thumb.
+int32_t CountColour(const gfx::Canvas32& c, gfx::Rgb colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t y = std::max(0, y0); y < std::min(c.Height(), y1); ++y)
+        for (int32_t x = std::max(0, x0); x < std::min(c.Width(), x1); ++x) n += (c.Pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+
+std::string Numbered(int count) {
+    std::string t;
+    for (int i = 0; i < count; ++i) t += (i ? "\r\n" : "") + std::string("Line ") + std::to_string(i);
+    return t;
+}
+
+TEST_F(TextFixture, PaintsTheVisibleLinesTheSelectionAndTheThumb) {
+    text.SetWindowText(Numbered(30));
+    text.LineScroll(5);  // lines 5 to 14 on screen
+    auto c = text.Render();
+    ASSERT_EQ(c->Width(), 600);
+    const int32_t bar = 600 - CEditWnd::kScrollBarWidth;
+    // Ink in every row band of the 10 visible lines, nothing selected yet.
+    for (int row = 0; row < 10; ++row) EXPECT_GT(CountColour(*c, 0x000000, 0, row * 16, bar, row * 16 + 16), 3) << row;
+    EXPECT_EQ(CountColour(*c, 0x000080, 0, 0, bar, 160), 0);
+    // "Line 6" selected whole: navy in the second band only.
+    const int32_t at = text.LineIndex(6);
+    text.SetSel(at, at + 6);
+    c = text.Render();
+    EXPECT_EQ(CountColour(*c, 0x000080, 0, 0, bar, 16), 0);
+    EXPECT_GT(CountColour(*c, 0x000080, 0, 16, bar, 32), 20);
+    EXPECT_EQ(CountColour(*c, 0x000080, 0, 32, bar, 160), 0);
+    // The thumb moves down the track as the text scrolls down.
+    auto thumbTop = [&]() {
+        auto canvas = text.Render();
+        for (int32_t y = 16; y < 160 - 16; ++y)
+            if ((canvas->Pixel(bar + 8, y) & 0xFFFFFF) == 0x808080) return y;
+        return -1;
+    };
+    text.LineScroll(-100);
+    EXPECT_EQ(thumbTop(), 16);
+    text.LineScroll(100);
+    const int32_t bottom = thumbTop();
+    EXPECT_GT(bottom, 16 + 40);
+}
+
+TEST_F(TextFixture, MouseSelectsAndScrolls) {
+    text.SetWindowText(Numbered(30));
+    text.LineScroll(5);
+    // Press at the start of line 5, drag to the far right of line 6.
+    ui.Mouse(text, WM_LBUTTONDOWN, 0, 4, MK_LBUTTON);
+    ui.Mouse(text, WM_MOUSEMOVE, 500, 20, MK_LBUTTON);
+    ui.Mouse(text, WM_LBUTTONUP, 500, 20);
+    int32_t start = 0, end = 0;
+    text.GetSel(start, end);
+    EXPECT_EQ(text.GetWindowText().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+              "Line 5\r\nLine 6");
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // Dragging backwards selects up to the anchor; past the bottom edge the text scrolls.
+    ui.Mouse(text, WM_LBUTTONDOWN, 500, 4, MK_LBUTTON);
+    ui.Mouse(text, WM_MOUSEMOVE, 500, 200, MK_LBUTTON);
+    EXPECT_EQ(text.GetFirstVisibleLine(), 6);
+    ui.Mouse(text, WM_LBUTTONUP, 500, 200);
+    // Where a point falls: left of the text, right of it, below the last line.
+    text.LineScroll(-1);  // lines 5 to 14 again
+    struct Case {
+        POINT pt;
+        int32_t at;
+    } cases[] = {{{-30, 1}, text.LineIndex(5)}, {{590, 17}, text.LineIndex(6) + 6}, {{10, 5000}, text.LineIndex(29) + 1}};
+    for (const Case& k : cases) EXPECT_EQ(text.CharFromPos(k.pt), k.at) << k.pt.x << "," << k.pt.y;
+    // The scroll bar: arrows a line, the track a page; the wheel three lines a notch.
+    const int32_t x = 600 - CEditWnd::kScrollBarWidth / 2;
+    struct Step {
+        int32_t y;
+        int32_t first;
+    } steps[] = {{155, 6}, {5, 5}, {130, 15}, {30, 5}};
+    for (const Step& k : steps) {
+        ui.Mouse(text, WM_LBUTTONDOWN, x, k.y, MK_LBUTTON);
+        ui.Mouse(text, WM_LBUTTONUP, x, k.y);
+        EXPECT_EQ(text.GetFirstVisibleLine(), k.first) << k.y;
+    }
+    text.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(-120)));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 8);
+    text.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 240));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 2);
+}
+
 // ---- Grid list ----
 
 struct ListFixture : GridFixture {

@@ -5,6 +5,8 @@
 #include <climits>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/control_colours.h"
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/runtime.h"
 
 namespace {
@@ -572,6 +574,7 @@ CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_pResource(&re
 }
 
 CDialog::~CDialog() {
+  for (auto& [id, ctl] : m_subclassed) ctl->m_pDlg = nullptr;
   if (m_hWnd) {
     ui::GetBackend().WindowDestroyed(*this);
     UnregisterWindow();
@@ -623,6 +626,7 @@ bool CDialog::CreateFromResource(CWnd* parent) {
   ResetControls();
   m_text = m_pResource->caption;
   if (!RegisterWindow(parent ? parent : m_pParent)) return false;
+  ui::MeasureOwnerDrawLists(*this);
   ui::GetBackend().WindowCreated(*this);
   bool focusDefault = SendMessage(WM_INITDIALOG) != 0;
   if (!m_hWnd) return false;  // destroyed by its own initialisation
@@ -709,6 +713,19 @@ LRESULT CDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The close box acts as Cancel.
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return 0;
+  }
+  if ((msg == WM_DRAWITEM || msg == WM_MEASUREITEM) && lParam) {
+    // A control that draws itself gets its own messages first.
+    if (CControl* c = OwnerDrawControl(static_cast<int>(wParam))) {
+      if (msg == WM_DRAWITEM) c->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      else c->MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return 1;
+    }
+  }
+  if (msg == WM_CTLCOLOR && !m_messageMap.count(msg)) {
+    const auto* q = reinterpret_cast<const ui::CtlColorQuery*>(lParam);
+    return static_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), q ? GetDlgItem(q->ctrlId) : nullptr,
+                                           q ? q->ctlColor : CTLCOLOR_DLG));
   }
   if (msg == WM_HSCROLL || msg == WM_VSCROLL) {
     auto it = m_messageMap.find(msg);

@@ -55,6 +55,9 @@ inline constexpr uint32_t Centre = 1u << 11;    // static text centred
 inline constexpr uint32_t PushLike = 1u << 12;  // check box drawn as a button
 inline constexpr uint32_t Right = 1u << 13;     // static text right-aligned
 inline constexpr uint32_t Wrap = 1u << 14;      // up-down: past one end goes to the other
+// List box: rows of a fixed height drawn by the owner; button: drawn by the owner (a bitmap
+// button). See platform/ui/owner_draw.h.
+inline constexpr uint32_t OwnerDraw = 1u << 15;
 }  // namespace Style
 
 namespace DialogStyle {
@@ -119,10 +122,15 @@ struct ControlState {
   std::vector<TreeNode> tree;
   HTREEITEM treeSel = 0;
   HTREEITEM nextTreeHandle = 1;
+  int itemHeight = 0;  // owner-drawn list: the row height in pixels (0 until measured)
+  int topIndex = 0;    // owner-drawn list: the first row shown
 };
 
 class CDialog;
 class CDataExchange;
+class CDC;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 // A control of a dialog, reached by id: the CWnd-like calls MFC code makes on GetDlgItem.
 // A handle is cheap to copy; it stays valid while its dialog lives.
@@ -130,6 +138,14 @@ class CControl {
  public:
   CControl() = default;
   CControl(CDialog* dlg, int id) : m_pDlg(dlg), m_id(id) {}
+  virtual ~CControl();
+  CControl(const CControl& other) : m_pDlg(other.m_pDlg), m_id(other.m_id) {}
+  CControl& operator=(const CControl& other) { m_pDlg = other.m_pDlg; m_id = other.m_id; return *this; }
+  // Owner-drawn controls: attaches this object to the dialog's control and has the dialog
+  // pass the control's WM_DRAWITEM and WM_MEASUREITEM to DrawItem and MeasureItem.
+  bool SubclassDlgItem(int id, CDialog* parent);
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
   void Attach(CDialog* dlg, int id) { m_pDlg = dlg; m_id = id; }
   bool IsAttached() const;
   int GetDlgCtrlID() const { return m_id; }
@@ -147,6 +163,7 @@ class CControl {
   void Changed() const;
   CDialog* m_pDlg = nullptr;
   int m_id = 0;
+  friend class CDialog;
 };
 
 class CButton : public CControl {
@@ -196,6 +213,12 @@ class CListBox : public CControl {
   int SelectString(int start, const std::string& prefix);
   int SetItemData(int index, uintptr_t data);
   uintptr_t GetItemData(int index) const;
+  // Owner-drawn lists: the row height (fixed: every index gives the same), the first row
+  // shown.
+  int SetItemHeight(int index, int height);
+  int GetItemHeight(int index) const;
+  int GetTopIndex() const;
+  int SetTopIndex(int index);
 };
 
 class CComboBox : public CListBox {
@@ -342,6 +365,11 @@ class CDialog : public CWnd {
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   virtual void OnHScroll(UINT /*code*/, UINT /*pos*/, int /*ctrlId*/) {}
   virtual void OnVScroll(UINT /*code*/, UINT /*pos*/, int /*ctrlId*/) {}
+  // WM_CTLCOLOR: the colours of a control (ctl null and nCtlColor CTLCOLOR_DLG: the dialog
+  // itself) set on the DC; the brush paints its background. 0: the default colours.
+  virtual HBRUSH OnCtlColor(CDC* /*pDC*/, CControl* /*ctl*/, UINT /*nCtlColor*/) { return 0; }
+  // The control object that draws control id itself (SubclassDlgItem), or null.
+  CControl* OwnerDrawControl(int id) const;
 
  protected:
   // Builds the window and control state and runs OnInitDialog (used by Create, DoModal and
@@ -352,6 +380,8 @@ class CDialog : public CWnd {
   const DialogResource* m_pResource;
   std::vector<ControlState> m_controls;
   std::map<int, std::unique_ptr<CControl>> m_handles;
+  std::map<int, CControl*> m_subclassed;
+  friend class CControl;
   int m_focusId = 0;
   bool m_modal = false;
 };

@@ -16,6 +16,13 @@ using LRESULT = intptr_t;
 using HWND = uint32_t;
 using HCURSOR = uint32_t;
 using HTREEITEM = uint32_t;
+// Colours as 0x00BBGGRR; a brush is a solid colour (see platform/ui/owner_draw.h), 0 is none.
+using COLORREF = uint32_t;
+using HBRUSH = uint32_t;
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) { return (r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16); }
+constexpr unsigned GetRValue(COLORREF c) { return c & 0xff; }
+constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xff; }
+constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xff; }
 
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xffff); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xffff); }
@@ -28,7 +35,7 @@ constexpr int GET_Y_LPARAM(LPARAM l) { return (int16_t)((l >> 16) & 0xffff); }
 inline constexpr UINT WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_SIZE = 0x0005, WM_SETFOCUS = 0x0007,
     WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A, WM_SETTEXT = 0x000C, WM_PAINT = 0x000F, WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012, WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018, WM_SETCURSOR = 0x0020,
-    WM_DRAWITEM = 0x002B,
+    WM_DRAWITEM = 0x002B, WM_MEASUREITEM = 0x002C, WM_CTLCOLOR = 0x0019,
     WM_NOTIFY = 0x004E, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104,
     WM_SYSKEYUP = 0x0105, WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112,
     WM_TIMER = 0x0113, WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115, WM_ENTERIDLE = 0x0121,

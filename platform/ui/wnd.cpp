@@ -41,12 +41,17 @@ class SilentBackend : public Backend {
   }
 };
 
-SilentBackend g_silent;
+// Windows that are program-wide objects are destroyed at exit, in an order no one chooses;
+// the default back end and the window table they report to stay until the very end.
+Backend& Silent() {
+  static Backend* silent = new SilentBackend;
+  return *silent;
+}
 Backend* g_backend = nullptr;
 
 }  // namespace
 
-Backend& GetBackend() { return g_backend ? *g_backend : g_silent; }
+Backend& GetBackend() { return g_backend ? *g_backend : Silent(); }
 void InstallBackend(Backend* backend) { g_backend = backend; }
 
 void PaintImage(CWnd& wnd, int ctrlId, const ImageView& image, const RECT& src, int x, int y) {
@@ -61,8 +66,8 @@ void PaintImage(CWnd& wnd, int ctrlId, const ImageView& image, const RECT& src, 
 namespace detail {
 
 Runtime& RT() {
-  static Runtime rt;
-  return rt;
+  static Runtime* rt = new Runtime;  // never destroyed: see Silent()
+  return *rt;
 }
 
 void ResetForBackend() {

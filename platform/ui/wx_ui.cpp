@@ -26,6 +26,7 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/wx_owner_draw.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::Button: {
-      auto* b = new wxButton(parent, wxID_ANY, W(c.text));
+      if (c.spec.style & Style::OwnerDraw) {
+        w = wxui::MakeOwnerDrawButton(parent, h, id, &self->syncing);
+        break;
+      }
+      // A template button keeps its size: it measures its text without the default width.
+      auto* b = new wxButton(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize,
+                             c.spec.w > 0 ? wxBU_EXACTFIT : 0);
       if ((c.spec.style & Style::DefaultButton) || id == IDOK) b->SetDefault();
       b->Bind(wxEVT_BUTTON, [self, dialog, id](wxCommandEvent&) {
         if (self->syncing) return;
@@ -225,6 +232,10 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::ListBox: {
+      if (c.spec.style & Style::OwnerDraw) {
+        w = wxui::MakeOwnerDrawList(parent, h, id, &self->syncing);
+        break;
+      }
       auto* l = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 90));
       l->Bind(wxEVT_LISTBOX, [self, dialog, id](wxCommandEvent& e) {
         if (self->syncing) return;
@@ -379,12 +390,19 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
       prevRadio = k == Control::RadioButton;
       if (w && c.spec.w > 0) {
         const RECT px = MapDialogRect(RECT{c.spec.x, c.spec.y, c.spec.x + c.spec.w, c.spec.y + c.spec.h}, bx, by);
+        if (dynamic_cast<wxButton*>(w) && w->GetBestSize().x > px.right - px.left) {
+          wxWindow* old = w;
+          w = wxui::ReplaceWithCompactButton(old, dlg.GetSafeHwnd(), c.spec.id, &syncing);
+          for (auto& entry : nat.controls)
+            if (entry.second.widget == old) entry.second.widget = w;
+        }
         w->SetSize(px.left, px.top, px.right - px.left, px.bottom - px.top);
         w->SetMinSize(wxSize(px.right - px.left, px.bottom - px.top));
       }
     }
     const RECT size = MapDialogRect(RECT{0, 0, res.cx, res.cy}, bx, by);
     parent->SetClientSize(size.right, size.bottom);
+    wxui::ApplyControlColours(parent, dlg, 0);
     for (auto& c : cs) Sync(dlg, c.spec.id);
     return;
   }
@@ -481,6 +499,7 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
     addWhole(w, k == Control::Tab);
   }
   parent->SetSizer(root);
+  wxui::ApplyControlColours(parent, dlg, 0);
   for (auto& c : cs) Sync(dlg, c.spec.id);
 }
 
@@ -521,6 +540,10 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
     }
     case Control::Static:
     case Control::Button:
+      if (c->spec.style & Style::OwnerDraw) {
+        w->Refresh();
+        break;
+      }
       if (N(w->GetLabel()) != c->text) {
         w->SetLabel(W(c->text));
         relayout = true;
@@ -535,6 +558,10 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       if (c->check == BST_CHECKED) static_cast<wxRadioButton*>(w)->SetValue(true);
       break;
     case Control::ListBox: {
+      if (c->spec.style & Style::OwnerDraw) {
+        wxui::SyncOwnerDrawList(w, *c);
+        break;
+      }
       auto* l = static_cast<wxListBox*>(w);
       if (!sameItems(l->GetStrings())) l->Set(itemStrings());
       if (c->curSel >= 0) l->SetSelection(c->curSel);
@@ -610,6 +637,7 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       w->Refresh();
       break;
   }
+  wxui::ApplyControlColours(w, dlg, id);
   if (relayout && w->GetParent()) {
     wxWindow* p = w->GetParent();
     w->InvalidateBestSize();
@@ -822,6 +850,15 @@ void WxUi::WindowCreated(CWnd& w) {
   win->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
   win->Bind(wxEVT_RIGHT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONUP); });
   win->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) { mouse(e, WM_MOUSEMOVE); });
+  win->Bind(wxEVT_MOUSEWHEEL, [h, win](wxMouseEvent& e) {
+    // The wheel's turn in 120ths of a notch, the pointer in screen coordinates.
+    const WPARAM keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0) |
+                        (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+    const int delta = e.GetWheelDelta() > 0 ? e.GetWheelRotation() * 120 / e.GetWheelDelta() : 0;
+    const wxPoint sp = win->ClientToScreen(e.GetPosition());
+    SendMessage(h, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<unsigned>(keys), static_cast<unsigned>(delta)),
+                MAKELPARAM(sp.x, sp.y));
+  });
   win->Bind(wxEVT_CHAR, [h](wxKeyEvent& e) {
     int c = e.GetKeyCode();
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
@@ -1215,7 +1252,7 @@ bool WxUi::Click(CDialog& dlg, int id) {
   } else if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
     r->SetValue(true);
     type = wxEVT_RADIOBUTTON;
-  } else if (!dynamic_cast<wxButton*>(w)) {
+  } else if (!dynamic_cast<wxButton*>(w) && !wxui::IsPushButton(w)) {
     return false;
   }
   wxCommandEvent e(type, w->GetId());

@@ -283,3 +283,47 @@ TEST_F(FillRoutines, EveryRoutineStaysInsideItsPolygonOnARandomisedScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FillRoutines, NonConvexPolygonsNeverWriteOutsideTheClipRectangle) {
+    // Darts and bow-ties have an edge that turns back upwards: its walker must not run on
+    // past the rectangle (the canvas has guard columns either side and the rectangle touches
+    // the bitmap's last row, so a stray span would also leave the bitmap).
+    Texture tex(64, 64);
+    std::vector<uint8_t> table(65536, 3), ramp(256, 4);
+    uint32_t seed = 2112;
+    auto next = [&seed](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    const PolyVertex dart[4] = {V(10, 8, 1 << 16), V(40, 30, 1 << 16), V(10, 12, 1 << 16),
+                                V(40, 10, 1 << 16)};
+    for (int i = 0; i < kRenderModeCount; ++i) {
+        if (!g_FillRoutines[i]) continue;
+        SCOPED_TRACE(i);
+        for (int round = 0; round < 40; ++round) {
+            Canvas c(48, 32);
+            c.target.left = 8;
+            c.target.right = 39;
+            c.target.top = 4;
+            PolyVertex vs[12];
+            const int count = round == 0 ? 4 : 4 + next(3);
+            for (int k = 0; k < count; ++k) {
+                const int32_t q = (1 << 29) + next(1 << 29);
+                vs[k] = round == 0 ? dart[k]
+                                   : V(8 + next(32), 4 + next(28), next(255 << 16), next(60 << 16),
+                                       next(60 << 16), q);
+                if (round == 0) vs[k].x = vs[k].x - 2, vs[k].q = 1 << 30;
+            }
+            DrawPolygon(&c.target, vs, count, i, 5 << 16, &tex.tex, table.data(), ramp.data());
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 48; ++x)
+                    if (x < 8 || x > 39 || y < 4) {
+                        ASSERT_EQ(c.At(x, y), 0) << x << "," << y;
+                    }
+        }
+    }
+}
+
+}  // namespace

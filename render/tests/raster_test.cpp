@@ -30,6 +30,79 @@ TEST(FixedPoint30, RoundingOfDivideMultiplyAndReciprocal) {
     EXPECT_EQ(FixRecip30(3 * 65536), 357913941);
 }
 
+// The integer quotient the perspective coordinate must equal.
+int32_t ExactCoordinate(int32_t numerator, int32_t q) {
+    if (q < 1) q = 1;
+    const int64_t t = (int64_t(numerator) << 30) / q;
+    return static_cast<int32_t>(static_cast<uint32_t>(t) + 32768u);
+}
+
+TEST(FixedPoint30, PerspectiveCoordinatesAreTheTruncatedQuotients) {
+    // Quotients just short of, at and just past whole numbers of either sign, huge ones
+    // (q of 1), weights of 0 and below (taken as 1), and the extremes of both words.
+    const int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    const struct { int32_t n, q; } cases[] = {
+        {0, 1}, {1, 1}, {-1, 1}, {kMax, 1}, {kMin, 1}, {kMax, kMax}, {kMin, kMax},
+        {kMin, 1 << 30}, {3, 3}, {-3, 3}, {1, 3}, {-1, 3}, {2, 3}, {-2, 3},
+        {kMax, 3}, {kMin, 3}, {kMax - 1, kMax}, {-(kMax - 1), kMax}, {7, 0}, {-7, -5},
+        {1 << 20, (1 << 30) + 1}, {-(1 << 20), (1 << 30) + 1}, {1 << 22, 1 << 8},
+        {(1 << 22) + 1, 1 << 8}, {123456789, 987}, {-123456789, 987}, {1 << 23, 1 << 9},
+    };
+    // Each case as u beside a plain v, and as v beside a plain u.
+    for (const auto& c : cases) {
+        int32_t u = 0, v = 0;
+        PerspectiveCoordinates(c.n, 5 << 16, c.q, &u, &v);
+        EXPECT_EQ(u, ExactCoordinate(c.n, c.q)) << c.n << " / " << c.q;
+        EXPECT_EQ(v, ExactCoordinate(5 << 16, c.q)) << c.n << " / " << c.q;
+        PerspectiveCoordinates(5 << 16, c.n, c.q, &u, &v);
+        EXPECT_EQ(u, ExactCoordinate(5 << 16, c.q)) << c.n << " / " << c.q;
+        EXPECT_EQ(v, ExactCoordinate(c.n, c.q)) << c.n << " / " << c.q;
+    }
+
+    // Seeded random pairs, many with quotients within a hair of a whole number
+    // (numerator = k * q / 2^30 rounded), where a double quotient rounds across.
+    uint64_t seed = 0x21F1A7;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 32);
+    };
+    auto numerator = [&](int32_t q) {
+        const uint32_t kind = next() % 3;
+        if (kind == 0) return int32_t(next());
+        // Whole quotients and quotients a hair either side of one.
+        const int64_t k = int64_t(int32_t(next()) >> (next() % 24));
+        return int32_t((k * q) >> 30) + (kind == 1 ? 0 : int32_t(next() % 3) - 1);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int32_t q = int32_t(next() >> (1 + next() % 31)) | (next() % 4 == 0 ? 0 : 1);
+        const int32_t nu = numerator(q), nv = numerator(q);
+        int32_t u = 0, v = 0;
+        PerspectiveCoordinates(nu, nv, q, &u, &v);
+        ASSERT_EQ(u, ExactCoordinate(nu, q)) << nu << " / " << q;
+        ASSERT_EQ(v, ExactCoordinate(nv, q)) << nv << " / " << q;
+    }
+
+    // Quotients 1/q short of a whole number m > 2^22, which a double quotient rounds onto m:
+    // n * 2^30 + 1 = m * q with m odd, so n = -(2^30)^-1 mod m and q = (n * 2^30 + 1) / m.
+    for (int i = 0; i < 2000; ++i) {
+        const uint64_t m = ((uint64_t(1) << 22) + next() % (uint64_t(1) << 29)) | 1;
+        uint64_t inverse = 1;  // (2^30)^-1 mod m: the inverse of 2, (m + 1) / 2, thirty times
+        for (int k = 0; k < 30; ++k) inverse = inverse * ((m + 1) / 2) % m;
+        const uint64_t n = (m - inverse) % m;
+        const uint64_t q = ((n << 30) + 1) / m;
+        ASSERT_EQ((n << 30) + 1, q * m);
+        if (q < 1 || q > 0x7FFFFFFF) continue;
+        for (const int32_t sign : {1, -1}) {
+            const int32_t num = sign * int32_t(n);
+            int32_t u = 0, v = 0;
+            PerspectiveCoordinates(num, 7, int32_t(q), &u, &v);
+            ASSERT_EQ(u, ExactCoordinate(num, int32_t(q))) << num << " / " << q;
+            PerspectiveCoordinates(7, num, int32_t(q), &u, &v);
+            ASSERT_EQ(v, ExactCoordinate(num, int32_t(q))) << num << " / " << q;
+        }
+    }
+}
+
 TEST(DrawPolygon, TriangleInsideIsHandedOnInTheCallersArrayAndFills66Pixels) {
     Canvas c(16, 16);
     PolyVertex vs[7] = {V(0, 0), V(10, 0), V(0, 10)};

@@ -6,9 +6,11 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/attack_actions.h"
 #include "sim/ai/crew_escape.h"
 #include "sim/ai/navigation_actions.h"
 #include "sim/ai/radio.h"
+#include "sim/ai/sensing.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/flight_hooks.h"
@@ -56,7 +58,7 @@ constexpr uint32_t kSpokenWithdrawalAck = 0x8000;
 
 // Gives up the fight: no target, last in the flight.
 bool GiveUp(PilotData& p) {
-    p.targetSlot = -1;
+    ReleaseTarget(p, p.targetSlot);
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
     if (p.aircraft) JettisonStores(*p.aircraft);
     return true;
@@ -106,21 +108,6 @@ bool Withdrawal(Aircraft& a, PilotData& p) {
 
 }  // namespace
 
-void CountNearby(const Aircraft& a, int32_t rangeYards, AIGroup* group) {
-    int16_t enemies = 0, friends = 0;
-    for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
-        const Aircraft* o = g_aircraft[s];
-        if (!o || o == &a || !(o->flags & kAircraftInUse) || o->type == 19 || o->type == 20) continue;
-        if (DistanceTo3D(a, o->posX, o->posY, o->altitudeCoarse) >= rangeYards) continue;
-        if (o->country == a.country) ++friends;
-        else ++enemies;
-    }
-    if (group) {
-        group->enemiesNear = enemies;
-        group->friendsNear = friends;
-    }
-}
-
 bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     (void)group;
     switch (n) {
@@ -131,7 +118,7 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 0: case 5: return true;
     case 34: {
         if (!group || group->morale == 3) return false;
-        CountNearby(a, ProfileValue(p, 16), group);
+        CountNearby(a, p, ProfileValue(p, 16), false);
         const int e = group->enemiesNear, f = group->friendsNear;
         const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
         if (leave) {
@@ -153,9 +140,11 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         return t && t->groundContact != 0;
     }
     case 40: return p.partner >= 0;
-    case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
-    case 20: case 21: case 22: case 23: case 24: case 25: case 30: case 32: case 33: case 38:
-        return TestNavigationCondition(a, p, group, n);
+    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17:
+    case 19: case 20: case 21: case 22: case 23: case 25: case 26: case 27: case 28: case 29:
+    case 30: case 31: case 32: case 33: case 38:
+        return TestAttackCondition(a, p, group, n);
+    case 16: case 18: case 24: return TestNavigationCondition(a, p, group, n);
     default: return n > 40;
     }
 }
@@ -187,7 +176,8 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
         const Aircraft* t = TargetOf(p);
         return (t ? DistanceTo2D(a, t->posX, t->posY) : 100000) < v;
     }
-    case 25: case 26: return TestNavigationGroupCondition(group, n, v);
+    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
+        return TestAttackGroupCondition(a, p, group, n, v);
     default: return false;
     }
 }
@@ -213,13 +203,9 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 43: p.savedWaypoint = p.waypoint; break;
     case 44: p.waypoint = static_cast<uint8_t>(p.savedWaypoint > 0 ? p.savedWaypoint - 1 : 0); break;
     case 6: case 31: Steer(a, p); break;
-    case 10:
-        if (const Aircraft* t = TargetOf(p)) {
-            p.goalX = t->posX;
-            p.goalY = t->posY;
-            p.goalZ = t->altitudeCoarse;
-            if (p.skill > 0) a.autopilotMode |= 16;
-        }
+    case 7: case 8: case 9: case 10: case 11: case 12: case 23: case 35: case 37: case 38: case 40:
+    case 41: case 42: case 45: case 46: case 47: case 48: case 49: case 51: case 56: case 57:
+        DoAttackAction(a, p, group, n);
         break;
     case 13:
         a.stickPitch = 0;
@@ -310,10 +296,10 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
                 break;
             }
         if (escorted && escorted->leader) {
-            p.targetSlot = escorted->leader->slot;
+            SetTarget(p, escorted->leader->slot, 0);
         } else {
             if (&a != g_aircraft[0]) SendDroneRadio(&p, "We're unable to locate the other aircraft.");
-            p.targetSlot = -1;
+            SetTarget(p, -1, 0);
         }
         break;
     }

@@ -265,68 +265,92 @@ void InterruptPilot(PilotData* p, int driver) {
     if (p->depth > 0 && p->program == g_driverProgram) p->interruptFlags |= 1;
 }
 
-void RunDriverProgram(AIGroup* group, uint32_t now) {
-    if (!group || !group->pilot) return;
-    PilotData& rec = *group->pilot;
-    Aircraft* leader = group->leader;
+namespace {
+
+// One run of a record's program: the group interpreter (a group's own record, flown for its
+// leader, which may be missing) and the pilot interpreter (a member's record for its own
+// aircraft) differ only in their budget, their variable tables, what a failure stops, and
+// the opcodes only a group has. Returns false when the run failed.
+bool RunProgram(Aircraft* aircraft, PilotData& rec, AIGroup* group, bool isGroup, uint32_t now) {
+    const int budget = isGroup ? kGroupRunBudget : kPilotRunBudget;
     int pc = rec.pc;
     g_curProgram = rec.program ? rec.program : g_driverProgram;
     g_curProgramSize = rec.program ? rec.programSize : kDriverProgramSize;
-    for (int count = 0;; ) {
-        if (count >= kGroupRunBudget || pc < 0 || pc >= g_curProgramSize) {
-            group->state = 0;
-            return;
-        }
+    for (int count = 0;;) {
+        if (count >= budget || pc < 0 || pc >= g_curProgramSize) return false;
         ++count;
         ++g_fetches;
         const DriverInstr in = g_curProgram[pc];
         bool ended = false;
         switch (in.op) {
         case kOpTest: {
-            bool r = leader && TestDriverCondition(*leader, rec, group, std::abs(in.a));
+            bool r = aircraft && TestDriverCondition(*aircraft, rec, group, std::abs(in.a));
             if (in.a < 0) r = !r;
             pc = r ? in.b : in.c;
             break;
         }
         case kOpActEnd:
         case kOpAct:
-            if (leader) DoDriverAction(*leader, rec, group, in.b);
+            if (aircraft) DoDriverAction(*aircraft, rec, group, in.b);
+            if (!isGroup) {
+                group = rec.group;  // an action may have left the group
+                if (!(aircraft->flags & kAircraftInUse)) return true;
+            }
             pc = in.a;
             ended = in.op == kOpActEnd;
             break;
         case kOpGroupTest:
-            pc = leader && TestGroupCondition(*leader, rec, group, in.a, ProfileValue(rec, in.d)) ? in.b : in.c;
+            pc = aircraft && TestGroupCondition(*aircraft, rec, group, in.a, ProfileValue(rec, in.d)) ? in.b : in.c;
             break;
         case kOpSet:
-            SetGroupVariable(group, rec, in.b, ProfileValue(rec, in.d), now);
+            if (isGroup) SetGroupVariable(group, rec, in.b, ProfileValue(rec, in.d), now);
+            else SetPilotVariable(*aircraft, rec, in.b, ProfileValue(rec, in.d), now);
             pc = in.a;
             break;
         case kOpCall: {
-            const int start = DriverStart(in.b);
-            if (start < 0 || !Push(rec, in.a, in.c, 0)) {
-                group->state = 0;
-                return;
+            const uint32_t modes = isGroup ? 0 : static_cast<uint32_t>(aircraft->autopilotMode);
+            if (!Push(rec, in.a, in.c, modes)) return false;
+            int start = DriverStart(in.b);
+            if (!isGroup && in.b == 45) {
+                // The combat maneuver of the pilot's profile for this match-up.
+                const Aircraft& a = *aircraft;
+                int profile = -1;
+                if (!(a.flags & 0x4000) && rec.targetSlot >= 0 && rec.targetSlot < kAircraftSlots &&
+                    g_aircraft[rec.targetSlot])
+                    profile = MatchUpProfile(a.type, g_aircraft[rec.targetSlot]->type);
+                else if (a.flags & 0x4000)
+                    profile = 0;
+                int size = 0;
+                const DriverInstr* m = ManeuverProgram(profile, &size);
+                if (m && size > 0) {
+                    g_curProgram = m;
+                    g_curProgramSize = size;
+                    start = 0;
+                }
             }
+            if (start < 0) return false;
             pc = start;
             break;
         }
-        case kOpReturn:
-            if (!Pop(rec, &pc, nullptr)) {
-                group->state = 0;
-                return;
-            }
+        case kOpReturn: {
+            uint32_t modes = 0;
+            if (!Pop(rec, &pc, isGroup ? nullptr : &modes)) return false;
+            if (!isGroup) aircraft->autopilotMode = static_cast<int32_t>(modes);
             break;
+        }
         case kOpBroadcast:
+            if (!isGroup) break;  // a group's opcode: no effect in a pilot's program
             for (PilotData* m = group->members; m; m = m->next)
                 if (!(m->signals & kPilotWithdrawing)) InterruptCall(m, in.b, in.c);
             pc = in.a;
             break;
         case kOpAllMembers:
         case kOpNoMember: {
+            if (!isGroup) break;
             const bool all = in.op == kOpAllMembers;
             bool r = true;
-            for (PilotData* m = group->members; m && leader; m = m->next) {
-                const bool holds = TestGroupCondition(*leader, *m, group, in.a, ProfileValue(rec, in.d));
+            for (PilotData* m = group->members; m && aircraft; m = m->next) {
+                const bool holds = TestGroupCondition(*aircraft, *m, group, in.a, ProfileValue(rec, in.d));
                 if (holds != all) {
                     r = false;
                     break;
@@ -336,16 +360,11 @@ void RunDriverProgram(AIGroup* group, uint32_t now) {
             break;
         }
         case kOpWaypointAction: {
+            if (!isGroup) break;
             ScoreWaypoint(group, &rec);
-            if (!Push(rec, in.a, 1, 0)) {
-                group->state = 0;
-                return;
-            }
+            if (!Push(rec, in.a, 1, 0)) return false;
             const int start = DriverStart(40);
-            if (start < 0) {
-                group->state = 0;
-                return;
-            }
+            if (start < 0) return false;
             const int w = rec.waypoint;
             if (w >= 0 && w <= group->lastWaypoint) {
                 const GroupWaypoint& wp = group->waypoints[w];
@@ -360,8 +379,6 @@ void RunDriverProgram(AIGroup* group, uint32_t now) {
             break;
         }
         case kOpJump:
-            pc = in.a;
-            break;
         case kOpRadio:
             DriverSay(group, &rec, in.b);
             pc = in.a;
@@ -374,101 +391,23 @@ void RunDriverProgram(AIGroup* group, uint32_t now) {
             rec.program = g_curProgram;
             rec.programSize = static_cast<int16_t>(g_curProgramSize);
             rec.nextRun = now + static_cast<uint32_t>(rec.delay);
-            return;
+            if (!isGroup) rec.orders = 0;
+            return true;
         }
     }
 }
 
+}  // namespace
+
+void RunDriverProgram(AIGroup* group, uint32_t now) {
+    if (!group || !group->pilot) return;
+    if (!RunProgram(group->leader, *group->pilot, group, true, now)) group->state = 0;
+}
+
 bool RunPilotProgram(Aircraft& a, PilotData& p, uint32_t now) {
-    AIGroup* group = p.group;
-    int pc = p.pc;
-    g_curProgram = p.program ? p.program : g_driverProgram;
-    g_curProgramSize = p.program ? p.programSize : kDriverProgramSize;
-    for (int count = 0;;) {
-        if (count >= kPilotRunBudget || pc < 0 || pc >= g_curProgramSize) {
-            StopPilot(a, p);
-            return false;
-        }
-        ++count;
-        ++g_fetches;
-        const DriverInstr in = g_curProgram[pc];
-        bool ended = false;
-        switch (in.op) {
-        case kOpTest: {
-            bool r = TestDriverCondition(a, p, group, std::abs(in.a));
-            if (in.a < 0) r = !r;
-            pc = r ? in.b : in.c;
-            break;
-        }
-        case kOpActEnd:
-        case kOpAct:
-            DoDriverAction(a, p, group, in.b);
-            group = p.group;  // an action may have left the group
-            if (!(a.flags & kAircraftInUse)) return false;
-            pc = in.a;
-            ended = in.op == kOpActEnd;
-            break;
-        case kOpGroupTest:
-            pc = TestGroupCondition(a, p, group, in.a, ProfileValue(p, in.d)) ? in.b : in.c;
-            break;
-        case kOpSet:
-            SetPilotVariable(a, p, in.b, ProfileValue(p, in.d), now);
-            pc = in.a;
-            break;
-        case kOpCall: {
-            if (!Push(p, in.a, in.c, static_cast<uint32_t>(a.autopilotMode))) {
-                StopPilot(a, p);
-                return false;
-            }
-            int start = DriverStart(in.b);
-            if (in.b == 45) {
-                int profile = -1;
-                if (!(a.flags & 0x4000) && p.targetSlot >= 0 && p.targetSlot < kAircraftSlots &&
-                    g_aircraft[p.targetSlot])
-                    profile = MatchUpProfile(a.type, g_aircraft[p.targetSlot]->type);
-                else if (a.flags & 0x4000)
-                    profile = 0;
-                int size = 0;
-                const DriverInstr* m = ManeuverProgram(profile, &size);
-                if (m && size > 0) {
-                    g_curProgram = m;
-                    g_curProgramSize = size;
-                    start = 0;
-                }
-            }
-            if (start < 0) {
-                StopPilot(a, p);
-                return false;
-            }
-            pc = start;
-            break;
-        }
-        case kOpReturn: {
-            uint32_t modes = 0;
-            if (!Pop(p, &pc, &modes)) {
-                StopPilot(a, p);
-                return false;
-            }
-            a.autopilotMode = static_cast<int32_t>(modes);
-            break;
-        }
-        case kOpJump:
-            pc = in.a;
-            break;
-        case kOpRadio:
-            DriverSay(group, &p, in.b);
-            pc = in.a;
-            break;
-        default:
-            break;  // group-only opcodes and unknown ones: fetched again
-        }
-        if (ended) {
-            p.pc = static_cast<int16_t>(pc);
-            p.program = g_curProgram;
-            p.programSize = static_cast<int16_t>(g_curProgramSize);
-            p.nextRun = now + static_cast<uint32_t>(p.delay);
-            p.orders = 0;
-            return (a.flags & kAircraftInUse) != 0;
-        }
+    if (!RunProgram(&a, p, p.group, false, now)) {
+        StopPilot(a, p);
+        return false;
     }
+    return (a.flags & kAircraftInUse) != 0;
 }

@@ -34,10 +34,6 @@ bool TestDriverCondition(Aircraft& aircraft, PilotData& pilot, AIGroup* group, i
 bool TestGroupCondition(Aircraft& aircraft, PilotData& pilot, AIGroup* group, int n, int32_t v);
 void DoDriverAction(Aircraft& aircraft, PilotData& pilot, AIGroup* group, int n);
 
-// Counts the active aircraft within `rangeYards` of the aircraft, of other countries and of
-// its own, into the group's enemiesNear and friendsNear.
-void CountNearby(const Aircraft& a, int32_t rangeYards, AIGroup* group);
-
 // The profile value at index d of the pilot's current profile; 0 outside 0..99 or without
 // a profile.
 int32_t ProfileValue(const PilotData& pilot, int32_t d);

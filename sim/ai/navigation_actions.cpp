@@ -10,6 +10,7 @@
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/radio.h"
+#include "sim/ai/sensing.h"
 #include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 #include "sim/weapons.h"
@@ -103,7 +104,10 @@ void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
         p.goalZ = f.z + 1000;
     }
     p.side = 0;
-    a.aiManeuver = Speed16(static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 5 / 2);
+    // Bandits about: home at the dash speed, else at the approach speed.
+    a.aiManeuver = ScanForAircraft(a, p, true, ProfileValue(p, 73))
+                       ? Speed16(TypeFastSpeed(a.type))
+                       : Speed16(static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 5 / 2);
     a.autopilotMode = 0xf;
     ReportCourseToPlayer(group, p);
 }
@@ -111,13 +115,10 @@ void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     ++p.side;
     Field f;
-    // A field the world cannot place: the circuit is flown where the pilot is, and the
-    // program's ground test ends it.
+    // A field the world cannot place: the goal stays as it is (no circuit to fly down).
     if (!DestinationField(p, &f)) {
-        f.x = a.posX;
-        f.y = a.posY;
-        f.z = a.terrainHeight * 4 / 312;
-        f.heading = a.heading;
+        ResetDistanceSamples(p);
+        return;
     }
     p.goalX = f.x;
     p.goalY = f.y;
@@ -256,50 +257,6 @@ void FormationAction(AIGroup* group) {
     }
 }
 
-void KeepFormation(Aircraft& a, PilotData& p, bool steered) {
-    if (!(p.signals & kPilotInFormation)) return;
-    if (p.signals & kPilotWithdrawing) {  // out of the formation for good
-        p.signals &= ~kPilotInFormation;
-        return;
-    }
-    const int32_t D = p.goalDistance;
-    int32_t b = p.goalHeading > 1800 ? p.goalHeading - 3600 : p.goalHeading;
-    int32_t e = p.goalElevation;
-    int32_t s = D;
-    if (D < 300 && e < 171) {
-        const int32_t h = Wrap(b - a.heading);
-        if (std::abs(h) <= 1200) {
-            if (D < 30) b = p.formHeading;
-        } else {
-            b = p.formHeading;
-        }
-        if (a.vehicleClass != kClassGroundVehicle) {
-            // Blend across the wrap: the leader's heading taken on b's side of the circle.
-            const int32_t f = b + Wrap(p.formHeading - b);
-            b = D * b / 300 + f * (300 - D) / 300;
-            e = D * e / 300 + p.formPath * (300 - D) / 300;
-        }
-        int16_t sn, cs;
-        SinCosTenths(a.heading, &sn, &cs);
-        const int64_t t64 = (static_cast<int64_t>(p.goalX) - a.posX) * cs + (static_cast<int64_t>(p.goalY) - a.posY) * sn;
-        int32_t t = static_cast<int32_t>(t64 >= 0 ? (t64 + 8192) / 16384 : -((-t64 + 8192) / 16384));
-        if (t < 0) t *= 16;
-        s = t;
-        if (std::abs(h) > 900) p.goalDistance = 0;
-    }
-    b = Wrap(b);
-    if (b < 0) b += 3600;
-    p.goalHeading = static_cast<int16_t>(b);
-    p.goalElevation = Wrap(e);
-    a.stickPitch = static_cast<int16_t>(p.goalElevation < 150 ? (p.goalElevation > -150 ? p.goalElevation : -150) : 150);
-    // Never slower than half as fast again as the stall: a member that overshot drops back
-    // without falling out of the sky.
-    const int64_t floor = static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 3 / 2;
-    const int64_t v = static_cast<int64_t>(p.formSpeed) + s;
-    a.aiManeuver = Speed16(v < floor ? floor : v);
-    if (steered) p.signals &= ~kPilotInFormation;
-}
-
 void PutDownAction(Aircraft& a, PilotData& p) {
     int16_t s, c;
     SinCosTenths(a.heading, &s, &c);
@@ -339,32 +296,6 @@ void FastSpeedAction(Aircraft& a) { a.aiManeuver = Speed16(TypeFastSpeed(a.type)
 
 bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     switch (n) {
-    case 9: return p.side > 3;
-    case 10: return p.pattern == 0;
-    case 11: return p.countdown < 1;
-    case 12: {
-        // Another aircraft close ahead: within 100 units on both axes, less than 40 away and
-        // mostly along our heading.
-        for (int slot = 0; slot < g_numAircraft && slot < kAircraftSlots; ++slot) {
-            const Aircraft* o = g_aircraft[slot];
-            if (!o || o == &a || !(o->flags & kAircraftInUse)) continue;
-            const int32_t dx = o->posX - a.posX, dy = o->posY - a.posY;
-            if (std::abs(dx) >= 100 || std::abs(dy) >= 100) continue;
-            const int32_t d = IntRoot(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy);
-            if (d >= 40) continue;
-            int16_t s, c;
-            SinCosTenths(a.heading, &s, &c);
-            const int32_t along = static_cast<int32_t>((static_cast<int64_t>(dx) * c + static_cast<int64_t>(dy) * s) / 16384);
-            if (along * 10 > d * 9) return true;
-        }
-        return false;
-    }
-    case 13: {
-        const int32_t height = a.altitude - a.terrainHeight;
-        return a.climbRate < -63 && (-height / a.climbRate) / 2 < 6;
-    }
-    case 14: return a.airspeed > TypeReferenceSpeed(a.type);
-    case 15: return static_cast<int64_t>(a.altitude) < static_cast<int64_t>(p.floorAltitude) * 5 / 4;
     case 16: {
         // Where a bomb released now hits: the weapons' own fall of a bomb to the ground (the
         // goal's z is the height the route flies over the target, not where the bombs end).
@@ -376,7 +307,6 @@ bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         const bool torpedo = (a.handling & kHandlingTorpedo) && a.altLoad != 0;
         return dx * dx + dy * dy < (torpedo ? 2250000 : 40000);
     }
-    case 17: return a.ordnanceCount > 0;
     case 18: {
         if (!(a.flags & kAircraftDamaged)) return false;
         a.flags = static_cast<int16_t>(a.flags & ~kAircraftDamaged);
@@ -386,27 +316,7 @@ bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         }
         return true;
     }
-    case 20: return p.side == 3;
-    case 21: return a.groundContact != 0;
-    case 22: return group && group->lastWaypoint <= p.waypoint;
-    case 23: return group && group->lastWaypoint > 0;
     case 24: return p.homeSet != 0;
-    case 25: return std::abs(Wrap(a.stickPitch - a.pitch)) < 80;
-    case 30: return p.timer < g_gameTick;
-    case 32: return p.awareness == 100 || static_cast<int32_t>(GameRandom(100)) < p.awareness;
-    case 33:
-        return (p.signals & 0x1000) && a.altitudeCoarse <= 2000 &&
-               (a.altitudeCoarse < 1500 || std::abs(Wrap(a.pitch - a.stickPitch)) < 10);
-    case 38:
-        return p.sampleTime != 0 && p.prevSampleTime != 0 && p.goalDistance >= p.sampleDistance &&
-               p.sampleDistance > p.prevSampleDistance;
-    default: return false;
+    default: (void)group; return false;
     }
-}
-
-bool TestNavigationGroupCondition(const AIGroup* group, int n, int32_t v) {
-    if (!group) return false;
-    if (n == 25) return group->escortStyle == v;
-    if (n == 26) return group->waypointAction == v;
-    return false;
 }

@@ -30,19 +30,10 @@ void BombsAwayAction(Aircraft& a);                                    // action 
 // A pilot giving up: his stores count as dropped and none are aboard (nothing falls).
 void JettisonStores(Aircraft& a);
 void FormationAction(AIGroup* group);                                 // action 25
-// Station keeping of a member the formation action placed (signals bit 2): near the station
-// the heading and the flight path blend into the leader's, and the commanded speed is the
-// leader's plus the distance to make up (more when the station lies ahead, much less when
-// it lies behind). Uses the goal geometry of the last steering. `steered`: called by the
-// program's steering, which takes the station for this once (the formation action gives
-// it again on the flight's next run).
-void KeepFormation(Aircraft& a, PilotData& p, bool steered = false);
 void PutDownAction(Aircraft& a, PilotData& p);                        // action 53
 void HeadForFieldAction(Aircraft& a, PilotData& p);                   // action 54
 void FastSpeedAction(Aircraft& a);                                    // action 55
 
-// Conditions of the pilot about his own aircraft, route, bombs and timers (numbers of the
-// instruction set: 9-18, 20-25, 30, 32, 33, 38); false for any other number.
+// Conditions of the pilot about his bombs, hits and return point (numbers 16, 18 and 24 of
+// the instruction set); false for any other number.
 bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n);
-// Group conditions 25 (escort style) and 26 (waypoint action) against v.
-bool TestNavigationGroupCondition(const AIGroup* group, int n, int32_t v);

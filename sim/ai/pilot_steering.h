@@ -25,6 +25,21 @@ void Steer(Aircraft& a, PilotData& p);
 // straight below/above or not below the aircraft.
 bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle);
 
+// Specific energy of an aircraft: (speed in m/s)^2 / 2 plus altitude x 627 / 8192.
+int32_t SpecificEnergy(const Aircraft& a);
+// With a target: the pilot's ownEnergy, targetEnergy and energyGap (percent of the own).
+void EnergyCompare(const Aircraft& a, PilotData& p);
+// Moves the goal 300 units ahead of the target along its heading and pitch.
+void LeadPoint(const Aircraft& a, PilotData& p);
+// Moves the goal (holding the target's position) to where the target will be when the
+// aircraft (or, in gun mode, its bullets) gets there. True in gun mode within a second of
+// flight: a firing solution.
+bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode);
+// The autopilot's steering towards the pilot's goal point: the bank turn to roll through
+// and the angle of the goal off the nose (the pitch error). False when the autopilot should
+// hold the heading instead (goal too far, too close, or no room to pull through).
+bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose);
+
 // The per-tick update of one computer pilot: runs its program when its time has come and
 // keeps it steering towards its goal. Returns false when the aircraft is not (or no longer)
 // flown by a computer pilot.

@@ -85,8 +85,19 @@ bool HeardByPlayer(const AIGroup* group) {
     return lead && lead->country == own->country;
 }
 
+namespace {
+
+// A pilot speaks for his flight's side (its leader's country); the line of one without a
+// flight or leader is passed on as it is.
+bool SpeakerHeard(const PilotData& speaker) {
+    if (speaker.group && speaker.group->leader) return HeardByPlayer(speaker.group);
+    return true;
+}
+
+}  // namespace
+
 void SendDroneRadio(const PilotData* speaker, const std::string& text) {
-    if (!speaker || !HeardByPlayer(speaker->group)) return;
+    if (!speaker || !SpeakerHeard(*speaker)) return;
     if (g_radioSink) g_radioSink(speaker, text);
     else AddMessageLine(text.c_str(), 3);
 }

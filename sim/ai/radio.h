@@ -37,7 +37,8 @@ std::string SpeechText(int event, std::initializer_list<const char*> texts);
 const char* OneOfTexts(std::initializer_list<const char*> texts);
 
 // True when the player's own aircraft flies for the country of the group's leader (with no
-// own aircraft in the flight every side is heard).
+// own aircraft in the flight every side is heard). A radio line of a pilot without a flight
+// (or of a flight without a leader) is passed on unchecked.
 bool HeardByPlayer(const AIGroup* group);
 // Says the text as the pilot: his aircraft is made current for the line and the previous
 // one restored.

@@ -184,6 +184,51 @@ TEST(TypedCommands, SquadOrderAddresseeAndOrder) {
     }
 }
 
+TEST(TypedCommands, SquadOrderMissionRules) {
+    auto groups = [](const std::string& w) { return w == "RED" ? 4 : (w == "BLUE" ? 5 : -1); };
+    struct Case {
+        const char* text;
+        int ownKind, ownSize, namedKind;
+        int32_t leaderFlags;
+        int order, target, addressee;
+        bool child;
+    };
+    const Case cases[] = {
+        {"flight attack bombers", 0, 4, 0, 0, 0, 2, 1, false},
+        {"FA F", 0, 4, 0, 0, 0, 3, 1, false},
+        {"flight attack", 0, 4, 0, 0, 0, 4, 1, false},
+        {"flight attack FIGHTERS", 0, 4, 0, 0, 0, 3, 1, false},
+        {"flight release", 0, 4, 0, 0, 1, 4, 1, false},  // RELEASE to FLIGHT: FORM
+        {"bob release", 0, 4, 0, 0, 2, 4, 3, false},     // otherwise ABORT
+        {"bob help", 0, 4, 0, 0, 0, 4, 3, false},        // a group of several: ATTACK
+        {"bob help", 0, 1, 0, 0, 6, 4, 3, false},
+        {"bob land", 2, 4, 0, 0, -1, 4, 3, false},       // own group of kind 2: refused
+        {"bob status", 2, 4, 0, 0, 7, 4, 3, true},       // ... reports go to the child group
+        {"bob help", 2, 1, 0, 0, 6, 4, 3, true},
+        {"red land", 0, 4, 2, 0, -1, 4, 104, false},     // a named group must be of kind 4
+        {"red position", 0, 4, 2, 0, 8, 4, 104, false},  // ... unless it is asked to report
+        {"red land", 0, 4, 4, 0, 3, 4, 104, false},
+        {"red help", 0, 4, 4, 0x2, 6, 4, 104, false},    // leader flag 0x2: HELP stays
+        {"red help", 0, 4, 4, 0, 0, 4, 104, false},
+        {"blue land", 0, 4, 3, 0, 3, 4, 1, false},       // a kind-3 group counts as FLIGHT
+        {"blue release", 0, 4, 3, 0, 1, 4, 1, false},
+    };
+    for (const Case& c : cases) {
+        SquadGroupFacts f;
+        f.ownGroupKind = c.ownKind;
+        f.ownGroupSize = c.ownSize;
+        f.namedGroupKind = c.namedKind;
+        f.namedLeaderFlags = c.leaderFlags;
+        const ResolvedSquadOrder r = ResolveSquadOrder(ParseSquadOrder(c.text, groups), f);
+        EXPECT_EQ(r.order, c.order) << c.text << " kind " << c.ownKind;
+        if (r.order >= 0) {
+            EXPECT_EQ(r.targetKind, c.target) << c.text;
+            EXPECT_EQ(r.addressee, c.addressee) << c.text;
+            EXPECT_EQ(r.toChildGroup, c.child) << c.text;
+        }
+    }
+}
+
 TEST(TypedCommands, EndCommandOutcome) {
     struct Case {
         bool offline, h2h, mission, ground, stopped;

@@ -9,6 +9,7 @@
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
 #include "sim/flight_run.h"
+#include "sim/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 
@@ -109,6 +110,43 @@ struct RunFixture : ::testing::Test {
         return a;
     }
 };
+
+// A new flight's world: the last flight's aircraft are gone, the player's own is made on
+// the take-off field, the target tables are empty and the line starts again.
+TEST_F(RunFixture, ResetFlightWorldMakesTheOwnAircraftAfresh) {
+    struct Seams : FlightSeams {
+        int lines = 0;
+        void ResetLine() override { ++lines; }
+    } seams;
+    run.SetSeams(&seams);
+    Plane(0, 1);
+    Plane(1, 2);
+    Plane(5, 2);
+    g_numAircraft = 6;
+    g_viewedAircraft = 5;
+    g_targets[3].id = 77;
+    Enter(false, true);
+    g_curPlaneType = 6;
+    g_curCountry = 2;
+    g_curStation = 0;
+    now = 5000;
+    run.ResetFlightWorld(now);
+    EXPECT_EQ(g_numAircraft, 1);
+    EXPECT_EQ(g_viewedAircraft, 0);
+    ASSERT_NE(g_aircraft[0], nullptr);
+    EXPECT_EQ(g_aircraft[0]->flags & kAircraftInUse, kAircraftInUse);
+    EXPECT_EQ(g_aircraft[0]->type, 6);
+    EXPECT_EQ(g_aircraft[0]->country, 2);
+    EXPECT_EQ(g_aircraft[1]->flags, 0);
+    EXPECT_EQ(g_aircraft[5]->flags, 0);
+    EXPECT_EQ(g_targets[3].id, 0);
+    EXPECT_EQ(seams.lines, 1);
+    // Head to head: the faster link, its first send ten seconds in.
+    EXPECT_EQ(run.sendInterval, 15);
+    EXPECT_EQ(run.nextSendTick, 5600u);
+    EXPECT_EQ(run.lastHostLineTick, 5000u);
+    run.SetSeams(nullptr);
+}
 
 TEST_F(RunFixture, OutcomeScoreTableOffline) {
     struct Case {
@@ -447,6 +485,34 @@ TEST_F(ReceiverFixture, LineEndsAndEscapes) {
     Feed("O\r\nK1\x1b");
     EXPECT_EQ(lines, std::vector<std::string>{"OK1"});
     EXPECT_EQ(rx.goodLines, 1);
+}
+
+// Taking runs of bytes at once gives what byte-by-byte receiving gives, wherever the
+// stream is cut into pieces.
+TEST(HostLineReceiverBulk, SameAsByteByByte) {
+    const std::string streams[] = {
+        "\x1bOK1\x1b\x1bOK2\r\n\x1b",
+        "OK" + std::string(5000, 'y') + "\x1bOK3\x1b",
+        "O\rK\n4\x1b\x1b\x1b" "ab\x1b" "abc\x1bOK" + std::string(4093, 'z') + "q\x1b",
+        "OKpending",
+    };
+    for (const std::string& stream : streams) {
+        for (size_t piece : {1u, 3u, 7u, 4096u, 10000u}) {
+            std::vector<std::string> one, bulk;
+            HostLineReceiver a, b;
+            for (HostLineReceiver* r : {&a, &b}) r->verify = [](const std::string& l) { return l.rfind("OK", 0) == 0; };
+            a.dispatch = [&one](const std::string& l) { one.push_back(l); };
+            b.dispatch = [&bulk](const std::string& l) { bulk.push_back(l); };
+            for (char c : stream) a.ReceiveHostByte(static_cast<uint8_t>(c));
+            const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+            for (size_t at = 0; at < stream.size(); at += piece)
+                b.ReceiveHostBytes(bytes + at, std::min(piece, stream.size() - at));
+            EXPECT_EQ(bulk, one) << piece;
+            EXPECT_EQ(b.Pending(), a.Pending()) << piece;
+            EXPECT_EQ(b.goodLines, a.goodLines);
+            EXPECT_EQ(b.rejectedLines, a.rejectedLines);
+        }
+    }
 }
 
 TEST_F(ReceiverFixture, RejectedLines) {

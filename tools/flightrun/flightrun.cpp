@@ -1,20 +1,26 @@
-// Flies a two-sided flight headless from start to end at full speed and prints the outcome,
-// the player's score and a summary of each side.
+// Flies a flight headless from start to end at full speed and prints the outcome, the
+// player's score and a summary of each group (a mission) or side (the generated battle).
 //
+//   flightrun --theater DIR --mission FILE [--group N] [--seed N] [--ticks N] [--no-autopilot]
+//   flightrun --generate DIR [--aircraft N]   writes a small theater and a two-sided mission
 //   flightrun [--seed N] [--ticks N] [--aircraft N] [--side 1|2] [--no-autopilot]
-//             [--continuous]
+//             [--continuous]                  the generated battle without a mission
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "testsupport/headless_flight.h"
+#include "testsupport/two_sided_mission.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: flightrun [--seed N] [--ticks N] [--aircraft 2..81] [--side 1|2]\n"
+                 "usage: flightrun --theater DIR --mission FILE [--group N] [--seed N] [--ticks N]\n"
+                 "                 [--no-autopilot]\n"
+                 "       flightrun --generate DIR [--aircraft 2..81]\n"
+                 "       flightrun [--seed N] [--ticks N] [--aircraft 2..81] [--side 1|2]\n"
                  "                 [--no-autopilot] [--continuous]\n");
     return 2;
 }
@@ -31,6 +37,8 @@ bool Number(const char* text, long lo, long hi, long* out) {
 
 int main(int argc, char** argv) {
     HeadlessFlightOptions o;
+    MissionFlightOptions mo;
+    std::string generate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
@@ -47,6 +55,17 @@ int main(int argc, char** argv) {
         } else if (arg == "--side" && hasValue && Number(argv[i + 1], 1, 2, &v)) {
             o.playerSide = static_cast<int>(v);
             ++i;
+        } else if (arg == "--theater" && hasValue) {
+            mo.theaterDir = argv[++i];
+        } else if (arg == "--mission" && hasValue) {
+            mo.missionFile = argv[++i];
+        } else if (arg == "--drivers" && hasValue) {
+            mo.driversDir = argv[++i];
+        } else if (arg == "--group" && hasValue && Number(argv[i + 1], 0, 255, &v)) {
+            mo.playerGroup = static_cast<int>(v);
+            ++i;
+        } else if (arg == "--generate" && hasValue) {
+            generate = argv[++i];
         } else if (arg == "--no-autopilot") {
             o.playerAutopilot = false;
         } else if (arg == "--continuous") {
@@ -54,6 +73,29 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (!generate.empty()) {
+        const std::string theater = testsupport::WriteSmallTheater(generate);
+        const std::string mission = testsupport::WriteTwoSidedMission(generate, o.aircraft);
+        if (theater.empty() || mission.empty()) {
+            std::fprintf(stderr, "flightrun: cannot write into %s\n", generate.c_str());
+            return 1;
+        }
+        std::printf("theater %s\nmission %s\n", theater.c_str(), mission.c_str());
+        return 0;
+    }
+    if (!mo.theaterDir.empty() || !mo.missionFile.empty()) {
+        if (mo.theaterDir.empty() || mo.missionFile.empty()) return Usage();
+        mo.seed = o.seed;
+        mo.tickLimit = o.tickLimit;
+        mo.playerAutopilot = o.playerAutopilot;
+        const MissionFlightResult r = RunMissionFlight(mo);
+        if (!r.error.empty()) {
+            std::fprintf(stderr, "flightrun: %s\n", r.error.c_str());
+            return 1;
+        }
+        std::fputs(FormatMissionFlightResult(r).c_str(), stdout);
+        return 0;
     }
     const HeadlessFlightResult r = RunHeadlessFlight(o);
     if (!r.error.empty()) {

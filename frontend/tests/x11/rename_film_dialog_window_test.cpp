@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,24 @@ int Differences(const std::string& a, const std::string& b) {
     return n;
 }
 
+// Pixels darker than mid grey inside r (text ink) in a PNG capture.
+int DarkPixels(const std::string& png, const RECT& r) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    int n = 0;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y) {
+            auto* p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+            for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x) {
+                const uint32_t c = p[x];
+                n += ((c >> 16) & 0xff) < 0x70 && ((c >> 8) & 0xff) < 0x70 && (c & 0xff) < 0x70;
+            }
+        }
+    }
+    cairo_surface_destroy(s);
+    return n;
+}
+
 }  // namespace
 
 TEST(RenameFilmWindow, DialogIsShownWithTheFilmsTextsAndTakesTyping) {
@@ -61,4 +80,13 @@ TEST(RenameFilmWindow, DialogIsShownWithTheFilmsTextsAndTakesTyping) {
     ASSERT_TRUE(captured);
     EXPECT_TRUE(WxUi::ImageHasContent(shown));
     EXPECT_GT(Differences(shown, typed), 50);
+    // The browse button, 15 x 14 units, shows its "..." inside its frame.
+    for (const ControlSpec& c : kRenameFilmDialog.controls) {
+        if (c.id != kRenameFilmBrowse) continue;
+        int bx = 0, by = 0;
+        DialogBaseUnits(312, 13, &bx, &by);  // 8-point MS Sans Serif, as the dialog measures it here
+        RECT r = MapDialogRect(RECT{c.x, c.y, c.x + c.w, c.y + c.h}, bx, by);
+        r = RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+        EXPECT_GE(DarkPixels(shown, r), 3) << "no text on the browse button";
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -284,4 +285,25 @@ TEST(ApplicationLoop, ModalDialogsSendEnterIdleToTheirOwnerUnlessTheyAskForNone)
 
   EXPECT_TRUE(ui.Idle());
   EXPECT_EQ(app.counts.size(), 1u);  // outside modal loops: the application's OnIdle
+}
+
+namespace {
+
+// A program-wide dialog, made before main as the game's Guide is: at exit it goes after
+// everything the window layer set up once the program ran.
+const DialogResource kLateResource{950, "Late", {{Control::Button, IDOK, "OK"}}};
+CDialog g_lateDialog(kLateResource);
+
+}  // namespace
+
+TEST(WindowLifetime, AProgramWideWindowStillOpenAtExitGoesQuietly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_lateDialog.Create();
+        CWnd plain;
+        plain.CreateWnd(nullptr, "plain", RECT{0, 0, 10, 10});
+        std::exit(g_lateDialog.IsWindow() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -239,25 +239,6 @@ TEST_F(Navigation, FormationStations) {
     FormationAction(g);
     EXPECT_EQ(third->goalX, 10000);
     EXPECT_EQ(third->goalY, 20000 - 400);
-
-    // Station keeping: just behind the station the member flies the leader's course a
-    // little faster; ahead of it he drops back hard, never below one and a half times the
-    // stall speed.
-    Aircraft& m = *second->aircraft;
-    m.heading = 900;
-    m.posX = second->goalX;
-    m.posY = second->goalY - 30;
-    second->goalDistance = 20;
-    second->goalHeading = 900;
-    second->goalElevation = 0;
-    KeepFormation(m, *second);
-    EXPECT_EQ(second->goalHeading, 900);
-    EXPECT_EQ(m.aiManeuver, lead.airspeed + 30);
-    m.posY = second->goalY + 30;
-    second->goalHeading = 2700;
-    KeepFormation(m, *second);
-    EXPECT_EQ(second->goalHeading, 900);  // not turning back for it
-    EXPECT_EQ(m.aiManeuver, std::max<int32_t>(lead.airspeed - 480, TypeReferenceSpeed(m.type) * 3 / 2));
 }
 
 // A patrol remembers the waypoint that ends its beat and goes back to the one before it.

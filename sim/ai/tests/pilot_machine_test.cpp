@@ -439,7 +439,7 @@ TEST_F(PilotMachine, MoraleConditionCountsTheOddsNearby) {
         FreeAllAIGroups();
         rig.NewFlight();
         radio.clear();
-        AIGroup* g = Group(2);  // the leader and one friend
+        AIGroup* g = Group(1);  // the leader: one friend (he counts himself)
         g->morale = static_cast<int16_t>(c.morale);
         for (int e = 0; e < c.enemies; ++e) rig.InAir(6, 1000 * 128, 100 * 64, 150, 10 + e).country = 2;
         rig.InAir(6, 1000 * 128, 100 * 64, 150, 20).posX = 100000;  // out of range

@@ -1,0 +1,149 @@
+// The layers above the simulation wired into a flight's tick: the weapons, the mission's
+// computer groups and their pilots, the score tallies, the player's waypoints, the radio
+// sighting calls and headquarters reports, and the in-flight line: offline the display
+// records of the nearest aircraft, the sector and end records looped back through the
+// stream's line reader; online and head to head the own aircraft's line written and sent,
+// and the host's text fed to the line reader.
+//
+// MissionFlight installs itself as the FlightRun's seams; EnterMissionFlight sets up the
+// groups of the mission in g_pMission / g_pMissionCore for an offline flight.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/flight_link.h"
+#include "sim/flight_run.h"
+
+struct AIGroup;
+struct GroupPlan;
+struct MissionCore;
+
+class MissionFlight : public FlightSeams {
+public:
+    explicit MissionFlight(FlightRun& run);
+    ~MissionFlight() override;
+    MissionFlight(const MissionFlight&) = delete;
+    MissionFlight& operator=(const MissionFlight&) = delete;
+
+    // Offline flight start with the mission: the groups are made, the player's aircraft
+    // put at his group's first waypoint when the plan starts in flight, every aircraft that
+    // starts in flight prepared and placed, the player's group given its wingman split.
+    void EnterMissionFlight(uint32_t now);
+    // Starts the in-flight line of the flight's mode (a new flight's stream state and an
+    // empty line; online with the own position block reserved).
+    void BeginStream();
+    // Frees the groups of the flight.
+    void LeaveFlight();
+
+    // In-flight lines read this flight (offline: looped back), display records written,
+    // looped-back lines the reader refused.
+    int32_t linesRead = 0;
+    int32_t displayRecords = 0;
+    int32_t linesRejected = 0;
+    // Waypoint reports ("WP %d: course ...") shown when a waypoint is passed.
+    bool waypointReports = false;
+    // Set by the next-waypoint action; consumed by the waypoint logic.
+    bool skipWaypoint = false;
+    // The player's group orders sent through the typed-command path ("FLIGHT,LAND").
+    std::function<void(const std::string&)> squadOrder;
+
+    // The own line's way out (the program's network text sender); without one lines are
+    // dropped. The host's waiting text: up to n bytes into buf, the count taken.
+    std::function<void(const char* text, size_t n)> sendText;
+    std::function<size_t(uint8_t* buf, size_t n)> readHost;
+    int16_t headToHeadPlayer = 0;  // the own player number of a head-to-head game
+    PositionSampleRing samples;
+    LinkStatistics link;
+    int32_t linesSent = 0;
+
+    // Weapons.
+    void FireAntiAircraft(uint32_t now) override;
+    void StepBombs(uint32_t now) override;
+    void ReportFlak(const Aircraft& a) override;
+    // Computer pilots and the mission's groups.
+    void ActivateWaitingGroups(uint32_t now) override;
+    void RunComputerGroups(uint32_t now) override;
+    void UpdateComputerPilot(Aircraft& a, uint32_t now) override;
+    bool ComputerAircraftLeaves(const Aircraft& a) override;
+    void PlayerWaypoints(Aircraft& own, uint32_t now) override;
+    void RadioSightings(uint32_t now) override;
+    void SectorReports(uint32_t now) override;
+    // Score tallies.
+    void TallyAircraftEnd(int slot, int reason) override;
+    void CountKill(int victimSlot, int credit) override;
+    int SettleScenarioTallies(int outcome) override;
+    // Offline in-flight line.
+    void CheckSectorChange(uint32_t now) override;
+    void PutSeparator() override;
+    void AircraftProximity(int displaySlot, const Aircraft& a, const Aircraft& own) override;
+    void LoopBackOfflineLine() override;
+    void PutEndRecord(int slot, int reason) override;
+    void ResetLine() override { BeginStream(); }
+    // Online and head-to-head line.
+    void SendOwnFlightLine() override;
+    void SendHeadToHeadState() override;
+    void BeginEmptyLine() override;
+    void ReportOwnEnd(int reason) override;
+    void DrainReceivedHostData() override;
+
+    // What a group has seen and reported (by group id).
+    struct GroupWatch {
+        uint32_t nextRadioCheck = 0;
+        uint32_t nextSectorReport = 0;
+        int16_t sectorX = -1, sectorY = -1;
+        // Slots 0..31, 32..63 and 64..80: the table's 81 slots need three words.
+        std::array<uint32_t, 3> identified{};
+        std::array<uint32_t, 3> spotted{};
+    };
+    GroupWatch& Watch(const AIGroup& g);
+    // A group made during the flight: its first radio check in two seconds, its sector
+    // report at once.
+    void WatchNewGroup(const AIGroup& g, uint32_t now);
+
+    // The waypoint state of the player's group (its group record), null without one.
+    static PilotData* PlayerWaypointState();
+    // Waypoint logic of the player's group for one tick (reached as the tick decides it).
+    void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
+
+private:
+    void Say(const std::string& text);
+    void SendLine(int first, int second);
+    void SendPositionSample();
+    FlightRun& run_;
+    HostLineReceiver receiver_;
+    std::unordered_map<uint16_t, GroupWatch> watch_;
+    uint32_t sectorReportTick_ = 0;
+    int16_t reportedSectorX_ = 0, reportedSectorY_ = 0;
+    int16_t loopSequence_ = 0;
+    int32_t waypointHold_ = 0;
+    int32_t loopBack_ = 0, actionState_ = 0;
+    bool finalWaypoint_ = false;
+    bool landingOrderSent_ = false;
+};
+
+// The aircraft types whose shapes a flight loads before it starts, in order: the chosen
+// type; offline with a mission every group's type of the current variation, then the
+// bailed-out pilot and his parachute (19, 20); online and head to head every type from 2
+// (detail flag 0x10) or the six common ones. Each type once.
+std::vector<int> FlightShapeTypes(const FlightModes& modes, const MissionCore* mission, int chosenType,
+                                  int32_t detailFlags);
+// Loads the shapes of the types; returns how many are loaded.
+int LoadFlightShapes(const std::vector<int>& types);
+
+// The player's start from the take-off position the user set (g_User's override): in the
+// air at that point, gear up, engines running, full throttle. A local flight starts at the
+// type's top speed; online, a point not above the wheels starts on the ground there with
+// the gear down, else in the air at the stall speed. False when no override is set.
+bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
+
+// The clock position (1..12) of `to` as seen from `from`.
+int ClockBearing(const Aircraft& from, const Aircraft& to);
+
+// The approximate display distance check of one record: dx, dy, dz in sixteenths shifted
+// down by 4; false when either horizontal offset or the length exceeds 26400.
+bool DisplayRecordInRange(int32_t dx, int32_t dy, int32_t dz);

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "core/user.h"
+#include "core/world_files.h"
+#include "core/world_objects.h"
+#include "flight/mission_flight.h"
+#include "missions/mission.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/scenario_groups.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/aircraft_types.h"
+#include "sim/flight_model.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/two_sided_mission.h"
+
+namespace {
+
+// The two-sided mission of 16 aircraft entered offline: the player leads group 0 (side A,
+// with groups 1), side B's groups 2 and 3; the authored computer-pilot programs loaded.
+class MissionSeamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(LoadComputerPilotPrograms("", "", scratch.str(), &error)) << error;
+        rig.NewFlight(1000);
+        testsupport::BuildTwoSidedMission(mission, 16);
+        g_pMission = &mission;
+        g_pMissionCore = mission.GetCore();
+        Aircraft& own = rig.OnGround(0, 0);
+        own.country = 1;
+        g_numAircraft = 1;
+        run.message = [this](const char* text, int) { said.emplace_back(text); };
+        run.clock = [this] { return ++rig.now; };
+        FlightModeInput in;
+        in.missionLoaded = true;
+        run.EnterFlight(in, rig.now);
+        flight.BeginStream();
+        flight.EnterMissionFlight(rig.now);
+        flight.squadOrder = [this](const std::string& order) { orders.push_back(order); };
+    }
+    void TearDown() override {
+        flight.LeaveFlight();
+        g_pMission = nullptr;
+        g_pMissionCore = nullptr;
+        SetWorldFileOpener(nullptr);
+        FreeDriverPrograms();
+        FreeFormations();
+    }
+    static AIGroup* Group(int index) {
+        for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario)
+            if (g->groupIndex == index) return g;
+        return nullptr;
+    }
+    GroupPlan& Plan(int g) { return *mission.GetCore()->Plan(g, 0); }
+
+    testsupport::TempDir scratch;
+    FlightRig rig;
+    CMission mission;
+    FlightRun run;
+    MissionFlight flight{run};
+    std::vector<std::string> said, orders;
+};
+
+}  // namespace
+
+TEST(DisplayRecord, RangeLimits) {
+    struct Case {
+        int32_t dx, dy, dz;
+        bool shown;
+    };
+    const Case cases[] = {
+        {26400, 0, 0, true},      {26401, 0, 0, false},  {0, -26400, 0, true}, {0, -26401, 0, false},
+        {18000, 18000, 0, true},  {20000, 20000, 0, false}, {0, 0, 26400, true}, {0, 0, 26401, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayRecordInRange(c.dx, c.dy, c.dz), c.shown) << c.dx << " " << c.dy << " " << c.dz;
+}
+
+TEST_F(MissionSeamsTest, EveryGroupIsMadeAndFlying) {
+    int computer = 0;
+    for (int s = 1; s < g_numAircraft; ++s) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+        if (!a || !(a->flags & kAircraftInUse)) continue;
+        ++computer;
+        EXPECT_GT(a->altitude, 0) << s;
+        EXPECT_EQ(a->throttleLever, 200) << s;
+    }
+    EXPECT_EQ(computer, 15);
+    Aircraft& own = *g_aircraft[0];
+    ASSERT_NE(own.pilot, nullptr);
+    EXPECT_EQ(own.pilot->group, Group(0));
+    EXPECT_NEAR(own.posX, Plan(0).waypoints[0].x, 400);  // placed, then settled for 50 ticks
+    EXPECT_GT(own.altitude, 0);
+}
+
+// Computer aircraft leave by their plan's deactivation mode, unless something holds them.
+TEST_F(MissionSeamsTest, ComputerAircraftLeaveByTheirPlan) {
+    AIGroup* g = Group(2);
+    ASSERT_NE(g, nullptr);
+    Aircraft& a = *g->members->aircraft;
+    PilotData& p = *a.pilot;
+    Aircraft& own = *g_aircraft[0];
+    MissionCore& c = *mission.GetCore();
+    c.ranges[kRangeRadarFighters].nominal = 1000;   // stays within 2250
+    c.ranges[kRangeVisualFighters].nominal = 2000;  // stays within 4500
+    own.posY = a.posY;
+    struct Case {
+        int mode;
+        int32_t distance;
+        int32_t pilotFlags;
+        int32_t bullets;
+        bool pastLast;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {0, 100000, 0, 0, true, false},  // at recovery: the pilot handles it
+        {2, 2249, 0, 0, false, false},   {2, 2250, 0, 0, false, true},
+        {3, 4499, 0, 0, false, false},   {3, 4500, 0, 0, false, true},
+        {2, 100000, 0x10, 0, false, false}, {2, 100000, 0x20, 0, false, false},
+        {2, 100000, 0x2, 0, false, false},  {2, 100000, 0, 3, false, false},
+        {1, 100000, 0, 0, false, false},  // before its last waypoint
+        {1, 100000, 0, 0, true, true},
+    };
+    for (const Case& k : cases) {
+        Plan(2).deactivation = k.mode;
+        own.posX = a.posX - k.distance;
+        p.pilotFlags = k.pilotFlags;
+        a.weaponState.bulletsInFlight = k.bullets;
+        p.waypoint = static_cast<uint8_t>(k.pastLast ? g->lastWaypoint + 1 : 1);
+        EXPECT_EQ(flight.ComputerAircraftLeaves(a), k.leaves) << k.mode << " " << k.distance << " " << k.pilotFlags;
+    }
+    EXPECT_FALSE(flight.ComputerAircraftLeaves(own));
+}
+
+// An aircraft's end counts in its group's table and takes it out of the group.
+TEST_F(MissionSeamsTest, EndsAreTalliedByGroup) {
+    AIGroup* g = Group(2);
+    ASSERT_NE(g, nullptr);
+    PilotData* first = g->members;
+    PilotData* second = first->next;
+    const int s1 = first->aircraft->slot, s2 = second->aircraft->slot;
+    second->aircraft->hitPoints = 80;
+    flight.TallyAircraftEnd(s1, kOutcomeShotDown);
+    const ScoreBlock& b = g_scoreBlocks[2][0];
+    EXPECT_EQ(b.lost.count, 1);
+    EXPECT_EQ(first->group, nullptr);
+    EXPECT_EQ(g->size, 3);
+    EXPECT_EQ(g->leader, second->aircraft);
+    flight.TallyAircraftEnd(s2, kOutcomeLeft);
+    EXPECT_EQ(b.returned.count, 1);
+    EXPECT_EQ(b.returned2.count, 1);
+    EXPECT_EQ(b.damage.count, 4);  // 84 - 80
+    EXPECT_EQ(g->size, 2);
+    // A removal without report (-1) counts but keeps the member.
+    flight.TallyAircraftEnd(g->members->aircraft->slot, -1);
+    EXPECT_EQ(b.lost.count, 2);
+    EXPECT_EQ(g->size, 2);
+    // Kill tallies by credit code.
+    flight.CountKill(s1, 0);
+    flight.CountKill(s1, -1);
+    flight.CountKill(s1, 3);
+    EXPECT_EQ(g_killTallies, (std::array<int32_t, 4>{0, 1, 1, 1}));
+}
+
+// The player turning more than 30 degrees away from his remembered heading tells his group.
+TEST_F(MissionSeamsTest, HeadingWatch) {
+    Aircraft& own = *g_aircraft[0];
+    AIGroup* g = own.pilot->group;
+    for (AIGroup* x = g_aiGroups; x; x = x->next) x->pilot->nextRun = rig.now + 100000;  // no program runs
+    own.pilot->refHeading = 3500;
+    own.heading = 200;  // 300 to the right across north
+    g->signals = 0;
+    flight.RunComputerGroups(rig.now);
+    EXPECT_EQ(g->signals & 0x400, 0);
+    EXPECT_EQ(own.pilot->refHeading, 3500);
+    own.heading = 201;
+    flight.RunComputerGroups(rig.now);
+    EXPECT_EQ(g->signals & 0x400, 0x400);
+    EXPECT_EQ(own.pilot->refHeading, 201);
+}
+
+// The player's group's waypoints: reached ones advance and score, a skip request advances
+// with a word, past the last one the landing order goes out once.
+TEST_F(MissionSeamsTest, PlayerWaypointsAdvanceAndLand) {
+    Aircraft& own = *g_aircraft[0];
+    PilotData* st = MissionFlight::PlayerWaypointState();
+    ASSERT_NE(st, nullptr);
+    AIGroup* g = own.pilot->group;
+    ASSERT_EQ(g->lastWaypoint, 2);
+    EXPECT_EQ(st->waypoint, 1);
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 1);
+    g->signals = 0;
+    flight.DoWaypointActions(own, *st, true);
+    EXPECT_EQ(st->waypoint, 2);
+    EXPECT_EQ(g->signals & 0x400, 0x400);
+    EXPECT_EQ(g_scoreBlocks[0][0].waypointHit[1].count, 1);
+    flight.skipWaypoint = true;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 3);
+    EXPECT_FALSE(flight.skipWaypoint);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Advancing to next waypoint...");
+    EXPECT_EQ(g_scoreBlocks[0][0].waypointHit[2].count, 0);  // skipped, not reached
+    // Past the last waypoint: the first tick marks it, a reached tick orders the landing.
+    flight.DoWaypointActions(own, *st, true);
+    EXPECT_TRUE(orders.empty());
+    flight.DoWaypointActions(own, *st, true);
+    flight.DoWaypointActions(own, *st, true);
+    EXPECT_EQ(orders, std::vector<std::string>{"FLIGHT,LAND"});
+}
+
+// A patrol loops from its end back to its start while the fuel lasts; waypoint reports
+// give the course to the next waypoint.
+TEST_F(MissionSeamsTest, PatrolLoopsAndReportsCourse) {
+    Aircraft& own = *g_aircraft[0];
+    PilotData* st = MissionFlight::PlayerWaypointState();
+    AIGroup* g = own.pilot->group;
+    g->waypoints[1].action = kActionBeginPatrol;
+    g->waypoints[2].action = kActionEndPatrol;
+    own.fuel = GetPlaneData(own.type)->fuelCapacity;
+    flight.waypointReports = true;
+    flight.DoWaypointActions(own, *st, false);  // the patrol begins without reaching
+    EXPECT_EQ(st->waypoint, 2);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("WP 2: course ", 0), 0u) << said.back();
+    flight.DoWaypointActions(own, *st, true);
+    EXPECT_EQ(st->waypoint, 1);  // back to the patrol's start
+    own.fuel = GetPlaneData(own.type)->fuelCapacity / 5;
+    flight.DoWaypointActions(own, *st, false);
+    EXPECT_EQ(st->waypoint, 2);
+    flight.DoWaypointActions(own, *st, true);
+    EXPECT_EQ(st->waypoint, 3);  // low on fuel: the patrol ends
+}
+
+// The offline line: a tick writes display records of the nearest aircraft and reads the
+// line back through the stream's reader.
+TEST_F(MissionSeamsTest, OfflineLineLoopsBack) {
+    for (int t = 0; t < 10; ++t) run.FlightTick();
+    EXPECT_EQ(flight.linesRead, 10);
+    EXPECT_EQ(flight.linesRejected, 0);
+    EXPECT_GT(flight.displayRecords, 0);
+}
+
+TEST(FlightShapes, TypesByMode) {
+    CMission m;
+    testsupport::BuildTwoSidedMission(m, 8);
+    FlightModes offline;
+    offline.offline = offline.local = true;
+    EXPECT_EQ(FlightShapeTypes(offline, m.GetCore(), 6, 0), (std::vector<int>{6, 0, 19, 20}));
+    EXPECT_EQ(FlightShapeTypes(offline, nullptr, 6, 0), std::vector<int>{6});
+    FlightModes online;
+    EXPECT_EQ(FlightShapeTypes(online, nullptr, 0, 0), (std::vector<int>{0, 2, 5, 3, 8, 6, 7}));
+    const std::vector<int> all = FlightShapeTypes(online, nullptr, 4, 0x10);
+    EXPECT_EQ(all.size(), 60u);
+    EXPECT_EQ(all.front(), 4);
+    EXPECT_EQ(FlightShapeTypes(online, nullptr, 99, 0).front(), 2);  // no shape for a bad type
+}
+
+// The take-off position the user set: a local start in the air at top speed; online, a
+// point on the ground keeps the aircraft there with its wheels down.
+TEST(TakeoffOverride, StartsWhereTheUserSaid) {
+    FlightRig rig;
+    rig.NewFlight(1000);
+    Aircraft& a = rig.OnGround(0, 0);
+    g_numAircraft = 1;
+    g_User.ClearTakeoffOverride();
+    EXPECT_FALSE(StartFromTakeoffOverride(a, false, 1000));
+    const PlaneData* d = GetPlaneData(0);
+    g_User.SetTakeoffOverride(5000, 6000, 2000, 900, 1);
+    ASSERT_TRUE(StartFromTakeoffOverride(a, false, 1000));
+    EXPECT_EQ(a.restartX, 5000);
+    EXPECT_EQ(a.restartHeading, 900);
+    EXPECT_NEAR(a.posY, 6000, 600);  // flown for 50 ticks after placing
+    EXPECT_GT(a.altitude, 1900 * 78);
+    EXPECT_EQ(a.throttleLever, 200);
+    EXPECT_EQ(a.gearState, 0);
+    EXPECT_GT(a.airspeed, d->stallSpeed);
+
+    Aircraft& b = rig.OnGround(0, 0);
+    g_User.SetTakeoffOverride(5000, 6000, 0, 450, 1);
+    ASSERT_TRUE(StartFromTakeoffOverride(b, true, 1000));
+    EXPECT_EQ(b.posX, 5000);
+    EXPECT_EQ(b.altitude, 0);
+    EXPECT_EQ(b.gearState, 2);
+    EXPECT_EQ(b.heading, 450);
+    g_User.ClearTakeoffOverride();
+}
+
+TEST(RadioCalls, ClockBearing) {
+    Aircraft from{};
+    from.posX = 1000;
+    from.posY = 1000;
+    from.heading = 0;  // flying toward +x, compass east
+    struct Case {
+        int16_t heading;
+        int32_t dx, dy;
+        int clock;
+    };
+    const Case cases[] = {
+        {0, 500, 0, 12}, {0, 0, 500, 9}, {0, 0, -500, 3}, {0, -500, 0, 6},
+        {0, 500, 290, 11},   // 30 degrees left of the nose
+        {900, 0, 500, 12},   // flying toward +y
+        {900, 500, 0, 3},
+    };
+    for (const Case& c : cases) {
+        Aircraft to{};
+        from.heading = c.heading;
+        to.posX = from.posX + c.dx;
+        to.posY = from.posY + c.dy;
+        EXPECT_EQ(ClockBearing(from, to), c.clock) << c.heading << " " << c.dx << " " << c.dy;
+    }
+}
+
+// The player's wingman calls out what he sees: an unknown dot at spotting range, the enemy
+// by type once identified, each sighting once.
+TEST_F(MissionSeamsTest, WingmanCallsSightingsOnce) {
+    MissionCore& c = *mission.GetCore();
+    c.ranges[kRangeIconFighters].nominal = 2000;    // identified within 3000 units
+    c.ranges[kRangeVisualFighters].nominal = 6000;  // spotted within 9000 units
+    c.ranges[kRangeRadarFighters].nominal = 20000;
+    AIGroup* mine = Group(0);
+    AIGroup* them = Group(2);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(them, nullptr);
+    mine->role = 2;
+    // Everyone far apart; the enemy's leader 6000 units straight ahead of the wingman.
+    for (AIGroup* g = g_aiGroups; g; g = g->next)
+        for (PilotData* m = g->members; m; m = m->next) m->aircraft->posX = 10000000 * (g->groupIndex + 1);
+    Aircraft& wing = *mine->members->next->aircraft;
+    g_aircraft[0]->posX = wing.posX = 0;
+    wing.posY = 0;
+    wing.heading = 0;
+    wing.altitudeCoarse = them->leader->altitudeCoarse = 2000;
+    them->leader->posX = 6000;
+    them->leader->posY = 0;
+    said.clear();
+    const uint32_t t0 = rig.now + 10;
+    flight.RadioSightings(t0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("12 o'clock"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("high"), std::string::npos);
+    flight.RadioSightings(t0 + 419);  // role 2 checks every 420 ticks
+    EXPECT_EQ(said.size(), 1u);
+    them->leader->posX = 2000;
+    them->leader->altitudeCoarse = 2500;
+    flight.RadioSightings(t0 + 421);
+    ASSERT_EQ(said.size(), 2u);
+    char type[64] = {};
+    LoadPlaneTypeName(them->leader->type, type, sizeof type);
+    EXPECT_NE(said[1].find(type), std::string::npos) << said[1];
+    EXPECT_NE(said[1].find("12 o'clock high"), std::string::npos) << said[1];
+    flight.RadioSightings(t0 + 842);
+    EXPECT_EQ(said.size(), 2u);  // already identified
+}
+
+// Headquarters reports an enemy group over the player's side's ground once per sector.
+TEST_F(MissionSeamsTest, HeadquartersReportsEnemySectors) {
+    testsupport::TempDir theater;
+    ASSERT_EQ(ODT_Load(testsupport::WriteSmallTheater(theater.str()).c_str(), 0), 1);
+    MissionCore& c = *mission.GetCore();
+    c.hostOptions = kHostTowerWarnings;
+    c.ranges[kRangeVisualFighters].nominal = 6000;
+    AIGroup* them = Group(2);
+    ASSERT_NE(them, nullptr);
+    Aircraft& lead = *them->leader;
+    lead.posX = 100;
+    lead.posY = 100;
+    lead.fineX = lead.posX * 16;
+    lead.fineY = lead.posY * 16;
+    ASSERT_GT(ODT_GetCellCountryMask(lead.fineX, lead.fineY) & (1 << 1), 0);
+    lead.altitudeCoarse = 1000;  // low: seen well enough to name
+    said.clear();
+    flight.SectorReports(rig.now);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("HQ: ", 0), 0u);
+    EXPECT_NE(said.back().find("reported in sector 0,0"), std::string::npos) << said.back();
+    const size_t n = said.size();
+    flight.SectorReports(rig.now + 1800);  // the same sector: no new report
+    EXPECT_EQ(said.size(), n);
+    // Over the other side's ground: nothing to report.
+    lead.posX = 32768 + 100;
+    lead.fineX = lead.posX * 16;
+    flight.SectorReports(rig.now + 3600);
+    EXPECT_EQ(said.size(), n);
+    // High up: not named; "enemy" only with the counters option.
+    for (int g : {3, 1}) {
+        AIGroup* other = Group(g);
+        ASSERT_NE(other, nullptr);
+        Aircraft& high = *other->leader;
+        high.posX = high.posY = 200;
+        high.fineX = high.fineY = 3200;
+        high.altitudeCoarse = 20000;
+    }
+    flight.SectorReports(rig.now + 5400);
+    EXPECT_EQ(said.size(), n + 1);  // group 1 is on the player's side
+    EXPECT_EQ(said.back(), "HQ: Unidentified aircraft reported in sector 0,0");
+    c.hostOptions |= kHostCounters;
+    Group(3)->leader->posX = 40000;  // a new sector, then back over our ground
+    flight.SectorReports(rig.now + 7200);
+    Group(3)->leader->posX = 200;
+    flight.SectorReports(rig.now + 9000);
+    EXPECT_EQ(said.back(), "HQ: Enemy aircraft reported in sector 0,0");
+    ODT_Free();
+}

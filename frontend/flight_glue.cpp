@@ -1,0 +1,84 @@
+#include "frontend/flight_glue.h"
+
+#include "core/user.h"
+#include "films/film_recorder.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
+#include "render/camera.h"
+#include "sim/aircraft_table.h"
+#include "sim/weapons.h"
+
+void FlightCommandGlue::FilmCameraKey() {
+    if (g_Film.recording) {
+        pause_film_recording();
+    } else if (g_Film.started) {
+        start_film_recording();
+    } else {
+        new_film_name();
+        start_film_recording();
+    }
+}
+
+void FlightCommandGlue::NewFilm() {
+    stop_film_recording();
+    new_film_name();
+    start_film_recording();
+}
+
+void FlightCommandGlue::SetMapCamera(int32_t x, int32_t y, int32_t step) {
+    ::SetMapCamera(x, y, step);
+    g_ViewState.mapView = 1;
+}
+
+void FlightCommandGlue::ToggleShowLongNames() {
+    g_User.SetShowLongNames(g_User.GetShowLongNames() ? 0 : 1);
+}
+
+void FlightCommandGlue::StepMinFps() {
+    const int16_t fps = g_User.GetMinFPS();
+    g_User.SetMinFPS(static_cast<int16_t>(fps <= 100 ? fps + 100 : fps - 100));
+}
+
+void FlightCommandGlue::ToggleShowSectorLabels() {
+    g_User.SetShowSectorLabels(g_User.GetShowSectorLabels() ? 0 : 1);
+}
+
+void FlightCommandGlue::SendKindText(int kind, const std::string& text) {
+    PktPutKind(kind);
+    PktPutString(text.c_str());
+}
+
+void FlightCommandGlue::SendKind(int kind, const std::vector<KindField>& fields) {
+    PktPutKind(kind);
+    for (const KindField& f : fields) {
+        if (f.size == 0) PktPutByte(f.value);
+        else PktPutNumber(f.size, static_cast<uint32_t>(f.value));
+    }
+}
+
+void FlightCommandGlue::SelectCrewStation(int index, int base) { PktSelectCrewStation(index, base); }
+
+void ApplyFlightView(const FlightViewState& v) {
+    ViewState& c = g_ViewState;
+    c.mapView = v.mapView ? 1 : 0;
+    if (v.mapView) {
+        c.mapCentreX = v.mapX;
+        c.mapCentreY = v.mapY;
+        c.mapScale = v.mapStep;
+        c.mapHeight = v.mapStep >> 4;
+        return;
+    }
+    c.cockpitView = v.externalView ? 0 : 1;
+    c.bombsightView = v.bombsightView ? 1 : 0;
+    c.viewDirection = static_cast<int16_t>(v.viewDirection);
+    if (v.viewSet >= 0 && v.viewSet < 3 && g_ViewTables[v.viewSet]) c.viewTable = g_ViewTables[v.viewSet];
+    c.bombView = g_bombCameraOn;
+    c.bombViewSlot = g_bombCameraRecord;
+    c.viewedSlot = g_viewedAircraft;
+}
+
+void StartFlightCountdown(int delay, int textNumber) { StartExitCountdown(delay, textNumber); }
+void FinishFlightCountdown() { FinishExitCountdown(); }
+void CheckFlightCountdown() { CheckExitCountdown(); }
+bool FlightGunsSilenced() { return PktGunsLocked(); }
+void ResetFlightStream() { PktResetStream(); }

@@ -1,0 +1,39 @@
+// Glue of the flight commands to what the simulation does not reach: the film recorder,
+// the camera's view inputs and the flight settings of the user object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/flight_commands.h"
+
+class FlightCommandGlue : public FlightCommandSeams {
+public:
+    // The film camera key: a recording pauses, a paused one resumes, else a new film starts.
+    void FilmCameraKey() override;
+    // The current film ends and a new one starts.
+    void NewFilm() override;
+    void SetMapCamera(int32_t x, int32_t y, int32_t step) override;
+    void ToggleShowLongNames() override;
+    // MinFPS alternates by 100: up when at most 100, else down.
+    void StepMinFps() override;
+    void ToggleShowSectorLabels() override;
+    // In-flight records into the outgoing line.
+    void SendKindText(int kind, const std::string& text) override;
+    void SendKind(int kind, const std::vector<KindField>& fields) override;
+    // Offline the crew station record goes straight to the flight.
+    void SelectCrewStation(int index, int base) override;
+};
+
+// Copies the commands' view state (and the bomb camera and viewed aircraft) into the
+// camera's inputs; called once a frame before the camera is set up.
+void ApplyFlightView(const FlightViewState& view);
+
+// The exit countdown of the in-flight stream as the flight document and the main frame's
+// link checks drive it: the guns fall silent while it runs ("Your guns are inoperative").
+void StartFlightCountdown(int delay, int textNumber);
+void FinishFlightCountdown();
+void CheckFlightCountdown();  // ends it once its deadline has passed
+bool FlightGunsSilenced();
+// The in-flight stream of a new flight (the countdown stopped).
+void ResetFlightStream();

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/flight_glue.h"
+#include "net/pkt_codec.h"
+#include "testsupport/flight_rig.h"
+
+namespace {
+
+// The typed commands' records as they land in the outgoing line.
+TEST(FlightCommandGlue, TypedCommandsWriteTheirRecords) {
+    FlightRig rig;
+    rig.InAir(10, 1000 * 128, 5000);
+    FlightCommandGlue glue;
+    FlightCommands cmd;
+    cmd.SetSeams(&glue);
+    cmd.offline = false;  // on line
+    char line[256] = {};
+    struct Case {
+        const char* typed;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"/*rb", std::string("&$*rb")},           // kind 5, the text after the slash (3 long)
+        {"'hello", std::string("''") + "'hello"},  // kind 6, the whole line (6 long)
+        {"r", std::string("$")},             // kind 3 alone
+        {"jT", std::string("(T")},           // kind 7, the letter as one character
+    };
+    for (const Case& c : cases) {
+        PktSetWriteBuffer(line, sizeof line);
+        cmd.ParseTypedLine(c.typed);
+        EXPECT_EQ(std::string(line, static_cast<size_t>(g_PktWriteCursor.pos)), c.record) << c.typed;
+    }
+    PktSetWriteBuffer(nullptr, 0);
+}
+
+}  // namespace

@@ -1,0 +1,565 @@
+#include "platform/ui/owner_draw.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/ui/control_colours.h"
+
+// ---- brushes ----
+
+namespace {
+
+// A brush is its colour with a marker bit, so that black is a brush too.
+constexpr HBRUSH kBrushBit = 0x01000000u;
+
+constexpr COLORREF kStockColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+                                      RGB(0, 0, 0)};
+
+ui::BitmapLoader& Loader() {
+  static ui::BitmapLoader loader;
+  return loader;
+}
+
+// Windows-1252's 0x80..0x9F, as Unicode.
+constexpr uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+std::string Utf8(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    uint32_t u = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FaceFor(const std::string& windowsFace) {
+  std::string f;
+  for (char c : windowsFace) f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (f.find("times") != std::string::npos) return "Liberation Serif";
+  if (f.find("courier") != std::string::npos) return "Liberation Mono";
+  return "Liberation Sans";
+}
+
+void SetSource(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+}  // namespace
+
+HBRUSH CreateSolidBrush(COLORREF colour) { return kBrushBit | (colour & 0xFFFFFF); }
+
+HBRUSH GetStockObject(int object) {
+  if (object < 0 || object >= static_cast<int>(std::size(kStockColours))) return 0;
+  return CreateSolidBrush(kStockColours[object]);
+}
+
+bool GetBrushColour(HBRUSH brush, COLORREF* colour) {
+  if (!(brush & kBrushBit)) return false;
+  if (colour) *colour = brush & 0xFFFFFF;
+  return true;
+}
+
+// ---- CBitmap ----
+
+bool CBitmap::LoadBitmap(const std::string& name) {
+  SetPixels(0, 0, {});
+  if (name.empty() || !Loader()) return false;
+  CBitmap loaded;
+  if (!Loader()(name, loaded) || !loaded.IsLoaded()) return false;
+  *this = std::move(loaded);
+  return true;
+}
+
+bool CBitmap::LoadBitmap(UINT id) { return LoadBitmap("#" + std::to_string(id)); }
+
+void CBitmap::SetPixels(int width, int height, std::vector<uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    m_width = m_height = 0;
+    m_pixels.clear();
+    return;
+  }
+  m_width = width;
+  m_height = height;
+  m_pixels = std::move(pixels);
+}
+
+ui::ImageView CBitmap::View() const {
+  ui::ImageView v;
+  v.pixels = m_pixels.data();
+  v.width = m_width;
+  v.height = m_height;
+  v.stride = m_width * 4;
+  return v;
+}
+
+// ---- CDC ----
+
+CDC::CDC(const RECT& area) : m_area(area) {
+  const int w = std::max(1, area.right - area.left), h = std::max(1, area.bottom - area.top);
+  m_area.right = m_area.left + w;
+  m_area.bottom = m_area.top + h;
+  auto* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_set_device_offset(s, -area.left, -area.top);
+  m_surface = s;
+  m_cr = cairo_create(s);
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  // A new DC shows white, as a cleared window would.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+}
+
+CDC::~CDC() {
+  cairo_destroy(static_cast<cairo_t*>(m_cr));
+  cairo_surface_destroy(static_cast<cairo_surface_t*>(m_surface));
+}
+
+void* CDC::Cairo() const { return m_cr; }
+
+ui::ImageView CDC::View() const {
+  auto* s = static_cast<cairo_surface_t*>(m_surface);
+  cairo_surface_flush(s);
+  ui::ImageView v;
+  v.pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+  v.width = cairo_image_surface_get_width(s);
+  v.height = cairo_image_surface_get_height(s);
+  v.stride = cairo_image_surface_get_stride(s);
+  v.cairo = s;
+  return v;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  const ui::ImageView v = View();
+  x -= m_area.left;
+  y -= m_area.top;
+  if (x < 0 || y < 0 || x >= v.width || y >= v.height) return 0xFFFFFFFFu;
+  const uint32_t p = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + y * v.stride)[x];
+  return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+COLORREF CDC::SetTextColor(COLORREF colour) {
+  std::swap(m_text, colour);
+  m_textSet = true;
+  return colour;
+}
+
+COLORREF CDC::SetBkColor(COLORREF colour) {
+  std::swap(m_bk, colour);
+  m_bkSet = true;
+  return colour;
+}
+
+int CDC::SetBkMode(int mode) {
+  std::swap(m_bkMode, mode);
+  return mode;
+}
+
+COLORREF CDC::SelectPen(COLORREF colour, int width) {
+  std::swap(m_pen, colour);
+  m_penWidth = std::max(1, width);
+  return colour;
+}
+
+void CDC::SelectFont(const std::string& face, int pixelHeight, bool bold) {
+  m_face = face;
+  m_fontHeight = pixelHeight > 0 ? pixelHeight : 11;
+  m_bold = bold;
+}
+
+void CDC::FillSolidRect(const RECT& r, COLORREF colour) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  SetSource(cr, colour);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_fill(cr);
+}
+
+void CDC::FillRect(const RECT& r, HBRUSH brush) {
+  COLORREF c = 0;
+  if (GetBrushColour(brush, &c)) FillSolidRect(r, c);
+}
+
+void CDC::Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  FillSolidRect(RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+  FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+  FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+  FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+}
+
+void CDC::MoveTo(int x, int y) { m_pos = POINT{x, y}; }
+
+void CDC::LineTo(int x, int y) {
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  SetSource(cr, m_pen);
+  const int x0 = m_pos.x, y0 = m_pos.y;
+  if (m_penWidth == 1 && (x0 == x || y0 == y)) {
+    // Straight lines as pixel runs, the end point left out.
+    RECT run = x0 == x ? RECT{x, std::min(y0, y), x + 1, std::max(y0, y)}
+                       : RECT{std::min(x0, x), y, std::max(x0, x), y + 1};
+    if (x0 == x && y < y0) run = RECT{x, y + 1, x + 1, y0 + 1};
+    if (y0 == y && x < x0) run = RECT{x + 1, y, x0 + 1, y + 1};
+    FillSolidRect(run, m_pen);
+  } else {
+    cairo_set_line_width(cr, m_penWidth);
+    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
+    cairo_line_to(cr, x + 0.5, y + 0.5);
+    cairo_stroke(cr);
+  }
+  m_pos = POINT{x, y};
+}
+
+namespace {
+
+void UseFont(cairo_t* cr, const std::string& face, int height, bool bold) {
+  cairo_select_font_face(cr, FaceFor(face).c_str(), CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, height);
+  // Dialog text is drawn unsmoothed, as the controls beside it.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+int CDC::GetTextWidth(const std::string& text) const {
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  UseFont(cr, m_face, m_fontHeight, m_bold);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, Utf8(text).c_str(), &e);
+  return static_cast<int>(std::lround(e.x_advance));
+}
+
+int CDC::GetTextHeight() const {
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  UseFont(cr, m_face, m_fontHeight, m_bold);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  return static_cast<int>(std::ceil(fe.ascent + fe.descent));
+}
+
+void CDC::TextOut(int x, int y, const std::string& text) {
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  const int w = GetTextWidth(text), h = GetTextHeight();
+  if (m_bkMode == OPAQUE) FillSolidRect(RECT{x, y, x + w, y + h}, m_bk);
+  UseFont(cr, m_face, m_fontHeight, m_bold);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_save(cr);
+  SetSource(cr, m_text);
+  cairo_move_to(cr, x, y + std::round(fe.ascent));
+  cairo_show_text(cr, Utf8(text).c_str());
+  cairo_restore(cr);
+}
+
+int CDC::DrawText(const std::string& text, const RECT& r, UINT flags) {
+  const int w = GetTextWidth(text), h = GetTextHeight();
+  int x = r.left, y = r.top;
+  if (flags & DT_CENTER) x = r.left + (r.right - r.left - w) / 2;
+  else if (flags & DT_RIGHT) x = r.right - w;
+  if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER)) y = r.top + (r.bottom - r.top - h) / 2;
+  else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM)) y = r.bottom - h;
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  TextOut(x, y, text);
+  cairo_restore(cr);
+  return h;
+}
+
+void CDC::StretchImage(const ui::ImageView& image, const RECT& r) {
+  if (!image.pixels || image.width <= 0 || image.height <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+  auto* src = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels)), CAIRO_FORMAT_RGB24, image.width,
+      image.height, image.stride);
+  auto* cr = static_cast<cairo_t*>(m_cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+  cairo_translate(cr, r.left, r.top);
+  cairo_scale(cr, static_cast<double>(r.right - r.left) / image.width,
+              static_cast<double>(r.bottom - r.top) / image.height);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(src);
+}
+
+void CDC::DrawBitmap(const CBitmap& bitmap, int x, int y) {
+  if (!bitmap.IsLoaded()) return;
+  StretchImage(bitmap.View(), RECT{x, y, x + bitmap.Width(), y + bitmap.Height()});
+}
+
+// ---- subclassed controls ----
+
+CControl::~CControl() {
+  if (m_pDlg) {
+    auto it = m_pDlg->m_subclassed.find(m_id);
+    if (it != m_pDlg->m_subclassed.end() && it->second == this) m_pDlg->m_subclassed.erase(it);
+  }
+}
+
+bool CControl::SubclassDlgItem(int id, CDialog* parent) {
+  if (!parent || !parent->FindControl(id)) return false;
+  if (m_pDlg && m_pDlg != parent) {
+    auto it = m_pDlg->m_subclassed.find(m_id);
+    if (it != m_pDlg->m_subclassed.end() && it->second == this) m_pDlg->m_subclassed.erase(it);
+  }
+  Attach(parent, id);
+  parent->m_subclassed[id] = this;
+  return true;
+}
+
+CControl* CDialog::OwnerDrawControl(int id) const {
+  auto it = m_subclassed.find(id);
+  return it == m_subclassed.end() ? nullptr : it->second;
+}
+
+// ---- CListBox rows ----
+
+int CListBox::SetItemHeight(int, int height) {
+  ControlState* s = State();
+  if (!s || height <= 0 || height > 255) return LB_ERR;
+  s->itemHeight = height;
+  Changed();
+  return 0;
+}
+
+int CListBox::GetItemHeight(int) const {
+  ControlState* s = State();
+  if (!s) return LB_ERR;
+  return s->itemHeight > 0 ? s->itemHeight : ui::kDefaultItemHeight;
+}
+
+int CListBox::GetTopIndex() const {
+  ControlState* s = State();
+  return s ? s->topIndex : 0;
+}
+
+int CListBox::SetTopIndex(int index) {
+  ControlState* s = State();
+  if (!s || index < 0 || (index >= static_cast<int>(s->items.size()) && index > 0)) return LB_ERR;
+  s->topIndex = index;
+  Changed();
+  return 0;
+}
+
+// ---- CBitmapButton ----
+
+bool CBitmapButton::LoadBitmaps(const std::string& up, const std::string& down, const std::string& focus,
+                                const std::string& disabled) {
+  m_bitmapSel.LoadBitmap(down);
+  m_bitmapFocus.LoadBitmap(focus);
+  m_bitmapDisabled.LoadBitmap(disabled);
+  return m_bitmap.LoadBitmap(up);
+}
+
+bool CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
+  auto name = [](UINT id) { return id ? "#" + std::to_string(id) : std::string(); };
+  return LoadBitmaps(name(up), name(down), name(focus), name(disabled));
+}
+
+bool CBitmapButton::AutoLoad(int id, CDialog* parent) {
+  if (!SubclassDlgItem(id, parent)) return false;
+  const std::string name = parent->GetDlgItemText(id);
+  if (name.empty()) return false;
+  const bool up = LoadBitmaps(name + "U", name + "D", name + "F", name + "X");
+  return up && m_bitmapSel.IsLoaded();
+}
+
+const CBitmap& CBitmapButton::PictureFor(UINT state) const {
+  return ui::PictureForState(m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled, state);
+}
+
+void CBitmapButton::DrawItem(DRAWITEMSTRUCT* dis) {
+  if (!dis || !dis->hDC) return;
+  dis->hDC->DrawBitmap(PictureFor(dis->itemState), dis->rcItem.left, dis->rcItem.top);
+}
+
+// ---- CBitmapButtonWnd ----
+
+CBitmapButtonWnd::CBitmapButtonWnd() {
+  BindMessage(WM_PAINT, &CBitmapButtonWnd::OnPaint);
+  BindMessage(WM_LBUTTONDOWN, &CBitmapButtonWnd::OnLButtonDown);
+  BindMessage(WM_LBUTTONDBLCLK, &CBitmapButtonWnd::OnLButtonDown);
+  BindMessage(WM_MOUSEMOVE, &CBitmapButtonWnd::OnMouseMove);
+  BindMessage(WM_LBUTTONUP, &CBitmapButtonWnd::OnLButtonUp);
+}
+
+bool CBitmapButtonWnd::Create(const std::string& caption, const RECT& rect, CWnd* parent, UINT id) {
+  m_id = id;
+  return CreateWnd(parent, caption, rect, true);
+}
+
+bool CBitmapButtonWnd::LoadBitmaps(const std::string& up, const std::string& down, const std::string& focus,
+                                   const std::string& disabled) {
+  m_bitmapSel.LoadBitmap(down);
+  m_bitmapFocus.LoadBitmap(focus);
+  m_bitmapDisabled.LoadBitmap(disabled);
+  const bool ok = m_bitmap.LoadBitmap(up);
+  if (IsWindow()) Invalidate(false);
+  return ok;
+}
+
+bool CBitmapButtonWnd::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
+  auto name = [](UINT id) { return id ? "#" + std::to_string(id) : std::string(); };
+  return LoadBitmaps(name(up), name(down), name(focus), name(disabled));
+}
+
+const CBitmap& CBitmapButtonWnd::CurrentPicture() const {
+  const UINT state = (m_pressed ? ODS_SELECTED : 0) | (IsWindowEnabled() ? 0 : ODS_DISABLED);
+  return ui::PictureForState(m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled, state);
+}
+
+LRESULT CBitmapButtonWnd::OnPaint(WPARAM, LPARAM) {
+  RECT client;
+  GetClientRect(&client);
+  CDC dc(client);
+  dc.FillSolidRect(dc.Area(), RGB(192, 192, 192));
+  dc.DrawBitmap(CurrentPicture(), 0, 0);
+  const ui::ImageView view = dc.View();
+  ui::PaintImage(*this, 0, view, RECT{0, 0, view.width, view.height}, 0, 0);
+  return 0;
+}
+
+bool CBitmapButtonWnd::Inside(LPARAM l) const {
+  RECT client;
+  GetClientRect(&client);
+  const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+  return x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+}
+
+LRESULT CBitmapButtonWnd::OnLButtonDown(WPARAM, LPARAM) {
+  if (!IsWindowEnabled()) return 0;
+  m_tracking = true;
+  m_pressed = true;
+  SetCapture();
+  Invalidate(false);
+  return 0;
+}
+
+LRESULT CBitmapButtonWnd::OnMouseMove(WPARAM, LPARAM l) {
+  if (!m_tracking) return 0;
+  if (Inside(l) != m_pressed) {
+    m_pressed = !m_pressed;
+    Invalidate(false);
+  }
+  return 0;
+}
+
+LRESULT CBitmapButtonWnd::OnLButtonUp(WPARAM, LPARAM l) {
+  if (!m_tracking) return 0;
+  m_tracking = false;
+  m_pressed = false;
+  if (GetCapture() == this) ReleaseCapture();
+  Invalidate(false);
+  if (Inside(l) && IsWindowEnabled() && GetParent())
+    GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, BN_CLICKED), static_cast<LPARAM>(m_hWnd));
+  return 0;
+}
+
+// ---- painting ----
+
+namespace ui {
+
+const CBitmap& PictureForState(const CBitmap& up, const CBitmap& down, const CBitmap& focus, const CBitmap& disabled,
+                               UINT state) {
+  if ((state & ODS_DISABLED) && disabled.IsLoaded()) return disabled;
+  if ((state & ODS_SELECTED) && down.IsLoaded()) return down;
+  if ((state & ODS_FOCUS) && focus.IsLoaded()) return focus;
+  return up;
+}
+
+void SetBitmapLoader(BitmapLoader loader) { Loader() = std::move(loader); }
+
+void MeasureOwnerDrawLists(CDialog& dlg) {
+  for (ControlState& c : dlg.Controls()) {
+    if (c.spec.kind != Control::ListBox || !(c.spec.style & Style::OwnerDraw)) continue;
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_LISTBOX;
+    mis.CtlID = static_cast<UINT>(c.spec.id);
+    mis.itemHeight = kDefaultItemHeight;
+    const int id = c.spec.id;
+    dlg.SendMessage(WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&mis));
+    // The control list may not move under us, but look the control up again all the same.
+    if (ControlState* s = dlg.FindControl(id); s && s->itemHeight <= 0)
+      s->itemHeight = mis.itemHeight > 0 && mis.itemHeight <= 255 ? static_cast<int>(mis.itemHeight)
+                                                                    : kDefaultItemHeight;
+  }
+}
+
+bool DrawListItem(CDialog& dlg, int id, int index, CDC& dc, const RECT& rect, UINT state, UINT action) {
+  const ControlState* c = dlg.FindControl(id);
+  if (!c || index < 0 || index >= static_cast<int>(c->items.size())) return false;
+  DRAWITEMSTRUCT dis;
+  dis.CtlType = ODT_LISTBOX;
+  dis.CtlID = static_cast<UINT>(id);
+  dis.itemID = static_cast<UINT>(index);
+  dis.itemAction = action;
+  dis.itemState = state | (c->enabled ? 0 : ODS_DISABLED);
+  dis.hwndItem = dlg.GetSafeHwnd();
+  dis.hDC = &dc;
+  dis.rcItem = rect;
+  dis.itemData = c->items[static_cast<size_t>(index)].data;
+  dlg.SendMessage(WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&dis));
+  return true;
+}
+
+std::unique_ptr<CDC> PaintOwnerDrawControl(CDialog& dlg, int id, int width, int height, bool focused,
+                                           bool pressed) {
+  const ControlState* c = dlg.FindControl(id);
+  if (!c || !(c->spec.style & Style::OwnerDraw)) return nullptr;
+  const Control kind = c->spec.kind;
+  if (kind != Control::ListBox && kind != Control::Button) return nullptr;
+  const RECT client{0, 0, std::max(1, width), std::max(1, height)};
+  auto dc = std::make_unique<CDC>(client);
+  const HBRUSH brush = QueryControlColours(dlg, id, *dc);
+  COLORREF back = kind == Control::Button ? RGB(192, 192, 192) : RGB(255, 255, 255);
+  GetBrushColour(brush, &back);
+  dc->FillSolidRect(client, back);
+  c = dlg.FindControl(id);  // the colour query ran the owner's code
+  if (!c) return dc;
+  if (kind == Control::Button) {
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(id);
+    dis.itemState = (pressed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (c->enabled ? 0 : ODS_DISABLED);
+    dis.hwndItem = dlg.GetSafeHwnd();
+    dis.hDC = dc.get();
+    dis.rcItem = client;
+    dlg.SendMessage(WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&dis));
+    return dc;
+  }
+  const int rowHeight = c->itemHeight > 0 ? c->itemHeight : kDefaultItemHeight;
+  const int count = static_cast<int>(c->items.size());
+  for (int i = std::max(0, c->topIndex), y = 0; i < count && y < client.bottom; ++i, y += rowHeight) {
+    const ControlState* now = dlg.FindControl(id);
+    if (!now || i >= static_cast<int>(now->items.size())) break;
+    const UINT state = (now->curSel == i ? ODS_SELECTED | (focused ? ODS_FOCUS : 0) : 0);
+    DrawListItem(dlg, id, i, *dc, RECT{0, y, client.right, y + rowHeight}, state);
+  }
+  return dc;
+}
+
+}  // namespace ui

@@ -1,0 +1,232 @@
+// Fights flown through the flight model and the weapons by the authored driver programs:
+// outcomes only (who was shot down, who went home), never the steps on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "core/game_random.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/ai/sensing.h"
+#include "sim/ai/tests/driver_files.h"
+#include "sim/flight_globals.h"
+#include "sim/flight_model.h"
+#include "sim/weapons.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/weapon_fakes.h"
+
+namespace {
+
+// The flight's hooks with the weapons; an aircraft whose flight ends leaves the sky.
+class CombatHooks : public WithWeapons<RecordingFlightHooks> {
+public:
+    void EndAircraftFlight(Aircraft& a, int reason) override {
+        WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
+        ended[a.slot] = reason;
+        a.flags = static_cast<int16_t>(a.flags & ~kAircraftInUse);
+    }
+    std::map<int, int> ended;  // slot -> reason
+};
+
+class Combat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hooks.record = false;
+        SetFlightHooks(&hooks);
+        SetWeaponHooks(&weaponHooks);
+        g_weaponSettings = WeaponSettings{};
+        ResetWeaponTables();
+        g_localHits = 1;
+        shape.sizeWords = {144, 144};
+        SetPlaneShape(2, &shape);
+        SetPlaneShape(6, &shape);
+        ResetVisibilityRanges();
+        SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            files.Write(entry.path().filename().string(), text.str());
+        }
+        CompileDrivers("rdrivers.txt");
+        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+        LoadProfileXref();
+        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+        rig.now = 1000;
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);  // the player's own aircraft, parked far away
+    }
+    void TearDown() override {
+        FreeAllAIGroups();
+        SetDriverRadioSink(nullptr);
+        SetPlaneShape(2, nullptr);
+        SetPlaneShape(6, nullptr);
+        SetWeaponHooks(nullptr);
+        SetFlightHooks(&rig.hooks);
+    }
+    // A flight of `size` in the air at (x, y), 1500 m up, flying `heading` towards a waypoint
+    // at (wx, wy).
+    AIGroup* Flight(int index, int country, int type, int size, int skill, int32_t x, int32_t y, int16_t heading,
+                    int32_t wx, int32_t wy) {
+        GroupWaypoint wps[2];
+        wps[0] = {x, y, 1500 * 128, 0, 0, 0, 0};
+        wps[1] = {wx, wy, 1500 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec;
+        spec.groupIndex = index;
+        spec.country = country;
+        spec.size = size;
+        spec.skill = skill;
+        spec.morale = 3;
+        spec.attentiveness = 3;
+        spec.planeType = type;
+        spec.groupDriver = 4;
+        spec.memberDriver = 0;
+        spec.waypointCount = 2;
+        spec.waypoints = wps;
+        spec.startX = x;
+        spec.startY = y;
+        spec.startHeading = heading;
+        spec.startAltitude = 1500 * 128;
+        spec.startSpeed = 130 * 64;
+        return CreateAIGroup(spec);
+    }
+    // Flies every computer aircraft for up to `ticks`; stops early once `done` holds.
+    template <class Done>
+    int Fly(int ticks, Done done) {
+        for (int t = 0; t < ticks; ++t) {
+            ++rig.now;
+            g_gameTick = rig.now;
+            UpdateComputerPilots(rig.now);
+            for (int s = 1; s < g_numAircraft; ++s) {
+                if (!g_aircraft[s] || !(g_aircraft[s]->flags & kAircraftInUse)) continue;
+                SelectAircraft(g_aircraft[s]);
+                StepAircraft(rig.now);
+            }
+            if (done()) return t;
+        }
+        return ticks;
+    }
+
+    FlightRig rig;
+    CombatHooks hooks;
+    RecordingWeaponHooks weaponHooks;
+    PlaneShape shape;
+    DriverFiles files;
+    std::vector<std::string> radio;
+};
+
+// Two fighters of opposite sides meet (one sees the other first, ahead of him); they fight
+// and within five minutes one of them is shot down, the other still flying.
+TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
+    struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
+        {11, 3, 0, 4000, 30000, 0}, {13, 2, 1, 4000, 31000, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(c.seed);
+        AIGroup* blue = Flight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
+        AIGroup* red = Flight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
+        ASSERT_TRUE(blue && red);
+        Aircraft* b = blue->members->aircraft;
+        Aircraft* r = red->members->aircraft;
+        const int bs = b->slot, rs = r->slot;
+        const int ticks = Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+        ASSERT_FALSE(hooks.ended.empty()) << "nobody shot down in five minutes";
+        EXPECT_LT(ticks, 60 * 300);
+        const int loser = hooks.ended.begin()->first;
+        EXPECT_TRUE(loser == bs || loser == rs);
+        EXPECT_EQ(hooks.ended.begin()->second, 2) << "shot down";
+        Aircraft* winner = loser == bs ? r : b;
+        EXPECT_NE(winner->flags & kAircraftInUse, 0);
+        EXPECT_GT(winner->altitude, 0);
+    }
+}
+
+
+// A fighter hit hard in a fight (health below 42 of 84) says so, breaks off and fires no
+// more; a pilot hit below his nerve high up leaves his aircraft or puts it down.
+TEST_F(Combat, ADamagedFighterWithdraws) {
+    SetRandomSeed(21);
+    AIGroup* blue = Flight(1, 1, 2, 1, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = Flight(2, 2, 6, 1, 1, 4000, 31000, 300, 54000, 31000);
+    ASSERT_TRUE(blue && red);
+    Aircraft& b = *blue->members->aircraft;
+    PilotData& bp = *blue->members;
+    Aircraft& r = *red->members->aircraft;
+    // Into the fight first.
+    Fly(60 * 20, [&] { return bp.targetSlot == r.slot; });
+    ASSERT_EQ(bp.targetSlot, r.slot);
+    radio.clear();
+    b.hitPoints = 35;
+    b.smoking = 1;
+    Fly(60 * 5, [&] { return (bp.signals & kPilotWithdrawing) != 0; });
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    EXPECT_EQ(bp.targetSlot, -1);
+    bool said = false;
+    for (const std::string& line : radio) said = said || line.find("I'm on fire!") == 0 || line.find("My crate's blowing smoke!") == 0;
+    EXPECT_TRUE(said);
+    const int32_t ammo = b.weaponState.ammunition;
+    Fly(60 * 60, [] { return false; });
+    EXPECT_EQ(b.weaponState.ammunition, ammo) << "fired after breaking off";
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    EXPECT_NE(b.flags & kAircraftInUse, 0);
+}
+
+TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
+    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+        SCOPED_TRACE(seed);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(seed);
+        AIGroup* blue = Flight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
+        ASSERT_TRUE(blue);
+        Aircraft& b = *blue->members->aircraft;
+        PilotData& bp = *blue->members;
+        bp.nerve = 21;
+        b.hitPoints = 20;
+        Fly(60 * 10, [&] { return b.type == 19 || bp.group == nullptr || (bp.interruptFlags & 1); });
+        // Either out of the aircraft (bailed out, out of his flight) or ditching under way.
+        EXPECT_TRUE(b.type == 19 || (bp.interruptFlags & 1)) << b.type;
+        if (b.type == 19) {
+            EXPECT_EQ(bp.group, nullptr);
+            EXPECT_EQ(hooks.ended[b.slot], -1);
+        }
+    }
+}
+
+
+// Two pairs meet: the second of each pair flies with its lead; within five minutes someone
+// is shot down, and nobody leaves the fight by a failed program.
+TEST_F(Combat, TwoPairsFight) {
+    SetRandomSeed(51);
+    AIGroup* blue = Flight(1, 1, 2, 2, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = Flight(2, 2, 6, 2, 1, 4000, 31000, 300, 54000, 31000);
+    ASSERT_TRUE(blue && red);
+    const uint64_t before = DriverFetchCount();
+    Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+    EXPECT_GT(DriverFetchCount(), before);
+    ASSERT_FALSE(hooks.ended.empty());
+    for (const auto& [slot, reason] : hooks.ended) EXPECT_EQ(reason, 2) << slot;
+    int flying = 0;
+    for (int s = 1; s < g_numAircraft; ++s) flying += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
+    EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
+}
+
+}  // namespace

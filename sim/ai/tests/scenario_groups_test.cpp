@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/game_clock.h"
+#include "missions/mission.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/scenario_groups.h"
+#include "sim/aircraft_types.h"
+#include "sim/flight_model.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/two_sided_mission.h"
+
+namespace {
+
+// A flight with the two-sided mission of 16 aircraft in memory: side A's groups 0 and 1,
+// side B's 2 and 3, four fighters each, all starting in flight; the player's aircraft in
+// slot 0.
+class ScenarioGroupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig.NewFlight(1000);
+        testsupport::BuildTwoSidedMission(mission, 16);
+        g_pMission = &mission;
+        g_pMissionCore = mission.GetCore();
+        Aircraft& own = rig.OnGround(0, 0);
+        own.country = 1;
+        g_numAircraft = 1;
+    }
+    void TearDown() override {
+        FreeAllAIGroups();
+        g_pMission = nullptr;
+        g_pMissionCore = nullptr;
+        FreeFormations();
+    }
+    GroupPlan& Plan(int g) { return *mission.GetCore()->Plan(g, 0); }
+    static std::vector<int> Made() {
+        std::vector<int> made;
+        for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario) made.insert(made.begin(), g->groupIndex);
+        return made;
+    }
+    static int InUse() {
+        int n = 0;
+        for (int s = 0; s < g_numAircraft; ++s) n += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
+        return n;
+    }
+
+    FlightRig rig;
+    CMission mission;
+};
+
+}  // namespace
+
+TEST(ScenarioDrivers, ByTypeAndGroupKind) {
+    struct Case {
+        uint32_t caps;
+        int kind;
+        bool player;
+        int group, member, playerMember;
+    };
+    const Case cases[] = {
+        {kCapCrewStations, 0, false, 32, 31, 44},  // bombers of a bomber group
+        {kCapCrewStations, 4, true, 42, 31, 44},
+        {kCapCrewStations, 2, false, 4, 0, 44},    // a bomber type in a fighter group
+        {kCapGroundVehicle, 0, false, 24, 62, 6},
+        {kCapFighter, 0, true, 42, 0, 44},
+        {kCapFighter, 3, false, 4, 0, 44},
+    };
+    for (const Case& c : cases) {
+        const ScenarioDrivers d = ChooseScenarioDrivers(c.caps, c.kind, c.player);
+        EXPECT_EQ(d.group, c.group) << c.caps << " " << c.kind;
+        EXPECT_EQ(d.member, c.member) << c.caps << " " << c.kind;
+        EXPECT_EQ(d.playerMember, c.playerMember) << c.caps << " " << c.kind;
+    }
+}
+
+// Start timers: a timed group waits its minutes, a perimeter group waits for the player from
+// now on, a disabled group never starts, and the player's own group always starts at once.
+TEST_F(ScenarioGroupsTest, GroupsStartAtOnceOrWait) {
+    Plan(0).groupBits |= kPlanPerimeterStart | kPlanTimedStart;
+    Plan(1).groupBits |= kPlanTimedStart;
+    Plan(1).earliestTime = 2;
+    Plan(2).groupBits |= kPlanPerimeterStart;
+    Plan(3).groupBits |= kPlanStartDisabled | kPlanTimedStart;
+    g_gameTick = 5000;
+    ResetScenarioGroups();
+    EXPECT_EQ(Made(), std::vector<int>{0});
+    EXPECT_EQ(Plan(0).groupBits & (kPlanPerimeterStart | kPlanTimedStart), 0);
+    EXPECT_EQ(Plan(1).earliestTime, 5000 + 2 * 3600);
+    EXPECT_EQ(Plan(2).groupBits & kPlanTimedStart, kPlanTimedStart);
+    EXPECT_EQ(Plan(2).earliestTime, 5000);
+    EXPECT_EQ(Plan(3).groupBits & (kPlanPerimeterStart | kPlanTimedStart), 0);
+    EXPECT_EQ(InUse(), 4);  // the player and his three wingmen
+
+    // Only group 1's time has come at 12200; the disabled group stays out for good.
+    std::vector<int> started;
+    const auto record = [&started](int g, uint32_t) { started.push_back(g); };
+    Plan(2).groupBits &= ~kPlanTimedStart;
+    CheckWaitingGroups(12199, *g_aircraft[0], record);
+    EXPECT_TRUE(started.empty());
+    CheckWaitingGroups(12200, *g_aircraft[0], record);
+    EXPECT_EQ(started, std::vector<int>{1});
+    EXPECT_EQ(Plan(1).groupBits & kPlanTimedStart, 0);
+}
+
+// A perimeter start: the player must come within 1.5 x the activation distance of the
+// group's first waypoint; farther, the test repeats 600 ticks later.
+TEST_F(ScenarioGroupsTest, PerimeterStartWaitsForThePlayer) {
+    GroupPlan& p = Plan(2);
+    p.groupBits |= kPlanPerimeterStart | kPlanTimedStart;
+    p.earliestTime = 0;
+    p.detectTo = 1000;
+    Aircraft& own = *g_aircraft[0];
+    std::vector<int> started;
+    const auto record = [&started](int g, uint32_t) { started.push_back(g); };
+    own.posX = p.waypoints[0].x - 1501;
+    own.posY = p.waypoints[0].y;
+    CheckWaitingGroups(7000, own, record);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(p.earliestTime, 7600);
+    CheckWaitingGroups(7599, own, record);
+    EXPECT_TRUE(started.empty());
+    own.posX += 1;
+    CheckWaitingGroups(7600, own, record);
+    EXPECT_EQ(started, std::vector<int>{2});
+    EXPECT_EQ(p.groupBits & (kPlanPerimeterStart | kPlanTimedStart), 0);
+}
+
+// The player takes his place in his group: the computer member there gives way, the group
+// keeps its size, and the player's record is not flown by a program.
+TEST_F(ScenarioGroupsTest, PlayerTakesHisPlaceInHisGroup) {
+    mission.GetCore()->groups[0].playerPlace = 2;
+    AIGroup* g = CreateScenarioGroup(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size, 4);
+    Aircraft* own = g_aircraft[0];
+    ASSERT_NE(own->pilot, nullptr);
+    EXPECT_EQ(own->pilot->group, g);
+    EXPECT_EQ(own->pilot->signals & kPilotComputer, 0u);
+    int k = 0, computer = 0;
+    for (PilotData* p = g->members; p; p = p->next, ++k) {
+        if (k == 2) EXPECT_EQ(p, own->pilot);
+        else computer += (p->aircraft->flags & kAircraftComputer) && (p->aircraft->flags & kAircraftInUse);
+    }
+    EXPECT_EQ(k, 4);
+    EXPECT_EQ(computer, 3);
+    EXPECT_EQ(InUse(), 4);
+    EXPECT_EQ(g->leader, g->members->aircraft);
+
+    // Leading the group: the leader is the player's aircraft.
+    FreeAllAIGroups();
+    mission.GetCore()->groups[0].playerPlace = 0;
+    g = CreateScenarioGroup(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->leader, own);
+    EXPECT_EQ(g->pilot->aircraft, own);
+}
+
+// The group's members and plan: names from the mission, waypoints in flight units.
+TEST_F(ScenarioGroupsTest, GroupCarriesThePlan) {
+    Plan(2).skill = 3;
+    AIGroup* g = CreateScenarioGroup(2);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size, 4);
+    EXPECT_EQ(g->lastWaypoint, 2);
+    EXPECT_EQ(g->waypoints[1].x, Plan(2).waypoints[1].x);
+    EXPECT_EQ(g->waypoints[1].altitude, Plan(2).waypoints[1].altitude * 78);
+    EXPECT_EQ(g->waypoints[1].speed, Plan(2).waypoints[1].speed);
+    EXPECT_STREQ(g->flightName, "B01");
+    EXPECT_STREQ(g->members->callSign, "B01_1");
+    for (PilotData* p = g->members; p; p = p->next) {
+        EXPECT_EQ(p->aircraft->country, 2);
+        EXPECT_EQ(p->skill, 3);
+        EXPECT_EQ(p->aircraft->flags & kAircraftStartsInFlight, kAircraftStartsInFlight);
+        EXPECT_EQ(p->aircraft->restartX, Plan(2).waypoints[0].x);
+        EXPECT_EQ(p->aircraft->restartHeading, 1800);  // toward side A, along -x
+    }
+    EXPECT_EQ(CreateScenarioGroup(99), nullptr);
+    Plan(3).planeCount = 0;
+    EXPECT_EQ(CreateScenarioGroup(3), nullptr);
+}
+
+TEST_F(ScenarioGroupsTest, ScoreSetupSidesAndTypes) {
+    Plan(2).waypoints[1].priority = 2;
+    Plan(2).waypoints[1].action = kActionAttack;
+    Plan(2).waypoints[1].arg = 1;
+    Plan(2).secondary.priority = 1;
+    Plan(2).priority = 2;
+    const std::vector<ScoreGroupSetup> s = ScoreSetupOf(*mission.GetCore(), 0);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_TRUE(s[0].friendly);
+    EXPECT_TRUE(s[1].friendly);
+    EXPECT_FALSE(s[2].friendly);
+    EXPECT_EQ(s[2].planeCount, 4);
+    EXPECT_EQ(s[2].waypointCount, 3);
+    EXPECT_EQ(s[2].waypointScoreType[1], 2);
+    EXPECT_EQ(s[2].waypointAction[1], kActionAttack);
+    EXPECT_EQ(s[2].waypointTarget[1], 1);
+    EXPECT_EQ(s[2].targetScoreType[1], 1);
+    EXPECT_EQ(s[2].returnedScoreType, 2);
+}
+
+TEST(ScenarioPlacing, FirstLegHeading) {
+    struct Case {
+        int32_t dx, dy;
+        int16_t heading;
+    };
+    const Case cases[] = {{100, 0, 0}, {0, 100, 900}, {-100, 0, 1800}, {0, -100, 2700}, {100, 100, 450}};
+    for (const Case& c : cases) {
+        GroupPlan p;
+        p.waypointCount = 2;
+        p.waypoints.resize(2);
+        p.waypoints[0] = MissionWaypoint{5000, 7000, 900};
+        p.waypoints[1] = MissionWaypoint{5000 + c.dx, 7000 + c.dy, 900};
+        EXPECT_EQ(FirstLegHeading(p), c.heading) << c.dx << " " << c.dy;
+    }
+    GroupPlan single;
+    single.waypointCount = 1;
+    single.waypoints.resize(1);
+    EXPECT_EQ(FirstLegHeading(single), 0);
+}
+
+// A waiting group activated later: its members are placed in their formation around the
+// first waypoint, turned with the first leg, gear up and at full throttle, and flying.
+TEST_F(ScenarioGroupsTest, ActivatedGroupFliesInFormation) {
+    g_formations.clear();
+    Formation f;
+    f.count = 2;
+    f.name = "pair";
+    f.slots = {FormationSlot{0, 0, 0}, FormationSlot{-300, 200, 40}};
+    g_formations.push_back(f);
+    g_formationCount = 1;
+    Plan(2).formation = 0;
+    Plan(2).planeCount = 2;
+    const std::vector<int> slots = ActivateMissionGroup(2, 2000);
+    ASSERT_EQ(slots.size(), 2u);
+    const MissionWaypoint& w0 = Plan(2).waypoints[0];
+    const Aircraft& lead = *g_aircraft[slots[0]];
+    const Aircraft& wing = *g_aircraft[slots[1]];
+    EXPECT_EQ(lead.restartX, w0.x);
+    EXPECT_EQ(lead.restartAlt, w0.altitude);
+    // Heading 1800: 300 behind is +x, 200 to the left is -y.
+    EXPECT_EQ(wing.restartX, w0.x + 300);
+    EXPECT_EQ(wing.restartY, w0.y - 200);
+    EXPECT_EQ(wing.restartAlt, w0.altitude + 40);
+    for (const Aircraft* a : {&lead, &wing}) {
+        EXPECT_EQ(a->flags & kAircraftInUse, kAircraftInUse);
+        EXPECT_EQ(a->throttleLever, 200);
+        EXPECT_EQ(a->gearState, 0);
+        EXPECT_GT(a->altitude, 0);
+        EXPECT_EQ(a->stepTick, 2000);
+    }
+}
