@@ -6,6 +6,8 @@
 #include "core/fixed_math.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
+#include "sim/ai/navigation_actions.h"
+#include "sim/ai/radio.h"
 #include "sim/ai/sensing.h"
 #include "core/game_clock.h"
 #include <algorithm>
@@ -316,19 +318,21 @@ const char* OneOf(std::initializer_list<const char*> texts) {
 void GiveUp(PilotData& p) {
     ReleaseTarget(p, p.targetSlot);
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
 }
 
 void React(Aircraft& a, PilotData& p) {
     if (p.interruptFlags & 1) return;
     if (a.handling & 0x20) return;  // ground vehicles
     if (a.type == 19 || a.type == 20) return;
+    if (a.groundContact) return;  // down already: a stopped engine or the floor is no emergency
     const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
     const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
                            (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
     if (deadStick) {
         if (!(p.spoken & (1u << 13))) {
             p.spoken |= 1u << 13;
-            SendDroneRadio(&p, OneOf({"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
+            SendDroneRadio(&p, SpeechText(kSpeechDeadStick, {"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
         }
         GiveUp(p);
         InterruptPilot(&p, kDriverDitch);
