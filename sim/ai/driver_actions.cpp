@@ -140,7 +140,9 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         return t && t->groundContact != 0;
     }
     case 40: return p.partner >= 0;
-    case 1: case 7: case 8: case 19: case 26: case 27: case 28: case 29: case 31:
+    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17:
+    case 19: case 20: case 21: case 22: case 23: case 25: case 26: case 27: case 28: case 29:
+    case 30: case 31: case 32: case 33: case 38:
         return TestAttackCondition(a, p, group, n);
     case 16: case 18: case 24: return TestNavigationCondition(a, p, group, n);
     default: return n > 40;
@@ -174,7 +176,7 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
         const Aircraft* t = TargetOf(p);
         return (t ? DistanceTo2D(a, t->posX, t->posY) : 100000) < v;
     }
-    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23:
+    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
         return TestAttackGroupCondition(a, p, group, n, v);
     default: return false;
     }
