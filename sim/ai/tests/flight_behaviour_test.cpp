@@ -165,10 +165,7 @@ TEST_F(FlightBehaviour, AFlightOfFourTakesOffFormsUpFliesTheRouteAndLands) {
 
 // A flight of three level bombers in the air flies over its initial point onto the target,
 // drops its bombs on it when the sight says so, and turns for home.
-// Off until the steering is mended: with the program-run steering the bomber wingmen pitch
-// down out of their stations and the leader dives into the ground on the way to the field's
-// approach point (the commanded pitch has no lower limit). Passed with the earlier steering.
-TEST_F(FlightBehaviour, DISABLED_ABomberFlightBombsItsTargetAndTurnsForHome) {
+TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
     GroupWaypoint wps[4];
     wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};         // the initial point
