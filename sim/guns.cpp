@@ -614,7 +614,7 @@ struct Stream {
 };
 
 // Segments per block of the coarse pass: a block's box holds its segments' points.
-constexpr int kStreamBlock = 8;
+constexpr int kStreamBlock = 16;
 constexpr int kStreamBlocks = (kBulletRingEntries + kStreamBlock - 1) / kStreamBlock;
 
 // The targets near the stream, their fields side by side for the coarse passes.
@@ -645,60 +645,129 @@ struct CandidateSet {
     }
 };
 
-// Reads the ring newest first into the stream's points from `k` on; entries that are not
-// in use (expiry 0) are passed over. Returns the index after the last point written;
-// `longStep` tells whether a segment steps 1024 fine units or more along an axis.
-int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
-    const BulletColumns& c = *ring.buffer;
-    // Every entry's point now, in ring order. The loop runs over the whole ring, used
-    // entries or not, so that it compiles to wide operations; the sums wrap rather than
-    // overflow on what an unused entry holds.
+// Whether a step between two points runs 1024 fine units or more along an axis.
+bool LongStep(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) {
+    return (static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0) + 1023u > 2046u) |
+           (static_cast<uint32_t>(y1) - static_cast<uint32_t>(y0) + 1023u > 2046u) |
+           (static_cast<uint32_t>(z1) - static_cast<uint32_t>(z0) + 1023u > 2046u);
+}
+
+// Every entry's point now, in ring order, one more at the end repeating the first.
+struct RingPoints {
+    std::array<int32_t, kBulletRingEntries + 1> x, y, z;
+};
+void ComputeRingPoints(const BulletColumns& c, int32_t now, RingPoints& pts) {
+    std::array<int32_t, kBulletRingEntries + 1>& px = pts.x;
+    std::array<int32_t, kBulletRingEntries + 1>& py = pts.y;
+    std::array<int32_t, kBulletRingEntries + 1>& pz = pts.z;
+    // The loops run over the whole ring, used entries or not, so that they compile to wide
+    // operations; the sums wrap rather than overflow on what an unused entry holds.
+    //
+    // The move speed x age / 30 is worked out in single precision: for ages within
+    // +-511 the product stays below 2^24 and is exact, and the quotient (below 2^20)
+    // rounds by less than 1/30, so it truncates to the integer quotient. Entries aged
+    // beyond that (long bullet lives, unused entries) are worked out again in integers.
     const uint32_t base = static_cast<uint32_t>(now) + static_cast<uint32_t>(g_bulletLifeShifted);
     const int32_t maxAge = g_maxBulletAge, shift = g_stepShift;
-    std::array<int32_t, kBulletRingEntries> px, py, pz;
-    for (size_t i = 0; i < kBulletRingEntries; ++i) {
-        int32_t age = static_cast<int16_t>(base - static_cast<uint32_t>(c.expiry[i]));
+    constexpr size_t kN = kBulletRingEntries;
+    std::array<int32_t, kN> ages, speed;
+    for (size_t i = 0; i < kN; ++i) {
+        // The low 16 bits of the age, sign extended.
+        int32_t age = static_cast<int32_t>((base - static_cast<uint32_t>(c.expiry[i])) << 16) >> 16;
         age >>= shift;
-        age = age > maxAge ? maxAge : age;
-        px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
-        py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
-        pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
+        ages[i] = age > maxAge ? maxAge : age;
     }
-    // The stream, newest first.
-    size_t slot = RingSlot(ring.writeOffset);
-    int i = 0;
-    if (k == 0) {
-        // The first point has no segment before it.
-        for (; i < n; ++i) {
-            slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
-            if (c.expiry[slot] == 0) continue;
-            st.fx[0] = px[slot];
-            st.fy[0] = py[slot];
-            st.fz[0] = pz[slot];
-            st.station[0] = c.station[slot];
-            k = 1;
-            ++i;
-            break;
+    uint32_t wide = 0;
+    for (size_t i = 0; i < kN; ++i) wide |= static_cast<uint32_t>(ages[i] + 511) > 1022u;
+    // Worked out in a local array (which nothing else can reach), then copied out.
+    std::array<int32_t, kN> moved;
+    auto axis = [&](const std::array<int32_t, kN>& p0, const std::array<int16_t, kN>& v,
+                    std::array<int32_t, kN + 1>& p) {
+        for (size_t i = 0; i < kN; ++i) speed[i] = v[i];
+        for (size_t i = 0; i < kN; ++i) {
+            const float m = static_cast<float>(speed[i]) * static_cast<float>(ages[i]) / 30.0f;
+            moved[i] = static_cast<int32_t>(static_cast<uint32_t>(p0[i]) +
+                                            static_cast<uint32_t>(static_cast<int32_t>(m)));
+        }
+        std::memcpy(p.data(), moved.data(), sizeof moved);
+    };
+    axis(c.x, c.vx, px);
+    axis(c.y, c.vy, py);
+    axis(c.z, c.vz, pz);
+    if (wide) {
+        for (size_t i = 0; i < kBulletRingEntries; ++i) {
+            const int32_t age = ages[i];
+            if (static_cast<uint32_t>(age + 511) <= 1022u) continue;
+            px[i] = static_cast<int32_t>(static_cast<uint32_t>(c.x[i]) + static_cast<uint32_t>(c.vx[i] * age / 30));
+            py[i] = static_cast<int32_t>(static_cast<uint32_t>(c.y[i]) + static_cast<uint32_t>(c.vy[i] * age / 30));
+            pz[i] = static_cast<int32_t>(static_cast<uint32_t>(c.z[i]) + static_cast<uint32_t>(c.vz[i] * age / 30));
         }
     }
+    px[kBulletRingEntries] = px[0];
+    py[kBulletRingEntries] = py[0];
+    pz[kBulletRingEntries] = pz[0];
+}
+
+// Reads the ring newest first into the stream's points from `k` on; entries that are not
+// in use (expiry 0) are passed over. Returns the index after the last point written;
+// `longStep` tells whether a segment of the stream steps 1024 fine units or more along
+// an axis (a step that wraps around is longer than the hit test takes).
+int ReadStream(const BulletRing& ring, int n, int32_t now, Stream& st, int k, bool* longStep) {
+    const BulletColumns& c = *ring.buffer;
+    RingPoints pts;
+    ComputeRingPoints(c, now, pts);
+    const std::array<int32_t, kBulletRingEntries + 1>&px = pts.x, &py = pts.y, &pz = pts.z;
+    // The long steps between neighbours in the ring, entry i to entry i + 1 (99 to 0).
+    std::array<uint32_t, kBulletRingEntries> pairLong;
+    for (size_t i = 0; i < kBulletRingEntries; ++i) {
+        const uint32_t dx = static_cast<uint32_t>(px[i + 1]) - static_cast<uint32_t>(px[i]) + 1023u;
+        const uint32_t dy = static_cast<uint32_t>(py[i + 1]) - static_cast<uint32_t>(py[i]) + 1023u;
+        const uint32_t dz = static_cast<uint32_t>(pz[i + 1]) - static_cast<uint32_t>(pz[i]) + 1023u;
+        pairLong[i] = static_cast<uint32_t>(dx > 2046u) | static_cast<uint32_t>(dy > 2046u) |
+                      static_cast<uint32_t>(dz > 2046u);
+    }
+    // The stream, newest first. A point whose newer neighbour in the stream is its
+    // neighbour in the ring takes that pair's step; else the step is measured.
+    size_t slot = RingSlot(ring.writeOffset);
+    bool adjacent = false;
     uint32_t far = 0;
-    for (; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         slot = slot == 0 ? kBulletRingEntries - 1 : slot - 1;
-        if (c.expiry[slot] == 0) continue;
+        if (c.expiry[slot] == 0) {
+            adjacent = false;
+            continue;
+        }
         const size_t j = static_cast<size_t>(k++);
         st.fx[j] = px[slot];
         st.fy[j] = py[slot];
         st.fz[j] = pz[slot];
         st.station[j] = c.station[slot];
-        far |= (static_cast<uint32_t>(st.fx[j]) - static_cast<uint32_t>(st.fx[j - 1]) + 1023u > 2046u) |
-               (static_cast<uint32_t>(st.fy[j]) - static_cast<uint32_t>(st.fy[j - 1]) + 1023u > 2046u) |
-               (static_cast<uint32_t>(st.fz[j]) - static_cast<uint32_t>(st.fz[j - 1]) + 1023u > 2046u);
+        if (adjacent)
+            far |= pairLong[slot];
+        else if (j > 0)
+            far |= LongStep(st.fx[j - 1], st.fy[j - 1], st.fz[j - 1], px[slot], py[slot], pz[slot]);
+        adjacent = true;
     }
     *longStep = far != 0;
     return k;
 }
 
 }  // namespace
+
+int BulletRingPositions(const BulletRing& ring, int32_t now, int32_t* x, int32_t* y, int32_t* z) {
+    const int n = BulletCount(ring);
+    if (n == 0) return 0;
+    RingPoints pts;
+    ComputeRingPoints(*ring.buffer, now, pts);
+    size_t slot = RingSlot(ring.readOffset);
+    for (int i = 0; i < n; ++i) {
+        x[i] = pts.x[slot];
+        y[i] = pts.y[slot];
+        z[i] = pts.z[slot];
+        slot = slot + 1 == kBulletRingEntries ? 0 : slot + 1;
+    }
+    return n;
+}
 
 int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
@@ -737,20 +806,22 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
     // A box around each block of segments and around the whole stream (fine units).
     const int nBlocks = (segs + kStreamBlock - 1) / kStreamBlock;
     std::array<Box, kStreamBlocks> blocks{};
-    for (int blk = 0; blk < nBlocks; ++blk) {
-        const int start = blk * kStreamBlock;
-        const int end = std::min(start + kStreamBlock, segs);
-        Box bb = Box::Of(st.Fine(start));
-        for (int k = start + 1; k <= end; ++k) {
+    {
+        Box bb = Box::Of(st.Fine(0));
+        for (int k = 1; k <= segs; ++k) {
             const size_t i = static_cast<size_t>(k);
-            bb.lo[0] = std::min(bb.lo[0], st.fx[i]);
-            bb.hi[0] = std::max(bb.hi[0], st.fx[i]);
-            bb.lo[1] = std::min(bb.lo[1], st.fy[i]);
-            bb.hi[1] = std::max(bb.hi[1], st.fy[i]);
-            bb.lo[2] = std::min(bb.lo[2], st.fz[i]);
-            bb.hi[2] = std::max(bb.hi[2], st.fz[i]);
+            const int32_t x = st.fx[i], y = st.fy[i], z = st.fz[i];
+            bb.lo[0] = std::min(bb.lo[0], x);
+            bb.hi[0] = std::max(bb.hi[0], x);
+            bb.lo[1] = std::min(bb.lo[1], y);
+            bb.hi[1] = std::max(bb.hi[1], y);
+            bb.lo[2] = std::min(bb.lo[2], z);
+            bb.hi[2] = std::max(bb.hi[2], z);
+            if (k % kStreamBlock == 0 || k == segs) {
+                blocks[static_cast<size_t>((k - 1) / kStreamBlock)] = bb;
+                bb = Box::Of(Vec{x, y, z});
+            }
         }
-        blocks[static_cast<size_t>(blk)] = bb;
     }
     Box fineStream = blocks[0];
     for (int blk = 1; blk < nBlocks; ++blk) fineStream.Add(blocks[static_cast<size_t>(blk)]);
@@ -965,12 +1036,16 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             const uint32_t ex = static_cast<uint32_t>(bb.hi[0]) - lx,
                            ey = static_cast<uint32_t>(bb.hi[1]) - ly,
                            ez = static_cast<uint32_t>(bb.hi[2]) - lz;
-            for (int k = 0; k < cand.count; ++k) {
+            auto in = [&](int k) {
                 const size_t kk = static_cast<size_t>(k);
                 const uint32_t m2 = 2 * static_cast<uint32_t>(cand.margin[kk]);
-                near.Set(k, (cand.ux[kk] - lx <= ex + m2) & (cand.uy[kk] - ly <= ey + m2) &
-                                (cand.uz[kk] - lz <= ez + m2));
-            }
+                return static_cast<uint64_t>((cand.ux[kk] - lx <= ex + m2) &
+                                             (cand.uy[kk] - ly <= ey + m2) &
+                                             (cand.uz[kk] - lz <= ez + m2));
+            };
+            const int low = std::min(cand.count, 64);
+            for (int k = 0; k < low; ++k) near.w[0] |= in(k) << k;
+            for (int k = 64; k < cand.count; ++k) near.w[1] |= in(k) << (k - 64);
         }
         const bool ground = groundDue[static_cast<size_t>(blk)];
         if (!modeB && near.Empty() && !ground) continue;

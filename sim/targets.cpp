@@ -81,9 +81,16 @@ void RemoveTarget(int id) {
 int FindTargetSlot(int id) {
     const uint32_t now = g_gameTick;
     // The record of the id; else the last free record; else the oldest one is evicted.
-    if (id != 0)
-        for (int i = 0; i < kTargetRecords; ++i)
+    if (id != 0) {
+        // Four records at a time, then the one among them.
+        int i = 0;
+        for (; i + 4 <= kTargetRecords; i += 4) {
+            const TargetRecord* r = &g_targets[static_cast<size_t>(i)];
+            if ((r[0].id == id) | (r[1].id == id) | (r[2].id == id) | (r[3].id == id)) break;
+        }
+        for (; i < kTargetRecords; ++i)
             if (g_targets[static_cast<size_t>(i)].id == id) return i;
+    }
     for (int i = kTargetRecords - 1; i >= 0; --i)
         if (g_targets[static_cast<size_t>(i)].id == 0) return i;
     uint32_t oldest = now;

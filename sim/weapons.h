@@ -82,6 +82,9 @@ void BulletRingWrite(BulletRing& ring, const BulletEntry& e);
 BulletEntry BulletRingAt(const BulletRing& ring, int i);
 // Drops the oldest entries whose expiry lies before now.
 void BulletRingExpire(BulletRing& ring, int32_t now);
+// Where every entry of the ring is now (fine units), oldest first, as BulletPosition puts
+// it, all at once: the arrays take kBulletRingEntries values. Returns the entry count.
+int BulletRingPositions(const BulletRing& ring, int32_t now, int32_t* x, int32_t* y, int32_t* z);
 
 // ---- tracer ring (display, shared) ----------------------------------------------------
 

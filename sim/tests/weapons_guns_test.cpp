@@ -2,6 +2,8 @@
 // steps, the pipper range, turret traverse and the trigger's refusals.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "sim/tests/weapons_fixture.h"
 
 namespace {
@@ -29,11 +31,16 @@ TEST_F(GunsTest, RingWrittenOnceMoreThanItHoldsKeepsTheNewest) {
 
 TEST_F(GunsTest, CorruptRingOffsetsAreNotUsed) {
     Aircraft& a = Plane(2, 1, 0, 0);
-    InitBulletRing(a);
-    a.bulletState.ring.writeOffset = 999999;
-    EXPECT_EQ(BulletCount(a.bulletState.ring), 0);
-    BulletRingWrite(a.bulletState.ring, BulletEntry{});  // ignored, no write out of bounds
-    EXPECT_EQ(a.bulletState.ring.writeOffset, 999999);
+    a.weaponState.localBullets = 1;
+    // Beyond the ring, negative, or not at an entry's start.
+    for (int32_t offset : {999999, -24, 25}) {
+        InitBulletRing(a);
+        a.bulletState.ring.writeOffset = offset;
+        EXPECT_EQ(BulletCount(a.bulletState.ring), 0) << offset;
+        BulletRingWrite(a.bulletState.ring, BulletEntry{});  // ignored, no write out of bounds
+        EXPECT_EQ(a.bulletState.ring.writeOffset, offset);
+        EXPECT_EQ(UpdateBullets(rig.now, a), 0) << offset;
+    }
 }
 
 // A computer shooter's two bursts of zero age lying from (x0, y0) to (x1, y1) (world
@@ -90,6 +97,42 @@ TEST_F(GunsTest, BulletAgeIsHalvedInTwoTickStepsAndCapped) {
         int32_t x, y, z;
         BulletPosition(e, now + c.ticks, &x, &y, &z);
         EXPECT_EQ(x, c.x) << c.ticks;
+    }
+}
+
+// All of a ring's positions at once are those of BulletPosition entry by entry: any
+// speed, ages from far in the future to far past the bullet life, short and long lives,
+// one- and two-tick steps, a ring that wraps.
+TEST_F(GunsTest, RingPositionsAtOnceMatchEachEntry) {
+    Aircraft& a = Plane(2, 0, 0, 0);
+    SelectAircraft(&a);  // the gun settings go to the current aircraft
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> speed(-32768, 32767), place(-2000000, 2000000);
+    std::uniform_int_distribution<int> lifeByte(0, 255), shift(0, 1), start(0, 99), count(1, 100);
+    for (int round = 0; round < 300; ++round) {
+        SetStepShift(shift(rng));
+        InitBulletRing(a);
+        OnGunSettings(760, round % 3 == 0 ? lifeByte(rng) : 15, 0);  // lives 4..1020, or 60
+        const int32_t now = 40000 + round * 97;
+        std::uniform_int_distribution<int32_t> expiry(now - 3000, now + 3000);
+        for (int i = start(rng); i > 0; --i) BulletRingWrite(a.bulletState.ring, BulletEntry{1, 0, 0, 0, 0, 0, 0, 0});
+        BulletRingExpire(a.bulletState.ring, now);
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            const int32_t e = round % 2 ? expiry(rng) : now + g_bulletLifeShifted - i;
+            BulletRingWrite(a.bulletState.ring,
+                            BulletEntry{e, place(rng), place(rng), place(rng), static_cast<int16_t>(speed(rng)),
+                                        static_cast<int16_t>(speed(rng)), static_cast<int16_t>(speed(rng)), 0});
+        }
+        int32_t x[kBulletRingEntries], y[kBulletRingEntries], z[kBulletRingEntries];
+        ASSERT_EQ(BulletRingPositions(a.bulletState.ring, now, x, y, z), n);
+        for (int i = 0; i < n; ++i) {
+            int32_t ex, ey, ez;
+            BulletPosition(BulletRingAt(a.bulletState.ring, i), now, &ex, &ey, &ez);
+            ASSERT_EQ(x[i], ex) << round << " " << i;
+            ASSERT_EQ(y[i], ey) << round << " " << i;
+            ASSERT_EQ(z[i], ez) << round << " " << i;
+        }
     }
 }
 

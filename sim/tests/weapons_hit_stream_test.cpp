@@ -172,15 +172,25 @@ TEST_F(HitStreamTest, PassingOverFarTargetsKeepsEveryHit) {
         const int32_t shooter[3] = {a.fineX, a.fineY, a.altitude * 64 / 312};
         const int n = std::uniform_int_distribution<int>(1, kBulletRingEntries)(rng);
         const auto bursts = RandomStream(rng, n, shooter);
-        // Written oldest first: the last burst of the walk is the oldest.
-        for (int i = n - 1; i >= 0; --i) {
-            const auto& p = bursts[static_cast<size_t>(i)];
-            BulletRingWrite(a.bulletState.ring,
-                            BulletEntry{static_cast<int32_t>(rig.now) + 60, p[0], p[1], p[2], 0, 0, 0, 0});
-        }
+        // The ring starts anywhere: bursts that have run out go first.
+        const int spent = std::uniform_int_distribution<int>(0, kBulletRingEntries - 1)(rng);
+        for (int i = 0; i < spent; ++i)
+            BulletRingWrite(a.bulletState.ring, BulletEntry{1, 0, 0, 0, 0, 0, 0, 0});
+        BulletRingExpire(a.bulletState.ring, static_cast<int32_t>(rig.now));
+        // Written oldest first: the last burst of the walk is the oldest. A few entries are
+        // not in use (expiry 0) and leave a gap in the stream.
         std::vector<std::array<int32_t, 3>> pts;
         if (firing) pts.push_back({shooter[0], shooter[1], shooter[2]});
-        pts.insert(pts.end(), bursts.begin(), bursts.end());
+        std::vector<bool> unused(static_cast<size_t>(n));
+        for (int i = n - 1; i >= 0; --i) {
+            const auto& p = bursts[static_cast<size_t>(i)];
+            unused[static_cast<size_t>(i)] = std::uniform_int_distribution<int>(0, 19)(rng) == 0;
+            const int32_t expiry = unused[static_cast<size_t>(i)] ? 0 : static_cast<int32_t>(rig.now) + 60;
+            BulletRingWrite(a.bulletState.ring, BulletEntry{expiry, p[0], p[1], p[2], 0, 0, 0, 0});
+        }
+        for (int i = 0; i < n; ++i)
+            if (!unused[static_cast<size_t>(i)]) pts.push_back(bursts[static_cast<size_t>(i)]);
+        if (pts.empty()) continue;
 
         const int count = std::uniform_int_distribution<int>(1, 20)(rng);
         std::vector<Target> targets;
