@@ -17,6 +17,7 @@
 #include "core/game_clock.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/crew_escape.h"
+#include "core/game_random.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_scores.h"
@@ -225,6 +226,126 @@ TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     // Then home: the flight has turned back and closes on its field.
     EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
     EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+}
+
+// Three bombers under an escort of two fighters fly onto their target while two enemy
+// fighters come at them: the bombs still fall on the target, the enemy gets shots off, and
+// the bombers turn for home.
+TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    SetRandomSeed(5);
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 3;
+    setup.waypointCount = 4;
+    setup.waypointAction = {0, 1, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+    AIGroupSpec bombers;
+    bombers.groupIndex = 0;
+    bombers.size = 3;
+    bombers.planeType = 10;
+    bombers.country = country;
+    bombers.groupDriver = 32;
+    bombers.memberDriver = 31;
+    bombers.waypointCount = 4;
+    bombers.waypoints = wps;
+    bombers.targetLines = lines;
+    bombers.startAltitude = 3000 * 128;
+    bombers.startSpeed = 90 * 64;
+    bombers.skill = 2;
+    AIGroup* g = CreateAIGroup(bombers);
+    ASSERT_NE(g, nullptr);
+    // The escort starts behind the bombers, joins them at once and lets go at the route's end.
+    GroupWaypoint escortWps[3];
+    escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
+    escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
+    escortWps[2] = {190000, 25000, 3200 * 128, 0, 5, 0, 0};
+    AIGroupSpec escort;
+    escort.groupIndex = 1;
+    escort.size = 2;
+    escort.planeType = 2;
+    escort.country = country;
+    escort.waypointCount = 3;
+    escort.waypoints = escortWps;
+    escort.startX = -3000;
+    escort.startAltitude = 3200 * 128;
+    escort.startSpeed = 110 * 64;
+    escort.skill = 2;
+    AIGroup* escorts = CreateAIGroup(escort);
+    ASSERT_NE(escorts, nullptr);
+    // The enemy comes from ahead of the target, on the bombers' course.
+    GroupWaypoint enemyWps[2];
+    enemyWps[0] = {100000, 8000, 3000 * 128, 0, 0, 0, 0};
+    enemyWps[1] = {40000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroupSpec enemy;
+    enemy.groupIndex = 2;
+    enemy.size = 2;
+    enemy.planeType = 6;
+    enemy.country = country == 1 ? 2 : 1;
+    enemy.waypointCount = 2;
+    enemy.waypoints = enemyWps;
+    enemy.startX = 100000;
+    enemy.startY = 8000;
+    enemy.startHeading = 1800;
+    enemy.startAltitude = 3000 * 128;
+    enemy.startSpeed = 120 * 64;
+    enemy.skill = 2;
+    AIGroup* e = CreateAIGroup(enemy);
+    ASSERT_NE(e, nullptr);
+    std::vector<Aircraft*> planes, enemies;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    std::vector<int32_t> fullAmmo;
+    for (PilotData* p = e->members; p; p = p->next) {
+        enemies.push_back(p->aircraft);
+        fullAmmo.push_back(p->aircraft->weaponState.ammunition);
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    // Seconds of the first four minutes (until the enemy comes) with an escort fighter within
+    // 5000 units of the bomber leader.
+    int escortedSeconds = 0;
+    Run(60 * 60 * 30, [&](int sec) {
+        if (sec < 240) {
+            for (PilotData* f = escorts->members; f; f = f->next) {
+                if (f->aircraft && Horizontal(*f->aircraft, planes[0]->posX, planes[0]->posY) < 5000) {
+                    ++escortedSeconds;
+                    break;
+                }
+            }
+        }
+        for (const Aircraft* b : planes) {
+            if (!routeFlown && (b->flags & kAircraftInUse) && Horizontal(*b, wps[3].x, wps[3].y) < 4000) {
+                routeFlown = true;
+                fromFieldAtRouteEnd = Horizontal(*b, 0, 0);
+            }
+        }
+    });
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded / 2);  // the bombs on the target
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+    EXPECT_TRUE(routeFlown);
+    int nearer = 0;
+    for (const Aircraft* p : planes)
+        if ((p->flags & kAircraftInUse) && Horizontal(*p, 0, 0) < fromFieldAtRouteEnd - 20000) ++nearer;
+    EXPECT_GE(nearer, 1) << "the bombers turned for home";
+    int fired = 0;
+    for (size_t i = 0; i < enemies.size(); ++i) fired += fullAmmo[i] - enemies[i]->weaponState.ammunition;
+    EXPECT_GT(fired, 0) << "the enemy fighters attacked";
+    EXPECT_GT(escortedSeconds, 160) << "the escort flew with the bombers";
 }
 
 // En route, one fighter of a pair is badly hit: he says so, leaves the flight and flies home
