@@ -50,7 +50,7 @@ const int32_t g_SinTable16[361] = {
     0,
 };
 
-const int16_t g_SinTableQ14[361] = {
+constexpr int16_t g_SinTableQ14[361] = {
     0, 286, 572, 857, 1143, 1428, 1713, 1997, 2280, 2563, 2845, 3126,
     3406, 3686, 3964, 4240, 4516, 4790, 5063, 5334, 5604, 5872, 6138, 6402,
     6664, 6924, 7182, 7438, 7692, 7943, 8192, 8438, 8682, 8923, 9162, 9397,
@@ -84,7 +84,7 @@ const int16_t g_SinTableQ14[361] = {
     0,
 };
 
-const uint16_t g_TanTable[90] = {
+constexpr uint16_t g_TanTable[90] = {
     0, 17, 34, 52, 69, 87, 105, 122, 140, 158,
     176, 194, 212, 230, 249, 267, 286, 305, 324, 344,
     363, 383, 404, 424, 445, 466, 487, 509, 531, 554,
@@ -131,11 +131,6 @@ int32_t Interpolate16(int32_t d, int32_t r) {
     return lo + step * r * 90 / 16384;
 }
 
-int16_t InterpolateQ14(int32_t d, int32_t f) {
-    int32_t lo = g_SinTableQ14[d];
-    return static_cast<int16_t>(lo + f * (g_SinTableQ14[d + 1] - lo) / 10);
-}
-
 }  // namespace
 
 void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine) {
@@ -149,16 +144,61 @@ void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine) {
     *cosine = Interpolate16(e, r);
 }
 
+namespace {
+
+// Every tenth of a degree of the 2.14 table, each between two whole degrees interpolated
+// exactly as SinCosTenths defines it.
+struct SinTenths {
+    int16_t value[3600];
+};
+constexpr SinTenths MakeSinTenths() {
+    SinTenths t{};
+    for (int a = 0; a < 3600; ++a) {
+        const int32_t d = a / 10, f = a % 10, lo = g_SinTableQ14[d];
+        t.value[a] = static_cast<int16_t>(lo + f * (g_SinTableQ14[d + 1] - lo) / 10);
+    }
+    return t;
+}
+constexpr SinTenths kSinTenths = MakeSinTenths();
+
+// For slopes 0..57289 in steps of 16: the largest degree whose tangent is at most the
+// step's first slope. Two tangents are always more than 16 apart, so the degree of any
+// slope is that entry or the next.
+constexpr int kTanStep = 16;
+constexpr int kTanSteps = 57290 / kTanStep + 1;
+struct TanIndex {
+    uint8_t degree[kTanSteps];
+    // 2^40 / (span of degree d) + 1: x * that >> 40 is x / span for any x below 2^20.
+    uint64_t reciprocal[89];
+};
+constexpr TanIndex MakeTanIndex() {
+    TanIndex t{};
+    int d = 0;
+    for (int i = 0; i < kTanSteps; ++i) {
+        while (d < 89 && g_TanTable[d + 1] <= i * kTanStep) ++d;
+        t.degree[i] = static_cast<uint8_t>(d);
+    }
+    for (int k = 0; k < 89; ++k)
+        t.reciprocal[k] = (uint64_t{1} << 40) / static_cast<uint64_t>(g_TanTable[k + 1] - g_TanTable[k]) + 1;
+    return t;
+}
+constexpr bool TangentsFartherApartThanTheStep() {
+    for (int k = 0; k < 89; ++k)
+        if (g_TanTable[k + 1] - g_TanTable[k] <= kTanStep) return false;
+    return true;
+}
+static_assert(TangentsFartherApartThanTheStep(), "the slope index needs at most one step on");
+constexpr TanIndex kTanIndex = MakeTanIndex();
+
+}  // namespace
+
 void SinCosTenths(int16_t angle, int16_t* sine, int16_t* cosine) {
-    int32_t a = angle;
-    while (a < 0) a += 3600;
-    while (a >= 3600) a -= 3600;
-    int32_t d = a / 10;
-    int32_t f = a % 10;
-    int32_t e = d + 90;
-    if (e >= 360) e -= 360;
-    *sine = InterpolateQ14(d, f);
-    *cosine = InterpolateQ14(e, f);
+    int32_t a = angle % 3600;
+    if (a < 0) a += 3600;
+    int32_t c = a + 900;
+    if (c >= 3600) c -= 3600;
+    *sine = kSinTenths.value[a];
+    *cosine = kSinTenths.value[c];
 }
 
 int16_t ArcTanTenths(int32_t slope) {
@@ -168,20 +208,14 @@ int16_t ArcTanTenths(int32_t slope) {
     int32_t s = slope < 0 ? -1 : 1;
     if (m > 572900) return static_cast<int16_t>(900 * s);
     if (m >= 57290) return static_cast<int16_t>(890 * s);
-    int32_t lo = 0;
-    int32_t hi = 89;
-    while (hi >= lo) {
-        int32_t mid = (lo + hi) / 2;
-        if (g_TanTable[mid] > m) {
-            hi = mid - 1;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    // hi is the largest degree whose tangent is at most m; round to the nearer tenth.
-    int32_t below = g_TanTable[hi];
-    int32_t span = g_TanTable[lo] - below;
-    int32_t tenths = (20 * (static_cast<int32_t>(m) - below) / span + 1) / 2;
+    // hi: the largest degree whose tangent is at most m (below 89 here); round to the
+    // nearer tenth between it and the next degree: (20 (m - below) / span + 1) / 2, the
+    // quotient (below 2^20 / span) taken by the degree's reciprocal.
+    int32_t hi = kTanIndex.degree[m / kTanStep];
+    hi += g_TanTable[hi + 1] <= m ? 1 : 0;
+    const uint64_t x = static_cast<uint64_t>(20 * (static_cast<int32_t>(m) - g_TanTable[hi]));
+    const int32_t q = static_cast<int32_t>((x * kTanIndex.reciprocal[hi]) >> 40);
+    int32_t tenths = (q + 1) / 2;
     return static_cast<int16_t>(s * (10 * hi + tenths));
 }
 

@@ -35,7 +35,8 @@ int32_t FixMulDiv(int32_t a, int32_t b, int32_t c);
 
 // Sine and cosine in 16.16 of a 16-bit angle (only the low 16 bits of angle count).
 void SinCos16(int32_t angle, int32_t* sine, int32_t* cosine);
-// Sine and cosine in 2.14 of an angle in tenths of a degree (any value; wrapped to 0..3599).
+// Sine and cosine in 2.14 of an angle in tenths of a degree (any value; wrapped to 0..3599),
+// interpolated linearly between whole degrees of g_SinTableQ14.
 void SinCosTenths(int16_t angle, int16_t* sine, int16_t* cosine);
 // Angle in tenths of a degree (-900..900) of a slope given as tangent x 1000.
 int16_t ArcTanTenths(int32_t slope);

@@ -232,19 +232,6 @@ int16_t RoundQ14(int32_t v) {
 
 }  // namespace
 
-void RotateShortVector(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation) {
-    RotateShortVectorShifted(x, y, z, rotation, 0);
-}
-
-void RotateShortVectorShifted(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation,
-                              int32_t k) {
-    int32_t vx = *x, vy = *y, vz = *z;
-    int32_t shift = 14 + k;
-    *x = ShiftTruncate(RowDot(rotation, 0, vx, vy, vz), shift);
-    *y = ShiftTruncate(RowDot(rotation, 1, vx, vy, vz), shift);
-    *z = ShiftTruncate(RowDot(rotation, 2, vx, vy, vz), shift);
-}
-
 int16_t RotateShortVectorYZ(const int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation) {
     int32_t vx = *x, vy = *y, vz = *z;
     *y = ShiftTruncate(RowDot(rotation, 1, vx, vy, vz), 14);

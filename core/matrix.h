@@ -77,11 +77,27 @@ void RotatePoints(const float* src, float* dst, int32_t count, const float* m);
 void TransformPoints(const float* src, float* dst, int32_t count, const float* m);
 
 // ---- 2.14 rotations of 16-bit vectors (sums accumulated in 32 bits) ----
+// As RotateShortVector with a shift of 14 + k. Inline, with RotateShortVector: the flight
+// model turns several vectors per aircraft and step.
+inline void RotateShortVectorShifted(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation,
+                                     int32_t k) {
+    const int32_t vx = *x, vy = *y, vz = *z;
+    const int32_t shift = 14 + k;
+    // The row's sum wraps to 32 bits; then shifted with truncation toward zero.
+    auto row = [&](int r) {
+        const int64_t w = static_cast<int32_t>(static_cast<int64_t>(rotation[3 * r]) * vx +
+                                               static_cast<int64_t>(rotation[3 * r + 1]) * vy +
+                                               static_cast<int64_t>(rotation[3 * r + 2]) * vz);
+        return static_cast<int16_t>(w < 0 ? -(-w >> shift) : w >> shift);
+    };
+    *x = row(0);
+    *y = row(1);
+    *z = row(2);
+}
 // Component r = (row r . v) / 16384, truncated toward zero.
-void RotateShortVector(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation);
-// As RotateShortVector with a shift of 14 + k.
-void RotateShortVectorShifted(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation,
-                              int32_t k);
+inline void RotateShortVector(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation) {
+    RotateShortVectorShifted(x, y, z, rotation, 0);
+}
 // Only the new y (row 1) and z (row 2); x is read, not changed. Returns the new z.
 int16_t RotateShortVectorYZ(const int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation);
 // count vectors of three int16, each component rounded to nearest, halves away from zero.

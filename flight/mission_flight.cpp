@@ -19,6 +19,7 @@
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/ai/scenario_scores.h"
+#include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_hooks.h"
@@ -40,7 +41,7 @@ bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
 // The class of the ranges an aircraft is seen and reported at: bombers (the large,
 // multi-crew types) or fighters (everything else).
-bool IsBomberClass(int type) { return PilotSizeClass(type) == 1; }
+bool IsBomberClass(int type) { return SizeClass(type) == 1; }
 
 const GroupPlan* PlanOfGroup(const AIGroup* g) {
     if (!g || !g_pMissionCore) return nullptr;
@@ -133,6 +134,20 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
 }
 
 MissionFlight::~MissionFlight() { run_.SetSeams(nullptr); }
+
+void SetPilotSightFromMission(const MissionCore* mission) {
+    if (!mission) {
+        ResetVisibilityRanges();
+        return;
+    }
+    VisibilityRanges v;
+    v.nearSmall = mission->ranges[kRangeIconFighters].nominal;
+    v.nearLarge = mission->ranges[kRangeIconBombers].nominal;
+    v.farSmall = mission->ranges[kRangeVisualFighters].nominal;
+    v.farLarge = mission->ranges[kRangeVisualBombers].nominal;
+    if (v.nearSmall > 0 && v.nearLarge > 0 && v.farSmall > 0 && v.farLarge > 0) SetVisibilityRanges(v);
+    else ResetVisibilityRanges();
+}
 
 void MissionFlight::Say(const std::string& text) {
     if (run_.message) run_.message(text.c_str(), 0);

@@ -147,11 +147,8 @@ int LoadFlightShapes(const std::vector<int>& types);
 bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
 
 // The computer pilots' sight from the mission's host settings: near at the icon ranges, far
-// at the visual ranges (the defaults without a mission or with a range unset). Kept apart
-// from the line's code: the stream has visibility ranges of its own by the same name.
+// at the visual ranges (the defaults without a mission or with a range unset).
 void SetPilotSightFromMission(const MissionCore* mission);
-// The size class of a type as the computer pilots see it: 1 large (multi-crew), else 0.
-int PilotSizeClass(int type);
 
 // The clock position (1..12) of `to` as seen from `from`.
 int ClockBearing(const Aircraft& from, const Aircraft& to);

@@ -14,6 +14,8 @@
 #include "frontend/widget_strings.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/control_colours.h"
+#include "platform/ui/owner_draw.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ void CGridList::AddColumn(int32_t column, int32_t width, const std::string& titl
         MoveWindow(m_listRect, true);
     }
     if (m_labels[c]) m_labels[c]->DestroyWindow();
-    m_labels[c] = std::make_unique<CWnd>();
+    m_labels[c] = std::make_unique<CGridTitle>(m_font);
     if (m_pParentWnd) {
         const RECT lr{m_listRect.left + x + 3, m_listRect.top - titleSize.height - 5,
                       m_listRect.left + x + titleSize.width + 3, m_listRect.top - 5};
@@ -356,6 +358,40 @@ std::unique_ptr<gfx::Canvas32> CGridList::Render() const {
         DrawRow(*canvas, row, y, m_nCurSel >= 0 && row >= selFirst && row <= selLast);
     if (m_nDragState == 3 && m_nDragLine >= 0) canvas->Line(m_nDragLine, 0, m_nDragLine, canvas->Height() - 1, 0xFFFFFF);
     return canvas;
+}
+
+CGridTitle::CGridTitle(const gfx::Font& font) : m_font(font) {
+    BindMessage(WM_PAINT, &CGridTitle::OnPaint);
+    BindMessage(WM_ERASEBKGND, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+}
+
+std::unique_ptr<gfx::Canvas32> CGridTitle::Render() const {
+    RECT client;
+    GetClientRect(&client);
+    auto canvas = std::make_unique<gfx::Canvas32>(std::max<int32_t>(1, client.right), std::max<int32_t>(1, client.bottom));
+    gfx::Rgb text = kDefaultText, back = kDefaultBack;
+    if (CWnd* parent = GetParent()) {
+        CDC dc(RECT{0, 0, 1, 1});
+        ui::CtlColorQuery query;
+        query.ctrlId = kNoControlId;
+        query.ctlColor = CTLCOLOR_STATIC;
+        const auto brush = static_cast<HBRUSH>(
+            parent->SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&query)));
+        auto rgb = [](COLORREF c) { return (gfx::Rgb(GetRValue(c)) << 16) | (gfx::Rgb(GetGValue(c)) << 8) | GetBValue(c); };
+        if (dc.TextColourSet()) text = rgb(dc.GetTextColor());
+        COLORREF c = 0;
+        if (GetBrushColour(brush, &c)) back = rgb(c);
+        else if (dc.BkColourSet()) back = rgb(dc.GetBkColor());
+    }
+    canvas->Fill(gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, back);
+    canvas->Text(m_font, GetWindowText(), gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, text,
+                 gfx::kTextLeft | gfx::kTextSingleLine);
+    return canvas;
+}
+
+LRESULT CGridTitle::OnPaint(WPARAM, LPARAM) {
+    PaintGridCanvas(*this, *Render());
+    return 0;
 }
 
 LRESULT CGridList::OnPaint(WPARAM, LPARAM) {

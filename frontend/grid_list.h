@@ -24,6 +24,22 @@ CDlgDib* GetGridPicture(const std::string& name);
 void FreeGridPictures();
 size_t GridPictureCount();
 
+// A column title of a grid list: a static label that paints its text in the list's font,
+// left aligned on one line, in the colours its parent answers to WM_CTLCOLOR for a static
+// control (black on the button face by default).
+class CGridTitle : public CWnd {
+public:
+    static constexpr gfx::Rgb kDefaultText = 0x000000, kDefaultBack = 0xC0C0C0;
+    static constexpr int kNoControlId = 0xFFFF;
+    explicit CGridTitle(const gfx::Font& font);
+    const gfx::Font& GetFont() const { return m_font; }
+    std::unique_ptr<gfx::Canvas32> Render() const;
+
+private:
+    LRESULT OnPaint(WPARAM, LPARAM);
+    gfx::Font m_font;
+};
+
 class CGridList : public CWnd {
 public:
     static constexpr int32_t kMaxColumns = 100;
@@ -51,7 +67,7 @@ public:
     int32_t GetColumnWidth(int32_t c) const { return m_widths[static_cast<size_t>(c)]; }
     int32_t GetDefaultWidth(int32_t c) const { return m_defaultWidths[static_cast<size_t>(c)]; }
     bool IsPictureColumn(int32_t c) const { return m_pictureColumns[static_cast<size_t>(c)] != 0; }
-    CWnd* GetLabel(int32_t c) const { return m_labels[static_cast<size_t>(c)].get(); }
+    CGridTitle* GetLabel(int32_t c) const { return m_labels[static_cast<size_t>(c)].get(); }
     int32_t GetDragState() const { return m_nDragState; }
     CArenaMenu* GetPopupMenu() const { return m_pPopupMenu; }
     // The rows drawn with the item's state when the item is drawn: its whole group.
@@ -76,7 +92,7 @@ private:
     int32_t m_nColumnCount = 0;
     std::vector<int32_t> m_widths;
     std::vector<int32_t> m_defaultWidths;
-    std::vector<std::unique_ptr<CWnd>> m_labels;
+    std::vector<std::unique_ptr<CGridTitle>> m_labels;
     std::vector<std::string> m_keys;
     std::vector<uint8_t> m_pictureColumns;
     gfx::Font m_font;

@@ -669,7 +669,7 @@ const KindEntry kKinds[kPktKindCount] = {
 
 }  // namespace
 
-VisibilityRanges g_Visibility;
+VisibilityScale g_Visibility;
 
 void SetVisibilityScale(int32_t multiplier) {
     g_Visibility.multiplier = multiplier;

@@ -109,13 +109,13 @@ extern PktStartParameters g_PktStart;
 
 // The label and visibility ranges (world units) and the 16.16 multiplier they were scaled
 // by: 0x20000 offline, head to head and in films, 0x10000 online; kind 'G' sets it too.
-struct VisibilityRanges {
+struct VisibilityScale {
     int32_t multiplier = 0x20000;
     int32_t label = 9600 * 2;
     int32_t far = 42000 * 2;
     int32_t near = 4500 * 2;
 };
-extern VisibilityRanges g_Visibility;
+extern VisibilityScale g_Visibility;
 // Keeps the multiplier, scales the three ranges and tells the flight's effects.
 void SetVisibilityScale(int32_t multiplier);
 

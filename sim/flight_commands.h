@@ -108,7 +108,8 @@ public:
     virtual void SendPositionSample() {}
     // Offline: a crew station chosen (station index, base angle).
     virtual void SelectCrewStation(int /*index*/, int /*base*/) {}
-    // Offline squad orders to the computer groups; false when no group takes them.
+    // Offline squad orders to the computer groups (ResolveSquadOrder applies the mission's
+    // rules; "Escort Who?" is the groups' answer when the escorted one is not found).
     virtual void ApplySquadOrder(const SquadOrder& /*order*/) {}
     // Offline: no target marks in the 3 x 3 sector cells around the own aircraft.
     virtual bool SkyClearOfTargets() { return false; }

@@ -72,17 +72,11 @@ int ClaimPlayerSlot(int16_t* playerId) {
         *playerId = 0;
         return 0;
     }
-    int found = -1;
-    int oldest = -1;
-    for (int i = 0; i < n; ++i) {
-        const PlayerSlot& s = g_PlayerSlots[i];
-        if (s.playerId == id || (g_headToHead && i == 0)) {
-            found = i;
-            break;
-        }
-        if (s.lastUpdate < now && (oldest < 0 || s.lastUpdate < g_PlayerSlots[oldest].lastUpdate))
-            oldest = i;
-    }
+    // The player's own slot first; the least recently updated one is looked for only when
+    // the player has none.
+    int found = g_headToHead ? 0 : -1;
+    for (int i = 0; i < n && found < 0; ++i)
+        if (g_PlayerSlots[i].playerId == id) found = i;
     if (found >= 0) {
         PlayerSlot& s = g_PlayerSlots[found];
         if (s.lastUpdate + kSlotSmokeSilence < now) s.smoking = 0;
@@ -90,6 +84,12 @@ int ClaimPlayerSlot(int16_t* playerId) {
         s.playerId = id;
         *playerId = static_cast<int16_t>(found);
         return 1;
+    }
+    int oldest = -1;
+    for (int i = 0; i < n; ++i) {
+        const PlayerSlot& s = g_PlayerSlots[i];
+        if (s.lastUpdate < now && (oldest < 0 || s.lastUpdate < g_PlayerSlots[oldest].lastUpdate))
+            oldest = i;
     }
     const int taken = oldest >= 0 ? oldest : n - 1;
     PlayerSlot& s = g_PlayerSlots[taken];

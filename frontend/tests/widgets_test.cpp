@@ -1,6 +1,7 @@
 // The grid box, the chat entry line and the text window, without a display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "core/system.h"
@@ -13,7 +14,9 @@
 #include "frontend/online_link.h"
 #include "frontend/shell_strings.h"
 #include "frontend/text_window.h"
+#include "platform/ui/control_colours.h"
 #include "platform/ui/headless_ui.h"
+#include "platform/ui/owner_draw.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {
@@ -677,6 +680,61 @@ TEST_F(ListFixture, DragMovesLabelsAndSavesWidths) {
     RECT label;
     list.GetLabel(1)->GetWindowRect(&label);
     EXPECT_EQ(label.left, 10 + 5 + 3);
+}
+
+
+// Pixels of the canvas within the tolerance of that colour on every channel, and the others.
+std::pair<int, int> CountColour(const gfx::Canvas32& c, uint32_t colour, int tolerance = 0) {
+    int same = 0, other = 0;
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            const uint32_t p = c.Pixel(x, y);
+            bool near = true;
+            for (int k = 0; k < 24; k += 8) near = near && std::abs(int((p >> k) & 255) - int((colour >> k) & 255)) <= tolerance;
+            (near ? same : other)++;
+        }
+    return {same, other};
+}
+
+TEST_F(ListFixture, TitlesPaintTheirTextInTheColoursTheParentAnswers) {
+    // The parent answers a static control's colours: yellow text on dark blue.
+    CWnd coloured;
+    coloured.BindMessage(WM_CTLCOLOR, [](WPARAM w, LPARAM l) -> LRESULT {
+        auto* q = reinterpret_cast<ui::CtlColorQuery*>(l);
+        if (q->ctlColor != CTLCOLOR_STATIC) return 0;
+        reinterpret_cast<CDC*>(w)->SetTextColor(RGB(255, 255, 0));
+        return static_cast<LRESULT>(CreateSolidBrush(RGB(0, 0, 128)));
+    });
+    ASSERT_TRUE(coloured.CreateWnd(nullptr, "", RECT{100, 100, 400, 300}));
+    struct Case {
+        CWnd* parent;
+        uint32_t back, text;
+    } cases[] = {
+        {&dialog, CGridTitle::kDefaultBack, CGridTitle::kDefaultText},  // no answer: black on grey
+        {&coloured, 0x000080, 0xFFFF00},
+    };
+    for (const Case& c : cases) {
+        CGridList list;
+        ASSERT_TRUE(list.Create(RECT{10, 40, 290, 190}, c.parent, 1200));
+        list.SetColumnCount(2);
+        list.AddColumn(0, 10, "Squadron", "TitleA");
+        list.AddColumn(1, 10, "", "TitleB");
+        CGridTitle* title = list.GetLabel(0);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetParent(), c.parent);
+        auto canvas = title->Render();
+        const gfx::TextSize size = gfx::MeasureText(title->GetFont(), "Squadron");
+        EXPECT_EQ(canvas->Width(), size.width);
+        EXPECT_EQ(canvas->Height(), size.height);
+        // The background, with the title's strokes in the text colour over it.
+        const auto [back, notBack] = CountColour(*canvas, c.back);
+        EXPECT_GT(back, canvas->Width() * canvas->Height() / 2);
+        EXPECT_GT(notBack, 20);
+        EXPECT_GT(CountColour(*canvas, c.text, 0x40).first, 10);  // text strokes, smoothed at the edges
+        // An empty title paints only the background.
+        auto empty = list.GetLabel(1)->Render();
+        EXPECT_EQ(CountColour(*empty, c.back).second, 0);
+    }
 }
 
 }  // namespace

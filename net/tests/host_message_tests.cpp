@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,34 @@ TEST_F(HostMessageTest, ChecksumOfKnownMessages) {
     EXPECT_EQ(HostChecksum(kHostIncomingSeed, "abc", 3), 237318u);
     // Finishing twice does not add a second checksum.
     EXPECT_EQ(std::string(ping.Finish()), "\x1b#@'K]c\x1b");
+}
+
+// The checksum one byte at a time, as the sum is defined: doubled, bit 19 carried round
+// into bit 0, the byte added by XOR; then the 3-step fold.
+uint32_t StepwiseChecksum(uint32_t s, const std::string& bytes) {
+    auto step = [](uint32_t v) {
+        v <<= 1;
+        return (v & 0x80000u) ? ((v & 0x7FFFFu) | 1u) : v;
+    };
+    for (unsigned char c : bytes) s = step(s) ^ c;
+    const uint32_t t = s;
+    s = step(s) ^ (t & 0xFFu);
+    s = step(s) ^ ((t >> 8) & 0xFFu);
+    return step(s) ^ ((t >> 16) & 7u);
+}
+
+TEST_F(HostMessageTest, ChecksumMatchesTheStepwiseSumOnRandomLines) {
+    std::mt19937 rng(1234);
+    // Both line seeds, the extremes of 19 bits, and seeds with bits above 19.
+    const uint32_t seeds[] = {kHostOutgoingSeed, kHostIncomingSeed, 0, 0x7FFFFu, 0x80000u, 0xFFFFFFFFu};
+    for (uint32_t seed : seeds) {
+        for (int length = 0; length < 70; ++length) {
+            std::string bytes(static_cast<size_t>(length), '\0');
+            for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+            EXPECT_EQ(HostChecksum(seed, bytes.data(), bytes.size()), StepwiseChecksum(seed, bytes))
+                << "seed " << seed << " length " << length;
+        }
+    }
 }
 
 TEST_F(HostMessageTest, SequenceCounterRunsModulo43And85) {

@@ -385,7 +385,15 @@ bool CBitmapButton::AutoLoad(int id, CDialog* parent) {
   const std::string name = parent->GetDlgItemText(id);
   if (name.empty()) return false;
   const bool up = LoadBitmaps(name + "U", name + "D", name + "F", name + "X");
-  return up && m_bitmapSel.IsLoaded();
+  if (!up || !m_bitmapSel.IsLoaded()) return false;
+  SizeToContent();
+  return true;
+}
+
+void CBitmapButton::SizeToContent() {
+  if (!m_pDlg || !State() || !m_bitmap.IsLoaded()) return;
+  const RECT r = m_pDlg->GetControlRect(m_id);
+  MoveWindow(r.left, r.top, m_bitmap.Width(), m_bitmap.Height());
 }
 
 const CBitmap& CBitmapButton::PictureFor(UINT state) const {

@@ -161,8 +161,11 @@ class CBitmapButton : public CButton {
                    const std::string& disabled = {});
   bool LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);
   // Attaches to the dialog's button id and loads the pictures named by its caption with
-  // "U", "D", "F" and "X" appended; false when the up or down picture is missing.
+  // "U", "D", "F" and "X" appended, then sizes the button to its up picture; false (and the
+  // button left as it was) when the up or down picture is missing.
   bool AutoLoad(int id, CDialog* parent);
+  // Resizes the button to its up picture, keeping its top left corner; nothing without one.
+  void SizeToContent();
   void DrawItem(DRAWITEMSTRUCT* dis) override;
   // The picture drawn for a state (ODS_ flags).
   const CBitmap& PictureFor(UINT state) const;

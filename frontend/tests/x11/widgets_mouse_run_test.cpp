@@ -220,10 +220,12 @@ TEST(WidgetsMouseRun, HoverClickSortAndDragWithTheRealPointer) {
         Png got(shot), want(ReferencePath("widgets_mouse_room.png"));
         ASSERT_TRUE(got.Ok());
         ASSERT_TRUE(want.Ok()) << "no reference widgets_mouse_room.png";
-        // What the run acts on: the sort buttons and the grid, the hot spot with its label. The
-        // edit windows and the list's titles are drawn by code that has pictures of its own.
+        // What the run acts on: the sort buttons and the grid, the hot spot with its label; and
+        // the grid list's column titles over it. The edit windows are drawn by code that has
+        // pictures of its own.
         EXPECT_LT(DifferentShare(got, want, RECT{0, 0, 420, 215}), 0.02) << shot;
         EXPECT_LT(DifferentShare(got, want, RECT{425, 35, 625, 95}), 0.02) << shot;
+        EXPECT_LT(DifferentShare(got, want, RECT{425, 100, 635, 130}), 0.02) << shot;
     }
 
     // Click: the hot spot's command runs, the label goes.

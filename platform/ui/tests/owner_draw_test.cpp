@@ -283,6 +283,64 @@ TEST(BitmapButton, AutoLoadFailsWithoutTheUpOrDownPicture) {
   EXPECT_EQ(none.Width(), 4);
 }
 
+// A placed button (template units at 6 x 13 without a display: 12,26 .. 132,52 pixels).
+const DialogResource kPlacedButton{901, "Placed", {
+    {Control::Button, kButton, "COMPLAIN", Style::OwnerDraw, 0, 0, 8, 8, 20, 16},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 8, 40, 40, 14},
+}, 0, 120, 80};
+
+class PlacedButtonDlg : public CDialog {
+ public:
+  PlacedButtonDlg() : CDialog(kPlacedButton) {}
+  bool OnInitDialog() override {
+    loaded = button.AutoLoad(kButton, this);
+    return CDialog::OnInitDialog();
+  }
+  CBitmapButton button;
+  bool loaded = false;
+};
+
+TEST(BitmapButton, AutoLoadSizesTheButtonToItsUpPicture) {
+  HeadlessUi ui;
+  LoaderScope loader;
+  PlacedButtonDlg before;
+  ASSERT_TRUE(before.Create());
+  const RECT placed = before.GetControlRect(kButton);
+  ASSERT_GT(placed.right - placed.left, 4);
+  ASSERT_GT(placed.bottom - placed.top, 3);
+  struct Case {
+    std::vector<const char*> pictures;
+    bool loaded;
+    int width, height;  // the button's size afterwards
+  } cases[] = {
+      {{"COMPLAINU", "COMPLAIND"}, true, 4, 3},  // the up picture's size
+      {{"COMPLAINU", "COMPLAIND", "COMPLAINF", "COMPLAINX"}, true, 4, 3},
+      {{"COMPLAINU"}, false, placed.right - placed.left, placed.bottom - placed.top},  // left as it was
+      {{"COMPLAIND"}, false, placed.right - placed.left, placed.bottom - placed.top},
+  };
+  for (const Case& c : cases) {
+    Pictures().clear();
+    for (const char* name : c.pictures) Pictures()[name] = RGB(9, 0, 0);
+    PlacedButtonDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.loaded, c.loaded) << c.pictures.size();
+    const RECT r = dlg.GetControlRect(kButton);
+    EXPECT_EQ(r.left, placed.left);  // the top left corner stays
+    EXPECT_EQ(r.top, placed.top);
+    EXPECT_EQ(r.right - r.left, c.width) << c.pictures.size();
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.pictures.size();
+    RECT client;
+    dlg.button.GetClientRect(&client);
+    EXPECT_EQ(client.right, c.width);
+  }
+  // A button with a picture already sized stays put when asked again.
+  Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
+  PlacedButtonDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.button.SizeToContent();
+  EXPECT_EQ(dlg.GetControlRect(kButton).right, placed.left + 4);
+}
+
 TEST(BitmapButton, EitherMayGoFirst) {
   HeadlessUi ui;
   LoaderScope loader;

@@ -125,6 +125,12 @@ TEST(WxOwnerDraw, RowsButtonFaceAndColoursAreDrawnByTheDialog) {
   auto colours = Colours(shown);
   EXPECT_GT(colours[Px(kBack)], 1000) << "the dialog's own colour";
   EXPECT_EQ(colours[Px(kDown)], 0);
+  // The button on the screen has its picture's size, its top left where the template puts it.
+  RECT native{};
+  ASSERT_TRUE(ui.ControlRect(dlg, kButton, &native));
+  EXPECT_EQ(native.right - native.left, 20);
+  EXPECT_EQ(native.bottom - native.top, 16);
+  EXPECT_GT(native.left, 100);
 
   // A selection made in code repaints the rows: the selected grey moves to another row,
   // whose text is white on grey.
