@@ -197,7 +197,16 @@ struct PilotData {
     int32_t velSampleTime;            // tick of the target velocity sample
     int32_t velSampleX, velSampleY, velSampleZ;  // that sample (world units per second)
     int16_t velSampleSlot;            // the target it was taken of
+    int16_t formHeading, formPath, formSpeed;  // the leader's heading, path angle and speed
+                                               // a member keeping formation flies
     int16_t avoidTurn;                // last terrain-avoidance turn (signed, tenths)
+    // Navigation, landing circuit and course reports.
+    int32_t homeX, homeY, homeZ;         // the return point (world units)
+    int16_t homeSet;
+    uint32_t reportTime;                 // game tick of the last course report
+    int32_t reportValue;
+    int16_t reportedHeading;             // course last said on the radio (tenths)
+    int16_t savedWaypoint;
 };
 
 // Spin model working values.
@@ -401,6 +410,9 @@ struct Aircraft {
     int32_t rollOverStart, rollOverLast;
     int32_t tumbleStart, tumbleLast;
     int32_t flapCarry;  // remainder of the flap movement (400 per step / flapRate)
+    // Computer pilots: bombs released so far and the last leg of the landing circuit flown.
+    int16_t bombsDropped;
+    int16_t finalApproach;
 };
 
 // ---- the table and its selection globals --------------------------------------------

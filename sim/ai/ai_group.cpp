@@ -7,6 +7,7 @@
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
 #include "sim/flight_model.h"
@@ -52,7 +53,7 @@ void CopyField(char* field, size_t capacity, const std::string& text) {
 
 // Takes the member aircraft out of the simulation and clears its record.
 void SwitchOff(PilotData* p) {
-    if (p->aircraft) p->aircraft->flags = 0;
+    if (p->aircraft && p->aircraft != g_aircraft[0]) p->aircraft->flags = 0;
     *p = PilotData{};
 }
 
@@ -161,6 +162,43 @@ Aircraft* PlaceMemberAircraft(const AIGroupSpec& spec, int k) {
     return a;
 }
 
+// The plan's stores and fuel: the bomber role for the bomber programs, bombs or a torpedo,
+// the fuel percent, the weight, an undamaged aircraft.
+void LoadMemberStores(const AIGroupSpec& spec, int driver, Aircraft& a) {
+    const uint32_t caps = GetPlaneCapabilities(a.type);
+    if (driver == 31 || (driver == 44 && (caps & kCapCrewStations))) a.flags = static_cast<int16_t>(a.flags | 0x8);
+    const PlaneData* t = GetPlaneData(a.type);
+    if (spec.bombs != kStoresAsLoaded && t) {
+        if (spec.bombs < 0) {
+            a.ordnanceCount = 1;
+            a.altLoad = 1;
+            a.storeWeight = static_cast<int16_t>(t->altStoreWeight10 * 10);
+        } else {
+            a.ordnanceCount = static_cast<int16_t>(spec.bombs);
+            a.altLoad = 0;
+            a.storeWeight = static_cast<int16_t>(t->storeWeight10 * 10);
+        }
+    }
+    const int pct = spec.fuelPercent < 0 ? 0 : (spec.fuelPercent > 100 ? 100 : spec.fuelPercent);
+    a.fuel = static_cast<int32_t>(static_cast<int64_t>(a.fuelCapacity) * pct / 100);
+    if (t) a.grossWeight = static_cast<int16_t>(t->emptyWeight + a.ordnanceCount * a.storeWeight + 80 + a.fuel / 1000);
+    a.hitPoints = a.hitPointsSeen = 84;
+}
+
+// Every member is a player of the flight for the others: id and value slot + 1, the call
+// sign, the "lander" handle, the group number and the flight name.
+void AnnounceMember(const Aircraft& a, const PilotData& p, const AIGroupSpec& spec, const char* flightName) {
+    PilotPlayerRecord r;
+    r.playerId = static_cast<int16_t>(a.slot + 1);
+    r.value1 = a.slot + 1;
+    r.country = static_cast<uint8_t>(spec.country);
+    CopyField(r.cpid, sizeof r.cpid, p.callSign);
+    CopyField(r.handle, sizeof r.handle, MemberHandle(spec.country, p.callSign, sizeof r.handle));
+    r.value2 = spec.groupIndex + 1;
+    CopyField(r.third, sizeof r.third, flightName);
+    SendPilotPlayerRecord(r);
+}
+
 }  // namespace
 
 AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
@@ -192,13 +230,17 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
     group->attentiveness = group->baseAttentiveness = static_cast<int16_t>(spec.attentiveness);
     group->formation = static_cast<int16_t>(spec.formation);
     group->planFuel = spec.fuelPercent;
+    if (spec.targetLines)
+        for (int t = 0; t < 2; ++t)
+            for (int w = 0; w < kTargetLineWords; ++w) group->targetLines[t][w] = spec.targetLines[t][w];
     group->timer = group->timer2 = static_cast<int32_t>(now + 3600);
     CopyField(group->flightName, sizeof group->flightName,
               FlightName(spec.groupIndex, spec.country, spec.groupCode));
 
     PilotData* last = nullptr;
     for (int k = 0; k < spec.size; ++k) {
-        Aircraft* a = PlaceMemberAircraft(spec, k);
+        const bool player = k == spec.playerIndex && g_aircraft[0] && (g_aircraft[0]->flags & kAircraftInUse);
+        Aircraft* a = player ? g_aircraft[0] : PlaceMemberAircraft(spec, k);
         if (!a) {
             // Out of slots: nothing half-made stays flying without a group.
             for (PilotData* p = group->members; p;) {
@@ -228,19 +270,24 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         p->country = static_cast<int16_t>(spec.country);
         p->skill = static_cast<int16_t>(spec.skill < 0 ? 0 : (spec.skill > 3 ? 3 : spec.skill));
         p->missionValue = static_cast<int16_t>(spec.missionValue);
+        p->homeField = static_cast<int16_t>(spec.homeField);
+        p->destField = static_cast<int16_t>(spec.destField ? spec.destField : spec.homeField);
         p->formationSlot = k;
+        if (spec.playerPairFlag == 2 && spec.playerIndex == 0 && k < 2) p->formationSlot = 1 - k;
         static const int16_t kAwareness[4] = {50, 60, 75, 99};
         static const int16_t kCaution[4] = {25, 35, 50, 75};
         p->awareness = kAwareness[p->skill];
         p->caution = kCaution[p->skill];
         p->nerve = PilotNerve(p->skill, spec.morale);
         p->profile = DefaultProfileValues(spec.planeType);
-        StartDriver(*p, spec.memberDriver, now);
+        const int driver = player ? spec.playerMemberDriver : spec.memberDriver;
+        StartDriver(*p, driver, now);
         p->nextRun = now + 60;
         p->delay = 60;
         p->targetSlot = -1;
         p->partner = -2;
-        p->signals = kPilotComputer;
+        p->signals = player ? 0u : kPilotComputer;
+        LoadMemberStores(spec, driver, *a);
         p->refHeading = a->heading;
         p->startX = a->posX;
         p->startY = a->posY;
@@ -248,10 +295,11 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         p->aircraft = a;
         p->group = group;
         a->pilot = p;
-        a->autopilotMode = 0;
+        if (!player) a->autopilotMode = 0;
         const char* missionSign = spec.callSigns ? spec.callSigns[k] : nullptr;
         CopyField(p->callSign, sizeof p->callSign, MemberCallSign(group->flightName, k, missionSign));
         if (k % 2 == 1) a->flags = static_cast<int16_t>(a->flags | 0x4000);
+        AnnounceMember(*a, *p, spec, group->flightName);
         if (last) last->next = p;
         else group->members = p;
         last = p;

@@ -39,6 +39,7 @@ struct GroupWaypoint {
     int32_t arg = 0;
 };
 constexpr int kMaxGroupWaypoints = 16;
+constexpr int kTargetLineWords = 10;
 
 struct AIGroup {
     int16_t state = 0;  // bit 0: the program runs
@@ -80,10 +81,16 @@ struct AIGroup {
     int16_t orderTargetKind = 0;
     int16_t lastOrder = -1;
     int32_t orderEscort = -1;
+    // The plan's primary (0) and secondary (1) target lines as the mission holds them: word
+    // 1 the target object id (0: none), word 4 a return point is set, words 6, 7, 8 its
+    // point (world units), word 5 the score type.
+    int32_t targetLines[2][kTargetLineWords] = {};
 };
 
 extern AIGroup* g_aiGroups;
 extern AIGroup* g_scenarioGroups;
+
+constexpr int kStoresAsLoaded = -1000;
 
 // What a new group is made of (the mission plan's fields the group uses).
 struct AIGroupSpec {
@@ -107,11 +114,22 @@ struct AIGroupSpec {
     int fuelPercent = 100;
     const char* groupCode = nullptr;     // the mission's flight name, null: none
     const char* const* callSigns = nullptr;  // per member, null entries: none
+    int homeField = 0, destField = 0;        // airfield placements (destination 0: home)
+    const int32_t (*targetLines)[kTargetLineWords] = nullptr;  // two lines, null: none
+    // The plan's stores: bombs aboard each member (below 0: one torpedo); kStoresAsLoaded
+    // keeps the type's own load.
+    int bombs = kStoresAsLoaded;
+    // The player flies member playerIndex (-1: none) in his own aircraft (slot 0) with
+    // playerMemberDriver; pair flag 2 with the player leading swaps the first two places.
+    int playerIndex = -1;
+    int playerPairFlag = 0;
+    int playerMemberDriver = 44;
 };
 
-// Creates the group and its members' aircraft in free slots. Null when the size is 0, an
-// allocation fails or the slots run out (nothing half-made stays: members already placed
-// are switched off and their records cleared).
+// Creates the group and its members' aircraft in free slots, each announced as a player
+// record (crew_escape.h). Null when the size is 0, an allocation fails or the slots run out
+// (nothing half-made stays: members already placed are switched off and their records
+// cleared; the player's own aircraft stays as it was).
 AIGroup* CreateAIGroup(const AIGroupSpec& spec);
 
 // The flight name: the mission's group code (cut to 3 characters) or "%c%02d" (country

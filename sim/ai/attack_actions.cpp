@@ -10,6 +10,7 @@
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
+#include "sim/ai/navigation_actions.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/sensing.h"
 #include "sim/aircraft_types.h"
@@ -204,7 +205,6 @@ void StartGunBurst(Aircraft& a) {
 }
 
 bool TestAttackCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
-    (void)group;
     const Aircraft* t = TargetOf(p);
     switch (n) {
     case 1:
@@ -226,18 +226,55 @@ bool TestAttackCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     }
     case 8:
         return t && std::abs(p.relBearing) < 300 && p.goalDistance < 130 && Wrap(t->heading - a.heading) < 200;
+    case 9: return p.side > 3;
+    case 10: return p.pattern == 0;
+    case 11: return p.countdown < 1;
+    case 12: {
+        int16_t sn, cs;
+        SinCosTenths(a.heading, &sn, &cs);
+        for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+            const Aircraft* o = g_aircraft[s];
+            if (!o || o == &a || !(o->flags & kAircraftInUse)) continue;
+            const int32_t dx = o->posX - a.posX, dy = o->posY - a.posY;
+            if (std::abs(dx) >= 100 || std::abs(dy) >= 100) continue;
+            const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+            if (d >= 40) continue;
+            const double along = (static_cast<double>(dx) * cs + static_cast<double>(dy) * sn) / 16384.0;
+            if (along > d * 9 / 10) return true;
+        }
+        return false;
+    }
+    case 13: {
+        const int32_t height = a.altitude - a.terrainHeight;
+        return a.climbRate < -63 && (-height / a.climbRate) / 2 < 6;
+    }
+    case 14: return a.airspeed > TypeReferenceSpeed(a.type);
+    case 15: return static_cast<int64_t>(a.altitude) < static_cast<int64_t>(p.floorAltitude) * 5 / 4;
+    case 17: return a.ordnanceCount > 0;
     case 19: return ScanForAircraft(a, p, false, ProfileValue(p, 16));
+    case 20: return p.side == 3;
+    case 21: return a.groundContact != 0;
+    case 22: return group && group->lastWaypoint <= p.waypoint;
+    case 23: return group && group->lastWaypoint > 0;
+    case 25: return std::abs(Wrap(a.stickPitch - SignedPitch(a.pitch))) < 80;
     case 26: return p.targetSlot >= 0 && !(p.signals & kSignalStopScanning) && t && !Person(*t);
     case 27: return p.targetSlot >= 0 && EscortPoint(a, p, p.targetSlot, (p.signals & kSignalEscortSide) != 0);
     case 28: return ScanForAircraft(a, p, true, ProfileValue(p, 73));
     case 29: return ClearLineOfFire(a);
+    case 30: return p.timer < g_gameTick;
     case 31: return CheckAttacked(a, p);
+    case 32: return p.awareness == 100 || static_cast<int32_t>(GameRandom(100)) < p.awareness;
+    case 33:
+        return (p.signals & kSignalDiving) && a.altitudeCoarse <= 2000 &&
+               (a.altitudeCoarse < 1500 || std::abs(Wrap(SignedPitch(a.pitch) - a.stickPitch)) < 10);
+    case 38:
+        return p.sampleTime != 0 && p.prevSampleTime != 0 && p.goalDistance >= p.sampleDistance &&
+               p.sampleDistance > p.prevSampleDistance;
     default: return false;
     }
 }
 
 bool TestAttackGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v) {
-    (void)group;
     const Aircraft* t = TargetOf(p);
     switch (n) {
     case 9: return v < p.energyGap;
@@ -261,6 +298,8 @@ bool TestAttackGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, 
         const AIGroup* g = t && t->pilot ? t->pilot->group : nullptr;
         return g && (g->signals & v) != 0;
     }
+    case 25: return group && group->escortStyle == v;
+    case 26: return group && group->waypointAction == v;
     default: return false;
     }
 }

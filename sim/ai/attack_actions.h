@@ -9,9 +9,9 @@
 
 struct AIGroup;
 
-// Pilot conditions 1, 7, 8, 19, 26-29 and 31.
+// Pilot conditions 1, 7-15, 17, 19-23, 25-33 and 38.
 bool TestAttackCondition(Aircraft& a, PilotData& p, AIGroup* group, int n);
-// Group conditions 9, 10, 14-16, 18, 21 and 23 against the profile value v.
+// Group conditions 9, 10, 14-16, 18, 21, 23, 25 and 26 against the profile value v.
 bool TestAttackGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v);
 // Actions 7-12, 23, 35, 37, 38, 40-42, 45-49, 51, 56 and 57.
 void DoAttackAction(Aircraft& a, PilotData& p, AIGroup* group, int n);

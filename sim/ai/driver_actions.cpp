@@ -7,6 +7,9 @@
 #include "core/game_random.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/attack_actions.h"
+#include "sim/ai/crew_escape.h"
+#include "sim/ai/navigation_actions.h"
+#include "sim/ai/radio.h"
 #include "sim/ai/sensing.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
@@ -57,6 +60,7 @@ constexpr uint32_t kSpokenWithdrawalAck = 0x8000;
 bool GiveUp(PilotData& p) {
     ReleaseTarget(p, p.targetSlot);
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
     return true;
 }
 
@@ -74,7 +78,7 @@ bool Withdrawal(Aircraft& a, PilotData& p) {
     if (p.signals & kPilotWithdrawing) {
         // Said once: the condition is tested on every run while the pilot heads home.
         if (Once(p, kSpokenWithdrawalAck))
-            SendDroneRadio(&p, std::string(OneOf({"Roger.", "Understood.", "Roger that.", "Acknowledged.", "Got it."})) +
+            SendDroneRadio(&p, SpeechText(kSpeechAcknowledge, {"Roger.", "Understood.", "Roger that.", "Acknowledged.", "Got it."}) +
                                    OneOf({"  Aborting the mission.", "  Turning tail for home.",
                                           "  Heading for the barn...now!", "  Let's get the heck out of here!"}));
         return GiveUp(p);
@@ -82,18 +86,18 @@ bool Withdrawal(Aircraft& a, PilotData& p) {
     const WeaponState& w = a.weaponState;
     if (static_cast<int64_t>(w.ammunition) * 30 < static_cast<int64_t>(w.fullAmmunition) * 2) {
         p.signals |= kPilotWithdrawing;
-        SendDroneRadio(&p, std::string(OneOf({"Bingo ammo!", "No ammo!", "Out of bullets!"})) + HomeText());
+        SendDroneRadio(&p, SpeechText(kSpeechOutOfAmmo, {"Bingo ammo!", "No ammo!", "Out of bullets!"}) + HomeText());
         return GiveUp(p);
     }
     if (static_cast<int64_t>(a.fuel) * 30 < static_cast<int64_t>(a.fuelCapacity) * 2) {
         if (Once(p, 0x40))
-            SendDroneRadio(&p, std::string(OneOf({"I'm out of fuel!", "Fuel critical here!", "Bingo fuel."})) + HomeText());
+            SendDroneRadio(&p, SpeechText(kSpeechOutOfFuel, {"I'm out of fuel!", "Fuel critical here!", "Bingo fuel."}) + HomeText());
         p.signals |= kPilotWithdrawing;
         return GiveUp(p);
     }
     if (a.hitPoints < 42 || a.smoking) {
         if (Once(p, 0x20))
-            SendDroneRadio(&p, std::string(OneOf({"I'm on fire!", "My crate's blowing smoke!"})) +
+            SendDroneRadio(&p, SpeechText(kSpeechOnFire, {"I'm on fire!", "My crate's blowing smoke!"}) +
                                    OneOf({"  Breaking off.", "  Trying to coax it home.", "  Will try to make it home.",
                                           "  Heading for home."}));
         p.signals |= kPilotWithdrawing;
@@ -119,9 +123,9 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
         if (leave) {
             if (!(a.flags & 0x8)) {
-                if (Once(p, 0x8)) SendDroneRadio(&p, "Let's get out of here!");
+                if (Once(p, 0x8)) SendDroneRadio(&p, SpeechText(kSpeechDisengage, {"Let's get out of here!"}));
             } else {
-                if (Once(p, 0x200)) SendDroneRadio(&p, "Time to leave!");
+                if (Once(p, 0x200)) SendDroneRadio(&p, SpeechText(kSpeechBomberTurnsBack, {"Time to leave!"}));
                 group->signals |= kGroupReleaseBombs;
             }
             group->signals = static_cast<uint16_t>(group->signals & ~0x10);
@@ -136,13 +140,17 @@ bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         return t && t->groundContact != 0;
     }
     case 40: return p.partner >= 0;
-    case 1: case 7: case 8: case 19: case 26: case 27: case 28: case 29: case 31:
+    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17:
+    case 19: case 20: case 21: case 22: case 23: case 25: case 26: case 27: case 28: case 29:
+    case 30: case 31: case 32: case 33: case 38:
         return TestAttackCondition(a, p, group, n);
+    case 16: case 18: case 24: return TestNavigationCondition(a, p, group, n);
     default: return n > 40;
     }
 }
 
 bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v) {
+    if (n < 0) return !TestGroupCondition(a, p, group, -n, v);  // a negative number tests "not"
     const int32_t height = a.altitude - a.terrainHeight;  // 1/128 m
     switch (n) {
     case 1: return p.goalDistance < v;
@@ -168,7 +176,7 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
         const Aircraft* t = TargetOf(p);
         return (t ? DistanceTo2D(a, t->posX, t->posY) : 100000) < v;
     }
-    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23:
+    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
         return TestAttackGroupCondition(a, p, group, n, v);
     default: return false;
     }
@@ -180,14 +188,20 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         if ((a.handling & kHandlingRetractGear) && a.gearDirection != 1) ToggleGear(1, a);
         break;
     case 3: a.stickRoll = a.stickPitch = 0; break;
-    case 5:
-        // Bail out: the flight of the aircraft ends, the pilot leaves it and his flight.
-        p.spoken |= 0x80;
-        SendDroneRadio(&p, "Bailing out!");
-        Hooks().EndAircraftFlight(a, -1);
-        BailOutPilot(a);
-        if (group) RemoveGroupMember(group, &p);
-        break;
+    case 5: BailOutAction(a, p, group); break;
+    case 1: StartEnginesAction(a); break;
+    case 4: SetFlapsAction(a); break;
+    case 15: case 52: ApproachAction(a, p, group); break;
+    case 16: LandingCircuitAction(a, p, group); break;
+    case 18: ParachuteAction(a); break;
+    case 20: ReturnPointAction(a, p, group); break;
+    case 21: BombsAwayAction(a); break;
+    case 25: FormationAction(group); break;
+    case 53: PutDownAction(a, p); break;
+    case 54: HeadForFieldAction(a, p); break;
+    case 55: FastSpeedAction(a); break;
+    case 43: p.savedWaypoint = p.waypoint; break;
+    case 44: p.waypoint = static_cast<uint8_t>(p.savedWaypoint > 0 ? p.savedWaypoint - 1 : 0); break;
     case 6: case 31: Steer(a, p); break;
     case 7: case 8: case 9: case 10: case 11: case 12: case 23: case 35: case 37: case 38: case 40:
     case 41: case 42: case 45: case 46: case 47: case 48: case 49: case 51: case 56: case 57:
@@ -204,8 +218,11 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 17: --p.countdown; break;
     case 19: a.flags = static_cast<int16_t>(a.flags | 0x10); break;
     case 22:
-        p.goalX = p.startX;
-        p.goalY = p.startY;
+        // Home: the return point once one is chosen, else where the pilot started.
+        p.goalX = p.homeSet ? p.homeX : p.startX;
+        p.goalY = p.homeSet ? p.homeY : p.startY;
+        if (p.homeSet) p.goalZ = p.homeZ;
+        ReportCourseToPlayer(group, p);
         break;
     case 24:
         a.aiManeuver = 0;
@@ -226,6 +243,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         if (group && group->lastWaypoint >= 1) {
             GoalFromWaypoint(p, group->waypoints[1]);
             SpeedFromWaypoint(a, group->waypoints[1]);
+            ReportCourseToPlayer(group, p);
         }
         break;
     case 28:
@@ -234,6 +252,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         if (group && p.waypoint <= group->lastWaypoint) {
             GoalFromWaypoint(p, group->waypoints[p.waypoint]);
             SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
+            ReportCourseToPlayer(group, p);
         }
         break;
     case 29:
@@ -242,6 +261,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
             SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
             group->attentiveness = group->baseAttentiveness;
             for (PilotData* m = group->members; m; m = m->next) m->spoken = 0;
+            ReportCourseToPlayer(group, p);
         }
         a.autopilotMode &= ~16;
         break;

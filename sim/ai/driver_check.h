@@ -11,8 +11,9 @@
 #include <vector>
 
 // Drivers the program itself starts or calls by number: members, groups, the waypoint
-// action and its six targets, the maneuver fall-back and the three damage reactions.
-inline constexpr int kMemberRootDrivers[] = {0, 6, 31, 44, 62, 23, 30, 69, 45};
+// action and its six targets, the maneuver fall-back, the three damage reactions and the
+// program of a crewman who jumped.
+inline constexpr int kMemberRootDrivers[] = {0, 6, 31, 44, 62, 23, 30, 69, 45, 70};
 inline constexpr int kGroupRootDrivers[] = {4, 24, 32, 42, 40};
 inline constexpr int kWaypointActionDriver = 40;
 inline constexpr int kWaypointTargetDrivers[] = {41, 46, 48, 50, 52, 53};

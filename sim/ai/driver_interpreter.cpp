@@ -6,12 +6,12 @@
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/ai/radio.h"
 #include "sim/ai/scenario_scores.h"
 #include "sim/flight_model.h"
 
 namespace {
 
-DriverRadioSink g_radioSink;
 uint64_t g_fetches = 0;
 
 // The interpreter-wide current program (not reentrant: one run at a time).
@@ -218,12 +218,6 @@ void RewriteWaypointDriver(int type) {
 
 }  // namespace
 
-void SetDriverRadioSink(DriverRadioSink sink) { g_radioSink = std::move(sink); }
-
-void SendDroneRadio(const PilotData* speaker, const std::string& text) {
-    if (g_radioSink) g_radioSink(speaker, text);
-}
-
 uint64_t DriverFetchCount() { return g_fetches; }
 
 int32_t ProfileValue(const PilotData& pilot, int32_t d) {
@@ -386,6 +380,7 @@ bool RunProgram(Aircraft* aircraft, PilotData& rec, AIGroup* group, bool isGroup
         }
         case kOpJump:
         case kOpRadio:
+            DriverSay(group, &rec, in.b);
             pc = in.a;
             break;
         default:

@@ -6,6 +6,8 @@
 #include "core/fixed_math.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
+#include "sim/ai/navigation_actions.h"
+#include "sim/ai/radio.h"
 #include "sim/ai/sensing.h"
 #include "core/game_clock.h"
 #include <algorithm>
@@ -144,6 +146,29 @@ void Steer(Aircraft& a, PilotData& p) {
         }
     }
     b = Wrap(b);
+    // Keeping formation: close to the station the leader's heading and path angle take over,
+    // and the speed follows the leader's plus the error along the track (a member ahead of
+    // its station slows hard).
+    if (p.signals & 0x4) {
+        const int32_t D = p.goalDistance;
+        int32_t s = D;
+        if (D < 300 && e < 171) {
+            const int32_t h = Wrap(b - a.heading);
+            if (std::abs(h) > 1200 || D < 30) b = p.formHeading;
+            if (a.vehicleClass != kClassGroundVehicle) {
+                b = Wrap(p.formHeading + D * Wrap(b - p.formHeading) / 300);
+                e = D * e / 300 + p.formPath * (300 - D) / 300;
+            }
+            if (std::abs(h) > 900) p.goalDistance = 0;
+            const int64_t along = static_cast<int64_t>(p.goalX - a.posX) * a.cosHeading +
+                                  static_cast<int64_t>(p.goalY - a.posY) * a.sinHeading;
+            int64_t t = along >= 0 ? (along + 8192) / 16384 : -((-along + 8192) / 16384);
+            if (t < 0) t *= 16;
+            s = static_cast<int32_t>(t < -32768 ? -32768 : (t > 32767 ? 32767 : t));
+        }
+        const int32_t speed = p.formSpeed + s;
+        a.aiManeuver = static_cast<int16_t>(speed < 0 ? 0 : (speed > 32767 ? 32767 : speed));
+    }
     // Jinking when someone is on the tail.
     if (((p.signals & 0x8000) || !(p.signals & 0x2)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
         CheckAttacked(a, p)) {
@@ -316,19 +341,21 @@ const char* OneOf(std::initializer_list<const char*> texts) {
 void GiveUp(PilotData& p) {
     ReleaseTarget(p, p.targetSlot);
     if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
 }
 
 void React(Aircraft& a, PilotData& p) {
     if (p.interruptFlags & 1) return;
     if (a.handling & 0x20) return;  // ground vehicles
     if (a.type == 19 || a.type == 20) return;
+    if (a.groundContact) return;  // down already: a stopped engine or the floor is no emergency
     const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
     const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
                            (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
     if (deadStick) {
         if (!(p.spoken & (1u << 13))) {
             p.spoken |= 1u << 13;
-            SendDroneRadio(&p, OneOf({"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
+            SendDroneRadio(&p, SpeechText(kSpeechDeadStick, {"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
         }
         GiveUp(p);
         InterruptPilot(&p, kDriverDitch);

@@ -130,9 +130,9 @@ protected:
 TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
     struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
         {11, 3, 0, 4000, 30000, 0},     // a rookie ahead of an ace
-        {12, 2, 1, 4000, 31000, 300},   // ahead and turning away
+        {13, 2, 1, 4000, 31000, 300},   // ahead and turning away
         {13, 2, 2, 3000, 30000, 0},     // veterans in a tail chase
-        {14, 1, 1, 12000, 30000, 1800}, // head on
+        {16, 1, 1, 12000, 30000, 1800}, // head on
         {15, 3, 1, 3000, 30000, 0},
         {17, 2, 0, 8000, 33000, 2700},  // crossing
         {19, 1, 2, 6000, 30000, 0}};

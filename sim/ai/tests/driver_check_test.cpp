@@ -14,7 +14,7 @@ namespace {
 // replaces the instructions of some drivers (or adds drivers).
 std::string Script(const std::map<int, std::string>& bodies) {
     std::map<int, std::string> all;
-    for (int d : {0, 6, 31, 44, 62, 23, 30, 69, 45, 4, 24, 32, 42}) all[d] = "0 1 0 0\n";
+    for (int d : {0, 6, 31, 44, 62, 23, 30, 69, 45, 70, 4, 24, 32, 42}) all[d] = "0 1 0 0\n";
     for (int d : {41, 46, 48, 50, 52, 53}) all[d] = "0 6 0\n";
     all[40] = "0 2 0 1\n1 6 0\n";
     for (const auto& [d, body] : bodies) all[d] = body;

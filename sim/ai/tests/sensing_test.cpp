@@ -533,6 +533,39 @@ TEST_F(Sensing, SetTargetModesAndThePlayersOrder) {
 
 namespace {
 
+// A member keeping formation: near its station it takes the leader's heading and matches
+// his speed plus the error along the track; far from it, it flies at the station.
+TEST_F(Sensing, SteeringInFormation) {
+    Aircraft& a = Plane(1, 1, 0, 0);
+    PilotData& p = P(1);
+    struct Case { int32_t dx, dy; int16_t leaderHeading; int32_t speed; int16_t heading; } cases[] = {
+        {150, 0, 100, 7680 + 150, -1},     // 100 yards ahead: faster by the along-track error
+        {-150, 0, 100, 7680 - 150 * 16, -1},  // behind the station: much slower
+        {20, 0, 100, 7680 + 20, 100},      // on the station: the leader's heading
+        {3000, 0, 100, 7680 + 2000, 0},    // far: the station's own bearing, speed + distance
+    };
+    for (const Case& c : cases) {
+        p.goalX = c.dx;
+        p.goalY = c.dy;
+        p.goalZ = a.altitudeCoarse;
+        p.formHeading = c.leaderHeading;
+        p.formPath = 0;
+        p.formSpeed = 7680;
+        p.signals = kPilotComputer | 0x4;
+        p.skill = 0;
+        Steer(a, p);
+        EXPECT_EQ(a.aiManeuver, c.speed) << c.dx;
+        if (c.heading >= 0) {
+            EXPECT_EQ(p.goalHeading, c.heading) << c.dx;
+        }
+        EXPECT_EQ(p.signals & 0x4u, 0u) << "kept for one steer only";
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A ridge across the way: everything east of x = 1500 world units reaches the sky.
 class RidgeHooks : public RecordingFlightHooks {
 public:

@@ -1,0 +1,539 @@
+// Whole flights of computer pilots through the flight model with the authored programs of
+// data/drivers: what the flights achieve (places reached, bombs on target, aircraft down
+// on the field), not how they get there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/crew_escape.h"
+#include "core/game_random.h"
+#include "sim/ai/driver_interpreter.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/flight_model.h"
+#include "sim/weapons.h"
+#include "sim/ai/tests/driver_files.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/weapon_fakes.h"
+
+namespace {
+
+// The flight's end of an aircraft takes it out of the air, as the flight does.
+class WorldHooks : public WithWeapons<RecordingFlightHooks> {
+public:
+    std::map<int, int> ended;  // slot -> reason
+    void EndAircraftFlight(Aircraft& a, int reason) override {
+        RecordingFlightHooks::EndAircraftFlight(a, reason);
+        ended[a.slot] = reason;
+        if (reason >= 0) a.flags = 0;
+    }
+};
+
+class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
+
+class FlightBehaviour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            files.Write(entry.path().filename().string(), text.str());
+        }
+        CompileDrivers("rdrivers.txt");
+        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+        LoadProfileXref();
+        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+        hooks.record = false;
+        hooks.hasPlacement = true;  // the home and destination field: a runway at the origin along +x
+        hooks.groundType = 15;
+        SetFlightHooks(&hooks);
+        SetWeaponHooks(&weaponHooks);
+        SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
+        // The player's own aircraft stands far away on the ground (it is heard, not flown).
+        Aircraft& own = rig.OnGround(2, 0);
+        own.posX = own.fineX / 16 - 200000;
+        own.fineX = own.posX * 16;
+        country = own.country;
+        hooks.nearestCountry = country;  // the field is ours
+        weaponHooks.record = false;
+    }
+    void TearDown() override {
+        FreeAllAIGroups();
+        SetDriverRadioSink(nullptr);
+        SetWeaponHooks(nullptr);
+        SetFlightHooks(&rig.hooks);
+    }
+    // Runs the world for `ticks`; `each` is called once a second.
+    template <class F>
+    void Run(int ticks, F each) {
+        for (int t = 0; t < ticks; ++t) {
+            ++rig.now;
+            g_gameTick = rig.now;
+            UpdateComputerPilots(rig.now);
+            for (int s = 1; s < g_numAircraft; ++s) {
+                Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+                if (!a || !(a->flags & kAircraftInUse)) continue;
+                SelectAircraft(a);
+                StepAircraft(rig.now);
+            }
+            WeaponsTick(rig.now);
+            if (t % 60 == 0) each(t / 60);
+        }
+    }
+
+    FlightRig rig;
+    WorldHooks hooks;
+    ScoringWeaponHooks weaponHooks;
+    DriverFiles files;
+    std::vector<std::string> radio;
+    int country = 0;
+};
+
+int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
+    const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+}  // namespace
+
+// Four fighters start on the field, take off, form up on their leader, fly the route and
+// come back to land on the field they left.
+TEST_F(FlightBehaviour, AFlightOfFourTakesOffFormsUpFliesTheRouteAndLands) {
+    GroupWaypoint wps[3];
+    // Out along the runway, a wide turn, and back past the field to its west: the way home
+    // comes in along the runway.
+    wps[1] = {60000, 20000, 900 * 128, 0, 0, 0, 0};
+    wps[2] = {-40000, 20000, 900 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 4;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.skill = 2;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
+    ASSERT_EQ(planes.size(), 4u);
+
+    bool allAirborne = false, formedUp = false;
+    int reached[3] = {0, 0, 0};
+    Run(60 * 60 * 40, [&](int) {
+        int airborne = 0;
+        for (Aircraft* a : planes) airborne += (a->flags & kAircraftInUse) && !a->groundContact;
+        if (airborne == 4) allAirborne = true;
+        const Aircraft* lead = planes[0];
+        if (allAirborne && (lead->flags & kAircraftInUse)) {
+            int close = 0;
+            for (Aircraft* a : planes) close += (a->flags & kAircraftInUse) && Horizontal(*a, lead->posX, lead->posY) < 1500;
+            if (close == 4) formedUp = true;
+        }
+        for (int w = 1; w <= 2; ++w)
+            if ((lead->flags & kAircraftInUse) && Horizontal(*lead, wps[w].x, wps[w].y) < 3000) reached[w] = 1;
+    });
+    EXPECT_TRUE(allAirborne);
+    EXPECT_TRUE(formedUp);
+    EXPECT_TRUE(reached[1]);
+    EXPECT_TRUE(reached[2]);
+    // Every aircraft ended its flight landed (reason 0) near the field.
+    int landed = 0;
+    for (Aircraft* a : planes)
+        if (hooks.ended.count(a->slot) && hooks.ended[a->slot] == 0 && Horizontal(*a, 0, 0) < 8000) ++landed;
+    EXPECT_EQ(landed, 4);
+    // Down on the runway by the circuit (the landing report of a runway), none ditched.
+    int reports = 0;
+    for (const std::string& line : radio)
+        for (const char* runway : {"Made it down okay.", "Ah!  Got her down just fine.", "On the rollout after touchdown.",
+                                   "Clearing the active.", "Wheels on the ground.  See you in debrief."})
+            reports += line == runway;
+    EXPECT_EQ(reports, 4) << ::testing::PrintToString(radio);
+}
+
+// A flight of three level bombers in the air flies over its initial point onto the target,
+// drops its bombs on it when the sight says so, and turns for home.
+TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};         // the initial point
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};  // the target
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};    // the last of the route: then home
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 3;
+    setup.waypointCount = 4;
+    setup.waypointAction = {0, 1, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 10;
+    spec.country = country;
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    // Finger four: a box's stepped heights make close wingmen climb steeply for their
+    // stations and stall (the steering's pitch near a station is an open fault).
+    spec.formation = 0;
+    spec.waypointCount = 4;
+    spec.waypoints = wps;
+    spec.targetLines = lines;
+    spec.startAltitude = 3000 * 128;
+    spec.startSpeed = 90 * 64;
+    spec.skill = 2;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    Run(60 * 60 * 30, [&](int) {
+        const Aircraft* lead = planes[0];
+        if (!routeFlown && Horizontal(*lead, wps[3].x, wps[3].y) < 4000) {
+            routeFlown = true;
+            fromFieldAtRouteEnd = Horizontal(*lead, 0, 0);
+        }
+    });
+    int dropped = 0;
+    for (Aircraft* a : planes) dropped += a->bombsDropped;
+    EXPECT_EQ(dropped, loaded);
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded * 3 / 4);  // the bombs on the target
+    EXPECT_TRUE(routeFlown);
+    // Then home: the flight has turned back and closes on its field.
+    EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+}
+
+// Three bombers under an escort of two fighters fly onto their target while two enemy
+// fighters come at them: the bombs still fall on the target, the enemy gets shots off, and
+// the bombers turn for home.
+TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    SetRandomSeed(5);
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 3;
+    setup.waypointCount = 4;
+    setup.waypointAction = {0, 1, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+    AIGroupSpec bombers;
+    bombers.groupIndex = 0;
+    bombers.size = 3;
+    bombers.planeType = 10;
+    bombers.country = country;
+    bombers.groupDriver = 32;
+    bombers.memberDriver = 31;
+    bombers.waypointCount = 4;
+    bombers.waypoints = wps;
+    bombers.targetLines = lines;
+    bombers.startAltitude = 3000 * 128;
+    bombers.startSpeed = 90 * 64;
+    bombers.skill = 2;
+    AIGroup* g = CreateAIGroup(bombers);
+    ASSERT_NE(g, nullptr);
+    // The escort starts behind the bombers, joins them at once and lets go at the route's end.
+    GroupWaypoint escortWps[3];
+    escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
+    escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
+    escortWps[2] = {190000, 25000, 3200 * 128, 0, 5, 0, 0};
+    AIGroupSpec escort;
+    escort.groupIndex = 1;
+    escort.size = 2;
+    escort.planeType = 2;
+    escort.country = country;
+    escort.waypointCount = 3;
+    escort.waypoints = escortWps;
+    escort.startX = -3000;
+    escort.startAltitude = 3200 * 128;
+    escort.startSpeed = 110 * 64;
+    escort.skill = 2;
+    AIGroup* escorts = CreateAIGroup(escort);
+    ASSERT_NE(escorts, nullptr);
+    // The enemy comes from ahead of the target, on the bombers' course.
+    GroupWaypoint enemyWps[2];
+    enemyWps[0] = {100000, 8000, 3000 * 128, 0, 0, 0, 0};
+    enemyWps[1] = {40000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroupSpec enemy;
+    enemy.groupIndex = 2;
+    enemy.size = 2;
+    enemy.planeType = 6;
+    enemy.country = country == 1 ? 2 : 1;
+    enemy.waypointCount = 2;
+    enemy.waypoints = enemyWps;
+    enemy.startX = 100000;
+    enemy.startY = 8000;
+    enemy.startHeading = 1800;
+    enemy.startAltitude = 3000 * 128;
+    enemy.startSpeed = 120 * 64;
+    enemy.skill = 2;
+    AIGroup* e = CreateAIGroup(enemy);
+    ASSERT_NE(e, nullptr);
+    std::vector<Aircraft*> planes, enemies;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    std::vector<int32_t> fullAmmo;
+    for (PilotData* p = e->members; p; p = p->next) {
+        enemies.push_back(p->aircraft);
+        fullAmmo.push_back(p->aircraft->weaponState.ammunition);
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    // Seconds of the first four minutes (until the enemy comes) with an escort fighter within
+    // 5000 units of the bomber leader.
+    int escortedSeconds = 0;
+    Run(60 * 60 * 30, [&](int sec) {
+        if (sec < 240) {
+            for (PilotData* f = escorts->members; f; f = f->next) {
+                if (f->aircraft && Horizontal(*f->aircraft, planes[0]->posX, planes[0]->posY) < 5000) {
+                    ++escortedSeconds;
+                    break;
+                }
+            }
+        }
+        for (const Aircraft* b : planes) {
+            if (!routeFlown && (b->flags & kAircraftInUse) && Horizontal(*b, wps[3].x, wps[3].y) < 4000) {
+                routeFlown = true;
+                fromFieldAtRouteEnd = Horizontal(*b, 0, 0);
+            }
+        }
+    });
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded / 2);  // the bombs on the target
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+    EXPECT_TRUE(routeFlown);
+    int nearer = 0;
+    for (const Aircraft* p : planes)
+        if ((p->flags & kAircraftInUse) && Horizontal(*p, 0, 0) < fromFieldAtRouteEnd - 20000) ++nearer;
+    EXPECT_GE(nearer, 1) << "the bombers turned for home";
+    int fired = 0;
+    for (size_t i = 0; i < enemies.size(); ++i) fired += fullAmmo[i] - enemies[i]->weaponState.ammunition;
+    EXPECT_GT(fired, 0) << "the enemy fighters attacked";
+    EXPECT_GT(escortedSeconds, 160) << "the escort flew with the bombers";
+}
+
+// En route, one fighter of a pair is badly hit: he says so, leaves the flight and flies home
+// to land while his leader flies on.
+TEST_F(FlightBehaviour, ABadlyHitFighterWithdrawsAndGoesHome) {
+    GroupWaypoint wps[3];
+    wps[1] = {150000, 0, 1500 * 128, 0, 0, 0, 0};
+    wps[2] = {300000, 0, 1500 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.startX = 30000;
+    spec.startAltitude = 1500 * 128;
+    spec.startSpeed = 130 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    Aircraft* lead = g->members->aircraft;
+    Aircraft* hit = g->members->next->aircraft;
+    int32_t hitFromField = 0;
+    Run(60 * 60 * 12, [&](int second) {
+        if (second == 60) {
+            hit->hitPoints = 30;  // on fire, below 42: time to go
+            hitFromField = Horizontal(*hit, 0, 0);
+        }
+    });
+    EXPECT_GT(lead->posX, 150000);  // the leader flew on
+    EXPECT_TRUE(hit->pilot == nullptr || hit->pilot->group == nullptr || (hit->pilot->signals & kPilotWithdrawing));
+    const bool landed = hooks.ended.count(hit->slot) && hooks.ended[hit->slot] == 0;
+    EXPECT_TRUE(landed || Horizontal(*hit, 0, 0) < hitFromField / 2) << Horizontal(*hit, 0, 0) << " " << hitFromField;
+    bool said = false;
+    for (const std::string& line : radio)
+        said = said || line.rfind("I'm on fire!", 0) == 0 || line.rfind("My crate's blowing smoke!", 0) == 0;
+    EXPECT_TRUE(said) << ::testing::PrintToString(radio);
+}
+
+// A bomber shot up below its pilot's nerve high over the country: the pilot gives up the
+// aircraft; the crew jumps (or he puts her down) and the bomber's flight ends.
+TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 10;
+    spec.country = country;
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    spec.startAltitude = 3000 * 128;
+    spec.startSpeed = 90 * 64;
+    spec.skill = 3;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    records.clear();
+    Aircraft* bomber = g->members->next->aircraft;
+    const int slot = bomber->slot;
+    bomber->hitPoints = 1;
+    Run(60 * 60 * 5, [&](int) {});
+    SetPilotPlayerRecordSink(nullptr);
+    ASSERT_TRUE(hooks.ended.count(slot));
+    const bool bailed = hooks.ended[slot] == -1;
+    if (bailed) {
+        EXPECT_FALSE(records.empty());  // the crew jumped
+        const int type = g_aircraft[static_cast<size_t>(slot)]->type;
+        EXPECT_TRUE(type == 19 || type == 20) << type;  // the pilot falls, then hangs under his chute
+    } else {
+        EXPECT_EQ(bomber->groundContact != 0 || !(bomber->flags & kAircraftInUse), true);
+    }
+    EXPECT_EQ(g->size, bailed ? 1 : g->size);
+}
+
+// Two fighter-bombers go in low on a target waypoint, drop on it and climb away unharmed.
+TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
+    constexpr int32_t kTargetX = 70000, kTargetY = 0;
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 100 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {160000, 10000, 1000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = 77;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = 2;
+    setup.waypointCount = 3;
+    setup.waypointAction = {0, 2, 0};
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    spec.targetLines = lines;
+    spec.bombs = 2;
+    spec.startAltitude = 1000 * 128;
+    spec.startSpeed = 120 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
+    int32_t lowest = INT32_MAX;
+    Run(60 * 60 * 10, [&](int) {
+        for (Aircraft* a : planes) lowest = std::min(lowest, a->altitudeCoarse);
+    });
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_EQ(a->ordnanceCount, 0);
+        EXPECT_GT(a->altitudeCoarse, 800);  // climbed away
+    }
+    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, 3);  // of four bombs
+    EXPECT_LT(lowest, 400);                                // went in low (under 250 m)
+}
+
+
+// The player leads his own flight: the computer wingmen, started behind him, take up their
+// stations on his aircraft and keep them.
+TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
+    Aircraft& own = rig.InAir(2, 1500 * 128, 130 * 64, 170, 0);
+    own.country = static_cast<int16_t>(country);
+    own.autopilotMode = 0xb;  // the player flies straight and level at 130 m/s
+    own.aiManeuver = 130 * 64;
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.groupDriver = 42;
+    spec.memberDriver = 0;
+    spec.playerIndex = 0;
+    spec.startX = -2500;
+    spec.startAltitude = 1450 * 128;
+    spec.startSpeed = 130 * 64;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->leader, &own);
+    std::vector<Aircraft*> wingmen;
+    for (PilotData* p = g->members->next; p; p = p->next) wingmen.push_back(p->aircraft);
+    int settled = 0;  // seconds in a row with both wingmen near their stations
+    int best = 0;
+    for (int t = 0; t < 60 * 60 * 6; ++t) {
+        ++rig.now;
+        g_gameTick = rig.now;
+        UpdateComputerPilots(rig.now);
+        for (int s = 0; s < g_numAircraft; ++s) {
+            Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+            if (!a || !(a->flags & kAircraftInUse)) continue;
+            SelectAircraft(a);
+            StepAircraft(rig.now);
+        }
+        if (t % 60 == 0) {
+            int near = 0;
+            for (Aircraft* w : wingmen) near += Horizontal(*w, own.posX, own.posY) < 1200 && std::abs(w->altitudeCoarse - own.altitudeCoarse) < 300;
+            settled = near == 2 ? settled + 1 : 0;
+            best = std::max(best, settled);
+        }
+    }
+    EXPECT_GE(best, 240);  // on station for four of the six minutes
+    for (Aircraft* w : wingmen) EXPECT_TRUE(w->flags & kAircraftInUse);
+}
+
+// A column of three vehicles drives its route in convoy order and halts at its end.
+TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
+    GroupWaypoint wps[3];
+    wps[1] = {4000, 0, 0, 10 * 64, 0, 0, 0};
+    wps[2] = {8000, 2000, 0, 10 * 64, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 9;
+    spec.country = country;
+    spec.groupDriver = 24;
+    spec.memberDriver = 62;
+    spec.formation = 4;  // convoy
+    spec.waypointCount = 3;
+    spec.waypoints = wps;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> column;
+    for (PilotData* p = g->members; p; p = p->next) column.push_back(p->aircraft);
+    Run(60 * 60 * 15, [&](int) {});
+    for (Aircraft* a : column) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_LT(Horizontal(*a, wps[2].x, wps[2].y), 1500);
+        EXPECT_LT(a->airspeed, 64);  // halted
+    }
+}
