@@ -18,6 +18,7 @@
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/ai/radio.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/ai/scenario_scores.h"
 #include "sim/ai/sensing.h"
@@ -818,8 +819,13 @@ void MissionFlight::DrainReceivedHostData() {
 int MissionFlight::ApplySquadOrder(const SquadOrder& order, uint32_t now) {
     SquadOrderHooks hooks;
     hooks.say = [this](const std::string& text) { Say(text); };
-    hooks.statusReport = statusReport;
-    hooks.positionReport = positionReport;
+    // Unless a caller listens itself, the members speak their reports on the radio.
+    hooks.statusReport = statusReport ? statusReport : [](AIGroup& g, PilotData& p, Aircraft& a) {
+        StatusReport(&g, &p, a);
+    };
+    hooks.positionReport = positionReport ? positionReport : [](AIGroup& g, PilotData& p, Aircraft& a) {
+        PositionReport(&g, &p, a);
+    };
     return ::ApplySquadOrder(order, now, hooks);
 }
 

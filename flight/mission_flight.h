@@ -98,9 +98,9 @@ public:
     void DrainReceivedHostData() override;
 
     // Squad orders typed offline, carried out on the groups they address (the computer
-    // pilots' radio reports through the hooks, when set); returns the order carried out
-    // or -1. The own group notes released bombs; the clear-sky check of a release reads
-    // the sector grid of the in-flight line.
+    // pilots' status and position reports go to the hooks when set, else on the radio);
+    // returns the order carried out or -1. The own group notes released bombs; the
+    // clear-sky check of a release reads the sector grid of the in-flight line.
     int ApplySquadOrder(const SquadOrder& order, uint32_t now);
     std::function<void(AIGroup&, PilotData&, Aircraft&)> statusReport;
     std::function<void(AIGroup&, PilotData&, Aircraft&)> positionReport;

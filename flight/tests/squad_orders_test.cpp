@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "missions/mission.h"
 #include "net/pkt_stream.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/flight_input.h"
@@ -221,6 +223,25 @@ TEST_F(SquadOrderTest, ReportsComeFromTheComputerMembers) {
     EXPECT_EQ(Order("A02 STATUS"), 7);
     EXPECT_EQ(reports.size(), 3u);
     for (const Report& r : reports) EXPECT_NE(r.slot, chute->slot);
+}
+
+// Without a listener of its own the flight lets the members speak their reports.
+TEST_F(SquadOrderTest, UnheardReportsGoOnTheRadio) {
+    flight.statusReport = nullptr;
+    flight.positionReport = nullptr;
+    std::set<int> wingmen, speakers;
+    for (PilotData* m = Group(0)->members; m; m = m->next) {
+        if (m->aircraft->slot == 0) continue;
+        m->aircraft->groundContact = 0;
+        wingmen.insert(m->aircraft->slot);
+    }
+    SetDriverRadioSink([&](const PilotData* p, const std::string& text) {
+        if (p && p->aircraft && !text.empty()) speakers.insert(p->aircraft->slot);
+    });
+    EXPECT_EQ(Order("F P"), 8);
+    SetDriverRadioSink(nullptr);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(speakers, wingmen);
 }
 
 TEST_F(SquadOrderTest, FlyingWithAGroupOnlyHelpAndReportsReachTheWingmen) {
