@@ -12,12 +12,6 @@ namespace gfx {
 
 namespace {
 
-// Windows-1252's 0x80..0x9F, as Unicode.
-constexpr uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
 void SetFont(cairo_t* cr, const Font& font) {
     const std::string face = MapFontFace(font.face);
     cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL,
@@ -289,26 +283,6 @@ void DrawDragFrame8(Surface8& surface, const Rect& r, int32_t cx, int32_t cy) {
     invert({r.left, std::max(r.top + by, r.bottom - by), r.right, r.bottom});
     invert({r.left, r.top + by, std::min(r.right, r.left + bx), std::max(r.top + by, r.bottom - by)});
     invert({std::max(r.left + bx, r.right - bx), r.top + by, r.right, std::max(r.top + by, r.bottom - by)});
-}
-
-std::string Cp1252ToUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        uint32_t u = c;
-        if (c >= 0x80 && c < 0xA0) u = kHigh[c - 0x80];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
 }
 
 }  // namespace gfx

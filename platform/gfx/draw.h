@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/gfx/surface.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -90,7 +91,6 @@ void Line8(Surface8& surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
 // inside r; drawing it twice leaves the surface as it was.
 void DrawDragFrame8(Surface8& surface, const Rect& r, int32_t cx, int32_t cy);
 
-// Windows-1252 to UTF-8, for text that leaves our side.
-std::string Cp1252ToUtf8(const std::string& text);
+using platform::Cp1252ToUtf8;
 
 }  // namespace gfx

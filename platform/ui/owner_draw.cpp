@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/base/text.h"
 #include "platform/ui/control_colours.h"
 
 // ---- brushes ----
@@ -23,29 +24,7 @@ ui::BitmapLoader& Loader() {
   return loader;
 }
 
-// Windows-1252's 0x80..0x9F, as Unicode.
-constexpr uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-std::string Utf8(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    uint32_t u = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::string& text) { return platform::Cp1252ToUtf8(text); }
 
 std::string FaceFor(const std::string& windowsFace) {
   std::string f;
