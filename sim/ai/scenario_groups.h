@@ -36,8 +36,8 @@ ScenarioDrivers ChooseScenarioDrivers(uint32_t capabilities, int groupKind, bool
 // waypoint and target score types, the returned and lost pairs).
 std::vector<ScoreGroupSetup> ScoreSetupOf(const MissionCore& core, int variation);
 
-// The group specification of a mission group's plan. `waypoints` receives up to 16
-// waypoints in flight units and is what the spec points at.
+// What CreateAIGroup needs to make a mission group's flight from its plan. `waypoints`
+// receives up to 16 waypoints in flight units; the returned record points at it.
 AIGroupSpec ScenarioGroupSpec(const MissionCore& core, int group, int variation,
                               GroupWaypoint (&waypoints)[kMaxGroupWaypoints]);
 
