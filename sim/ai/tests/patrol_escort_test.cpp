@@ -5,100 +5,35 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/game_clock.h"
 #include "core/game_random.h"
 #include "sim/ai/ai_group.h"
-#include "sim/ai/driver_interpreter.h"
-#include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_scores.h"
-#include "sim/ai/tests/driver_files.h"
-#include "sim/flight_model.h"
-#include "sim/weapons.h"
-#include "testsupport/flight_rig.h"
-#include "testsupport/weapon_fakes.h"
+#include "sim/ai/tests/flight_fixture.h"
+#include "sim/flight_globals.h"
 
 namespace {
 
-class WorldHooks : public WithWeapons<RecordingFlightHooks> {
-public:
-    std::map<int, int> ended;  // slot -> reason
-    void EndAircraftFlight(Aircraft& a, int reason) override {
-        RecordingFlightHooks::EndAircraftFlight(a, reason);
-        ended[a.slot] = reason;
-        if (reason >= 0) a.flags = 0;
-    }
-};
-
-class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
-
-class PatrolEscort : public ::testing::Test {
+// A world with a home field at the origin, ours; the player's own aircraft stands far away
+// on the ground.
+class PatrolEscort : public FlightFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            files.Write(entry.path().filename().string(), text.str());
-        }
-        CompileDrivers("rdrivers.txt");
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        LoadProfileXref();
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        hooks.record = false;
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
         hooks.hasPlacement = true;
         hooks.groundType = 15;
-        SetFlightHooks(&hooks);
-        SetWeaponHooks(&weaponHooks);
-        SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
-        Aircraft& own = rig.OnGround(2, 0);
+        Aircraft& own = *g_aircraft[0];
         own.posX = own.fineX / 16 - 200000;
         own.fineX = own.posX * 16;
         country = own.country;
         hooks.nearestCountry = country;
-        weaponHooks.record = false;
-    }
-    void TearDown() override {
-        FreeAllAIGroups();
-        SetDriverRadioSink(nullptr);
-        SetWeaponHooks(nullptr);
-        SetFlightHooks(&rig.hooks);
-    }
-    template <class F>
-    void Run(int ticks, F each) {
-        for (int t = 0; t < ticks; ++t) {
-            ++rig.now;
-            g_gameTick = rig.now;
-            UpdateComputerPilots(rig.now);
-            for (int s = 1; s < g_numAircraft; ++s) {
-                Aircraft* a = g_aircraft[static_cast<size_t>(s)];
-                if (!a || !(a->flags & kAircraftInUse)) continue;
-                SelectAircraft(a);
-                StepAircraft(rig.now);
-            }
-            WeaponsTick(rig.now);
-            if (t % 60 == 0) each(t / 60);
-        }
     }
 
-    FlightRig rig;
-    WorldHooks hooks;
-    ScoringWeaponHooks weaponHooks;
-    DriverFiles files;
-    std::vector<std::string> radio;
     int country = 0;
 };
-
-int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
-    const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
-}
 
 bool Flying(const Aircraft* a) { return a && (a->flags & kAircraftInUse) && !a->groundContact; }
 
