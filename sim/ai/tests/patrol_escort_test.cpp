@@ -149,102 +149,125 @@ TEST_F(PatrolEscort, APatrolEngagesABanditEnteringItsArea) {
     EXPECT_NE(std::find(radio.begin(), radio.end(), "Engaging the enemy!"), radio.end()) << ::testing::PrintToString(radio);
 }
 
-// Three bombers under two escort fighters; an enemy fighter comes at them and the escorts
-// go for him. Once he is shot down, or hit and going home, the escorts are back by the
-// bombers within a bounded time, and the bombers fly on and bomb their target.
-class EscortReturn : public PatrolEscort, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(EscortReturn, EscortsComeBackToTheirBombersAfterTheFight) {
-    const std::string ending = GetParam();
-    constexpr int32_t kTargetX = 140000, kTargetY = 0, kTargetObject = 4711;
-    SetRandomSeed(5);
-    GroupWaypoint wps[4];
-    wps[1] = {90000, 0, 3000 * 128, 0, 1, 0, 0};
-    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};
-    wps[3] = {220000, 25000, 3000 * 128, 0, 0, 0, 0};
-    int32_t lines[2][kTargetLineWords] = {};
-    lines[0][1] = kTargetObject;
-    lines[0][6] = kTargetX;
-    lines[0][7] = kTargetY;
-    ScoreGroupSetup setup;
-    setup.friendly = true;
-    setup.planeCount = 3;
-    setup.waypointCount = 4;
-    setup.waypointAction = {0, 1, 2, 0};
-    setup.targetScoreType = {1, 0};
-    ResetScenarioScores({setup}, 0);
-    AIGroupSpec bombers;
-    bombers.size = 3;
-    bombers.planeType = 10;
-    bombers.country = country;
-    bombers.groupDriver = 32;
-    bombers.memberDriver = 31;
-    bombers.waypointCount = 4;
-    bombers.waypoints = wps;
-    bombers.targetLines = lines;
-    bombers.startAltitude = 3000 * 128;
-    bombers.startSpeed = 90 * 64;
-    bombers.skill = 2;
-    AIGroup* g = CreateAIGroup(bombers);
-    ASSERT_NE(g, nullptr);
-    GroupWaypoint escortWps[3];
-    escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
-    escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
-    escortWps[2] = {220000, 25000, 3200 * 128, 0, 5, 0, 0};
-    AIGroupSpec escort;
-    escort.groupIndex = 1;
-    escort.size = 2;
-    escort.planeType = 2;
-    escort.country = country;
-    escort.waypointCount = 3;
-    escort.waypoints = escortWps;
-    escort.startX = -3000;
-    escort.startAltitude = 3200 * 128;
-    escort.startSpeed = 110 * 64;
-    escort.skill = 2;
-    AIGroup* escorts = CreateAIGroup(escort);
-    ASSERT_NE(escorts, nullptr);
-    // One enemy fighter comes head-on along the bombers' course.
-    GroupWaypoint enemyWps[2];
-    enemyWps[0] = {60000, 3000, 3000 * 128, 0, 0, 0, 0};
-    enemyWps[1] = {-40000, 0, 3000 * 128, 0, 0, 0, 0};
-    AIGroupSpec enemy;
-    enemy.groupIndex = 2;
-    enemy.size = 1;
-    enemy.planeType = 6;
-    enemy.country = country == 1 ? 2 : 1;
-    enemy.waypointCount = 2;
-    enemy.waypoints = enemyWps;
-    enemy.startX = 60000;
-    enemy.startY = 3000;
-    enemy.startHeading = 1800;
-    enemy.startAltitude = 3000 * 128;
-    enemy.startSpeed = 120 * 64;
-    enemy.skill = 1;
-    AIGroup* e = CreateAIGroup(enemy);
-    ASSERT_NE(e, nullptr);
-    std::vector<Aircraft*> planes, guards;
-    int loaded = 0;
-    for (PilotData* p = g->members; p; p = p->next) {
-        planes.push_back(p->aircraft);
-        p->aircraft->ordnanceCount = 6;
-        loaded += 6;
+// Three bombers flying onto a target 140000 units east under two escort fighters, and one
+// enemy fighter coming at them head-on along their course (none when `bandit` is false).
+class EscortedRaid : public PatrolEscort {
+protected:
+    void SetUp() override {
+        PatrolEscort::SetUp();
+        if (HasFatalFailure()) return;
+        SetRandomSeed(5);
+        wps[1] = {90000, 0, 3000 * 128, 0, 1, 0, 0};
+        wps[2] = {kTargetX, 0, 3000 * 128, 0, 2, 0, 0};
+        wps[3] = {220000, 25000, 3000 * 128, 0, 0, 0, 0};
+        lines[0][1] = 4711;
+        lines[0][6] = kTargetX;
+        ScoreGroupSetup setup;
+        setup.friendly = true;
+        setup.planeCount = 3;
+        setup.waypointCount = 4;
+        setup.waypointAction = {0, 1, 2, 0};
+        setup.targetScoreType = {1, 0};
+        ResetScenarioScores({setup}, 0);
     }
-    for (PilotData* p = escorts->members; p; p = p->next) guards.push_back(p->aircraft);
-    Aircraft* bandit = e->members->aircraft;
-    const int banditSlot = bandit->slot;
-    // The nearest bomber in the air, horizontally.
-    auto fromBombers = [&](const Aircraft& a) {
+    void Start(bool withBandit) {
+        AIGroupSpec bombers;
+        bombers.size = 3;
+        bombers.planeType = 10;
+        bombers.country = country;
+        bombers.groupDriver = 32;
+        bombers.memberDriver = 31;
+        bombers.waypointCount = 4;
+        bombers.waypoints = wps;
+        bombers.targetLines = lines;
+        bombers.startAltitude = 3000 * 128;
+        bombers.startSpeed = 90 * 64;
+        bombers.skill = 2;
+        AIGroup* g = CreateAIGroup(bombers);
+        ASSERT_NE(g, nullptr);
+        GroupWaypoint escortWps[3];
+        escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
+        escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
+        escortWps[2] = {220000, 25000, 3200 * 128, 0, 5, 0, 0};
+        AIGroupSpec escort;
+        escort.groupIndex = 1;
+        escort.size = 2;
+        escort.planeType = 2;
+        escort.country = country;
+        escort.waypointCount = 3;
+        escort.waypoints = escortWps;
+        escort.startX = -3000;
+        escort.startAltitude = 3200 * 128;
+        escort.startSpeed = 110 * 64;
+        escort.skill = 2;
+        escorts = CreateAIGroup(escort);
+        ASSERT_NE(escorts, nullptr);
+        for (PilotData* p = g->members; p; p = p->next) {
+            planes.push_back(p->aircraft);
+            p->aircraft->ordnanceCount = 6;
+            loaded += 6;
+        }
+        guards = Members(escorts);
+        if (!withBandit) return;
+        GroupWaypoint enemyWps[2];
+        enemyWps[0] = {60000, 3000, 3000 * 128, 0, 0, 0, 0};
+        enemyWps[1] = {-40000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec enemy;
+        enemy.groupIndex = 2;
+        enemy.size = 1;
+        enemy.planeType = 6;
+        enemy.country = country == 1 ? 2 : 1;
+        enemy.waypointCount = 2;
+        enemy.waypoints = enemyWps;
+        enemy.startX = 60000;
+        enemy.startY = 3000;
+        enemy.startHeading = 1800;
+        enemy.startAltitude = 3000 * 128;
+        enemy.startSpeed = 120 * 64;
+        enemy.skill = 1;
+        AIGroup* e = CreateAIGroup(enemy);
+        ASSERT_NE(e, nullptr);
+        bandit = e->members->aircraft;
+    }
+    // Horizontal distance to the nearest bomber in the air.
+    int32_t FromBombers(const Aircraft& a) const {
         int32_t best = INT32_MAX;
         for (const Aircraft* b : planes)
             if (Flying(b)) best = std::min(best, Horizontal(a, b->posX, b->posY));
         return best;
-    };
-    // Back with the bombers: both escorts within this of a bomber for half a minute on end
-    // (they weave about their stations: faster than the bombers, they overtake and turn).
-    constexpr int32_t kStation = 5000;
-    constexpr int kBound = 240;  // seconds from the end of the fight until they are
+    }
+    // Both escorts with the bombers: within this of a bomber (they weave about their
+    // stations: faster than the bombers, they overtake them and turn back).
+    bool EscortsWithBombers() const {
+        for (const Aircraft* a : guards)
+            if (!Flying(a) || FromBombers(*a) >= kStation) return false;
+        return true;
+    }
+    bool BombsOnTarget() const { return g_scoreBlocks[0][0].impact[0].count >= loaded / 2; }
+
+    static constexpr int32_t kTargetX = 140000;
+    static constexpr int32_t kStation = 5000;
+    GroupWaypoint wps[4];
+    int32_t lines[2][kTargetLineWords] = {};
+    AIGroup* escorts = nullptr;
+    std::vector<Aircraft*> planes, guards;
+    Aircraft* bandit = nullptr;
+    int loaded = 0;
+};
+
+// An enemy fighter comes at the bombers and the escorts go for him. Once he is shot down, or
+// hit and going home, the escorts are back by the bombers within a bounded time and stay
+// with them, and the bombers fly on and bomb their target.
+class EscortReturn : public EscortedRaid, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscortReturn, EscortsComeBackToTheirBombersAfterTheFight) {
+    const std::string ending = GetParam();
+    Start(true);
+    if (HasFatalFailure()) return;
+    const int banditSlot = bandit->slot;
+    constexpr int kBound = 240;  // seconds from the end of the fight until they are back
     int engagedFor = 0, endedAt = -1, backAt = -1, together = 0;
+    int afterBack = 0, withThem = 0;  // seconds since they were back, and of those with both near
     Run(60 * 60 * 16, [&](int sec) {
         if (endedAt < 0) {
             bool onHim = false;
@@ -261,19 +284,41 @@ TEST_P(EscortReturn, EscortsComeBackToTheirBombersAfterTheFight) {
             }
             return;
         }
-        int back = 0;
-        for (const Aircraft* a : guards) {
-            back += fromBombers(*a) < kStation;
-        }
-        together = back == static_cast<int>(guards.size()) ? together + 1 : 0;
+        const bool back = EscortsWithBombers();
+        together = back ? together + 1 : 0;
         if (backAt < 0 && together == 30) backAt = sec - 30;
+        if (backAt >= 0) {
+            ++afterBack;
+            withThem += back;
+        }
     });
     ASSERT_GE(endedAt, 0) << "the escorts never went for the bandit";
     ASSERT_GE(backAt, 0) << "the escorts never came back";
     EXPECT_LE(backAt - endedAt, kBound) << ending;
-    for (const Aircraft* a : guards) EXPECT_TRUE(Flying(a));
-    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded / 2);  // the bombs on the target
+    // And they stay with the bombers from then on (but for their turns at the far ends
+    // of their weaves).
+    EXPECT_GE(withThem * 5, afterBack * 4) << withThem << " of " << afterBack << " s";
+    EXPECT_TRUE(BombsOnTarget());
     EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EscortReturn, ::testing::Values("shot down", "hit and going home"));
+
+// The leader of the escorted flight is shot down: the escorts stay with the bombers left.
+TEST_F(EscortedRaid, EscortsStayWithTheBombersWhenTheirLeaderFalls) {
+    Start(false);
+    if (HasFatalFailure()) return;
+    int seconds = 0, withThem = 0;
+    Run(60 * 60 * 10, [&](int sec) {
+        if (sec == 90) {
+            // Down: out of the sky and out of its flight, as the flight does it.
+            PilotData* lead = planes[0]->pilot;
+            hooks.EndAircraftFlight(*planes[0], 5);
+            RemoveGroupMember(lead->group, lead);
+        }
+        if (sec < 120) return;
+        ++seconds;
+        withThem += EscortsWithBombers();
+    });
+    EXPECT_GE(withThem * 5, seconds * 4) << withThem << " of " << seconds << " s";
+}
