@@ -90,6 +90,43 @@ TEST_F(PatrolEscort, APatrolFliesItsBeatUntilTheTimeIsUpThenGoesOn) {
     for (auto& v : visits) EXPECT_LT(v.second, onward) << "back on the beat after leaving it: " << seen;
 }
 
+// The patrol's leader is down to a fifth of his fuel a few minutes into the patrol: the
+// flight leaves the beat then, long before its time is up, and goes on with its route.
+TEST_F(PatrolEscort, APatrolShortOfFuelLeavesEarly) {
+    GroupWaypoint wps[4];
+    wps[1] = {30000, 0, 1500 * 128, 0, 6, 0, 0};
+    wps[2] = {30000, 20000, 1500 * 128, 0, 7, 0, 0};
+    wps[3] = {80000, 20000, 1500 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.size = 2;
+    spec.planeType = 2;
+    spec.country = country;
+    spec.waypointCount = 4;
+    spec.waypoints = wps;
+    spec.startX = 5000;
+    spec.startAltitude = 1500 * 128;
+    spec.startSpeed = 110 * 64;
+    spec.skill = 2;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    Aircraft* lead = g->members->aircraft;
+    int onBeat = -1, shortAt = -1, onward = -1;
+    Run(60 * 60 * 12, [&](int sec) {
+        if (!Flying(lead)) return;
+        if (onBeat < 0 && Horizontal(*lead, wps[1].x, wps[1].y) < 2500) onBeat = sec;
+        if (onBeat >= 0 && shortAt < 0 && sec == onBeat + 150) {
+            lead->fuel = lead->fuelCapacity / 5;
+            shortAt = sec;
+        }
+        if (onward < 0 && Horizontal(*lead, wps[3].x, wps[3].y) < 2500) onward = sec;
+    });
+    ASSERT_GE(shortAt, 0);
+    ASSERT_GE(onward, 0) << "the flight never went on";
+    // From anywhere on the beat to the next point is at most the beat and the leg after it.
+    EXPECT_LT(onward - shortAt, 480);
+    EXPECT_LT(onward - onBeat, 600) << "left before the patrol time was up";
+}
+
 // An enemy fighter flies into the patrol's area: the patrol goes for it and shoots.
 TEST_F(PatrolEscort, APatrolEngagesABanditEnteringItsArea) {
     SetRandomSeed(3);
