@@ -206,6 +206,11 @@ protected:
         setup.waypointAction = {0, 1, 2, 0};
         setup.targetScoreType = {1, 0};
         ResetScenarioScores({setup}, 0);
+        // The escort starts behind the bombers, joins them at once and lets them go at the
+        // end of their route.
+        escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
+        escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
+        escortWps[2] = {220000, 25000, 3200 * 128, 0, 5, 0, 0};
     }
     void Start(bool withBandit) {
         AIGroupSpec bombers;
@@ -222,16 +227,12 @@ protected:
         bombers.skill = 2;
         AIGroup* g = CreateAIGroup(bombers);
         ASSERT_NE(g, nullptr);
-        GroupWaypoint escortWps[3];
-        escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
-        escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
-        escortWps[2] = {220000, 25000, 3200 * 128, 0, 5, 0, 0};
         AIGroupSpec escort;
         escort.groupIndex = 1;
         escort.size = 2;
         escort.planeType = 2;
         escort.country = country;
-        escort.waypointCount = 3;
+        escort.waypointCount = escortWaypoints;
         escort.waypoints = escortWps;
         escort.startX = -3000;
         escort.startAltitude = 3200 * 128;
@@ -286,6 +287,8 @@ protected:
     static constexpr int32_t kStation = 5000;
     GroupWaypoint wps[4];
     int32_t lines[2][kTargetLineWords] = {};
+    GroupWaypoint escortWps[4];
+    int escortWaypoints = 3;
     AIGroup* escorts = nullptr;
     std::vector<Aircraft*> planes, guards;
     Aircraft* bandit = nullptr;
@@ -358,4 +361,28 @@ TEST_F(EscortedRaid, EscortsStayWithTheBombersWhenTheirLeaderFalls) {
         withThem += EscortsWithBombers();
     });
     EXPECT_GE(withThem * 5, seconds * 4) << withThem << " of " << seconds << " s";
+}
+
+// The escort's route lets the bombers go halfway to their target: from there the escorts
+// leave them and fly their own way, while the bombers fly on.
+TEST_F(EscortedRaid, EscortsLeaveTheBombersWhereTheirRouteReleasesThem) {
+    escortWps[2] = {60000, 0, 3200 * 128, 0, 5, 0, 0};  // release the escort here
+    escortWps[3] = {60000, 50000, 3200 * 128, 0, 0, 0, 0};
+    escortWaypoints = 4;
+    Start(false);
+    if (HasFatalFailure()) return;
+    int withThemBefore = 0, secondsBefore = 0, reached = -1;
+    Run(60 * 60 * 12, [&](int sec) {
+        if (!Flying(planes[0])) return;
+        if (planes[0]->posX < 55000 && sec > 60) {
+            ++secondsBefore;
+            withThemBefore += EscortsWithBombers();
+        }
+        if (reached < 0 && Horizontal(*guards[0], escortWps[3].x, escortWps[3].y) < 3000) reached = sec;
+    });
+    EXPECT_GE(withThemBefore * 5, secondsBefore * 4) << withThemBefore << " of " << secondsBefore << " s";
+    ASSERT_GE(reached, 0) << "the escorts never flew on";
+    EXPECT_GT(FromBombers(*guards[0]), 20000) << "gone their own way";
+    EXPECT_GT(planes[0]->posX, 100000) << "the bombers flew on";
+    EXPECT_EQ(escorts->signals & 0x4000, 0) << "escorting no more";
 }
