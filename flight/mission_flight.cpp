@@ -31,6 +31,9 @@
 namespace {
 
 constexpr int32_t kDisplayLimit = 26400;
+// Length of the gunner's aim vector the sent attitude is taken from: long enough that the
+// angles keep their tenths of a degree.
+constexpr int32_t kGunnerAimLength = 16000;
 // The fuel (per cent of capacity) at or below which the player's group ends its patrol and
 // flies on: a quarter tank leaves enough to fly home.
 constexpr int32_t kPatrolFuelPercent = 25;
@@ -172,6 +175,7 @@ void MissionFlight::BeginStream() {
     receiver_.showMessage = [this](const char* text) { Say(text); };
     samples.Clear();
     link = LinkStatistics{};
+    rejectedCounted_ = receiver_.rejectedLines;
     linesSent = 0;
     sectorReportTick_ = 0;
     loopSequence_ = 0;
@@ -735,6 +739,19 @@ void MissionFlight::SendLine(int first, int second) {
     }
 }
 
+void SentAttitude(const Aircraft& a, int16_t* heading, int16_t* bank, int16_t* pitch) {
+    const auto wrap = [](int32_t v) { return static_cast<int16_t>(((v % 3600) + 3600) % 3600); };
+    *heading = wrap(a.heading);
+    *bank = wrap(a.bank);
+    *pitch = wrap(a.pitch);
+    if (a.weaponState.playerStarted && a.weaponState.inGunnerStation) {
+        // A gunner at a flexible gun: the line carries where he aims, not the airframe.
+        int16_t aim[3];
+        GunnerAimVector(a, kGunnerAimLength, aim);
+        AimAttitude(aim[0], aim[1], aim[2], heading, pitch);
+    }
+}
+
 void MissionFlight::SendOwnFlightLine() {
     const Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
     if (!a) return;
@@ -756,14 +773,22 @@ void MissionFlight::SendOwnFlightLine() {
         if (angle < -1800) angle += 3600;
         angle = std::clamp(angle, -200, 200);
     }
+    int16_t heading = 0, bank = 0, pitch = 0;
+    SentAttitude(*a, &heading, &bank, &pitch);
     if (g_PktReservedBlock >= 0) {
         // The own position goes into the block reserved at the line's head.
         const int32_t keep = g_PktWriteCursor.pos;
         g_PktWriteCursor.pos = g_PktReservedBlock;
-        PktPutOwnPosition(a->fineX, a->fineY, z, a->heading, a->bank, a->pitch, speed, angle);
+        PktPutOwnPosition(a->fineX, a->fineY, z, heading, bank, pitch, speed, angle);
         g_PktWriteCursor.pos = keep;
     }
     SendLine(run_.sequence, g_PktStream.lastReceivedSequence);
+    // The host's acknowledgement records ('-') count the lines it received from us; the
+    // count starts again with the other counters whenever the check runs.
+    link.acknowledged = g_PktStream.ackCounter;
+    if (link.sent > 180) g_PktStream.ackCounter = 0;
+    link.rejected += receiver_.rejectedLines - rejectedCounted_;
+    rejectedCounted_ = receiver_.rejectedLines;
     for (const std::string& w : link.Check()) Say(w);
     PktBeginFrame();
     PktReserveHeader();
