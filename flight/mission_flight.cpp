@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/game_clock.h"
 #include "core/fixed_math.h"
@@ -12,10 +13,12 @@
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
+#include "net/flight_effects.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/radio.h"
@@ -138,7 +141,55 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
     };
 }
 
-MissionFlight::~MissionFlight() { run_.SetSeams(nullptr); }
+MissionFlight::~MissionFlight() {
+    RemovePlayerRecordSinks();
+    run_.SetSeams(nullptr);
+}
+
+namespace {
+
+// Room a player record needs in the line: kind, sub-kind, count and the longest record.
+constexpr int32_t kPlayerRecordRoom = 3 + 2 + 5 + 1 + 6 + 29 + 5 + 6;
+
+template <size_t N, size_t M>
+void CopyText(char (&to)[N], const char (&from)[M]) {
+    const size_t n = std::min(N - 1, strnlen(from, M));
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+void MissionFlight::InstallPlayerRecordSinks() {
+    SetPlayerDirectoryResetSink([this](int players) {
+        MakeLineRoom(5);
+        PktPutPlayerDirectoryReset(players);
+    });
+    SetPilotPlayerRecordSink([this](const PilotPlayerRecord& r) {
+        MakeLineRoom(kPlayerRecordRoom);
+        PktPlayerRecord e;
+        e.playerId = r.playerId;
+        e.value1 = r.value1;
+        e.kind = r.country;
+        CopyText(e.cpid, r.cpid);
+        CopyText(e.handle, r.handle);
+        e.value2 = r.value2;
+        CopyText(e.third, r.third);
+        PktPutPlayerRecord(e);
+    });
+}
+
+void MissionFlight::RemovePlayerRecordSinks() {
+    SetPlayerDirectoryResetSink(nullptr);
+    SetPilotPlayerRecordSink(nullptr);
+}
+
+void MissionFlight::MakeLineRoom(int32_t bytes) {
+    // Offline the full line is looped back at once: a start with many aircraft announces
+    // more players than one line holds.
+    const PktWriteCursor& w = g_PktWriteCursor;
+    if (run_.Modes().offline && w.pos + bytes > w.capacity - kPktTrailer) LoopBackOfflineLine();
+}
 
 void SetPilotSightFromMission(const MissionCore* mission) {
     if (!mission) {
@@ -184,6 +235,7 @@ void MissionFlight::BeginStream() {
 }
 
 void MissionFlight::EnterMissionFlight(uint32_t now) {
+    InstallPlayerRecordSinks();
     waypointHold_ = 0;
     loopBack_ = actionState_ = 0;
     finalWaypoint_ = landingOrderSent_ = false;
@@ -225,6 +277,7 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
 }
 
 void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
+    InstallPlayerRecordSinks();
     const FlightModes& m = run_.Modes();
     Aircraft* own = g_aircraft[static_cast<size_t>(g_viewedAircraft)];
     if (m.local && g_pMissionCore) {
@@ -252,7 +305,10 @@ void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
     if (scenarioState == 2) StartFromTakeoffOverride(*own, true, now);
 }
 
-void MissionFlight::LeaveFlight() { FreeAllAIGroups(); }
+void MissionFlight::LeaveFlight() {
+    FreeAllAIGroups();
+    RemovePlayerRecordSinks();
+}
 
 void MissionFlight::FireAntiAircraft(uint32_t now) { FlakTick(now); }
 void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }

@@ -127,6 +127,11 @@ public:
     void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
 
 private:
+    // While the flight runs, the computer groups' and crews' player records (and the
+    // directory's re-creation before them) go into the own line.
+    void InstallPlayerRecordSinks();
+    void RemovePlayerRecordSinks();
+    void MakeLineRoom(int32_t bytes);
     void Say(const std::string& text);
     void SendLine(int first, int second);
     void SendPositionSample();
