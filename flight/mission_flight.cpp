@@ -150,6 +150,9 @@ namespace {
 
 // Room a player record needs in the line: kind, sub-kind, count and the longest record.
 constexpr int32_t kPlayerRecordRoom = 3 + 2 + 5 + 1 + 6 + 29 + 5 + 6;
+// Room kept free for what the rest of a tick writes: the display records of the 42 nearest
+// aircraft (at most 36 characters each) and the separator.
+constexpr int32_t kTickRecordsRoom = 42 * 36 + 8;
 
 template <size_t N, size_t M>
 void CopyText(char (&to)[N], const char (&from)[M]) {
@@ -185,10 +188,11 @@ void MissionFlight::RemovePlayerRecordSinks() {
 }
 
 void MissionFlight::MakeLineRoom(int32_t bytes) {
-    // Offline the full line is looped back at once: a start with many aircraft announces
-    // more players than one line holds.
+    // Offline the line is looped back before it gets too full for the rest of the tick: a
+    // start with many aircraft announces more players than one line holds, and a line that
+    // overflows is lost whole.
     const PktWriteCursor& w = g_PktWriteCursor;
-    if (run_.Modes().offline && w.pos + bytes > w.capacity - kPktTrailer) LoopBackOfflineLine();
+    if (run_.Modes().offline && w.pos + bytes > w.capacity - kPktTrailer - kTickRecordsRoom) LoopBackOfflineLine();
 }
 
 void SetPilotSightFromMission(const MissionCore* mission) {

@@ -8,10 +8,10 @@
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
-#include "core/world_objects.h"
 #include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
+#include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 
 AIGroup* g_aiGroups = nullptr;
@@ -114,7 +114,7 @@ std::string MemberHandle(int country, const char* callSign, size_t capacity) {
 
 bool StartsSideBySide(const AIGroupSpec& spec) {
     if (spec.startAltitude > 0) return false;
-    const int32_t flags = ODT_GetAirfieldFlags(spec.homeField);
+    const int32_t flags = Hooks().AirfieldFlags(spec.homeField);
     return flags >= 0 && (flags & 1);
 }
 
