@@ -53,9 +53,15 @@ void CopyField(char* field, size_t capacity, const std::string& text) {
     field[n] = '\0';
 }
 
-// Takes the member aircraft out of the simulation and clears its record.
+// Takes the member aircraft out of the simulation and clears its record; the player's own
+// aircraft keeps flying and only leaves the group.
 void SwitchOff(PilotData* p) {
-    if (p->aircraft && p->aircraft != g_aircraft[0]) p->aircraft->flags = 0;
+    if (p->aircraft && p->aircraft == g_aircraft[0]) {
+        p->group = nullptr;
+        p->next = nullptr;
+        return;
+    }
+    if (p->aircraft) p->aircraft->flags = 0;
     *p = PilotData{};
 }
 

@@ -360,3 +360,18 @@ TEST_F(ScenarioGroupsTest, ThePlayersPlaceIsAnnouncedAsSlotZero) {
     EXPECT_EQ(InUse(), 4);
     SetPilotPlayerRecordSink(nullptr);
 }
+
+// The slots run out while the player's group is made: no group, and the player's aircraft
+// flies on with its own pilot record, out of any group.
+TEST_F(ScenarioGroupsTest, ThePlayerKeepsFlyingWhenHisGroupCannotBeMade) {
+    for (int s = 1; s < kAircraftSlots - 2; ++s) rig.InAir(2, 500 * 128, 100 * 64, 150, s);
+    EXPECT_EQ(CreateScenarioGroup(0), nullptr);
+    EXPECT_EQ(g_aiGroups, nullptr);
+    const Aircraft& own = *g_aircraft[0];
+    EXPECT_TRUE(own.flags & kAircraftInUse);
+    ASSERT_NE(own.pilot, nullptr);
+    EXPECT_EQ(own.pilot->aircraft, &own);
+    EXPECT_EQ(own.pilot->group, nullptr);
+    for (int s = kAircraftSlots - 2; s < kAircraftSlots; ++s)
+        if (g_aircraft[s]) EXPECT_EQ(g_aircraft[s]->flags & kAircraftInUse, 0) << s;
+}
