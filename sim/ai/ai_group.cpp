@@ -152,13 +152,14 @@ bool PlaceMember(Aircraft& a, PilotData& p, bool sideBySide) {
     p.startY = a.posY;
     if (n > 0 || sideBySide) {
         // Back along the heading (forward is cos, sin); side by side, pairs to the left
-        // (even n) and the right (odd n).
+        // (even n) and the right (odd n). Headings grow turning right, so the left lies at
+        // heading - 90 degrees: (sin, -cos).
         int16_t sn, cs;
         SinCosTenths(a.heading, &sn, &cs);
         const int64_t back = static_cast<int64_t>(n) * s;
-        const int64_t side = sideBySide ? (n % 2 == 0 ? s : -s) : 0;
-        a.posX = static_cast<int32_t>(a.posX - back * cs / 16384 - side * sn / 16384);
-        a.posY = static_cast<int32_t>(a.posY - back * sn / 16384 + side * cs / 16384);
+        const int64_t left = sideBySide ? (n % 2 == 0 ? s : -s) : 0;
+        a.posX = static_cast<int32_t>(a.posX - back * cs / 16384 + left * sn / 16384);
+        a.posY = static_cast<int32_t>(a.posY - back * sn / 16384 - left * cs / 16384);
     }
     a.fineX = a.posX * 16;
     a.fineY = a.posY * 16;

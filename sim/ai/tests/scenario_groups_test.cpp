@@ -275,7 +275,8 @@ AIGroupSpec GroundGroup(int32_t x = 10000, int32_t y = 20000) {
 
 // On the ground each member stands n spacings behind the point, n the aircraft already
 // near it: 4 sizes apart in a line; on a field whose aircraft start side by side, one size
-// apart in pairs staggered left and right. Every member's start point is the group's point.
+// apart in pairs staggered left and right (left of the nose along +x is -y: a left turn
+// lowers the heading). Every member's start point is the group's point.
 TEST_F(ScenarioGroupsTest, MembersLineUpOnTheirField) {
     struct Case {
         int32_t fieldFlags;
@@ -283,7 +284,7 @@ TEST_F(ScenarioGroupsTest, MembersLineUpOnTheirField) {
     } cases[] = {
         {0, {10000, 9880, 9760}, {20000, 20000, 20000}},
         {2, {10000, 9880, 9760}, {20000, 20000, 20000}},
-        {1, {10000, 9970, 9940}, {20030, 19970, 20030}},
+        {1, {10000, 9970, 9940}, {19970, 20030, 19970}},
     };
     for (const Case& c : cases) {
         rig.hooks.airfieldFlags = c.fieldFlags;
