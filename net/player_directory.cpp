@@ -1,5 +1,6 @@
 #include "net/player_directory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -97,6 +98,15 @@ int FreeEntry(int e) {
 // in-flight stream with other players.
 void RequestUnknown(int16_t id) {
     if ((g_PktStreamActive || g_filmPlayback) && !g_offlineSim) PktRequestPlayer(id);
+}
+
+// The id in decimal, cut to the 5 characters of a CPID.
+void IdText(int16_t id, char* cpid) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", id);
+    const size_t n = std::min<size_t>(std::strlen(digits), 5);
+    std::memcpy(cpid, digits, n);
+    cpid[n] = '\0';
 }
 
 int Iterate(PlayerDirEntry* record, bool first) {
@@ -202,7 +212,7 @@ int PDIR_GetCPID(int16_t playerId, char* text) {
         if (text) std::memcpy(text, g_dir.entries[found].cpid, sizeof g_dir.entries[found].cpid);
         return 1;
     }
-    if (text) std::snprintf(text, 6, "%d", playerId);
+    if (text) IdText(playerId, text);
     const int16_t error = g_dir.lastError;
     RequestUnknown(playerId);
     g_dir.lastError = error;
@@ -219,7 +229,7 @@ int PDIR_GetEntry(int16_t playerId, const PlayerDirEntry** result) {
     const int16_t error = g_dir.lastError;
     g_placeholder = PlayerDirEntry{};
     g_placeholder.playerId = playerId;
-    std::snprintf(g_placeholder.cpid, sizeof g_placeholder.cpid, "%d", playerId);
+    IdText(playerId, g_placeholder.cpid);
     std::snprintf(g_placeholder.handle, sizeof g_placeholder.handle, "%s", "Unknown User");
     std::memcpy(g_placeholder.label, g_placeholder.cpid, sizeof g_placeholder.cpid);
     RequestUnknown(playerId);

@@ -88,6 +88,8 @@ TEST_F(PlayerDirectoryTest, UnknownIdsGetAPlaceholder) {
     char cpid[6];
     EXPECT_EQ(PDIR_GetCPID(-1, cpid), 0);
     EXPECT_STREQ(cpid, "-1");
+    EXPECT_EQ(PDIR_GetCPID(-32768, cpid), 0);
+    EXPECT_STREQ(cpid, "-3276");  // cut to the field
 }
 
 // An iteration ends at the last entry, and any addition or removal ends it early.
