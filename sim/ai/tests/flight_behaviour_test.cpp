@@ -462,3 +462,45 @@ TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
         EXPECT_LT(a->airspeed, 64);  // halted
     }
 }
+
+// A route with a hairpin turn no tighter than the flight can fly: the flight passes the
+// turn's waypoint wide (the turn is wider than a waypoint's reach), goes on to the next one
+// instead of circling the one it missed, and reaches the end of its route in good time.
+TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
+    struct Case { const char* what; int type, size, groupDriver, memberDriver, speed; int32_t dx, dy; int bound; };
+    const Case cases[] = {
+        {"fighters", 2, 2, 4, 0, 130, -1000, 2600, 7 * 60},
+        {"bombers", 10, 3, 32, 31, 90, -2000, 3000, 9 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeAllAIGroups();
+        GroupWaypoint wps[4];
+        wps[1] = {20000, 0, 1500 * 128, 0, 0, 0, 0};                 // straight ahead
+        wps[2] = {20000 + c.dx, c.dy, 1500 * 128, 0, 0, 0, 0};       // back on the left, close by
+        wps[3] = {c.dx - 10000, c.dy + 30000, 1500 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec;
+        spec.size = c.size;
+        spec.planeType = c.type;
+        spec.country = country;
+        spec.groupDriver = c.groupDriver;
+        spec.memberDriver = c.memberDriver;
+        spec.waypointCount = 4;
+        spec.waypoints = wps;
+        spec.skill = 2;
+        spec.startAltitude = 1500 * 128;
+        spec.startSpeed = c.speed * 64;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const Aircraft* lead = g->members->aircraft;
+        int32_t nearestTurn = INT32_MAX;
+        int endAt = -1;
+        Run(c.bound * 60, [&](int sec) {
+            nearestTurn = std::min(nearestTurn, Horizontal(*lead, wps[2].x, wps[2].y));
+            if (Horizontal(*lead, wps[3].x, wps[3].y) < 3000) endAt = sec;
+            return endAt >= 0;
+        });
+        EXPECT_LT(nearestTurn, 4000) << "flew by the turn's waypoint";
+        EXPECT_GE(endAt, 0) << "never reached the end of the route (circling the turn?)";
+    }
+}
