@@ -174,7 +174,10 @@ void SideAttack(Aircraft& a, PilotData& p, AIGroup* group) {
     const int32_t sign = p.breakSide == 2 ? 1 : -1;
     p.goalX += sign * -2000 * sn / 16384;
     p.goalY += sign * 2000 * cs / 16384;
-    p.goalZ = a.altitudeCoarse + 750;
+    // The run starts from a perch 750 units above the target. Taken from the attacker's own
+    // height, the goal rose with him on every run: he climbed away for good at full power,
+    // fell behind his target and never turned in.
+    p.goalZ = t->altitudeCoarse + 750;
     a.autopilotMode |= 8 | 16;
     a.aiManeuver = kFullSpeed;
 }

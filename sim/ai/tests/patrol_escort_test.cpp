@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "core/game_random.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/scenario_scores.h"
@@ -359,4 +360,87 @@ TEST_F(EscortedRaid, EscortsLeaveTheBombersWhereTheirRouteReleasesThem) {
     EXPECT_GT(FromBombers(*guards[0]), 20000) << "gone their own way";
     EXPECT_GT(planes[0]->posX, 100000) << "the bombers flew on";
     EXPECT_EQ(escorts->signals & 0x4000, 0) << "escorting no more";
+}
+
+// Enemy fighters sent at a flight of three bombers (no escort), from ahead, the side or
+// behind: the fighters' leader presses his attack: within a bounded time of taking a bomber
+// for his target he closes to gun range of one and fires, instead of climbing away.
+TEST_F(PatrolEscort, FightersSentAtBombersCloseToGunRangeAndFire) {
+    struct Case { const char* what; int skill, size; int32_t x, y; int16_t heading; int32_t toX, toY; uint32_t seed; };
+    const Case cases[] = {
+        {"a pair head on", 2, 2, 40000, 3000, 1800, -40000, 3000, 5},
+        {"a rookie head on", 0, 1, 40000, -3000, 1800, -40000, -3000, 13},
+        {"a novice head on", 1, 1, 40000, 3000, 1800, -40000, 3000, 5},
+        {"from the side", 2, 1, 20000, -25000, 900, 20000, 60000, 9},
+        {"aces from behind", 3, 2, -20000, 0, 0, 200000, 0, 11},
+    };
+    constexpr int kBound = 240;  // seconds from taking a bomber for his target
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        g_aircraft[0]->posX -= 200000;
+        g_aircraft[0]->fineX = g_aircraft[0]->posX * 16;
+        SetRandomSeed(c.seed);
+        GroupWaypoint bomberRoute[3];
+        bomberRoute[1] = {150000, 0, 3000 * 128, 0, 0, 0, 0};
+        bomberRoute[2] = {250000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec bombers;
+        bombers.size = 3;
+        bombers.planeType = 10;
+        bombers.country = country;
+        bombers.groupDriver = 32;
+        bombers.memberDriver = 31;
+        bombers.waypointCount = 3;
+        bombers.waypoints = bomberRoute;
+        bombers.startAltitude = 3000 * 128;
+        bombers.startSpeed = 90 * 64;
+        bombers.skill = 2;
+        AIGroup* b = CreateAIGroup(bombers);
+        ASSERT_NE(b, nullptr);
+        GroupWaypoint enemyRoute[2];
+        enemyRoute[0] = {c.x, c.y, 3000 * 128, 0, 0, 0, 0};
+        enemyRoute[1] = {c.toX, c.toY, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec enemy;
+        enemy.groupIndex = 1;
+        enemy.size = c.size;
+        enemy.planeType = 6;
+        enemy.country = country == 1 ? 2 : 1;
+        enemy.waypointCount = 2;
+        enemy.waypoints = enemyRoute;
+        enemy.startX = c.x;
+        enemy.startY = c.y;
+        enemy.startHeading = c.heading;
+        enemy.startAltitude = 3000 * 128;
+        enemy.startSpeed = 120 * 64;
+        enemy.skill = c.skill;
+        enemy.attentiveness = 3;  // on the lookout for the bombers they are sent at
+        AIGroup* e = CreateAIGroup(enemy);
+        ASSERT_NE(e, nullptr);
+        const std::vector<Aircraft*> bomberPlanes = Members(b);
+        Aircraft* lead = e->members->aircraft;
+        const int32_t fullAmmo = lead->weaponState.ammunition;
+        int onTarget = -1, inRange = -1, fired = -1;
+        Run(60 * 60 * 8, [&](int sec) {
+            if (!Flying(lead)) return true;
+            bool onBomber = false;
+            for (const Aircraft* p : bomberPlanes) {
+                onBomber = onBomber || (lead->pilot && lead->pilot->targetSlot == p->slot);
+                // Gun range: within 800 yards, at about his height.
+                if (inRange < 0 && Flying(p) && Horizontal(*lead, p->posX, p->posY) < 1200 &&
+                    std::abs(lead->altitudeCoarse - p->altitudeCoarse) < 400)
+                    inRange = sec;
+            }
+            if (onTarget < 0 && onBomber) onTarget = sec;
+            if (fired < 0 && lead->weaponState.ammunition < fullAmmo) fired = sec;
+            return inRange >= 0 && fired >= 0;
+        });
+        ASSERT_GE(onTarget, 0) << "never went for the bombers";
+        EXPECT_GE(inRange, 0) << "never closed to gun range";
+        EXPECT_LE(inRange - onTarget, kBound);
+        EXPECT_GE(fired, 0) << "never fired";
+        EXPECT_LE(fired - onTarget, kBound);
+    }
 }
