@@ -10,6 +10,7 @@
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
+#include "sim/ai/sensing.h"
 #include "sim/ai/tests/driver_files.h"
 #include "sim/flight_model.h"
 #include "testsupport/driver_writers.h"
@@ -508,6 +509,31 @@ TEST_F(PilotMachine, ConstantIndicatedSpeedAndEscort) {
     EXPECT_EQ(p.targetSlot, -1);
     ASSERT_EQ(radio.size(), 1u);
     EXPECT_EQ(radio[0], "We're unable to locate the other aircraft.");
+}
+
+}  // namespace
+
+namespace {
+
+// A side attack run starts from a perch above the target, 2000 units off his track: however
+// high the attacker is already, the goal does not climb with him from run to run.
+TEST_F(PilotMachine, SideAttackPerchIsAboveTheTarget) {
+    Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    AIGroup* bombers = Group(1, 3, 1);
+    AIGroup* fighters = Group(1, 4, 2);
+    ASSERT_TRUE(bombers && fighters);
+    PilotData& p = *fighters->members;
+    Aircraft& a = *p.aircraft;
+    const Aircraft& t = *bombers->leader;
+    SetTarget(p, t.slot, 1);
+    ASSERT_EQ(p.targetSlot, t.slot);
+    for (int32_t own : {t.altitudeCoarse - 1000, t.altitudeCoarse, t.altitudeCoarse + 3000, t.altitudeCoarse + 3750}) {
+        a.altitudeCoarse = own;
+        DoDriverAction(a, p, fighters, 48);
+        EXPECT_EQ(p.goalZ, t.altitudeCoarse + 750) << own;
+        const double off = std::hypot(static_cast<double>(p.goalX - t.posX), static_cast<double>(p.goalY - t.posY));
+        EXPECT_NEAR(off, 2000.0, 2.0) << own;
+    }
 }
 
 }  // namespace
