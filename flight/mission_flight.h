@@ -125,6 +125,10 @@ public:
     static PilotData* PlayerWaypointState();
     // Waypoint logic of the player's group for one tick (reached as the tick decides it).
     void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
+    // The first frame after the flight's fade-in: the waypoint hold and flags cleared, the
+    // course to the player's next waypoint said, and every computer group's next radio
+    // check at now + 240 ticks and its next sector report at now + 600.
+    void StartFirstFrame(uint32_t now);
 
 private:
     void Say(const std::string& text);
