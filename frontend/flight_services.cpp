@@ -154,6 +154,14 @@ GameFlightServices::~GameFlightServices() {
         FreeDriverPrograms();
         FreeFormations();
     }
+    // The flight records go with the program.
+    if (recordsLoaded_) {
+        FreeAircraftRecords();
+        for (PilotData*& p : g_pilotData) {
+            delete p;
+            p = nullptr;
+        }
+    }
 }
 
 void GameFlightServices::Fail(std::string text) {
@@ -174,6 +182,7 @@ bool GameFlightServices::LoadFlightRecords() {
     }
     ResetFlightModelState();
     ClearErrorState();
+    recordsLoaded_ = true;
     LoadFlightData();  // the records, and the pilots' programs the first time
     if (g_StartupStatus != kStatusOk) {
         const std::string detail = programsLoaded_ ? std::string() : DriverLoadError();

@@ -116,6 +116,7 @@ private:
     std::string enterError_;
     bool theaterLoaded_ = false;
     bool programsLoaded_ = false;
+    bool recordsLoaded_ = false;
 };
 
 // The file name (in the mission directory) of the mission the offline front end chose to

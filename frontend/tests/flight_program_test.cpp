@@ -162,6 +162,10 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     EXPECT_EQ(g_aiGroups, nullptr);
     for (int i = 0; i < 170; ++i) Pass();  // 2.9 s
     EXPECT_EQ(Flight(), doc);
+    // ESC on the flight view ends the hold before its time.
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    Pass();
+    EXPECT_NE(Flight(), doc);
     ExpectBackInTheFrontEnd();
     EXPECT_TRUE(box.reports.empty());
 
@@ -196,6 +200,42 @@ TEST_F(FlightProgramFixture, AFlightThatCannotBeSetUpReportsAndGoesBack) {
         ASSERT_EQ(box.reports.size(), 1u);
         EXPECT_NE(box.reports[0].text.find(c.report), std::string::npos) << box.reports[0].text;
     }
+}
+
+TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
+    FlightViewKeyboard kb;
+    auto key = [&](UINT msg, WPARAM w, int scan) { kb.OnKeyMessage(msg, w, static_cast<LPARAM>(1 | (scan << 16))); };
+    key(WM_KEYDOWN, 'A', 30);
+    key(WM_CHAR, 'a', 30);  // the character joins its key press
+    EXPECT_TRUE(kb.KeyHeld(30));
+    key(WM_KEYUP, 'A', 30);
+    key(WM_CHAR, 'x', 0);  // a character without a press of its own
+    key(WM_SYSKEYDOWN, VK_MENU, 56);
+    EXPECT_FALSE(kb.KeyHeld(30));
+    EXPECT_TRUE(kb.KeyHeld(56));
+    struct Event {
+        int ch, scan;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> events;
+    int ch = 0, scan = 0;
+    while (kb.KeysPending() && kb.NextKey(&ch, &scan)) events.push_back({ch, scan});
+    EXPECT_EQ(events, (std::vector<Event>{{'a', 30}, {0, 30 | 0x80}, {'x', 0}, {0, 56}}));
+    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0);  // nothing bound until the controls bind keys
+    kb.bindings = [](int s, int) { return s == 30 ? 0x85 : 0; };
+    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0x85);
+    // ESC counts once when pressed and released between two questions, and while held.
+    key(WM_KEYDOWN, VK_ESCAPE, 1);
+    key(WM_KEYUP, VK_ESCAPE, 1);
+    EXPECT_TRUE(kb.EscapeDown());
+    EXPECT_FALSE(kb.EscapeDown());
+    key(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(kb.EscapeDown());
+    EXPECT_TRUE(kb.EscapeDown());
+    kb.Flush();
+    EXPECT_FALSE(kb.KeysPending());
+    EXPECT_FALSE(kb.KeyHeld(56));
+    EXPECT_FALSE(kb.EscapeDown());
 }
 
 }  // namespace
