@@ -27,6 +27,7 @@
 #include "sim/ai/scenario_scores.h"
 #include "sim/flight_model.h"
 #include "sim/player_slots.h"
+#include "sim/weapon_hooks.h"
 #include "sim/weapons.h"
 
 int32_t g_flightOutcome = 0;
@@ -55,6 +56,9 @@ public:
 private:
     bool* programsLoaded_;
 };
+
+// The weapons' scoring of bombs and targets goes to the mission's tallies.
+class ProgramWeaponHooks : public WithPilotScoring<WeaponHooks> {};
 
 // Theater and pilot files are read from the support directory; what the pilots' compiler
 // writes goes into the temporary directory.
@@ -214,6 +218,8 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     InstallSupportFileOpener();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
+    weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
+    SetWeaponHooks(weaponHooks_.get());
     if (!LoadFlightRecords()) return;
 
     // The theater the user's settings name, from the support directory.
@@ -350,6 +356,10 @@ void GameFlightServices::FreeFlight() {
     if (hooks_) {
         SetFlightHooks(nullptr);
         hooks_.reset();
+    }
+    if (weaponHooks_) {
+        SetWeaponHooks(nullptr);
+        weaponHooks_.reset();
     }
     run_ = nullptr;
 }

@@ -20,6 +20,7 @@
 class CMission;
 class MissionFlight;
 class FlightHooks;
+class WeaponHooks;
 
 // The keyboard a flight polls, fed by the key messages of the flight view. Scan codes are
 // the PC set-1 codes the window layer puts in bits 16-23 of a key message.
@@ -100,6 +101,23 @@ public:
     void PausedFrame() override {}       // readouts and drawing of a paused frame
     void UpdateViewPanning() override {} // view panning of the flight screen
     void SetShake(int, int) override {}  // the view's vertical shake
+    bool Hardware() override { return false; }  // the flight screen's renderer choice
+    void SetFadeInProgress(bool) override {}     // the frame composer's fade flag
+    void CurtainClose(uint32_t) override {}      // the hardware renderer's curtains
+    void CurtainOpen(uint32_t) override {}
+    bool Paused() override { return false; }     // the flight screen's pause key
+    bool BlackedOut() override { return false; } // the blackout the flight screen shows
+    bool CockpitArtProblem() override { return false; }  // the cockpit art loader's error word
+    bool OwnCockpitView() override { return false; }     // the flight screen's view flags
+    int MaxShake() override { return 0; }        // the view's largest vertical shake
+    void FreePlayerSlotInstances() override {}   // the 3D engine's world instances
+
+    // ---- what other parts of the game do; nothing until they are in the program ----
+    void PollJoystick() override {}              // the game's controls read the joystick
+    void FlightCommand(int, int) override {}     // held commands go to the game's controls
+    void OnlineAirStart() override {}            // online flights start from the online front end
+    bool ReceivePeerMessage(int*, std::string*) override { return false; }  // head-to-head link
+    void PeerVoice(const std::string&) override {}  // network voice of the sound manager
 
     // The reason the last EnterFlight failed ("" when it did not).
     const std::string& EnterError() const { return enterError_; }
@@ -110,6 +128,7 @@ private:
     void FreeFlight();
 
     std::unique_ptr<FlightHooks> hooks_;
+    std::unique_ptr<WeaponHooks> weaponHooks_;
     std::unique_ptr<CMission> missionFile_;
     std::unique_ptr<MissionFlight> mission_;
     FlightRun* run_ = nullptr;
