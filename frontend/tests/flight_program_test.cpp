@@ -37,14 +37,24 @@ const char* const kDebriefPictures[] = {"emdweeb", "emfdmg_", "emsave_", "emace_
                                         "empow__", "_______", "emalone", "embdmg_", "emstrik",
                                         "emauger", "emdead_", "empng__", "embail_", "emescrt"};
 
+// The sound manager as the flight uses it: its per-frame service and its volume.
+struct CountingSound : CSound {
+    int updates = 0;
+    int panics = 0;
+    void Update() override { ++updates; }
+    void Panic() override { ++panics; }
+};
+
 struct FlightProgramFixture : ::testing::Test {
     testsupport::CoreSandbox box;
+    CountingSound sound;
     HeadlessUi ui;
     std::unique_ptr<CGameApp> app;
     uint32_t now = 1000;  // the millisecond clock the program reads
 
     void SetUp() override {
         platform::SetMillisecondSource([this] { return now; });
+        SetSound(&sound);
         const fs::path game = box.ProgramHost();
         const fs::path support = game / "SUPPORT";
         fs::create_directories(support);
@@ -74,6 +84,7 @@ struct FlightProgramFixture : ::testing::Test {
         app->ExitInstance();
         app.reset();
         g_pCurrentDoc = nullptr;
+        SetSound(nullptr);
         platform::SetMillisecondSource({});
     }
     // One pass of the program's loop: posted messages, then an idle pass, a tick later.
@@ -132,6 +143,7 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     doc->run().flightEndTime = g_gameTick + 300;
     ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 2000));
     EXPECT_GT(g_gameTick, start + 300);
+    EXPECT_GT(sound.updates, 250);  // the sound manager is served every frame
     EXPECT_EQ(doc->run().outcome, kOutcomeEnded);
     EXPECT_EQ(doc->run().score[0], 10000);
     EXPECT_EQ(g_flightOutcome, kOutcomeEnded);
@@ -200,6 +212,20 @@ TEST_F(FlightProgramFixture, AFlightThatCannotBeSetUpReportsAndGoesBack) {
         ASSERT_EQ(box.reports.size(), 1u);
         EXPECT_NE(box.reports[0].text.find(c.report), std::string::npos) << box.reports[0].text;
     }
+}
+
+TEST_F(FlightProgramFixture, ClosingTheProgramInFlightLeavesTheFlight) {
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    for (int i = 0; i < 60; ++i) Pass();
+    ASSERT_NE(g_pMission, nullptr);
+    const int panics = sound.panics;
+    app->ExitInstance();
+    EXPECT_EQ(g_pMission, nullptr);
+    EXPECT_EQ(g_aiGroups, nullptr);
+    EXPECT_EQ(GetFlyingView(), nullptr);
+    EXPECT_GT(sound.panics, panics);  // every sound stopped with the flight
+    app = std::make_unique<CGameApp>();  // the fixture's end closes a program that never started
 }
 
 TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
