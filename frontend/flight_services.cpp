@@ -274,10 +274,11 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     g_curStation = 0;
     g_chosenPlane = static_cast<int16_t>(type);
     commands.ownGroupSide = side;
-    CMission* m = missionFile_.get();
-    commands.groupByName = [m](const std::string& name) {
-        const MissionCore* c = m->GetCore();
-        for (int i = 0; i < c->groupCount; ++i)
+    commands.groupByName = [](const std::string& name) {
+        // The mission of the flight, while there is one.
+        const CMission* m = g_pMission;
+        const int count = m ? m->GetCore()->groupCount : 0;
+        for (int i = 0; i < count; ++i)
             if (m->GetGroupCode(i) == name) return i;
         return -1;
     };
