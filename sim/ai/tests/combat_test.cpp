@@ -2,13 +2,7 @@
 // outcomes only (who was shot down, who went home), never the steps on the way.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "core/game_clock.h"
 #include "core/game_random.h"
@@ -17,32 +11,19 @@
 #include "sim/ai/driver_program.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/sensing.h"
-#include "sim/ai/tests/driver_files.h"
+#include "sim/ai/tests/flight_fixture.h"
 #include "sim/flight_globals.h"
 #include "sim/flight_model.h"
 #include "sim/weapons.h"
-#include "testsupport/flight_rig.h"
-#include "testsupport/weapon_fakes.h"
 
 namespace {
 
-// The flight's hooks with the weapons; an aircraft whose flight ends leaves the sky.
-class CombatHooks : public WithWeapons<RecordingFlightHooks> {
-public:
-    void EndAircraftFlight(Aircraft& a, int reason) override {
-        WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
-        ended[a.slot] = reason;
-        a.flags = static_cast<int16_t>(a.flags & ~kAircraftInUse);
-    }
-    std::map<int, int> ended;  // slot -> reason
-};
-
-class Combat : public ::testing::Test {
+// Fighters in the air over open country, the player's aircraft parked at the origin.
+class Combat : public FlightFixture {
 protected:
     void SetUp() override {
-        hooks.record = false;
-        SetFlightHooks(&hooks);
-        SetWeaponHooks(&weaponHooks);
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
         g_weaponSettings = WeaponSettings{};
         ResetWeaponTables();
         g_localHits = 1;
@@ -50,79 +31,13 @@ protected:
         SetPlaneShape(2, &shape);
         SetPlaneShape(6, &shape);
         ResetVisibilityRanges();
-        SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            files.Write(entry.path().filename().string(), text.str());
-        }
-        CompileDrivers("rdrivers.txt");
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        LoadProfileXref();
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        rig.now = 1000;
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);  // the player's own aircraft, parked far away
     }
     void TearDown() override {
-        FreeAllAIGroups();
-        SetDriverRadioSink(nullptr);
         SetPlaneShape(2, nullptr);
         SetPlaneShape(6, nullptr);
-        SetWeaponHooks(nullptr);
-        SetFlightHooks(&rig.hooks);
+        FlightFixture::TearDown();
     }
-    // A flight of `size` in the air at (x, y), 1500 m up, flying `heading` towards a waypoint
-    // at (wx, wy).
-    AIGroup* Flight(int index, int country, int type, int size, int skill, int32_t x, int32_t y, int16_t heading,
-                    int32_t wx, int32_t wy, int morale = 3) {
-        GroupWaypoint wps[2];
-        wps[0] = {x, y, 1500 * 128, 0, 0, 0, 0};
-        wps[1] = {wx, wy, 1500 * 128, 0, 0, 0, 0};
-        AIGroupSpec spec;
-        spec.groupIndex = index;
-        spec.country = country;
-        spec.size = size;
-        spec.skill = skill;
-        spec.morale = morale;
-        spec.attentiveness = 3;
-        spec.planeType = type;
-        spec.groupDriver = 4;
-        spec.memberDriver = 0;
-        spec.waypointCount = 2;
-        spec.waypoints = wps;
-        spec.startX = x;
-        spec.startY = y;
-        spec.startHeading = heading;
-        spec.startAltitude = 1500 * 128;
-        spec.startSpeed = 130 * 64;
-        return CreateAIGroup(spec);
-    }
-    // Flies every computer aircraft for up to `ticks`; stops early once `done` holds.
-    template <class Done>
-    int Fly(int ticks, Done done) {
-        for (int t = 0; t < ticks; ++t) {
-            ++rig.now;
-            g_gameTick = rig.now;
-            UpdateComputerPilots(rig.now);
-            for (int s = 1; s < g_numAircraft; ++s) {
-                if (!g_aircraft[s] || !(g_aircraft[s]->flags & kAircraftInUse)) continue;
-                SelectAircraft(g_aircraft[s]);
-                StepAircraft(rig.now);
-            }
-            if (done()) return t;
-        }
-        return ticks;
-    }
-
-    FlightRig rig;
-    CombatHooks hooks;
-    RecordingWeaponHooks weaponHooks;
     PlaneShape shape;
-    DriverFiles files;
-    std::vector<std::string> radio;
 };
 
 // Two fighters of opposite sides meet (ahead, head on, crossing); they fight and within five
@@ -145,8 +60,8 @@ TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
         rig.OnGround(2, 0);
         hooks.ended.clear();
         SetRandomSeed(c.seed);
-        AIGroup* blue = Flight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
-        AIGroup* red = Flight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
+        AIGroup* blue = AirborneFlight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
+        AIGroup* red = AirborneFlight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
         ASSERT_TRUE(blue && red);
         Aircraft* b = blue->members->aircraft;
         Aircraft* r = red->members->aircraft;
@@ -168,8 +83,8 @@ TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
 // more; a pilot hit below his nerve high up leaves his aircraft or puts it down.
 TEST_F(Combat, ADamagedFighterWithdraws) {
     SetRandomSeed(21);
-    AIGroup* blue = Flight(1, 1, 2, 1, 2, 0, 30000, 0, 60000, 30000);
-    AIGroup* red = Flight(2, 2, 6, 1, 1, 4000, 31000, 300, 54000, 31000);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 1, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = AirborneFlight(2, 2, 6, 1, 1, 4000, 31000, 300, 54000, 31000);
     ASSERT_TRUE(blue && red);
     Aircraft& b = *blue->members->aircraft;
     PilotData& bp = *blue->members;
@@ -203,7 +118,7 @@ TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
         rig.OnGround(2, 0);
         hooks.ended.clear();
         SetRandomSeed(seed);
-        AIGroup* blue = Flight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
+        AIGroup* blue = AirborneFlight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
         ASSERT_TRUE(blue);
         Aircraft& b = *blue->members->aircraft;
         PilotData& bp = *blue->members;
@@ -224,8 +139,8 @@ TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
 // is shot down, and nobody leaves the fight by a failed program.
 TEST_F(Combat, TwoPairsFight) {
     SetRandomSeed(51);
-    AIGroup* blue = Flight(1, 1, 2, 2, 2, 0, 30000, 0, 60000, 30000);
-    AIGroup* red = Flight(2, 2, 6, 2, 1, 4000, 31000, 300, 54000, 31000);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 2, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = AirborneFlight(2, 2, 6, 2, 1, 4000, 31000, 300, 54000, 31000);
     ASSERT_TRUE(blue && red);
     const uint64_t before = DriverFetchCount();
     Fly(60 * 300, [&] { return !hooks.ended.empty(); });
@@ -242,8 +157,8 @@ TEST_F(Combat, TwoPairsFight) {
 // A coward alone against two: he says so and heads home instead of fighting on.
 TEST_F(Combat, AnOutnumberedCowardDisengages) {
     SetRandomSeed(61);
-    AIGroup* blue = Flight(1, 1, 2, 1, 1, 0, 30000, 0, 60000, 30000, 0);
-    AIGroup* red = Flight(2, 2, 6, 2, 1, 5000, 30000, 1800, -50000, 30000);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 1, 1, 0, 30000, 0, 60000, 30000, 0);
+    AIGroup* red = AirborneFlight(2, 2, 6, 2, 1, 5000, 30000, 1800, -50000, 30000);
     ASSERT_TRUE(blue && red);
     PilotData& bp = *blue->members;
     Fly(60 * 60, [&] { return (bp.signals & kPilotWithdrawing) != 0 || !hooks.ended.empty(); });

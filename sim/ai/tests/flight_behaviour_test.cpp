@@ -6,105 +6,38 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/game_clock.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/crew_escape.h"
 #include "core/game_random.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/scenario_scores.h"
-#include "sim/flight_model.h"
-#include "sim/weapons.h"
-#include "sim/ai/tests/driver_files.h"
-#include "testsupport/flight_rig.h"
-#include "testsupport/weapon_fakes.h"
+#include "sim/flight_globals.h"
+#include "sim/ai/tests/flight_fixture.h"
 
 namespace {
 
-// The flight's end of an aircraft takes it out of the air, as the flight does.
-class WorldHooks : public WithWeapons<RecordingFlightHooks> {
-public:
-    std::map<int, int> ended;  // slot -> reason
-    void EndAircraftFlight(Aircraft& a, int reason) override {
-        RecordingFlightHooks::EndAircraftFlight(a, reason);
-        ended[a.slot] = reason;
-        if (reason >= 0) a.flags = 0;
-    }
-};
-
-class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
-
-class FlightBehaviour : public ::testing::Test {
+// A world with the home and destination field: a runway at the origin along +x, ours; the
+// player's own aircraft stands far away on the ground (it is heard, not flown).
+class FlightBehaviour : public FlightFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            files.Write(entry.path().filename().string(), text.str());
-        }
-        CompileDrivers("rdrivers.txt");
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        LoadProfileXref();
-        ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
-        hooks.record = false;
-        hooks.hasPlacement = true;  // the home and destination field: a runway at the origin along +x
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
+        hooks.hasPlacement = true;
         hooks.groundType = 15;
-        SetFlightHooks(&hooks);
-        SetWeaponHooks(&weaponHooks);
-        SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
-        // The player's own aircraft stands far away on the ground (it is heard, not flown).
-        Aircraft& own = rig.OnGround(2, 0);
+        Aircraft& own = *g_aircraft[0];
         own.posX = own.fineX / 16 - 200000;
         own.fineX = own.posX * 16;
         country = own.country;
         hooks.nearestCountry = country;  // the field is ours
-        weaponHooks.record = false;
-    }
-    void TearDown() override {
-        FreeAllAIGroups();
-        SetDriverRadioSink(nullptr);
-        SetWeaponHooks(nullptr);
-        SetFlightHooks(&rig.hooks);
-    }
-    // Runs the world for `ticks`; `each` is called once a second.
-    template <class F>
-    void Run(int ticks, F each) {
-        for (int t = 0; t < ticks; ++t) {
-            ++rig.now;
-            g_gameTick = rig.now;
-            UpdateComputerPilots(rig.now);
-            for (int s = 1; s < g_numAircraft; ++s) {
-                Aircraft* a = g_aircraft[static_cast<size_t>(s)];
-                if (!a || !(a->flags & kAircraftInUse)) continue;
-                SelectAircraft(a);
-                StepAircraft(rig.now);
-            }
-            WeaponsTick(rig.now);
-            if (t % 60 == 0) each(t / 60);
-        }
     }
 
-    FlightRig rig;
-    WorldHooks hooks;
-    ScoringWeaponHooks weaponHooks;
-    DriverFiles files;
-    std::vector<std::string> radio;
     int country = 0;
 };
-
-int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
-    const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
-}
 
 }  // namespace
 
@@ -492,15 +425,7 @@ TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
     int settled = 0;  // seconds in a row with both wingmen near their stations
     int best = 0;
     for (int t = 0; t < 60 * 60 * 6; ++t) {
-        ++rig.now;
-        g_gameTick = rig.now;
-        UpdateComputerPilots(rig.now);
-        for (int s = 0; s < g_numAircraft; ++s) {
-            Aircraft* a = g_aircraft[static_cast<size_t>(s)];
-            if (!a || !(a->flags & kAircraftInUse)) continue;
-            SelectAircraft(a);
-            StepAircraft(rig.now);
-        }
+        Tick(/*withPlayer=*/true);
         if (t % 60 == 0) {
             int near = 0;
             for (Aircraft* w : wingmen) near += Horizontal(*w, own.posX, own.posY) < 1200 && std::abs(w->altitudeCoarse - own.altitudeCoarse) < 300;

@@ -1,0 +1,97 @@
+#include "sim/ai/tests/flight_fixture.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/game_clock.h"
+#include "sim/ai/driver_interpreter.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/pilot_steering.h"
+#include "sim/flight_globals.h"
+#include "sim/flight_model.h"
+
+void FlightWorldHooks::EndAircraftFlight(Aircraft& a, int reason) {
+    WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
+    ended[a.slot] = reason;
+    if (reason >= 0) a.flags = 0;
+}
+
+void FlightFixture::SetUp() {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files.Write(entry.path().filename().string(), text.str());
+    }
+    CompileDrivers("rdrivers.txt");
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    LoadProfileXref();
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    hooks.record = false;
+    weaponHooks.record = false;
+    SetFlightHooks(&hooks);
+    SetWeaponHooks(&weaponHooks);
+    SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
+    rig.now = 1000;
+    g_gameTick = rig.now;
+    rig.OnGround(2, 0);
+}
+
+void FlightFixture::TearDown() {
+    FreeAllAIGroups();
+    SetDriverRadioSink(nullptr);
+    SetWeaponHooks(nullptr);
+    SetFlightHooks(&rig.hooks);
+}
+
+void FlightFixture::Tick(bool withPlayer) {
+    ++rig.now;
+    g_gameTick = rig.now;
+    UpdateComputerPilots(rig.now);
+    for (int s = withPlayer ? 0 : 1; s < g_numAircraft; ++s) {
+        Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+        if (!a || !(a->flags & kAircraftInUse)) continue;
+        SelectAircraft(a);
+        StepAircraft(rig.now);
+    }
+    WeaponsTick(rig.now);
+}
+
+AIGroup* FlightFixture::AirborneFlight(int index, int country, int type, int size, int skill, int32_t x, int32_t y,
+                                       int16_t heading, int32_t wx, int32_t wy, int morale, int32_t altitude,
+                                       int32_t speed) {
+    GroupWaypoint wps[2];
+    wps[0] = {x, y, altitude, 0, 0, 0, 0};
+    wps[1] = {wx, wy, altitude, 0, 0, 0, 0};
+    AIGroupSpec spec;
+    spec.groupIndex = index;
+    spec.country = country;
+    spec.size = size;
+    spec.skill = skill;
+    spec.morale = morale;
+    spec.attentiveness = 3;
+    spec.planeType = type;
+    spec.groupDriver = 4;
+    spec.memberDriver = 0;
+    spec.waypointCount = 2;
+    spec.waypoints = wps;
+    spec.startX = x;
+    spec.startY = y;
+    spec.startHeading = heading;
+    spec.startAltitude = altitude;
+    spec.startSpeed = speed;
+    return CreateAIGroup(spec);
+}
+
+std::vector<Aircraft*> FlightFixture::Members(const AIGroup* g) {
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g ? g->members : nullptr; p; p = p->next) planes.push_back(p->aircraft);
+    return planes;
+}
+
+int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
+    const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}

@@ -1,0 +1,85 @@
+// Flights of computer pilots flown through the flight model and the weapons with the
+// authored programs of data/drivers: the programs compiled and loaded, the flight's and the
+// weapons' hooks installed, the radio heard, the player's own aircraft standing on the
+// ground, and the world stepped tick by tick.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "sim/ai/ai_group.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/ai/tests/driver_files.h"
+#include "sim/weapons.h"
+#include "testsupport/flight_rig.h"
+#include "testsupport/weapon_fakes.h"
+
+// The flight's hooks with the weapons. An aircraft whose flight ends leaves the sky, except
+// a crew that bailed out (reason -1): its record flies on as a falling pilot.
+class FlightWorldHooks : public WithWeapons<RecordingFlightHooks> {
+public:
+    std::map<int, int> ended;  // slot -> reason
+    void EndAircraftFlight(Aircraft& a, int reason) override;
+};
+
+// The weapons' hooks with the mission's bomb scoring.
+class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
+
+class FlightFixture : public ::testing::Test {
+protected:
+    // Loads the programs, installs the hooks (no recording), starts the flight at tick 1000
+    // and puts the player's aircraft (type 2) on the ground at the origin.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Steps the world one tick: the computer pilots, every computer aircraft in the sky
+    // (slot 0 too when `withPlayer`), then the weapons.
+    void Tick(bool withPlayer = false);
+    // Runs the world for up to `ticks`, calling `each(second)` once a second (from second
+    // 0) and stopping early once it returns true. Returns the ticks run.
+    template <class Each>
+    int Run(int ticks, Each each) {
+        for (int t = 0; t < ticks; ++t) {
+            Tick();
+            if (t % 60 == 0) {
+                if constexpr (std::is_same_v<decltype(each(0)), bool>) {
+                    if (each(t / 60)) return t + 1;
+                } else {
+                    each(t / 60);
+                }
+            }
+        }
+        return ticks;
+    }
+    // Runs the world for up to `ticks`, stopping after the first tick on which `done()`
+    // holds. Returns the ticks run before that tick (`ticks` when it never held).
+    template <class Done>
+    int Fly(int ticks, Done done) {
+        for (int t = 0; t < ticks; ++t) {
+            Tick();
+            if (done()) return t;
+        }
+        return ticks;
+    }
+    // A flight of `size` of `type` in the air at (x, y), `altitude` (1/128 m) up at `speed`
+    // (1/64 m/s), flying `heading` towards a waypoint at (wx, wy) at the same height.
+    AIGroup* AirborneFlight(int index, int country, int type, int size, int skill, int32_t x, int32_t y,
+                            int16_t heading, int32_t wx, int32_t wy, int morale = 3,
+                            int32_t altitude = 1500 * 128, int32_t speed = 130 * 64);
+    // The members' aircraft of a group, leader first.
+    static std::vector<Aircraft*> Members(const AIGroup* g);
+
+    FlightRig rig;
+    FlightWorldHooks hooks;
+    ScoringWeaponHooks weaponHooks;
+    DriverFiles files;
+    std::vector<std::string> radio;
+};
+
+// Horizontal distance in world units from the aircraft to (x, y).
+int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y);
