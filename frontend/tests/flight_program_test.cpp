@@ -160,6 +160,9 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     doc = Flight();
     EXPECT_EQ(ComputerAircraft(), 8);
     ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && GetSound().GetMasterVolume() == 90; }, 200));
+    // An ESC pressed during the flight does not cut the picture short.
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
     SelectAircraftSlot(0);
     doc->run().EndAircraftFlight(kOutcomeCrashed);
     Pass();
