@@ -13,6 +13,7 @@
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
+#include "missions/mission_world.h"
 #include "net/flight_effects.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
@@ -278,6 +279,21 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
         g->splitDriver = (caps & kCapCrewStations) ? 32 : (caps & kCapGroundVehicle) ? 24 : 4;
         g->splitReason = 127;
     }
+}
+
+void MissionFlight::StartMissionWorld(int32_t baseAirfield, uint32_t now) {
+    run_.takeoffField = 0;
+    run_.ResetFlightWorld(now);
+    Aircraft& own = *g_aircraft[0];
+    WorldPoint field;
+    if (WorldAirfieldPosition(baseAirfield, &field)) {
+        own.posX = field.x / 16;
+        own.posY = field.y / 16;
+        own.fineX = own.posX * 16;
+        own.fineY = own.posY * 16;
+    }
+    StartFlightWeapons(1, now);
+    EnterFlightByMode(now);
 }
 
 void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {

@@ -40,6 +40,9 @@ public:
     // position when set; online the player's record starts at waypoint 1 with his group's
     // fields and, with scenario state 2, from the take-off position.
     void EnterFlightByMode(uint32_t now, int scenarioState = 0);
+    // A mission flight's world: reset, the player's aircraft on the field his group starts
+    // from (where the mission names one), the weapons armed, then EnterFlightByMode.
+    void StartMissionWorld(int32_t baseAirfield, uint32_t now);
     // Starts the in-flight line of the flight's mode (a new flight's stream state and an
     // empty line; online with the own position block reserved).
     void BeginStream();

@@ -282,18 +282,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
             if (m->GetGroupCode(i) == name) return i;
         return -1;
     };
-    run.takeoffField = 0;
-    run.ResetFlightWorld(now);
-    Aircraft& own = *g_aircraft[0];
-    WorldPoint field;
-    if (WorldAirfieldPosition(plan->baseAirfield, &field)) {
-        own.posX = field.x / 16;
-        own.posY = field.y / 16;
-        own.fineX = own.posX * 16;
-        own.fineY = own.posY * 16;
-    }
-    StartFlightWeapons(1, now);
-    mission_->EnterFlightByMode(now);
+    mission_->StartMissionWorld(plan->baseAirfield, now);
 }
 
 void GameFlightServices::ForgetInput() { FlightKeys().Flush(); }
