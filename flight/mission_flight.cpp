@@ -13,6 +13,7 @@
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
+#include "missions/mission_world.h"
 #include "net/flight_effects.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
@@ -278,6 +279,21 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
         g->splitDriver = (caps & kCapCrewStations) ? 32 : (caps & kCapGroundVehicle) ? 24 : 4;
         g->splitReason = 127;
     }
+}
+
+void MissionFlight::StartMissionWorld(int32_t baseAirfield, uint32_t now) {
+    run_.takeoffField = 0;
+    run_.ResetFlightWorld(now);
+    Aircraft& own = *g_aircraft[0];
+    WorldPoint field;
+    if (WorldAirfieldPosition(baseAirfield, &field)) {
+        own.posX = field.x / 16;
+        own.posY = field.y / 16;
+        own.fineX = own.posX * 16;
+        own.fineY = own.posY * 16;
+    }
+    StartFlightWeapons(1, now);
+    EnterFlightByMode(now);
 }
 
 void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
@@ -695,7 +711,13 @@ void MissionFlight::CountKill(int /*victimSlot*/, int credit) { TallyKill(credit
 int MissionFlight::SettleScenarioTallies(int outcome) {
     int o = outcome;
     if (o == kOutcomeLeft && !run_.ownTouchedDown) o = kOutcomeEnded;
-    FinishScenarioScores(o == kOutcomeEnded || o == kOutcomeLeft);
+    // The table settles a normal end (ended or landed) or not; the debriefing picture is
+    // chosen by how the player's flight really ended.
+    ScenarioEnd e;
+    e.outcome = o == kOutcomeEnded || o == kOutcomeLeft ? kOutcomeLeft : o;
+    if (g_pMissionCore) e.playerGroup = g_pMissionCore->playerGroup;
+    if (g_aircraft[0]) e.ownType = g_aircraft[0]->type;
+    FinishScenarioScores(e);
     return o;
 }
 
@@ -919,4 +941,25 @@ void MissionFlight::BombsReleased() { NoteBombsReleased(); }
 bool MissionFlight::SkyClearOfTargets() const {
     const Aircraft* own = g_aircraft[0];
     return InUse(own) && ::SkyClearOfTargets(g_PktStream, *own);
+}
+
+void MissionFlight::StartFirstFrame(uint32_t now) {
+    waypointHold_ = 0;
+    finalWaypoint_ = landingOrderSent_ = false;
+    const Aircraft* own = g_aircraft[0];
+    const PilotData* st = PlayerWaypointState();
+    if (own && st) {
+        const AIGroup* g = own->pilot->group;
+        const int last = g->lastWaypoint + 1;
+        const bool past = st->waypoint >= last;
+        const int32_t tx = past ? st->startX : g->waypoints[st->waypoint].x;
+        const int32_t ty = past ? st->startY : g->waypoints[st->waypoint].y;
+        const int32_t alt = past ? 0 : g->waypoints[st->waypoint].altitude / 78;
+        Say(FormatWaypointCourse(st->waypoint, tx - own->posX, ty - own->posY, alt, past, false, own->airspeed));
+    }
+    for (AIGroup* g = g_aiGroups; g; g = g->next) {
+        GroupWatch& w = Watch(*g);
+        w.nextRadioCheck = now + 240;
+        w.nextSectorReport = now + 600;
+    }
 }

@@ -40,6 +40,9 @@ public:
     // position when set; online the player's record starts at waypoint 1 with his group's
     // fields and, with scenario state 2, from the take-off position.
     void EnterFlightByMode(uint32_t now, int scenarioState = 0);
+    // A mission flight's world: reset, the player's aircraft on the field his group starts
+    // from (where the mission names one), the weapons armed, then EnterFlightByMode.
+    void StartMissionWorld(int32_t baseAirfield, uint32_t now);
     // Starts the in-flight line of the flight's mode (a new flight's stream state and an
     // empty line; online with the own position block reserved).
     void BeginStream();
@@ -125,6 +128,10 @@ public:
     static PilotData* PlayerWaypointState();
     // Waypoint logic of the player's group for one tick (reached as the tick decides it).
     void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
+    // The first frame after the flight's fade-in: the waypoint hold and flags cleared, the
+    // course to the player's next waypoint said, and every computer group's next radio
+    // check at now + 240 ticks and its next sector report at now + 600.
+    void StartFirstFrame(uint32_t now);
 
 private:
     // While the flight runs, the computer groups' and crews' player records (and the

@@ -37,6 +37,7 @@ FlyingDocServices& CFlyingDoc::svc() { return g_services ? *g_services : g_noSer
 CDocument* CFlyingDoc::CreateObject() { return new CFlyingDoc; }
 
 CFlyingDoc::CFlyingDoc() {
+    g_System.SetDocument(this);
     gameClock = [] { return UpdateGameClock(); };
     msClock = [] { return g_MainTimer.GetElapsed(); };
     // The commands reach the recorder, the camera and the settings through the glue; the
@@ -88,9 +89,12 @@ CFlyingDoc::CFlyingDoc() {
 }
 
 CFlyingDoc::~CFlyingDoc() {
+    // A flight closed before its end (the program exits) is left all the same.
+    if (state_ != kEntering && !left_) LeaveFlight();
     if (CMainFrame* frame = GetMainFrame()) frame->SetFlightLagHooks(nullptr);
     svc().StopSounds();
     if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
+    if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
 }
 
 bool CFlyingDoc::OnNewDocument() {
@@ -144,6 +148,14 @@ void CFlyingDoc::Enter() {
     CheckError();
     s.SaveViewLayout();
     steps_.Heartbeat();  // EnterFlight
+    glue_.mission = s.FlightMission();
+    if (s.EnterFailed()) {
+        // Nothing to fly: the user hears why and goes back to the front end he came from.
+        g_pCurrentDoc = nullptr;
+        s.ReportEnterFailure();
+        End(run_.Modes().local ? kDocOffline : kDocOnline);
+        return;
+    }
     s.ClearViewRect();
     s.ForgetInput();
     forget_film_names();
@@ -283,7 +295,11 @@ void CFlyingDoc::Finish() {
     LeaveToDocument(nextDocument_);
 }
 
-void CFlyingDoc::LeaveFlight() { svc().LeaveFlight(); }
+void CFlyingDoc::LeaveFlight() {
+    left_ = true;
+    glue_.mission = nullptr;  // the services free the mission's layers
+    svc().LeaveFlight();
+}
 
 void CFlyingDoc::StartExitCountdown(int countdown, int textNumber) {
     StartFlightCountdown(countdown, textNumber);

@@ -32,6 +32,12 @@ public:
     virtual void SaveViewLayout() {}
     // Sets the flight up: modes, aircraft, mission (EnterFlight and what it loads).
     virtual void EnterFlight(FlightRun& /*run*/, FlightCommands& /*commands*/) {}
+    // The flight could not be set up (a missing theater, a bad mission file): the document
+    // reports why and goes back to the front end without flying.
+    virtual bool EnterFailed() { return false; }
+    virtual void ReportEnterFailure() {}
+    // The mission's layers of the flight entered (null without a mission).
+    virtual MissionFlight* FlightMission() { return nullptr; }
     virtual void ClearViewRect() {}
     virtual void ForgetInput() {}  // mouse buttons and motion, the keyboard queue
     virtual void OnlineAirStart() {}  // the own state record of an online start in the air
@@ -155,4 +161,5 @@ private:
     int nextDocument_ = 0;
     bool started_ = false;  // the first flying frame began its fade
     bool finished_ = false;
+    bool left_ = false;  // LeaveFlight ran
 };

@@ -9,6 +9,8 @@
 #include "core/theater.h"
 #include "core/user.h"
 #include "frontend/assets.h"
+#include "frontend/flight_services.h"
+#include "frontend/flying_view.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/opening.h"
@@ -33,9 +35,12 @@ CDocTemplate* MakeTemplate(int kind) {
         case kDocOffline:
             return new CDocTemplate([] { return new CConfigDoc; }, [] { return new CChildFrame(kDocOffline); },
                                     [] { return new CConfigView; });
+        case kDocFlight:
+            return new CDocTemplate([] { return new CFlyingDoc; }, [] { return new CChildFrame(kDocFlight); },
+                                    [] { return new CFlyingView; });
         default:
-            // The online front end, the film player and the flight are not part of the
-            // program yet: their templates make nothing.
+            // The online front end and the film player are not part of the program yet:
+            // their templates make nothing.
             return new CDocTemplate(nullptr, nullptr, nullptr);
     }
 }
@@ -165,6 +170,9 @@ bool CGameApp::InitInstance() {
         m_nStartupStop = 13;
         return false;
     }
+    // The flight document's link to the program (its sound, keys, view and data).
+    m_pFlightServices = std::make_unique<GameFlightServices>();
+    SetFlyingDocServices(m_pFlightServices.get());
     // 14. The opening sequence.
     OnFileNew();
     // 16.
@@ -207,6 +215,8 @@ int CGameApp::ExitInstance() {
     g_pCurrentDoc = nullptr;
     // The open document is closed with its frame before the frame goes.
     if (CDocument* doc = g_System.GetDocument()) doc->OnCloseDocument();
+    SetFlyingDocServices(nullptr);
+    m_pFlightServices.reset();
     ClearHostSendPath();
     if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
     if (m_pMainFrame) {

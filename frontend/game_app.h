@@ -11,6 +11,8 @@
 #include "frontend/shell.h"
 #include "platform/ui/app.h"
 
+class GameFlightServices;
+
 // The title of the program's main window, and the one the single-instance check looks for.
 inline constexpr const char* kMainWindowTitle = "Skyrend III";
 
@@ -57,6 +59,7 @@ public:
 
 private:
     bool CheckStatus();
+    std::unique_ptr<GameFlightServices> m_pFlightServices;
 };
 
 // The template of a document kind 1..5 (null for the kinds the program does not have).

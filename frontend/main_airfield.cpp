@@ -175,11 +175,11 @@ void CMainAirfield::OnInstantAction(int32_t, int32_t, int32_t) {
     if (g_System.IsLaunchedByProvider() && AfxMessageBox(LoadString(5455), MB_YESNO) != IDYES) return;
     if (CheckControlsSetup() == 0) return;
     if (g_System.IsConnected()) g_System.SetHostState(3);
-    // Flights are not part of the program yet: the rotation moves on as it will when
-    // they are, and the player is told why nothing takes off.
+    // The mission of the rotation is flown: the flight document loads it, with the theater
+    // the user's settings name, and says so when either cannot be read.
     NextInstantActionFile();
-    NotAvailable();
-    if (g_System.GetHostState() == 3) g_System.SetHostState(1);
+    g_InstantActionDebrief = g_InstantActionIndex - 1 < 0 ? 6 : g_InstantActionIndex - 1;
+    if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
 void CMainAirfield::OnPlayFilm(int32_t, int32_t, int32_t) {

@@ -17,13 +17,17 @@ public:
     virtual void Pause() {}
     virtual void Resume() {}
     virtual void SetMusicState(int /*state*/) {}
-    // The library's digital master volume, 0..127.
-    virtual void SetMasterVolume(int /*volume*/) {}
+    // The library's digital master volume, 0..127 (the silent manager keeps the value).
+    virtual void SetMasterVolume(int volume) { m_masterVolume = volume; }
+    virtual int GetMasterVolume() const { return m_masterVolume; }
     virtual void StopVoiceOutput() {}
     // The tick at which speech output started, 0 when none.
     virtual int32_t IsSpeechActive() const { return 0; }
     // Plays one received voice record and frees it.
     virtual void ReceiveVoicePacket(void* /*record*/) {}
+
+protected:
+    int m_masterVolume = 127;
 };
 
 // The sound manager in use: a silent one unless another was installed (null: silent).

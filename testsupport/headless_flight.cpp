@@ -305,18 +305,8 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     g_curCountry = static_cast<int16_t>(core.groups[static_cast<size_t>(core.playerGroup)].side);
     g_curStation = 0;
     g_chosenPlane = static_cast<int16_t>(type);
-    run.takeoffField = 0;
-    run.ResetFlightWorld(now);
+    flight.StartMissionWorld(playerPlan->baseAirfield, now);
     Aircraft& own = *g_aircraft[0];
-    WorldPoint field;
-    if (WorldAirfieldPosition(playerPlan->baseAirfield, &field)) {
-        own.posX = field.x / 16;
-        own.posY = field.y / 16;
-        own.fineX = own.posX * 16;
-        own.fineY = own.posY * 16;
-    }
-    StartFlightWeapons(1, now);
-    flight.EnterFlightByMode(now);
     if (o.playerAutopilot && (own.flags & kAircraftInUse)) SetAutopilot(1, own);
     for (int s = 1; s < g_numAircraft; ++s)
         if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse))

@@ -3,8 +3,6 @@
 // captures checked for the dialog's text and picture.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <string>
 
@@ -15,38 +13,9 @@
 #include "frontend/report_dialogs.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/wx_ui.h"
+#include "screen_capture.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
-
-// A loaded capture: 0x00RRGGBB pixels.
-struct Png {
-    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(s); }
-    bool Ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-    int W() const { return cairo_image_surface_get_width(s); }
-    int H() const { return cairo_image_surface_get_height(s); }
-    uint32_t At(int x, int y) const {
-        auto* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-    int Count(uint32_t rgb) const {
-        int n = 0;
-        for (int y = 0; y < H(); ++y)
-            for (int x = 0; x < W(); ++x) n += At(x, y) == rgb;
-        return n;
-    }
-    cairo_surface_t* s;
-};
-
-int Differences(const Png& a, const Png& b) {
-    if (a.W() != b.W() || a.H() != b.H()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.H(); ++y)
-        for (int x = 0; x < a.W(); ++x) n += a.At(x, y) != b.At(x, y);
-    return n;
-}
 
 // The sky at the top of the error banner (colour 1 of the art's table).
 constexpr uint32_t kBannerSky = 0x102048;

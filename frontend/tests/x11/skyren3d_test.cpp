@@ -4,8 +4,6 @@
 // the reference pictures a person looked at.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,40 +16,9 @@
 #include "frontend/setup_rooms.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "screen_capture.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
-std::string ReferencePath(const std::string& name) {
-    return std::string(SKYREN_SOURCE_DIR) + "/frontend/tests/x11/reference/" + name;
-}
-
-struct Png {
-    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(s); }
-    bool Ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-    int W() const { return cairo_image_surface_get_width(s); }
-    int H() const { return cairo_image_surface_get_height(s); }
-    uint32_t At(int x, int y) const {
-        auto* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-    cairo_surface_t* s;
-};
-
-// The share of pixels that differ by more than a few shades (text may move a pixel).
-double DifferentShare(const Png& a, const Png& b) {
-    if (a.W() != b.W() || a.H() != b.H()) return 1.0;
-    long n = 0;
-    for (int y = 0; y < a.H(); ++y)
-        for (int x = 0; x < a.W(); ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            int d = 0;
-            for (int k = 0; k < 24; k += 8) d += std::abs(int((p >> k) & 255) - int((q >> k) & 255));
-            n += d > 48;
-        }
-    return double(n) / (double(a.W()) * a.H());
-}
 
 void ExpectLike(const std::string& capture, const std::string& reference) {
     Png got(capture);
@@ -59,15 +26,6 @@ void ExpectLike(const std::string& capture, const std::string& reference) {
     Png want(ReferencePath(reference));
     ASSERT_TRUE(want.Ok()) << "no reference " << reference;
     EXPECT_LT(DifferentShare(got, want), 0.02) << capture << " against " << reference;
-}
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 30000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
 }
 
 CWnd* View() { return static_cast<CWnd*>(g_System.GetView()); }

@@ -3,56 +3,13 @@
 // with the reference picture a person looked at.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "frontend/text_window.h"
 #include "platform/ui/wx_ui.h"
-
-namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
-std::string ReferencePath(const std::string& name) {
-    return std::string(SKYREN_SOURCE_DIR) + "/frontend/tests/x11/reference/" + name;
-}
-
-struct Png {
-    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(s); }
-    bool Ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-    int W() const { return cairo_image_surface_get_width(s); }
-    int H() const { return cairo_image_surface_get_height(s); }
-    uint32_t At(int x, int y) const {
-        auto* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-    int Count(uint32_t colour) const {
-        int n = 0;
-        for (int y = 0; y < H(); ++y)
-            for (int x = 0; x < W(); ++x) n += At(x, y) == colour;
-        return n;
-    }
-    cairo_surface_t* s;
-};
-
-// The share of pixels that differ by more than a few shades.
-double DifferentShare(const Png& a, const Png& b) {
-    if (a.W() != b.W() || a.H() != b.H()) return 1.0;
-    long n = 0;
-    for (int y = 0; y < a.H(); ++y)
-        for (int x = 0; x < a.W(); ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            int d = 0;
-            for (int k = 0; k < 24; k += 8) d += std::abs(int((p >> k) & 255) - int((q >> k) & 255));
-            n += d > 48;
-        }
-    return double(n) / (double(a.W()) * a.H());
-}
-
-}  // namespace
+#include "screen_capture.h"
 
 TEST(TextWindowWindow, LinesSelectionAndScrollBarArePainted) {
     WxUi ui;

@@ -6,8 +6,6 @@
 // looked at.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,11 +23,6 @@
 #include "testsupport/core_sandbox.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
-std::string ReferencePath(const std::string& name) {
-    return std::string(SKYREN_SOURCE_DIR) + "/frontend/tests/x11/reference/" + name;
-}
 
 // The room: a plain window that paints its background and a plate under the hot spot.
 class MouseRoom : public CWnd {
@@ -92,43 +85,6 @@ public:
 private:
     CGridBox& m_grid;
 };
-
-struct Png {
-    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(s); }
-    bool Ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-    int W() const { return cairo_image_surface_get_width(s); }
-    int H() const { return cairo_image_surface_get_height(s); }
-    uint32_t At(int x, int y) const {
-        auto* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-    cairo_surface_t* s;
-};
-
-// The share of pixels of the area that differ by more than a few shades (text may move a
-// pixel).
-double DifferentShare(const Png& a, const Png& b, const RECT& area) {
-    if (a.W() != b.W() || a.H() != b.H() || area.right > a.W() || area.bottom > a.H()) return 1.0;
-    long n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const uint32_t p = a.At(x, y), q = b.At(x, y);
-            int d = 0;
-            for (int k = 0; k < 24; k += 8) d += std::abs(int((p >> k) & 255) - int((q >> k) & 255));
-            n += d > 48;
-        }
-    return double(n) / (double(area.right - area.left) * (area.bottom - area.top));
-}
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 10000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
-}
 
 std::string FirstField(CGridBox& grid, int row) {
     std::string text;

@@ -11,10 +11,9 @@
 #include "frontend/text_window.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/core_sandbox.h"
+#include "screen_capture.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
 
 class TestRoom : public CWnd {
 public:

@@ -1,0 +1,355 @@
+#include "frontend/flight_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "core/error_reporter.h"
+#include "core/error_state.h"
+#include "core/game_clock.h"
+#include "core/message_format.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "core/user_flight.h"
+#include "core/world_files.h"
+#include "core/world_objects.h"
+#include "flight/mission_flight.h"
+#include "frontend/flying_view.h"
+#include "frontend/main_airfield.h"
+#include "frontend/sound_manager.h"
+#include "missions/mission.h"
+#include "missions/mission_world.h"
+#include "platform/base/files.h"
+#include "platform/base/string_table.h"
+#include "sim/aircraft_types.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/driver_program.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/flight_model.h"
+#include "sim/player_slots.h"
+#include "sim/weapon_hooks.h"
+#include "sim/weapons.h"
+
+int32_t g_flightOutcome = 0;
+
+namespace {
+
+constexpr int kMissingTheaterText = 6001;  // "The following terrain file(s) were not found ..."
+constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
+
+// The flight model's hooks of the program: the weapons, and an aircraft's end going to
+// the flight. The computer pilots' programs are compiled from the support directory the
+// first time the flight records are loaded.
+class ProgramFlightHooks : public WithWeapons<FlightRunHooks> {
+public:
+    ProgramFlightHooks(FlightRun& run, bool* programsLoaded)
+        : WithWeapons<FlightRunHooks>(run), programsLoaded_(programsLoaded) {}
+    void LoadPilotPrograms() override {
+        if (*programsLoaded_) return;
+        FreeDriverPrograms();
+        FreeFormations();
+        CompileDrivers("rdrivers.txt");
+        if (g_StartupStatus == kStatusOk) LoadProfileXref();
+        *programsLoaded_ = g_StartupStatus == kStatusOk;
+    }
+
+private:
+    bool* programsLoaded_;
+};
+
+// The weapons' scoring of bombs and targets goes to the mission's tallies.
+class ProgramWeaponHooks : public WithPilotScoring<WeaponHooks> {};
+
+// Theater and pilot files are read from the support directory; what the pilots' compiler
+// writes goes into the temporary directory.
+void InstallSupportFileOpener() {
+    SetWorldFileOpener([](const std::string& name, const char* mode) -> std::FILE* {
+        const bool writing = std::strchr(mode, 'w') || std::strchr(mode, 'a');
+        return FOpenDataFile(writing ? kDirTemp : kDirSupport, name, mode, nullptr);
+    });
+}
+
+// Up to n bytes of the host's waiting text, taken from the host input buffer.
+size_t ReadHostInput(uint8_t* buf, size_t n) {
+    const size_t take = std::min(n, static_cast<size_t>(std::max(g_HostInputLength, 0)));
+    if (take == 0) return 0;
+    std::memcpy(buf, g_HostInput, take);
+    std::memmove(g_HostInput, g_HostInput + take, static_cast<size_t>(g_HostInputLength) - take);
+    g_HostInputLength -= static_cast<int32_t>(take);
+    g_HostInput[g_HostInputLength] = 0;
+    return take;
+}
+
+}  // namespace
+
+// ---- keyboard ----
+
+FlightViewKeyboard& FlightKeys() {
+    static FlightViewKeyboard keys;
+    return keys;
+}
+
+void FlightViewKeyboard::OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int scan = static_cast<int>((lParam >> 16) & 0x7F);
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_ESCAPE) escapePressed_ = true;
+        if (scan == 0) return;
+        held_[static_cast<size_t>(scan)] = true;
+        queue_.push_back({0, scan});
+        lastWasKeyDown_ = true;
+        return;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (scan == 0) return;
+        held_[static_cast<size_t>(scan)] = false;
+        queue_.push_back({0, scan | 0x80});
+        lastWasKeyDown_ = false;
+        return;
+    case WM_CHAR:
+        // The character belongs to the key press just queued.
+        if (lastWasKeyDown_ && !queue_.empty() && queue_.back().ch == 0) queue_.back().ch = static_cast<int>(wParam & 0xFF);
+        else queue_.push_back({static_cast<int>(wParam & 0xFF), 0});
+        lastWasKeyDown_ = false;
+        return;
+    default:
+        return;
+    }
+}
+
+void FlightViewKeyboard::Flush() {
+    queue_.clear();
+    held_.fill(false);
+    escapePressed_ = false;
+    lastWasKeyDown_ = false;
+}
+
+bool FlightViewKeyboard::EscapeDown() {
+    const bool down = escapePressed_ || held_[1];  // scan code 1: ESC
+    escapePressed_ = false;
+    return down;
+}
+
+bool FlightViewKeyboard::NextKey(int* ch, int* scan) {
+    if (queue_.empty()) return false;
+    *ch = queue_.front().ch;
+    *scan = queue_.front().scan;
+    queue_.pop_front();
+    return true;
+}
+
+bool FlightViewKeyboard::KeyHeld(int scan) { return scan > 0 && scan < 128 && held_[static_cast<size_t>(scan)]; }
+
+// ---- the front end's choice ----
+
+std::string ChosenMissionFile() {
+    if (g_InstantActionDebrief < 0 || g_InstantActionDebrief > 6) return {};
+    return g_InstantActionFiles[g_InstantActionDebrief];
+}
+
+// ---- services ----
+
+GameFlightServices::GameFlightServices() = default;
+
+GameFlightServices::~GameFlightServices() {
+    FreeFlight();
+    if (programsLoaded_) {
+        FreeDriverPrograms();
+        FreeFormations();
+    }
+    // The flight records go with the program.
+    if (recordsLoaded_) {
+        FreeAircraftRecords();
+        for (PilotData*& p : g_pilotData) {
+            delete p;
+            p = nullptr;
+        }
+    }
+}
+
+void GameFlightServices::Fail(std::string text) {
+    if (enterError_.empty()) enterError_ = std::move(text);
+}
+
+void GameFlightServices::ReportEnterFailure() {
+    if (!enterError_.empty()) g_ErrorReporter.ReportErrorMessage(enterError_);
+}
+
+void GameFlightServices::ClearPerFlightFlags() { FlightKeys().Flush(); }
+
+bool GameFlightServices::LoadFlightRecords() {
+    std::string error;
+    if (!PlaneCatalogueLoaded() && (LoadBuiltInPlaneCatalogue(&error) != 0 || !PlaneCatalogueLoaded())) {
+        Fail("The aircraft catalogue cannot be read. " + error);
+        return false;
+    }
+    ResetFlightModelState();
+    ClearErrorState();
+    recordsLoaded_ = true;
+    LoadFlightData();  // the records, and the pilots' programs the first time
+    if (g_StartupStatus != kStatusOk) {
+        const std::string detail = programsLoaded_ ? std::string() : DriverLoadError();
+        Fail(LoadString(static_cast<uint32_t>(g_StartupMessageId)) + (detail.empty() ? "" : "\n" + detail));
+        ClearErrorState();
+        return false;
+    }
+    g_PlayerSlotCount = kOfflinePlayerSlots;
+    ResetPlayerSlots();
+    return true;
+}
+
+void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
+    enterError_.clear();
+    FreeFlight();
+    run_ = &run;
+    const uint32_t now = run.clock ? run.clock() : UpdateGameClock();
+    // The modes first: a flight that cannot be set up still knows where it goes back to.
+    FlightModeInput in;
+    in.connected = g_System.IsConnected() != 0;
+    in.headToHead = g_HeadToHead != 0;
+    in.continuousBattleSetting = g_User.GetContinuousBattle() != 0;
+    in.flightOptions = g_User.GetRealityBits();
+    run.EnterFlight(in, now);
+    commands.offline = run.Modes().offline;
+    commands.headToHead = run.Modes().headToHead;
+    commands.missionLoaded = false;
+
+    InstallSupportFileOpener();
+    hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
+    SetFlightHooks(hooks_.get());
+    weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
+    SetWeaponHooks(weaponHooks_.get());
+    if (!LoadFlightRecords()) return;
+
+    // The theater the user's settings name, from the support directory.
+    const std::string odt = g_System.GetProfile().GetProfileString("Flight", "Terrain", "");
+    if (odt.empty() || ODT_Load(odt.c_str(), 0) != 1) {
+        Fail(LoadString(kMissingTheaterText) + (odt.empty() ? std::string("(none)") : odt));
+        return;
+    }
+    theaterLoaded_ = true;
+
+    // The mission, from the mission directory.
+    const std::string file = ChosenMissionFile();
+    std::string path = g_System.GetDir(kDirMissions);
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    path += file;
+    auto mission = std::make_unique<CMission>();
+    const std::string host = platform::ToHostPath(path);
+    int rc = file.empty() ? -1 : mission->Load(host, 0);
+    if (!file.empty() && rc != kMissionOk) rc = mission->Load(host, 1);
+    if (rc != kMissionOk) {
+        Fail(FormatString1(LoadString(kFileNotFoundText), path));
+        return;
+    }
+    MissionCore& core = *mission->GetCore();
+    core.currentVariation = 0;
+    const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, 0) : nullptr;
+    if (!plan || plan->planeCount < 1) {
+        Fail("The mission " + path + " has no aircraft for the player.");
+        return;
+    }
+    missionFile_ = std::move(mission);
+    g_pMission = missionFile_.get();
+    g_pMissionCore = &core;
+    missionFile_->ApplyFacilities();
+    missionFile_->ApplyHostSettings(g_User.GetReality());
+    missionFile_->SetupFlightWorld();
+
+    mission_ = std::make_unique<MissionFlight>(run);
+    mission_->sendText = [](const char* text, size_t n) { SendNetworkText(std::string_view(text, n)); };
+    mission_->readHost = ReadHostInput;
+    in.missionLoaded = true;
+    in.continuousBattleSetting = false;  // a flight with a mission is never a continuous battle
+    run.EnterFlight(in, now);
+    run.message = [](const char* text, int kind) { AddMessageLine(text, kind); };
+    commands.missionLoaded = true;
+
+    const int type = std::clamp(plan->planeType, 0, kPlaneTypeTotal - 1);
+    LoadFlightShapes(FlightShapeTypes(run.Modes(), &core, type, 0));
+    const int side = core.groups[static_cast<size_t>(core.playerGroup)].side;
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_curCountry = static_cast<int16_t>(side);
+    g_curStation = 0;
+    g_chosenPlane = static_cast<int16_t>(type);
+    commands.ownGroupSide = side;
+    commands.groupByName = [](const std::string& name) {
+        // The mission of the flight, while there is one.
+        const CMission* m = g_pMission;
+        const int count = m ? m->GetCore()->groupCount : 0;
+        for (int i = 0; i < count; ++i)
+            if (m->GetGroupCode(i) == name) return i;
+        return -1;
+    };
+    mission_->StartMissionWorld(plan->baseAirfield, now);
+}
+
+void GameFlightServices::ForgetInput() { FlightKeys().Flush(); }
+
+void GameFlightServices::SetCursor(int resource) {
+    // The flight's own cursor when the program has it, else the arrow.
+    HCURSOR cursor = ::LoadCursor(static_cast<UINT>(resource));
+    ::SetCursor(cursor ? cursor : LoadStandardCursor(IDC_ARROW));
+}
+
+void GameFlightServices::UpdateSound() { GetSound().Update(); }
+
+void GameFlightServices::FirstFrameStart(FlightRun& run) {
+    if (mission_) mission_->StartFirstFrame(g_gameTick);
+    (void)run;
+}
+
+uint32_t GameFlightServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
+
+void GameFlightServices::SetDigitalVolume(uint32_t volume) { GetSound().SetMasterVolume(static_cast<int>(volume)); }
+
+void GameFlightServices::StopSounds() { GetSound().Panic(); }
+
+void GameFlightServices::ReleaseMouseCapture() { CWnd::ReleaseCapture(); }
+
+int GameFlightServices::DebriefPictureIndex() { return g_debriefPicture; }
+
+bool GameFlightServices::ShowPicture(const std::string& fileName) {
+    CFlyingView* view = GetFlyingView();
+    return view && view->ShowPicture(fileName);
+}
+
+void GameFlightServices::LeaveFlight() {
+    if (run_) g_flightOutcome = run_->outcome;
+    if (GetSound().IsSpeechActive() != 0) GetSound().StopVoiceOutput();
+    FreeFlight();
+}
+
+void GameFlightServices::Shutdown3D() {
+    if (CFlyingView* view = GetFlyingView()) view->ClearPicture();
+}
+
+void GameFlightServices::FreeFlight() {
+    if (mission_) {
+        mission_->LeaveFlight();  // the computer groups
+        mission_.reset();
+    } else {
+        FreeAllAIGroups();
+    }
+    if (missionFile_) {
+        if (g_pMission == missionFile_.get()) {
+            g_pMission = nullptr;
+            g_pMissionCore = nullptr;
+        }
+        missionFile_.reset();
+    }
+    if (theaterLoaded_) {
+        ODT_Free();
+        theaterLoaded_ = false;
+    }
+    if (hooks_) {
+        SetFlightHooks(nullptr);
+        hooks_.reset();
+    }
+    if (weaponHooks_) {
+        SetWeaponHooks(nullptr);
+        weaponHooks_.reset();
+    }
+    run_ = nullptr;
+}

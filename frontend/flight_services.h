@@ -1,0 +1,143 @@
+// The game program's side of a flight document: the flight the offline front end chose
+// (the theater the user's settings name and the instant-action mission just picked) set up
+// with its computer groups, the mission's and the weapons' layers as the flight's seams,
+// the keyboard fed from the flight view's key events, the sound manager, the digital
+// volume kept over the flight's set-up, and the post-flight picture in the flight view.
+// What needs the flight screen (3D view, cockpit, fades, drawing) does nothing until that
+// screen exists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontend/flying_doc.h"
+#include "platform/ui/wnd.h"
+
+class CMission;
+class MissionFlight;
+class FlightHooks;
+class WeaponHooks;
+
+// The keyboard a flight polls, fed by the key messages of the flight view. Scan codes are
+// the PC set-1 codes the window layer puts in bits 16-23 of a key message.
+class FlightViewKeyboard : public FlightKeyboard {
+public:
+    // WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP or WM_CHAR of the flight view.
+    void OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The queue emptied and every key released.
+    void Flush();
+    // True when ESC is down or was pressed since the last call.
+    bool EscapeDown();
+
+    bool KeysPending() override { return !queue_.empty(); }
+    bool NextKey(int* ch, int* scan) override;
+    bool KeyHeld(int scan) override;
+    // The modifier bits and the bindings belong to the game's controls, which are not part
+    // of the program yet: no modifiers, and no key bound unless `bindings` is set.
+    int Modifiers() override { return 0; }
+    int LookupKeyBinding(int scan, int modifiers) override { return bindings ? bindings(scan, modifiers) : 0; }
+    std::function<int(int scan, int modifiers)> bindings;
+
+private:
+    struct Event {
+        int ch;
+        int scan;
+    };
+    std::deque<Event> queue_;
+    std::array<bool, 128> held_{};
+    bool escapePressed_ = false;
+    bool lastWasKeyDown_ = false;
+};
+
+// The flight keyboard of the program.
+FlightViewKeyboard& FlightKeys();
+
+// The outcome of the last flight (the offline rooms' debriefing reads it); 0 before any.
+extern int32_t g_flightOutcome;
+
+class GameFlightServices : public FlyingDocServices {
+public:
+    GameFlightServices();
+    ~GameFlightServices() override;
+    GameFlightServices(const GameFlightServices&) = delete;
+    GameFlightServices& operator=(const GameFlightServices&) = delete;
+
+    void ClearPerFlightFlags() override;
+    void EnterFlight(FlightRun& run, FlightCommands& commands) override;
+    bool EnterFailed() override { return !enterError_.empty(); }
+    void ReportEnterFailure() override;
+    MissionFlight* FlightMission() override { return mission_.get(); }
+    void ForgetInput() override;
+    void SetCursor(int resource) override;
+    FlightKeyboard* Keyboard() override { return &FlightKeys(); }
+    void UpdateSound() override;
+    void FirstFrameStart(FlightRun& run) override;
+    uint32_t DigitalVolume() override;
+    void SetDigitalVolume(uint32_t volume) override;
+    void StopSounds() override;
+    void ReleaseMouseCapture() override;
+    bool EscapeDown() override { return FlightKeys().EscapeDown(); }
+    bool MissionLoaded() override { return mission_ != nullptr; }
+    int DebriefPictureIndex() override;
+    bool ShowPicture(const std::string& fileName) override;
+    void LeaveFlight() override;
+    void Shutdown3D() override;
+
+    // ---- what the flight screen will do; nothing until it exists ----
+    void Start3D() override {}           // the 3D display starts with the flight screen
+    void LoadSkyTextures() override {}   // sky and sea textures belong to the 3D view
+    void SaveViewLayout() override {}    // the view layout is the flight screen's
+    void ClearViewRect() override {}     // the 3D view rectangle is the flight screen's
+    void SetLightAngles(int, int) override {}  // the renderer's lights
+    void ResetWorldView() override {}    // the terrain view is rebuilt by the 3D view
+    void FadeScreenPalette(int, bool) override {}  // the flight palette fades on the flight screen
+    void FillScreen(int) override {}     // the flight view shows black already
+    void InitFlightView() override {}    // view zoom, pilot view table and gauges
+    void DrawFrame() override {}         // the frame is drawn by the flight screen
+    void PausedFrame() override {}       // readouts and drawing of a paused frame
+    void UpdateViewPanning() override {} // view panning of the flight screen
+    void SetShake(int, int) override {}  // the view's vertical shake
+    bool Hardware() override { return false; }  // the flight screen's renderer choice
+    void SetFadeInProgress(bool) override {}     // the frame composer's fade flag
+    void CurtainClose(uint32_t) override {}      // the hardware renderer's curtains
+    void CurtainOpen(uint32_t) override {}
+    bool Paused() override { return false; }     // the flight screen's pause key
+    bool BlackedOut() override { return false; } // the blackout the flight screen shows
+    bool CockpitArtProblem() override { return false; }  // the cockpit art loader's error word
+    bool OwnCockpitView() override { return false; }     // the flight screen's view flags
+    int MaxShake() override { return 0; }        // the view's largest vertical shake
+    void FreePlayerSlotInstances() override {}   // the 3D engine's world instances
+
+    // ---- what other parts of the game do; nothing until they are in the program ----
+    void PollJoystick() override {}              // the game's controls read the joystick
+    void FlightCommand(int, int) override {}     // held commands go to the game's controls
+    void OnlineAirStart() override {}            // online flights start from the online front end
+    bool ReceivePeerMessage(int*, std::string*) override { return false; }  // head-to-head link
+    void PeerVoice(const std::string&) override {}  // network voice of the sound manager
+
+    // The reason the last EnterFlight failed ("" when it did not).
+    const std::string& EnterError() const { return enterError_; }
+
+private:
+    void Fail(std::string text);
+    bool LoadFlightRecords();
+    void FreeFlight();
+
+    std::unique_ptr<FlightHooks> hooks_;
+    std::unique_ptr<WeaponHooks> weaponHooks_;
+    std::unique_ptr<CMission> missionFile_;
+    std::unique_ptr<MissionFlight> mission_;
+    FlightRun* run_ = nullptr;
+    std::string enterError_;
+    bool theaterLoaded_ = false;
+    bool programsLoaded_ = false;
+    bool recordsLoaded_ = false;
+};
+
+// The file name (in the mission directory) of the mission the offline front end chose to
+// fly; "" when none.
+std::string ChosenMissionFile();

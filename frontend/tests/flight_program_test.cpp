@@ -1,0 +1,270 @@
+// The game program flies: from the offline front end's Instant Action into a flight of the
+// generated two-sided mission and back, driven by the program's own idle passes on the
+// headless back end with a scripted millisecond clock; and a flight that cannot be set up
+// reports why and goes back to the front end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/flight_services.h"
+#include "frontend/flying_doc.h"
+#include "frontend/flying_view.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "frontend/offline_front.h"
+#include "frontend/sound_manager.h"
+#include "missions/mission.h"
+#include "platform/base/mmtime.h"
+#include "platform/ui/headless_ui.h"
+#include "sim/ai/ai_group.h"
+#include "sim/ai/scenario_scores.h"
+#include "sim/aircraft_table.h"
+#include "sim/flight_hooks.h"
+#include "testsupport/bmp_writer.h"
+#include "testsupport/core_sandbox.h"
+#include "testsupport/two_sided_mission.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The offline debriefing pictures, in all three window sizes.
+const char* const kDebriefPictures[] = {"emdweeb", "emfdmg_", "emsave_", "emace__", "emhome_",
+                                        "empow__", "_______", "emalone", "embdmg_", "emstrik",
+                                        "emauger", "emdead_", "empng__", "embail_", "emescrt"};
+
+// The sound manager as the flight uses it: its per-frame service and its volume.
+struct CountingSound : CSound {
+    int updates = 0;
+    int panics = 0;
+    void Update() override { ++updates; }
+    void Panic() override { ++panics; }
+};
+
+struct FlightProgramFixture : ::testing::Test {
+    testsupport::CoreSandbox box;
+    CountingSound sound;
+    HeadlessUi ui;
+    std::unique_ptr<CGameApp> app;
+    uint32_t now = 1000;  // the millisecond clock the program reads
+
+    void SetUp() override {
+        platform::SetMillisecondSource([this] { return now; });
+        SetSound(&sound);
+        const fs::path game = box.ProgramHost();
+        const fs::path support = game / "SUPPORT";
+        fs::create_directories(support);
+        fs::create_directories(game / "MISSIONS");
+        ASSERT_FALSE(testsupport::WriteSmallTheater(support.string()).empty());
+        for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
+            fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
+        const std::string mission = testsupport::WriteTwoSidedMission((game / "scratch").string(), 9);
+        ASSERT_FALSE(mission.empty());
+        fs::copy_file(mission, game / "MISSIONS" / "instant0.msn");
+        const std::string picture = testsupport::WriteWindowsBmp(testsupport::TestImage(8, 6));
+        for (const char* stem : kDebriefPictures)
+            for (char size : {'0', '1', '2'}) box.Write("game/DIBS/" + std::string(stem) + size + ".dib", picture);
+        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Flight]\r\nTerrain=small.odt\r\n");
+        app = std::make_unique<CGameApp>();
+        app->m_steps.objectsList = [] { return 0; };
+        app->m_bInstallErrorDialogs = false;
+        app->m_bShowSplash = false;
+        ASSERT_TRUE(app->InitInstance());
+        g_User.SetControlsSetUp();
+        CMainAirfield::EnableLobby();
+        g_InstantActionIndex = -1;
+        // The opening sequence has no pictures: it ends at once for the offline front end.
+        ASSERT_TRUE(RunUntil([] { return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc(); }, 10));
+    }
+    void TearDown() override {
+        app->ExitInstance();
+        app.reset();
+        g_pCurrentDoc = nullptr;
+        SetSound(nullptr);
+        platform::SetMillisecondSource({});
+    }
+    // One pass of the program's loop: posted messages, then an idle pass, a tick later.
+    void Pass() {
+        ui.Pump();
+        app->OnIdle(0);
+        now += 17;
+    }
+    template <class Done>
+    bool RunUntil(Done done, int passes) {
+        for (int i = 0; i < passes; ++i) {
+            if (done()) return true;
+            Pass();
+        }
+        return done();
+    }
+    static CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
+    static int ComputerAircraft() {
+        int n = 0;
+        for (int s = 1; s < g_numAircraft; ++s)
+            if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse)) ++n;
+        return n;
+    }
+    // The offline front end is current again, the flight's document, view and mission gone.
+    void ExpectBackInTheFrontEnd() {
+        ASSERT_TRUE(RunUntil([] { return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc(); }, 20));
+        EXPECT_EQ(g_System.GetRunMode(), kDocOffline);
+        EXPECT_EQ(GetFlyingView(), nullptr);
+        EXPECT_EQ(g_pMission, nullptr);
+        EXPECT_EQ(g_aiGroups, nullptr);
+    }
+};
+
+TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
+    GetSound().SetMasterVolume(90);
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr; }, 5));
+    CFlyingDoc* doc = Flight();
+    EXPECT_EQ(g_System.GetRunMode(), kDocFlight);
+    ASSERT_NE(GetFlyingView(), nullptr);
+    EXPECT_EQ(GetSound().GetMasterVolume(), 0);  // silent while the flight is set up
+    Pass();                                       // entering
+    ASSERT_EQ(doc->state(), CFlyingDoc::kFlying);
+    EXPECT_TRUE(box.reports.empty());
+    EXPECT_TRUE(doc->run().Running());
+    ASSERT_NE(g_pMission, nullptr);
+    EXPECT_EQ(ComputerAircraft(), 8);  // every group of the mission is in the air
+    EXPECT_NE(g_aiGroups, nullptr);
+    // The fades, then the volume is back.
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && doc->steps().state() == 1 &&
+                                      GetSound().GetMasterVolume() == 90; },
+                         200));
+    // The tick limit: the flight ends without loss (outcome 0, +10000) once it has passed;
+    // an aborted mission has no debriefing picture, so the front end comes back at once.
+    const uint32_t start = g_gameTick;
+    doc->run().flightEndTime = g_gameTick + 300;
+    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 2000));
+    EXPECT_GT(g_gameTick, start + 300);
+    EXPECT_GT(sound.updates, 250);  // the sound manager is served every frame
+    EXPECT_EQ(doc->run().outcome, kOutcomeEnded);
+    EXPECT_EQ(doc->run().score[0], 10000);
+    EXPECT_EQ(g_flightOutcome, kOutcomeEnded);
+    EXPECT_EQ(doc->phase(), CFlyingDoc::kNone);
+    ExpectBackInTheFrontEnd();
+    EXPECT_TRUE(box.reports.empty());
+
+    // The next mission of the rotation (the same one again), ended by a crash: its
+    // debriefing picture holds for three seconds in the flight view.
+    fs::copy_file(fs::path(box.ProgramHost()) / "MISSIONS" / "instant0.msn",
+                  fs::path(box.ProgramHost()) / "MISSIONS" / "instant1.msn");
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    doc = Flight();
+    EXPECT_EQ(ComputerAircraft(), 8);
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && GetSound().GetMasterVolume() == 90; }, 200));
+    // An ESC pressed during the flight does not cut the picture short.
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
+    SelectAircraftSlot(0);
+    doc->run().EndAircraftFlight(kOutcomeCrashed);
+    Pass();
+    ASSERT_EQ(doc->state(), CFlyingDoc::kEnded);
+    EXPECT_EQ(doc->run().outcome, kOutcomeCrashed);
+    EXPECT_EQ(doc->run().score[0], -100000);
+    EXPECT_EQ(g_flightOutcome, kOutcomeCrashed);
+    ASSERT_EQ(doc->phase(), CFlyingDoc::kPictureHold);
+    ASSERT_NE(GetFlyingView(), nullptr);
+    EXPECT_TRUE(GetFlyingView()->HasPicture());
+    EXPECT_EQ(g_pMission, nullptr);  // the flight is left while the picture shows
+    EXPECT_EQ(g_aiGroups, nullptr);
+    for (int i = 0; i < 170; ++i) Pass();  // 2.9 s
+    EXPECT_EQ(Flight(), doc);
+    // ESC on the flight view ends the hold before its time.
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    Pass();
+    EXPECT_NE(Flight(), doc);
+    ExpectBackInTheFrontEnd();
+    EXPECT_TRUE(box.reports.empty());
+
+    // Instant Action once more: the third mission of the rotation does not exist.
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ExpectBackInTheFrontEnd();
+    ASSERT_EQ(box.reports.size(), 1u);
+    EXPECT_NE(box.reports[0].text.find("instant2.msn not found."), std::string::npos) << box.reports[0].text;
+}
+
+TEST_F(FlightProgramFixture, AFlightThatCannotBeSetUpReportsAndGoesBack) {
+    struct Case {
+        const char* why;
+        const char* mission;  // bytes of instant0.msn; null keeps the generated one
+        const char* terrain;  // the Flight/Terrain setting
+        const char* report;
+    };
+    const Case cases[] = {
+        {"bad mission file", "0\r\nTITLE:\r\n\"T\"\r\n\r\nMISSION:\r\n0 1 2\r\n", "small.odt", "instant0.msn not found."},
+        {"missing theater", nullptr, "nowhere.odt", "were not found in your SUPPORT directory"},
+        {"no theater chosen", nullptr, "", "were not found in your SUPPORT directory"},
+    };
+    const std::string good = box.Read("game/MISSIONS/instant0.msn");
+    for (const Case& c : cases) {
+        box.Write("game/MISSIONS/instant0.msn", c.mission ? c.mission : good);
+        g_System.GetProfile().WriteProfileString("Flight", "Terrain", c.terrain);
+        g_InstantActionIndex = 0;
+        box.reports.clear();
+        CMainAirfield::OnInstantAction(0, 0, 0);
+        SCOPED_TRACE(c.why);
+        ExpectBackInTheFrontEnd();
+        ASSERT_EQ(box.reports.size(), 1u);
+        EXPECT_NE(box.reports[0].text.find(c.report), std::string::npos) << box.reports[0].text;
+    }
+}
+
+TEST_F(FlightProgramFixture, ClosingTheProgramInFlightLeavesTheFlight) {
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    for (int i = 0; i < 60; ++i) Pass();
+    ASSERT_NE(g_pMission, nullptr);
+    const int panics = sound.panics;
+    app->ExitInstance();
+    EXPECT_EQ(g_pMission, nullptr);
+    EXPECT_EQ(g_aiGroups, nullptr);
+    EXPECT_EQ(GetFlyingView(), nullptr);
+    EXPECT_GT(sound.panics, panics);  // every sound stopped with the flight
+    app = std::make_unique<CGameApp>();  // the fixture's end closes a program that never started
+}
+
+TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
+    FlightViewKeyboard kb;
+    auto key = [&](UINT msg, WPARAM w, int scan) { kb.OnKeyMessage(msg, w, static_cast<LPARAM>(1 | (scan << 16))); };
+    key(WM_KEYDOWN, 'A', 30);
+    key(WM_CHAR, 'a', 30);  // the character joins its key press
+    EXPECT_TRUE(kb.KeyHeld(30));
+    key(WM_KEYUP, 'A', 30);
+    key(WM_CHAR, 'x', 0);  // a character without a press of its own
+    key(WM_SYSKEYDOWN, VK_MENU, 56);
+    EXPECT_FALSE(kb.KeyHeld(30));
+    EXPECT_TRUE(kb.KeyHeld(56));
+    struct Event {
+        int ch, scan;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> events;
+    int ch = 0, scan = 0;
+    while (kb.KeysPending() && kb.NextKey(&ch, &scan)) events.push_back({ch, scan});
+    EXPECT_EQ(events, (std::vector<Event>{{'a', 30}, {0, 30 | 0x80}, {'x', 0}, {0, 56}}));
+    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0);  // nothing bound until the controls bind keys
+    kb.bindings = [](int s, int) { return s == 30 ? 0x85 : 0; };
+    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0x85);
+    // ESC counts once when pressed and released between two questions, and while held.
+    key(WM_KEYDOWN, VK_ESCAPE, 1);
+    key(WM_KEYUP, VK_ESCAPE, 1);
+    EXPECT_TRUE(kb.EscapeDown());
+    EXPECT_FALSE(kb.EscapeDown());
+    key(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(kb.EscapeDown());
+    EXPECT_TRUE(kb.EscapeDown());
+    kb.Flush();
+    EXPECT_FALSE(kb.KeysPending());
+    EXPECT_FALSE(kb.KeyHeld(56));
+    EXPECT_FALSE(kb.EscapeDown());
+}
+
+}  // namespace
