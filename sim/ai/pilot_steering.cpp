@@ -62,13 +62,15 @@ void GoalGeometry(const Aircraft& a, PilotData& p) {
 }
 
 bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
-    // A bomb let go at speed v along a dive of angle t falls onto the goal after a time T
-    // with (v T)^2 = R^2 + (h - g T^2 / 2)^2; the shorter root S = T^2 of that quadratic gives
-    // cos t = R / (v sqrt(S)). Heights and distances in metres, the speed in m/s.
+    // A bomb let go at speed v along a dive of angle t falls onto the ground at the goal's x
+    // and y after a time T with (v T)^2 = R^2 + (h - g T^2 / 2)^2, h the aircraft's height
+    // (the goal's z is the height the route flies over the target, not where the bombs end);
+    // the shorter root S = T^2 of that quadratic gives cos t = R / (v sqrt(S)). Heights and
+    // distances in metres, the speed in m/s.
     constexpr double kG = 9.802;
     constexpr double kMetresPerUnit = 0.6096;
     const double dx = static_cast<double>(p.goalX) - a.posX, dy = static_cast<double>(p.goalY) - a.posY;
-    const double h = (static_cast<double>(a.altitudeCoarse) - p.goalZ) * kMetresPerUnit;
+    const double h = static_cast<double>(a.altitudeCoarse) * kMetresPerUnit;
     const double r = std::sqrt(dx * dx + dy * dy) * kMetresPerUnit;
     const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;
     const double e = v * v + kG * h;

@@ -22,8 +22,9 @@ void GoalGeometry(const Aircraft& a, PilotData& p);
 // goal altitude. Does nothing for the player's own aircraft.
 void Steer(Aircraft& a, PilotData& p);
 // The angle of a dive (tenths of a degree below the horizon, negative) along which a bomb
-// let go now at the aircraft's speed falls onto the goal. False when the goal is out of
-// reach at that speed or is where the aircraft is; a goal straight below gives -900.
+// let go now at the aircraft's speed falls onto the ground (z 0) at the goal's x and y.
+// False when that point is out of reach at that speed or is where the aircraft is; a point
+// straight below gives -900.
 bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle);
 
 // Specific energy of an aircraft: (speed in m/s)^2 / 2 plus altitude x 627 / 8192.

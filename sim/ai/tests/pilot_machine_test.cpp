@@ -320,8 +320,9 @@ TEST_F(PilotMachine, UnitsAndGeometry) {
     EXPECT_TRUE(TestGroupCondition(a, p, g, 6, 400));
 }
 
-// The dive along which a bomb let go now falls onto the goal, for a goal `x`, `y` (world
-// units) away and `height` (world units) below, at `speed` (1/64 m/s). The angles are the
+// The dive along which a bomb let go now falls onto the ground below the goal, for a goal
+// `x`, `y` (world units) away, from `height` (world units) up, at `speed` (1/64 m/s); the
+// goal's own z is the route's height over the target and plays no part. The angles are the
 // ballistic solution worked out by hand (a bomb released at v along t falls onto a point R
 // away and h below after T, with v T cos t = R and v T sin t + g T^2 / 2 = h).
 TEST_F(PilotMachine, DiveAngleOfABombRelease) {
@@ -347,11 +348,11 @@ TEST_F(PilotMachine, DiveAngleOfABombRelease) {
         SCOPED_TRACE(c.what);
         a.posX = 40000;
         a.posY = -7000;
-        a.altitudeCoarse = 200 + c.height;
+        a.altitudeCoarse = c.height;
         a.airspeed = c.speed;
         p.goalX = a.posX + c.x;
         p.goalY = a.posY + c.y;
-        p.goalZ = 200;
+        p.goalZ = c.height;
         int16_t angle = 0;
         // No NaN and no division by zero on the way, whatever the angle ends as.
         std::feclearexcept(FE_ALL_EXCEPT);
