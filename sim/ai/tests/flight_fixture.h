@@ -27,8 +27,19 @@ public:
     void EndAircraftFlight(Aircraft& a, int reason) override;
 };
 
-// The weapons' hooks with the mission's bomb scoring.
-class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
+// The weapons' hooks with the mission's bomb scoring; every bomb's impact point is kept.
+class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {
+public:
+    struct Impact {
+        int slot;
+        int32_t x, y;
+    };
+    std::vector<Impact> impacts;
+    void ScoreBombImpact(int slot, int32_t x, int32_t y) override {
+        impacts.push_back({slot, x, y});
+        WithPilotScoring<RecordingWeaponHooks>::ScoreBombImpact(slot, x, y);
+    }
+};
 
 class FlightFixture : public ::testing::Test {
 protected:
@@ -36,6 +47,9 @@ protected:
     // and puts the player's aircraft (type 2) on the ground at the origin.
     void SetUp() override;
     void TearDown() override;
+    // The home and destination field: a runway at the origin along +x, ours; the player's
+    // own aircraft moves far away (it is heard, not flown). Returns the field's country.
+    int UseHomeField();
 
     // Steps the world one tick: the computer pilots, every computer aircraft in the sky
     // (slot 0 too when `withPlayer`), then the weapons.
