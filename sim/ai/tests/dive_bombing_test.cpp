@@ -19,12 +19,14 @@
 
 namespace {
 
-// A flight of three of `type` flown by pilots of `skill`, each with `bombs` of the plan.
+// A flight of three of `type` flown by pilots of `skill`, each with `bombs` of the plan,
+// on a route at `height` to the target.
 struct DiveCase {
     const char* what;
     int type;
     int skill;
     int bombs;
+    int height = 3000;  // m, the route's height to the target
 };
 
 void PrintTo(const DiveCase& c, std::ostream* os) { *os << c.what << ", skill " << c.skill; }
@@ -47,7 +49,7 @@ int SignedPitch(int16_t pitch) { return pitch > 1800 ? pitch - 3600 : pitch; }
 
 }  // namespace
 
-// A flight of three dive bombers flies its route at 3000 m onto a dive-attack waypoint:
+// A flight of three dive bombers flies its route onto a dive-attack waypoint:
 // every aircraft tips over into a steep dive on the target, lets go of its bombs, pulls out
 // well above the ground, and the flight goes out low to the end of its route and turns for
 // home.
@@ -55,7 +57,7 @@ TEST_P(DiveBombing, AFlightDivesOnItsTargetAndTurnsForHome) {
     const DiveCase& c = GetParam();
     constexpr int32_t kTargetX = 40000, kTargetY = 3000, kTargetObject = 815;
     GroupWaypoint wps[3];
-    wps[1] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 1, 0};  // the target: a dive attack
+    wps[1] = {kTargetX, kTargetY, c.height * 128, 0, 2, 1, 0};  // the target: a dive attack
     wps[2] = {90000, 20000, 1000 * 128, 0, 0, 0, 0};        // out low, the last of the route: then home
     int32_t lines[2][kTargetLineWords] = {};
     lines[0][1] = kTargetObject;
@@ -82,7 +84,7 @@ TEST_P(DiveBombing, AFlightDivesOnItsTargetAndTurnsForHome) {
     spec.targetLines = lines;
     spec.bombs = c.bombs;
     spec.startX = -10000;
-    spec.startAltitude = 3000 * 128;
+    spec.startAltitude = c.height * 128;
     spec.startSpeed = 75 * 64;
     spec.skill = c.skill;
     AIGroup* g = CreateAIGroup(spec);
@@ -136,5 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
     Types, DiveBombing,
     ::testing::Values(DiveCase{"Ju 87 B", 50, 0, 1}, DiveCase{"Ju 87 B", 50, 1, 1}, DiveCase{"Ju 87 B", 50, 2, 1},
                       DiveCase{"Ju 87 B", 50, 3, 1}, DiveCase{"D3A1 Val", 58, 1, 1},
-                      DiveCase{"P-51D with two bombs", 2, 0, 2}),
+                      DiveCase{"P-51D with two bombs", 2, 0, 2}, DiveCase{"Ju 87 B from 2000 m", 50, 1, 1, 2000},
+                      DiveCase{"Ju 87 B from 4500 m", 50, 1, 1, 4500}),
     [](const ::testing::TestParamInfo<DiveCase>& info) { return std::to_string(info.index); });
