@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/game_clock.h"
 #include "core/fixed_math.h"
@@ -12,10 +13,12 @@
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
+#include "net/flight_effects.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/pilot_steering.h"
 #include "sim/ai/radio.h"
@@ -31,6 +34,9 @@
 namespace {
 
 constexpr int32_t kDisplayLimit = 26400;
+// Length of the gunner's aim vector the sent attitude is taken from: long enough that the
+// angles keep their tenths of a degree.
+constexpr int32_t kGunnerAimLength = 16000;
 // The fuel (per cent of capacity) at or below which the player's group ends its patrol and
 // flies on: a quarter tank leaves enough to fly home.
 constexpr int32_t kPatrolFuelPercent = 25;
@@ -135,7 +141,59 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
     };
 }
 
-MissionFlight::~MissionFlight() { run_.SetSeams(nullptr); }
+MissionFlight::~MissionFlight() {
+    RemovePlayerRecordSinks();
+    run_.SetSeams(nullptr);
+}
+
+namespace {
+
+// Room a player record needs in the line: kind, sub-kind, count and the longest record.
+constexpr int32_t kPlayerRecordRoom = 3 + 2 + 5 + 1 + 6 + 29 + 5 + 6;
+// Room kept free for what the rest of a tick writes: the display records of the 42 nearest
+// aircraft (at most 36 characters each) and the separator.
+constexpr int32_t kTickRecordsRoom = 42 * 36 + 8;
+
+template <size_t N, size_t M>
+void CopyText(char (&to)[N], const char (&from)[M]) {
+    const size_t n = std::min(N - 1, strnlen(from, M));
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+void MissionFlight::InstallPlayerRecordSinks() {
+    SetPlayerDirectoryResetSink([this](int players) {
+        MakeLineRoom(5);
+        PktPutPlayerDirectoryReset(players);
+    });
+    SetPilotPlayerRecordSink([this](const PilotPlayerRecord& r) {
+        MakeLineRoom(kPlayerRecordRoom);
+        PktPlayerRecord e;
+        e.playerId = r.playerId;
+        e.value1 = r.value1;
+        e.kind = r.country;
+        CopyText(e.cpid, r.cpid);
+        CopyText(e.handle, r.handle);
+        e.value2 = r.value2;
+        CopyText(e.third, r.third);
+        PktPutPlayerRecord(e);
+    });
+}
+
+void MissionFlight::RemovePlayerRecordSinks() {
+    SetPlayerDirectoryResetSink(nullptr);
+    SetPilotPlayerRecordSink(nullptr);
+}
+
+void MissionFlight::MakeLineRoom(int32_t bytes) {
+    // Offline the line is looped back before it gets too full for the rest of the tick: a
+    // start with many aircraft announces more players than one line holds, and a line that
+    // overflows is lost whole.
+    const PktWriteCursor& w = g_PktWriteCursor;
+    if (run_.Modes().offline && w.pos + bytes > w.capacity - kPktTrailer - kTickRecordsRoom) LoopBackOfflineLine();
+}
 
 void SetPilotSightFromMission(const MissionCore* mission) {
     if (!mission) {
@@ -172,6 +230,7 @@ void MissionFlight::BeginStream() {
     receiver_.showMessage = [this](const char* text) { Say(text); };
     samples.Clear();
     link = LinkStatistics{};
+    rejectedCounted_ = receiver_.rejectedLines;
     linesSent = 0;
     sectorReportTick_ = 0;
     loopSequence_ = 0;
@@ -180,6 +239,7 @@ void MissionFlight::BeginStream() {
 }
 
 void MissionFlight::EnterMissionFlight(uint32_t now) {
+    InstallPlayerRecordSinks();
     waypointHold_ = 0;
     loopBack_ = actionState_ = 0;
     finalWaypoint_ = landingOrderSent_ = false;
@@ -221,6 +281,7 @@ void MissionFlight::EnterMissionFlight(uint32_t now) {
 }
 
 void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
+    InstallPlayerRecordSinks();
     const FlightModes& m = run_.Modes();
     Aircraft* own = g_aircraft[static_cast<size_t>(g_viewedAircraft)];
     if (m.local && g_pMissionCore) {
@@ -248,7 +309,10 @@ void MissionFlight::EnterFlightByMode(uint32_t now, int scenarioState) {
     if (scenarioState == 2) StartFromTakeoffOverride(*own, true, now);
 }
 
-void MissionFlight::LeaveFlight() { FreeAllAIGroups(); }
+void MissionFlight::LeaveFlight() {
+    FreeAllAIGroups();
+    RemovePlayerRecordSinks();
+}
 
 void MissionFlight::FireAntiAircraft(uint32_t now) { FlakTick(now); }
 void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }
@@ -735,6 +799,19 @@ void MissionFlight::SendLine(int first, int second) {
     }
 }
 
+void SentAttitude(const Aircraft& a, int16_t* heading, int16_t* bank, int16_t* pitch) {
+    const auto wrap = [](int32_t v) { return static_cast<int16_t>(((v % 3600) + 3600) % 3600); };
+    *heading = wrap(a.heading);
+    *bank = wrap(a.bank);
+    *pitch = wrap(a.pitch);
+    if (a.weaponState.playerStarted && a.weaponState.inGunnerStation) {
+        // A gunner at a flexible gun: the line carries where he aims, not the airframe.
+        int16_t aim[3];
+        GunnerAimVector(a, kGunnerAimLength, aim);
+        AimAttitude(aim[0], aim[1], aim[2], heading, pitch);
+    }
+}
+
 void MissionFlight::SendOwnFlightLine() {
     const Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
     if (!a) return;
@@ -756,14 +833,22 @@ void MissionFlight::SendOwnFlightLine() {
         if (angle < -1800) angle += 3600;
         angle = std::clamp(angle, -200, 200);
     }
+    int16_t heading = 0, bank = 0, pitch = 0;
+    SentAttitude(*a, &heading, &bank, &pitch);
     if (g_PktReservedBlock >= 0) {
         // The own position goes into the block reserved at the line's head.
         const int32_t keep = g_PktWriteCursor.pos;
         g_PktWriteCursor.pos = g_PktReservedBlock;
-        PktPutOwnPosition(a->fineX, a->fineY, z, a->heading, a->bank, a->pitch, speed, angle);
+        PktPutOwnPosition(a->fineX, a->fineY, z, heading, bank, pitch, speed, angle);
         g_PktWriteCursor.pos = keep;
     }
     SendLine(run_.sequence, g_PktStream.lastReceivedSequence);
+    // The host's acknowledgement records ('-') count the lines it received from us; the
+    // count starts again with the other counters whenever the check runs.
+    link.acknowledged = g_PktStream.ackCounter;
+    if (link.sent > 180) g_PktStream.ackCounter = 0;
+    link.rejected += receiver_.rejectedLines - rejectedCounted_;
+    rejectedCounted_ = receiver_.rejectedLines;
     for (const std::string& w : link.Check()) Say(w);
     PktBeginFrame();
     PktReserveHeader();

@@ -127,6 +127,11 @@ public:
     void DoWaypointActions(Aircraft& own, PilotData& state, bool reached);
 
 private:
+    // While the flight runs, the computer groups' and crews' player records (and the
+    // directory's re-creation before them) go into the own line.
+    void InstallPlayerRecordSinks();
+    void RemovePlayerRecordSinks();
+    void MakeLineRoom(int32_t bytes);
     void Say(const std::string& text);
     void SendLine(int first, int second);
     void SendPositionSample();
@@ -140,6 +145,7 @@ private:
     int32_t loopBack_ = 0, actionState_ = 0;
     bool finalWaypoint_ = false;
     bool landingOrderSent_ = false;
+    int32_t rejectedCounted_ = 0;  // the receiver's rejected lines already in `link`
 };
 
 // The aircraft types whose shapes a flight loads before it starts, in order: the chosen
@@ -160,6 +166,10 @@ bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
 // The computer pilots' sight from the mission's host settings: near at the icon ranges, far
 // at the visual ranges (the defaults without a mission or with a range unset).
 void SetPilotSightFromMission(const MissionCore* mission);
+
+// The attitude the own line carries (each 0..3599): the aircraft's heading, bank and pitch;
+// while the player mans a flexible gun of it, the heading and pitch of the gunner's aim.
+void SentAttitude(const Aircraft& a, int16_t* heading, int16_t* bank, int16_t* pitch);
 
 // The clock position (1..12) of `to` as seen from `from`.
 int ClockBearing(const Aircraft& from, const Aircraft& to);

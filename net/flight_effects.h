@@ -1,8 +1,9 @@
 // What the in-flight stream does to the flight: the one interface through which the kind
 // handlers and the state-record reader reach the own aircraft, the effects, the sounds, the
 // message area, the player directory and the flight's end. The flight installs its
-// implementation (SetFlightEffects) when it starts; every method defaults to doing nothing
-// (or the neutral answer), so a stream without a flight reads lines harmlessly. Tests
+// implementation (SetFlightEffects) when it starts; every method but those of the player
+// directory defaults to doing nothing (or the neutral answer), so a stream without a flight
+// reads lines harmlessly. Tests
 // install a recorder (testsupport/flight_effects_recorder.h).
 //
 // Units: positions in fine world units (x16 of the coarse units), angles in tenths of a
@@ -105,11 +106,14 @@ public:
     virtual void ShowFlightString(int /*number*/) {}
 
     // ---- player directory and airfields ----
-    virtual void ResetPlayerDirectory(int /*players*/) {}
-    virtual void AddPlayer(const PktPlayerRecord& /*record*/, bool /*update*/) {}
-    virtual void RemovePlayer(int /*playerId*/) {}
+    // By default the program's player directory (net/player_directory.h) is re-created for
+    // `players`, and records are added, updated (update: only an id already present) and
+    // removed there.
+    virtual void ResetPlayerDirectory(int players);
+    virtual void AddPlayer(const PktPlayerRecord& record, bool update);
+    virtual void RemovePlayer(int playerId);
     // The player's short name; "" when unknown.
-    virtual const char* PlayerShortName(int /*playerId*/) { return ""; }
+    virtual const char* PlayerShortName(int playerId);
     // false while there is no airfield list.
     // name: at most 13 characters; "" keeps the entry's name.
     virtual bool UpdateAirfield(int /*number*/, int /*country*/, const char* /*name*/) {

@@ -16,6 +16,7 @@ constexpr int kKindSlotState = 35;    // 'D'
 constexpr int kKindDirectory = 51;    // 'T'
 constexpr int kSubKindRequest = 5;
 constexpr int kSubKindAdd = 1;
+constexpr int kSubKindReset = 0;
 
 inline int32_t Left() { return g_PktReadCursor.end - g_PktReadCursor.pos; }
 
@@ -53,6 +54,12 @@ void PktRequestPlayer(int playerId) {
     PktPutKind(kKindSlotState);
     PktPutByte(kSubKindRequest);
     PktPutNumber(1, static_cast<uint32_t>(playerId));
+}
+
+void PktPutPlayerDirectoryReset(int players) {
+    PktPutKind(kKindDirectory);
+    PktPutByte(kSubKindReset);
+    PktPutNumber(1, static_cast<uint32_t>(players));
 }
 
 void PktPutPlayerRecord(const PktPlayerRecord& entry) {

@@ -152,6 +152,8 @@ void PktPutOwnStateRecord(const PktOwnStateInput& a);
 void PktRequestPlayer(int playerId);
 struct PktPlayerRecord;
 void PktPutPlayerRecord(const PktPlayerRecord& entry);
+// 'T', sub-kind 0 and `players` (2 digits): the reader re-creates its player directory.
+void PktPutPlayerDirectoryReset(int players);
 int PktReadPlayerRecord(PktPlayerRecord* entry);
 void PktSetSendInterval(int32_t interval, int32_t value);
 void StartExitCountdown(int32_t delay, int textNumber);

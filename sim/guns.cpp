@@ -353,6 +353,17 @@ void TriggerWeapons(uint32_t nowU, Aircraft& a) {
 
 // ---- firing -------------------------------------------------------------------------------
 
+void GunnerAimVector(const Aircraft& a, int32_t length, int16_t out[3]) {
+    const WeaponSettings& s = g_weaponSettings;
+    const double ax = s.viewScaleX, ay = s.gunnerAimX, az = s.gunnerAimY;
+    int32_t len = static_cast<int32_t>(std::sqrt(ax * ax + ay * ay + az * az));
+    if (len < 1) len = 1;
+    out[0] = static_cast<int16_t>(length * s.viewScaleX / len);
+    out[1] = static_cast<int16_t>(-(length * s.gunnerAimX / len));
+    out[2] = static_cast<int16_t>(-(length * s.gunnerAimY / len));
+    Rotate(out, a.cameraOrient);
+}
+
 void FireGuns(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
     WeaponState& w = a.weaponState;
@@ -368,15 +379,8 @@ void FireGuns(uint32_t nowU, Aircraft& a) {
         v[0] = static_cast<int16_t>(own);
         v[1] = v[2] = 0;
         Rotate(v, a.orient);
-        const WeaponSettings& s = g_weaponSettings;
-        const double ax = s.viewScaleX, ay = s.gunnerAimX, az = s.gunnerAimY;
-        int32_t len = static_cast<int32_t>(std::sqrt(ax * ax + ay * ay + az * az));
-        if (len < 1) len = 1;
-        const int32_t m = w.muzzleSpeed * 13;
-        int16_t g[3] = {static_cast<int16_t>(m * s.viewScaleX / len),
-                        static_cast<int16_t>(-(m * s.gunnerAimX / len)),
-                        static_cast<int16_t>(-(m * s.gunnerAimY / len))};
-        Rotate(g, a.cameraOrient);
+        int16_t g[3];
+        GunnerAimVector(a, w.muzzleSpeed * 13, g);
         for (int i = 0; i < 3; ++i) v[i] = static_cast<int16_t>(v[i] + g[i]);
         if (const GunStation* st = StationRecord(a, a.crewStation)) {
             for (int i = 0; i < 3; ++i) muzzle[i] = st->muzzleSoft[static_cast<size_t>(i)];

@@ -122,6 +122,9 @@ void StepPipperRange(int delta);
 void UpdateGunSight(Aircraft& a);
 void TriggerWeapons(uint32_t now, Aircraft& a);
 void FireGuns(uint32_t now, Aircraft& a);
+// The direction a gunner aims in (the view's gunner aim point, turned by the camera): a
+// vector of about `length` in world axes. Gunner-station bullets fly along it.
+void GunnerAimVector(const Aircraft& a, int32_t length, int16_t out[3]);
 int UpdateBullets(uint32_t now, Aircraft& a);
 // Where a bullet entry is now (fine units): its age is halved in two-tick steps and capped
 // at the maximum bullet age.

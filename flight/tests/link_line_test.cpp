@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "missions/mission.h"
 #include "flight/mission_flight.h"
 #include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
+#include "sim/weapons.h"
 #include "sim/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/two_sided_mission.h"
@@ -113,4 +116,87 @@ TEST_F(LinkFixture, StartsByMode) {
     EXPECT_EQ(own.restartX, 9000);
     EXPECT_GT(own.altitude, 2900 * 78);
     g_User.ClearTakeoffOverride();
+}
+
+// The attitude sent: the airframe's, wrapped into 0..3599, unless the player has started and
+// mans a flexible gun; then the heading and pitch of his aim.
+TEST_F(LinkFixture, SentAttitudeIsTheGunnersAimAtAFlexibleGun) {
+    Aircraft& a = *g_aircraft[0];
+    a.heading = 1200;
+    a.bank = -100;
+    a.pitch = -50;
+    const int16_t level[9] = {16384, 0, 0, 0, 16384, 0, 0, 0, 16384};
+    std::copy(level, level + 9, a.cameraOrient);
+    g_weaponSettings.viewScaleX = 256;
+    g_weaponSettings.gunnerAimX = -256;  // 45 degrees round from the nose
+    g_weaponSettings.gunnerAimY = 0;
+    struct Case { int32_t started, gunner; int16_t heading, bank, pitch; } cases[] = {
+        {0, 0, 1200, 3500, 3550}, {1, 0, 1200, 3500, 3550}, {0, 1, 1200, 3500, 3550}, {1, 1, 450, 3500, 0},
+    };
+    for (const Case& c : cases) {
+        a.weaponState.playerStarted = c.started;
+        a.weaponState.inGunnerStation = c.gunner;
+        int16_t h = -1, b = -1, p = -1;
+        SentAttitude(a, &h, &b, &p);
+        EXPECT_NEAR(h, c.heading, 1) << c.started << c.gunner;
+        EXPECT_EQ(b, c.bank) << c.started << c.gunner;
+        EXPECT_NEAR(p, c.pitch, 1) << c.started << c.gunner;
+    }
+    g_weaponSettings = WeaponSettings{};
+}
+
+// A gunner's line carries his aim: its own position block is the one an airframe flying
+// the aim's heading and pitch would send, and not the one of his own airframe.
+TEST_F(LinkFixture, AGunnersLineCarriesTheAimNotTheAirframe) {
+    Enter(true, false);
+    Aircraft& a = *g_aircraft[0];
+    a.bank = 0;
+    a.pitch = 0;
+    const int16_t level[9] = {16384, 0, 0, 0, 16384, 0, 0, 0, 16384};
+    std::copy(level, level + 9, a.cameraOrient);
+    g_weaponSettings.viewScaleX = 256;
+    g_weaponSettings.gunnerAimX = -256;  // 45 degrees round from the nose, level
+    g_weaponSettings.gunnerAimY = 0;
+    const int32_t block = g_PktReservedBlock;
+    ASSERT_GE(block, 0);
+    const auto positionBlock = [&](int16_t heading, int16_t pitch, bool gunner) {
+        a.heading = heading;
+        a.pitch = pitch;
+        a.weaponState.playerStarted = gunner;
+        a.weaponState.inGunnerStation = gunner;
+        sent.clear();
+        flight.SendOwnFlightLine();
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? std::string() : sent.back().substr(static_cast<size_t>(block), static_cast<size_t>(g_PktReservedSize));
+    };
+    const std::string gunner = positionBlock(1200, 0, true);
+    EXPECT_EQ(gunner, positionBlock(450, 0, false));
+    EXPECT_NE(gunner, positionBlock(1200, 0, false));
+    g_weaponSettings = WeaponSettings{};
+}
+
+// "Noisy outgoing line" comes when the host acknowledged fewer than half of the lines sent
+// (its '-' records), checked after more than 180 lines; the count then starts again.
+TEST_F(LinkFixture, NoisyOutgoingLineBelowHalfTheLinesAcknowledged) {
+    const std::string warning = "Noisy outgoing line consider redialing";
+    for (int acknowledged : {90, 91}) {
+        Enter(true, false);
+        said.clear();
+        // Two acknowledgement records, as the host's lines bring them.
+        const int16_t mode = g_PktMode;
+        PktSetMode(2);
+        const std::string records = std::string("!-") + static_cast<char>(33 + acknowledged / 2) + "-" +
+                                    static_cast<char>(33 + acknowledged - acknowledged / 2);
+        PktSetReadLine(records.data(), static_cast<int32_t>(records.size()));
+        PktDispatchLine();
+        PktSetMode(mode);
+        ASSERT_EQ(g_PktStream.ackCounter, acknowledged);
+        for (int i = 0; i < 180; ++i) flight.SendOwnFlightLine();
+        EXPECT_TRUE(std::find(said.begin(), said.end(), warning) == said.end());
+        flight.SendOwnFlightLine();  // the 181st line: the check
+        EXPECT_EQ(std::find(said.begin(), said.end(), warning) != said.end(), acknowledged < 91) << acknowledged;
+        EXPECT_EQ(flight.link.ackPercent, acknowledged * 100 / 181);
+        EXPECT_EQ(g_PktStream.ackCounter, 0);
+        EXPECT_EQ(flight.link.sent, 0);
+    }
 }

@@ -9,6 +9,7 @@
 #include "core/world_files.h"
 #include "core/world_objects.h"
 #include "flight/mission_flight.h"
+#include "flight/tests/offline_mission_fixture.h"
 #include "missions/mission.h"
 #include "sim/ai/ai_group.h"
 #include "sim/ai/driver_program.h"
@@ -23,50 +24,14 @@
 
 namespace {
 
-// The two-sided mission of 16 aircraft entered offline: the player leads group 0 (side A,
-// with groups 1), side B's groups 2 and 3; the authored computer-pilot programs loaded.
-class MissionSeamsTest : public ::testing::Test {
+// The shared offline mission; the squad orders typed are kept.
+class MissionSeamsTest : public OfflineMissionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(LoadComputerPilotPrograms("", "", scratch.str(), &error)) << error;
-        rig.NewFlight(1000);
-        testsupport::BuildTwoSidedMission(mission, 16);
-        g_pMission = &mission;
-        g_pMissionCore = mission.GetCore();
-        Aircraft& own = rig.OnGround(0, 0);
-        own.country = 1;
-        g_numAircraft = 1;
-        run.message = [this](const char* text, int) { said.emplace_back(text); };
-        run.clock = [this] { return ++rig.now; };
-        FlightModeInput in;
-        in.missionLoaded = true;
-        run.EnterFlight(in, rig.now);
-        flight.BeginStream();
-        flight.EnterMissionFlight(rig.now);
+        OfflineMissionTest::SetUp();
         flight.squadOrder = [this](const std::string& order) { orders.push_back(order); };
     }
-    void TearDown() override {
-        flight.LeaveFlight();
-        g_pMission = nullptr;
-        g_pMissionCore = nullptr;
-        SetWorldFileOpener(nullptr);
-        FreeDriverPrograms();
-        FreeFormations();
-    }
-    static AIGroup* Group(int index) {
-        for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario)
-            if (g->groupIndex == index) return g;
-        return nullptr;
-    }
-    GroupPlan& Plan(int g) { return *mission.GetCore()->Plan(g, 0); }
-
-    testsupport::TempDir scratch;
-    FlightRig rig;
-    CMission mission;
-    FlightRun run;
-    MissionFlight flight{run};
-    std::vector<std::string> said, orders;
+    std::vector<std::string> orders;
 };
 
 }  // namespace

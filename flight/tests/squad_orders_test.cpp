@@ -8,6 +8,7 @@
 #include "core/world_files.h"
 #include "flight/mission_flight.h"
 #include "flight/squad_orders.h"
+#include "flight/tests/offline_mission_fixture.h"
 #include "missions/mission.h"
 #include "net/pkt_stream.h"
 #include "sim/ai/ai_group.h"
@@ -22,46 +23,17 @@
 
 namespace {
 
-// The two-sided mission of 16 aircraft entered offline: the player leads group 0 ("A01",
-// four aircraft) of side A with group 1 ("A02"); side B flies groups 2 and 3.
-class SquadOrderTest : public ::testing::Test {
+// The shared offline mission; the members' status and position reports are kept.
+class SquadOrderTest : public OfflineMissionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(LoadComputerPilotPrograms("", "", scratch.str(), &error)) << error;
-        rig.NewFlight(1000);
-        testsupport::BuildTwoSidedMission(mission, 16);
-        g_pMission = &mission;
-        g_pMissionCore = mission.GetCore();
-        Aircraft& own = rig.OnGround(0, 0);
-        own.country = 1;
-        g_numAircraft = 1;
-        run.message = [this](const char* text, int) { said.emplace_back(text); };
-        run.clock = [this] { return ++rig.now; };
-        FlightModeInput in;
-        in.missionLoaded = true;
-        run.EnterFlight(in, rig.now);
-        flight.BeginStream();
-        flight.EnterMissionFlight(rig.now);
+        OfflineMissionTest::SetUp();
         flight.statusReport = [this](AIGroup& g, PilotData&, Aircraft& a) {
             reports.push_back({'S', g.groupIndex, a.slot});
         };
         flight.positionReport = [this](AIGroup& g, PilotData&, Aircraft& a) {
             reports.push_back({'P', g.groupIndex, a.slot});
         };
-    }
-    void TearDown() override {
-        flight.LeaveFlight();
-        g_pMission = nullptr;
-        g_pMissionCore = nullptr;
-        SetWorldFileOpener(nullptr);
-        FreeDriverPrograms();
-        FreeFormations();
-    }
-    static AIGroup* Group(int index) {
-        for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario)
-            if (g->groupIndex == index) return g;
-        return nullptr;
     }
     int Order(const std::string& text) {
         const SquadOrder o = ParseSquadOrder(text, [](const std::string& w) {
@@ -79,12 +51,6 @@ protected:
         int group, slot;
         bool operator==(const Report&) const = default;
     };
-    testsupport::TempDir scratch;
-    FlightRig rig;
-    CMission mission;
-    FlightRun run;
-    MissionFlight flight{run};
-    std::vector<std::string> said;
     std::vector<Report> reports;
 };
 

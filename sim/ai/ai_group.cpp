@@ -1,6 +1,7 @@
 #include "sim/ai/ai_group.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
+#include "sim/flight_hooks.h"
 #include "sim/flight_model.h"
 
 AIGroup* g_aiGroups = nullptr;
@@ -51,9 +53,15 @@ void CopyField(char* field, size_t capacity, const std::string& text) {
     field[n] = '\0';
 }
 
-// Takes the member aircraft out of the simulation and clears its record.
+// Takes the member aircraft out of the simulation and clears its record; the player's own
+// aircraft keeps flying and only leaves the group.
 void SwitchOff(PilotData* p) {
-    if (p->aircraft && p->aircraft != g_aircraft[0]) p->aircraft->flags = 0;
+    if (p->aircraft && p->aircraft == g_aircraft[0]) {
+        p->group = nullptr;
+        p->next = nullptr;
+        return;
+    }
+    if (p->aircraft) p->aircraft->flags = 0;
     *p = PilotData{};
 }
 
@@ -110,6 +118,58 @@ std::string MemberHandle(int country, const char* callSign, size_t capacity) {
     return h;
 }
 
+bool StartsSideBySide(const AIGroupSpec& spec) {
+    if (spec.startAltitude > 0) return false;
+    const int32_t flags = Hooks().AirfieldFlags(spec.homeField);
+    return flags >= 0 && (flags & 1);
+}
+
+int32_t MemberSpacing(const Aircraft& a, bool sideBySide) {
+    // A type whose shape is not loaded counts as 30 units across (a fighter's span).
+    const int32_t size = a.shapeSize24 > 0 ? a.shapeSize24 : 30;
+    return sideBySide ? size : 4 * size;
+}
+
+bool PlaceMember(Aircraft& a, PilotData& p, bool sideBySide) {
+    const Aircraft* own = g_aircraft[0];
+    if (&a != own && own && (own->flags & kAircraftInUse) &&
+        (std::llabs(static_cast<int64_t>(a.posX) - own->posX) > kMemberFarOff ||
+         std::llabs(static_cast<int64_t>(a.posY) - own->posY) > kMemberFarOff)) {
+        a.flags = 0;
+        a.pilot = nullptr;
+        return false;
+    }
+    const int32_t s = MemberSpacing(a, sideBySide);
+    const int64_t near = 8LL * s;
+    int n = 0;
+    for (int slot = 0; slot < a.slot && slot < kAircraftSlots; ++slot) {
+        const Aircraft* b = g_aircraft[static_cast<size_t>(slot)];
+        if (b && b != &a && (b->flags & kAircraftInUse) && std::llabs(static_cast<int64_t>(b->posX) - a.posX) <= near &&
+            std::llabs(static_cast<int64_t>(b->posY) - a.posY) <= near)
+            ++n;
+    }
+    p.startX = a.posX;
+    p.startY = a.posY;
+    if (n > 0 || sideBySide) {
+        // Back along the heading (forward is cos, sin); side by side, pairs to the left
+        // (even n) and the right (odd n). Headings grow turning right, so the left lies at
+        // heading - 90 degrees: (sin, -cos).
+        int16_t sn, cs;
+        SinCosTenths(a.heading, &sn, &cs);
+        const int64_t back = static_cast<int64_t>(n) * s;
+        const int64_t left = sideBySide ? (n % 2 == 0 ? s : -s) : 0;
+        a.posX = static_cast<int32_t>(a.posX - back * cs / 16384 + left * sn / 16384);
+        a.posY = static_cast<int32_t>(a.posY - back * sn / 16384 - left * cs / 16384);
+    }
+    a.fineX = a.posX * 16;
+    a.fineY = a.posY * 16;
+    BuildOrientation(a);
+    for (int i = 0; i < 9; ++i) a.pathOrient[i] = a.viewOrient[i] = a.orient[i];
+    a.pilot = &p;
+    p.aircraft = &a;
+    return true;
+}
+
 int16_t PilotNerve(int skill, int morale) {
     static const int16_t kNerve[4] = {21, 15, 10, 5};
     int16_t n = kNerve[skill < 0 ? 0 : (skill > 3 ? 3 : skill)];
@@ -121,9 +181,10 @@ int16_t PilotNerve(int skill, int morale) {
 
 namespace {
 
-// Places a member's aircraft: a free slot, the type, the start point (in the air when the
-// plan says so), a row behind the leader for each member.
-Aircraft* PlaceMemberAircraft(const AIGroupSpec& spec, int k) {
+// Makes a member's aircraft in a free slot at the group's start point: the type, the
+// country, the heading, and in the air when the plan starts there (each member a little
+// higher than the one before).
+Aircraft* MakeMemberAircraft(const AIGroupSpec& spec, int k) {
     int slot = FindFreeAircraftSlot();
     if (slot == 0) slot = FindFreeAircraftSlot();  // slot 0 is the player's own aircraft
     if (slot < 0) return nullptr;
@@ -135,12 +196,8 @@ Aircraft* PlaceMemberAircraft(const AIGroupSpec& spec, int k) {
     if (!a || !(a->flags & kAircraftInUse)) return nullptr;
     a->flags = static_cast<int16_t>(a->flags | kAircraftComputer);
     a->heading = spec.startHeading;
-    // Members line up behind the first, 120 units apart, and 60 to the side by turns.
-    int16_t s, c;
-    SinCosTenths(spec.startHeading, &s, &c);
-    const int32_t back = 120 * k, side = (k % 2 ? 60 : -60) * (k > 0);
-    a->posX = spec.startX - back * c / 16384 + side * s / 16384;
-    a->posY = spec.startY - back * s / 16384 - side * c / 16384;
+    a->posX = spec.startX;
+    a->posY = spec.startY;
     a->fineX = a->posX * 16;
     a->fineY = a->posY * 16;
     if (spec.startAltitude > 0) {
@@ -157,9 +214,21 @@ Aircraft* PlaceMemberAircraft(const AIGroupSpec& spec, int k) {
         a->floorAltitude = static_cast<int16_t>(a->wheelHeight + a->terrainHeight);
         a->throttleLever = a->throttleSetting = 170;
     }
-    BuildOrientation(*a);
-    for (int i = 0; i < 9; ++i) a->pathOrient[i] = a->viewOrient[i] = a->orient[i];
     return a;
+}
+
+// A group that starts in the air flies in a loose line instead: each member 120 units
+// behind the one before, 60 to either side by turns; that point is its start point.
+void LineUpInTheAir(Aircraft& a, PilotData& p, const AIGroupSpec& spec, int k) {
+    int16_t s, c;
+    SinCosTenths(spec.startHeading, &s, &c);
+    const int32_t back = 120 * k, side = (k % 2 ? 60 : -60) * (k > 0);
+    a.posX = spec.startX - back * c / 16384 + side * s / 16384;
+    a.posY = spec.startY - back * s / 16384 - side * c / 16384;
+    a.fineX = a.posX * 16;
+    a.fineY = a.posY * 16;
+    p.startX = a.posX;
+    p.startY = a.posY;
 }
 
 // The plan's stores and fuel: the bomber role for the bomber programs, bombs or a torpedo,
@@ -238,9 +307,10 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
               FlightName(spec.groupIndex, spec.country, spec.groupCode));
 
     PilotData* last = nullptr;
+    const bool sideBySide = StartsSideBySide(spec);
     for (int k = 0; k < spec.size; ++k) {
         const bool player = k == spec.playerIndex && g_aircraft[0] && (g_aircraft[0]->flags & kAircraftInUse);
-        Aircraft* a = player ? g_aircraft[0] : PlaceMemberAircraft(spec, k);
+        Aircraft* a = player ? g_aircraft[0] : MakeMemberAircraft(spec, k);
         if (!a) {
             // Out of slots: nothing half-made stays flying without a group.
             for (PilotData* p = group->members; p;) {
@@ -289,13 +359,15 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         p->signals = player ? 0u : kPilotComputer;
         LoadMemberStores(spec, driver, *a);
         p->refHeading = a->heading;
-        p->startX = a->posX;
-        p->startY = a->posY;
         p->waypoint = 1;
-        p->aircraft = a;
-        p->group = group;
-        a->pilot = p;
         if (!player) a->autopilotMode = 0;
+        if (!PlaceMember(*a, *p, sideBySide)) {
+            // Too far from the player to fly: the slot is free again, the member never joins.
+            *p = PilotData{};
+            continue;
+        }
+        if (!player && spec.startAltitude > 0) LineUpInTheAir(*a, *p, spec, k);
+        p->group = group;
         const char* missionSign = spec.callSigns ? spec.callSigns[k] : nullptr;
         CopyField(p->callSign, sizeof p->callSign, MemberCallSign(group->flightName, k, missionSign));
         if (k % 2 == 1) a->flags = static_cast<int16_t>(a->flags | 0x4000);
@@ -304,6 +376,12 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         else group->members = p;
         last = p;
         ++group->size;
+    }
+    if (!group->members) {
+        // Every member was too far away: no group.
+        delete rec;
+        delete group;
+        return nullptr;
     }
     SetLeaderFromFirst(group);
     StartRecordFromMember(group, rec, group->members);

@@ -126,8 +126,9 @@ struct AIGroupSpec {
     int playerMemberDriver = 44;
 };
 
-// Creates the group and its members' aircraft in free slots, each announced as a player
-// record (crew_escape.h). Null when the size is 0, an allocation fails or the slots run out
+// Creates the group and its members' aircraft in free slots (PlaceMember), each announced as
+// a player record (crew_escape.h); a member too far from the player is left out. Null when
+// the size is 0, every member is too far away, an allocation fails or the slots run out
 // (nothing half-made stays: members already placed are switched off and their records
 // cleared; the player's own aircraft stays as it was).
 AIGroup* CreateAIGroup(const AIGroupSpec& spec);
@@ -139,6 +140,20 @@ std::string FlightName(int groupIndex, int country, const char* groupCode);
 std::string MemberCallSign(const std::string& flightName, int member, const char* missionSign);
 // "%c-lander %s", cut to `capacity` - 1 characters.
 std::string MemberHandle(int country, const char* callSign, size_t capacity = 32);
+
+// Placing a member's aircraft in the world, once it is made at the group's start point. An
+// aircraft more than kMemberFarOff units from the player's aircraft in x or y is switched
+// off (flag word 0) and false returned. Otherwise, with s = 4 x its size (1 x its size when
+// the group starts side by side), n = aircraft in use in lower slots within 8s in x and y:
+// the point becomes the pilot's startX, startY; with n > 0 (or side by side) the aircraft
+// moves n x s back along its heading, side by side also s to the left for even n and to the
+// right for odd n. Aircraft and pilot are linked both ways.
+constexpr int64_t kMemberFarOff = 1000000;
+bool PlaceMember(Aircraft& a, PilotData& p, bool sideBySide);
+// A group starts side by side on the ground at a home field with airfield flag bit 0.
+bool StartsSideBySide(const AIGroupSpec& spec);
+// The spacing s above.
+int32_t MemberSpacing(const Aircraft& a, bool sideBySide);
 
 // Nerve (health below which the pilot ditches) by skill and morale; morale 3 draws 0 or 1.
 int16_t PilotNerve(int skill, int morale);

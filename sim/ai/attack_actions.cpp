@@ -132,6 +132,9 @@ void GunAttack(Aircraft& a, PilotData& p) {
 // Firing decision: a burst when the target sits inside a cone that depends on the range,
 // the pilot's skill and the ammunition left.
 void FiringDecision(Aircraft& a, PilotData& p) {
+    // A person (vehicle class 4) sets flaps 25 while nothing holds its flaps.
+    const PlaneData* type = GetPlaneData(a.type);
+    if (a.flapsStuck == 0 && type && type->vehicleClass == kClassPerson) a.flapTarget = 25;
     const Aircraft* t = TargetOf(p);
     if (!t) return;
     const WeaponState& w = a.weaponState;

@@ -148,6 +148,16 @@ void SendPilotPlayerRecord(const PilotPlayerRecord& record) {
     if (g_recordSink) g_recordSink(record);
 }
 
+namespace {
+PlayerDirectoryResetSink g_resetSink;
+}  // namespace
+
+void SetPlayerDirectoryResetSink(PlayerDirectoryResetSink sink) { g_resetSink = std::move(sink); }
+
+void SendPlayerDirectoryReset(int players) {
+    if (g_resetSink) g_resetSink(players);
+}
+
 int CrewBailOut(Aircraft& a, PilotData& p) {
     Aircraft* before = g_pCurAircraft;
     const int chance = StayChance(p.skill);

@@ -27,6 +27,11 @@ struct PilotPlayerRecord {
 using PilotPlayerRecordSink = std::function<void(const PilotPlayerRecord&)>;
 void SetPilotPlayerRecordSink(PilotPlayerRecordSink sink);
 void SendPilotPlayerRecord(const PilotPlayerRecord& record);
+// The same for the re-creation of the player directory for `players` entries that comes
+// before a flight's records.
+using PlayerDirectoryResetSink = std::function<void(int players)>;
+void SetPlayerDirectoryResetSink(PlayerDirectoryResetSink sink);
+void SendPlayerDirectoryReset(int players);
 
 // Action 5: the pilot bails out of the aircraft and leaves the group.
 void BailOutAction(Aircraft& a, PilotData& p, AIGroup* group);

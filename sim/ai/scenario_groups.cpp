@@ -7,6 +7,7 @@
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "missions/mission_world.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_interpreter.h"
 #include "sim/ai/driver_program.h"
 #include "sim/aircraft_types.h"
@@ -46,36 +47,6 @@ int MemberIndex(const AIGroup* g, const PilotData* p) {
     for (const PilotData* m = g ? g->members : nullptr; m; m = m->next, ++k)
         if (m == p) return k;
     return -1;
-}
-
-// Puts the player's own pilot record into his group in place of the computer member at
-// the player's place: that member's aircraft is switched off, its record handed over.
-void TakePlayerPlace(AIGroup* g, int place, int playerMemberDriver) {
-    Aircraft* own = g_aircraft[0];
-    if (!g || !own) return;
-    if (!g_pilotData[0]) g_pilotData[0] = new PilotData{};
-    PilotData* mine = g_pilotData[0];
-    PilotData** link = &g->members;
-    for (int k = 0; *link && k < place; ++k) link = &(*link)->next;
-    if (!*link) return;  // the place is beyond the group: the player flies on his own
-    PilotData* seat = *link;
-    Aircraft* seatAircraft = seat->aircraft;
-    *mine = *seat;
-    mine->driver = static_cast<int16_t>(playerMemberDriver);
-    mine->signals &= ~kPilotComputer;
-    mine->aircraft = own;
-    mine->refHeading = own->heading;
-    mine->startX = own->posX;
-    mine->startY = own->posY;
-    own->pilot = mine;
-    *link = mine;
-    if (seatAircraft) {
-        seatAircraft->flags = 0;
-        seatAircraft->pilot = nullptr;
-    }
-    *seat = PilotData{};
-    if (g->leader == seatAircraft) g->leader = own;
-    if (g->pilot && g->pilot->aircraft == seatAircraft) g->pilot->aircraft = own;
 }
 
 }  // namespace
@@ -171,6 +142,8 @@ AIGroupSpec ScenarioGroupSpec(const MissionCore& core, int group, int variation,
     s.waypointCount = count < 1 ? 1 : count;
     s.waypoints = wps;
     s.fuelPercent = p->fuel > 0 ? std::min(p->fuel, 100) : 100;
+    s.homeField = p->baseAirfield;
+    s.destField = p->recoveryAirfield ? p->recoveryAirfield : p->baseAirfield;
     const PlaneData* data = GetPlaneData(type);
     if ((p->groupBits & kPlanStartsInFlight) && count > 0) {
         s.startX = wps[0].x;
@@ -211,7 +184,13 @@ AIGroup* CreateScenarioGroup(int i) {
         spec.groupCode = code.c_str();
         spec.callSigns = signPtrs.data();
     }
-    const bool playerGroup = i == core.playerGroup;
+    // The player flies his place in his own group in his own aircraft (slot 0).
+    if (i == core.playerGroup && InUse(g_aircraft[0])) {
+        spec.playerIndex = std::max(core.groups[static_cast<size_t>(i)].playerPlace, 0);
+        spec.playerMemberDriver = ChooseScenarioDrivers(GetPlaneCapabilities(spec.planeType),
+                                                        core.groups[static_cast<size_t>(i)].interceptPreference, true)
+                                      .playerMember;
+    }
     AIGroup* g = CreateAIGroup(spec);
     if (!g) return nullptr;
     g->role = static_cast<int16_t>(core.groups[i].interceptPreference);
@@ -230,10 +209,6 @@ AIGroup* CreateScenarioGroup(int i) {
         g->pilot->homeField = static_cast<int16_t>(p->baseAirfield);
         g->pilot->destField = static_cast<int16_t>(p->recoveryAirfield ? p->recoveryAirfield : p->baseAirfield);
     }
-    if (playerGroup && InUse(g_aircraft[0])) {
-        const ScenarioDrivers d = ChooseScenarioDrivers(GetPlaneCapabilities(spec.planeType), g->role, true);
-        TakePlayerPlace(g, std::max(core.groups[i].playerPlace, 0), d.playerMember);
-    }
     return g;
 }
 
@@ -242,6 +217,8 @@ void ResetScenarioGroups() {
     MissionCore& core = *g_pMissionCore;
     const int v = core.currentVariation;
     ResetScenarioScores(ScoreSetupOf(core, v), v);
+    // The flight's players: room for all 81 aircraft slots, announced as the groups come.
+    SendPlayerDirectoryReset(kAircraftSlots);
     const uint32_t now = g_gameTick;
     for (int i = 0; i < core.groupCount; ++i) {
         GroupPlan* p = core.Plan(i, v);

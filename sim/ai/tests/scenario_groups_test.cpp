@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/game_clock.h"
 #include "missions/mission.h"
 #include "sim/ai/ai_group.h"
+#include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/scenario_groups.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
+#include "sim/flight_run.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/two_sided_mission.h"
 
@@ -251,4 +255,124 @@ TEST_F(ScenarioGroupsTest, ActivatedGroupFliesInFormation) {
         EXPECT_GT(a->altitude, 0);
         EXPECT_EQ(a->stepTick, 2000);
     }
+}
+
+namespace {
+
+// A group of three of type 2 on the ground at (10000, 20000), heading 0 (the nose along +x).
+AIGroupSpec GroundGroup(int32_t x = 10000, int32_t y = 20000) {
+    AIGroupSpec spec;
+    spec.size = 3;
+    spec.planeType = 2;
+    spec.country = 2;
+    spec.startX = x;
+    spec.startY = y;
+    spec.homeField = 5;
+    return spec;
+}
+
+}  // namespace
+
+// On the ground each member stands n spacings behind the point, n the aircraft already
+// near it: 4 sizes apart in a line; on a field whose aircraft start side by side, one size
+// apart in pairs staggered left and right (left of the nose along +x is -y: a left turn
+// lowers the heading). Every member's start point is the group's point.
+TEST_F(ScenarioGroupsTest, MembersLineUpOnTheirField) {
+    struct Case {
+        int32_t fieldFlags;
+        int32_t x[3], y[3];
+    } cases[] = {
+        {0, {10000, 9880, 9760}, {20000, 20000, 20000}},
+        {2, {10000, 9880, 9760}, {20000, 20000, 20000}},
+        {1, {10000, 9970, 9940}, {19970, 20030, 19970}},
+    };
+    for (const Case& c : cases) {
+        rig.hooks.airfieldFlags = c.fieldFlags;
+        AIGroup* g = CreateAIGroup(GroundGroup());
+        ASSERT_NE(g, nullptr);
+        int k = 0;
+        for (PilotData* p = g->members; p; p = p->next, ++k) {
+            ASSERT_LT(k, 3);
+            EXPECT_EQ(p->aircraft->posX, c.x[k]) << c.fieldFlags << " member " << k;
+            EXPECT_EQ(p->aircraft->posY, c.y[k]) << c.fieldFlags << " member " << k;
+            EXPECT_EQ(p->aircraft->fineX, c.x[k] * 16);
+            EXPECT_EQ(p->startX, 10000);
+            EXPECT_EQ(p->startY, 20000);
+            EXPECT_EQ(p->aircraft->pilot, p);
+        }
+        EXPECT_EQ(k, 3);
+        FreeAllAIGroups();
+        for (int s = 1; s < g_numAircraft; ++s)
+            if (g_aircraft[s]) g_aircraft[s]->flags = 0;
+    }
+    rig.hooks.airfieldFlags = 0;
+}
+
+// A group more than 1,000,000 units from the player's aircraft in x or y is switched off: no
+// aircraft, no group, no player record; nothing the group walk, a scan or the display set
+// of the in-flight line could read.
+TEST_F(ScenarioGroupsTest, AGroupFarFromThePlayerIsSwitchedOff) {
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&records](const PilotPlayerRecord& r) { records.push_back(r); });
+    struct Case {
+        int32_t dx, dy;
+        bool made;
+    } cases[] = {
+        {1000000, 0, true}, {1000001, 0, false}, {0, 1000000, true}, {0, -1000001, false}, {-1000001, 5, false},
+    };
+    const Aircraft& own = *g_aircraft[0];
+    for (const Case& c : cases) {
+        records.clear();
+        AIGroup* g = CreateAIGroup(GroundGroup(own.posX + c.dx, own.posY + c.dy));
+        EXPECT_EQ(g != nullptr, c.made) << c.dx << "," << c.dy;
+        EXPECT_EQ(InUse(), c.made ? 4 : 1);
+        EXPECT_EQ(records.size(), c.made ? 3u : 0u);
+        if (!c.made) {
+            EXPECT_EQ(g_aiGroups, nullptr);
+            for (int s = 1; s < g_numAircraft; ++s) {
+                const PilotData* p = g_pilotData[s];
+                if (p) EXPECT_EQ(p->group, nullptr) << s;
+            }
+            EXPECT_TRUE(ChooseDisplaySet(0, 42).empty());
+            StepAIGroups(g_gameTick + 100);
+        }
+        FreeAllAIGroups();
+        for (int s = 1; s < g_numAircraft; ++s)
+            if (g_aircraft[s]) g_aircraft[s]->flags = 0;
+    }
+    SetPilotPlayerRecordSink(nullptr);
+}
+
+// The player's member is his own aircraft in slot 0: announced with id 1, and no computer
+// aircraft is made for his place.
+TEST_F(ScenarioGroupsTest, ThePlayersPlaceIsAnnouncedAsSlotZero) {
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&records](const PilotPlayerRecord& r) { records.push_back(r); });
+    mission.GetCore()->groups[0].playerPlace = 1;
+    AIGroup* g = CreateScenarioGroup(0);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].playerId, 1);
+    EXPECT_EQ(std::string(records[1].cpid), std::string(g_aircraft[0]->pilot->callSign));
+    std::vector<int> ids;
+    for (const PilotPlayerRecord& r : records) ids.push_back(r.playerId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+    EXPECT_EQ(InUse(), 4);
+    SetPilotPlayerRecordSink(nullptr);
+}
+
+// The slots run out while the player's group is made: no group, and the player's aircraft
+// flies on with its own pilot record, out of any group.
+TEST_F(ScenarioGroupsTest, ThePlayerKeepsFlyingWhenHisGroupCannotBeMade) {
+    for (int s = 1; s < kAircraftSlots - 2; ++s) rig.InAir(2, 500 * 128, 100 * 64, 150, s);
+    EXPECT_EQ(CreateScenarioGroup(0), nullptr);
+    EXPECT_EQ(g_aiGroups, nullptr);
+    const Aircraft& own = *g_aircraft[0];
+    EXPECT_TRUE(own.flags & kAircraftInUse);
+    ASSERT_NE(own.pilot, nullptr);
+    EXPECT_EQ(own.pilot->aircraft, &own);
+    EXPECT_EQ(own.pilot->group, nullptr);
+    for (int s = kAircraftSlots - 2; s < kAircraftSlots; ++s)
+        if (g_aircraft[s]) EXPECT_EQ(g_aircraft[s]->flags & kAircraftInUse, 0) << s;
 }

@@ -426,6 +426,23 @@ TEST_F(Sensing, PatternPointsAndTheFiringCone) {
 
 namespace {
 
+TEST_F(Sensing, TheFiringDecisionSetsAPersonsFlaps) {
+    // Only a type of the person class with free flaps sets flaps 25; with or without a target.
+    struct Case { int type; int32_t stuck; bool target; int16_t flaps; } cases[] = {
+        {19, 0, false, 25}, {19, 0, true, 25}, {19, 1, false, 0}, {2, 0, false, 0}, {20, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        Aircraft& a = Plane(1, 1, 0, 0, 2000, 0, c.type);
+        Plane(2, 2, 400, 0);
+        PilotData& p = P(1);
+        p.targetSlot = c.target ? 2 : -1;
+        a.flapsStuck = c.stuck;
+        a.flapTarget = 0;
+        DoAttackAction(a, p, &group, 12);
+        EXPECT_EQ(a.flapTarget, c.flaps) << c.type << " " << c.stuck << " " << c.target;
+    }
+}
+
 TEST_F(Sensing, ConditionsOfTargetsAndTheTail) {
     Aircraft& a = Plane(1, 1, 0, 0);
     PilotData& p = P(1);
