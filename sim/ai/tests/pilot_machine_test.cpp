@@ -335,6 +335,7 @@ TEST_F(PilotMachine, DiveAngleOfABombRelease) {
         {"from 1830 m, 610 m short", 1000, 0, 3000, 6400, true, -605},
         {"from 1830 m, 1830 m short: nearly level", 3000, 0, 3000, 6400, true, -55},
         {"off the axes, at 125 m/s", 1200, -1600, 3000, 8000, true, -402},
+        {"a speed read backwards counts as its size", 1000, 0, 1000, -6400, true, -308},
         {"straight below", 0, 0, 1000, 6400, true, -900},
         {"straight below without speed", 0, 0, 1000, 0, true, -900},
         {"ahead without speed: out of reach", 1000, 0, 1000, 0, false, 0},
