@@ -77,7 +77,7 @@ bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
     const double disc = e * e - kG * kG * (h * h + r * r);
     if (disc < 0) return false;  // out of reach at this speed
     const double s = (e - std::sqrt(disc)) / (kG * kG / 2);
-    // No time of fall: the goal is where the aircraft is.
+    // No time of fall: the point is where the aircraft is (or above it, out of reach).
     if (s <= 0) return false;
     const double reach = v * std::sqrt(s);
     if (reach <= 0) {
