@@ -315,7 +315,12 @@ void DoAttackAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 9: {
         const int slot = g_scanCount > 0 ? g_scanList[0] : -1;
         SetTarget(p, slot, 1);
-        if (group && group->leader == &a && group->pilot) group->pilot->targetSlot = static_cast<int16_t>(slot);
+        // The leader shares his target with the flight, unless the flight's record holds a
+        // friend: the aircraft it escorts, which every member keeps its station on.
+        if (group && group->leader == &a && group->pilot) {
+            const Aircraft* held = TargetOf(*group->pilot);
+            if (!held || held->country != a.country) group->pilot->targetSlot = static_cast<int16_t>(slot);
+        }
         break;
     }
     case 10:

@@ -687,6 +687,34 @@ TEST_F(Sensing, WingmanStationFollowsTheLeadOrTakesOver) {
 
 namespace {
 
+// The nearest bandit becomes the leader's target and his flight's, but a flight whose own
+// record holds a friend (the aircraft it escorts) keeps that one.
+TEST_F(Sensing, TheLeaderSharesTheNearestBanditUnlessHisFlightEscorts) {
+    Aircraft& lead = Plane(2, 1, 0, 0);
+    Plane(3, 1, 500, 0);     // a bomber of ours
+    Plane(4, 2, 3000, 0);    // the nearest bandit
+    Plane(5, 2, 6000, 500);  // another
+    PilotData record{};
+    record.partner = -3;
+    group.pilot = &record;
+    group.leader = &lead;
+    struct Case {
+        int held;     // the flight record's target before
+        int expected;  // and after
+    } cases[] = {{-1, 4}, {5, 4}, {3, 3}};
+    for (const Case& c : cases) {
+        record.targetSlot = static_cast<int16_t>(c.held);
+        P(2).targetSlot = -1;
+        P(2).partner = -2;
+        ASSERT_TRUE(ScanForAircraft(lead, P(2), true, 9000));
+        DoAttackAction(lead, P(2), &group, 9);
+        EXPECT_EQ(P(2).targetSlot, 4) << c.held;
+        EXPECT_EQ(record.targetSlot, c.expected) << c.held;
+    }
+    group.pilot = nullptr;
+    group.leader = nullptr;
+}
+
 TEST_F(Sensing, RandomMemberOfAFlight) {
     AIGroupSpec spec;
     spec.size = 3;
