@@ -62,13 +62,31 @@ void GoalGeometry(const Aircraft& a, PilotData& p) {
 }
 
 bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
-    const int64_t dx = static_cast<int64_t>(p.goalX) - a.posX, dy = static_cast<int64_t>(p.goalY) - a.posY;
-    const int64_t dz = static_cast<int64_t>(p.goalZ) - a.altitudeCoarse;
-    const int64_t d = Root64(dx * dx + dy * dy + dz * dz);
-    if (d == 0 || dz >= 0) return false;
-    double c = static_cast<double>(Root64(dx * dx + dy * dy)) / static_cast<double>(d);
-    if (c > 1.0) c = 1.0;  // rounding of the roots can pass 1: arccos stays defined
-    if (c < 0.0) c = 0.0;
+    // A bomb let go at speed v along a dive of angle t falls onto the ground at the goal's x
+    // and y after a time T with (v T)^2 = R^2 + (h - g T^2 / 2)^2, h the aircraft's height
+    // (the goal's z is the height the route flies over the target, not where the bombs end);
+    // the shorter root S = T^2 of that quadratic gives cos t = R / (v sqrt(S)). Heights and
+    // distances in metres, the speed in m/s.
+    constexpr double kG = 9.802;
+    constexpr double kMetresPerUnit = 0.6096;
+    const double dx = static_cast<double>(p.goalX) - a.posX, dy = static_cast<double>(p.goalY) - a.posY;
+    const double h = static_cast<double>(a.altitudeCoarse) * kMetresPerUnit;
+    const double r = std::sqrt(dx * dx + dy * dy) * kMetresPerUnit;
+    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;
+    const double e = v * v + kG * h;
+    const double disc = e * e - kG * kG * (h * h + r * r);
+    if (disc < 0) return false;  // out of reach at this speed
+    const double s = (e - std::sqrt(disc)) / (kG * kG / 2);
+    // No time of fall: the point is where the aircraft is (or above it, out of reach).
+    if (s <= 0) return false;
+    const double reach = v * std::sqrt(s);
+    if (reach <= 0) {
+        // Without speed only a goal straight below is in reach: the bomb drops straight down.
+        *angle = -900;
+        return true;
+    }
+    // R never exceeds v sqrt(S) but by rounding; at the limit the release is level.
+    const double c = std::min(r / reach, 1.0);
     *angle = static_cast<int16_t>(-std::lround(std::acos(c) * 1800.0 / M_PI));
     return true;
 }

@@ -21,8 +21,10 @@ void GoalGeometry(const Aircraft& a, PilotData& p);
 // Points the aircraft at the pilot's goal: heading hold on the goal heading, pitch to the
 // goal altitude. Does nothing for the player's own aircraft.
 void Steer(Aircraft& a, PilotData& p);
-// Dive angle (tenths, negative down) from the aircraft to its goal; false when the goal is
-// straight below/above or not below the aircraft.
+// The angle of a dive (tenths of a degree below the horizon, negative) along which a bomb
+// let go now at the aircraft's speed falls onto the ground (z 0) at the goal's x and y.
+// False when that point is out of reach at that speed or is where the aircraft is; a point
+// straight below gives -900.
 bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle);
 
 // Specific energy of an aircraft: (speed in m/s)^2 / 2 plus altitude x 627 / 8192.

@@ -20,20 +20,13 @@
 
 namespace {
 
-// A world with the home and destination field: a runway at the origin along +x, ours; the
-// player's own aircraft stands far away on the ground (it is heard, not flown).
+// Flights from and to the home field.
 class FlightBehaviour : public FlightFixture {
 protected:
     void SetUp() override {
         FlightFixture::SetUp();
         if (HasFatalFailure()) return;
-        hooks.hasPlacement = true;
-        hooks.groundType = 15;
-        Aircraft& own = *g_aircraft[0];
-        own.posX = own.fineX / 16 - 200000;
-        own.fineX = own.posX * 16;
-        country = own.country;
-        hooks.nearestCountry = country;  // the field is ours
+        country = UseHomeField();
     }
 
     int country = 0;

@@ -39,6 +39,16 @@ void FlightFixture::SetUp() {
     rig.OnGround(2, 0);
 }
 
+int FlightFixture::UseHomeField() {
+    hooks.hasPlacement = true;
+    hooks.groundType = 15;
+    Aircraft& own = *g_aircraft[0];
+    own.posX = own.fineX / 16 - 200000;
+    own.fineX = own.posX * 16;
+    hooks.nearestCountry = own.country;
+    return own.country;
+}
+
 void FlightFixture::TearDown() {
     FreeAllAIGroups();
     SetDriverRadioSink(nullptr);

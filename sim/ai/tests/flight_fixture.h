@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "sim/ai/ai_group.h"
@@ -27,8 +26,19 @@ public:
     void EndAircraftFlight(Aircraft& a, int reason) override;
 };
 
-// The weapons' hooks with the mission's bomb scoring.
-class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {};
+// The weapons' hooks with the mission's bomb scoring; every bomb's impact point is kept.
+class ScoringWeaponHooks : public WithPilotScoring<RecordingWeaponHooks> {
+public:
+    struct Impact {
+        int slot;
+        int32_t x, y;
+    };
+    std::vector<Impact> impacts;
+    void ScoreBombImpact(int slot, int32_t x, int32_t y) override {
+        impacts.push_back({slot, x, y});
+        WithPilotScoring<RecordingWeaponHooks>::ScoreBombImpact(slot, x, y);
+    }
+};
 
 class FlightFixture : public ::testing::Test {
 protected:
@@ -36,25 +46,20 @@ protected:
     // and puts the player's aircraft (type 2) on the ground at the origin.
     void SetUp() override;
     void TearDown() override;
+    // The home and destination field: a runway at the origin along +x, ours; the player's
+    // own aircraft moves far away (it is heard, not flown). Returns the field's country.
+    int UseHomeField();
 
     // Steps the world one tick: the computer pilots, every computer aircraft in the sky
     // (slot 0 too when `withPlayer`), then the weapons.
     void Tick(bool withPlayer = false);
-    // Runs the world for up to `ticks`, calling `each(second)` once a second (from second
-    // 0) and stopping early once it returns true. Returns the ticks run.
+    // Runs the world for `ticks`, calling `each(second)` once a second (from second 0).
     template <class Each>
-    int Run(int ticks, Each each) {
+    void Run(int ticks, Each each) {
         for (int t = 0; t < ticks; ++t) {
             Tick();
-            if (t % 60 == 0) {
-                if constexpr (std::is_same_v<decltype(each(0)), bool>) {
-                    if (each(t / 60)) return t + 1;
-                } else {
-                    each(t / 60);
-                }
-            }
+            if (t % 60 == 0) each(t / 60);
         }
-        return ticks;
     }
     // Runs the world for up to `ticks`, stopping after the first tick on which `done()`
     // holds. Returns the ticks run before that tick (`ticks` when it never held).

@@ -1,6 +1,7 @@
 // Computer-pilot records, groups and the two interpreters, each with a small script.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -311,18 +312,6 @@ TEST_F(PilotMachine, UnitsAndGeometry) {
         EXPECT_EQ(p.goalDistance, c.yards) << c.x << " " << c.y;
         EXPECT_EQ(p.goalHeading, c.heading) << c.x << " " << c.y;
     }
-    // Straight below, or from the same point: a defined angle or none, never NaN.
-    int16_t angle = 0;
-    p.goalX = p.goalY = 0;
-    p.goalZ = -1000;
-    ASSERT_TRUE(DiveAngle(a, p, &angle));
-    EXPECT_EQ(angle, -900);
-    p.goalZ = 0;
-    EXPECT_FALSE(DiveAngle(a, p, &angle));
-    p.goalX = 1000;
-    p.goalZ = -1000;
-    ASSERT_TRUE(DiveAngle(a, p, &angle));
-    EXPECT_EQ(angle, -450);
     // Group condition 6: height in metres against the goal altitude in metres.
     a.altitude = 1000 * 128;
     a.terrainHeight = 0;
@@ -330,6 +319,51 @@ TEST_F(PilotMachine, UnitsAndGeometry) {
     EXPECT_FALSE(TestGroupCondition(a, p, g, 6, 10));
     p.goalZ = 500 * 128 / 78;
     EXPECT_TRUE(TestGroupCondition(a, p, g, 6, 400));
+}
+
+// The dive along which a bomb let go now falls onto the ground below the goal, for a goal
+// `x`, `y` (world units) away, from `height` (world units) up, at `speed` (1/64 m/s); the
+// goal's own z is the route's height over the target and plays no part. The angles are the
+// ballistic solution worked out by hand (a bomb released at v along t falls onto a point R
+// away and h below after T, with v T cos t = R and v T sin t + g T^2 / 2 = h).
+TEST_F(PilotMachine, DiveAngleOfABombRelease) {
+    Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    AIGroup* g = Group(1);
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    struct Case { const char* what; int32_t x, y, height; int16_t speed; bool ok; int16_t angle; } cases[] = {
+        {"from 610 m at 100 m/s, 610 m short", 1000, 0, 1000, 6400, true, -308},
+        {"from 1830 m, 610 m short", 1000, 0, 3000, 6400, true, -605},
+        {"from 1830 m, 1830 m short: nearly level", 3000, 0, 3000, 6400, true, -55},
+        {"off the axes, at 125 m/s", 1200, -1600, 3000, 8000, true, -402},
+        {"a speed read backwards counts as its size", 1000, 0, 1000, -6400, true, -308},
+        {"straight below", 0, 0, 1000, 6400, true, -900},
+        {"straight below without speed", 0, 0, 1000, 0, true, -900},
+        {"ahead without speed: out of reach", 1000, 0, 1000, 0, false, 0},
+        {"too far to reach", 5000, 0, 3000, 6400, false, 0},
+        {"the goal where the aircraft is", 0, 0, 0, 6400, false, 0},
+        {"the goal where a stopped aircraft is", 0, 0, 0, 0, false, 0},
+        // R / (v sqrt(S)) rounds to just above 1 here: a level release, not NaN.
+        {"just over the level limit", 295, 0, 26, 6400, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.posX = 40000;
+        a.posY = -7000;
+        a.altitudeCoarse = c.height;
+        a.airspeed = c.speed;
+        p.goalX = a.posX + c.x;
+        p.goalY = a.posY + c.y;
+        p.goalZ = c.height;
+        int16_t angle = 0;
+        // No NaN and no division by zero on the way, whatever the angle ends as.
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(DiveAngle(a, p, &angle), c.ok);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO));
+        if (c.ok) {
+            EXPECT_EQ(angle, c.angle);
+        }
+    }
 }
 
 TEST_F(PilotMachine, WaypointStepsReachTheLastWaypoint) {
