@@ -73,20 +73,11 @@ TEST_P(DiveBombing, AFlightDivesOnItsTargetAndTurnsForHome) {
 
     // The programs a mission gives a flight of this type.
     const ScenarioDrivers drivers = ChooseScenarioDrivers(GetPlaneCapabilities(c.type), 0, false);
-    AIGroupSpec spec;
-    spec.size = 3;
-    spec.planeType = c.type;
-    spec.country = country;
+    AIGroupSpec spec = InAir(FlightSpec(0, country, c.type, 3, wps, c.skill), -10000, 0, c.height * 128, 75 * 64);
     spec.groupDriver = drivers.group;
     spec.memberDriver = drivers.member;
-    spec.waypointCount = 3;
-    spec.waypoints = wps;
     spec.targetLines = lines;
     spec.bombs = c.bombs;
-    spec.startX = -10000;
-    spec.startAltitude = c.height * 128;
-    spec.startSpeed = 75 * 64;
-    spec.skill = c.skill;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     const std::vector<Aircraft*> planes = Members(g);

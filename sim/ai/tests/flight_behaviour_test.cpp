@@ -42,16 +42,7 @@ TEST_F(FlightBehaviour, AFlightOfFourTakesOffFormsUpFliesTheRouteAndLands) {
     // comes in along the runway.
     wps[1] = {60000, 20000, 900 * 128, 0, 0, 0, 0};
     wps[2] = {-40000, 20000, 900 * 128, 0, 0, 0, 0};
-    AIGroupSpec spec;
-    spec.size = 4;
-    spec.planeType = 2;
-    spec.country = country;
-    spec.groupDriver = 4;
-    spec.memberDriver = 0;
-    spec.waypointCount = 3;
-    spec.waypoints = wps;
-    spec.skill = 2;
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = CreateAIGroup(FlightSpec(0, country, 2, 4, wps, 2));
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> planes;
     for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
@@ -110,21 +101,11 @@ TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     setup.targetScoreType = {1, 0};
     ResetScenarioScores({setup}, 0);
 
-    AIGroupSpec spec;
-    spec.size = 3;
-    spec.planeType = 10;
-    spec.country = country;
-    spec.groupDriver = 32;
-    spec.memberDriver = 31;
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
     // Finger four: a box's stepped heights make close wingmen climb steeply for their
     // stations and stall (the steering's pitch near a station is an open fault).
     spec.formation = 0;
-    spec.waypointCount = 4;
-    spec.waypoints = wps;
     spec.targetLines = lines;
-    spec.startAltitude = 3000 * 128;
-    spec.startSpeed = 90 * 64;
-    spec.skill = 2;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> planes;
@@ -175,19 +156,8 @@ TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
     setup.waypointAction = {0, 1, 2, 0};
     setup.targetScoreType = {1, 0};
     ResetScenarioScores({setup}, 0);
-    AIGroupSpec bombers;
-    bombers.groupIndex = 0;
-    bombers.size = 3;
-    bombers.planeType = 10;
-    bombers.country = country;
-    bombers.groupDriver = 32;
-    bombers.memberDriver = 31;
-    bombers.waypointCount = 4;
-    bombers.waypoints = wps;
+    AIGroupSpec bombers = BomberFlightSpec(0, country, wps);
     bombers.targetLines = lines;
-    bombers.startAltitude = 3000 * 128;
-    bombers.startSpeed = 90 * 64;
-    bombers.skill = 2;
     AIGroup* g = CreateAIGroup(bombers);
     ASSERT_NE(g, nullptr);
     // The escort starts behind the bombers, joins them at once and lets go at the route's end.
@@ -195,37 +165,14 @@ TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
     escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
     escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
     escortWps[2] = {190000, 25000, 3200 * 128, 0, 5, 0, 0};
-    AIGroupSpec escort;
-    escort.groupIndex = 1;
-    escort.size = 2;
-    escort.planeType = 2;
-    escort.country = country;
-    escort.waypointCount = 3;
-    escort.waypoints = escortWps;
-    escort.startX = -3000;
-    escort.startAltitude = 3200 * 128;
-    escort.startSpeed = 110 * 64;
-    escort.skill = 2;
-    AIGroup* escorts = CreateAIGroup(escort);
+    AIGroup* escorts = CreateAIGroup(InAir(FlightSpec(1, country, 2, 2, escortWps, 2), -3000, 0, 3200 * 128, 110 * 64));
     ASSERT_NE(escorts, nullptr);
     // The enemy comes from ahead of the target, on the bombers' course.
     GroupWaypoint enemyWps[2];
     enemyWps[0] = {100000, 8000, 3000 * 128, 0, 0, 0, 0};
     enemyWps[1] = {40000, 0, 3000 * 128, 0, 0, 0, 0};
-    AIGroupSpec enemy;
-    enemy.groupIndex = 2;
-    enemy.size = 2;
-    enemy.planeType = 6;
-    enemy.country = country == 1 ? 2 : 1;
-    enemy.waypointCount = 2;
-    enemy.waypoints = enemyWps;
-    enemy.startX = 100000;
-    enemy.startY = 8000;
-    enemy.startHeading = 1800;
-    enemy.startAltitude = 3000 * 128;
-    enemy.startSpeed = 120 * 64;
-    enemy.skill = 2;
-    AIGroup* e = CreateAIGroup(enemy);
+    AIGroup* e = CreateAIGroup(InAir(FlightSpec(2, OtherSide(country), 6, 2, enemyWps, 2), 100000, 8000, 3000 * 128,
+                                     120 * 64, 1800));
     ASSERT_NE(e, nullptr);
     std::vector<Aircraft*> planes, enemies;
     int loaded = 0;
@@ -280,18 +227,7 @@ TEST_F(FlightBehaviour, ABadlyHitFighterWithdrawsAndGoesHome) {
     GroupWaypoint wps[3];
     wps[1] = {150000, 0, 1500 * 128, 0, 0, 0, 0};
     wps[2] = {300000, 0, 1500 * 128, 0, 0, 0, 0};
-    AIGroupSpec spec;
-    spec.size = 2;
-    spec.planeType = 2;
-    spec.country = country;
-    spec.groupDriver = 4;
-    spec.memberDriver = 0;
-    spec.waypointCount = 3;
-    spec.waypoints = wps;
-    spec.startX = 30000;
-    spec.startAltitude = 1500 * 128;
-    spec.startSpeed = 130 * 64;
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 2, wps), 30000, 0, 1500 * 128, 130 * 64));
     ASSERT_NE(g, nullptr);
     Aircraft* lead = g->members->aircraft;
     Aircraft* hit = g->members->next->aircraft;
@@ -317,15 +253,9 @@ TEST_F(FlightBehaviour, ABadlyHitFighterWithdrawsAndGoesHome) {
 TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
     std::vector<PilotPlayerRecord> records;
     SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
-    AIGroupSpec spec;
-    spec.size = 2;
-    spec.planeType = 10;
-    spec.country = country;
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 10, 2, {}, 3), 0, 0, 3000 * 128, 90 * 64);
     spec.groupDriver = 32;
     spec.memberDriver = 31;
-    spec.startAltitude = 3000 * 128;
-    spec.startSpeed = 90 * 64;
-    spec.skill = 3;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     records.clear();
@@ -363,18 +293,9 @@ TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
     setup.waypointAction = {0, 2, 0};
     setup.targetScoreType = {1, 0};
     ResetScenarioScores({setup}, 0);
-    AIGroupSpec spec;
-    spec.size = 2;
-    spec.planeType = 2;
-    spec.country = country;
-    spec.groupDriver = 4;
-    spec.memberDriver = 0;
-    spec.waypointCount = 3;
-    spec.waypoints = wps;
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps), 0, 0, 1000 * 128, 120 * 64);
     spec.targetLines = lines;
     spec.bombs = 2;
-    spec.startAltitude = 1000 * 128;
-    spec.startSpeed = 120 * 64;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> planes;
@@ -400,16 +321,9 @@ TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
     own.country = static_cast<int16_t>(country);
     own.autopilotMode = 0xb;  // the player flies straight and level at 130 m/s
     own.aiManeuver = 130 * 64;
-    AIGroupSpec spec;
-    spec.size = 3;
-    spec.planeType = 2;
-    spec.country = country;
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 3), -2500, 0, 1450 * 128, 130 * 64);
     spec.groupDriver = 42;
-    spec.memberDriver = 0;
     spec.playerIndex = 0;
-    spec.startX = -2500;
-    spec.startAltitude = 1450 * 128;
-    spec.startSpeed = 130 * 64;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->leader, &own);
@@ -435,15 +349,10 @@ TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
     GroupWaypoint wps[3];
     wps[1] = {4000, 0, 0, 10 * 64, 0, 0, 0};
     wps[2] = {8000, 2000, 0, 10 * 64, 0, 0, 0};
-    AIGroupSpec spec;
-    spec.size = 3;
-    spec.planeType = 9;
-    spec.country = country;
+    AIGroupSpec spec = FlightSpec(0, country, 9, 3, wps);
     spec.groupDriver = 24;
     spec.memberDriver = 62;
     spec.formation = 4;  // convoy
-    spec.waypointCount = 3;
-    spec.waypoints = wps;
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> column;
@@ -472,17 +381,9 @@ TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
         wps[1] = {20000, 0, 1500 * 128, 0, 0, 0, 0};                 // straight ahead
         wps[2] = {20000 + c.dx, c.dy, 1500 * 128, 0, 0, 0, 0};       // back on the left, close by
         wps[3] = {c.dx - 10000, c.dy + 30000, 1500 * 128, 0, 0, 0, 0};
-        AIGroupSpec spec;
-        spec.size = c.size;
-        spec.planeType = c.type;
-        spec.country = country;
+        AIGroupSpec spec = InAir(FlightSpec(0, country, c.type, c.size, wps, 2), 0, 0, 1500 * 128, c.speed * 64);
         spec.groupDriver = c.groupDriver;
         spec.memberDriver = c.memberDriver;
-        spec.waypointCount = 4;
-        spec.waypoints = wps;
-        spec.skill = 2;
-        spec.startAltitude = 1500 * 128;
-        spec.startSpeed = c.speed * 64;
         AIGroup* g = CreateAIGroup(spec);
         ASSERT_NE(g, nullptr);
         const Aircraft* lead = g->members->aircraft;

@@ -75,23 +75,9 @@ AIGroup* FlightFixture::AirborneFlight(int index, int country, int type, int siz
     GroupWaypoint wps[2];
     wps[0] = {x, y, altitude, 0, 0, 0, 0};
     wps[1] = {wx, wy, altitude, 0, 0, 0, 0};
-    AIGroupSpec spec;
-    spec.groupIndex = index;
-    spec.country = country;
-    spec.size = size;
-    spec.skill = skill;
+    AIGroupSpec spec = InAir(FlightSpec(index, country, type, size, wps, skill), x, y, altitude, speed, heading);
     spec.morale = morale;
     spec.attentiveness = 3;
-    spec.planeType = type;
-    spec.groupDriver = 4;
-    spec.memberDriver = 0;
-    spec.waypointCount = 2;
-    spec.waypoints = wps;
-    spec.startX = x;
-    spec.startY = y;
-    spec.startHeading = heading;
-    spec.startAltitude = altitude;
-    spec.startSpeed = speed;
     return CreateAIGroup(spec);
 }
 
@@ -105,3 +91,35 @@ int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
     const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
 }
+
+AIGroupSpec FlightSpec(int index, int country, int type, int size, std::span<const GroupWaypoint> route, int skill) {
+    AIGroupSpec spec;
+    spec.groupIndex = index;
+    spec.country = country;
+    spec.planeType = type;
+    spec.size = size;
+    spec.skill = skill;
+    if (!route.empty()) {
+        spec.waypointCount = static_cast<int>(route.size());
+        spec.waypoints = route.data();
+    }
+    return spec;
+}
+
+AIGroupSpec InAir(AIGroupSpec spec, int32_t x, int32_t y, int32_t altitude, int32_t speed, int16_t heading) {
+    spec.startX = x;
+    spec.startY = y;
+    spec.startAltitude = altitude;
+    spec.startSpeed = speed;
+    spec.startHeading = heading;
+    return spec;
+}
+
+AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoint> route) {
+    AIGroupSpec spec = InAir(FlightSpec(index, country, 10, 3, route, 2), 0, 0, 3000 * 128, 90 * 64);
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    return spec;
+}
+
+int OtherSide(int country) { return country == 1 ? 2 : 1; }

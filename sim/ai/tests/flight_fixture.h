@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ protected:
     DriverFiles files;
     std::vector<std::string> radio;
 };
+
+// The set-up of flight `index`: `size` aircraft of `type` for `country` flying `route` (empty:
+// none given) with pilots of `skill`. All else stays as AIGroupSpec has it: the fighters'
+// programs, on the ground at the origin.
+AIGroupSpec FlightSpec(int index, int country, int type, int size, std::span<const GroupWaypoint> route = {},
+                       int skill = AIGroupSpec{}.skill);
+// `spec` started in the air at (x, y), `altitude` (1/128 m) up at `speed` (1/64 m/s), flying
+// `heading`.
+AIGroupSpec InAir(AIGroupSpec spec, int32_t x, int32_t y, int32_t altitude, int32_t speed,
+                  int16_t heading = AIGroupSpec{}.startHeading);
+// Flight `index`: three level bombers (type 10) with the bombers' programs and pilots of skill
+// 2, in the air over the origin at 3000 m and 90 m/s, flying `route`.
+AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoint> route);
+// The country on the other side of the war from `country`.
+int OtherSide(int country);
 
 // Horizontal distance in world units from the aircraft to (x, y).
 int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y);

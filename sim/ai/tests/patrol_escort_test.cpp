@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,7 @@ protected:
         wps[1] = {30000, 0, 1500 * 128, 0, 6, 0, 0};      // begin patrol
         wps[2] = {30000, 20000, 1500 * 128, 0, 7, 0, 0};  // the far end of the beat
         wps[3] = {80000, 20000, 1500 * 128, 0, 0, 0, 0};  // the route goes on
-        AIGroupSpec spec;
-        spec.size = 2;
-        spec.planeType = 2;
-        spec.country = country;
-        spec.waypointCount = 4;
-        spec.waypoints = wps;
-        spec.startX = 5000;
-        spec.startAltitude = 1500 * 128;
-        spec.startSpeed = 110 * 64;
-        spec.skill = 2;
-        return CreateAIGroup(spec);
+        return CreateAIGroup(InAir(FlightSpec(0, country, 2, 2, wps, 2), 5000, 0, 1500 * 128, 110 * 64));
     }
 
     int country = 0;
@@ -131,20 +122,8 @@ TEST_F(PatrolEscort, APatrolEngagesABanditEnteringItsArea) {
     GroupWaypoint enemyWps[2];
     enemyWps[0] = {110000, 10000, 1500 * 128, 0, 0, 0, 0};
     enemyWps[1] = {-20000, 10000, 1500 * 128, 0, 0, 0, 0};
-    AIGroupSpec enemy;
-    enemy.groupIndex = 1;
-    enemy.size = 1;
-    enemy.planeType = 6;
-    enemy.country = country == 1 ? 2 : 1;
-    enemy.waypointCount = 2;
-    enemy.waypoints = enemyWps;
-    enemy.startX = 110000;
-    enemy.startY = 10000;
-    enemy.startHeading = 1800;
-    enemy.startAltitude = 1500 * 128;
-    enemy.startSpeed = 110 * 64;
-    enemy.skill = 1;
-    AIGroup* e = CreateAIGroup(enemy);
+    AIGroup* e = CreateAIGroup(InAir(FlightSpec(1, OtherSide(country), 6, 1, enemyWps, 1), 110000, 10000, 1500 * 128,
+                                     110 * 64, 1800));
     ASSERT_NE(e, nullptr);
     Aircraft* bandit = e->members->aircraft;
     const int32_t banditHealth = bandit->hitPoints;
@@ -188,32 +167,12 @@ protected:
         escortWps[2] = {220000, 25000, 3200 * 128, 0, 5, 0, 0};
     }
     void Start(bool withBandit) {
-        AIGroupSpec bombers;
-        bombers.size = 3;
-        bombers.planeType = 10;
-        bombers.country = country;
-        bombers.groupDriver = 32;
-        bombers.memberDriver = 31;
-        bombers.waypointCount = 4;
-        bombers.waypoints = bomberWps;
+        AIGroupSpec bombers = BomberFlightSpec(0, country, bomberWps);
         bombers.targetLines = lines;
-        bombers.startAltitude = 3000 * 128;
-        bombers.startSpeed = 90 * 64;
-        bombers.skill = 2;
         AIGroup* g = CreateAIGroup(bombers);
         ASSERT_NE(g, nullptr);
-        AIGroupSpec escort;
-        escort.groupIndex = 1;
-        escort.size = 2;
-        escort.planeType = 2;
-        escort.country = country;
-        escort.waypointCount = escortWaypoints;
-        escort.waypoints = escortWps;
-        escort.startX = -3000;
-        escort.startAltitude = 3200 * 128;
-        escort.startSpeed = 110 * 64;
-        escort.skill = 2;
-        escorts = CreateAIGroup(escort);
+        const std::span<const GroupWaypoint> escortRoute(escortWps, static_cast<size_t>(escortWaypoints));
+        escorts = CreateAIGroup(InAir(FlightSpec(1, country, 2, 2, escortRoute, 2), -3000, 0, 3200 * 128, 110 * 64));
         ASSERT_NE(escorts, nullptr);
         for (PilotData* p = g->members; p; p = p->next) {
             planes.push_back(p->aircraft);
@@ -225,20 +184,8 @@ protected:
         GroupWaypoint enemyWps[2];
         enemyWps[0] = {60000, 3000, 3000 * 128, 0, 0, 0, 0};
         enemyWps[1] = {-40000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec enemy;
-        enemy.groupIndex = 2;
-        enemy.size = 1;
-        enemy.planeType = 6;
-        enemy.country = country == 1 ? 2 : 1;
-        enemy.waypointCount = 2;
-        enemy.waypoints = enemyWps;
-        enemy.startX = 60000;
-        enemy.startY = 3000;
-        enemy.startHeading = 1800;
-        enemy.startAltitude = 3000 * 128;
-        enemy.startSpeed = 120 * 64;
-        enemy.skill = 1;
-        AIGroup* e = CreateAIGroup(enemy);
+        AIGroup* e = CreateAIGroup(InAir(FlightSpec(2, OtherSide(country), 6, 1, enemyWps, 1), 60000, 3000, 3000 * 128,
+                                         120 * 64, 1800));
         ASSERT_NE(e, nullptr);
         bandit = e->members->aircraft;
     }
@@ -387,35 +334,13 @@ TEST_F(PatrolEscort, FightersSentAtBombersCloseToGunRangeAndFire) {
         GroupWaypoint bomberRoute[3];
         bomberRoute[1] = {150000, 0, 3000 * 128, 0, 0, 0, 0};
         bomberRoute[2] = {250000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec bombers;
-        bombers.size = 3;
-        bombers.planeType = 10;
-        bombers.country = country;
-        bombers.groupDriver = 32;
-        bombers.memberDriver = 31;
-        bombers.waypointCount = 3;
-        bombers.waypoints = bomberRoute;
-        bombers.startAltitude = 3000 * 128;
-        bombers.startSpeed = 90 * 64;
-        bombers.skill = 2;
-        AIGroup* b = CreateAIGroup(bombers);
+        AIGroup* b = CreateAIGroup(BomberFlightSpec(0, country, bomberRoute));
         ASSERT_NE(b, nullptr);
         GroupWaypoint enemyRoute[2];
         enemyRoute[0] = {c.x, c.y, 3000 * 128, 0, 0, 0, 0};
         enemyRoute[1] = {c.toX, c.toY, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec enemy;
-        enemy.groupIndex = 1;
-        enemy.size = c.size;
-        enemy.planeType = 6;
-        enemy.country = country == 1 ? 2 : 1;
-        enemy.waypointCount = 2;
-        enemy.waypoints = enemyRoute;
-        enemy.startX = c.x;
-        enemy.startY = c.y;
-        enemy.startHeading = c.heading;
-        enemy.startAltitude = 3000 * 128;
-        enemy.startSpeed = 120 * 64;
-        enemy.skill = c.skill;
+        AIGroupSpec enemy =
+            InAir(FlightSpec(1, OtherSide(country), 6, c.size, enemyRoute, c.skill), c.x, c.y, 3000 * 128, 120 * 64, c.heading);
         enemy.attentiveness = 3;  // on the lookout for the bombers they are sent at
         AIGroup* e = CreateAIGroup(enemy);
         ASSERT_NE(e, nullptr);

@@ -10,6 +10,7 @@
 #include "sim/ai/crew_escape.h"
 #include "sim/ai/driver_program.h"
 #include "sim/ai/scenario_groups.h"
+#include "sim/ai/tests/flight_fixture.h"
 #include "sim/aircraft_types.h"
 #include "sim/flight_model.h"
 #include "sim/flight_run.h"
@@ -261,10 +262,7 @@ namespace {
 
 // A group of three of type 2 on the ground at (10000, 20000), heading 0 (the nose along +x).
 AIGroupSpec GroundGroup(int32_t x = 10000, int32_t y = 20000) {
-    AIGroupSpec spec;
-    spec.size = 3;
-    spec.planeType = 2;
-    spec.country = 2;
+    AIGroupSpec spec = FlightSpec(0, 2, 2, 3);
     spec.startX = x;
     spec.startY = y;
     spec.homeField = 5;
