@@ -1,5 +1,6 @@
 #include "testsupport/flight_fakes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "sim/aircraft_table.h"
@@ -65,11 +66,16 @@ int32_t RecordingFlightHooks::ProbeTerrainSegment(TerrainProbeResult* out, int32
     if (groundZ < lo || groundZ > hi) return 0;
     TerrainHit& h = out->hits[0];
     h.id = groundObject;
-    const double dz = static_cast<double>(z0 - groundZ);
-    h.distanceSquared = dz * dz;
-    h.x = x0 + (x1 - x0) / 2;
-    h.y = y0 + (y1 - y0) / 2;
+    // The point where the segment meets the plane; a segment lying in the plane meets it at
+    // its start.
+    const double f =
+        z0 == z1 ? 0.0 : (static_cast<double>(z0) - groundZ) / (static_cast<double>(z0) - z1);
+    const double dx = (static_cast<double>(x1) - x0) * f, dy = (static_cast<double>(y1) - y0) * f;
+    h.x = static_cast<int32_t>(std::lround(x0 + dx));
+    h.y = static_cast<int32_t>(std::lround(y0 + dy));
     h.z = groundZ;
+    const double dz = static_cast<double>(z0) - groundZ;
+    h.distanceSquared = dx * dx + dy * dy + dz * dz;
     h.nx = nx;
     h.ny = ny;
     h.nz = nz;

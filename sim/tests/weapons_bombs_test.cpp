@@ -249,13 +249,37 @@ TEST_F(BombsTest, TankShellsRunOutAndShowOnTheGauge) {
     EXPECT_EQ(UsedRecords(), 2);
 }
 
+// Open water (object 5, a ship's type) with that ship's side `range` world units ahead of
+// wherever a level probe starts: level probes long enough meet the side, all others the water.
+struct ShipAheadHooks : WithWeapons<RecordingFlightHooks> {
+    int32_t range = 0;
+    int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0,
+                                int32_t x1, int32_t y1, int32_t z1, int32_t mode) override {
+        const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::hypot(dx, dy);
+        if (z0 != z1 || length < range * 16.0)
+            return RecordingFlightHooks::ProbeTerrainSegment(out, x0, y0, z0, x1, y1, z1, mode);
+        TerrainHit& h = out->hits[0];
+        h = TerrainHit{};
+        h.id = groundObject;
+        h.x = static_cast<int32_t>(std::lround(x0 + dx * range * 16 / length));
+        h.y = static_cast<int32_t>(std::lround(y0 + dy * range * 16 / length));
+        h.z = z0;
+        h.distanceSquared = double(range) * 16 * range * 16;
+        h.nx = -16384;
+        out->count = 1;
+        return 1;
+    }
+};
+
 TEST_F(BombsTest, TorpedoThatFindsAShipStaysArmed) {
     Aircraft& a = Plane(2, 0, 0, 0);
     g_pOwnAircraft = &a;
-    // Open water with a ship's side at 5 units: every probe meets it.
-    fh.groundObject = 5;
-    fh.groundType = 26;
-    fh.groundZ = 5 * 16;
+    ShipAheadHooks ship;
+    ship.record = false;
+    ship.groundObject = 5;
+    ship.groundType = 26;
+    ship.range = 1500;  // a run of 50 s
+    SetFlightHooks(&ship);
     BombRecord& b = g_bombs[0];
     b = BombRecord{};
     b.kind = 18;
@@ -269,6 +293,8 @@ TEST_F(BombsTest, TorpedoThatFindsAShipStaysArmed) {
     EXPECT_EQ(b.kind, 2);
     EXPECT_EQ(b.blast, 1600.0);
     EXPECT_EQ(b.target, 5);
+    EXPECT_EQ(b.impactX, 100 + 1500);  // it ends at the ship's side
+    EXPECT_EQ(b.impactY, 200);
     EXPECT_GT(b.explodeTick, static_cast<int32_t>(rig.now) + 14 * 60);
     EXPECT_EQ(Exactly("kind 55"), 1);
     // A torpedo that failed on release runs nowhere and frees its record.

@@ -280,7 +280,10 @@ TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
 TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
     constexpr int32_t kTargetX = 70000, kTargetY = 0;
     GroupWaypoint wps[3];
-    wps[1] = {kTargetX, kTargetY, 100 * 128, 0, 2, 2, 0};  // attack, low level
+    // Attack, low level. The route comes down to the members' own altitude floor (150 m) by
+    // the target; a route below it sends them into their floor recovery (a zoom climb) just
+    // as the run starts, too close in to get the sight on again.
+    wps[1] = {kTargetX, kTargetY, 150 * 128, 0, 2, 2, 0};
     wps[2] = {160000, 10000, 1000 * 128, 0, 0, 0, 0};
     int32_t lines[2][kTargetLineWords] = {};
     lines[0][1] = 77;
