@@ -63,13 +63,7 @@ TEST_P(DiveBombing, AFlightDivesOnItsTargetAndTurnsForHome) {
     lines[0][1] = kTargetObject;
     lines[0][6] = kTargetX;
     lines[0][7] = kTargetY;
-    ScoreGroupSetup setup;
-    setup.friendly = true;
-    setup.planeCount = 3;
-    setup.waypointCount = 3;
-    setup.waypointAction = {0, 2, 0};
-    setup.targetScoreType = {1, 0};
-    ResetScenarioScores({setup}, 0);
+    ScoreAttackingFlight(3, {0, 2, 0});
 
     // The programs a mission gives a flight of this type.
     const ScenarioDrivers drivers = ChooseScenarioDrivers(GetPlaneCapabilities(c.type), 0, false);

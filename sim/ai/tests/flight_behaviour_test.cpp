@@ -93,13 +93,7 @@ TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
     lines[0][1] = kTargetObject;
     lines[0][6] = kTargetX;
     lines[0][7] = kTargetY;
-    ScoreGroupSetup setup;
-    setup.friendly = true;
-    setup.planeCount = 3;
-    setup.waypointCount = 4;
-    setup.waypointAction = {0, 1, 2, 0};
-    setup.targetScoreType = {1, 0};
-    ResetScenarioScores({setup}, 0);
+    ScoreAttackingFlight(3, {0, 1, 2, 0});
 
     AIGroupSpec spec = BomberFlightSpec(0, country, wps);
     // Finger four: a box's stepped heights make close wingmen climb steeply for their
@@ -149,13 +143,7 @@ TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
     lines[0][1] = kTargetObject;
     lines[0][6] = kTargetX;
     lines[0][7] = kTargetY;
-    ScoreGroupSetup setup;
-    setup.friendly = true;
-    setup.planeCount = 3;
-    setup.waypointCount = 4;
-    setup.waypointAction = {0, 1, 2, 0};
-    setup.targetScoreType = {1, 0};
-    ResetScenarioScores({setup}, 0);
+    ScoreAttackingFlight(3, {0, 1, 2, 0});
     AIGroupSpec bombers = BomberFlightSpec(0, country, wps);
     bombers.targetLines = lines;
     AIGroup* g = CreateAIGroup(bombers);
@@ -289,13 +277,7 @@ TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
     lines[0][1] = 77;
     lines[0][6] = kTargetX;
     lines[0][7] = kTargetY;
-    ScoreGroupSetup setup;
-    setup.friendly = true;
-    setup.planeCount = 2;
-    setup.waypointCount = 3;
-    setup.waypointAction = {0, 2, 0};
-    setup.targetScoreType = {1, 0};
-    ResetScenarioScores({setup}, 0);
+    ScoreAttackingFlight(2, {0, 2, 0});
     AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps), 0, 0, 1000 * 128, 120 * 64);
     spec.targetLines = lines;
     spec.bombs = 2;

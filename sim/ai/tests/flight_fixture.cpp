@@ -1,5 +1,6 @@
 #include "sim/ai/tests/flight_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -123,3 +124,13 @@ AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoi
 }
 
 int OtherSide(int country) { return country == 1 ? 2 : 1; }
+
+void ScoreAttackingFlight(int planeCount, std::initializer_list<int> waypointActions) {
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = planeCount;
+    setup.waypointCount = static_cast<int>(waypointActions.size());
+    std::copy(waypointActions.begin(), waypointActions.end(), setup.waypointAction.begin());
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+}

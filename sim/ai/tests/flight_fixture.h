@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
@@ -101,6 +102,10 @@ AIGroupSpec InAir(AIGroupSpec spec, int32_t x, int32_t y, int32_t altitude, int3
 AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoint> route);
 // The country on the other side of the war from `country`.
 int OtherSide(int country);
+
+// The tallies of one friendly flight of `planeCount` that attacks its primary target: the
+// waypoints' actions in route order (1 initial point, 2 target).
+void ScoreAttackingFlight(int planeCount, std::initializer_list<int> waypointActions);
 
 // Horizontal distance in world units from the aircraft to (x, y).
 int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y);

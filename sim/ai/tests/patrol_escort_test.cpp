@@ -153,13 +153,7 @@ protected:
         bomberWps[3] = {220000, 25000, 3000 * 128, 0, 0, 0, 0};
         lines[0][1] = 4711;
         lines[0][6] = kTargetX;
-        ScoreGroupSetup setup;
-        setup.friendly = true;
-        setup.planeCount = 3;
-        setup.waypointCount = 4;
-        setup.waypointAction = {0, 1, 2, 0};
-        setup.targetScoreType = {1, 0};
-        ResetScenarioScores({setup}, 0);
+        ScoreAttackingFlight(3, {0, 1, 2, 0});
         // The escort starts behind the bombers, joins them at once and lets them go at the
         // end of their route.
         escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
