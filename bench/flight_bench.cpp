@@ -13,8 +13,8 @@
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/matrix.h"
-#include "sim/flight_globals.h"
-#include "sim/flight_model.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 
 namespace {

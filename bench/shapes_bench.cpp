@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/matrix.h"
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/object_draw.h"

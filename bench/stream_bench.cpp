@@ -16,8 +16,8 @@
 #include "net/host_codec.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/flight_globals.h"
-#include "sim/player_slots.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/player_slots.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "bench/bench_check.h"
 #include "core/game_clock.h"
-#include "sim/flight_model.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"

@@ -13,10 +13,10 @@
 
 #include "bench/bench_check.h"
 #include "core/game_clock.h"
-#include "sim/flight_globals.h"
-#include "sim/flight_model.h"
-#include "sim/weapon_hooks.h"
-#include "sim/weapons.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
+#include "sim/weapons/weapon_hooks.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <random>
 #include <vector>
 
-#include "core/terrain.h"
-#include "core/world_files.h"
+#include "world/terrain.h"
+#include "world/world_files.h"
 #include "platform/base/files.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/world_writers.h"

@@ -11,6 +11,23 @@
 #
 # skyren_benchmark(<name> <source> [DEPS <targets...>])
 #   A Google Benchmark program; CTest runs it once with a minimal time, as a smoke test.
+#
+# Libraries and test programs are built with precompiled headers (the standard library, and
+# GoogleTest for the tests), and in unity batches unless SKYREN_UNITY is OFF. A file that
+# cannot share a batch with its neighbours sets SKIP_UNITY_BUILD_INCLUSION in its folder.
+# skyren_library records each library's folder, read by the layering check.
+
+option(SKYREN_UNITY "Build libraries and tests in unity batches with precompiled headers" ON)
+
+set(SKYREN_PCH_STD <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+  <map> <memory> <string> <string_view> <vector>)
+
+function(skyren_speed_up target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(SKYREN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
 
 function(skyren_library name)
   cmake_parse_arguments(A "SHARED" "" "DEPS;SOURCES" ${ARGN})
@@ -23,6 +40,7 @@ function(skyren_library name)
     if(A_DEPS)
       target_link_libraries(${name} INTERFACE ${A_DEPS})
     endif()
+    skyren_register_folder(${name})
     return()
   endif()
   if(A_SHARED)
@@ -34,6 +52,15 @@ function(skyren_library name)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
+  skyren_speed_up(${name} ${SKYREN_PCH_STD})
+  skyren_register_folder(${name})
+endfunction()
+
+# The layering check reads which folder each library of the tree comes from.
+function(skyren_register_folder name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(TARGET ${name} PROPERTY SKYREN_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY SKYREN_LIBRARIES ${name})
 endfunction()
 
 function(skyren_tests name)
@@ -48,6 +75,7 @@ function(skyren_tests name)
     target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    skyren_speed_up(${name}_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 300)
   endif()
@@ -58,6 +86,7 @@ function(skyren_tests name)
     target_link_libraries(${name}_x11_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_x11_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    skyren_speed_up(${name}_x11_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
     # Window tests share one X server: a window of one test could cover the capture of
     # another, so they run one at a time.
     gtest_discover_tests(${name}_x11_tests DISCOVERY_MODE PRE_TEST
@@ -77,4 +106,44 @@ function(skyren_benchmark name source)
     add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
     set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "DISPLAY=" TIMEOUT 600)
   endif()
+endfunction()
+
+# Writes <build>/layers.txt, a line per library: its folder, then the folders of every library
+# of the tree it depends on, directly or not. The layering check compares the includes of
+# each folder with it.
+function(skyren_write_layers)
+  get_property(libs GLOBAL PROPERTY SKYREN_LIBRARIES)
+  set(out "")
+  foreach(lib IN LISTS libs)
+    get_target_property(folder ${lib} SKYREN_FOLDER)
+    set(seen "")
+    set(todo ${lib})
+    while(todo)
+      list(POP_FRONT todo t)
+      if(NOT TARGET ${t} OR t IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${t})
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(deps ${t} LINK_LIBRARIES)
+      endif()
+      if(deps)
+        list(APPEND todo ${deps})
+      endif()
+    endwhile()
+    set(below "")
+    foreach(t IN LISTS seen)
+      get_target_property(f ${t} SKYREN_FOLDER)
+      if(f AND NOT f STREQUAL folder)
+        list(APPEND below ${f})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES below)
+    list(JOIN below " " below)
+    string(APPEND out "${folder}: ${below}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/layers.txt "${out}")
 endfunction()

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kSection[] = "FlightControls";
+const char kControlsSection[] = "FlightControls";
 const char kNone[] = "NONE";
 
 // Lengths of the packed texts of a full set of fields.
@@ -96,34 +96,34 @@ bool CUser::WriteExactString(const std::string& section, const std::string& key,
 // --- Controller models -------------------------------------------------------------------
 
 std::string CUser::GetStickName() const {
-    const std::string id = ProfileString(kSection, "Stick", kNone);
+    const std::string id = ProfileString(kControlsSection, "Stick", kNone);
     return Ask(m_controllerLibrary.isSupportedJoystick, id) != 0 ? id : kNone;
 }
 
 std::string CUser::GetThrottleName() const {
-    const std::string id = ProfileString(kSection, "Throttle", kNone);
+    const std::string id = ProfileString(kControlsSection, "Throttle", kNone);
     return Ask(m_controllerLibrary.isSupportedThrottle, id) != 0 ? id : kNone;
 }
 
 std::string CUser::GetRudderName() const {
-    const std::string id = ProfileString(kSection, "Rudder", kNone);
+    const std::string id = ProfileString(kControlsSection, "Rudder", kNone);
     return Ask(m_controllerLibrary.isSupportedRudder, id) != 0 ? id : kNone;
 }
 
 bool CUser::SetStickName(const std::string& id) {
-    const bool written = WriteString(kSection, "Stick", id);
+    const bool written = WriteString(kControlsSection, "Stick", id);
     UpdateControllerTypes();
     return written;
 }
 
 bool CUser::SetThrottleName(const std::string& id) {
-    const bool written = WriteString(kSection, "Throttle", id);
+    const bool written = WriteString(kControlsSection, "Throttle", id);
     UpdateControllerTypes();
     return written;
 }
 
 bool CUser::SetRudderName(const std::string& id) {
-    const bool written = WriteString(kSection, "Rudder", id);
+    const bool written = WriteString(kControlsSection, "Rudder", id);
     UpdateControllerTypes();
     return written;
 }
@@ -153,17 +153,17 @@ void CUser::UpdateControllerTypes() {
 
 // --- Set-up flag and damping -------------------------------------------------------------
 
-int32_t CUser::GetControlsSetUp() const { return ProfileInt(kSection, "Setup", 0); }
+int32_t CUser::GetControlsSetUp() const { return ProfileInt(kControlsSection, "Setup", 0); }
 
-bool CUser::SetControlsSetUp() { return WriteInt(kSection, "Setup", 1); }
+bool CUser::SetControlsSetUp() { return WriteInt(kControlsSection, "Setup", 1); }
 
 bool CUser::SetNoiseFilter(int32_t value) {
     m_noiseFilter = value;
-    return WriteInt(kSection, "NoiseFilter", value);
+    return WriteInt(kControlsSection, "NoiseFilter", value);
 }
 
 void CUser::LoadNoiseFilter() {
-    m_noiseFilter = ProfileInt(kSection, "NoiseFilter", -1);
+    m_noiseFilter = ProfileInt(kControlsSection, "NoiseFilter", -1);
     if (m_noiseFilter < 0) SetNoiseFilter(kDefaultNoiseFilter);
 }
 
@@ -172,7 +172,7 @@ void CUser::LoadNoiseFilter() {
 void CUser::LoadControllerSetups() {
     StickCalibration& c = m_calibration;
 
-    const std::string stick = ProfileString(kSection, "StickSetup", "");
+    const std::string stick = ProfileString(kControlsSection, "StickSetup", "");
     if (!stick.empty()) {
         PackedReader in(stick);
         c.stickType = static_cast<int16_t>(in.Char());
@@ -193,7 +193,7 @@ void CUser::LoadControllerSetups() {
         c.throttleBinding = in.Five();
     }
 
-    const std::string throttle = ProfileString(kSection, "ThrottleSetup", "");
+    const std::string throttle = ProfileString(kControlsSection, "ThrottleSetup", "");
     if (!throttle.empty()) {
         PackedReader in(throttle);
         c.throttleAnalog = in.Five();
@@ -201,7 +201,7 @@ void CUser::LoadControllerSetups() {
         c.throttleIdle = in.Five();
     }
 
-    const std::string rudder = ProfileString(kSection, "RudderSetup", "");
+    const std::string rudder = ProfileString(kControlsSection, "RudderSetup", "");
     if (!rudder.empty()) {
         PackedReader in(rudder);
         c.rudderAnalog = in.Five();
@@ -243,8 +243,8 @@ bool CUser::SaveControlCalibration() {
 
     static_assert(1 + 8 * 5 + 22 * 2 + 2 * (1 + 10 * 5) + 8 * 5 + 5 == kStickSetupLength);
     static_assert(3 * 5 == kThrottleSetupLength && 5 * 5 == kRudderSetupLength);
-    bool written = WriteExactString(kSection, "StickSetup", stick.Text());
-    written = WriteExactString(kSection, "ThrottleSetup", throttle.Text()) && written;
-    written = WriteExactString(kSection, "RudderSetup", rudder.Text()) && written;
+    bool written = WriteExactString(kControlsSection, "StickSetup", stick.Text());
+    written = WriteExactString(kControlsSection, "ThrottleSetup", throttle.Text()) && written;
+    written = WriteExactString(kControlsSection, "RudderSetup", rudder.Text()) && written;
     return written;
 }

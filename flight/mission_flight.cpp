@@ -9,7 +9,7 @@
 #include "core/game_clock.h"
 #include "core/fixed_math.h"
 #include "core/game_random.h"
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "core/user.h"
 #include "core/user_flight.h"
 #include "missions/mission.h"
@@ -18,19 +18,19 @@
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
-#include "sim/ai/ai_group.h"
-#include "sim/ai/crew_escape.h"
-#include "sim/ai/driver_interpreter.h"
-#include "sim/ai/pilot_steering.h"
-#include "sim/ai/radio.h"
-#include "sim/ai/scenario_groups.h"
-#include "sim/ai/scenario_scores.h"
-#include "sim/ai/sensing.h"
-#include "sim/aircraft_types.h"
-#include "sim/flight_globals.h"
-#include "sim/flight_hooks.h"
-#include "sim/flight_model.h"
-#include "sim/weapons.h"
+#include "pilots/ai_group.h"
+#include "pilots/crew_escape.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/pilot_steering.h"
+#include "pilots/radio.h"
+#include "pilots/scenario_groups.h"
+#include "pilots/scenario_scores.h"
+#include "pilots/sensing.h"
+#include "aircraft/aircraft_types.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ constexpr uint16_t kGroupCourseChanged = 0x400;
 // Group signal: the group escorts its rendezvous partner.
 constexpr uint16_t kGroupEscorting = 0x10;
 
-bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
 // The class of the ranges an aircraft is seen and reported at: bombers (the large,
 // multi-crew types) or fighters (everything else).

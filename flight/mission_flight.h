@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/flight_input.h"
-#include "sim/flight_link.h"
-#include "sim/flight_run.h"
+#include "flight/flight_input.h"
+#include "flight/flight_link.h"
+#include "flight/flight_run.h"
 
 struct AIGroup;
 struct GroupPlan;

@@ -4,7 +4,7 @@
 
 #include "flight/squad_orders.h"
 #include "net/pkt_stream.h"
-#include "sim/aircraft_table.h"
+#include "sim/model/aircraft_table.h"
 
 bool SkyClearOfTargets(const PktStreamState& stream, const Aircraft& own) {
     // The grid's rows run along x, its columns along y, in 32768-unit cells from its origin

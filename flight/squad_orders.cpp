@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "missions/mission.h"
-#include "sim/ai/ai_group.h"
-#include "sim/ai/sensing.h"
-#include "sim/aircraft_table.h"
-#include "sim/aircraft_types.h"
+#include "pilots/ai_group.h"
+#include "pilots/sensing.h"
+#include "sim/model/aircraft_table.h"
+#include "aircraft/aircraft_types.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int kLandDriver = 35;
 constexpr int kEscortDriver = 64;
 constexpr int16_t kEngagingState = 4;
 
-bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
 // The player's role in a mission group (0 none, 2 flies with it, 3 leads it, 4 commands it)
 // is the kind the order rules go by.
@@ -50,15 +50,10 @@ std::vector<AIGroup*> Family(AIGroup& group) {
     return out;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The escorted one: an aircraft in slots 1..80 by its call sign, else a group by its flight
 // name. A slot number, 100 + a group number, or -1.
 int FindEscorted(const std::string& word) {
-    const std::string name = Upper(word.substr(0, 5));
+    const std::string name = platform::AsciiUpper(word.substr(0, 5));
     if (name.empty()) return -1;
     for (int s = 1; s < g_numAircraft && s <= 80; ++s) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
@@ -66,11 +61,11 @@ int FindEscorted(const std::string& word) {
         if (!InUse(a) || !p) continue;
         std::string sign(p->callSign, strnlen(p->callSign, sizeof p->callSign));
         while (!sign.empty() && sign.back() == ' ') sign.pop_back();
-        if (!sign.empty() && Upper(sign) == name) return s;
+        if (!sign.empty() && platform::AsciiUpper(sign) == name) return s;
     }
     for (AIGroup* g = g_aiGroups; g; g = g->next) {
         const std::string flight(g->flightName, strnlen(g->flightName, sizeof g->flightName));
-        if (!flight.empty() && Upper(flight) == name) return 100 + g->id;
+        if (!flight.empty() && platform::AsciiUpper(flight) == name) return 100 + g->id;
     }
     return -1;
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "sim/flight_input.h"
+#include "flight/flight_input.h"
 
 struct AIGroup;
 struct Aircraft;

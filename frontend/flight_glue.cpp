@@ -7,8 +7,8 @@
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/camera.h"
-#include "sim/aircraft_table.h"
-#include "sim/weapons.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/weapons/weapons.h"
 
 void FlightCommandGlue::FilmCameraKey() {
     if (g_Film.recording) {

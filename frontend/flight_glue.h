@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/flight_commands.h"
+#include "flight/flight_commands.h"
 
 class MissionFlight;
 

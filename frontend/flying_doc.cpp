@@ -12,8 +12,8 @@
 #include "films/film_recorder.h"
 #include "net/host_message.h"
 #include "platform/base/files.h"
-#include "sim/aircraft_types.h"
-#include "sim/flight_model.h"
+#include "aircraft/aircraft_types.h"
+#include "sim/model/flight_model.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include "frontend/flight_glue.h"
 #include "frontend/shell.h"
-#include "sim/flight_commands.h"
-#include "sim/flight_document.h"
-#include "sim/flight_run.h"
+#include "flight/flight_commands.h"
+#include "flight/flight_document.h"
+#include "flight/flight_run.h"
 
 class FlyingDocServices {
 public:

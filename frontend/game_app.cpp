@@ -6,7 +6,7 @@
 #include "core/error_state.h"
 #include "core/game_clock.h"
 #include "core/system.h"
-#include "core/theater.h"
+#include "world/theater.h"
 #include "core/user.h"
 #include "frontend/assets.h"
 #include "frontend/flight_services.h"

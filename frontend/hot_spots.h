@@ -56,6 +56,14 @@ private:
     RECT m_bounds{};
 };
 
+// A new region of one ring through the points, for a hot spot to own.
+template <size_t N>
+CPolyRegion* NewPolyRegion(const POINT (&pts)[N]) {
+    auto* r = new CPolyRegion;
+    r->SetPoints(pts, static_cast<int32_t>(N));
+    return r;
+}
+
 // ---- Tooltip window ----
 
 // The pale-yellow label of a hot spot. A pop-up floating over the window it labels (its

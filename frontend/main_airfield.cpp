@@ -32,13 +32,6 @@ const POINT kFilm[] = {{916, 471}, {936, 545}, {986, 542}, {987, 502}, {1008, 50
 const POINT kBaa[] = {{886, 608}, {886, 711}, {956, 711}, {956, 608}};
 const POINT kExit[] = {{34, 522}, {34, 571}, {144, 571}, {144, 522}};
 
-template <size_t N>
-CPolyRegion* Region(const POINT (&pts)[N]) {
-    auto* r = new CPolyRegion;
-    r->SetPoints(pts, static_cast<int32_t>(N));
-    return r;
-}
-
 CMainAirfield* Airfield() { return dynamic_cast<CMainAirfield*>(g_pOfflineRoom); }
 
 void NotAvailable() { AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION); }
@@ -58,17 +51,17 @@ CMainAirfield::CMainAirfield() {
 CMainAirfield::~CMainAirfield() = default;
 
 void CMainAirfield::Enter() {
-    AddCallbackHotSpotById(Region(kFlyOnline1), &CMainAirfield::OnFlyOnline, 5259);
-    AddCallbackHotSpotById(Region(kFlyOnline2), &CMainAirfield::OnFlyOnline, 5259);
-    AddCallbackHotSpotById(Region(kFlyOnline3), &CMainAirfield::OnFlyOnline, 5259);
-    AddCallbackHotSpotById(Region(kSetup), &CMainAirfield::OnSetup, 5256);
-    AddCallbackHotSpotById(Region(kFlyMission), &CMainAirfield::OnFlyMission, 5257);
-    AddCallbackHotSpotById(Region(kModem), &CMainAirfield::OnModemPlay, 5260);
-    AddCallbackHotSpotById(Region(kCredits), &PlayCredits, 5023);
-    AddCallbackHotSpotById(Region(kInstant), &CMainAirfield::OnInstantAction, 5261);
-    AddCallbackHotSpotById(Region(kFilm), &CMainAirfield::OnPlayFilm, 5262);
-    AddCallbackHotSpotById(Region(kBaa), &CMainAirfield::OnBaa, 5263);
-    AddCommandHotSpotById(Region(kExit), 85, 5264);
+    AddCallbackHotSpotById(NewPolyRegion(kFlyOnline1), &CMainAirfield::OnFlyOnline, 5259);
+    AddCallbackHotSpotById(NewPolyRegion(kFlyOnline2), &CMainAirfield::OnFlyOnline, 5259);
+    AddCallbackHotSpotById(NewPolyRegion(kFlyOnline3), &CMainAirfield::OnFlyOnline, 5259);
+    AddCallbackHotSpotById(NewPolyRegion(kSetup), &CMainAirfield::OnSetup, 5256);
+    AddCallbackHotSpotById(NewPolyRegion(kFlyMission), &CMainAirfield::OnFlyMission, 5257);
+    AddCallbackHotSpotById(NewPolyRegion(kModem), &CMainAirfield::OnModemPlay, 5260);
+    AddCallbackHotSpotById(NewPolyRegion(kCredits), &PlayCredits, 5023);
+    AddCallbackHotSpotById(NewPolyRegion(kInstant), &CMainAirfield::OnInstantAction, 5261);
+    AddCallbackHotSpotById(NewPolyRegion(kFilm), &CMainAirfield::OnPlayFilm, 5262);
+    AddCallbackHotSpotById(NewPolyRegion(kBaa), &CMainAirfield::OnBaa, 5263);
+    AddCommandHotSpotById(NewPolyRegion(kExit), 85, 5264);
     m_rcScreen = RECT{0, 0, 0, 0};
     g_HeadToHead = 0;
     COfflineRoom::Enter();

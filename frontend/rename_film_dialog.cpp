@@ -11,7 +11,7 @@ namespace {
 constexpr struct {
     int id;
     const char* text;
-} kStrings[] = {
+} kRenameStrings[] = {
     {kFilmDeletedMessage, "File has been successfully deleted!"},
     {kFilmDeleteFailedMessage, "Error deleting File!"},
     {kFilmSavedMessage, "File has been successfully saved!"},
@@ -22,7 +22,7 @@ constexpr struct {
 std::string Text(int id) {
     std::string text = ui::LoadString(static_cast<UINT>(id));
     if (!text.empty()) return text;
-    for (const auto& s : kStrings)
+    for (const auto& s : kRenameStrings)
         if (s.id == id) return s.text;
     return {};
 }

@@ -28,13 +28,6 @@ const POINT kBackRight[] = {{800, 0}, {882, 768}, {1024, 768}, {1024, 0}};
 
 const POINT* const kMarkOutlines[5] = {kNovice, kVeteran, kAce, kIndicated, kTrue};
 
-template <size_t N>
-CPolyRegion* Region(const POINT (&pts)[N]) {
-    auto* r = new CPolyRegion;
-    r->SetPoints(pts, static_cast<int32_t>(N));
-    return r;
-}
-
 CSetupHangar* Hangar() { return dynamic_cast<CSetupHangar*>(g_pOfflineRoom); }
 CSetupClipboard* Clipboard() { return dynamic_cast<CSetupClipboard*>(g_pOfflineRoom); }
 
@@ -51,11 +44,11 @@ CSetupHangar::CSetupHangar() {
 }
 
 void CSetupHangar::Enter() {
-    AddCommandHotSpotById(Region(kPrefs), 82, 5278);
-    AddCallbackHotSpotById(Region(kAircraft), &CSetupHangar::OnAircraftSetup, 5268);
-    AddRoomHotSpotById(Region(kExitSign), "main", 5269);
-    AddRoomHotSpotById(Region(kForeground), "main", 5269);
-    AddCallbackHotSpotById(Region(kSpeaker), &CSetupHangar::OnSoundSetup, 5265);
+    AddCommandHotSpotById(NewPolyRegion(kPrefs), 82, 5278);
+    AddCallbackHotSpotById(NewPolyRegion(kAircraft), &CSetupHangar::OnAircraftSetup, 5268);
+    AddRoomHotSpotById(NewPolyRegion(kExitSign), "main", 5269);
+    AddRoomHotSpotById(NewPolyRegion(kForeground), "main", 5269);
+    AddCallbackHotSpotById(NewPolyRegion(kSpeaker), &CSetupHangar::OnSoundSetup, 5265);
     m_rcScreen = RECT{0, 0, 0, 0};
     COfflineRoom::Enter();
     if (m_bSoundSetupVisited) g_GuideDlg.ShowGuide(5009);
@@ -138,15 +131,15 @@ CSetupClipboard::CSetupClipboard() {
 CSetupClipboard::~CSetupClipboard() = default;
 
 void CSetupClipboard::Enter() {
-    AddCommandHotSpotById(Region(kControls), 80, 5270);
-    AddCallbackHotSpotById(Region(kNovice), &CSetupClipboard::OnNovice, 5271, m_hClipCursor);
-    AddCallbackHotSpotById(Region(kVeteran), &CSetupClipboard::OnVeteran, 5272, m_hClipCursor);
-    AddCallbackHotSpotById(Region(kAce), &CSetupClipboard::OnAce, 5273, m_hClipCursor);
-    AddCallbackHotSpotById(Region(kIndicated), &CSetupClipboard::OnIndicatedAirspeed, 5276, m_hClipCursor);
-    AddCallbackHotSpotById(Region(kTrue), &CSetupClipboard::OnTrueAirspeed, 5275, m_hClipCursor);
-    AddCommandHotSpotById(Region(kCockpit), 83, 5274);
-    AddRoomHotSpotById(Region(kBackLeft), "setup", 5277);
-    AddRoomHotSpotById(Region(kBackRight), "setup", 5277);
+    AddCommandHotSpotById(NewPolyRegion(kControls), 80, 5270);
+    AddCallbackHotSpotById(NewPolyRegion(kNovice), &CSetupClipboard::OnNovice, 5271, m_hClipCursor);
+    AddCallbackHotSpotById(NewPolyRegion(kVeteran), &CSetupClipboard::OnVeteran, 5272, m_hClipCursor);
+    AddCallbackHotSpotById(NewPolyRegion(kAce), &CSetupClipboard::OnAce, 5273, m_hClipCursor);
+    AddCallbackHotSpotById(NewPolyRegion(kIndicated), &CSetupClipboard::OnIndicatedAirspeed, 5276, m_hClipCursor);
+    AddCallbackHotSpotById(NewPolyRegion(kTrue), &CSetupClipboard::OnTrueAirspeed, 5275, m_hClipCursor);
+    AddCommandHotSpotById(NewPolyRegion(kCockpit), 83, 5274);
+    AddRoomHotSpotById(NewPolyRegion(kBackLeft), "setup", 5277);
+    AddRoomHotSpotById(NewPolyRegion(kBackRight), "setup", 5277);
     m_rcScreen = RECT{0, 0, 0, 0};
     COfflineRoom::Enter();
     RedrawMarks();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/pkt_stream.h"
 #include "platform/net/host_link.h"
 #include "platform/ui/doc_view.h"
 
@@ -62,7 +63,6 @@ private:
 std::FILE* FOpenDataFile(int kind, const std::string& fileName, const char* mode, int* notFound);
 
 // ---- The host input buffer ----
-inline constexpr int kHostInputSize = 4096;
 extern char g_HostInput[kHostInputSize + 4];
 extern char* g_HostInputPtr;
 extern int32_t g_HostInputLength;

@@ -8,7 +8,7 @@
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "platform/base/string_table.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 CCrewRoster* g_pCrewRoster = nullptr;
 

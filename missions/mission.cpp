@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "missions/line_cipher.h"
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "missions/mission_world.h"
 #include "missions/plane_type_access.h"
 

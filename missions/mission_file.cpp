@@ -16,7 +16,7 @@
 #include "core/typed_file_header.h"
 #include "missions/line_cipher.h"
 #include "missions/mission.h"
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -24,12 +24,12 @@
 
 namespace {
 
-MissionOpenDialogFn g_openDialog;
+MissionOpenDialogFn g_missionOpenDialog;
 
 constexpr int kHeaderBytes = 64;
 constexpr int kMissionKind = 6;
 
-const char* const kKeywords[16] = {
+const char* const kMissionKeywords[16] = {
     nullptr,
     "TITLE:\n",
     "SHORTDESCRIPTION:\n",
@@ -212,7 +212,7 @@ int OpenTypedFile(const std::string& hostPath, uint32_t* formatWord, std::string
 }  // namespace
 
 void SetMissionOpenDialog(MissionOpenDialogFn dialog) {
-    g_openDialog = std::move(dialog);
+    g_missionOpenDialog = std::move(dialog);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -309,7 +309,7 @@ std::string CMission::ReadQuotedString(const std::string& line, int n) {
 
 int CMission::MatchSectionKeyword(const std::string& line) {
     for (int i = 1; i <= 15; ++i) {
-        if (line == kKeywords[i]) {
+        if (line == kMissionKeywords[i]) {
             return i;
         }
     }
@@ -883,7 +883,7 @@ int CMission::Load(const std::string& fileNameIn, int plain) {
             return kMissionCannotOpen;
         }
         std::string chosen;
-        if (!g_openDialog || !g_openDialog(filter, &chosen)) {
+        if (!g_missionOpenDialog || !g_missionOpenDialog(filter, &chosen)) {
             return kMissionBadIndex;  // cancelled
         }
         fileName = chosen;

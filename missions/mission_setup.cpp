@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "missions/plane_type_access.h"

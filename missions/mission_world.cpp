@@ -1,6 +1,6 @@
 #include "missions/mission_world.h"
 
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 
 int32_t WorldFirstFacility(int family) {
     switch (family) {

@@ -1,6 +1,6 @@
 #include "missions/plane_type_access.h"
 
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 uint32_t MissionPlaneCapabilities(int type) {
     return GetPlaneCapabilities(type);

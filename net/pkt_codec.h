@@ -130,6 +130,10 @@ int32_t PktGetNumber(int sizeCode);
 // A short string as a pointer into the line and its length; 0 on success, 1 when the
 // line is too short (nothing consumed).
 int PktGetString(const char** text, int32_t* length);
+// Characters left before the checksum of the line being read.
+inline int32_t PktReadLeft() { return g_PktReadCursor.end - g_PktReadCursor.pos; }
+// The next character as it stands (no offset), for handlers that check the length first.
+inline int PktRawByte() { return static_cast<unsigned char>(g_PktReadCursor.line[g_PktReadCursor.pos++]); }
 // Readers of the packed forms: 0 on success, 1 when the line is too short (nothing is
 // consumed then). Each reads what follows the kind character.
 int PktReadPackedPoint(int* flags, int* code, int32_t* dx, int32_t* dy);

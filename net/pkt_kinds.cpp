@@ -9,9 +9,9 @@
 #include "net/flight_effects.h"
 #include "net/host_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/aircraft_types.h"
-#include "sim/flight_globals.h"
-#include "sim/player_slots.h"
+#include "aircraft/aircraft_types.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/player_slots.h"
 
 namespace {
 
@@ -22,17 +22,11 @@ struct KindEntry {
     Handler handler;
 };
 
-inline int32_t Left() { return g_PktReadCursor.end - g_PktReadCursor.pos; }
-inline int32_t Num(int sizeCode) { return PktGetNumber(sizeCode); }
-inline int Byte() { return PktGetByte(); }
-inline int RawByte() {
-    return static_cast<unsigned char>(g_PktReadCursor.line[g_PktReadCursor.pos++]);
-}
 // A character of the coded range 33..117 as its value 0..84, or -1 (not consumed when the
 // line has ended).
 inline int CodedByte() {
-    if (Left() < 1) return -1;
-    const int v = Byte();
+    if (PktReadLeft() < 1) return -1;
+    const int v = PktGetByte();
     return v >= 0 && v <= 84 ? v : -1;
 }
 
@@ -80,7 +74,7 @@ void Debris(int32_t x, int32_t y, int32_t z, int colour) {
 // ---- host events and the own aircraft ----
 
 int OnHostEvent() {
-    const int code = Byte();
+    const int code = PktGetByte();
     FlightEffects& fx = Effects();
     switch (code) {
     case 0: Show("Out of Bombs #2"); return 0;
@@ -92,7 +86,7 @@ int OnHostEvent() {
     case 9: CancelExitCountdown(); return 0;
     case 10: FinishExitCountdown(); return 0;
     case 23:
-        if (Left() < 3) return 1;
+        if (PktReadLeft() < 3) return 1;
         g_PktReadCursor.pos += 3;
         return 0;
     default:
@@ -104,7 +98,7 @@ int OnHostEvent() {
 }
 
 int OnAmmunition() {
-    int level = Byte();
+    int level = PktGetByte();
     if (level < 0 || level > 85) level = 0;
     Effects().SetAmmunitionLevel(level);
     return 0;
@@ -125,7 +119,7 @@ int OnOwnDestroyed() {
 
 // Kinds '$' and '%'.
 int PlaneLost(const char* what) {
-    const int id = Num(1);
+    const int id = PktGetNumber(1);
     FlightEffects& fx = Effects();
     int colour = 0;
     PlayerSlot* s = SlotOf(id);
@@ -154,7 +148,7 @@ int OnCrashed() { return PlaneLost(" plane crashed"); }
 // The slot's destruction time: the object drawers show the aircraft's destruction from it
 // and throw its debris again.
 int OnRefresh() {
-    if (PlayerSlot* s = SlotOf(Num(1))) {
+    if (PlayerSlot* s = SlotOf(PktGetNumber(1))) {
         s->destroyedTick = static_cast<int32_t>(g_gameTick);
         s->flags &= static_cast<uint16_t>(~kSlotDebrisThrown);
     }
@@ -164,7 +158,7 @@ int OnRefresh() {
 int OnNothing() { return 0; }
 
 int OnNumberedLine() {
-    const int n = Num(1);
+    const int n = PktGetNumber(1);
     const char* text = nullptr;
     int32_t length = 0;
     if (PktGetString(&text, &length)) return 1;
@@ -180,7 +174,7 @@ int OnNumberedLine() {
 }
 
 int OnEndOfFlight() {
-    const int outcome = Byte();
+    const int outcome = PktGetByte();
     FlightEffects& fx = Effects();
     if (g_headToHead) {
         if (outcome == 0) {
@@ -200,7 +194,7 @@ int OnEndOfFlight() {
 }
 
 int CrewBailedOut(const char* format) {
-    const int id = Num(1);
+    const int id = PktGetNumber(1);
     char text[96];
     std::snprintf(text, sizeof text, format, Effects().PlayerShortName(id));
     Show(text, Effects().OwnAircraft().country);
@@ -227,23 +221,23 @@ int OnPlayerText() {
 }
 
 int OnAcknowledged() {
-    g_PktStream.ackCounter += Byte();
+    g_PktStream.ackCounter += PktGetByte();
     return 0;
 }
 
 // Kinds '.' (4-digit cells of four values) and 'F' (5-digit cells of two values).
 int SectorGrid(bool wide) {
-    if (Left() < 4) return 1;
-    const uint32_t o = static_cast<uint32_t>(Num(1));
-    const int32_t n = Num(1);
+    if (PktReadLeft() < 4) return 1;
+    const uint32_t o = static_cast<uint32_t>(PktGetNumber(1));
+    const int32_t n = PktGetNumber(1);
     const int cell = wide ? 5 : 4;
-    if (n < 0 || Left() < static_cast<int64_t>(n) * cell) return 1;
+    if (n < 0 || PktReadLeft() < static_cast<int64_t>(n) * cell) return 1;
     PktStreamState& st = g_PktStream;
     st.gridOriginX = static_cast<int>(o & 63u) - 16;
     st.gridOriginY = static_cast<int>((o >> 6) & 63u) - 16;
     for (auto& row : st.grid) row.fill(PktSectorCell{});
     for (int32_t i = 0; i < n; ++i) {
-        const uint32_t c = static_cast<uint32_t>(Num(cell - 1));
+        const uint32_t c = static_cast<uint32_t>(PktGetNumber(cell - 1));
         if (wide) {
             const uint32_t r = (c >> 16) & 255u, k = c >> 24;
             if (r >= kPktGridSize || k >= kPktGridSize) {
@@ -295,7 +289,7 @@ int OnImpact() {
 }
 
 int OnHostValue() {
-    Effects().SetHostValue(Num(1));
+    Effects().SetHostValue(PktGetNumber(1));
     return 0;
 }
 
@@ -308,7 +302,7 @@ int OnBombCount() {
 
 int OnCrewStation() {
     const int station = CodedByte();
-    const int value = Num(1);
+    const int value = PktGetNumber(1);
     if (station < 0 || station >= kMaxTypeStations) return 1;
     g_PktStart.crewStation = static_cast<int16_t>(station);
     PktSelectCrewStation(station, value);
@@ -316,21 +310,21 @@ int OnCrewStation() {
 }
 
 int OnObjectDestroyed() {
-    if (Left() < 10) return 1;
-    const int32_t id = Num(4);
-    const int32_t delay = Num(4);
+    if (PktReadLeft() < 10) return 1;
+    const int32_t id = PktGetNumber(4);
+    const int32_t delay = PktGetNumber(4);
     if (id < 0 || delay < 0) return 1;
     Effects().WorldObjectDestroyed(id, g_PktStream.hostEstimate + static_cast<uint32_t>(delay) * 60u);
     return 0;
 }
 
 int OnAirfield() {
-    if (Left() < 1) return 1;
-    const int sub = Byte();
-    if (Left() < 4) return 1;
-    const int number = Num(1);
-    const int country = Byte();
-    Byte();
+    if (PktReadLeft() < 1) return 1;
+    const int sub = PktGetByte();
+    if (PktReadLeft() < 4) return 1;
+    const int number = PktGetNumber(1);
+    const int country = PktGetByte();
+    PktGetByte();
     const char* text = nullptr;
     int32_t length = 0;
     if (PktGetString(&text, &length)) return 1;
@@ -350,7 +344,7 @@ int OnClockBase() {
 }
 
 int OnEcho() {
-    const int b = Byte();
+    const int b = PktGetByte();
     PktPutKind(11);
     PktPutByte(b);
     return 0;
@@ -370,12 +364,12 @@ int OnExplosion() {
 }
 
 int OnTurretValue() {
-    Effects().SetTurretValue(Num(1));
+    Effects().SetTurretValue(PktGetNumber(1));
     return 0;
 }
 
 int OnHostFlags() {
-    const int32_t v = Num(1);
+    const int32_t v = PktGetNumber(1);
     g_flightOptions &= ~1;
     if (v & 0x40) g_flightOptions = v;
     else g_flightOptions |= v;
@@ -386,15 +380,15 @@ int OnHostFlags() {
 }
 
 int OnRemoteGunFire() {
-    const int p = Num(1);
+    const int p = PktGetNumber(1);
     if (p > 0) {
         Effects().ShowRemoteGunFire(p, -1, 0, 0);
         return 0;
     }
-    if (Left() < 4) return 1;
-    const int player = Num(1);
-    const int b = Byte();
-    const int c = Byte();
+    if (PktReadLeft() < 4) return 1;
+    const int player = PktGetNumber(1);
+    const int b = PktGetByte();
+    const int c = PktGetByte();
     Effects().ShowRemoteGunFire(player, b, ((c >> 3) & 7) * 450, (c & 7) * 450);
     return 0;
 }
@@ -405,13 +399,13 @@ int OnSkip15() {
 }
 
 int OnSlotFreed() {
-    if (PlayerSlot* s = SlotOf(Num(1))) FreePlayerSlot(static_cast<int>(s - g_PlayerSlots.data()));
+    if (PlayerSlot* s = SlotOf(PktGetNumber(1))) FreePlayerSlot(static_cast<int>(s - g_PlayerSlots.data()));
     if (g_headToHead) Effects().RecreateOpponentTarget();
     return 0;
 }
 
 int OnPlayerDead() {
-    const int id = Num(1);
+    const int id = PktGetNumber(1);
     if (id < 0 || id > 0x7FFF) return 0;
     ReleasePlayerTag(static_cast<int16_t>(id), 1);
     if (PlayerSlot* s = SlotOf(id)) {
@@ -422,23 +416,23 @@ int OnPlayerDead() {
 }
 
 int OnGunSettings() {
-    const int v = Num(1);
-    const int a = Byte();
-    const int b = Byte();
+    const int v = PktGetNumber(1);
+    const int a = PktGetByte();
+    const int b = PktGetByte();
     Effects().SetGunSettings(v, a, b);
     return 0;
 }
 
 int OnRanges() {
     int32_t ranges[6];
-    for (int32_t& r : ranges) r = Num(1) * 20 / 3;
-    Effects().SetRanges(ranges, Byte());
+    for (int32_t& r : ranges) r = PktGetNumber(1) * 20 / 3;
+    Effects().SetRanges(ranges, PktGetByte());
     return 0;
 }
 
 int OnLight() {
-    const int az = Num(1);
-    const int el = Num(1);
+    const int az = PktGetNumber(1);
+    const int el = PktGetNumber(1);
     Effects().SetLightDirection(az, el);
     return 0;
 }
@@ -451,15 +445,15 @@ int OnRemoteBomb() {
 }
 
 int OnSectorOrigin() {
-    g_PktStream.sectorX = Num(1) - 1024;
-    g_PktStream.sectorY = Num(1) - 1024;
+    g_PktStream.sectorX = PktGetNumber(1) - 1024;
+    g_PktStream.sectorY = PktGetNumber(1) - 1024;
     Effects().SetSectorOrigin(g_PktStream.sectorX, g_PktStream.sectorY);
     return 0;
 }
 
 int OnSlotState() {
-    const int id = Num(1);
-    const int value = Num(1);
+    const int id = PktGetNumber(1);
+    const int value = PktGetNumber(1);
     if (PlayerSlot* s = SlotOf(id))
         s->markings = static_cast<uint16_t>((s->markings & 0xC000u) | (static_cast<uint32_t>(value) & 0x3FFFu));
     return 0;
@@ -487,9 +481,9 @@ int OnFlakBurst() {
 }
 
 int OnVisibility() {
-    if (Left() < 2) return 1;
-    if (RawByte() != '-') return 1;
-    const int c = RawByte();
+    if (PktReadLeft() < 2) return 1;
+    if (PktRawByte() != '-') return 1;
+    const int c = PktRawByte();
     if (c < 33 || c > 117) return 1;
     const int32_t m = (c - 29) * 16384;
     SetVisibilityScale(m);
@@ -502,7 +496,7 @@ int OnUnexpected() {
 }
 
 int OnHostQuery() {
-    const int sub = RawByte();
+    const int sub = PktRawByte();
     FlightEffects& fx = Effects();
     if (fx.FilmPlayback()) return 0;
     if (sub == '!' || sub == '#') {
@@ -520,20 +514,20 @@ int OnHostQuery() {
 }
 
 int OnSettings() {
-    if (Left() < 1) return 1;
-    const int sub = RawByte();
+    if (PktReadLeft() < 1) return 1;
+    const int sub = PktRawByte();
     if (sub == '$') {
-        if (Left() < 2) return 1;
-        const int a = RawByte() - 33;
-        const int b = RawByte() - 33;
+        if (PktReadLeft() < 2) return 1;
+        const int a = PktRawByte() - 33;
+        const int b = PktRawByte() - 33;
         PktSetSendInterval(a, b);
         return 0;
     }
     if (sub == '%') {
-        if (Left() < 3) return 1;
-        const int c = RawByte();
-        RawByte();
-        const int d = RawByte();
+        if (PktReadLeft() < 3) return 1;
+        const int c = PktRawByte();
+        PktRawByte();
+        const int d = PktRawByte();
         int16_t code = 0;
         if (d == '!' && (c == '!' || c == '#' || c == '(')) code = 14;
         else if (d == '"') code = 13;
@@ -559,13 +553,13 @@ void MarkWaiting(int playerId) {
 }
 
 int OnPlayerDirectory() {
-    if (Left() < 1) return 1;
-    const int sub = Byte();
+    if (PktReadLeft() < 1) return 1;
+    const int sub = PktGetByte();
     FlightEffects& fx = Effects();
     switch (sub) {
     case 0: {
-        if (Left() < 2) return 1;
-        const int32_t n = Num(1);
+        if (PktReadLeft() < 2) return 1;
+        const int32_t n = PktGetNumber(1);
         if (n < 0 || static_cast<uint32_t>(n) > kHostNumberMax[1]) return 1;
         fx.ResetPlayerDirectory(n);
         return 0;
@@ -586,8 +580,8 @@ int OnPlayerDirectory() {
         const int count = CodedByte();
         if (count < 0) return 1;
         for (int i = 0; i < count; ++i) {
-            if (Left() < 2) return 1;
-            fx.RemovePlayer(Num(1));
+            if (PktReadLeft() < 2) return 1;
+            fx.RemovePlayer(PktGetNumber(1));
         }
         return 0;
     }
@@ -601,9 +595,9 @@ int OnPlayerDirectory() {
 int OnBundle() { return PktReadPlaneBundle(); }
 
 int OnGroundBurst() {
-    const int32_t x = Num(4), y = Num(4), z = Num(4);
-    const int value = Num(1);
-    const int burn = Byte();
+    const int32_t x = PktGetNumber(4), y = PktGetNumber(4), z = PktGetNumber(4);
+    const int value = PktGetNumber(1);
+    const int burn = PktGetByte();
     Effects().GroundBurst(x, y, z, value, burn * 2);
     return 0;
 }
@@ -690,7 +684,7 @@ int PktKindPayload(int kind) {
 int PktRunKind(int kind) {
     if (kind < 0 || kind >= kPktKindCount) return 1;
     const KindEntry& e = kKinds[kind];
-    if (Left() < e.payload) return 1;
+    if (PktReadLeft() < e.payload) return 1;
     return e.handler();
 }
 
@@ -725,7 +719,7 @@ void DispatchRecords() {
             return;
         }
         g_PktLastKind = static_cast<int16_t>(kind);
-        if (Left() < kKinds[kind].payload) {
+        if (PktReadLeft() < kKinds[kind].payload) {
             ShowF("BAD PACKET(%d) %d", 3, kind);
             ++g_PktStream.droppedRecords;
             return;

@@ -7,7 +7,7 @@
 #include "net/flight_effects.h"
 #include "net/host_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/flight_globals.h"
+#include "sim/model/flight_globals.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ constexpr int kSubKindRequest = 5;
 constexpr int kSubKindAdd = 1;
 constexpr int kSubKindReset = 0;
 
-inline int32_t Left() { return g_PktReadCursor.end - g_PktReadCursor.pos; }
 
 // Copies at most cap characters of a short string into a NUL-terminated field.
 void CopyField(char* dst, size_t size, const char* text, int32_t length) {
@@ -76,7 +75,7 @@ void PktPutPlayerRecord(const PktPlayerRecord& entry) {
 }
 
 int PktReadPlayerRecord(PktPlayerRecord* entry) {
-    if (Left() < 8) return 1;
+    if (PktReadLeft() < 8) return 1;
     PktPlayerRecord r;
     const int32_t id = PktGetNumber(1);
     if (id < 0 || static_cast<uint32_t>(id) > kHostNumberMax[1]) return 1;
@@ -89,7 +88,7 @@ int PktReadPlayerRecord(PktPlayerRecord* entry) {
     CopyField(r.cpid, sizeof r.cpid, text, length);
     if (PktGetString(&text, &length)) return 1;
     CopyField(r.handle, sizeof r.handle, text, length);
-    if (Left() < 5) return 1;
+    if (PktReadLeft() < 5) return 1;
     r.value2 = PktGetNumber(4);
     if (PktGetString(&text, &length)) return 1;
     CopyField(r.third, sizeof r.third, text, length);

@@ -8,28 +8,23 @@
 #include "net/flight_effects.h"
 #include "net/host_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/aircraft_types.h"
-#include "sim/flight_globals.h"
-#include "sim/flight_model.h"
-#include "sim/player_slots.h"
+#include "aircraft/aircraft_types.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 
 PktStreamState g_PktStream;
 PktStartParameters g_PktStart;
 
 namespace {
 
-// Slot flag bits as the state records set them (the rest are sim/player_slots.h's).
+// Slot flag bits as the state records set them (the rest are sim/model/player_slots.h's).
 constexpr uint16_t kSlotOnGround = 0x0001;
 constexpr uint16_t kSlotRefreshed = 0x0002;
 constexpr uint16_t kSlotSide4 = 0x0028;
 constexpr uint16_t kSlotRecordBits = 0x01F8;  // 0x0008 .. 0x0100, set anew by each record
 
-inline int32_t Left() { return g_PktReadCursor.end - g_PktReadCursor.pos; }
-inline uint32_t Num(int sizeCode) { return static_cast<uint32_t>(PktGetNumber(sizeCode)); }
-inline int Byte() { return PktGetByte(); }
-inline int RawByte() {
-    return static_cast<unsigned char>(g_PktReadCursor.line[g_PktReadCursor.pos++]);
-}
+inline uint32_t UnsignedNumber(int sizeCode) { return static_cast<uint32_t>(PktGetNumber(sizeCode)); }
 
 // a / 16384 rounded half away from zero.
 inline int32_t Div14(int64_t a) {
@@ -72,9 +67,9 @@ int ValidType(int typeCode) {
 bool ReadTurret(PlaneRecord& r) {
     if (r.typeCode == 0 || r.coarse) return true;
     if ((GetPlaneCapabilities(ValidType(r.typeCode)) & kCapTurretObject) == 0) return true;
-    if (Left() < 2) return false;
+    if (PktReadLeft() < 2) return false;
     r.hasTurret = true;
-    r.turret = static_cast<int16_t>(Num(1));
+    r.turret = static_cast<int16_t>(UnsignedNumber(1));
     return true;
 }
 
@@ -82,65 +77,65 @@ bool ReadTurret(PlaneRecord& r) {
 bool ValidPlayer(uint32_t id) { return id <= kHostNumberMax[1]; }
 
 bool ReadShort(PlaneRecord& r) {
-    if (Left() < 9) return false;
-    const uint32_t player = Num(1);
+    if (PktReadLeft() < 9) return false;
+    const uint32_t player = UnsignedNumber(1);
     if (!ValidPlayer(player)) return false;
     r.player = static_cast<int16_t>(player);
-    r.typeCode = Byte();
-    const int v = Byte();
+    r.typeCode = PktGetByte();
+    const int v = PktGetByte();
     if (r.typeCode < 0 || v < 0) return false;
     r.coarse = v / 40 != 0;
     r.ground = (v / 20) % 2 != 0;
     r.state = (v % 20) / 5;
     r.country = v % 5 + 1;
-    const uint32_t w = Num(4);
+    const uint32_t w = UnsignedNumber(4);
     r.flags = 1;
     if (r.coarse) {
-        if (Left() < 1) return false;
-        const uint32_t e = static_cast<uint32_t>(Byte());
+        if (PktReadLeft() < 1) return false;
+        const uint32_t e = static_cast<uint32_t>(PktGetByte());
         r.x = static_cast<int32_t>(w & 0xFFFu) * 512 - 1048576;
         r.y = static_cast<int32_t>((w >> 12) & 0xFFFu) * 512 - 1048576;
         r.z = static_cast<int32_t>((((e & 15u) << 13) | ((w >> 24) << 5)) - 65536u) * 16;
         return true;
     }
     if (r.typeCode != 0) {
-        if (Left() < 15) return false;
+        if (PktReadLeft() < 15) return false;
         r.absolute = true;
         r.x = static_cast<int32_t>(w);
-        r.y = static_cast<int32_t>(Num(4));
-        r.z = static_cast<int32_t>(Num(4));
-        const uint32_t u = Num(4);
+        r.y = static_cast<int32_t>(UnsignedNumber(4));
+        r.z = static_cast<int32_t>(UnsignedNumber(4));
+        const uint32_t u = UnsignedNumber(4);
         r.bank = static_cast<int16_t>((u & 511u) * 10);
         r.heading = static_cast<int16_t>(((u >> 9) & 511u) * 10);
         r.pitch = static_cast<int16_t>(((u >> 18) & 511u) * 10);
         r.flags = static_cast<int>((u >> 27) & 15u);
         if (r.flags & 4) {
-            if (Left() < 9) return false;
-            r.vx = static_cast<int32_t>(Num(2)) - 300000;
-            r.vy = static_cast<int32_t>(Num(2)) - 300000;
-            r.vz = static_cast<int32_t>(Num(2)) - 300000;
+            if (PktReadLeft() < 9) return false;
+            r.vx = static_cast<int32_t>(UnsignedNumber(2)) - 300000;
+            r.vy = static_cast<int32_t>(UnsignedNumber(2)) - 300000;
+            r.vz = static_cast<int32_t>(UnsignedNumber(2)) - 300000;
         }
         return ReadTurret(r);
     }
-    if (Left() < 7) return false;
+    if (PktReadLeft() < 7) return false;
     r.relative = true;
     r.x = (static_cast<int32_t>(w & 0xFFFu) - 2048) * 16;
     r.y = (static_cast<int32_t>((w >> 12) & 0xFFFu) - 2048) * 16;
-    const uint32_t o = Num(4);
+    const uint32_t o = UnsignedNumber(4);
     r.z = (static_cast<int32_t>(((o & 15u) << 8) | (w >> 24)) - 2048) * 16;
     r.bank = static_cast<int16_t>((o >> 4) & 0xFFFu);
     r.heading = static_cast<int16_t>((o >> 16) & 0xFFFu);
-    r.pitch = static_cast<int16_t>((o >> 28) | ((Num(1) & 0xFFu) << 4));
+    r.pitch = static_cast<int16_t>((o >> 28) | ((UnsignedNumber(1) & 0xFFu) << 4));
     return true;
 }
 
 bool ReadLong(PlaneRecord& r) {
-    if (Left() < 12) return false;
-    const uint32_t player = Num(1);
+    if (PktReadLeft() < 12) return false;
+    const uint32_t player = UnsignedNumber(1);
     if (!ValidPlayer(player)) return false;
     r.player = static_cast<int16_t>(player);
-    const uint32_t t = Num(4);
-    const uint32_t u = Num(4);
+    const uint32_t t = UnsignedNumber(4);
+    const uint32_t u = UnsignedNumber(4);
     r.typeCode = static_cast<int>(t & 63u);
     r.coarse = (t & 0x40u) != 0;
     r.country = static_cast<int>((t >> 7) & 3u) + 1;
@@ -159,32 +154,32 @@ bool ReadLong(PlaneRecord& r) {
         r.flags = 1;
         return true;
     }
-    if (Left() < 5) return false;
+    if (PktReadLeft() < 5) return false;
     r.x = X * 16;
     r.y = Y * 16;
     r.z = Z * 16;
     r.flags = 1 | 4;
-    const uint32_t b = Num(4);
+    const uint32_t b = UnsignedNumber(4);
     const int32_t v = static_cast<int16_t>(b & 0xFFFFu);
     int32_t climb = 0;
     if (r.typeCode == 0) {
-        if (Left() < 5) return false;
+        if (PktReadLeft() < 5) return false;
         r.heading = static_cast<int16_t>((b >> 16) & 0xFFFu);
-        const uint32_t f = Num(4);
+        const uint32_t f = UnsignedNumber(4);
         r.pitch = static_cast<int16_t>(f & 0xFFFu);
         r.bank = static_cast<int16_t>((f >> 12) & 0xFFFu);
         climb = (static_cast<int32_t>(f >> 24) - 127) * 4;
     } else if (g_PktMode == 3) {
-        if (Left() < 4) return false;
+        if (PktReadLeft() < 4) return false;
         r.heading = static_cast<int16_t>((b >> 16) & 0xFFFu);
-        const uint32_t f = Num(3);
+        const uint32_t f = UnsignedNumber(3);
         r.pitch = static_cast<int16_t>(f & 0xFFFu);
         climb = static_cast<int32_t>((f >> 12) & 0xFFFu) - 2048;
     } else {
-        if (Left() < 1) return false;
+        if (PktReadLeft() < 1) return false;
         r.heading = static_cast<int16_t>(((b >> 16) & 0x3FFu) * 4);
         r.pitch = static_cast<int16_t>((b >> 26) * 58);
-        climb = RawByte() * 5 - 375;
+        climb = PktRawByte() * 5 - 375;
     }
     int16_t sinP, cosP, sinH, cosH;
     SinCosTenths(static_cast<int16_t>(climb + r.pitch), &sinP, &cosP);
@@ -412,11 +407,11 @@ void PktAddPositionSample(uint16_t sequence, int32_t x, int32_t y, int32_t z) {
 }
 
 int PktOnFrameHeader() {
-    if (Left() < 4) return 1;
+    if (PktReadLeft() < 4) return 1;
     PktStreamState& st = g_PktStream;
-    const int a = Byte();
-    const int b = Byte();
-    const uint32_t t = Num(1);
+    const int a = PktGetByte();
+    const int b = PktGetByte();
+    const uint32_t t = UnsignedNumber(1);
     st.lastReceivedSequence = static_cast<int16_t>(a);
 
     const uint32_t T = g_gameTick;
@@ -472,13 +467,13 @@ int PktReadPlaneState() {
 }
 
 int PktReadPlaneBundle() {
-    if (Left() < 1) return 1;
-    const int n = Byte();
+    if (PktReadLeft() < 1) return 1;
+    const int n = PktGetByte();
     if (n < 0) return 1;  // not a count character
     char text[40];
     for (int i = 0; i < n; ++i) {
-        if (Left() < 1) return 1;
-        const int intro = Byte();
+        if (PktReadLeft() < 1) return 1;
+        const int intro = PktGetByte();
         if (intro == 0) {
             if (PktOnFrameHeader() != 0) {
                 Effects().ShowMessage("BAD PACKET(0)", 0);

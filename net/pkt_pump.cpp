@@ -6,7 +6,7 @@
 #include "net/flight_effects.h"
 #include "net/host_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/flight_globals.h"
+#include "sim/model/flight_globals.h"
 
 PktReceiverStats g_PktReceiverStats;
 

@@ -2,8 +2,8 @@
 // other aircraft's state records with the host clock estimate, the own records and the
 // network-delay notices, and the receive pump that feeds received text to the line
 // receiver. Everything acts on the flight through FlightEffects (net/flight_effects.h), on
-// the other players' slots (sim/player_slots.h) and, for a slot already known, on the flight
-// model's dead reckoning (sim/flight_model.h).
+// the other players' slots (sim/model/player_slots.h) and, for a slot already known, on the flight
+// model's dead reckoning (sim/model/flight_model.h).
 //
 // A handler reads only within the line it is given: every record is checked against the
 // characters left before it is read; a short, long or lying record fails (the dispatcher

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/player_slots.h"
+#include "sim/model/player_slots.h"
 
 constexpr int32_t kTagPictureWidth = 8, kTagPictureHeight = 9;
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "render/object_shapes.h"
 #include "render/shape_file.h"
 #include "render/view_setup.h"

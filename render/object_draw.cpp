@@ -12,7 +12,7 @@
 #include "render/pipeline.h"
 #include "render/pixels8.h"
 #include "render/shape_textures.h"
-#include "sim/player_slots.h"
+#include "sim/model/player_slots.h"
 
 ObjectDrawSettings g_ObjectDraw = DefaultObjectDrawSettings();
 ObjectDrawResult g_LastObjectDraw;

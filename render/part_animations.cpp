@@ -5,7 +5,7 @@
 
 #include "core/game_random.h"
 #include "render/object_shapes.h"
-#include "sim/player_slots.h"
+#include "sim/model/player_slots.h"
 
 int16_t g_RiddenAircraftSlot = -1;
 

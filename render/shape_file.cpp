@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 
 int32_t g_ShapeContainerError = 0;
 int32_t g_TerrainBlockError = 0;

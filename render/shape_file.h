@@ -56,7 +56,7 @@ enum : int32_t {
 };
 extern int32_t g_ShapeContainerError;
 
-// Opens the named file through the data-file opener (core/world_files.h), checks the
+// Opens the named file through the data-file opener (world/world_files.h), checks the
 // head and reads the body (still scrambled). Returns the body and its length (file size
 // - 12), or null. The body becomes the one open container with its chunk cursor at the
 // start; a previous container is closed first.

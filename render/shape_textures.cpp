@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "render/shape_file.h"
 
 std::array<SoftwareTextureSlot, kTextureSlotCount> g_TextureSlots;

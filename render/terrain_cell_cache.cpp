@@ -1,7 +1,7 @@
 #include "render/terrain_cell_cache.h"
 
 #include "core/game_random.h"
-#include "core/terrain.h"
+#include "world/terrain.h"
 
 TerrainCache g_TerrainCache;
 int32_t g_TerrainCacheHandle = -1;

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "core/terrain.h"
+#include "world/terrain.h"
 #include "render/block_geometry.h"
 #include "render/view_setup.h"
 

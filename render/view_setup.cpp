@@ -4,8 +4,8 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
-#include "core/terrain.h"
-#include "core/theater.h"
+#include "world/terrain.h"
+#include "world/theater.h"
 #include "render/camera.h"
 #include "render/palette_effects.h"
 #include "render/view_context.h"

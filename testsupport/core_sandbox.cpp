@@ -9,6 +9,7 @@
 #include "core/user.h"
 #include "platform/base/drives.h"
 #include "platform/base/files.h"
+#include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 #include "platform/base/sysinfo.h"
 
@@ -102,6 +103,19 @@ void CoreSandbox::MountCdRom(const std::string& relative) {
     std::filesystem::create_directories(point);
     mountTable_ += "/dev/sr" + std::to_string(mountTable_.size()) + " " + point.string() + " iso9660 ro 0 0\n";
     platform::SetMountTableText(mountTable_);
+}
+
+std::string Profile(const std::string& section, const std::string& key) {
+    return GetPrivateProfileString(section, key, "<none>", kProfileFileName);
+}
+
+void SetScreen(int width, int height) {
+    g_System.SetScreenMeasure([width, height](int* w, int* h) {
+        *w = width;
+        *h = height;
+        return true;
+    });
+    g_System.InitScreenSize();
 }
 
 }  // namespace testsupport

@@ -16,6 +16,11 @@
 
 namespace testsupport {
 
+// The profile file's value of a key; "<none>" when it has none.
+std::string Profile(const std::string& section, const std::string& key);
+// Makes the system object measure a screen of width x height and read it.
+void SetScreen(int width, int height);
+
 // Thrown by the sandbox's terminate hook: where the program would have ended.
 struct ProgramEnded {
     int exitCode;

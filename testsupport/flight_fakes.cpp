@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "sim/aircraft_table.h"
+#include "sim/model/aircraft_table.h"
 
 namespace {
 std::string Line(const char* format, int a = 0, int b = 0, int c = 0) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/flight_hooks.h"
+#include "sim/model/flight_hooks.h"
 
 class RecordingFlightHooks : public FlightHooks {
 public:

@@ -4,10 +4,10 @@
 #include "core/error_state.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
-#include "sim/flight_globals.h"
-#include "sim/flight_hooks.h"
-#include "sim/flight_model.h"
-#include "sim/player_slots.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 
 FlightRig::FlightRig() {
     if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(&error);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/aircraft_table.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/flight_fakes.h"
 
 class FlightRig {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/weapon_hooks.h"
+#include "sim/weapons/weapon_hooks.h"
 
 class RecordingWeaponHooks : public WeaponHooks {
 public:

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "core/theater.h"
+#include "world/theater.h"
 
 namespace testsupport {
 

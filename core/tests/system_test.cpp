@@ -18,7 +18,7 @@ namespace {
 
 using testsupport::CoreSandbox;
 
-std::string Profile(const std::string& section, const std::string& key, const std::string& def = "<none>") {
+std::string ProfileValue(const std::string& section, const std::string& key, const std::string& def = "<none>") {
     return GetPrivateProfileString(section, key, def, kProfileFileName);
 }
 
@@ -58,17 +58,17 @@ TEST(SystemTest, InitDirectoriesTakesDefaultSubfoldersAndWritesThem) {
 
     ASSERT_EQ(g_System.InitDirectories(), 1);
     EXPECT_EQ(g_System.GetDir(kDirProgram), prog);
-    EXPECT_EQ(Profile("Directories", "ProgramDir"), prog);
+    EXPECT_EQ(ProfileValue("Directories", "ProgramDir"), prog);
     EXPECT_EQ(g_System.GetDir(kDirPictures), prog + "\\DIBS");
-    EXPECT_EQ(Profile("Directories", "DIB-Path"), prog + "\\DIBS");
+    EXPECT_EQ(ProfileValue("Directories", "DIB-Path"), prog + "\\DIBS");
     EXPECT_EQ(g_System.GetDir(kDirSounds), prog + "\\SOUND");
     // No ART subfolder: the program folder, written nowhere.
     EXPECT_EQ(g_System.GetDir(kDirArt), prog);
-    EXPECT_EQ(Profile("Directories", "Art-Path"), "<none>");
+    EXPECT_EQ(ProfileValue("Directories", "Art-Path"), "<none>");
     // The temporary folder is made below the program folder when the environment names none.
     EXPECT_EQ(g_System.GetDir(kDirTemp), prog + "\\TEMP");
     EXPECT_TRUE(std::filesystem::is_directory(box.ProgramHost() + "/TEMP"));
-    EXPECT_EQ(Profile("Directories", "Temp-Path"), prog + "\\TEMP");
+    EXPECT_EQ(ProfileValue("Directories", "Temp-Path"), prog + "\\TEMP");
     EXPECT_EQ(GetCurrentDirectory(), prog);
     // No CD-ROM: the twins stay empty.
     EXPECT_EQ(g_System.GetCdDir(kDirPictures), "");
@@ -86,10 +86,10 @@ TEST(SystemTest, InitDirectoriesReplacesMissingProfilePaths) {
     WritePrivateProfileString("Directories", std::string("Mission-Path"), box.Doc("other"), kProfileFileName);
     ASSERT_EQ(g_System.InitDirectories(), 1);
     EXPECT_EQ(g_System.GetDir(kDirPictures), prog + "\\DIBS");
-    EXPECT_EQ(Profile("Directories", "DIB-Path"), prog + "\\DIBS");
+    EXPECT_EQ(ProfileValue("Directories", "DIB-Path"), prog + "\\DIBS");
     // No FILMS subfolder: the program folder, and the stale value is left in the file.
     EXPECT_EQ(g_System.GetDir(kDirFilms), prog);
-    EXPECT_EQ(Profile("Directories", "Film-Path"), box.Doc("gone"));
+    EXPECT_EQ(ProfileValue("Directories", "Film-Path"), box.Doc("gone"));
     EXPECT_EQ(g_System.GetDir(kDirMissions), box.Doc("other"));
 }
 
@@ -154,7 +154,7 @@ TEST(SystemTest, ResolvePathAndSetDir) {
     EXPECT_EQ(GetCurrentDirectory(), cwd);
     EXPECT_EQ(g_System.SetDir(kDirMissions, "DATA2"), 1);
     EXPECT_EQ(g_System.GetDir(kDirMissions), prog + "\\DATA2");
-    EXPECT_EQ(Profile("Directories", "Mission-Path"), prog + "\\DATA2");
+    EXPECT_EQ(ProfileValue("Directories", "Mission-Path"), prog + "\\DATA2");
     EXPECT_EQ(GetCurrentDirectory(), cwd);
     EXPECT_EQ(g_System.SetDir(kDirFilms, box.Doc("elsewhere")), 1);
     EXPECT_EQ(g_System.GetDir(kDirFilms), box.Doc("elsewhere"));
@@ -321,7 +321,7 @@ TEST(SystemTest, OpenDataFileInAMissingDirectoryTurnsTheCdSearchOff) {
     EXPECT_EQ(error, 2);
     // No CD found: the CD search stays off for this run; the profile is unchanged.
     EXPECT_FALSE(g_System.IsCdEnabled());
-    EXPECT_EQ(Profile("CD-ROM", "CDEnabled"), "<none>");
+    EXPECT_EQ(ProfileValue("CD-ROM", "CDEnabled"), "<none>");
 }
 
 TEST(SystemTest, OpenDataFilePromptsForTheCd) {
@@ -400,11 +400,11 @@ TEST(SystemTest, CdRootFromTheProfile) {
     EXPECT_EQ(g_System.SetCdRomDir(box.Doc("copy2")), 1);
     EXPECT_EQ(g_System.GetCdDir(kDirFilms), box.Doc("copy2") + "\\FILMS");
     EXPECT_EQ(g_System.GetCdDir(kDirProgram), box.Doc("copy") + "\\");
-    EXPECT_EQ(Profile("CD-ROM", "CDROM-ProgramDir"), box.Doc("copy2") + "\\");
+    EXPECT_EQ(ProfileValue("CD-ROM", "CDROM-ProgramDir"), box.Doc("copy2") + "\\");
 
     g_System.SetCdEnabled(0);
     EXPECT_FALSE(g_System.IsCdEnabled());
-    EXPECT_EQ(Profile("CD-ROM", "CDEnabled"), "0");
+    EXPECT_EQ(ProfileValue("CD-ROM", "CDEnabled"), "0");
 }
 
 TEST(SystemTest, Languages) {
@@ -420,7 +420,7 @@ TEST(SystemTest, Languages) {
 
     // English while English is active: nothing happens, nothing is written.
     EXPECT_EQ(g_System.SetLanguage(1033), 0);
-    EXPECT_EQ(Profile("Language", "Active"), "<none>");
+    EXPECT_EQ(ProfileValue("Language", "Active"), "<none>");
     EXPECT_TRUE(g_System.IsCurrentLanguage(1033));
     EXPECT_EQ(g_System.SetLanguage(1041), 1);  // not installed
     EXPECT_EQ(g_System.SetLanguage(1034), 1);  // a broken catalogue does not load
@@ -429,14 +429,14 @@ TEST(SystemTest, Languages) {
     EXPECT_EQ(g_System.SetLanguage(1036), 0);
     EXPECT_EQ(g_System.GetLanguage(), 1036);
     EXPECT_EQ(LoadString(6124), "Trois");
-    EXPECT_EQ(Profile("Language", "Active"), "1036");
+    EXPECT_EQ(ProfileValue("Language", "Active"), "1036");
     EXPECT_TRUE(g_System.IsCurrentLanguage(1036));
     EXPECT_FALSE(g_System.CanSwitchLanguageNow(1031));
     EXPECT_TRUE(g_System.CanSwitchLanguageNow(1033));
 
     // German with the French library loaded: stored for the next start.
     EXPECT_EQ(g_System.SetLanguage(1031), 2);
-    EXPECT_EQ(Profile("Language", "Active"), "1031");
+    EXPECT_EQ(ProfileValue("Language", "Active"), "1031");
     EXPECT_EQ(g_System.GetLanguage(), 1036);
 
     // Back to English; French again reuses the loaded library.
@@ -499,7 +499,7 @@ TEST(SystemTest, ScreenSizeAndScreenSaver) {
         g_System.InhibitScreenSaver(0);
         g_System.InhibitScreenSaver(1);
         EXPECT_EQ(calls, c.expectedCalls) << (c.setting ? c.setting : "none");
-        EXPECT_EQ(Profile("Skyrend", "ScreenSaverInhibit"), c.written);
+        EXPECT_EQ(ProfileValue("Skyrend", "ScreenSaverInhibit"), c.written);
     }
 }
 

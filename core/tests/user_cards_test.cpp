@@ -11,13 +11,10 @@
 namespace {
 
 using testsupport::CoreSandbox;
+using testsupport::Profile;
 using Record = CUser::DriverRecord;
 
-std::string Profile(const std::string& section, const std::string& key) {
-    return GetPrivateProfileString(section, key, "<none>", kProfileFileName);
-}
-
-void SetProfile(const std::string& key, const std::string& value) {
+void SetHardwareProfile(const std::string& key, const std::string& value) {
     ASSERT_TRUE(WritePrivateProfileString("Hardware", key, value, kProfileFileName));
 }
 
@@ -107,7 +104,7 @@ TEST_F(UserCardsTest, ADescriptionThatFailsItsCheckReadsAsZeros) {
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.key);
         ASSERT_TRUE(g_User.WriteRendererCard(0, SampleRecord()));
-        SetProfile(edit.key, edit.value);
+        SetHardwareProfile(edit.key, edit.value);
         Record read = SampleRecord();
         g_User.ReadRendererCard(0, &read);
         EXPECT_TRUE(AllZero(read));
@@ -123,7 +120,7 @@ TEST_F(UserCardsTest, OverlongTextsAreCutAndFailTheirCheck) {
     r.name.fill('N');  // no terminator: all 64 characters go out
     ASSERT_TRUE(g_User.WriteRendererCard(0, r));
     EXPECT_EQ(Profile("Hardware", "Card0_v310Name"), std::string(64, 'N'));
-    SetProfile("Card0_v310Desc", std::string(200, 'D'));
+    SetHardwareProfile("Card0_v310Desc", std::string(200, 'D'));
     Record read;
     g_User.ReadRendererCard(0, &read);
     EXPECT_TRUE(AllZero(read));
@@ -145,15 +142,15 @@ TEST_F(UserCardsTest, ForcedFlipSettings) {
     ASSERT_TRUE(g_User.WriteRendererCard(0, stored));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.forceFlip) + c.forceNoFlip);
-        SetProfile("ForceFlip", c.forceFlip);
-        SetProfile("ForceNoFlip", c.forceNoFlip);
+        SetHardwareProfile("ForceFlip", c.forceFlip);
+        SetHardwareProfile("ForceNoFlip", c.forceNoFlip);
         Record read;
         g_User.ReadRendererCard(0, &read);
         EXPECT_EQ(read.vramBlits, c.vramBlits);
         EXPECT_EQ(read.filtering, 10);
     }
     // Applied after the check: a damaged description is zeros with the forced value.
-    SetProfile("Card0_v310Check", "1");
+    SetHardwareProfile("Card0_v310Check", "1");
     Record read;
     g_User.ReadRendererCard(0, &read);
     EXPECT_EQ(read.vramBlits, 1);
@@ -164,7 +161,7 @@ TEST_F(UserCardsTest, AnotherVersionsDescriptionsAreNotRead) {
     const Record r = SampleRecord();
     for (const auto& [suffix, value] : {std::pair<const char*, std::string>{"Name", "Old"},
                                         {"Check", std::to_string(r.CheckValue())}}) {
-        SetProfile(std::string("Card0_v300") + suffix, value);
+        SetHardwareProfile(std::string("Card0_v300") + suffix, value);
     }
     Record read;
     g_User.ReadRendererCard(0, &read);
@@ -190,7 +187,7 @@ TEST_F(UserCardsTest, CountRendererAndHardwareFlag) {
     EXPECT_EQ(renderer, "Direct3D HAL");
     EXPECT_EQ(g_User.GetHW(), 1);
 
-    SetProfile("Number", "-2");
+    SetHardwareProfile("Number", "-2");
     EXPECT_EQ(g_User.GetNumRenderers(), 0);
 }
 

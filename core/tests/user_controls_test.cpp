@@ -12,11 +12,11 @@ namespace {
 
 using testsupport::CoreSandbox;
 
-std::string Profile(const std::string& key) {
+std::string ControlsProfile(const std::string& key) {
     return GetPrivateProfileString("FlightControls", key, "<none>", kProfileFileName);
 }
 
-void SetProfile(const std::string& key, const std::string& value) {
+void SetControlsProfile(const std::string& key, const std::string& value) {
     ASSERT_TRUE(WritePrivateProfileString("FlightControls", key, value, kProfileFileName));
 }
 
@@ -124,37 +124,37 @@ TEST_F(UserControlsTest, EmptyProfileGivesTheStartValues) {
     EXPECT_EQ(g_User.GetRudderDeadband(), 50);
     // The damping was missing: 4, written back. Nothing else of the section was written.
     EXPECT_EQ(g_User.GetNoiseFilter(), 4);
-    EXPECT_EQ(Profile("NoiseFilter"), "4");
-    EXPECT_EQ(Profile("StickSetup"), "<none>");
-    EXPECT_EQ(Profile("Stick"), "<none>");
+    EXPECT_EQ(ControlsProfile("NoiseFilter"), "4");
+    EXPECT_EQ(ControlsProfile("StickSetup"), "<none>");
+    EXPECT_EQ(ControlsProfile("Stick"), "<none>");
     // The derived values before the controls layer installs its own.
     EXPECT_EQ(g_User.GetStickRangeLeft(), 0);
     EXPECT_EQ(g_User.GetViewSwitch2Tolerance(), 0);
 }
 
 TEST_F(UserControlsTest, NoiseFilterAtStartUp) {
-    SetProfile("NoiseFilter", "7");
+    SetControlsProfile("NoiseFilter", "7");
     Restart();
     EXPECT_EQ(g_User.GetNoiseFilter(), 7);
-    SetProfile("NoiseFilter", "-3");
+    SetControlsProfile("NoiseFilter", "-3");
     Restart();
     EXPECT_EQ(g_User.GetNoiseFilter(), 4);
-    EXPECT_EQ(Profile("NoiseFilter"), "4");
+    EXPECT_EQ(ControlsProfile("NoiseFilter"), "4");
     EXPECT_TRUE(g_User.SetNoiseFilter(0));
-    EXPECT_EQ(Profile("NoiseFilter"), "0");
+    EXPECT_EQ(ControlsProfile("NoiseFilter"), "0");
     Restart();
     EXPECT_EQ(g_User.GetNoiseFilter(), 0);
 }
 
 TEST_F(UserControlsTest, ModelIdsAreCheckedWithTheLibrary) {
-    SetProfile("Stick", "TM_XL");
-    SetProfile("Throttle", "NOSUCH");
-    SetProfile("Rudder", "tm_rcs");  // IDs compare case-sensitively
+    SetControlsProfile("Stick", "TM_XL");
+    SetControlsProfile("Throttle", "NOSUCH");
+    SetControlsProfile("Rudder", "tm_rcs");  // IDs compare case-sensitively
     EXPECT_EQ(g_User.GetStickName(), "TM_XL");
     EXPECT_EQ(g_User.GetThrottleName(), "NONE");
     EXPECT_EQ(g_User.GetRudderName(), "NONE");
     // Read at every call.
-    SetProfile("Rudder", "TM_RCS");
+    SetControlsProfile("Rudder", "TM_RCS");
     EXPECT_EQ(g_User.GetRudderName(), "TM_RCS");
     // Without the library nothing is supported.
     g_User.SetControllerLibrary(CUser::ControllerLibrary());
@@ -163,19 +163,19 @@ TEST_F(UserControlsTest, ModelIdsAreCheckedWithTheLibrary) {
 
 TEST_F(UserControlsTest, SettersWriteTheIdAndTakeTheTypesFromTheLibrary) {
     EXPECT_TRUE(g_User.SetStickName("CH_CMBT"));
-    EXPECT_EQ(Profile("Stick"), "CH_CMBT");
+    EXPECT_EQ(ControlsProfile("Stick"), "CH_CMBT");
     EXPECT_EQ(g_User.GetStickType(), 3);
     EXPECT_EQ(g_User.GetViewSwitchType(), 3);
     EXPECT_EQ(g_User.GetViewSwitch2Type(), 3);
     EXPECT_TRUE(g_User.SetThrottleName("TM_WCS_II"));
-    EXPECT_EQ(Profile("Throttle"), "TM_WCS_II");
+    EXPECT_EQ(ControlsProfile("Throttle"), "TM_WCS_II");
     EXPECT_EQ(g_User.GetThrottleBinding(), 5);
     EXPECT_EQ(g_User.GetThrottleAnalog(), 1);
     EXPECT_TRUE(g_User.SetRudderName("TM_RCS"));
     EXPECT_EQ(g_User.GetRudderAnalog(), 1);
     // An unknown stick is "NONE": its row answers 0 everywhere.
     EXPECT_TRUE(g_User.SetStickName("JUNK"));
-    EXPECT_EQ(Profile("Stick"), "JUNK");
+    EXPECT_EQ(ControlsProfile("Stick"), "JUNK");
     EXPECT_EQ(g_User.GetStickName(), "NONE");
     EXPECT_EQ(g_User.GetStickType(), 0);
     EXPECT_EQ(g_User.GetViewSwitchType(), 0);
@@ -198,9 +198,9 @@ TEST_F(UserControlsTest, ThrottleAnalogFlagFollowsTheKindAndTheStickSwitch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.throttle) + " with " + c.stick);
         // The flag as a throttle text left it.
-        SetProfile("ThrottleSetup", std::string(4, '!') + static_cast<char>('!' + c.before));
-        SetProfile("Stick", c.stick);
-        SetProfile("Throttle", c.throttle);
+        SetControlsProfile("ThrottleSetup", std::string(4, '!') + static_cast<char>('!' + c.before));
+        SetControlsProfile("Stick", c.stick);
+        SetControlsProfile("Throttle", c.throttle);
         Restart();
         ASSERT_EQ(g_User.GetThrottleAnalog(), c.before);
         g_User.UpdateControllerTypes();
@@ -211,16 +211,16 @@ TEST_F(UserControlsTest, ThrottleAnalogFlagFollowsTheKindAndTheStickSwitch) {
 TEST_F(UserControlsTest, StartValuesPackToTheirExactLengths) {
     g_User.LoadSettings();
     ASSERT_TRUE(g_User.SaveControlCalibration());
-    const std::string stick = Profile("StickSetup");
+    const std::string stick = ControlsProfile("StickSetup");
     ASSERT_EQ(stick.size(), 232u);
-    EXPECT_EQ(Profile("ThrottleSetup").size(), 15u);
-    EXPECT_EQ(Profile("RudderSetup").size(), 25u);
+    EXPECT_EQ(ControlsProfile("ThrottleSetup").size(), 15u);
+    EXPECT_EQ(ControlsProfile("RudderSetup").size(), 25u);
     // Stick type 0; centre X 32767 = 0*85^4 + 0*85^3 + 4*85^2 + 45*85 + 42.
     EXPECT_EQ(stick.substr(0, 6), std::string("!") + "!!%N" + static_cast<char>(42 + 33));
     // Button A1 (-2) is 0xFFFFFFFE in five digits: 82 23 54 11 84.
     EXPECT_EQ(stick.substr(1 + 40 + 44 + 51 + 51, 5), "s8W,u");
     // The idle reading 65535 ends the throttle text.
-    EXPECT_EQ(Profile("ThrottleSetup"), std::string("!!!!!!!!!!") + "!!*'!");
+    EXPECT_EQ(ControlsProfile("ThrottleSetup"), std::string("!!!!!!!!!!") + "!!*'!");
 }
 
 TEST_F(UserControlsTest, CalibrationRoundTripsThroughTheProfile) {
@@ -272,9 +272,9 @@ TEST_F(UserControlsTest, CalibrationRoundTripsThroughTheProfile) {
     g_User.SetRudderRight(5);
     g_User.SetRudderDeadband(6);
     // Setters of the calibration only store.
-    EXPECT_EQ(Profile("StickSetup"), "<none>");
+    EXPECT_EQ(ControlsProfile("StickSetup"), "<none>");
     ASSERT_TRUE(g_User.SaveControlCalibration());
-    ASSERT_EQ(Profile("StickSetup").size(), 232u);
+    ASSERT_EQ(ControlsProfile("StickSetup").size(), 232u);
 
     const CUser saved = g_User;
     g_User = CUser();  // no library: the types come from the texts alone
@@ -315,7 +315,7 @@ TEST_F(UserControlsTest, TextsTheProfileReaderWouldAlterComeBackWhole) {
     ASSERT_TRUE(g_User.SetStickName("GENERIC"));
     ASSERT_TRUE(g_User.SetThrottleName("BIND1"));
     ASSERT_TRUE(g_User.SaveControlCalibration());
-    const std::string quoted = Profile("StickSetup");
+    const std::string quoted = ControlsProfile("StickSetup");
     ASSERT_EQ(quoted.size(), 232u);
     EXPECT_EQ(quoted.front(), '"');
     EXPECT_EQ(quoted.back(), '"');
@@ -325,11 +325,11 @@ TEST_F(UserControlsTest, TextsTheProfileReaderWouldAlterComeBackWhole) {
     EXPECT_EQ(g_User.GetStickCenterX(), 32767);
 
     // A stick type of -1 (a damaged first field) packs to a leading blank.
-    SetProfile("StickSetup", "\" " + quoted.substr(1) + "\"");
+    SetControlsProfile("StickSetup", "\" " + quoted.substr(1) + "\"");
     Restart();
     ASSERT_EQ(g_User.GetStickType(), -1);
     ASSERT_TRUE(g_User.SaveControlCalibration());
-    EXPECT_EQ(Profile("StickSetup"), " " + quoted.substr(1));
+    EXPECT_EQ(ControlsProfile("StickSetup"), " " + quoted.substr(1));
     Restart();
     EXPECT_EQ(g_User.GetStickType(), -1);
     EXPECT_EQ(g_User.GetThrottleBinding(), 1);
@@ -341,12 +341,12 @@ TEST_F(UserControlsTest, DamagedTextsReadFieldByField) {
     g_User.SetStickCenterX(1000);
     g_User.SetStickCenterY(2000);
     ASSERT_TRUE(g_User.SaveControlCalibration());
-    const std::string full = Profile("StickSetup");
+    const std::string full = ControlsProfile("StickSetup");
 
     // Cut inside the response tables: the first point pair and one byte of the second pair.
-    SetProfile("StickSetup", full.substr(0, 1 + 40 + 4 + 1));
-    SetProfile("ThrottleSetup", "!!!!\"!!!");  // analog flag 1, then 3 of 5 digits
-    SetProfile("RudderSetup", "!!!!#");
+    SetControlsProfile("StickSetup", full.substr(0, 1 + 40 + 4 + 1));
+    SetControlsProfile("ThrottleSetup", "!!!!\"!!!");  // analog flag 1, then 3 of 5 digits
+    SetControlsProfile("RudderSetup", "!!!!#");
     Restart();
     EXPECT_EQ(g_User.GetStickType(), 0);
     EXPECT_EQ(g_User.GetStickCenterX(), 1000);
@@ -372,7 +372,7 @@ TEST_F(UserControlsTest, DamagedTextsReadFieldByField) {
     std::string bad = full;
     bad[1 + 5 + 2] = '\x1f';  // centre Y
     bad[1 + 10 + 1] = '\xf0';  // top-left X: a digit of 207
-    SetProfile("StickSetup", bad + "trailing junk");
+    SetControlsProfile("StickSetup", bad + "trailing junk");
     Restart();
     EXPECT_EQ(g_User.GetStickCenterX(), 1000);
     EXPECT_EQ(g_User.GetStickCenterY(), -1);
@@ -382,7 +382,7 @@ TEST_F(UserControlsTest, DamagedTextsReadFieldByField) {
     EXPECT_EQ(g_User.GetButtonD2(), -129);
 
     // An empty text leaves the start values.
-    SetProfile("StickSetup", "");
+    SetControlsProfile("StickSetup", "");
     Restart();
     EXPECT_EQ(g_User.GetStickCenterX(), 32767);
 }
@@ -390,7 +390,7 @@ TEST_F(UserControlsTest, DamagedTextsReadFieldByField) {
 TEST_F(UserControlsTest, SetUpFlagAndFailedWrites) {
     EXPECT_EQ(g_User.GetControlsSetUp(), 0);
     EXPECT_TRUE(g_User.SetControlsSetUp());
-    EXPECT_EQ(Profile("Setup"), "1");
+    EXPECT_EQ(ControlsProfile("Setup"), "1");
     EXPECT_EQ(g_User.GetControlsSetUp(), 1);
 
     // The Windows folder cannot be made: a file stands where its parent should be.

@@ -16,22 +16,11 @@
 namespace {
 
 using testsupport::CoreSandbox;
-
-std::string Profile(const std::string& section, const std::string& key) {
-    return GetPrivateProfileString(section, key, "<none>", kProfileFileName);
-}
+using testsupport::Profile;
+using testsupport::SetScreen;
 
 void Put(const std::string& section, const std::string& key, const std::string& value) {
     ASSERT_TRUE(WritePrivateProfileString(section, key, value, kProfileFileName));
-}
-
-void SetScreen(int width, int height) {
-    g_System.SetScreenMeasure([width, height](int* w, int* h) {
-        *w = width;
-        *h = height;
-        return true;
-    });
-    g_System.InitScreenSize();
 }
 
 // A small catalogue of made-up types standing in for the aircraft catalogue:

@@ -13,11 +13,11 @@ namespace {
 
 using testsupport::CoreSandbox;
 
-std::string Profile(const std::string& key) {
+std::string SoundProfile(const std::string& key) {
     return GetPrivateProfileString("Sound", key, "<none>", kProfileFileName);
 }
 
-void Put(const std::string& key, const std::string& value) {
+void PutSound(const std::string& key, const std::string& value) {
     ASSERT_TRUE(WritePrivateProfileString("Sound", key, value, kProfileFileName));
 }
 
@@ -75,8 +75,8 @@ TEST_F(UserSoundTest, EmptyProfileGivesEveryDefault) {
 
 TEST_F(UserSoundTest, AllEffectsModeIgnoresTheEffectKeys) {
     for (int i = 0; i < kSoundEffectCount; ++i) {
-        Put(kSoundEffectNames[i], "0");
-        Put(std::string(kSoundEffectNames[i]) + "Volume", "3");
+        PutSound(kSoundEffectNames[i], "0");
+        PutSound(std::string(kSoundEffectNames[i]) + "Volume", "3");
     }
     Load();
     for (int i = 0; i < kSoundEffectCount; ++i) {
@@ -126,7 +126,7 @@ TEST_F(UserSoundTest, StoredValuesLoadByTheirRules) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(box.WindowsHost() + "/SKYREN3D.INI");
-        Put(c.key, c.stored);
+        PutSound(c.key, c.stored);
         Load();
         EXPECT_EQ(c.read(), c.want) << c.key << "=" << c.stored;
         if (std::string(c.key) == "EffectsVolume") {
@@ -140,20 +140,20 @@ TEST_F(UserSoundTest, SettersStoreAndWriteWithoutLimits) {
     EXPECT_TRUE(g_User.SetEffectsVolume(200));
     EXPECT_EQ(g_User.GetEffectsVolume(), 200);
     EXPECT_EQ(g_effectsVolume, 200);
-    EXPECT_EQ(Profile("EffectsVolume"), "200");
+    EXPECT_EQ(SoundProfile("EffectsVolume"), "200");
     EXPECT_TRUE(g_User.SetAudibleDistance(-1));
     EXPECT_EQ(g_User.GetAudibleDistance(), -1);
-    EXPECT_EQ(Profile("AudibleDistance"), "-1");
+    EXPECT_EQ(SoundProfile("AudibleDistance"), "-1");
     EXPECT_TRUE(g_User.SetSoundMode(0));
     EXPECT_TRUE(g_User.SetSpeechMode(1));
     EXPECT_TRUE(g_User.SetSoundEffectVolume(4, 7));
     EXPECT_TRUE(g_User.DisableSoundEffect(19));
-    EXPECT_EQ(Profile("SoundMode"), "0");
-    EXPECT_EQ(Profile("SpeechMode"), "1");
-    EXPECT_EQ(Profile("FlapsVolume"), "7");
-    EXPECT_EQ(Profile("BayDoors"), "0");
+    EXPECT_EQ(SoundProfile("SoundMode"), "0");
+    EXPECT_EQ(SoundProfile("SpeechMode"), "1");
+    EXPECT_EQ(SoundProfile("FlapsVolume"), "7");
+    EXPECT_EQ(SoundProfile("BayDoors"), "0");
     EXPECT_TRUE(g_User.EnableSoundEffect(19));
-    EXPECT_EQ(Profile("BayDoors"), "1");
+    EXPECT_EQ(SoundProfile("BayDoors"), "1");
 
     // The next start loads them, limiting the volume and the distance.
     g_User.DisableSoundEffect(0);
@@ -168,14 +168,14 @@ TEST_F(UserSoundTest, SettersStoreAndWriteWithoutLimits) {
 }
 
 TEST_F(UserSoundTest, PerEffectModeFollowsTheEffectSwitch) {
-    Put("SoundMode", "1");
-    Put("Wind", "0");
+    PutSound("SoundMode", "1");
+    PutSound("Wind", "0");
     Load();
     EXPECT_EQ(g_User.IsSoundEffectOn(1), 0);
     EXPECT_EQ(g_User.IsSoundEffectOn(2), 1);
     g_User.EnableSoundEffect(1);
     EXPECT_EQ(g_User.IsSoundEffectOn(1), 1);
-    EXPECT_EQ(Profile("Wind"), "1");
+    EXPECT_EQ(SoundProfile("Wind"), "1");
 }
 
 TEST_F(UserSoundTest, EffectOutsideTheTwentyIsRefused) {
@@ -209,7 +209,7 @@ TEST_F(UserSoundTest, ZamtorModeLoadsAndFreesTheMusicOnChange) {
     for (const Case& c : cases) {
         EXPECT_TRUE(g_User.SetZamtorMode(c.mode));
         EXPECT_EQ(g_User.GetZamtorMode(), c.mode);
-        EXPECT_EQ(Profile("ZamtorMode"), c.written) << c.mode;
+        EXPECT_EQ(SoundProfile("ZamtorMode"), c.written) << c.mode;
         EXPECT_EQ(g_loads, c.loads) << c.mode;
         EXPECT_EQ(g_frees, c.frees) << c.mode;
     }
@@ -222,7 +222,7 @@ TEST_F(UserSoundTest, MusicVolumeZeroStopsTheMusic) {
     EXPECT_TRUE(g_User.SetMusicVolume(0));
     EXPECT_EQ(g_stops, 1);
     EXPECT_EQ(g_User.GetMusicVolume(), 0);
-    EXPECT_EQ(Profile("MusicVolume"), "0");
+    EXPECT_EQ(SoundProfile("MusicVolume"), "0");
     EXPECT_TRUE(g_User.SetMusicVolume(300));  // no limit on set
     EXPECT_EQ(g_User.GetMusicVolume(), 300);
 }
@@ -230,9 +230,9 @@ TEST_F(UserSoundTest, MusicVolumeZeroStopsTheMusic) {
 TEST_F(UserSoundTest, CrashedMarkerIsReadAtEveryCall) {
     Load();
     EXPECT_TRUE(g_User.SetSoundCrashed(1));
-    EXPECT_EQ(Profile("Crashed"), "1");
+    EXPECT_EQ(SoundProfile("Crashed"), "1");
     EXPECT_EQ(g_User.GetSoundCrashed(), 1);
-    Put("Crashed", "0");
+    PutSound("Crashed", "0");
     EXPECT_EQ(g_User.GetSoundCrashed(), 0);
 }
 

@@ -11,19 +11,8 @@
 namespace {
 
 using testsupport::CoreSandbox;
-
-std::string Profile(const std::string& section, const std::string& key) {
-    return GetPrivateProfileString(section, key, "<none>", kProfileFileName);
-}
-
-void SetScreen(int width, int height) {
-    g_System.SetScreenMeasure([width, height](int* w, int* h) {
-        *w = width;
-        *h = height;
-        return true;
-    });
-    g_System.InitScreenSize();
-}
+using testsupport::Profile;
+using testsupport::SetScreen;
 
 TEST(UserTest, EmptyProfileGivesTheDefaults) {
     CoreSandbox box;

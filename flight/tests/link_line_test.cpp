@@ -10,8 +10,8 @@
 #include "flight/mission_flight.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/weapons.h"
-#include "sim/flight_model.h"
+#include "sim/weapons/weapons.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/two_sided_mission.h"
 

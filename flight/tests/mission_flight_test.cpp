@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sim/aircraft_table.h"
-#include "sim/flight_run.h"
+#include "sim/model/aircraft_table.h"
+#include "flight/flight_run.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "flight/mission_flight.h"
 #include "missions/mission.h"
-#include "sim/ai/ai_group.h"
-#include "sim/ai/driver_program.h"
-#include "sim/ai/scenario_groups.h"
-#include "sim/flight_model.h"
+#include "pilots/ai_group.h"
+#include "pilots/driver_program.h"
+#include "pilots/scenario_groups.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"

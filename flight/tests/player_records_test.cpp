@@ -7,8 +7,8 @@
 #include "core/game_random.h"
 #include "flight/tests/offline_mission_fixture.h"
 #include "net/player_directory.h"
-#include "sim/ai/crew_escape.h"
-#include "sim/aircraft_table.h"
+#include "pilots/crew_escape.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
@@ -18,7 +18,6 @@ namespace {
 // The type of a person (a crewman under his parachute).
 constexpr int kPersonType = 19;
 
-bool InUse(const Aircraft* a) { return a && (a->flags & kAircraftInUse); }
 
 // Every member of a group (the player's own aircraft too) is in the directory under its
 // slot + 1, with its call sign, its "lander" handle, its group number and flight name.

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "flight/mission_flight.h"
 #include "flight/squad_orders.h"
 #include "flight/tests/offline_mission_fixture.h"
 #include "missions/mission.h"
 #include "net/pkt_stream.h"
-#include "sim/ai/ai_group.h"
-#include "sim/ai/driver_interpreter.h"
-#include "sim/ai/driver_program.h"
-#include "sim/ai/scenario_groups.h"
-#include "sim/flight_input.h"
+#include "pilots/ai_group.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/driver_program.h"
+#include "pilots/scenario_groups.h"
+#include "flight/flight_input.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "frontend/flight_glue.h"
 #include "frontend/flying_doc.h"
 #include "net/host_message.h"
-#include "sim/flight_model.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_rig.h"
 

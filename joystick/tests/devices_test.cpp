@@ -13,24 +13,24 @@ namespace {
 
 using std::string;
 
-struct Checks {
+struct DriverChecks {
     int result, a, b, c;
-    bool operator==(const Checks&) const = default;
+    bool operator==(const DriverChecks&) const = default;
 };
 
-Checks DriverCheck() {
-    Checks k{-1, 7, 7, 7};
+DriverChecks DriverCheck() {
+    DriverChecks k{-1, 7, 7, 7};
     k.result = JOY_CheckDriverSetup(&k.a, &k.b, &k.c);
     return k;
 }
 
-Checks HardwareCheck() {
-    Checks k{-1, 7, 7, 7};
+DriverChecks HardwareCheck() {
+    DriverChecks k{-1, 7, 7, 7};
     k.result = JOY_CheckHardwareSetup(&k.a, &k.b, &k.c);
     return k;
 }
 
-void PrintTo(const Checks& k, std::ostream* os) {
+void PrintTo(const DriverChecks& k, std::ostream* os) {
     *os << "{" << k.result << ": " << k.a << ", " << k.b << ", " << k.c << "}";
 }
 
@@ -49,8 +49,8 @@ TEST_F(Devices, NoDevice) {
     EXPECT_EQ(JOY_GetJoystickButtons(), 0u);
     // The driver runs but lists no device: it cannot tell the axes; the hardware check
     // can tell that nothing is found.
-    EXPECT_EQ(DriverCheck(), (Checks{0, 0, 0, 0}));
-    EXPECT_EQ(HardwareCheck(), (Checks{1, 0, 0, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{0, 0, 0, 0}));
+    EXPECT_EQ(HardwareCheck(), (DriverChecks{1, 0, 0, 0}));
 }
 
 TEST_F(Devices, OneDeviceWithEveryAxisAndAHat) {
@@ -77,8 +77,8 @@ TEST_F(Devices, OneDeviceWithEveryAxisAndAHat) {
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickPOV(), 65535);
 
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 1, 1}));
-    EXPECT_EQ(HardwareCheck(), (Checks{1, 1, 1, 1}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 1, 1}));
+    EXPECT_EQ(HardwareCheck(), (DriverChecks{1, 1, 1, 1}));
 }
 
 TEST_F(Devices, ReadingsChangeOnlyAtAPoll) {
@@ -112,8 +112,8 @@ TEST_F(Devices, PlainStick) {
     EXPECT_EQ(JOY_GetJoystickT(), 0);
     EXPECT_EQ(JOY_GetJoystickR(), 0);
     EXPECT_EQ(JOY_GetJoystickPOV(), 0x0A);  // no POV, no analog hat: the button word
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 0, 0}));
-    EXPECT_EQ(HardwareCheck(), (Checks{1, 1, 1, 1}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));
+    EXPECT_EQ(HardwareCheck(), (DriverChecks{1, 1, 1, 1}));
 }
 
 // An analog hat (view switch type 2) on a device with Z but no POV reads the throttle axis.
@@ -127,13 +127,13 @@ TEST_F(Devices, AnalogHatReadsTheThrottleAxis) {
     EXPECT_EQ(JOY_GetJoystickPOV(), 20768);
     EXPECT_EQ(JOY_GetJoystickPOV2(), 1);
     // The hat needs Z or a POV on device 0; no throttle model is chosen.
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 1, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 1, 0}));
 }
 
 TEST_F(Devices, AnalogHatWithoutZOrPovIsNotSetUp) {
     Attach(2, 4, 0);
     ASSERT_EQ(JOY_InitializeJoystick("TM_FCS", "NONE", "NONE"), 1);
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 0, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));
 }
 
 TEST_F(Devices, TwoDevicesSecondGivesThrottleAndRudder) {
@@ -154,8 +154,8 @@ TEST_F(Devices, TwoDevicesSecondGivesThrottleAndRudder) {
     EXPECT_EQ(JOY_GetJoystickButtons(), 4u);
     EXPECT_EQ(JOY_GetJoystickT(), 35768);
     EXPECT_EQ(JOY_GetJoystickR(), 36768);
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 1, 1}));
-    EXPECT_EQ(HardwareCheck(), (Checks{1, 1, 1, 1}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 1, 1}));
+    EXPECT_EQ(HardwareCheck(), (DriverChecks{1, 1, 1, 1}));
 }
 
 TEST_F(Devices, FirstDeviceKeepsItsOwnThrottle) {
@@ -189,7 +189,7 @@ TEST_F(Devices, ADeviceThatGoesIsGoneAtTheNextInitialisation) {
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickCount(), 0);
     EXPECT_EQ(JOY_GetJoystickX(), 0);
-    EXPECT_EQ(DriverCheck(), (Checks{0, 0, 0, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{0, 0, 0, 0}));
 }
 
 TEST_F(Devices, TwoThenOne) {
@@ -201,7 +201,7 @@ TEST_F(Devices, TwoThenOne) {
     SDL_JoystickDetachVirtual(1);
     EXPECT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 1);
     EXPECT_EQ(JOY_GetJoystickCount(), 1);
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 0, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));
 }
 
 TEST_F(Devices, SelectedModels) {
@@ -249,7 +249,7 @@ TEST_F(Devices, UnsupportedIdsSelectNoRow) {
     SDL_JoystickSetVirtualButton(j, 2, SDL_PRESSED);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickPOV(), 4);
-    EXPECT_EQ(DriverCheck(), (Checks{1, 1, 0, 0}));
+    EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));
 }
 
 }  // namespace

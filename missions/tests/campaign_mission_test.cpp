@@ -7,7 +7,7 @@
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 #include "testsupport/campaign_writer.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // Every mission test runs with the aircraft type catalogue the program builds in.
 #include <gtest/gtest.h>
 
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "missions/campaign.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 namespace {
 

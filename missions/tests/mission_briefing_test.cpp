@@ -5,7 +5,7 @@
 
 #include "missions/mission.h"
 #include "missions/tests/test_theater.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The mission operations over the real world object database, loaded from a tiny ".odt".
 #include <gtest/gtest.h>
 
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "testsupport/temp_dir.h"

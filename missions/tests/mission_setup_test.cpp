@@ -7,7 +7,7 @@
 #include "core/game_random.h"
 #include "missions/mission.h"
 #include "missions/tests/test_theater.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/world_objects.h"
+#include "world/world_objects.h"
 #include "missions/mission_world.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/world_writers.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "net/tests/stream_fixture.h"
-#include "sim/aircraft_types.h"
+#include "aircraft/aircraft_types.h"
 
 namespace streamtest {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "net/tests/stream_fixture.h"
-#include "sim/flight_model.h"
+#include "sim/model/flight_model.h"
 
 namespace streamtest {
 namespace {

@@ -13,8 +13,8 @@
 #include "net/flight_effects.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
-#include "sim/flight_globals.h"
-#include "sim/player_slots.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/player_slots.h"
 #include "testsupport/flight_effects_recorder.h"
 
 namespace streamtest {

@@ -16,7 +16,7 @@
 #include "render/tests/raster_fixture.h"
 #include "render/tests/shape_fixture.h"
 #include "render/view_setup.h"
-#include "sim/player_slots.h"
+#include "sim/model/player_slots.h"
 
 namespace {
 

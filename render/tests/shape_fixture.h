@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/temp_dir.h"
 

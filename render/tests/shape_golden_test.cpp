@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/matrix.h"
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "platform/gfx/png_file.h"
 #include "render/camera.h"
 #include "render/object_draw.h"

@@ -1,7 +1,7 @@
 // The terrain library's engine over the block-shape cache.
 #include <gtest/gtest.h>
 
-#include "core/terrain.h"
+#include "world/terrain.h"
 #include "render/block_geometry.h"
 #include "render/terrain_engine.h"
 #include "render/tests/shape_fixture.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/error_state.h"
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "platform/base/files.h"
-#include "sim/ai/driver_check.h"
-#include "sim/ai/driver_program.h"
+#include "pilots/driver_check.h"
+#include "pilots/driver_program.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -22,8 +22,8 @@
 #include <map>
 #include <string>
 
-#include "sim/flight_globals.h"
-#include "sim/flight_model.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
-#include "core/world_files.h"
+#include "world/world_files.h"
 #include "render/object_draw.h"
 #include "render/object_shapes.h"
 #include "render/shape_textures.h"

@@ -17,7 +17,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "platform/ui/wx_ui.h"
-#include "sim/aircraft_table.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"

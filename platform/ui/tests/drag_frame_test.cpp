@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Same(const RECT& a, const RECT& b) {
+bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -28,10 +28,10 @@ TEST_F(DragFrameTest, FourStripsFollowTheRectangleAndGoWithoutATrace) {
   frame.DrawDragRect(a, SIZE{3, 3});
   ASSERT_TRUE(frame.IsShown());
   auto strips = frame.StripRects();
-  EXPECT_TRUE(Same(strips[0], RECT{100, 50, 300, 53}));
-  EXPECT_TRUE(Same(strips[1], RECT{100, 147, 300, 150}));
-  EXPECT_TRUE(Same(strips[2], RECT{100, 53, 103, 147}));
-  EXPECT_TRUE(Same(strips[3], RECT{297, 53, 300, 147}));
+  EXPECT_TRUE(SameRect(strips[0], RECT{100, 50, 300, 53}));
+  EXPECT_TRUE(SameRect(strips[1], RECT{100, 147, 300, 150}));
+  EXPECT_TRUE(SameRect(strips[2], RECT{100, 53, 103, 147}));
+  EXPECT_TRUE(SameRect(strips[3], RECT{297, 53, 300, 147}));
   // The strips float over the owner, which stays the active window.
   auto order = ui::GetZOrder();
   ASSERT_EQ(order.size(), 5u);
@@ -49,12 +49,12 @@ TEST_F(DragFrameTest, FourStripsFollowTheRectangleAndGoWithoutATrace) {
   EXPECT_EQ(ui::GetZOrder().size(), 5u);
   RECT top;
   CWnd::FromHandle(ui::GetZOrder()[3])->GetWindowRect(&top);
-  EXPECT_TRUE(Same(top, RECT{110, 60, 310, 63}));
+  EXPECT_TRUE(SameRect(top, RECT{110, 60, 310, 63}));
 
   frame.Hide();
   EXPECT_FALSE(frame.IsShown());
   for (HWND h : ui::GetZOrder()) EXPECT_EQ(CWnd::FromHandle(h)->IsWindowVisible(), h == owner.GetSafeHwnd());
-  EXPECT_TRUE(Same(frame.StripRects()[0], RECT{}));
+  EXPECT_TRUE(SameRect(frame.StripRects()[0], RECT{}));
 }
 
 TEST_F(DragFrameTest, PaintsAHalftoneInScreenPhase) {
@@ -84,8 +84,8 @@ TEST_F(DragFrameTest, EmptyRectanglesThickBordersAndAGoneOwner) {
     EXPECT_LE(r.left, r.right);
     EXPECT_LE(r.top, r.bottom);
   }
-  EXPECT_TRUE(Same(frame.StripRects()[0], RECT{0, 0, 5, 2}));
-  EXPECT_TRUE(Same(frame.StripRects()[2], RECT{0, 2, 3, 2}));
+  EXPECT_TRUE(SameRect(frame.StripRects()[0], RECT{0, 0, 5, 2}));
+  EXPECT_TRUE(SameRect(frame.StripRects()[2], RECT{0, 2, 3, 2}));
   // The owner going takes the strips; the frame then shows nothing and does not crash.
   owner.DestroyWindow();
   frame.DrawDragRect(RECT{10, 10, 50, 50}, SIZE{3, 3});

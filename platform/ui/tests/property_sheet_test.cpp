@@ -13,7 +13,7 @@ const DialogResource kPageA{167, "File Locations", {{Control::Edit, 1007, "Plane
 const DialogResource kPageB{165, "Flight Window", {{Control::CheckBox, 1100, "&Full screen"}}};
 const DialogResource kPageC{295, "Cockpit Display", {{Control::Edit, 1200, "Scale:"}}};
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_sheetLog;
 
 class Page : public CPropertyPage {
  public:
@@ -25,34 +25,34 @@ class Page : public CPropertyPage {
     if (ready) SetModified(true);
   }
   bool OnInitDialog() override {
-    g_log.push_back(name + ".init");
+    g_sheetLog.push_back(name + ".init");
     CPropertyPage::OnInitDialog();
     ready = true;
     return true;
   }
   bool OnSetActive() override {
-    g_log.push_back(name + ".set");
+    g_sheetLog.push_back(name + ".set");
     return true;
   }
   bool OnKillActive() override {
-    g_log.push_back(name + ".kill");
+    g_sheetLog.push_back(name + ".kill");
     if (refuseLeave) return false;
     return CPropertyPage::OnKillActive();
   }
   bool OnApply() override {
-    g_log.push_back(name + ".apply");
+    g_sheetLog.push_back(name + ".apply");
     if (refuseApply) return false;
     return CPropertyPage::OnApply();
   }
-  void OnOK() override { g_log.push_back(name + ".ok"); }
-  void OnCancel() override { g_log.push_back(name + ".cancel"); }
+  void OnOK() override { g_sheetLog.push_back(name + ".ok"); }
+  void OnCancel() override { g_sheetLog.push_back(name + ".cancel"); }
   std::string name;
   bool ready = false, refuseLeave = false, refuseApply = false;
 };
 
 struct Sheet : ::testing::Test {
   void SetUp() override {
-    g_log.clear();
+    g_sheetLog.clear();
     sheet.AddPage(&a);
     sheet.AddPage(&b);
     sheet.AddPage(&c);
@@ -67,7 +67,7 @@ struct Sheet : ::testing::Test {
 TEST_F(Sheet, OkStoresOnlyThePagesThatWereShown) {
   ui.OnNextModal([&](CWnd&) { ui.PressButton(sheet, PSBTN_OK); });
   EXPECT_EQ(sheet.DoModal(), IDOK);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.init", "a.set", "a.kill", "a.apply", "a.ok"}));
+  EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"a.init", "a.set", "a.kill", "a.apply", "a.ok"}));
   EXPECT_FALSE(a.IsPageCreated());
 }
 
@@ -81,7 +81,7 @@ TEST_F(Sheet, PagesInitialiseOnceAndActivateEachTime) {
     ui.PressButton(sheet, PSBTN_OK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"c.init", "c.set", "c.kill", "a.init", "a.set", "a.kill", "c.set",
+  EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"c.init", "c.set", "c.kill", "a.init", "a.set", "a.kill", "c.set",
                                              "c.kill", "a.apply", "a.ok", "c.apply", "c.ok"}));
 }
 
@@ -105,9 +105,9 @@ TEST_F(Sheet, ApplyFollowsSetModifiedAndKeepsTheSheetOpen) {
     EXPECT_FALSE(ui.PressButton(sheet, PSBTN_APPLYNOW));  // disabled
     ui.Type(a, 1007, "/data/art");
     EXPECT_TRUE(sheet.IsApplyEnabled());
-    g_log.clear();
+    g_sheetLog.clear();
     EXPECT_TRUE(ui.PressButton(sheet, PSBTN_APPLYNOW));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.kill", "a.apply", "a.ok"}));
+    EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"a.kill", "a.apply", "a.ok"}));
     EXPECT_FALSE(sheet.IsApplyEnabled());
     EXPECT_FALSE(a.IsModified());
     EXPECT_TRUE(sheet.IsWindowVisible());
@@ -126,11 +126,11 @@ TEST_F(Sheet, EnterAndEscapeInAPageActOnTheSheet) {
 TEST_F(Sheet, CancelResetsEveryShownPageAndStoresNothing) {
   ui.OnNextModal([&](CWnd&) {
     ui.SelectPage(sheet, 1);
-    g_log.clear();
+    g_sheetLog.clear();
     ui.PressButton(sheet, PSBTN_CANCEL);
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.cancel", "b.cancel"}));
+  EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"a.cancel", "b.cancel"}));
 }
 
 TEST_F(Sheet, AnApplyThatRefusesKeepsTheSheetOpenOnThatPage) {

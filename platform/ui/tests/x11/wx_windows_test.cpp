@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
+std::string WindowCapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
 
 const DialogResource kNamesPage{301, "Names", {
     {Control::Edit, 2001, "&Pilot name:"},
@@ -72,7 +72,7 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
   ASSERT_TRUE(ui.Click(dlg, 1006));
   EXPECT_EQ(dlg.m_list.GetCount(), 1);
   ui.Type(dlg, 1001, "Nowak");
-  std::string dialogPng = CapturePath("ui_example_dialog.png");
+  std::string dialogPng = WindowCapturePath("ui_example_dialog.png");
   std::remove(dialogPng.c_str());
   ASSERT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), dialogPng, WxUi::ImageHasContent));
   EXPECT_TRUE(WxUi::ImageHasContent(dialogPng));
@@ -83,7 +83,7 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
   OptionsPage options;
   sheet.AddPage(&names);
   sheet.AddPage(&options);
-  std::string sheetPng = CapturePath("ui_property_sheet.png");
+  std::string sheetPng = WindowCapturePath("ui_property_sheet.png");
   std::remove(sheetPng.c_str());
   bool captured = false;
   ui.OnNextModal([&](CWnd&) {

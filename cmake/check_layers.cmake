@@ -1,0 +1,122 @@
+# The layering check, run by CTest as a script:
+#   cmake -DSOURCE_DIR=<tree> -DLAYERS=<build>/layers.txt -P check_layers.cmake
+#
+# layers.txt gives, for each library's folder, the folders of the libraries it depends on
+# (directly or not). A file of a folder may include headers of its own folder and of those
+# folders; a file under a tests/ folder may also include testsupport/. testsupport/, tools/
+# and bench/ sit above everything and are not checked for layering. A file belongs to the
+# deepest library folder that holds it (sim/weapons/tests/x.cpp belongs to sim/weapons).
+#
+# Only platform/ includes the headers of the outside libraries; only platform/ and the
+# tests include operating-system headers.
+#
+# Fails with one line for every include that breaks a rule.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR OR NOT LAYERS)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -DLAYERS=<layers.txt> -P check_layers.cmake")
+endif()
+
+file(STRINGS ${LAYERS} layer_lines)
+set(folders "")
+foreach(line IN LISTS layer_lines)
+  if(line MATCHES "^([^:]+):(.*)$")
+    set(f ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" below)
+    string(REPLACE " " ";" below "${below}")
+    list(APPEND folders ${f})
+    set(allowed_${f} ${f} ${below})
+  endif()
+endforeach()
+if(NOT folders)
+  message(FATAL_ERROR "${LAYERS} names no library folder")
+endif()
+
+# The deepest known folder holding a path relative to the tree, or "" for none.
+function(folder_of path out)
+  set(best "")
+  string(LENGTH "" best_len)
+  foreach(f IN LISTS folders)
+    if(path MATCHES "^${f}/")
+      string(LENGTH "${f}" len)
+      if(len GREATER best_len)
+        set(best ${f})
+        set(best_len ${len})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+list(APPEND folders testsupport tools bench)
+list(REMOVE_DUPLICATES folders)
+
+set(outside_headers "SDL|wx/|cairo|GL/|GLES|EGL/|enet/|opus|fluidsynth|mspack|X11/|gtk|gdk|glib")
+set(os_headers "unistd\\.h|fcntl\\.h|dirent\\.h|dlfcn\\.h|pthread\\.h|signal\\.h|poll\\.h|termios\\.h|pwd\\.h|sys/|netinet/|arpa/|linux/")
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.c ${SOURCE_DIR}/*.in)
+set(problems "")
+set(checked 0)
+foreach(src IN LISTS sources)
+  if(src MATCHES "^(build|\\.git)/")
+    continue()
+  endif()
+  folder_of(${src} owner)
+  if(owner STREQUAL "")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  set(in_tests FALSE)
+  if(src MATCHES "/tests/")
+    set(in_tests TRUE)
+  endif()
+  get_filename_component(dir ${src} DIRECTORY)
+  file(STRINGS ${SOURCE_DIR}/${src} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(inc IN LISTS includes)
+    if(inc MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      set(header ${CMAKE_MATCH_1})
+      if(NOT owner MATCHES "^platform/")
+        if(header MATCHES "^(${outside_headers})")
+          list(APPEND problems "${src}: <${header}> is an outside library's header: only platform/ includes those")
+        elseif(header MATCHES "^(${os_headers})" AND NOT in_tests AND NOT owner STREQUAL "testsupport")
+          list(APPEND problems "${src}: <${header}> is an operating-system header: only platform/ includes those")
+        endif()
+      endif()
+      continue()
+    endif()
+    if(NOT inc MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(header ${CMAKE_MATCH_1})
+    # A name beside the including file wins, as the compiler finds it first.
+    if(EXISTS ${SOURCE_DIR}/${dir}/${header})
+      file(RELATIVE_PATH target ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/${header})
+    else()
+      set(target ${header})
+    endif()
+    folder_of(${target} target_folder)
+    if(target_folder STREQUAL "" OR target_folder STREQUAL owner)
+      continue()
+    endif()
+    if(owner MATCHES "^(testsupport|tools|bench)$")
+      continue()
+    endif()
+    if(in_tests AND target_folder STREQUAL "testsupport")
+      continue()
+    endif()
+    if(NOT target_folder IN_LIST allowed_${owner})
+      list(APPEND problems "${src}: includes ${header}, but ${owner} does not depend on ${target_folder}")
+    endif()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source file found under ${SOURCE_DIR}")
+endif()
+if(problems)
+  list(LENGTH problems n)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "${n} include(s) break the layering:\n${text}")
+endif()
+message(STATUS "layering: ${checked} files, every include goes down")

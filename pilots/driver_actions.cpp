@@ -1,0 +1,304 @@
+// Conditions and actions of the driver instruction set. Numbers the machine does not know
+// give false (conditions above 40 are always true) and do nothing (actions).
+#include <cmath>
+#include <cstdlib>
+
+#include "core/fixed_math.h"
+#include "core/game_random.h"
+#include "pilots/ai_group.h"
+#include "pilots/attack_actions.h"
+#include "pilots/crew_escape.h"
+#include "pilots/navigation_actions.h"
+#include "pilots/radio.h"
+#include "pilots/sensing.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/pilot_steering.h"
+#include "pilots/pilot_common.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+
+namespace {
+
+// One turn of 3600 taken off or put on: enough for the differences of two angles.
+int16_t WrapOnce(int32_t a) {
+    if (a > 1800) a -= 3600;
+    else if (a < -1800) a += 3600;
+    return static_cast<int16_t>(a);
+}
+
+// Speed from a waypoint: 0 means no speed hold and lever 180.
+void SpeedFromWaypoint(Aircraft& a, const GroupWaypoint& w) {
+    if (w.speed == 0) {
+        a.autopilotMode &= ~8;
+        a.throttleLever = 180;
+    } else {
+        a.autopilotMode |= 8;
+        a.aiManeuver = static_cast<int16_t>(w.speed);
+    }
+}
+
+void GoalFromWaypoint(PilotData& p, const GroupWaypoint& w) {
+    p.goalX = w.x;
+    p.goalY = w.y;
+    p.goalZ = w.altitude / 78;  // 1/128 m to world units (78/128 m)
+}
+
+// A free bit of `spoken`: the withdrawal was acknowledged once already.
+constexpr uint32_t kSpokenWithdrawalAck = 0x8000;
+
+// Gives up the fight: no target, last in the flight.
+bool GiveUp(PilotData& p) {
+    ReleaseTarget(p, p.targetSlot);
+    if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
+    return true;
+}
+
+bool Once(PilotData& p, uint32_t bit) {
+    if (p.spoken & bit) return false;
+    p.spoken |= bit;
+    return true;
+}
+
+const char* HomeText() {
+    return OneOf({"  Heading back to base.", "  Heading for home.", "  Will try to make it home.", "  Breaking off."});
+}
+
+bool Withdrawal(Aircraft& a, PilotData& p) {
+    if (p.signals & kPilotWithdrawing) {
+        // Said once: the condition is tested on every run while the pilot heads home.
+        if (Once(p, kSpokenWithdrawalAck))
+            SendDroneRadio(&p, SpeechText(kSpeechAcknowledge, {"Roger.", "Understood.", "Roger that.", "Acknowledged.", "Got it."}) +
+                                   OneOf({"  Aborting the mission.", "  Turning tail for home.",
+                                          "  Heading for the barn...now!", "  Let's get the heck out of here!"}));
+        return GiveUp(p);
+    }
+    const WeaponState& w = a.weaponState;
+    if (static_cast<int64_t>(w.ammunition) * 30 < static_cast<int64_t>(w.fullAmmunition) * 2) {
+        p.signals |= kPilotWithdrawing;
+        SendDroneRadio(&p, SpeechText(kSpeechOutOfAmmo, {"Bingo ammo!", "No ammo!", "Out of bullets!"}) + HomeText());
+        return GiveUp(p);
+    }
+    if (static_cast<int64_t>(a.fuel) * 30 < static_cast<int64_t>(a.fuelCapacity) * 2) {
+        if (Once(p, 0x40))
+            SendDroneRadio(&p, SpeechText(kSpeechOutOfFuel, {"I'm out of fuel!", "Fuel critical here!", "Bingo fuel."}) + HomeText());
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    if (a.hitPoints < 42 || a.smoking) {
+        if (Once(p, 0x20))
+            SendDroneRadio(&p, SpeechText(kSpeechOnFire, {"I'm on fire!", "My crate's blowing smoke!"}) +
+                                   OneOf({"  Breaking off.", "  Trying to coax it home.", "  Will try to make it home.",
+                                          "  Heading for home."}));
+        p.signals |= kPilotWithdrawing;
+        return GiveUp(p);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TestDriverCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
+    (void)group;
+    switch (n) {
+    case 2: return std::abs(WrapOnce(p.goalHeading - a.heading)) < 5;
+    case 3: return a.orient[8] < 0;
+    case 4: return std::abs(WrapOnce(a.stickRoll - a.bank)) < 5;
+    case 6: return a.stalled != 0;
+    case 0: case 5: return true;
+    case 34: {
+        if (!group || group->morale == 3) return false;
+        CountNearby(a, p, ProfileValue(p, 16), group->morale == 0);
+        const int e = group->enemiesNear, f = group->friendsNear;
+        const bool leave = group->morale == 0 ? f < 2 * e : group->morale == 1 ? f < e : 2 * f < e;
+        if (leave) {
+            if (!(a.flags & 0x8)) {
+                if (Once(p, 0x8)) SendDroneRadio(&p, SpeechText(kSpeechDisengage, {"Let's get out of here!"}));
+            } else {
+                if (Once(p, 0x200)) SendDroneRadio(&p, SpeechText(kSpeechBomberTurnsBack, {"Time to leave!"}));
+                group->signals |= kGroupReleaseBombs;
+            }
+            group->signals = static_cast<uint16_t>(group->signals & ~0x10);
+        }
+        return leave;
+    }
+    case 35: return Withdrawal(a, p);
+    case 36: return !(p.signals & 0x1000);
+    case 37: return (p.signals & 0x4000) != 0;
+    case 39: {
+        const Aircraft* t = TargetOf(p);
+        return t && t->groundContact != 0;
+    }
+    case 40: return p.partner >= 0;
+    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17:
+    case 19: case 20: case 21: case 22: case 23: case 25: case 26: case 27: case 28: case 29:
+    case 30: case 31: case 32: case 33: case 38:
+        return TestAttackCondition(a, p, group, n);
+    case 16: case 18: case 24: return TestNavigationCondition(a, p, group, n);
+    default: return n > 40;
+    }
+}
+
+bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v) {
+    if (n < 0) return !TestGroupCondition(a, p, group, -n, v);  // a negative number tests "not"
+    const int32_t height = a.altitude - a.terrainHeight;  // 1/128 m
+    switch (n) {
+    case 1: return p.goalDistance < v;
+    case 2: {
+        const Aircraft* t = TargetOf(p);
+        return (t ? DistanceTo3D(a, t->posX, t->posY, t->altitudeCoarse) : 100000) < v;
+    }
+    case 3: return v < a.airspeed * 31 / 1024;
+    case 4: return std::abs(SignedPitch(a.pitch)) < v;
+    case 5: return v > 0 && GameRandom(static_cast<uint32_t>(v)) == 0;
+    // Height in metres against the goal altitude in metres (world units x 78/128).
+    case 6: return v < height / 128 - static_cast<int32_t>(static_cast<int64_t>(p.goalZ) * 78 / 128);
+    case 7: return (p.signals & static_cast<uint32_t>(v)) != 0;
+    case 8: return (p.signals & static_cast<uint32_t>(v)) == 0;
+    case 11: return (p.orders & static_cast<uint32_t>(v)) != 0;
+    case 12: return v < height / 128;
+    case 13: return std::abs(p.relBearing) < v;
+    case 17: return a.fuelCapacity > 0 && v < static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 100 / a.fuelCapacity);
+    case 19: return v < SignedPitch(a.pitch);
+    case 20: return group && group->pilot && (group->pilot->signals & static_cast<uint32_t>(v)) != 0;
+    case 22: return group && (group->signals & v) != 0;
+    case 24: {
+        const Aircraft* t = TargetOf(p);
+        return (t ? DistanceTo2D(a, t->posX, t->posY) : 100000) < v;
+    }
+    case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
+        return TestAttackGroupCondition(a, p, group, n, v);
+    default: return false;
+    }
+}
+
+void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
+    switch (n) {
+    case 2:
+        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 1) ToggleGear(1, a);
+        break;
+    case 3: a.stickRoll = a.stickPitch = 0; break;
+    case 5: BailOutAction(a, p, group); break;
+    case 1: StartEnginesAction(a); break;
+    case 4: SetFlapsAction(a); break;
+    case 15: case 52: ApproachAction(a, p, group); break;
+    case 16: LandingCircuitAction(a, p, group); break;
+    case 18: ParachuteAction(a); break;
+    case 20: ReturnPointAction(a, p, group); break;
+    case 21: BombsAwayAction(a); break;
+    case 25: FormationAction(group); break;
+    case 53: PutDownAction(a, p); break;
+    case 54: HeadForFieldAction(a, p); break;
+    case 55: FastSpeedAction(a); break;
+    case 43: p.savedWaypoint = p.waypoint; break;
+    case 44: p.waypoint = static_cast<uint8_t>(p.savedWaypoint > 0 ? p.savedWaypoint - 1 : 0); break;
+    case 6: case 31: Steer(a, p); break;
+    case 7: case 8: case 9: case 10: case 11: case 12: case 23: case 35: case 37: case 38: case 40:
+    case 41: case 42: case 45: case 46: case 47: case 48: case 49: case 51: case 56: case 57:
+        DoAttackAction(a, p, group, n);
+        break;
+    case 13:
+        a.stickPitch = 0;
+        Steer(a, p);
+        if (a.aiManeuver != 0) a.autopilotMode |= 8;
+        break;
+    case 14:
+        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 2) ToggleGear(2, a);
+        break;
+    case 17: --p.countdown; break;
+    case 19: a.flags = static_cast<int16_t>(a.flags | 0x10); break;
+    case 22:
+        // Home: the return point once one is chosen, else where the pilot started.
+        p.goalX = p.homeSet ? p.homeX : p.startX;
+        p.goalY = p.homeSet ? p.homeY : p.startY;
+        if (p.homeSet) p.goalZ = p.homeZ;
+        ReportCourseToPlayer(group, p);
+        break;
+    case 24:
+        a.aiManeuver = 0;
+        a.autopilotMode &= ~8;
+        a.throttleLever = 0;
+        break;
+    case 26: {
+        int16_t s, c;
+        SinCosTenths(a.heading, &s, &c);
+        p.goalX = a.posX + static_cast<int32_t>(30000LL * c / 16384);
+        p.goalY = a.posY + static_cast<int32_t>(30000LL * s / 16384);
+        p.goalZ = a.altitudeCoarse;
+        a.throttleLever = 150;
+        break;
+    }
+    case 27:
+        p.waypoint = 1;
+        if (group && group->lastWaypoint >= 1) {
+            GoalFromWaypoint(p, group->waypoints[1]);
+            SpeedFromWaypoint(a, group->waypoints[1]);
+            ReportCourseToPlayer(group, p);
+        }
+        break;
+    case 28:
+        // The last waypoint is flown to as well (the plan's final leg).
+        p.waypoint = static_cast<uint8_t>(p.waypoint + 1);
+        if (group && p.waypoint <= group->lastWaypoint) {
+            GoalFromWaypoint(p, group->waypoints[p.waypoint]);
+            SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
+            ReportCourseToPlayer(group, p);
+        }
+        break;
+    case 29:
+        if (group && p.waypoint <= group->lastWaypoint) {
+            GoalFromWaypoint(p, group->waypoints[p.waypoint]);
+            SpeedFromWaypoint(a, group->waypoints[p.waypoint]);
+            group->attentiveness = group->baseAttentiveness;
+            for (PilotData* m = group->members; m; m = m->next) m->spoken = 0;
+            ReportCourseToPlayer(group, p);
+        }
+        a.autopilotMode &= ~16;
+        break;
+    case 30: {
+        // Density ratio in thousandths at the aircraft's height in metres.
+        const int32_t r = GetDensityRatio(a.altitude / 128);
+        if (r > 0) {
+            const double s = std::sqrt(static_cast<double>(52301824 / r) * 1000.0);
+            a.aiManeuver = static_cast<int16_t>(s > 32767.0 ? 32767 : s);
+        }
+        a.autopilotMode |= 8;
+        break;
+    }
+    case 33: case 34: {
+        int16_t s, c;
+        SinCosTenths(a.heading, &s, &c);
+        p.goalX = a.posX - static_cast<int32_t>(8192LL * c / 16384);
+        p.goalY = a.posY - static_cast<int32_t>(8192LL * s / 16384);
+        p.goalZ = a.altitudeCoarse + (n == 33 ? -1000 : 1000);
+        a.autopilotMode |= 8;
+        a.aiManeuver = static_cast<int16_t>(n == 33 ? 7232 : 19200);
+        break;
+    }
+    case 39: {
+        // Escort: the target is the leader of the group to escort.
+        if (!group) break;
+        group->escortGroupId = p.rendezvous;
+        const AIGroup* escorted = nullptr;
+        for (const AIGroup* g = g_aiGroups; g; g = g->next)
+            if (g->id == static_cast<uint16_t>(p.rendezvous)) {
+                escorted = g;
+                break;
+            }
+        if (escorted && escorted->leader) {
+            SetTarget(p, escorted->leader->slot, 0);
+        } else {
+            if (&a != g_aircraft[0]) SendDroneRadio(&p, "We're unable to locate the other aircraft.");
+            SetTarget(p, -1, 0);
+        }
+        break;
+    }
+    case 36:
+        a.stickPitch = 100;
+        a.stickRoll = 0;
+        a.autopilotMode = 0xb;
+        a.aiManeuver = 19200;
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,317 @@
+#include "pilots/navigation_actions.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/fixed_math.h"
+#include "core/game_clock.h"
+#include "core/game_random.h"
+#include "pilots/ai_group.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/driver_program.h"
+#include "pilots/radio.h"
+#include "pilots/sensing.h"
+#include "pilots/pilot_common.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
+
+namespace {
+
+int16_t Speed16(int64_t v) { return static_cast<int16_t>(v > 32767 ? 32767 : (v < 0 ? 0 : v)); }
+
+bool HasFlaps(const Aircraft& a) { return (a.handling & kHandlingFlaps) != 0; }
+
+const AIGroup* PlayerGroup() {
+    const Aircraft* own = g_aircraft[0];
+    return own && (own->flags & kAircraftInUse) && own->pilot ? own->pilot->group : nullptr;
+}
+
+// The destination airfield: its threshold point (world units), its height and the runway
+// heading. False when the world has no position for it.
+struct Field {
+    int32_t x = 0, y = 0, z = 0;
+    int16_t heading = 0;
+};
+bool DestinationField(const PilotData& p, Field* f) {
+    return Hooks().AirfieldPlacement(p.destField, &f->x, &f->y, &f->z, &f->heading);
+}
+
+// The point `back` units before the field's threshold along its runway heading.
+void BeforeThreshold(const Field& f, int32_t back, int32_t* x, int32_t* y) {
+    int16_t s, c;
+    SinCosTenths(f.heading, &s, &c);
+    *x = f.x - static_cast<int32_t>(static_cast<int64_t>(back) * c / 16384);
+    *y = f.y - static_cast<int32_t>(static_cast<int64_t>(back) * s / 16384);
+}
+
+void ResetDistanceSamples(PilotData& p) {
+    p.sampleTime = p.prevSampleTime = 0;
+    p.sampleDistance = p.prevSampleDistance = 30000;
+}
+
+}  // namespace
+
+// Speeds the programs fly by, derived once here from the flight data of the type: the
+// reference speed is the clean stall speed (the circuit is flown at 2, 3/2 and 4/3 of it,
+// the approach at 5/2, the touchdown at 1 with flaps); the fast speed is 85 percent of the
+// top speed (a dash that still leaves the engine some margin).
+int32_t TypeReferenceSpeed(int type) {
+    const PlaneData* d = GetPlaneData(type);
+    return d ? d->stallSpeed : 2560;
+}
+
+int32_t TypeFastSpeed(int type) {
+    const PlaneData* d = GetPlaneData(type);
+    return d ? d->topSpeed * 85 / 100 : 8000;
+}
+
+void ReportCourseToPlayer(AIGroup* group, PilotData& p) {
+    const AIGroup* own = PlayerGroup();
+    if (!group || !own || group->parentId != own->id) return;
+    p.reportTime = g_gameTick;
+    p.reportValue = 1000;
+    CourseReportSelf(group, &p);
+}
+
+void StartEnginesAction(Aircraft& a) {
+    a.enginesRunning = static_cast<int16_t>(a.enginesRunning | 0xf);
+    a.enginesDead = 0;
+    // A vehicle waiting in neutral puts its drive in: the lowest forward gear.
+    if (a.vehicleClass == kClassGroundVehicle && a.vehicleGear == 1) a.vehicleGear = 2;
+    Hooks().SendOwnStateRecord();
+}
+
+void SetFlapsAction(Aircraft& a) {
+    if (!HasFlaps(a)) return;
+    if (a.ordnanceCount <= 0) {
+        if (a.altitudeCoarse > 10) a.flapTarget = static_cast<int16_t>(a.type == 18 ? 100 : 50);
+    } else {
+        a.flapTarget = 50;
+    }
+}
+
+void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
+    Field f;
+    if (DestinationField(p, &f)) {
+        const int32_t d = static_cast<int32_t>(static_cast<int64_t>(a.airspeed) * 6000 / 6400);
+        BeforeThreshold(f, d, &p.goalX, &p.goalY);
+        p.goalZ = f.z + 1000;
+    }
+    p.side = 0;
+    // Bandits about: home at the dash speed, else at the approach speed.
+    a.aiManeuver = ScanForAircraft(a, p, true, ProfileValue(p, 73))
+                       ? Speed16(TypeFastSpeed(a.type))
+                       : Speed16(static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 5 / 2);
+    a.autopilotMode = 0xf;
+    ReportCourseToPlayer(group, p);
+}
+
+void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
+    ++p.side;
+    Field f;
+    // A field the world cannot place: the goal stays as it is (no circuit to fly down).
+    if (!DestinationField(p, &f)) {
+        ResetDistanceSamples(p);
+        return;
+    }
+    p.goalX = f.x;
+    p.goalY = f.y;
+    p.goalZ = f.z;
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    struct Leg { int32_t before, height; };
+    static const Leg kLegs[6] = {{0, 0}, {4000, 400}, {2000, 150}, {800, 75}, {200, 25}, {-200, 2}};
+    if (p.side >= 1 && p.side <= 5) {
+        const Leg& l = kLegs[p.side];
+        BeforeThreshold(f, l.before, &p.goalX, &p.goalY);
+        p.goalZ = f.z + l.height;
+    }
+    switch (p.side) {
+    case 1:
+        a.aiManeuver = Speed16(ref * 2);
+        a.autopilotMode |= 16;
+        SendDroneRadio(&p, OneOfTexts({"On final.", "About to cross the fence.", "On final approach now.",
+                                       "Bringing her in now.", "Turning to final.", "On short final."}));
+        break;
+    case 2:
+        a.aiManeuver = Speed16(ref * 3 / 2);
+        a.autopilotMode &= ~16;
+        break;
+    case 3: a.aiManeuver = Speed16(ref * 4 / 3); break;
+    case 4: a.finalApproach = 1; break;
+    case 5:
+        if (HasFlaps(a) && !a.flapsStuck) a.aiManeuver = Speed16(ref);
+        break;
+    default: break;
+    }
+    (void)group;
+    ResetDistanceSamples(p);
+}
+
+void ParachuteAction(Aircraft& a) {
+    Aircraft* before = g_pCurAircraft;
+    SelectAircraft(&a);
+    OpenParachute(a);
+    SelectAircraft(before);
+}
+
+void ReturnPointAction(Aircraft& a, PilotData& p, AIGroup* group) {
+    int32_t* line = group ? group->targetLines[0] : nullptr;
+    if (!line || (line[1] == 0 && line[4] == 0)) {
+        p.goalX = a.posX;
+        p.goalY = a.posY;
+        const Aircraft* own = g_aircraft[0];
+        if (own && (own->flags & kAircraftInUse) && a.country != own->country) {
+            int32_t x, y, z;
+            int16_t h;
+            const int field = own->pilot ? own->pilot->homeField : 0;
+            if (Hooks().AirfieldPlacement(field, &x, &y, &z, &h)) {
+                p.goalX = x;
+                p.goalY = y;
+            }
+        }
+        p.goalZ = (a.type == 10 || a.type == 26) ? 6000 : a.type == 11 ? 500 : 2500;
+    } else {
+        line[8] = 6000;
+        for (int w = 0; w <= group->lastWaypoint && w < kMaxGroupWaypoints; ++w)
+            if (group->waypoints[w].action == 2 && group->waypoints[w].arg == 0) {
+                line[8] = group->waypoints[w].altitude * 4 / 312;
+                break;
+            }
+        if (line[4] != 0) {
+            p.goalX = line[6];
+            p.goalY = line[7];
+            p.goalZ = line[8];
+        }
+    }
+    p.homeX = p.goalX;
+    p.homeY = p.goalY;
+    p.homeZ = p.goalZ;
+    p.homeSet = 1;
+    if (line && (line[1] != 0 || line[4] != 0)) ReportCourseToPlayer(group, p);
+}
+
+void BombsAwayAction(Aircraft& a) {
+    const int n = a.ordnanceCount;
+    if (n <= 0) return;
+    // The stores leave through the weapons (the bomb table and its scoring), then the
+    // counts: nothing is left aboard.
+    Hooks().ReleaseBombs(a, n);
+    a.bombsDropped = static_cast<int16_t>(a.bombsDropped + n);
+    a.ordnanceCount = 0;
+}
+
+void JettisonStores(Aircraft& a) {
+    if (a.ordnanceCount > 0) a.bombsDropped = static_cast<int16_t>(a.bombsDropped + a.ordnanceCount);
+    a.ordnanceCount = 0;
+}
+
+void FormationAction(AIGroup* group) {
+    if (!group || !group->leader || !group->pilot) return;
+    const Aircraft& lead = *group->leader;
+    const Formation* form = group->formation >= 0 && group->formation < g_formationCount &&
+                                    group->formation < static_cast<int>(g_formations.size())
+                                ? &g_formations[static_cast<size_t>(group->formation)]
+                                : nullptr;
+    int16_t s, c;
+    SinCosTenths(lead.heading, &s, &c);
+    int i = 0;
+    for (PilotData* m = group->members; m; m = m->next, ++i) {
+        Aircraft* ma = m->aircraft;
+        if (!ma) continue;
+        if (ma == group->leader) {
+            if (!(ma->flags & kAircraftComputer)) continue;
+            m->goalX = group->pilot->goalX;
+            m->goalY = group->pilot->goalY;
+            m->goalZ = group->pilot->goalZ;
+            if (ma->aiManeuver == 0) {
+                ma->throttleLever = 180;
+                ma->autopilotMode &= ~8;
+            }
+            continue;
+        }
+        // Aircraft still on the ground are taking off: no station (a speed hold there
+        // would hold them on the runway). Vehicles keep theirs on the road.
+        if (ma->groundContact && ma->vehicleClass != kClassGroundVehicle) continue;
+        if (m->signals & kPilotWithdrawing) {
+            m->signals &= ~kPilotInFormation;
+            continue;
+        }
+        // A formation that is missing or too small for the member: a place in trail, 200
+        // units behind the one before.
+        FormationSlot slot{-200 * i, 0, 0};
+        if (form && i < static_cast<int>(form->slots.size()) && i < form->count) slot = form->slots[static_cast<size_t>(i)];
+        m->goalX = lead.posX + static_cast<int32_t>((static_cast<int64_t>(slot.x) * c - static_cast<int64_t>(slot.y) * s) / 16384);
+        m->goalY = lead.posY + static_cast<int32_t>((static_cast<int64_t>(slot.x) * s + static_cast<int64_t>(slot.y) * c) / 16384);
+        m->goalZ = lead.altitudeCoarse + slot.z;
+        m->signals |= kPilotInFormation;
+        m->formHeading = Wrap(lead.heading);
+        m->formPath = Wrap(lead.pitch - lead.aoa);
+        m->formSpeed = lead.airspeed;
+        ma->autopilotMode |= 8;
+    }
+}
+
+void PutDownAction(Aircraft& a, PilotData& p) {
+    int16_t s, c;
+    SinCosTenths(a.heading, &s, &c);
+    const int64_t d = static_cast<int64_t>(a.airspeed) * 15 / 16;
+    p.goalX = a.posX + static_cast<int32_t>(d * c / 16384);
+    p.goalY = a.posY + static_cast<int32_t>(d * s / 16384);
+    p.goalZ = 2;
+    p.side = 0;
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    a.aiManeuver = Speed16(HasFlaps(a) && !a.flapsStuck ? ref : ref * 4 / 3);
+    a.autopilotMode = 7;
+    p.targetSlot = -1;
+}
+
+void HeadForFieldAction(Aircraft& a, PilotData& p) {
+    const int64_t d = static_cast<int64_t>(a.airspeed) * 4000 / 6400;
+    int64_t dx = 0, dy = 0;
+    Field f;
+    if (DestinationField(p, &f)) {
+        dx = static_cast<int64_t>(f.x) - a.posX;
+        dy = static_cast<int64_t>(f.y) - a.posY;
+        const int64_t sum = std::llabs(dx) + std::llabs(dy);
+        if (sum != 0) {
+            dx = d * dx / sum;
+            dy = d * dy / sum;
+        }
+    }
+    p.goalX = a.posX + static_cast<int32_t>(dx);
+    p.goalY = a.posY + static_cast<int32_t>(dy);
+    p.goalZ = 2;
+    p.side = 0;
+    a.aiManeuver = Speed16(TypeFastSpeed(a.type));
+    a.autopilotMode = 0xf;
+}
+
+void FastSpeedAction(Aircraft& a) { a.aiManeuver = Speed16(TypeFastSpeed(a.type)); }
+
+bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
+    switch (n) {
+    case 16: {
+        // Where a bomb released now hits: the weapons' own fall of a bomb to the ground (the
+        // goal's z is the height the route flies over the target, not where the bombs end).
+        int32_t x, y, z, object;
+        double vx, vy;
+        ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &x, &y, &z, &vx, &vy, &object, 0);
+        const int64_t dx = static_cast<int64_t>(x) - p.goalX, dy = static_cast<int64_t>(y) - p.goalY;
+        if (std::llabs(dx) >= 2000 || std::llabs(dy) >= 2000) return false;
+        const bool torpedo = (a.handling & kHandlingTorpedo) && a.altLoad != 0;
+        return dx * dx + dy * dy < (torpedo ? 2250000 : 40000);
+    }
+    case 18: {
+        if (!(a.flags & kAircraftDamaged)) return false;
+        a.flags = static_cast<int16_t>(a.flags & ~kAircraftDamaged);
+        if (!(p.spoken & 0x4)) {
+            p.spoken |= 0x4;
+            SendDroneRadio(&p, SpeechText(kSpeechTakingHits, {"I'm hit!", "I've been hit!", "I'm getting hammered here!"}));
+        }
+        return true;
+    }
+    case 24: return p.homeSet != 0;
+    default: (void)group; return false;
+    }
+}

@@ -1,0 +1,401 @@
+#include "pilots/pilot_steering.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/fixed_math.h"
+#include "pilots/ai_group.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/navigation_actions.h"
+#include "pilots/radio.h"
+#include "pilots/sensing.h"
+#include "pilots/pilot_common.h"
+#include "core/game_clock.h"
+#include <algorithm>
+#include "core/game_random.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+
+namespace {
+
+// The kind of the world probes of the terrain look-ahead.
+constexpr int32_t kProbeKind = 13;
+
+int64_t Root64(int64_t v) { return v <= 0 ? 0 : static_cast<int64_t>(std::sqrt(static_cast<double>(v))); }
+
+}  // namespace
+
+int32_t DistanceTo3D(const Aircraft& a, int32_t x, int32_t y, int32_t z) {
+    const int64_t dx = static_cast<int64_t>(x) - a.posX, dy = static_cast<int64_t>(y) - a.posY;
+    const int64_t dz = static_cast<int64_t>(z) - a.altitudeCoarse;
+    return WorldToYards(Root64(dx * dx + dy * dy + dz * dz));
+}
+
+int32_t DistanceTo2D(const Aircraft& a, int32_t x, int32_t y) {
+    const int64_t dx = static_cast<int64_t>(x) - a.posX, dy = static_cast<int64_t>(y) - a.posY;
+    return WorldToYards(Root64(dx * dx + dy * dy));
+}
+
+int16_t HeadingTo(int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) return 0;
+    int32_t h = static_cast<int32_t>(std::lround(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 1800.0 / M_PI));
+    if (h < 0) h += 3600;
+    if (h >= 3600) h -= 3600;
+    return static_cast<int16_t>(h);
+}
+
+void GoalGeometry(const Aircraft& a, PilotData& p) {
+    const int64_t dx = static_cast<int64_t>(p.goalX) - a.posX, dy = static_cast<int64_t>(p.goalY) - a.posY;
+    const int64_t dz = static_cast<int64_t>(p.goalZ) - a.altitudeCoarse;
+    const int64_t flat = Root64(dx * dx + dy * dy);
+    p.goalDistance = WorldToYards(Root64(flat * flat + dz * dz));
+    const int16_t h = HeadingTo(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    p.goalHeading = h;
+    p.relBearing = Wrap(h - a.heading);
+    p.goalElevation = static_cast<int16_t>(std::lround(std::atan2(static_cast<double>(dz),
+                                                                   static_cast<double>(flat) + 1.0) * 1800.0 / M_PI));
+}
+
+bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
+    // A bomb let go at speed v along a dive of angle t falls onto the ground at the goal's x
+    // and y after a time T with (v T)^2 = R^2 + (h - g T^2 / 2)^2, h the aircraft's height
+    // (the goal's z is the height the route flies over the target, not where the bombs end);
+    // the shorter root S = T^2 of that quadratic gives cos t = R / (v sqrt(S)). Heights and
+    // distances in metres, the speed in m/s.
+    constexpr double kG = 9.802;
+    constexpr double kMetresPerUnit = 0.6096;
+    const double dx = static_cast<double>(p.goalX) - a.posX, dy = static_cast<double>(p.goalY) - a.posY;
+    const double h = static_cast<double>(a.altitudeCoarse) * kMetresPerUnit;
+    const double r = std::sqrt(dx * dx + dy * dy) * kMetresPerUnit;
+    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;
+    const double e = v * v + kG * h;
+    const double disc = e * e - kG * kG * (h * h + r * r);
+    if (disc < 0) return false;  // out of reach at this speed
+    const double s = (e - std::sqrt(disc)) / (kG * kG / 2);
+    // No time of fall: the point is where the aircraft is (or above it, out of reach).
+    if (s <= 0) return false;
+    const double reach = v * std::sqrt(s);
+    if (reach <= 0) {
+        // Without speed only a goal straight below is in reach: the bomb drops straight down.
+        *angle = -900;
+        return true;
+    }
+    // R never exceeds v sqrt(S) but by rounding; at the limit the release is level.
+    const double c = std::min(r / reach, 1.0);
+    *angle = static_cast<int16_t>(-std::lround(std::acos(c) * 1800.0 / M_PI));
+    return true;
+}
+
+void Steer(Aircraft& a, PilotData& p) {
+    if (&a == g_aircraft[0] && !(a.flags & kAircraftComputer)) return;
+    GoalGeometry(a, p);
+    const uint32_t now = g_gameTick;
+    // A sample of the distance every five seconds: is the goal getting away?
+    if (now - p.sampleTime > 300) {
+        p.prevSampleDistance = p.sampleDistance;
+        p.prevSampleTime = p.sampleTime;
+        p.sampleDistance = p.goalDistance;
+        p.sampleTime = now;
+    }
+    int32_t b = p.goalHeading;
+    int32_t e = p.goalElevation;
+    // Climb limit: shallower high up and when the goal lies off to the side; a goal too
+    // steep above is reached by flying away from it while climbing.
+    int32_t limit = 150;
+    if (std::abs(p.goalZ - a.altitudeCoarse) > 500) limit = 150 - a.altitude / 25600;
+    if (std::abs(Wrap(a.heading - b)) > 450) limit -= 50;
+    if (e > limit) {
+        b += 1800;
+        e = limit + 50;
+    }
+    // Terrain ahead: look along the way (farther when the goal is far) and turn to the
+    // first free bearing, keeping to the side of the last avoidance turn.
+    {
+        const int32_t floor = a.altitude > 1600 ? a.altitude - 1600 : 0;
+        const int32_t fineFloor = static_cast<int32_t>(static_cast<int64_t>(floor) * 64 / 312);
+        const int32_t fineZ = static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312);
+        const int32_t fx = a.posX * 16, fy = a.posY * 16;
+        auto pointBlocked = [&](int32_t x, int32_t y) {
+            return ProbeSegment(a.slot, x, y, fineZ, x, y, fineFloor, kProbeKind) != 0;
+        };
+        auto lineBlocked = [&](int32_t x, int32_t y) {
+            return ProbeSegment(a.slot, fx, fy, fineZ, x, y, fineFloor, kProbeKind) != 0;
+        };
+        const bool here = pointBlocked(fx, fy);
+        const int32_t ahead = p.goalDistance < 10001 || here ? a.airspeed * 1000 / 3200 : 8000;
+        auto at = [&](int32_t bearing, int32_t* x, int32_t* y) {
+            int16_t sn, cs;
+            SinCosTenths(static_cast<int16_t>(Wrap(bearing)), &sn, &cs);
+            *x = fx + static_cast<int32_t>(static_cast<int64_t>(ahead) * cs / 16384 * 16);
+            *y = fy + static_cast<int32_t>(static_cast<int64_t>(ahead) * sn / 16384 * 16);
+        };
+        auto blocked = [&](int32_t bearing) {
+            int32_t x, y;
+            at(bearing, &x, &y);
+            return here ? pointBlocked(x, y) : lineBlocked(x, y);
+        };
+        if (std::abs(p.relBearing) > 1600) {
+            int32_t x, y;
+            at(b - 900, &x, &y);
+            const bool left = pointBlocked(x, y);
+            at(b + 900, &x, &y);
+            const bool right = pointBlocked(x, y);
+            if (left && !right) b += 300;
+            else if (right && !left) b -= 300;
+        }
+        for (int32_t k = 0; k <= 1800; k += 450) {
+            if ((p.avoidTurn >= 0 || k == 0) && !blocked(b + k)) {
+                b += k;
+                p.relBearing = Wrap(p.relBearing + k);
+                p.avoidTurn = static_cast<int16_t>(k);
+                break;
+            }
+            if (k != 0 && p.avoidTurn < 1 && !blocked(b - k)) {
+                b -= k;
+                p.relBearing = Wrap(p.relBearing - k);
+                p.avoidTurn = static_cast<int16_t>(-k);
+                break;
+            }
+        }
+    }
+    b = Wrap(b);
+    // Keeping formation: close to the station the leader's heading and path angle take over,
+    // and the speed follows the leader's plus the error along the track (a member ahead of
+    // its station slows hard).
+    if (p.signals & 0x4) {
+        const int32_t D = p.goalDistance;
+        int32_t s = D;
+        if (D < 300 && e < 171) {
+            const int32_t h = Wrap(b - a.heading);
+            if (std::abs(h) > 1200 || D < 30) b = p.formHeading;
+            if (a.vehicleClass != kClassGroundVehicle) {
+                b = Wrap(p.formHeading + D * Wrap(b - p.formHeading) / 300);
+                e = D * e / 300 + p.formPath * (300 - D) / 300;
+            }
+            if (std::abs(h) > 900) p.goalDistance = 0;
+            const int64_t along = static_cast<int64_t>(p.goalX - a.posX) * a.cosHeading +
+                                  static_cast<int64_t>(p.goalY - a.posY) * a.sinHeading;
+            int64_t t = along >= 0 ? (along + 8192) / 16384 : -((-along + 8192) / 16384);
+            if (t < 0) t *= 16;
+            s = static_cast<int32_t>(t < -32768 ? -32768 : (t > 32767 ? 32767 : t));
+        }
+        const int32_t speed = p.formSpeed + s;
+        a.aiManeuver = static_cast<int16_t>(speed < 0 ? 0 : (speed > 32767 ? 32767 : speed));
+    }
+    // Jinking when someone is on the tail.
+    if (((p.signals & 0x8000) || !(p.signals & 0x2)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
+        CheckAttacked(a, p)) {
+        b = Wrap(b + (p.skill == 1 ? static_cast<int32_t>(GameRandom(300)) - 150 : static_cast<int32_t>(GameRandom(600)) - 300));
+        if (p.skill == 3) e = Wrap(e + static_cast<int32_t>(GameRandom(100)) - 50);
+    }
+    p.goalHeading = static_cast<int16_t>(b < 0 ? b + 3600 : b);
+    p.goalElevation = static_cast<int16_t>(e);
+    a.stickPitch = static_cast<int16_t>(e < 200 ? e : 200);
+    p.signals &= ~0x4u;
+    a.autopilotMode |= 1 | 2 | 4;
+}
+
+int32_t SpecificEnergy(const Aircraft& a) {
+    const int32_t v = a.airspeed >> 6;
+    return ((v * v) >> 1) + static_cast<int32_t>((static_cast<int64_t>(a.altitude) * 627) >> 13);
+}
+
+namespace {
+
+}  // namespace
+
+void EnergyCompare(const Aircraft& a, PilotData& p) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    p.ownEnergy = SpecificEnergy(a);
+    p.targetEnergy = SpecificEnergy(*t);
+    p.energyGap = p.ownEnergy == 0
+                      ? 1000
+                      : static_cast<int32_t>((static_cast<int64_t>(p.targetEnergy) - p.ownEnergy) * 100 / p.ownEnergy);
+}
+
+void LeadPoint(const Aircraft& a, PilotData& p) {
+    (void)a;
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    int16_t sh, ch, sp, cp;
+    SinCosTenths(t->heading, &sh, &ch);
+    SinCosTenths(t->pitch, &sp, &cp);
+    const int32_t flat = 300 * cp / 16384;
+    p.goalX += flat * ch / 16384;
+    p.goalY += flat * sh / 16384;
+    p.goalZ += 300 * sp / 16384;
+}
+
+bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return false;
+    const double r[3] = {static_cast<double>(p.goalX) - a.posX, static_cast<double>(p.goalY) - a.posY,
+                         static_cast<double>(p.goalZ) - a.altitudeCoarse};
+    // The target's velocity along its nose, 1/64 m/s, and in world units per second.
+    const int32_t raw[3] = {t->airspeed * t->orient[0] / 16384, t->airspeed * t->orient[3] / 16384,
+                            t->airspeed * t->orient[6] / 16384};
+    const double V[3] = {raw[0] / 39.0, raw[1] / 39.0, raw[2] / 39.0};
+    double s = a.airspeed / 39.0;
+    if (gunMode) s += a.weaponState.muzzleSpeed * 105.0 / 64.0;
+    const double k = r[0] * V[0] + r[1] * V[1] + r[2] * V[2];
+    const double vv = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+    const double rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    const double A = s * s - vv;
+    const double disc = A * rr + k * k;
+    if (disc < 0) return false;
+    // Nearly equal speeds put the meeting point ever farther: never more than a minute
+    // ahead (the bound of equal speeds), so the goal stays in the world.
+    double time = std::fabs(A) < 0.0001 ? 60.0 : (std::sqrt(disc) + k) / A;
+    if (time > 60.0) time = 60.0;
+    const double ticks = time * 60.0;
+    p.leadTime = static_cast<int16_t>(ticks > 32767 ? 32767 : (ticks < -32768 ? -32768 : ticks));
+    // The turn of the target since the last sample bends the lead.
+    const int32_t now = static_cast<int32_t>(g_gameTick);
+    const int32_t age = now - p.velSampleTime;
+    double C[3] = {0, 0, 0};
+    const bool sameTarget = p.velSampleSlot == p.targetSlot;
+    if (sameTarget && age >= 3) {
+        const int32_t sample[3] = {p.velSampleX, p.velSampleY, p.velSampleZ};
+        for (int i = 0; i < 3; ++i) C[i] = static_cast<double>(raw[i] - sample[i]) * p.leadTime / age / 39.0;
+    }
+    if (!sameTarget || age < 3 || age > 14) {
+        p.velSampleSlot = p.targetSlot;
+        p.velSampleTime = now;
+        p.velSampleX = raw[0];
+        p.velSampleY = raw[1];
+        p.velSampleZ = raw[2];
+    }
+    if (time < 0) return false;
+    p.goalX += static_cast<int32_t>(V[0] * time + C[0]);
+    p.goalY += static_cast<int32_t>(V[1] * time + C[1]);
+    p.goalZ += static_cast<int32_t>(V[2] * time + C[2]);
+    return gunMode && time <= 1.0;
+}
+
+bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose) {
+    const PilotData* pilot = a.pilot;
+    if (!pilot) return false;
+    a.autopilotMode |= 1 | 2;
+    const int64_t d[3] = {static_cast<int64_t>(pilot->goalX) - a.posX, static_cast<int64_t>(pilot->goalY) - a.posY,
+                          static_cast<int64_t>(pilot->goalZ) - a.altitudeCoarse};
+    if (std::llabs(d[0]) > 32768 || std::llabs(d[1]) > 32768) return false;
+    const int64_t n = Root64(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (n < 10) return false;
+    int64_t u[3];
+    for (int i = 0; i < 3; ++i) u[i] = d[i] * 16384 / n;
+    const int64_t F[3] = {a.orient[0], a.orient[3], a.orient[6]};
+    const int64_t S[3] = {a.orient[1], a.orient[4], a.orient[7]};
+    const int64_t T[3] = {a.orient[2], a.orient[5], a.orient[8]};
+    auto rnd = [](int64_t v) { return v >= 0 ? (v + 8192) >> 14 : -((-v + 8192) >> 14); };
+    // The axis to turn about (goal cross nose) and the cosine of the goal off the nose.
+    int64_t ax[3] = {rnd(u[1] * F[2] - u[2] * F[1]), rnd(u[2] * F[0] - u[0] * F[2]), rnd(u[0] * F[1] - u[1] * F[0])};
+    const int64_t c = rnd(F[0] * u[0] + F[1] * u[1] + F[2] * u[2]);
+    // Low down: no pull through a goal below when the loop would not fit above the ground.
+    if (a.altitude < 128000) {
+        const int64_t speed = a.airspeed;
+        const int64_t r = (speed * speed / 3135) >> 7;
+        if ((T[2] * r + (T[2] * r >= 0 ? 8192 : -8192)) / 16384 + a.altitude / 128 < 1) return false;
+    }
+    int64_t w = rnd(T[0] * u[0] + T[1] * u[1] + T[2] * u[2]);
+    if (c >= 16359) {
+        // Nearly on the nose: level the wings as the goal comes round.
+        const int64_t k = Root64(16384 - c);
+        ax[0] = (k * ax[0] + (5 - k) * -static_cast<int64_t>(a.sinHeading)) / 5;
+        ax[1] = (k * ax[1] + (5 - k) * static_cast<int64_t>(a.cosHeading)) / 5;
+        ax[2] = k * ax[2] / 5;
+    } else if (c < 0 && ax[2] > 10000 && a.airspeed < 5120) {
+        w = 0;
+    }
+    const int64_t pp = rnd(S[0] * ax[0] + S[1] * ax[1] + S[2] * ax[2]);
+    const int64_t q = rnd(T[0] * ax[0] + T[1] * ax[1] + T[2] * ax[2]);
+    // The roll that brings the goal into the plane of the lift.
+    int32_t t = (pp == 0 && q == 0) ? 0
+                : static_cast<int32_t>(std::lround(std::atan2(static_cast<double>(q), static_cast<double>(pp)) * 1800.0 / M_PI));
+    if (w < -13421 && a.altitudeCoarse - T[2] * 750 / 16384 > 0) t += 1800;
+    t = Wrap(t);
+    a.stickRoll = Wrap(a.bank + t);
+    *bankTurn = t;
+    // The goal's angle off the nose: negative (push) when it lies below the wings' plane
+    // ahead; a goal behind always gives a pull of more than 90 degrees (turn back through
+    // the lift).
+    int32_t off;
+    if (c == 0) {
+        off = w >= 0 ? 900 : -900;
+    } else {
+        const int64_t sine = Root64((int64_t{1} << 28) - c * c);
+        off = ArcTanTenths(static_cast<int32_t>(std::llabs(sine * 1000 / c)));
+        if (w < 0) off = -off;
+        if (c < 0) off += 1800;
+    }
+    *offNose = off;
+    return true;
+}
+
+namespace {
+
+// The drivers the pilot update starts itself.
+constexpr int kDriverStall = 23;
+constexpr int kDriverBelowFloor = 30;
+constexpr int kDriverDitch = 69;
+
+// The pilot gives up: no target, last in the flight.
+void GiveUp(PilotData& p) {
+    ReleaseTarget(p, p.targetSlot);
+    if (p.group) MoveGroupMemberToEnd(p.group, &p);
+    if (p.aircraft) JettisonStores(*p.aircraft);
+}
+
+void React(Aircraft& a, PilotData& p) {
+    if (p.interruptFlags & 1) return;
+    if (a.handling & 0x20) return;  // ground vehicles
+    if (a.type == 19 || a.type == 20) return;
+    if (a.groundContact) return;  // down already: a stopped engine or the floor is no emergency
+    const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
+    const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
+                           (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
+    if (deadStick) {
+        if (!(p.spoken & (1u << 13))) {
+            p.spoken |= 1u << 13;
+            SendDroneRadio(&p, SpeechText(kSpeechDeadStick, {"I'm deadstick!", "I've lost power!", "I'm a glider!"}));
+        }
+        GiveUp(p);
+        InterruptPilot(&p, kDriverDitch);
+    } else if (a.hitPoints < p.nerve) {
+        SendDroneRadio(&p, OneOf({"Ditching...", "Can't make it to the airfield...ditching...",
+                                  "Can't make it back...ditching...", "My crate's shot up...ditching...",
+                                  "Looking for a place to put her down."}));
+        GiveUp(p);
+        InterruptPilot(&p, kDriverDitch);
+    } else if (a.stalled && a.climbRate < 0 && a.altitude >= 3841) {
+        InterruptPilot(&p, kDriverStall);
+    } else if (a.altitude < p.floorAltitude) {
+        InterruptPilot(&p, kDriverBelowFloor);
+    }
+}
+
+}  // namespace
+
+bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
+    SetSteerToPoint(SteerToGoalPoint);
+    if (!(a.flags & kAircraftInUse) || !(a.flags & kAircraftComputer) || !a.pilot) return false;
+    PilotData& p = *a.pilot;
+    if (!p.program) return false;
+    if (p.nextRun <= now) {
+        SelectAircraft(&a);
+        React(a, p);
+        if (!RunPilotProgram(a, p, now)) return false;
+        // Landed and done: home over our own ground, else taken prisoner half the time.
+        if (a.flags & 0x10) {
+            const int32_t c = Hooks().NearestSiteCountry(a.fineX, a.fineY);
+            Hooks().EndAircraftFlight(a, c == p.country || GameRandom(2) == 0 ? 0 : 13);
+        }
+    }
+    return true;
+}
+
+void UpdateComputerPilots(uint32_t now) {
+    for (int slot = 1; slot < g_numAircraft && slot < kAircraftSlots; ++slot)
+        if (g_aircraft[slot]) UpdateComputerPilot(*g_aircraft[slot], now);
+    StepAIGroups(now);
+}

@@ -1,0 +1,171 @@
+// Fights flown through the flight model and the weapons by the authored driver programs:
+// outcomes only (who was shot down, who went home), never the steps on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_clock.h"
+#include "core/game_random.h"
+#include "pilots/ai_group.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/driver_program.h"
+#include "pilots/pilot_steering.h"
+#include "pilots/sensing.h"
+#include "pilots/tests/flight_fixture.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
+
+namespace {
+
+// Fighters in the air over open country, the player's aircraft parked at the origin.
+class Combat : public FlightFixture {
+protected:
+    void SetUp() override {
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
+        g_weaponSettings = WeaponSettings{};
+        ResetWeaponTables();
+        g_localHits = 1;
+        shape.sizeWords = {144, 144};
+        SetPlaneShape(2, &shape);
+        SetPlaneShape(6, &shape);
+        ResetVisibilityRanges();
+    }
+    void TearDown() override {
+        SetPlaneShape(2, nullptr);
+        SetPlaneShape(6, nullptr);
+        FlightFixture::TearDown();
+    }
+    PlaneShape shape;
+};
+
+// Two fighters of opposite sides meet (ahead, head on, crossing); they fight and within five
+// minutes one of them is shot down, the other still flying.
+TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
+    struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
+        {11, 3, 0, 4000, 30000, 0},     // a rookie ahead of an ace
+        {13, 2, 1, 4000, 31000, 300},   // ahead and turning away
+        {13, 2, 2, 3000, 30000, 0},     // veterans in a tail chase
+        {16, 1, 1, 12000, 30000, 1800}, // head on
+        {15, 3, 1, 3000, 30000, 0},
+        {17, 2, 0, 8000, 33000, 2700},  // crossing
+        {19, 1, 2, 6000, 30000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(c.seed);
+        AIGroup* blue = AirborneFlight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
+        AIGroup* red = AirborneFlight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
+        ASSERT_TRUE(blue && red);
+        Aircraft* b = blue->members->aircraft;
+        Aircraft* r = red->members->aircraft;
+        const int bs = b->slot, rs = r->slot;
+        const int ticks = Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+        ASSERT_FALSE(hooks.ended.empty()) << "nobody shot down in five minutes";
+        EXPECT_LT(ticks, 60 * 300);
+        const int loser = hooks.ended.begin()->first;
+        EXPECT_TRUE(loser == bs || loser == rs);
+        EXPECT_EQ(hooks.ended.begin()->second, 2) << "shot down";
+        Aircraft* winner = loser == bs ? r : b;
+        EXPECT_NE(winner->flags & kAircraftInUse, 0);
+        EXPECT_GT(winner->altitude, 0);
+    }
+}
+
+
+// A fighter hit hard in a fight (health below 42 of 84) says so, breaks off and fires no
+// more; a pilot hit below his nerve high up leaves his aircraft or puts it down.
+TEST_F(Combat, ADamagedFighterWithdraws) {
+    SetRandomSeed(21);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 1, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = AirborneFlight(2, 2, 6, 1, 1, 4000, 31000, 300, 54000, 31000);
+    ASSERT_TRUE(blue && red);
+    Aircraft& b = *blue->members->aircraft;
+    PilotData& bp = *blue->members;
+    Aircraft& r = *red->members->aircraft;
+    // Into the fight first.
+    Fly(60 * 20, [&] { return bp.targetSlot == r.slot; });
+    ASSERT_EQ(bp.targetSlot, r.slot);
+    radio.clear();
+    b.hitPoints = 35;
+    b.smoking = 1;
+    Fly(60 * 5, [&] { return (bp.signals & kPilotWithdrawing) != 0; });
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    EXPECT_EQ(bp.targetSlot, -1);
+    bool said = false;
+    for (const std::string& line : radio) said = said || line.find("I'm on fire!") == 0 || line.find("My crate's blowing smoke!") == 0;
+    EXPECT_TRUE(said);
+    const int32_t ammo = b.weaponState.ammunition;
+    Fly(60 * 60, [] { return false; });
+    EXPECT_EQ(b.weaponState.ammunition, ammo) << "fired after breaking off";
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    EXPECT_NE(b.flags & kAircraftInUse, 0);
+}
+
+TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
+    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+        SCOPED_TRACE(seed);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(seed);
+        AIGroup* blue = AirborneFlight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
+        ASSERT_TRUE(blue);
+        Aircraft& b = *blue->members->aircraft;
+        PilotData& bp = *blue->members;
+        bp.nerve = 21;
+        b.hitPoints = 20;
+        Fly(60 * 10, [&] { return b.type == 19 || bp.group == nullptr || (bp.interruptFlags & 1); });
+        // Either out of the aircraft (bailed out, out of his flight) or ditching under way.
+        EXPECT_TRUE(b.type == 19 || (bp.interruptFlags & 1)) << b.type;
+        if (b.type == 19) {
+            EXPECT_EQ(bp.group, nullptr);
+            EXPECT_EQ(hooks.ended[b.slot], -1);
+        }
+    }
+}
+
+
+// Two pairs meet: the second of each pair flies with its lead; within five minutes someone
+// is shot down, and nobody leaves the fight by a failed program.
+TEST_F(Combat, TwoPairsFight) {
+    SetRandomSeed(51);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 2, 2, 0, 30000, 0, 60000, 30000);
+    AIGroup* red = AirborneFlight(2, 2, 6, 2, 1, 4000, 31000, 300, 54000, 31000);
+    ASSERT_TRUE(blue && red);
+    const uint64_t before = DriverFetchCount();
+    Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+    EXPECT_GT(DriverFetchCount(), before);
+    ASSERT_FALSE(hooks.ended.empty());
+    for (const auto& [slot, reason] : hooks.ended) EXPECT_EQ(reason, 2) << slot;
+    int flying = 0;
+    for (int s = 1; s < g_numAircraft; ++s) flying += g_aircraft[s] && (g_aircraft[s]->flags & kAircraftInUse);
+    EXPECT_EQ(flying + static_cast<int>(hooks.ended.size()), 4);
+}
+
+
+
+// A coward alone against two: he says so and heads home instead of fighting on.
+TEST_F(Combat, AnOutnumberedCowardDisengages) {
+    SetRandomSeed(61);
+    AIGroup* blue = AirborneFlight(1, 1, 2, 1, 1, 0, 30000, 0, 60000, 30000, 0);
+    AIGroup* red = AirborneFlight(2, 2, 6, 2, 1, 5000, 30000, 1800, -50000, 30000);
+    ASSERT_TRUE(blue && red);
+    PilotData& bp = *blue->members;
+    Fly(60 * 60, [&] { return (bp.signals & kPilotWithdrawing) != 0 || !hooks.ended.empty(); });
+    EXPECT_NE(bp.signals & kPilotWithdrawing, 0u);
+    bool said = false;
+    for (const std::string& line : radio) said = said || line == "Let's get out of here!";
+    EXPECT_TRUE(said);
+}
+
+}  // namespace

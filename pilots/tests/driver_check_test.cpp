@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "pilots/driver_check.h"
+#include "pilots/driver_program.h"
+#include "pilots/tests/driver_files.h"
+#include "testsupport/driver_writers.h"
+
+namespace {
+
+// A script that defines every driver the program runs, each doing nothing; `bodies`
+// replaces the instructions of some drivers (or adds drivers).
+std::string Script(const std::map<int, std::string>& bodies) {
+    std::map<int, std::string> all;
+    for (int d : {0, 6, 31, 44, 62, 23, 30, 69, 45, 70, 4, 24, 32, 42}) all[d] = "0 1 0 0\n";
+    for (int d : {41, 46, 48, 50, 52, 53}) all[d] = "0 6 0\n";
+    all[40] = "0 2 0 1\n1 6 0\n";
+    for (const auto& [d, body] : bodies) all[d] = body;
+    std::string text;
+    for (const auto& [d, body] : all) text += std::to_string(d) + "\n" + body + ".\n";
+    return text;
+}
+
+std::vector<std::string> Check(DriverFiles& files, const std::string& script) {
+    files.Write("rdrivers.txt", script);
+    CompileDrivers("rdrivers.txt");
+    EXPECT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    return CheckDriverPrograms();
+}
+
+}  // namespace
+
+TEST(DriverCheck, AScriptOfIdleDriversIsClean) {
+    DriverFiles files;
+    EXPECT_EQ(Check(files, Script({})), std::vector<std::string>{});
+}
+
+TEST(DriverCheck, FindsWhatWouldMisbehave) {
+    struct Case {
+        const char* name;
+        std::map<int, std::string> bodies;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"unknown condition", {{0, "0 0 41 1 1\n1 1 0 0\n"}}, "rdrivers.txt:2: condition 41 does not exist"},
+        {"unknown action", {{0, "0 1 58 0\n"}}, "action 58 does not exist"},
+        {"action without effect", {{0, "0 1 50 0\n"}}, "action 50 does not exist"},
+        {"unknown group condition", {{4, "0 3 27 0 1 1\n1 1 0 0\n"}}, "group condition 27 does not exist"},
+        {"profile index", {{4, "0 3 1 100 1 1\n1 1 0 0\n"}}, "profile value 100 does not exist"},
+        {"pilot variable in a group program", {{4, "0 4 0 0 1\n1 1 0 0\n"}}, "variable 0 does nothing in a group"},
+        {"group variable in a pilot program", {{0, "0 4 20 0 1\n1 1 0 0\n"}}, "variable 20 does nothing in a pilot"},
+        {"broadcast by a pilot", {{0, "0 7 6 0 1\n1 1 0 0\n"}}, "opcode 7 does nothing for a pilot"},
+        {"waypoint action by a pilot", {{31, "0 10 1\n1 1 0 0\n"}}, "opcode 10 does nothing for a pilot"},
+        {"loop without end", {{0, "0 2 3 1\n1 11 0\n"}}, "never ends the run"},
+        {"loop through a call that may come straight back",
+         {{0, "0 5 12 1 0\n"}, {12, "0 0 31 1 2\n1 1 0 2\n2 6 0\n"}}, "rdrivers.txt:2: a loop"},
+        {"branch outside the driver", {{0, "0 0 5 1 7\n1 1 0 0\n"}}, "false branch 7 is outside its driver"},
+        {"jump into a gap", {{0, "0 11 2\n3 1 0 0\n"}}, "jump target 2 names no instruction"},
+        {"call of an undefined driver", {{0, "0 5 77 0 1\n1 1 0 0\n"}}, "driver 77 is not defined"},
+        {"missing numbers", {{0, "0 1 3\n"}}, "opcode 1 needs 4 numbers"},
+        {"opcode 13", {{0, "0 13 0\n1 1 0 0\n"}}, "opcode 13 is not an instruction"},
+        {"radio line 0", {{0, "0 12 0 1\n1 1 0 0\n"}}, "radio line 0 does not exist"},
+        {"calls that nest without end", {{0, "0 5 11 1 1\n1 1 0 0\n"}, {11, "0 5 12 1 1\n1 1 0 1\n"},
+                                           {12, "0 5 11 1 1\n1 6 0\n"}},
+         "calls 11 -> 12 -> 11 nest until the call stack is full"},
+        {"driver nobody runs", {{12, "0 1 0 0\n"}}, "driver 12 is never run"},
+        {"broadcast target runs as a pilot", {{4, "0 7 12 0 1\n1 1 0 0\n"}, {12, "0 7 6 0 1\n1 1 0 0\n"}},
+         "opcode 7 does nothing for a pilot"},
+    };
+    for (const Case& c : cases) {
+        DriverFiles files;
+        std::vector<std::string> findings = Check(files, Script(c.bodies));
+        bool found = false;
+        for (const auto& f : findings) found = found || f.find(c.finding) != std::string::npos;
+        EXPECT_TRUE(found) << c.name << ": " << ::testing::PrintToString(findings);
+    }
+}
+
+TEST(DriverCheck, ALoopThroughACallThatAlwaysEndsTheRunIsFine) {
+    DriverFiles files;
+    std::vector<std::string> findings = Check(files, Script({{0, "0 5 12 1 0\n"}, {12, "0 1 0 1\n1 6 0\n"}}));
+    EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+}
+
+TEST(DriverCheck, MissingDriversAndManeuverCalls) {
+    DriverFiles files;
+    files.Write("rdrivers.txt", "0\n0 1 0 0\n.\n");
+    CompileDrivers("rdrivers.txt");
+    std::vector<std::string> findings = CheckDriverPrograms();
+    EXPECT_NE(std::find(findings.begin(), findings.end(), "rdrivers.txt: driver 45 is not defined"), findings.end());
+
+    DriverFiles maneuvers;
+    testsupport::ProfileXref x;
+    x.profileFiles = {"loop.prf"};
+    maneuvers.Write("profxref.txt", x.Build());
+    // Reaction time 2 does not exist: variable 16 takes 0 or 1.
+    maneuvers.Write("loop.prf", "2\n");
+    maneuvers.Write("loop.MVR", "0 5 45 0 1\n1 4 16 0 2\n2 6 0\n");
+    LoadProfileXref();
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    findings = Check(maneuvers, Script({}));
+    ASSERT_EQ(findings.size(), 2u) << ::testing::PrintToString(findings);
+    EXPECT_EQ(findings[0], "loop.MVR:1: a maneuver program cannot call a driver: calls start in the driver program");
+    EXPECT_EQ(findings[1], "loop.MVR:2: variable 16 takes reaction time 0 or 1; profile loop.prf gives 2");
+}

@@ -1,0 +1,385 @@
+// Whole flights of computer pilots through the flight model with the authored programs of
+// data/drivers: what the flights achieve (places reached, bombs on target, aircraft down
+// on the field), not how they get there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pilots/ai_group.h"
+#include "pilots/crew_escape.h"
+#include "core/game_random.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/pilot_steering.h"
+#include "pilots/scenario_scores.h"
+#include "sim/model/flight_globals.h"
+#include "pilots/tests/flight_fixture.h"
+
+namespace {
+
+// Flights from and to the home field.
+class FlightBehaviour : public FlightFixture {
+protected:
+    void SetUp() override {
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
+        country = UseHomeField();
+    }
+
+    int country = 0;
+};
+
+}  // namespace
+
+// Four fighters start on the field, take off, form up on their leader, fly the route and
+// come back to land on the field they left.
+TEST_F(FlightBehaviour, AFlightOfFourTakesOffFormsUpFliesTheRouteAndLands) {
+    GroupWaypoint wps[3];
+    // Out along the runway, a wide turn, and back past the field to its west: the way home
+    // comes in along the runway.
+    wps[1] = {60000, 20000, 900 * 128, 0, 0, 0, 0};
+    wps[2] = {-40000, 20000, 900 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(FlightSpec(0, country, 2, 4, wps, 2));
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
+    ASSERT_EQ(planes.size(), 4u);
+
+    bool allAirborne = false, formedUp = false;
+    int reached[3] = {0, 0, 0};
+    Run(60 * 60 * 40, [&](int) {
+        int airborne = 0;
+        for (Aircraft* a : planes) airborne += (a->flags & kAircraftInUse) && !a->groundContact;
+        if (airborne == 4) allAirborne = true;
+        const Aircraft* lead = planes[0];
+        if (allAirborne && (lead->flags & kAircraftInUse)) {
+            int close = 0;
+            for (Aircraft* a : planes) close += (a->flags & kAircraftInUse) && Horizontal(*a, lead->posX, lead->posY) < 1500;
+            if (close == 4) formedUp = true;
+        }
+        for (int w = 1; w <= 2; ++w)
+            if ((lead->flags & kAircraftInUse) && Horizontal(*lead, wps[w].x, wps[w].y) < 3000) reached[w] = 1;
+    });
+    EXPECT_TRUE(allAirborne);
+    EXPECT_TRUE(formedUp);
+    EXPECT_TRUE(reached[1]);
+    EXPECT_TRUE(reached[2]);
+    // Every aircraft ended its flight landed (reason 0) near the field.
+    int landed = 0;
+    for (Aircraft* a : planes)
+        if (hooks.ended.count(a->slot) && hooks.ended[a->slot] == 0 && Horizontal(*a, 0, 0) < 8000) ++landed;
+    EXPECT_EQ(landed, 4);
+    // Down on the runway by the circuit (the landing report of a runway), none ditched.
+    int reports = 0;
+    for (const std::string& line : radio)
+        for (const char* runway : {"Made it down okay.", "Ah!  Got her down just fine.", "On the rollout after touchdown.",
+                                   "Clearing the active.", "Wheels on the ground.  See you in debrief."})
+            reports += line == runway;
+    EXPECT_EQ(reports, 4) << ::testing::PrintToString(radio);
+}
+
+// A flight of three level bombers in the air flies over its initial point onto the target,
+// drops its bombs on it when the sight says so, and turns for home.
+TEST_F(FlightBehaviour, ABomberFlightBombsItsTargetAndTurnsForHome) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};         // the initial point
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};  // the target
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};    // the last of the route: then home
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreAttackingFlight(3, {0, 1, 2, 0});
+
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+    // Finger four: a box's stepped heights make close wingmen climb steeply for their
+    // stations and stall (the steering's pitch near a station is an open fault).
+    spec.formation = 0;
+    spec.targetLines = lines;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    Run(60 * 60 * 30, [&](int) {
+        const Aircraft* lead = planes[0];
+        if (!routeFlown && Horizontal(*lead, wps[3].x, wps[3].y) < 4000) {
+            routeFlown = true;
+            fromFieldAtRouteEnd = Horizontal(*lead, 0, 0);
+        }
+    });
+    int dropped = 0;
+    for (Aircraft* a : planes) dropped += a->bombsDropped;
+    EXPECT_EQ(dropped, loaded);
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded * 3 / 4);  // the bombs on the target
+    EXPECT_TRUE(routeFlown);
+    // Then home: the flight has turned back and closes on its field.
+    EXPECT_LT(Horizontal(*planes[0], 0, 0), fromFieldAtRouteEnd - 20000);
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+}
+
+// Three bombers under an escort of two fighters fly onto their target while two enemy
+// fighters come at them: the bombs still fall on the target, the enemy gets shots off, and
+// the bombers turn for home.
+TEST_F(FlightBehaviour, AnEscortedBomberFlightBombsWhileEnemyFightersAttack) {
+    constexpr int32_t kTargetX = 110000, kTargetY = 0, kTargetObject = 4711;
+    SetRandomSeed(5);
+    GroupWaypoint wps[4];
+    wps[1] = {60000, 0, 3000 * 128, 0, 1, 0, 0};
+    wps[2] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};
+    wps[3] = {190000, 25000, 3000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreAttackingFlight(3, {0, 1, 2, 0});
+    AIGroupSpec bombers = BomberFlightSpec(0, country, wps);
+    bombers.targetLines = lines;
+    AIGroup* g = CreateAIGroup(bombers);
+    ASSERT_NE(g, nullptr);
+    // The escort starts behind the bombers, joins them at once and lets go at the route's end.
+    GroupWaypoint escortWps[3];
+    escortWps[0] = {-3000, 0, 3200 * 128, 0, 0, 0, 0};
+    escortWps[1] = {-1000, 0, 3200 * 128, 0, 4, 0, 0};  // begin escorting flight 0
+    escortWps[2] = {190000, 25000, 3200 * 128, 0, 5, 0, 0};
+    AIGroup* escorts = CreateAIGroup(InAir(FlightSpec(1, country, 2, 2, escortWps, 2), -3000, 0, 3200 * 128, 110 * 64));
+    ASSERT_NE(escorts, nullptr);
+    // The enemy comes from ahead of the target, on the bombers' course.
+    GroupWaypoint enemyWps[2];
+    enemyWps[0] = {100000, 8000, 3000 * 128, 0, 0, 0, 0};
+    enemyWps[1] = {40000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroup* e = CreateAIGroup(InAir(FlightSpec(2, OtherSide(country), 6, 2, enemyWps, 2), 100000, 8000, 3000 * 128,
+                                     120 * 64, 1800));
+    ASSERT_NE(e, nullptr);
+    std::vector<Aircraft*> planes, enemies;
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        planes.push_back(p->aircraft);
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    std::vector<int32_t> fullAmmo;
+    for (PilotData* p = e->members; p; p = p->next) {
+        enemies.push_back(p->aircraft);
+        fullAmmo.push_back(p->aircraft->weaponState.ammunition);
+    }
+    bool routeFlown = false;
+    int32_t fromFieldAtRouteEnd = 0;
+    // Seconds of the first four minutes (until the enemy comes) with an escort fighter within
+    // 5000 units of the bomber leader.
+    int escortedSeconds = 0;
+    Run(60 * 60 * 30, [&](int sec) {
+        if (sec < 240) {
+            for (PilotData* f = escorts->members; f; f = f->next) {
+                if (f->aircraft && Horizontal(*f->aircraft, planes[0]->posX, planes[0]->posY) < 5000) {
+                    ++escortedSeconds;
+                    break;
+                }
+            }
+        }
+        for (const Aircraft* b : planes) {
+            if (!routeFlown && (b->flags & kAircraftInUse) && Horizontal(*b, wps[3].x, wps[3].y) < 4000) {
+                routeFlown = true;
+                fromFieldAtRouteEnd = Horizontal(*b, 0, 0);
+            }
+        }
+    });
+    const ScoreBlock& b = g_scoreBlocks[0][0];
+    EXPECT_GE(b.impact[0].count, loaded / 2);  // the bombs on the target
+    EXPECT_NE(std::find(radio.begin(), radio.end(), "Release bombs!"), radio.end());
+    EXPECT_TRUE(routeFlown);
+    int nearer = 0;
+    for (const Aircraft* p : planes)
+        if ((p->flags & kAircraftInUse) && Horizontal(*p, 0, 0) < fromFieldAtRouteEnd - 20000) ++nearer;
+    EXPECT_GE(nearer, 1) << "the bombers turned for home";
+    int fired = 0;
+    for (size_t i = 0; i < enemies.size(); ++i) fired += fullAmmo[i] - enemies[i]->weaponState.ammunition;
+    EXPECT_GT(fired, 0) << "the enemy fighters attacked";
+    EXPECT_GT(escortedSeconds, 160) << "the escort flew with the bombers";
+}
+
+// En route, one fighter of a pair is badly hit: he says so, leaves the flight and flies home
+// to land while his leader flies on.
+TEST_F(FlightBehaviour, ABadlyHitFighterWithdrawsAndGoesHome) {
+    GroupWaypoint wps[3];
+    wps[1] = {150000, 0, 1500 * 128, 0, 0, 0, 0};
+    wps[2] = {300000, 0, 1500 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 2, wps), 30000, 0, 1500 * 128, 130 * 64));
+    ASSERT_NE(g, nullptr);
+    Aircraft* lead = g->members->aircraft;
+    Aircraft* hit = g->members->next->aircraft;
+    int32_t hitFromField = 0;
+    Run(60 * 60 * 12, [&](int second) {
+        if (second == 60) {
+            hit->hitPoints = 30;  // on fire, below 42: time to go
+            hitFromField = Horizontal(*hit, 0, 0);
+        }
+    });
+    EXPECT_GT(lead->posX, 150000);  // the leader flew on
+    EXPECT_TRUE(hit->pilot == nullptr || hit->pilot->group == nullptr || (hit->pilot->signals & kPilotWithdrawing));
+    const bool landed = hooks.ended.count(hit->slot) && hooks.ended[hit->slot] == 0;
+    EXPECT_TRUE(landed || Horizontal(*hit, 0, 0) < hitFromField / 2) << Horizontal(*hit, 0, 0) << " " << hitFromField;
+    bool said = false;
+    for (const std::string& line : radio)
+        said = said || line.rfind("I'm on fire!", 0) == 0 || line.rfind("My crate's blowing smoke!", 0) == 0;
+    EXPECT_TRUE(said) << ::testing::PrintToString(radio);
+}
+
+// A bomber shot up below its pilot's nerve high over the country: the pilot gives up the
+// aircraft; the crew jumps (or he puts her down) and the bomber's flight ends.
+TEST_F(FlightBehaviour, AShotUpBomberIsAbandoned) {
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 10, 2, {}, 3), 0, 0, 3000 * 128, 90 * 64);
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    records.clear();
+    Aircraft* bomber = g->members->next->aircraft;
+    const int slot = bomber->slot;
+    bomber->hitPoints = 1;
+    Run(60 * 60 * 5, [&](int) {});
+    SetPilotPlayerRecordSink(nullptr);
+    ASSERT_TRUE(hooks.ended.count(slot));
+    const bool bailed = hooks.ended[slot] == -1;
+    if (bailed) {
+        EXPECT_FALSE(records.empty());  // the crew jumped
+        const int type = g_aircraft[static_cast<size_t>(slot)]->type;
+        EXPECT_TRUE(type == 19 || type == 20) << type;  // the pilot falls, then hangs under his chute
+    } else {
+        EXPECT_EQ(bomber->groundContact != 0 || !(bomber->flags & kAircraftInUse), true);
+    }
+    EXPECT_EQ(g->size, bailed ? 1 : g->size);
+}
+
+// Two fighter-bombers go in low on a target waypoint, drop on it and climb away unharmed.
+TEST_F(FlightBehaviour, ALowLevelAttackDropsOnTheTargetAndClimbsAway) {
+    constexpr int32_t kTargetX = 70000, kTargetY = 0;
+    GroupWaypoint wps[3];
+    // Attack, low level. The route comes down to the members' own altitude floor (150 m) by
+    // the target; a route below it sends them into their floor recovery (a zoom climb) just
+    // as the run starts, too close in to get the sight on again.
+    wps[1] = {kTargetX, kTargetY, 150 * 128, 0, 2, 2, 0};
+    wps[2] = {160000, 10000, 1000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = 77;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreAttackingFlight(2, {0, 2, 0});
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps), 0, 0, 1000 * 128, 120 * 64);
+    spec.targetLines = lines;
+    spec.bombs = 2;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g->members; p; p = p->next) planes.push_back(p->aircraft);
+    int32_t lowest = INT32_MAX;
+    Run(60 * 60 * 10, [&](int) {
+        for (Aircraft* a : planes) lowest = std::min(lowest, a->altitudeCoarse);
+    });
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_EQ(a->ordnanceCount, 0);
+        EXPECT_GT(a->altitudeCoarse, 800);  // climbed away
+    }
+    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, 3);  // of four bombs
+    EXPECT_LT(lowest, 400);                                // went in low (under 250 m)
+}
+
+
+// The player leads his own flight: the computer wingmen, started behind him, take up their
+// stations on his aircraft and keep them.
+TEST_F(FlightBehaviour, WingmenFormUpOnThePlayer) {
+    Aircraft& own = rig.InAir(2, 1500 * 128, 130 * 64, 170, 0);
+    own.country = static_cast<int16_t>(country);
+    own.autopilotMode = 0xb;  // the player flies straight and level at 130 m/s
+    own.aiManeuver = 130 * 64;
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 3), -2500, 0, 1450 * 128, 130 * 64);
+    spec.groupDriver = 42;
+    spec.playerIndex = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->leader, &own);
+    std::vector<Aircraft*> wingmen;
+    for (PilotData* p = g->members->next; p; p = p->next) wingmen.push_back(p->aircraft);
+    int settled = 0;  // seconds in a row with both wingmen near their stations
+    int best = 0;
+    for (int t = 0; t < 60 * 60 * 6; ++t) {
+        Tick(/*withPlayer=*/true);
+        if (t % 60 == 0) {
+            int near = 0;
+            for (Aircraft* w : wingmen) near += Horizontal(*w, own.posX, own.posY) < 1200 && std::abs(w->altitudeCoarse - own.altitudeCoarse) < 300;
+            settled = near == 2 ? settled + 1 : 0;
+            best = std::max(best, settled);
+        }
+    }
+    EXPECT_GE(best, 240);  // on station for four of the six minutes
+    for (Aircraft* w : wingmen) EXPECT_TRUE(w->flags & kAircraftInUse);
+}
+
+// A column of three vehicles drives its route in convoy order and halts at its end.
+TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
+    GroupWaypoint wps[3];
+    wps[1] = {4000, 0, 0, 10 * 64, 0, 0, 0};
+    wps[2] = {8000, 2000, 0, 10 * 64, 0, 0, 0};
+    AIGroupSpec spec = FlightSpec(0, country, 9, 3, wps);
+    spec.groupDriver = 24;
+    spec.memberDriver = 62;
+    spec.formation = 4;  // convoy
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    std::vector<Aircraft*> column;
+    for (PilotData* p = g->members; p; p = p->next) column.push_back(p->aircraft);
+    Run(60 * 60 * 15, [&](int) {});
+    for (Aircraft* a : column) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_LT(Horizontal(*a, wps[2].x, wps[2].y), 1500);
+        EXPECT_LT(a->airspeed, 64);  // halted
+    }
+}
+
+// A route with a hairpin turn no tighter than the flight can fly: the flight passes the
+// turn's waypoint wide (the turn is wider than a waypoint's reach), goes on to the next one
+// instead of circling the one it missed, and reaches the end of its route in good time.
+TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
+    struct Case { const char* what; int type, size, groupDriver, memberDriver, speed; int32_t dx, dy; int bound; };
+    const Case cases[] = {
+        {"fighters", 2, 2, 4, 0, 130, -1000, 2600, 7 * 60},
+        {"bombers", 10, 3, 32, 31, 90, -2000, 3000, 9 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeAllAIGroups();
+        GroupWaypoint wps[4];
+        wps[1] = {20000, 0, 1500 * 128, 0, 0, 0, 0};                 // straight ahead
+        wps[2] = {20000 + c.dx, c.dy, 1500 * 128, 0, 0, 0, 0};       // back on the left, close by
+        wps[3] = {c.dx - 10000, c.dy + 30000, 1500 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = InAir(FlightSpec(0, country, c.type, c.size, wps, 2), 0, 0, 1500 * 128, c.speed * 64);
+        spec.groupDriver = c.groupDriver;
+        spec.memberDriver = c.memberDriver;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const Aircraft* lead = g->members->aircraft;
+        int32_t nearestTurn = INT32_MAX;
+        int endAt = -1;
+        Run(c.bound * 60, [&](int sec) {
+            nearestTurn = std::min(nearestTurn, Horizontal(*lead, wps[2].x, wps[2].y));
+            if (Horizontal(*lead, wps[3].x, wps[3].y) < 3000) endAt = sec;
+            return endAt >= 0;
+        });
+        EXPECT_LT(nearestTurn, 4000) << "flew by the turn's waypoint";
+        EXPECT_GE(endAt, 0) << "never reached the end of the route (circling the turn?)";
+    }
+}

@@ -1,0 +1,136 @@
+#include "pilots/tests/flight_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/game_clock.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/driver_program.h"
+#include "pilots/pilot_steering.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_model.h"
+
+void FlightWorldHooks::EndAircraftFlight(Aircraft& a, int reason) {
+    WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
+    ended[a.slot] = reason;
+    if (reason >= 0) a.flags = 0;
+}
+
+void FlightFixture::SetUp() {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files.Write(entry.path().filename().string(), text.str());
+    }
+    CompileDrivers("rdrivers.txt");
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    LoadProfileXref();
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    hooks.record = false;
+    weaponHooks.record = false;
+    SetFlightHooks(&hooks);
+    SetWeaponHooks(&weaponHooks);
+    SetDriverRadioSink([this](const PilotData*, const std::string& text) { radio.push_back(text); });
+    rig.now = 1000;
+    g_gameTick = rig.now;
+    rig.OnGround(2, 0);
+}
+
+int FlightFixture::UseHomeField() {
+    hooks.hasPlacement = true;
+    hooks.groundType = 15;
+    Aircraft& own = *g_aircraft[0];
+    own.posX = own.fineX / 16 - 200000;
+    own.fineX = own.posX * 16;
+    hooks.nearestCountry = own.country;
+    return own.country;
+}
+
+void FlightFixture::TearDown() {
+    FreeAllAIGroups();
+    SetDriverRadioSink(nullptr);
+    SetWeaponHooks(nullptr);
+    SetFlightHooks(&rig.hooks);
+}
+
+void FlightFixture::Tick(bool withPlayer) {
+    ++rig.now;
+    g_gameTick = rig.now;
+    UpdateComputerPilots(rig.now);
+    for (int s = withPlayer ? 0 : 1; s < g_numAircraft; ++s) {
+        Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+        if (!a || !(a->flags & kAircraftInUse)) continue;
+        SelectAircraft(a);
+        StepAircraft(rig.now);
+    }
+    WeaponsTick(rig.now);
+}
+
+AIGroup* FlightFixture::AirborneFlight(int index, int country, int type, int size, int skill, int32_t x, int32_t y,
+                                       int16_t heading, int32_t wx, int32_t wy, int morale, int32_t altitude,
+                                       int32_t speed) {
+    GroupWaypoint wps[2];
+    wps[0] = {x, y, altitude, 0, 0, 0, 0};
+    wps[1] = {wx, wy, altitude, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(index, country, type, size, wps, skill), x, y, altitude, speed, heading);
+    spec.morale = morale;
+    spec.attentiveness = 3;
+    return CreateAIGroup(spec);
+}
+
+std::vector<Aircraft*> FlightFixture::Members(const AIGroup* g) {
+    std::vector<Aircraft*> planes;
+    for (PilotData* p = g ? g->members : nullptr; p; p = p->next) planes.push_back(p->aircraft);
+    return planes;
+}
+
+int32_t Horizontal(const Aircraft& a, int32_t x, int32_t y) {
+    const double dx = static_cast<double>(a.posX) - x, dy = static_cast<double>(a.posY) - y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+AIGroupSpec FlightSpec(int index, int country, int type, int size, std::span<const GroupWaypoint> route, int skill) {
+    AIGroupSpec spec;
+    spec.groupIndex = index;
+    spec.country = country;
+    spec.planeType = type;
+    spec.size = size;
+    spec.skill = skill;
+    if (!route.empty()) {
+        spec.waypointCount = static_cast<int>(route.size());
+        spec.waypoints = route.data();
+    }
+    return spec;
+}
+
+AIGroupSpec InAir(AIGroupSpec spec, int32_t x, int32_t y, int32_t altitude, int32_t speed, int16_t heading) {
+    spec.startX = x;
+    spec.startY = y;
+    spec.startAltitude = altitude;
+    spec.startSpeed = speed;
+    spec.startHeading = heading;
+    return spec;
+}
+
+AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoint> route) {
+    AIGroupSpec spec = InAir(FlightSpec(index, country, 10, 3, route, 2), 0, 0, 3000 * 128, 90 * 64);
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    return spec;
+}
+
+int OtherSide(int country) { return country == 1 ? 2 : 1; }
+
+void ScoreAttackingFlight(int planeCount, std::initializer_list<int> waypointActions) {
+    ScoreGroupSetup setup;
+    setup.friendly = true;
+    setup.planeCount = planeCount;
+    setup.waypointCount = static_cast<int>(waypointActions.size());
+    std::copy(waypointActions.begin(), waypointActions.end(), setup.waypointAction.begin());
+    setup.targetScoreType = {1, 0};
+    ResetScenarioScores({setup}, 0);
+}
