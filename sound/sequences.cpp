@@ -6,8 +6,6 @@
 //
 // The sound font is the packaged TimGM6mb; the environment variable QUELTO_SOUNDFONT names
 // another one.
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/driver.h"
+#include "platform/audio/midi_synth.h"
 #include "sound/quelto.h"
 #include "sound/queues.h"
 #include "sound/smf.h"
@@ -45,8 +44,7 @@ struct Sequence {
 };
 
 struct MidiDriver {
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
+    std::unique_ptr<audio::MidiSynth> synth;
     int rate = 22050;
     float gain = 1.0f;
     Sequence sequences[kSequenceSlots];
@@ -70,59 +68,59 @@ Sequence* SequenceOf(const Snd* s) {
 void SendVolume(int slot) {
     const Sequence& q = g_midi->sequences[slot];
     for (int c = 0; c < kChannelsPerSlot; ++c) {
-        fluid_synth_cc(g_midi->synth, slot * kChannelsPerSlot + c, 7, q.channelVolume[c] * q.volume / 127);
+        g_midi->synth->ControlChange(slot * kChannelsPerSlot + c, 7, q.channelVolume[c] * q.volume / 127);
     }
 }
 
 void ResetChannels(int slot) {
-    fluid_synth_t* synth = g_midi->synth;
+    audio::MidiSynth& synth = *g_midi->synth;
     for (int c = 0; c < kChannelsPerSlot; ++c) {
         const int ch = slot * kChannelsPerSlot + c;
-        fluid_synth_all_sounds_off(synth, ch);
-        fluid_synth_cc(synth, ch, 121, 0);  // reset controllers
-        fluid_synth_pitch_bend(synth, ch, 8192);
-        fluid_synth_bank_select(synth, ch, c == 9 ? 128 : 0);
-        fluid_synth_program_change(synth, ch, 0);
+        synth.AllSoundsOff(ch);
+        synth.ControlChange(ch, 121, 0);  // reset controllers
+        synth.PitchBend(ch, 8192);
+        synth.BankSelect(ch, c == 9 ? 128 : 0);
+        synth.ProgramChange(ch, 0);
         g_midi->sequences[slot].channelVolume[c] = 100;
     }
     SendVolume(slot);
 }
 
 void Send(int slot, const MidiEvent& e) {
-    fluid_synth_t* synth = g_midi->synth;
+    audio::MidiSynth& synth = *g_midi->synth;
     const int c = e.status & 0x0F;
     const int ch = slot * kChannelsPerSlot + c;
     switch (e.status & 0xF0) {
     case 0x80:
-        fluid_synth_noteoff(synth, ch, e.data1);
+        synth.NoteOff(ch, e.data1);
         break;
     case 0x90:
         if (e.data2 == 0) {
-            fluid_synth_noteoff(synth, ch, e.data1);
+            synth.NoteOff(ch, e.data1);
         } else {
-            fluid_synth_noteon(synth, ch, e.data1, e.data2);
+            synth.NoteOn(ch, e.data1, e.data2);
         }
         break;
     case 0xA0:
-        fluid_synth_key_pressure(synth, ch, e.data1, e.data2);
+        synth.KeyPressure(ch, e.data1, e.data2);
         break;
     case 0xB0:
         if (e.data1 == 7) {
             Sequence& q = g_midi->sequences[slot];
             q.channelVolume[c] = e.data2;
-            fluid_synth_cc(synth, ch, 7, e.data2 * q.volume / 127);
+            synth.ControlChange(ch, 7, e.data2 * q.volume / 127);
         } else if (e.data1 != 0 || c != 9) {  // the percussion channel keeps its drum bank
-            fluid_synth_cc(synth, ch, e.data1, e.data2);
+            synth.ControlChange(ch, e.data1, e.data2);
         }
         break;
     case 0xC0:
-        fluid_synth_program_change(synth, ch, e.data1);
+        synth.ProgramChange(ch, e.data1);
         break;
     case 0xD0:
-        fluid_synth_channel_pressure(synth, ch, e.data1);
+        synth.ChannelPressure(ch, e.data1);
         break;
     case 0xE0:
-        fluid_synth_pitch_bend(synth, ch, e.data1 | e.data2 << 7);
+        synth.PitchBend(ch, e.data1 | e.data2 << 7);
         break;
     default:
         break;
@@ -151,7 +149,7 @@ bool Advance(int slot, uint32_t frames) {
         }
         // Round again from the start, keeping the time already run past the end.
         for (int c = 0; c < kChannelsPerSlot; ++c) {
-            fluid_synth_all_notes_off(g_midi->synth, slot * kChannelsPerSlot + c);
+            g_midi->synth->AllNotesOff(slot * kChannelsPerSlot + c);
         }
         q.positionUs = q.song.lengthUs > 0 ? q.positionUs - q.song.lengthUs : 0;
         q.next = 0;
@@ -175,10 +173,10 @@ void Render(void*, int32_t* acc, uint32_t frames) {
                 ended[endedCount++] = slot;
             }
         }
-        if (fluid_synth_get_active_voice_count(g_midi->synth) > 0) {
+        if (g_midi->synth->ActiveVoiceCount() > 0) {
             float* l = g_midi->left.data();
             float* r = g_midi->right.data();
-            fluid_synth_write_float(g_midi->synth, static_cast<int>(block), l, 0, 1, r, 0, 1);
+            g_midi->synth->Render(static_cast<int>(block), l, r);
             const float scale = 32767.0f * g_midi->gain;
             for (uint32_t i = 0; i < block; ++i) {
                 acc[2 * (done + i)] += static_cast<int32_t>(l[i] * scale);
@@ -235,13 +233,7 @@ void Release() {
     if (audio::Mixer* mixer = DigitalMixer()) {
         mixer->SetSource(nullptr, nullptr);
     }
-    if (g_midi->synth != nullptr) {
-        delete_fluid_synth(g_midi->synth);
-    }
-    if (g_midi->settings != nullptr) {
-        delete_fluid_settings(g_midi->settings);
-    }
-    delete g_midi;
+    delete g_midi;  // and its synthesizer
     g_midi = nullptr;
 }
 
@@ -249,7 +241,7 @@ void Release() {
 
 int MID_init() {
     const std::string path = SoundFontPath();
-    if (!fluid_is_soundfont(path.c_str())) {
+    if (!audio::MidiSynth::IsSoundFont(path)) {
         errorf("No MIDI devices!");
         errorf("MID_init: no sound font at %s", path.c_str());
         return 0;
@@ -259,34 +251,26 @@ int MID_init() {
         errorf("MID_init: could not open an output");
         return 0;
     }
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-        fluid_set_log_function(level, nullptr, nullptr);
-    }
     auto driver = std::make_unique<MidiDriver>();
     driver->rate = DigitalMixer()->format().rate;
-    driver->settings = new_fluid_settings();
-    if (driver->settings == nullptr) {
+    audio::MidiSynthSettings settings;
+    settings.rate = driver->rate;
+    settings.channels = kSequenceSlots * kChannelsPerSlot;
+    settings.gain = 0.5;
+    audio::MidiSynthError error = audio::MidiSynthError::kNone;
+    driver->synth = audio::MidiSynth::Open(settings, path, &error);
+    if (error == audio::MidiSynthError::kSettings) {
         errorf("MID_init: Could not allocate seq.");
         return 0;
     }
-    fluid_settings_setnum(driver->settings, "synth.sample-rate", driver->rate);
-    fluid_settings_setint(driver->settings, "synth.midi-channels", kSequenceSlots * kChannelsPerSlot);
-    fluid_settings_setint(driver->settings, "synth.cpu-cores", 1);
-    fluid_settings_setint(driver->settings, "synth.threadsafe-api", 0);
-    fluid_settings_setnum(driver->settings, "synth.gain", 0.5);
-    driver->synth = new_fluid_synth(driver->settings);
-    if (driver->synth == nullptr || fluid_synth_sfload(driver->synth, path.c_str(), 1) == FLUID_FAILED) {
+    if (driver->synth == nullptr) {
         errorf("MID_init: could not load the sound font %s", path.c_str());
-        if (driver->synth != nullptr) {
-            delete_fluid_synth(driver->synth);
-        }
-        delete_fluid_settings(driver->settings);
         return 0;
     }
     driver->left.resize(kBlock);
     driver->right.resize(kBlock);
     for (int slot = 0; slot < kSequenceSlots; ++slot) {
-        fluid_synth_set_channel_type(driver->synth, slot * kChannelsPerSlot + 9, CHANNEL_TYPE_DRUM);
+        driver->synth->SetDrumChannel(slot * kChannelsPerSlot + 9);
     }
     LibraryLock lock;
     g_midi = driver.release();
@@ -396,7 +380,7 @@ int SEQ_stop(Snd* s) {
     }
     q->status = audio::kStatusStopped;
     for (int c = 0; c < kChannelsPerSlot; ++c) {
-        fluid_synth_all_notes_off(g_midi->synth, s->slotNumber * kChannelsPerSlot + c);
+        g_midi->synth->AllNotesOff(s->slotNumber * kChannelsPerSlot + c);
     }
     return 1;
 }

@@ -7,8 +7,6 @@
 // Capture runs on the SDL capture device. Each filled capture buffer is announced through the
 // function given as global parameter 21 (on the capture thread); the caller hands the buffer
 // to QELT_SpeechInData on its own thread.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/capture.h"
 #include "platform/audio/driver.h"
 #include "platform/voice/codec.h"
 #include "sound/library.h"
@@ -82,7 +81,7 @@ Voice* g_voice = nullptr;
 // The capture buffers waiting for data, in order; the capture thread fills the first.
 std::mutex g_captureMutex;
 std::deque<QELT_CaptureBuffer*> g_captureQueue;
-SDL_AudioDeviceID g_captureDevice = 0;
+audio::CaptureDevice g_captureDevice = 0;
 
 using CaptureNotice = void (*)(QELT_CaptureBuffer* buffer);
 
@@ -262,7 +261,7 @@ int DBL_SPCH_init() {
 
 void FreeCapture() {
     if (g_captureDevice != 0) {
-        SDL_CloseAudioDevice(g_captureDevice);
+        audio::CloseCaptureDevice(g_captureDevice);
         g_captureDevice = 0;
     }
     std::lock_guard lock(g_captureMutex);
@@ -271,33 +270,28 @@ void FreeCapture() {
 
 // --- capture through SDL ---
 
-void SdlCaptureCallback(void*, Uint8* stream, int length);
+void SdlCaptureCallback(void*, uint8_t* stream, int length);
 int SdlCaptureOpen(int rate, int bits);
 void SdlCaptureClose();
 
-void SdlCaptureCallback(void*, Uint8* stream, int length) {
+void SdlCaptureCallback(void*, uint8_t* stream, int length) {
     const int bytesPerSample = g_voice != nullptr ? g_voice->in.bytesPerSample : 2;
     CaptureFeed(stream, static_cast<uint32_t>(length - length % bytesPerSample));
 }
 
 int SdlCaptureOpen(int rate, int bits) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return 0;
-    }
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = rate;
-    want.format = bits == 16 ? AUDIO_S16SYS : AUDIO_U8;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = SdlCaptureCallback;
-    g_captureDevice = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    audio::CaptureFormat format;
+    format.rate = rate;
+    format.bits = bits;
+    format.channels = 1;
+    format.frames = 512;
+    g_captureDevice = audio::OpenCaptureDevice(format, SdlCaptureCallback, nullptr);
     return g_captureDevice != 0 ? 1 : 0;
 }
 
 void SdlCaptureClose() {
     if (g_captureDevice != 0) {
-        SDL_CloseAudioDevice(g_captureDevice);
+        audio::CloseCaptureDevice(g_captureDevice);
         g_captureDevice = 0;
     }
 }
@@ -540,7 +534,7 @@ SpeechPacket* QELT_SpeechInStart(void* tail, unsigned short tailLength, unsigned
         QueueInBuffer(i);
     }
     if (g_captureDevice != 0) {
-        SDL_PauseAudioDevice(g_captureDevice, 0);
+        audio::ResumeCaptureDevice(g_captureDevice);
     }
     return packet;
 }
@@ -643,7 +637,7 @@ int QELT_SpeechInStop(void* tail, unsigned short tailLength) {
         }
         v.stopping = true;
         if (g_captureDevice != 0) {
-            SDL_PauseAudioDevice(g_captureDevice, 1);
+            audio::PauseCaptureDevice(g_captureDevice);
         }
         std::lock_guard capture(g_captureMutex);
         handedBack.assign(g_captureQueue.begin(), g_captureQueue.end());
