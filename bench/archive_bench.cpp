@@ -1,13 +1,11 @@
 // Decoding throughput of the archive stream (both methods) on a 4 MB payload, beside
 // libmspack's SZDD expander (also LZSS with a 4096-byte window) expanding the same payload.
 // Everything runs from memory to memory: the archive through a memory stdio stream, the
-// SZDD file through an mspack_system over memory buffers.
+// SZDD file through the platform layer's in-memory expansion over libmspack.
 //
 // The SZDD file is written by the tests' SZDD writer.
 #include <benchmark/benchmark.h>
-#include <mspack.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -17,6 +15,7 @@
 #include "bench/bench_check.h"
 #include "core/archive_stream.h"
 #include "core/file_keys.h"
+#include "platform/base/lz32.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/szdd_writer.h"
 
@@ -121,64 +120,16 @@ BENCHMARK(BM_ArchiveMethod2)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // Reference: libmspack SZDD
 
-// mspack_system over memory: a "file name" is the address of a MemFile.
-struct MemFile {
-    char* data;
-    size_t size;
-    size_t pos;
-};
-
-mspack_file* MemOpen(mspack_system*, const char* name, int) {
-    auto* f = reinterpret_cast<MemFile*>(const_cast<char*>(name));
-    f->pos = 0;
-    return reinterpret_cast<mspack_file*>(f);
-}
-void MemClose(mspack_file*) {}
-int MemRead(mspack_file* file, void* buffer, int bytes) {
-    auto* f = reinterpret_cast<MemFile*>(file);
-    const size_t n = std::min(size_t(bytes), f->size - f->pos);
-    std::memcpy(buffer, f->data + f->pos, n);
-    f->pos += n;
-    return int(n);
-}
-int MemWrite(mspack_file* file, void* buffer, int bytes) {
-    auto* f = reinterpret_cast<MemFile*>(file);
-    if (size_t(bytes) > f->size - f->pos) return -1;
-    std::memcpy(f->data + f->pos, buffer, size_t(bytes));
-    f->pos += size_t(bytes);
-    return bytes;
-}
-int MemSeek(mspack_file* file, off_t offset, int mode) {
-    auto* f = reinterpret_cast<MemFile*>(file);
-    off_t base = mode == MSPACK_SYS_SEEK_START ? 0 : mode == MSPACK_SYS_SEEK_CUR ? off_t(f->pos) : off_t(f->size);
-    base += offset;
-    if (base < 0 || size_t(base) > f->size) return -1;
-    f->pos = size_t(base);
-    return 0;
-}
-off_t MemTell(mspack_file* file) { return off_t(reinterpret_cast<MemFile*>(file)->pos); }
-void MemMessage(mspack_file*, const char*, ...) {}
-void* MemAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
-void MemFree(void* p) { std::free(p); }
-void MemCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
-
 void BM_ReferenceMspackSzdd(benchmark::State& state) {
-    static std::string file = testsupport::SzddCompress(Payload());
-    mspack_system sys{MemOpen, MemClose, MemRead, MemWrite, MemSeek, MemTell,
-                      MemMessage, MemAlloc, MemFree, MemCopy, nullptr};
-    msszdd_decompressor* d = mspack_create_szdd_decompressor(&sys);
-    std::vector<char> out(kPayloadSize);
+    static const std::string file = testsupport::SzddCompress(Payload());
+    std::string out;
+    out.reserve(kPayloadSize);
     for (auto _ : state) {
-        MemFile in{file.data(), file.size(), 0};
-        MemFile to{out.data(), out.size(), 0};
-        BenchCheck(d->decompress(d, reinterpret_cast<char*>(&in), reinterpret_cast<char*>(&to)) ==
-                       MSPACK_ERR_OK,
-                   "szdd decompress");
+        BenchCheck(platform::ExpandSzdd(file, &out) == 0, "szdd decompress");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    BenchCheck(std::memcmp(out.data(), Payload().data(), kPayloadSize) == 0, "decoded bytes");
-    mspack_destroy_szdd_decompressor(d);
+    BenchCheck(out == Payload(), "decoded bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
     state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
 }

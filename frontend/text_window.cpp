@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "core/system.h"
 #include "core/user.h"
@@ -11,6 +10,7 @@
 #include "frontend/online_link.h"
 #include "frontend/room.h"
 #include "frontend/widget_strings.h"
+#include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/common_dialogs.h"
@@ -367,8 +367,7 @@ bool CTextWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 const char* CTextWnd::AskOpenMode(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return "wb";
+    if (!platform::HostPathExists(path)) return "wb";
     CFileExistsDlg dlg(this);
     switch (dlg.DoModal()) {
         case kFileExistsOverwrite: return "wb";

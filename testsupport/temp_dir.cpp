@@ -1,29 +1,24 @@
 #include "testsupport/temp_dir.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
+
+#include "platform/base/files.h"
 
 namespace testsupport {
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
 TempDir::TempDir(const std::filesystem::path& base) {
-    std::string pattern = (base / "skyren-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
+    const std::string made = platform::CreateUniqueDirectory((base / "skyren-").string());
+    if (made.empty()) throw std::runtime_error("cannot create a temporary directory");
+    path_ = made;
 }
 
 std::filesystem::path MemoryTempBase() {
-    std::error_code ec;
     const std::filesystem::path shm = "/dev/shm";
-    if (std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+    if (platform::IsWritableDirectory(shm.string())) return shm;
     return std::filesystem::temp_directory_path();
 }
 

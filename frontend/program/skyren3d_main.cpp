@@ -1,8 +1,4 @@
 // The game program SKYREN3D.
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -15,13 +11,13 @@ namespace {
 
 // Another running copy holds the lock of the Windows folder's lock file; its main window
 // carries the program's title.
-int g_lockFd = -1;
+int g_lock = -1;
 
 std::vector<std::string> RunningCopies() {
     const std::string path = platform::ToHostPath(platform::GetWindowsDirectory() + "\\skyren3d.lock");
-    g_lockFd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
-    if (g_lockFd < 0) return {};
-    if (flock(g_lockFd, LOCK_EX | LOCK_NB) == 0) return {};
+    bool locked = false;
+    g_lock = platform::OpenLockFile(path, &locked);
+    if (g_lock < 0 || locked) return {};
     return {kMainWindowTitle};
 }
 
@@ -39,6 +35,6 @@ int main(int argc, char** argv) {
     }
     app.m_steps.topLevelTitles = RunningCopies;
     const int code = app.Run();
-    if (g_lockFd >= 0) close(g_lockFd);
+    platform::CloseLockFile(g_lock);
     return code;
 }

@@ -1,7 +1,6 @@
-// The library's devices, readings and set-up checks over SDL virtual joysticks.
+// The library's devices, readings and set-up checks over virtual joysticks.
 #include "joystick/joystick.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,16 +53,16 @@ TEST_F(Devices, NoDevice) {
 }
 
 TEST_F(Devices, OneDeviceWithEveryAxisAndAHat) {
-    SDL_Joystick* j = Attach(4, 8, 1);
+    input::VirtualJoystick& j = Attach(4, 8, 1);
     ASSERT_EQ(JOY_InitializeJoystick("CH_PRO", "GENERIC", "GENERIC"), 1);
     EXPECT_EQ(JOY_GetJoystickCount(), 1);
-    SDL_JoystickSetVirtualAxis(j, 0, -32768);
-    SDL_JoystickSetVirtualAxis(j, 1, 32767);
-    SDL_JoystickSetVirtualAxis(j, 2, 0);
-    SDL_JoystickSetVirtualAxis(j, 3, -1000);
-    SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_RIGHT);
-    SDL_JoystickSetVirtualButton(j, 0, SDL_PRESSED);
-    SDL_JoystickSetVirtualButton(j, 7, SDL_PRESSED);
+    j.SetAxis(0, -32768);
+    j.SetAxis(1, 32767);
+    j.SetAxis(2, 0);
+    j.SetAxis(3, -1000);
+    j.SetHat(0, input::kHatRight);
+    j.SetButton(0, true);
+    j.SetButton(7, true);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickX(), 0);
     EXPECT_EQ(JOY_GetJoystickY(), 65535);
@@ -73,7 +72,7 @@ TEST_F(Devices, OneDeviceWithEveryAxisAndAHat) {
     // The driver's POV wins over a coded view switch; the second switch is the button word.
     EXPECT_EQ(JOY_GetJoystickPOV(), 9000);
     EXPECT_EQ(JOY_GetJoystickPOV2(), 0x81);
-    SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
+    j.SetHat(0, input::kHatCentred);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickPOV(), 65535);
 
@@ -82,13 +81,13 @@ TEST_F(Devices, OneDeviceWithEveryAxisAndAHat) {
 }
 
 TEST_F(Devices, ReadingsChangeOnlyAtAPoll) {
-    SDL_Joystick* j = Attach(4, 2, 0);
+    input::VirtualJoystick& j = Attach(4, 2, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 1);
-    SDL_JoystickSetVirtualAxis(j, 0, 100);
+    j.SetAxis(0, 100);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickX(), 32868);
-    SDL_JoystickSetVirtualAxis(j, 0, 200);
-    SDL_JoystickSetVirtualButton(j, 1, SDL_PRESSED);
+    j.SetAxis(0, 200);
+    j.SetButton(1, true);
     EXPECT_EQ(JOY_GetJoystickX(), 32868);
     EXPECT_EQ(JOY_GetJoystickButtons(), 0u);
     JOY_UpdateJoystick();
@@ -98,12 +97,12 @@ TEST_F(Devices, ReadingsChangeOnlyAtAPoll) {
 
 // Two axes only: read with the basic call, which has four buttons and no rudder.
 TEST_F(Devices, PlainStick) {
-    SDL_Joystick* j = Attach(2, 6, 0);
+    input::VirtualJoystick& j = Attach(2, 6, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC4", "GENERIC", "GENERIC"), 1);
-    SDL_JoystickSetVirtualAxis(j, 0, 32767);
-    SDL_JoystickSetVirtualAxis(j, 1, -32768);
+    j.SetAxis(0, 32767);
+    j.SetAxis(1, -32768);
     for (int b : {1, 3, 5}) {
-        SDL_JoystickSetVirtualButton(j, b, SDL_PRESSED);
+        j.SetButton(b, true);
     }
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickX(), 65535);
@@ -118,10 +117,10 @@ TEST_F(Devices, PlainStick) {
 
 // An analog hat (view switch type 2) on a device with Z but no POV reads the throttle axis.
 TEST_F(Devices, AnalogHatReadsTheThrottleAxis) {
-    SDL_Joystick* j = Attach(3, 4, 0);
+    input::VirtualJoystick& j = Attach(3, 4, 0);
     ASSERT_EQ(JOY_InitializeJoystick("TM_FCS", "NONE", "NONE"), 1);
-    SDL_JoystickSetVirtualAxis(j, 2, -12000);
-    SDL_JoystickSetVirtualButton(j, 0, SDL_PRESSED);
+    j.SetAxis(2, -12000);
+    j.SetButton(0, true);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickT(), 20768);
     EXPECT_EQ(JOY_GetJoystickPOV(), 20768);
@@ -137,17 +136,17 @@ TEST_F(Devices, AnalogHatWithoutZOrPovIsNotSetUp) {
 }
 
 TEST_F(Devices, TwoDevicesSecondGivesThrottleAndRudder) {
-    SDL_Joystick* stick = Attach(2, 4, 0);
-    SDL_Joystick* pedals = Attach(4, 2, 0);
+    input::VirtualJoystick& stick = Attach(2, 4, 0);
+    input::VirtualJoystick& pedals = Attach(4, 2, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC4", "GENERIC", "GENERIC"), 2);
     EXPECT_EQ(JOY_GetJoystickCount(), 2);
-    SDL_JoystickSetVirtualAxis(stick, 0, 1000);
-    SDL_JoystickSetVirtualAxis(stick, 1, 2000);
-    SDL_JoystickSetVirtualButton(stick, 2, SDL_PRESSED);
-    SDL_JoystickSetVirtualAxis(pedals, 0, -32768);  // the second device's stick axes are not read
-    SDL_JoystickSetVirtualAxis(pedals, 2, 3000);
-    SDL_JoystickSetVirtualAxis(pedals, 3, 4000);
-    SDL_JoystickSetVirtualButton(pedals, 0, SDL_PRESSED);
+    stick.SetAxis(0, 1000);
+    stick.SetAxis(1, 2000);
+    stick.SetButton(2, true);
+    pedals.SetAxis(0, -32768);  // the second device's stick axes are not read
+    pedals.SetAxis(2, 3000);
+    pedals.SetAxis(3, 4000);
+    pedals.SetButton(0, true);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickX(), 33768);
     EXPECT_EQ(JOY_GetJoystickY(), 34768);
@@ -159,27 +158,25 @@ TEST_F(Devices, TwoDevicesSecondGivesThrottleAndRudder) {
 }
 
 TEST_F(Devices, FirstDeviceKeepsItsOwnThrottle) {
-    SDL_Joystick* stick = Attach(3, 4, 0);
-    SDL_Joystick* pedals = Attach(4, 0, 0);
+    input::VirtualJoystick& stick = Attach(3, 4, 0);
+    input::VirtualJoystick& pedals = Attach(4, 0, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 2);
-    SDL_JoystickSetVirtualAxis(stick, 2, -32768);
-    SDL_JoystickSetVirtualAxis(pedals, 2, 32767);
-    SDL_JoystickSetVirtualAxis(pedals, 3, 32767);
+    stick.SetAxis(2, -32768);
+    pedals.SetAxis(2, 32767);
+    pedals.SetAxis(3, 32767);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickT(), 0);
     EXPECT_EQ(JOY_GetJoystickR(), 65535);
 }
 
 TEST_F(Devices, ADeviceThatGoesIsGoneAtTheNextInitialisation) {
-    SDL_Joystick* j = Attach(4, 2, 0);
+    input::VirtualJoystick& j = Attach(4, 2, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 1);
-    SDL_JoystickSetVirtualAxis(j, 0, 5000);
+    j.SetAxis(0, 5000);
     JOY_UpdateJoystick();
     ASSERT_EQ(JOY_GetJoystickX(), 37768);
 
-    SDL_JoystickClose(j);
-    handles_.clear();
-    SDL_JoystickDetachVirtual(0);
+    j.Detach();
     // Polls of the lost device fail and are ignored: the last reading stays.
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickX(), 37768);
@@ -196,9 +193,7 @@ TEST_F(Devices, TwoThenOne) {
     Attach(2, 2, 0);
     Attach(4, 2, 0);
     ASSERT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 2);
-    SDL_JoystickClose(handles_.back());
-    handles_.pop_back();
-    SDL_JoystickDetachVirtual(1);
+    sticks_.back()->Detach();
     EXPECT_EQ(JOY_InitializeJoystick("GENERIC", "GENERIC", "GENERIC"), 1);
     EXPECT_EQ(JOY_GetJoystickCount(), 1);
     EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));
@@ -231,7 +226,7 @@ TEST_F(Devices, SelectedModels) {
 
 // An ID that is not in its table leaves no row selected: the queries give the fallbacks.
 TEST_F(Devices, UnsupportedIdsSelectNoRow) {
-    SDL_Joystick* j = Attach(3, 4, 0);
+    input::VirtualJoystick& j = Attach(3, 4, 0);
     JOY_InitializeJoystick("none", "XYZ", "");
     EXPECT_EQ(string(JOY_GetJoystickID()), "NONE");
     EXPECT_EQ(string(JOY_GetJoystickName()), "Unknown");
@@ -246,7 +241,7 @@ TEST_F(Devices, UnsupportedIdsSelectNoRow) {
     EXPECT_EQ(JOY_IsAnalogRudder(), 0);
     // Without a stick row the first view switch is the button word; the throttle counts
     // for nothing in the driver check.
-    SDL_JoystickSetVirtualButton(j, 2, SDL_PRESSED);
+    j.SetButton(2, true);
     JOY_UpdateJoystick();
     EXPECT_EQ(JOY_GetJoystickPOV(), 4);
     EXPECT_EQ(DriverCheck(), (DriverChecks{1, 1, 0, 0}));

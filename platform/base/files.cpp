@@ -1,6 +1,8 @@
 #include "platform/base/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,6 +297,36 @@ bool GetFileSize(const std::string& name, uint64_t* size) {
     if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
     return true;
+}
+
+bool HostPathExists(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0;
+}
+
+bool IsWritableDirectory(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(hostPath.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string CreateUniqueDirectory(const std::string& hostPrefix) {
+    std::vector<char> name(hostPrefix.begin(), hostPrefix.end());
+    const char kPattern[] = "XXXXXX";
+    name.insert(name.end(), kPattern, kPattern + sizeof kPattern);  // with its terminator
+    if (mkdtemp(name.data()) == nullptr) return std::string();
+    return name.data();
+}
+
+int OpenLockFile(const std::string& hostPath, bool* locked) {
+    const int fd = open(hostPath.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0) return -1;
+    const bool ours = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (locked != nullptr) *locked = ours;
+    return fd;
+}
+
+void CloseLockFile(int handle) {
+    if (handle >= 0) close(handle);
 }
 
 }  // namespace platform

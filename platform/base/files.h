@@ -50,6 +50,24 @@ bool DirectoryExists(const std::string& name);  // a folder
 // Size of a file in bytes; false when it is not a readable file.
 bool GetFileSize(const std::string& name, uint64_t* size);
 
+// The calls below take host paths and use them as written, without the name mapping above.
+
+// A file or a folder is at the path.
+bool HostPathExists(const std::string& hostPath);
+// A folder that this process may create files in.
+bool IsWritableDirectory(const std::string& hostPath);
+// Creates a new folder, readable by the user only, named hostPrefix followed by six
+// characters that make the name unique; returns its path, or empty when it cannot be made.
+std::string CreateUniqueDirectory(const std::string& hostPrefix);
+
+// A lock for a program that runs once at a time: an exclusive lock on a file, held while
+// its handle is open and given up when the process ends, however it ends. Opens the file
+// (creating it, readable by the user only) and tries to take the lock without waiting.
+// Returns a handle (>= 0) that keeps the file open, with *locked telling whether the lock
+// is ours or another holder has it; -1 when the file cannot be opened.
+int OpenLockFile(const std::string& hostPath, bool* locked);
+void CloseLockFile(int handle);
+
 }  // namespace platform
 
 // The current folder in documented form, without trailing backslash except for a root

@@ -92,8 +92,12 @@ void MemCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, byte
 mspack_system g_memorySystem = {MemOpen, MemClose, MemRead,  MemWrite, MemSeek, MemTell,
                                 MemMessage, MemAlloc, MemFree, MemCopy, nullptr};
 
-// Expands an SZDD file held in memory; returns 0 or an LZERROR_ code.
+}  // namespace
+
+namespace platform {
+
 int ExpandSzdd(const std::string& compressed, std::string* expanded) {
+    expanded->clear();
     if (compressed.size() < kSzddHeaderSize) return LZERROR_READ;
     if (compressed[8] != 'A') return LZERROR_UNKNOWNALG;
     const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(compressed[i])); };
@@ -122,6 +126,10 @@ int ExpandSzdd(const std::string& compressed, std::string* expanded) {
     mspack_destroy_szdd_decompressor(szdd);
     return result;
 }
+
+}  // namespace platform
+
+namespace {
 
 struct OpenFile {
     std::string data;
@@ -152,7 +160,7 @@ int LZOpenFileA(const std::string& fileName, uint32_t style) {
     try {
         if (!ReadWholeFile(host, &raw)) return LZERROR_BADINHANDLE;
         if (raw.size() >= sizeof kSzddMagic && std::memcmp(raw.data(), kSzddMagic, sizeof kSzddMagic) == 0) {
-            if (const int error = ExpandSzdd(raw, &file->data); error != 0) return error;
+            if (const int error = platform::ExpandSzdd(raw, &file->data); error != 0) return error;
         } else {
             if (raw.size() > kMaxExpanded) return LZERROR_READ;
             file->data = std::move(raw);

@@ -31,3 +31,13 @@ int32_t LZRead(int handle, void* buffer, int32_t count);
 // 2 from the end. Returns the new position or a negative code.
 int32_t LZSeek(int handle, int32_t offset, int origin);
 void LZClose(int handle);
+
+namespace platform {
+
+// Expands an SZDD file held in memory with libmspack into *expanded (replacing what it
+// held). Returns 0, or LZERROR_READ when the file is truncated or corrupt or does not expand
+// to the length its header records, LZERROR_UNKNOWNALG when it is not SZDD or uses another
+// method, LZERROR_GLOBALLOC when memory runs out.
+int ExpandSzdd(const std::string& compressed, std::string* expanded);
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/gfx/png_file.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -91,6 +93,62 @@ bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int32_t wid
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+                 int32_t stride) {
+    if (!pixels || width < 1 || height < 1 || width > (1 << 24) || height > (1 << 24)) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    bool ok = false;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const size_t outStride = static_cast<size_t>(cairo_image_surface_get_stride(s));
+        for (int32_t y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                               static_cast<size_t>(y) * static_cast<size_t>(stride));
+            auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * outStride);
+            for (int32_t x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
+        }
+        cairo_surface_mark_dirty(s);
+        ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    }
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24 &&
+        cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        // Deeper pictures (16 bits a channel) come in a wider format: copied down to 8 bits.
+        cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s),
+                                                          cairo_image_surface_get_height(s));
+        cairo_t* cr = cairo_create(rgb);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        s = rgb;
+    }
+    const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_surface_flush(s);
+        const int32_t w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(s));
+        std::vector<uint32_t> read(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int32_t y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            uint32_t* out = read.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int32_t x = 0; x < w; ++x) out[x] = row[x] & 0xFFFFFF;
+        }
+        *pixels = std::move(read);
+        *width = w;
+        *height = h;
+    }
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 }  // namespace gfx

@@ -7,14 +7,14 @@
 //   artgen <picture folder> [<assets folder>]
 //
 // With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300).
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/vector_canvas.h"
 
 namespace {
 
@@ -64,19 +64,18 @@ uint8_t Nearest(const std::vector<Rgb>& pal, int r, int g, int b) {
     return static_cast<uint8_t>(best);
 }
 
-void SetColour(cairo_t* cr, uint32_t c, double a = 1.0) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, a);
+void SetColour(gfx::VectorCanvas& cv, uint32_t c, double a = 1.0) {
+    cv.SetColour(((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, a);
 }
 
-void Poly(cairo_t* cr, const std::vector<Pt>& pts) {
-    cairo_move_to(cr, pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
-    cairo_close_path(cr);
+void Poly(gfx::VectorCanvas& cv, const std::vector<Pt>& pts) {
+    cv.MoveTo(pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) cv.LineTo(pts[i].x, pts[i].y);
+    cv.ClosePath();
 }
 
-void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, uint32_t colour) {
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
+void Label(gfx::VectorCanvas& cv, const std::string& text, double cx, double cy, double size, uint32_t colour) {
+    cv.SetFont("Liberation Sans", size, true);
     std::vector<std::string> lines;
     std::string cur;
     for (char c : text) {
@@ -91,144 +90,132 @@ void Label(cairo_t* cr, const std::string& text, double cx, double cy, double si
     const double lh = size * 1.15;
     double y = cy - lh * (lines.size() - 1) / 2 + size * 0.35;
     for (const std::string& l : lines) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, l.c_str(), &e);
-        const double x = cx - e.x_advance / 2;
+        const double x = cx - cv.TextAdvance(l) / 2;
         // A dark halo keeps the label readable on any ground.
-        SetColour(cr, 0x000000, 0.8);
+        SetColour(cv, 0x000000, 0.8);
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
-                cairo_move_to(cr, x + dx * 1.5, y + dy * 1.5);
-                cairo_show_text(cr, l.c_str());
+                cv.MoveTo(x + dx * 1.5, y + dy * 1.5);
+                cv.ShowText(l);
             }
-        SetColour(cr, colour);
-        cairo_move_to(cr, x, y);
-        cairo_show_text(cr, l.c_str());
+        SetColour(cv, colour);
+        cv.MoveTo(x, y);
+        cv.ShowText(l);
         y += lh;
     }
 }
 
 // Shaded, outlined hot spots with their labels.
-void DrawSpots(cairo_t* cr, const std::vector<Spot>& spots) {
+void DrawSpots(gfx::VectorCanvas& cv, const std::vector<Spot>& spots) {
     for (const Spot& s : spots) {
         double minx = 1e9, miny = 1e9, maxx = -1e9, maxy = -1e9;
         for (const Pt& p : s.pts) {
             minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
             miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
         }
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, miny, 0, maxy);
         const double r = ((s.colour >> 16) & 255) / 255.0, gg = ((s.colour >> 8) & 255) / 255.0,
                      b = (s.colour & 255) / 255.0;
-        cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, r * 1.3 + 0.1), std::min(1.0, gg * 1.3 + 0.1),
-                                         std::min(1.0, b * 1.3 + 0.1));
-        cairo_pattern_add_color_stop_rgb(g, 1, r * 0.6, gg * 0.6, b * 0.6);
-        Poly(cr, s.pts);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
-        SetColour(cr, 0x201810);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        if (s.label) Label(cr, s.label, (minx + maxx) / 2, (miny + maxy) / 2, 18, 0xFFF0C0);
+        Poly(cv, s.pts);
+        cv.SetLinearGradient(0, miny, 0, maxy,
+                             {{0, std::min(1.0, r * 1.3 + 0.1), std::min(1.0, gg * 1.3 + 0.1),
+                               std::min(1.0, b * 1.3 + 0.1)},
+                              {1, r * 0.6, gg * 0.6, b * 0.6}});
+        cv.FillPreserve();
+        SetColour(cv, 0x201810);
+        cv.SetLineWidth(3);
+        cv.Stroke();
+        if (s.label) Label(cv, s.label, (minx + maxx) / 2, (miny + maxy) / 2, 18, 0xFFF0C0);
     }
 }
 
-void Sky(cairo_t* cr, double horizon) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, horizon);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.45, 0.75);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.75, 0.85, 0.95);
-    cairo_rectangle(cr, 0, 0, 1024, horizon);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+void Sky(gfx::VectorCanvas& cv, double horizon) {
+    cv.Rectangle(0, 0, 1024, horizon);
+    cv.SetLinearGradient(0, 0, 0, horizon, {{0, 0.25, 0.45, 0.75}, {1, 0.75, 0.85, 0.95}});
+    cv.Fill();
     // A few clouds.
-    SetColour(cr, 0xFFFFFF, 0.85);
+    SetColour(cv, 0xFFFFFF, 0.85);
     const double clouds[][3] = {{120, 60, 40}, {170, 70, 30}, {620, 50, 45}, {680, 65, 35}, {880, 110, 30}};
     for (auto& c : clouds) {
-        cairo_arc(cr, c[0], c[1], c[2], 0, 2 * M_PI);
-        cairo_fill(cr);
+        cv.Arc(c[0], c[1], c[2], 0, 2 * M_PI);
+        cv.Fill();
     }
 }
 
-void Grass(cairo_t* cr, double horizon) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, horizon, 0, 768);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.6, 0.3);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.25, 0.45, 0.15);
-    cairo_rectangle(cr, 0, horizon, 1024, 768 - horizon);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+void Grass(gfx::VectorCanvas& cv, double horizon) {
+    cv.Rectangle(0, horizon, 1024, 768 - horizon);
+    cv.SetLinearGradient(0, horizon, 0, 768, {{0, 0.45, 0.6, 0.3}, {1, 0.25, 0.45, 0.15}});
+    cv.Fill();
 }
 
-void Windsock(cairo_t* cr, double x, double y) {
-    SetColour(cr, 0x606060);
-    cairo_set_line_width(cr, 3);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x, y - 70);
-    cairo_stroke(cr);
+void Windsock(gfx::VectorCanvas& cv, double x, double y) {
+    SetColour(cv, 0x606060);
+    cv.SetLineWidth(3);
+    cv.MoveTo(x, y);
+    cv.LineTo(x, y - 70);
+    cv.Stroke();
     for (int i = 0; i < 4; ++i) {
-        SetColour(cr, i % 2 ? 0xFFFFFF : 0xE05020);
-        cairo_move_to(cr, x + i * 12, y - 70 + i * 1.5);
-        cairo_line_to(cr, x + i * 12 + 12, y - 70 + (i + 1) * 1.5);
-        cairo_line_to(cr, x + i * 12 + 12, y - 56 - (i + 1) * 1.5);
-        cairo_line_to(cr, x + i * 12, y - 56 - i * 1.5);
-        cairo_close_path(cr);
-        cairo_fill(cr);
+        SetColour(cv, i % 2 ? 0xFFFFFF : 0xE05020);
+        cv.MoveTo(x + i * 12, y - 70 + i * 1.5);
+        cv.LineTo(x + i * 12 + 12, y - 70 + (i + 1) * 1.5);
+        cv.LineTo(x + i * 12 + 12, y - 56 - (i + 1) * 1.5);
+        cv.LineTo(x + i * 12, y - 56 - i * 1.5);
+        cv.ClosePath();
+        cv.Fill();
     }
 }
 
-void Hangar(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t colour) {
+void Hangar(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t colour) {
     // A curved roof over a box with a dark door.
-    SetColour(cr, colour);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_fill(cr);
-    cairo_move_to(cr, x0 - 6, y0);
-    cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, y0 - 60, x0 + (x1 - x0) * 0.8, y0 - 60, x1 + 6, y0);
-    cairo_close_path(cr);
-    SetColour(cr, 0x707070);
-    cairo_fill(cr);
-    SetColour(cr, 0x302820);
-    cairo_rectangle(cr, x0 + (x1 - x0) * 0.25, y0 + (y1 - y0) * 0.3, (x1 - x0) * 0.5, (y1 - y0) * 0.7);
-    cairo_fill(cr);
+    SetColour(cv, colour);
+    cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
+    cv.Fill();
+    cv.MoveTo(x0 - 6, y0);
+    cv.CurveTo(x0 + (x1 - x0) * 0.2, y0 - 60, x0 + (x1 - x0) * 0.8, y0 - 60, x1 + 6, y0);
+    cv.ClosePath();
+    SetColour(cv, 0x707070);
+    cv.Fill();
+    SetColour(cv, 0x302820);
+    cv.Rectangle(x0 + (x1 - x0) * 0.25, y0 + (y1 - y0) * 0.3, (x1 - x0) * 0.5, (y1 - y0) * 0.7);
+    cv.Fill();
 }
 
 // A biplane seen from the front and below: two wings with struts, the fuselage, the
 // wheels and the propeller's disc.
-void Biplane(cairo_t* cr, double cx, double cy, double span, uint32_t colour) {
+void Biplane(gfx::VectorCanvas& cv, double cx, double cy, double span, uint32_t colour) {
     const double u = span / 20;
-    SetColour(cr, colour);
-    cairo_rectangle(cr, cx - 10 * u, cy - 3 * u, 20 * u, 1.2 * u);  // upper wing
-    cairo_rectangle(cr, cx - 9 * u, cy + 1 * u, 18 * u, 1.0 * u);   // lower wing
-    cairo_fill(cr);
-    cairo_set_line_width(cr, std::max(1.0, 0.4 * u));
+    SetColour(cv, colour);
+    cv.Rectangle(cx - 10 * u, cy - 3 * u, 20 * u, 1.2 * u);  // upper wing
+    cv.Rectangle(cx - 9 * u, cy + 1 * u, 18 * u, 1.0 * u);   // lower wing
+    cv.Fill();
+    cv.SetLineWidth(std::max(1.0, 0.4 * u));
     for (double x : {-7.0, -4.0, 4.0, 7.0}) {
-        cairo_move_to(cr, cx + x * u, cy - 2 * u);
-        cairo_line_to(cr, cx + x * u, cy + 1 * u);
+        cv.MoveTo(cx + x * u, cy - 2 * u);
+        cv.LineTo(cx + x * u, cy + 1 * u);
     }
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy, 1.8 * u, 0, 2 * M_PI);  // fuselage
-    cairo_fill(cr);
-    cairo_arc(cr, cx - 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
-    cairo_arc(cr, cx + 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
-    SetColour(cr, 0xC0C0C0, 0.5);
-    cairo_arc(cr, cx, cy, 2.8 * u, 0, 2 * M_PI);  // the propeller's disc
-    cairo_fill(cr);
+    cv.Stroke();
+    cv.Arc(cx, cy, 1.8 * u, 0, 2 * M_PI);  // fuselage
+    cv.Fill();
+    cv.Arc(cx - 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cv.Arc(cx + 2 * u, cy + 3.5 * u, 0.8 * u, 0, 2 * M_PI);
+    cv.Fill();
+    SetColour(cv, 0xC0C0C0, 0.5);
+    cv.Arc(cx, cy, 2.8 * u, 0, 2 * M_PI);  // the propeller's disc
+    cv.Fill();
 }
 
 // ---- The rooms ----
 
-void MainAirfield(cairo_t* cr) {
-    Sky(cr, 400);
-    Grass(cr, 400);
+void MainAirfield(gfx::VectorCanvas& cv) {
+    Sky(cv, 400);
+    Grass(cv, 400);
     // The runway.
-    SetColour(cr, 0x8A8070);
-    Poly(cr, {{420, 400}, {600, 400}, {760, 768}, {260, 768}});
-    cairo_fill(cr);
-    Hangar(cr, 120, 420, 470, 510, 0x9A8A6A);
-    Hangar(cr, 540, 420, 800, 505, 0x8A7A5A);
-    Windsock(cr, 980, 470);
-    DrawSpots(cr, {
+    SetColour(cv, 0x8A8070);
+    Poly(cv, {{420, 400}, {600, 400}, {760, 768}, {260, 768}});
+    cv.Fill();
+    Hangar(cv, 120, 420, 470, 510, 0x9A8A6A);
+    Hangar(cv, 540, 420, 800, 505, 0x8A7A5A);
+    Windsock(cv, 980, 470);
+    DrawSpots(cv, {
         {{{14, 62}, {170, 192}, {521, 305}, {385, 147}}, "Fly Online Multiplayer", 0x7A6A50},
         {{{427, 101}, {463, 26}, {546, 113}, {555, 169}, {491, 206}}, nullptr, 0x7A6A50},
         {{{547, 388}, {608, 153}, {1009, 17}, {848, 236}}, nullptr, 0x7A6A50},
@@ -242,38 +229,38 @@ void MainAirfield(cairo_t* cr) {
         {{{34, 522}, {34, 571}, {144, 571}, {144, 522}}, "Exit", 0xB03020},
     });
     // The flight overhead that the three outlines above stand for.
-    Biplane(cr, 300, 230, 90, 0x302820);
-    Biplane(cr, 495, 120, 50, 0x302820);
-    Biplane(cr, 760, 190, 120, 0x302820);
+    Biplane(cv, 300, 230, 90, 0x302820);
+    Biplane(cv, 495, 120, 50, 0x302820);
+    Biplane(cv, 760, 190, 120, 0x302820);
 }
 
-void SetupHangar(cairo_t* cr) {
+void SetupHangar(gfx::VectorCanvas& cv) {
     // Inside the hangar: a dark roof, a concrete floor and the open door at the back.
-    SetColour(cr, 0x3A3A40);
-    cairo_rectangle(cr, 0, 0, 1024, 768);
-    cairo_fill(cr);
-    SetColour(cr, 0x9A9A90);
-    Poly(cr, {{0, 768}, {220, 420}, {800, 420}, {1024, 768}});
-    cairo_fill(cr);
+    SetColour(cv, 0x3A3A40);
+    cv.Rectangle(0, 0, 1024, 768);
+    cv.Fill();
+    SetColour(cv, 0x9A9A90);
+    Poly(cv, {{0, 768}, {220, 420}, {800, 420}, {1024, 768}});
+    cv.Fill();
     // The roof's trusses.
-    SetColour(cr, 0x2A2A30);
-    cairo_set_line_width(cr, 6);
+    SetColour(cv, 0x2A2A30);
+    cv.SetLineWidth(6);
     for (int i = 0; i <= 8; ++i) {
-        cairo_move_to(cr, i * 128, 0);
-        cairo_line_to(cr, 220 + i * 72.5, 420);
+        cv.MoveTo(i * 128, 0);
+        cv.LineTo(220 + i * 72.5, 420);
     }
     for (int k = 1; k <= 3; ++k) {
-        cairo_move_to(cr, 0, k * 90);
-        cairo_line_to(cr, 1024, k * 90);
+        cv.MoveTo(0, k * 90);
+        cv.LineTo(1024, k * 90);
     }
-    cairo_stroke(cr);
-    SetColour(cr, 0x8AB0D8);
-    cairo_rectangle(cr, 520, 300, 220, 120);
-    cairo_fill(cr);
-    SetColour(cr, 0x6A8A40);
-    cairo_rectangle(cr, 520, 400, 220, 20);
-    cairo_fill(cr);
-    DrawSpots(cr, {
+    cv.Stroke();
+    SetColour(cv, 0x8AB0D8);
+    cv.Rectangle(520, 300, 220, 120);
+    cv.Fill();
+    SetColour(cv, 0x6A8A40);
+    cv.Rectangle(520, 400, 220, 20);
+    cv.Fill();
+    DrawSpots(cv, {
         {{{0, 768}, {0, 568}, {28, 565}, {32, 528}, {122, 521}, {126, 558}, {172, 575}, {172, 768}},
          "User\nPreferences", 0x8A5A3A},
         {{{371, 441}, {340, 544}, {384, 549}, {420, 445}}, "Clipboard", 0xD0C090},
@@ -285,21 +272,21 @@ void SetupHangar(cairo_t* cr) {
     });
 }
 
-void Clipboard(cairo_t* cr) {
-    SetColour(cr, 0x5A4030);
-    cairo_rectangle(cr, 0, 0, 1024, 768);
-    cairo_fill(cr);
+void Clipboard(gfx::VectorCanvas& cv) {
+    SetColour(cv, 0x5A4030);
+    cv.Rectangle(0, 0, 1024, 768);
+    cv.Fill();
     // The board and its paper.
-    SetColour(cr, 0x8A6A40);
-    cairo_rectangle(cr, 230, 40, 590, 720);
-    cairo_fill(cr);
-    SetColour(cr, 0xF0ECD8);
-    cairo_rectangle(cr, 250, 120, 550, 630);
-    cairo_fill(cr);
-    SetColour(cr, 0x909090);
-    cairo_rectangle(cr, 440, 30, 170, 60);
-    cairo_fill(cr);
-    DrawSpots(cr, {
+    SetColour(cv, 0x8A6A40);
+    cv.Rectangle(230, 40, 590, 720);
+    cv.Fill();
+    SetColour(cv, 0xF0ECD8);
+    cv.Rectangle(250, 120, 550, 630);
+    cv.Fill();
+    SetColour(cv, 0x909090);
+    cv.Rectangle(440, 30, 170, 60);
+    cv.Fill();
+    DrawSpots(cv, {
         {{{321, 173}, {298, 357}, {538, 344}, {543, 154}}, "Controls", 0xA0A8B0},
         {{{540, 353}, {536, 582}, {804, 574}, {786, 340}}, "Cockpit\nView", 0xA0A8B0},
         {{{0, 0}, {0, 768}, {214, 768}, {305, 0}}, "Back", 0x806040},
@@ -314,52 +301,47 @@ void Clipboard(cairo_t* cr) {
         {{{542, 316}, {540, 351}, {786, 336}, {782, 301}}, "True Airspeed"},
     };
     for (auto& [pts, label] : boxes) {
-        Poly(cr, pts);
-        SetColour(cr, 0xFFFFF0);
-        cairo_fill_preserve(cr);
-        SetColour(cr, 0x303030);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        Poly(cv, pts);
+        SetColour(cv, 0xFFFFF0);
+        cv.FillPreserve();
+        SetColour(cv, 0x303030);
+        cv.SetLineWidth(2);
+        cv.Stroke();
         double cx = 0, cy = 0;
         for (auto& p : pts) cx += p.x / 4, cy += p.y / 4;
         // The box the tick is drawn in, at the row's left end.
         const double h = std::max(pts[0].y, pts[1].y) - std::min(pts[0].y, pts[3].y);
         const double bx = std::max(pts[0].x, pts[1].x) + 8, by = cy - h * 0.4;
-        cairo_rectangle(cr, bx, by, h * 0.8, h * 0.8);
-        SetColour(cr, 0xFFFFFF);
-        cairo_fill_preserve(cr);
-        SetColour(cr, 0x303030);
-        cairo_stroke(cr);
-        Label(cr, label, cx + 30, cy, 16, 0xFFFFFF);
+        cv.Rectangle(bx, by, h * 0.8, h * 0.8);
+        SetColour(cv, 0xFFFFFF);
+        cv.FillPreserve();
+        SetColour(cv, 0x303030);
+        cv.Stroke();
+        Label(cv, label, cx + 30, cy, 16, 0xFFFFFF);
     }
 }
 
-void Titles(cairo_t* cr, bool credits) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 768);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.1, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.6, 0.45, 0.3);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.15, 0.1);
-    cairo_rectangle(cr, 0, 0, 1024, 768);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+void Titles(gfx::VectorCanvas& cv, bool credits) {
+    cv.Rectangle(0, 0, 1024, 768);
+    cv.SetLinearGradient(0, 0, 0, 768, {{0, 0.05, 0.1, 0.25}, {0.7, 0.6, 0.45, 0.3}, {1, 0.2, 0.15, 0.1}});
+    cv.Fill();
     if (credits) {
-        Label(cr, "Skyrend III", 512, 200, 64, 0xF0D890);
-        Label(cr, "A combat flight simulator of the Second World War\n\nSample art set", 512, 420, 28, 0xFFFFFF);
+        Label(cv, "Skyrend III", 512, 200, 64, 0xF0D890);
+        Label(cv, "A combat flight simulator of the Second World War\n\nSample art set", 512, 420, 28, 0xFFFFFF);
     } else {
         // A biplane's silhouette over the title.
-        Biplane(cr, 512, 300, 300, 0x101010);
-        Label(cr, "SKYREND III", 512, 500, 84, 0xF0D890);
+        Biplane(cv, 512, 300, 300, 0x101010);
+        Label(cv, "SKYREND III", 512, 500, 84, 0xF0D890);
     }
 }
 
 // ---- Writing ----
 
-bool WriteDib(const std::string& path, cairo_surface_t* s, const std::vector<Rgb>& pal,
+bool WriteDib(const std::string& path, const gfx::VectorCanvas& picture, const std::vector<Rgb>& pal,
               const std::vector<uint8_t>& lut) {
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int w = picture.Width(), h = picture.Height();
+    const int stride = picture.Stride();
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(picture.Pixels());
     const int row = (w + 3) & ~3;
     std::vector<uint8_t> out;
     auto put16 = [&](uint32_t v) { out.push_back(v & 255), out.push_back((v >> 8) & 255); };
@@ -420,28 +402,24 @@ int main(int argc, char** argv) {
     struct Picture {
         const char* base;
         const char* ext;
-        void (*paint)(cairo_t*);
+        void (*paint)(gfx::VectorCanvas&);
     };
     const Picture pictures[] = {
         {"b_mnfld", ".dib", MainAirfield},
         {"b_setup", ".dib", SetupHangar},
         {"clipbrd", ".dib", Clipboard},
-        {"titldrv", ".DIB", [](cairo_t* cr) { Titles(cr, false); }},
-        {"credits", ".DIB", [](cairo_t* cr) { Titles(cr, true); }},
+        {"titldrv", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, false); }},
+        {"credits", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, true); }},
     };
     const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
     for (const Picture& p : pictures) {
         for (int k = 0; k < 3; ++k) {
             const int w = sizes[k][0], h = sizes[k][1];
-            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-            cairo_t* cr = cairo_create(s);
-            cairo_scale(cr, w / 1024.0, h / 768.0);
-            p.paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(s);
+            gfx::VectorCanvas cv(w, h);
+            cv.Scale(w / 1024.0, h / 768.0);
+            p.paint(cv);
             const std::string path = dir + "/" + p.base + std::to_string(k) + p.ext;
-            const bool ok = WriteDib(path, s, pal, lut);
-            cairo_surface_destroy(s);
+            const bool ok = WriteDib(path, cv, pal, lut);
             if (!ok) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
                 return 1;
@@ -449,15 +427,11 @@ int main(int argc, char** argv) {
         }
     }
     if (argc >= 3) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, 400 / 1024.0, 300 / 768.0);
-        Titles(cr, false);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
+        gfx::VectorCanvas cv(400, 300);
+        cv.Scale(400 / 1024.0, 300 / 768.0);
+        Titles(cv, false);
         const std::string path = std::string(argv[2]) + "/bitmap267.bmp";
-        const bool ok = WriteDib(path, s, pal, lut);
-        cairo_surface_destroy(s);
+        const bool ok = WriteDib(path, cv, pal, lut);
         if (!ok) {
             std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
             return 1;

@@ -1,10 +1,11 @@
 #include "screen_capture.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
+
+#include "platform/gfx/png_file.h"
+#include "platform/ui/screen_read.h"
 
 std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
 
@@ -14,39 +15,11 @@ std::string ReferencePath(const std::string& name) {
 
 bool CaptureScreenRect(const std::string& display, int x, int y, int width, int height, const std::string& pngPath) {
     if (width <= 0 || height <= 0 || display.empty()) return false;
-    Display* d = XOpenDisplay(display.c_str());
-    if (!d) return false;
-    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    bool ok = false;
-    if (img) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        unsigned char* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        for (int row = 0; row < height; ++row) {
-            auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * static_cast<size_t>(stride));
-            for (int col = 0; col < width; ++col) out[col] = static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFF;
-        }
-        cairo_surface_mark_dirty(s);
-        ok = cairo_surface_write_to_png(s, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(s);
-        XDestroyImage(img);
-    }
-    XCloseDisplay(d);
-    return ok;
+    const std::vector<uint32_t> pixels = ui::ReadScreen(display, x, y, width, height);
+    return !pixels.empty() && gfx::WriteRgbPng(pngPath, pixels.data(), width, height, width * 4);
 }
 
-Png::Png(const std::string& path) : s_(cairo_image_surface_create_from_png(path.c_str())) {}
-Png::~Png() { cairo_surface_destroy(s_); }
-bool Png::Ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
-int Png::W() const { return Ok() ? cairo_image_surface_get_width(s_) : 0; }
-int Png::H() const { return Ok() ? cairo_image_surface_get_height(s_) : 0; }
-
-uint32_t Png::At(int x, int y) const {
-    const unsigned char* row =
-        cairo_image_surface_get_data(s_) + static_cast<size_t>(y) * static_cast<size_t>(cairo_image_surface_get_stride(s_));
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-}
+Png::Png(const std::string& path) { ok_ = gfx::ReadPng(path, &pixels_, &w_, &h_); }
 
 int Png::Count(uint32_t rgb) const {
     int n = 0;

@@ -3,10 +3,9 @@
 // ones included), PNG captures read back for checks, and waiting on the real window layer.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/wx_ui.h"
 
@@ -21,18 +20,19 @@ bool CaptureScreenRect(const std::string& display, int x, int y, int width, int 
 class Png {
 public:
     explicit Png(const std::string& path);
-    ~Png();
     Png(const Png&) = delete;
     Png& operator=(const Png&) = delete;
-    bool Ok() const;
-    int W() const;
-    int H() const;
-    uint32_t At(int x, int y) const;
+    bool Ok() const { return ok_; }
+    int W() const { return w_; }
+    int H() const { return h_; }
+    uint32_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * static_cast<size_t>(w_) + x]; }
     // Pixels of exactly that colour.
     int Count(uint32_t rgb) const;
 
 private:
-    cairo_surface_t* s_;
+    bool ok_ = false;
+    int32_t w_ = 0, h_ = 0;
+    std::vector<uint32_t> pixels_;
 };
 
 // Pixels that differ at all; -1 when the sizes differ.

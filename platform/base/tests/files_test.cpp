@@ -233,6 +233,27 @@ TEST_F(FilesTest, EnvironmentAndFolders) {
     restore("HOME", hadHome, savedHome);
 }
 
+// A second holder (another copy of the program) finds the lock taken until the first lets go.
+TEST_F(FilesTest, LockFileHasOneHolderAtATime) {
+    const std::string path = dir.str() + "/program.lock";
+    bool locked = false;
+    const int first = platform::OpenLockFile(path, &locked);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(platform::HostPathExists(path));
+    locked = true;
+    const int second = platform::OpenLockFile(path, &locked);
+    ASSERT_GE(second, 0);
+    EXPECT_FALSE(locked);
+    platform::CloseLockFile(second);
+    platform::CloseLockFile(first);
+    const int third = platform::OpenLockFile(path, &locked);
+    ASSERT_GE(third, 0);
+    EXPECT_TRUE(locked);
+    platform::CloseLockFile(third);
+    EXPECT_EQ(platform::OpenLockFile(dir.str() + "/missing/program.lock", &locked), -1);
+}
+
 TEST_F(FilesTest, VersionProcessorAndLocaleFromFacts) {
     platform::SystemFacts facts;
     facts.osRelease = "6.1.0-13-amd64";

@@ -138,6 +138,17 @@ TEST_F(Lz32Test, RefusesTruncatedAndCorruptFiles) {
     }
 }
 
+// The expansion in memory replaces what its output held, so one buffer serves many files.
+TEST(ExpandSzdd, ReplacesWhatItsOutputHeld) {
+    const std::string first = Sample(5000, 3), second = Sample(300, 4);
+    std::string out = "left over";
+    ASSERT_EQ(platform::ExpandSzdd(testsupport::SzddCompress(first), &out), 0);
+    EXPECT_EQ(out, first);
+    ASSERT_EQ(platform::ExpandSzdd(testsupport::SzddCompress(second), &out), 0);
+    EXPECT_EQ(out, second);
+    EXPECT_EQ(platform::ExpandSzdd("not an SZDD file at all", &out), LZERROR_UNKNOWNALG);
+}
+
 TEST_F(Lz32Test, OnlyReadingIsSupported) {
     dir.Write("plain.txt", "x");
     EXPECT_EQ(LZOpenFileA(Name("plain.txt"), 1), LZERROR_BADVALUE);

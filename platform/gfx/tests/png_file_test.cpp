@@ -48,4 +48,48 @@ TEST(IndexedPng, ReadsBackAsThePaletteColoursOfEveryPixel) {
     EXPECT_FALSE(gfx::WriteIndexedPng("/nonexistent-dir/x.png", &one, 1, 1, 1, p));
 }
 
+// RGB pictures written and read back exactly, rows taken at their stride; an indexed
+// picture reads back as its palette's colours.
+TEST(RgbPng, WritesAndReadsBackEveryPixel) {
+    std::mt19937 rng(78);
+    testsupport::TempDir dir;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{41, 7}, std::pair{320, 200}}) {
+        SCOPED_TRACE(w);
+        const int stride = (w + 2) * 4;
+        std::vector<uint32_t> pixels(size_t(w + 2) * h);
+        for (uint32_t& p : pixels) p = rng();  // the top byte is not part of the colour
+        const std::string path = dir.str() + "/rgb.png";
+        ASSERT_TRUE(gfx::WriteRgbPng(path, pixels.data(), w, h, stride));
+        std::vector<uint32_t> read;
+        int32_t rw = 0, rh = 0;
+        ASSERT_TRUE(gfx::ReadPng(path, &read, &rw, &rh));
+        ASSERT_EQ(rw, w);
+        ASSERT_EQ(rh, h);
+        ASSERT_EQ(read.size(), size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(read[size_t(y) * w + x], pixels[size_t(y) * (w + 2) + x] & 0xFFFFFF);
+    }
+
+    gfx::Palette palette;
+    const gfx::PaletteEntry colours[2] = {{10, 20, 30, 0}, {200, 100, 50, 0}};
+    palette.SetEntries(0, 2, colours);
+    const uint8_t indexed[6] = {0, 1, 1, 1, 0, 0};
+    const std::string indexedPath = dir.str() + "/indexed.png";
+    ASSERT_TRUE(gfx::WriteIndexedPng(indexedPath, indexed, 3, 2, 3, palette));
+    std::vector<uint32_t> read;
+    int32_t rw = 0, rh = 0;
+    ASSERT_TRUE(gfx::ReadPng(indexedPath, &read, &rw, &rh));
+    EXPECT_EQ(read, (std::vector<uint32_t>{0x0A141E, 0xC86432, 0xC86432, 0xC86432, 0x0A141E, 0x0A141E}));
+
+    // Nothing to read: the outputs stay as they were.
+    rw = rh = 7;
+    EXPECT_FALSE(gfx::ReadPng(dir.str() + "/missing.png", &read, &rw, &rh));
+    EXPECT_FALSE(gfx::ReadPng(dir.Write("text.png", "not a picture").string(), &read, &rw, &rh));
+    EXPECT_EQ(rw, 7);
+    EXPECT_EQ(read.size(), 6u);
+    const uint32_t one = 0;
+    EXPECT_FALSE(gfx::WriteRgbPng(dir.str() + "/empty.png", &one, 0, 1, 4));
+    EXPECT_FALSE(gfx::WriteRgbPng("/nonexistent-dir/x.png", &one, 1, 1, 4));
+}
+
 }  // namespace

@@ -1,10 +1,9 @@
-// The multimedia joystick calls over SDL virtual joysticks.
+// The multimedia joystick calls over virtual joysticks.
 #include "platform/input/mmjoystick.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "testsupport/virtual_joystick.h"
 
@@ -22,9 +21,6 @@ protected:
     static void Probe(uint32_t id) {
         JOYCAPSA caps{};
         ASSERT_EQ(joyGetDevCapsA(id, &caps, sizeof caps), JOYERR_NOERROR);
-    }
-    static void DetachFirst() {
-        SDL_JoystickDetachVirtual(0);
     }
 };
 
@@ -74,7 +70,7 @@ TEST_F(VirtualSticks, CapabilitiesFollowAxesButtonsAndHat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axes);
-        Attach(c.axes, c.buttons, c.hats);
+        input::VirtualJoystick& stick = Attach(c.axes, c.buttons, c.hats);
         JOYCAPSA caps{};
         ASSERT_EQ(joyGetDevCapsA(0, &caps, sizeof caps), JOYERR_NOERROR);
         EXPECT_EQ(caps.wCaps, c.wCaps);
@@ -84,22 +80,20 @@ TEST_F(VirtualSticks, CapabilitiesFollowAxesButtonsAndHat) {
         EXPECT_EQ(caps.wXmax, 65535u);
         EXPECT_EQ(caps.wRmax, 65535u);
         EXPECT_EQ(caps.szPname[sizeof caps.szPname - 1], '\0');
-        SDL_JoystickClose(handles_.back());
-        handles_.pop_back();
-        DetachFirst();
+        stick.Detach();
     }
 }
 
 TEST_F(VirtualSticks, AxesReadInTheDriversRange) {
-    SDL_Joystick* j = Attach(6, 0, 0);
+    input::VirtualJoystick& j = Attach(6, 0, 0);
     JOYCAPSA caps{};
     ASSERT_EQ(joyGetDevCapsA(0, &caps, sizeof caps), JOYERR_NOERROR);
-    const struct { Sint16 sdl; uint32_t driver; } values[] = {
+    const struct { int16_t sdl; uint32_t driver; } values[] = {
         {-32768, 0}, {-1, 32767}, {0, 32768}, {1, 32769}, {32767, 65535}};
     for (const auto& v : values) {
         for (int axis = 0; axis < 6; ++axis) {
             // Each axis gets its own value so that a mixed-up axis shows.
-            SDL_JoystickSetVirtualAxis(j, axis, axis == 0 ? v.sdl : static_cast<Sint16>(axis * 1000));
+            j.SetAxis(axis, axis == 0 ? v.sdl : static_cast<int16_t>(axis * 1000));
         }
         JOYINFOEX ex{};
         ex.dwSize = sizeof ex;
@@ -129,10 +123,10 @@ TEST_F(VirtualSticks, MissingAxesReadZero) {
 }
 
 TEST_F(VirtualSticks, ButtonWordsAndPressedCount) {
-    SDL_Joystick* j = Attach(2, 40, 0);
+    input::VirtualJoystick& j = Attach(2, 40, 0);
     Probe(0);
     for (int b : {0, 3, 9, 31, 35}) {
-        SDL_JoystickSetVirtualButton(j, b, SDL_PRESSED);
+        j.SetButton(b, true);
     }
     JOYINFOEX ex{};
     ex.dwSize = sizeof ex;
@@ -143,20 +137,22 @@ TEST_F(VirtualSticks, ButtonWordsAndPressedCount) {
     JOYINFO info{};
     ASSERT_EQ(joyGetPos(0, &info), JOYERR_NOERROR);
     EXPECT_EQ(info.wButtons, JOY_BUTTON1 | JOY_BUTTON4);
-    SDL_JoystickSetVirtualButton(j, 0, SDL_RELEASED);
+    j.SetButton(0, false);
     ASSERT_EQ(joyGetPos(0, &info), JOYERR_NOERROR);
     EXPECT_EQ(info.wButtons, JOY_BUTTON4);
 }
 
 TEST_F(VirtualSticks, HatReadsHundredthsOfADegree) {
-    SDL_Joystick* j = Attach(2, 0, 1);
+    input::VirtualJoystick& j = Attach(2, 0, 1);
     Probe(0);
-    const struct { Uint8 hat; uint32_t pov; } positions[] = {
-        {SDL_HAT_CENTERED, JOY_POVCENTERED}, {SDL_HAT_UP, JOY_POVFORWARD}, {SDL_HAT_RIGHTUP, 4500},
-        {SDL_HAT_RIGHT, JOY_POVRIGHT},       {SDL_HAT_RIGHTDOWN, 13500},   {SDL_HAT_DOWN, JOY_POVBACKWARD},
-        {SDL_HAT_LEFTDOWN, 22500},           {SDL_HAT_LEFT, JOY_POVLEFT},  {SDL_HAT_LEFTUP, 31500}};
+    const struct { uint8_t hat; uint32_t pov; } positions[] = {
+        {input::kHatCentred, JOY_POVCENTERED}, {input::kHatUp, JOY_POVFORWARD},
+        {input::kHatRightUp, 4500},           {input::kHatRight, JOY_POVRIGHT},
+        {input::kHatRightDown, 13500},        {input::kHatDown, JOY_POVBACKWARD},
+        {input::kHatLeftDown, 22500},         {input::kHatLeft, JOY_POVLEFT},
+        {input::kHatLeftUp, 31500}};
     for (const auto& p : positions) {
-        SDL_JoystickSetVirtualHat(j, 0, p.hat);
+        j.SetHat(0, p.hat);
         for (uint32_t flag : {JOY_RETURNPOV, JOY_RETURNPOVCTS}) {
             JOYINFOEX ex{};
             ex.dwSize = sizeof ex;
@@ -168,9 +164,9 @@ TEST_F(VirtualSticks, HatReadsHundredthsOfADegree) {
 }
 
 TEST_F(VirtualSticks, OnlyTheAskedFieldsAreFilled) {
-    SDL_Joystick* j = Attach(6, 4, 1);
+    input::VirtualJoystick& j = Attach(6, 4, 1);
     Probe(0);
-    SDL_JoystickSetVirtualButton(j, 1, SDL_PRESSED);
+    j.SetButton(1, true);
     JOYINFOEX ex{};
     ex.dwSize = sizeof ex;
     ex.dwXpos = ex.dwYpos = ex.dwZpos = ex.dwRpos = ex.dwUpos = ex.dwVpos = 7;
@@ -188,10 +184,10 @@ TEST_F(VirtualSticks, OnlyTheAskedFieldsAreFilled) {
 }
 
 TEST_F(VirtualSticks, TwoDevicesInSdlOrder) {
-    SDL_Joystick* first = Attach(2, 2, 0);
-    SDL_Joystick* second = Attach(4, 2, 0);
-    SDL_JoystickSetVirtualAxis(first, 0, -32768);
-    SDL_JoystickSetVirtualAxis(second, 0, 32767);
+    input::VirtualJoystick& first = Attach(2, 2, 0);
+    input::VirtualJoystick& second = Attach(4, 2, 0);
+    first.SetAxis(0, -32768);
+    second.SetAxis(0, 32767);
     JOYCAPSA caps{};
     ASSERT_EQ(joyGetDevCapsA(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
     EXPECT_EQ(caps.wNumAxes, 2u);
@@ -206,18 +202,16 @@ TEST_F(VirtualSticks, TwoDevicesInSdlOrder) {
 }
 
 TEST_F(VirtualSticks, ADeviceThatGoesReadsAsUnpluggedUntilAskedAgain) {
-    SDL_Joystick* first = Attach(2, 2, 0);
-    SDL_Joystick* second = Attach(4, 2, 0);
-    SDL_JoystickSetVirtualAxis(second, 0, 32767);
+    input::VirtualJoystick& first = Attach(2, 2, 0);
+    input::VirtualJoystick& second = Attach(4, 2, 0);
+    second.SetAxis(0, 32767);
     JOYCAPSA caps{};
     ASSERT_EQ(joyGetDevCapsA(0, &caps, sizeof caps), JOYERR_NOERROR);
     ASSERT_EQ(joyGetDevCapsA(1, &caps, sizeof caps), JOYERR_NOERROR);
     JOYINFO info{};
     ASSERT_EQ(joyGetPos(0, &info), JOYERR_NOERROR);
 
-    SDL_JoystickClose(first);
-    handles_.erase(handles_.begin());
-    DetachFirst();
+    first.Detach();
 
     // Id 0 does not move on to the device that is now listed first.
     info = JOYINFO{5, 5, 5, 5};

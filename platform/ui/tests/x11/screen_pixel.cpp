@@ -1,16 +1,10 @@
 #include "screen_pixel.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <vector>
+
+#include "platform/ui/screen_read.h"
 
 uint32_t ScreenPixel(int x, int y) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return 0xFFFFFFFF;
-  uint32_t rgb = 0xFFFFFFFF;
-  if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap)) {
-    rgb = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(img);
-  }
-  XCloseDisplay(d);
-  return rgb;
+  const std::vector<uint32_t> pixel = ui::ReadScreen("", x, y, 1, 1);
+  return pixel.empty() ? 0xFFFFFFFF : pixel[0];
 }
