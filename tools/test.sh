@@ -12,7 +12,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSKYREN_SANITIZE=ON -DSKYREN_TESTS=ON -DSKYREN_BENCH=ON
 cmake --build build/test -j "$jobs"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
+# Leaks fail their test; the suppressions name only outside libraries' own caches. GTK's
+# accessibility bridge (a D-Bus connection it keeps open) is not started in tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}"
+export NO_AT_BRIDGE=1
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # One CTest run for everything; window tests need the X server, the rest clear DISPLAY.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
