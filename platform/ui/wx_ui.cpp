@@ -865,6 +865,16 @@ void WxUi::WindowCreated(CWnd& w) {
       if (x && e.GetKeyCode() == WXK_ESCAPE) ui::input::PressEscape(*x);
       else e.Skip();
     });
+    // Shown, the dialog's focus control gets the keyboard (the toolkit would pick a widget
+    // of its own, and Enter would press that button rather than the default one).
+    d->Bind(wxEVT_SHOW, [this, h](wxShowEvent& e) {
+      if (e.IsShown()) {
+        wxTheApp->CallAfter([this, h] {
+          if (CDialog* x = DialogOf(h); x && x->GetFocusId() != 0) FocusChanged(*x, x->GetFocusId());
+        });
+      }
+      e.Skip();
+    });
     return;
   }
   // A plain window: a frame at top level, else a child window; its input arrives as messages.
