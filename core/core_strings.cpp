@@ -27,7 +27,7 @@ constexpr platform::StringResource kCoreStrings[] = {
     {5911, "Fatal Error : %s"},
     {5912, "Possible Fatal Error : %s"},
     {5913, "Skyrend III Version %s\n"},
-    {5914, "Windows %s Version %d.%d Build %d\n"},
+    {5914, "%s Version %d.%d Build %d\n"},
     {6041, "Directory Initialization Failed!\nExiting Skyrend."},
     {6103, "Screen Resolution: %d x %d\n"},
     {6104, "Flight Window Resolution: %d x %d\n"},

@@ -41,17 +41,11 @@ std::string CErrorReporter::HeaderText() {
     std::string header = LoadString(5907);
     header += FormatPrintf(LoadString(5913), {g_User.GetVersionText()});
 
+    // The system's own name (Linux) and its kernel's version.
     OSVERSIONINFO version;
     GetVersionEx(&version);
-    std::string platformName;
-    switch (version.dwPlatformId) {
-        case 0: platformName = "3.1"; break;
-        case 1: platformName = "95"; break;
-        case 2: platformName = "NT"; break;
-        default: platformName = LoadString(5905); break;
-    }
-    header += FormatPrintf(LoadString(5914), {platformName, int64_t{version.dwMajorVersion},
-                                              int64_t{version.dwMinorVersion},
+    header += FormatPrintf(LoadString(5914), {version.szSystemName.empty() ? LoadString(5905) : version.szSystemName,
+                                              int64_t{version.dwMajorVersion}, int64_t{version.dwMinorVersion},
                                               int64_t{version.dwBuildNumber & 0xFFFF}});
     header += version.szCSDVersion;
     header += "\n";
@@ -107,7 +101,11 @@ bool CErrorReporter::WriteLog(const std::string& text) {
 }
 
 void CErrorReporter::LogReport(int prefixId, const std::string& text) {
-    if (m_logging) WriteLog(FormatPrintf(LoadString(static_cast<uint32_t>(prefixId)), {text}));
+    if (!m_logging) return;
+    // Each report is a line of its own, whether or not its text ends one.
+    std::string line = FormatPrintf(LoadString(static_cast<uint32_t>(prefixId)), {text});
+    if (line.empty() || line.back() != '\n') line += '\n';
+    WriteLog(line);
 }
 
 int32_t CErrorReporter::TakeTimeout() {

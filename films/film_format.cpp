@@ -62,9 +62,21 @@ bool IsStateKind(int kind) {
 
 struct Out {
     char* p;
+    // Cleared by a value outside its field's range: the record is refused rather than
+    // written with digits that read back as another number.
+    bool fits = true;
     void Byte(int v) { *p++ = static_cast<char>(v + kHostCodeBase); }
+    // A field of the full 32-bit range (five digits).
     void Num(int code, uint32_t v) { p += HostEncodeNumber(p, code, v); }
-    void Num2(int32_t v) { Num(k2, static_cast<uint32_t>(v)); }
+    // A field of two, three or four digits: 0 up to its largest number.
+    void Bounded(int code, int64_t v) {
+        if (v < 0 || v > static_cast<int64_t>(kHostNumberMax[code])) {
+            fits = false;
+            v = 0;
+        }
+        Num(code, static_cast<uint32_t>(v));
+    }
+    void Num2(int32_t v) { Bounded(k2, v); }
 };
 
 // ---- decoding ----
@@ -379,10 +391,10 @@ int FilmEncodeRecord(FilmRecord* r, char* buffer) {
             case kFilmStart:
                 o.Byte(r->start.aircraftType + 1);
                 o.Byte(r->start.crewStation);
-                o.Num(k4, static_cast<uint32_t>(r->start.flightTicks));
-                o.Num(k4, static_cast<uint32_t>(r->start.x));
-                o.Num(k4, static_cast<uint32_t>(r->start.y));
-                o.Num(k4, static_cast<uint32_t>(r->start.z));
+                o.Bounded(k4, r->start.flightTicks);
+                o.Bounded(k4, r->start.x);
+                o.Bounded(k4, r->start.y);
+                o.Bounded(k4, r->start.z);
                 break;
             case kFilmPosition:
             case kFilmStationPosition: {
@@ -394,9 +406,9 @@ int FilmEncodeRecord(FilmRecord* r, char* buffer) {
             }
             case kFilmHostLine:
                 if (r->dataLength < 0 || r->dataLength > kFilmMaxHostLine) return -1;
-                o.Num(k4, static_cast<uint32_t>(r->host.x));
-                o.Num(k4, static_cast<uint32_t>(r->host.y));
-                o.Num(k4, static_cast<uint32_t>(r->host.z));
+                o.Bounded(k4, r->host.x);
+                o.Bounded(k4, r->host.y);
+                o.Bounded(k4, r->host.z);
                 length = 17 + r->dataLength;
                 break;
             case kFilmText:
@@ -409,7 +421,7 @@ int FilmEncodeRecord(FilmRecord* r, char* buffer) {
             case kFilmTimedFlags:
                 if (r->timedCount < 1 || r->timedCount > kFilmTimedFlagsPerRecord) return -1;
                 for (int32_t i = 0; i < r->timedCount; ++i) {
-                    o.Num(k3, static_cast<uint32_t>(r->timed[i].object));
+                    o.Bounded(k3, r->timed[i].object);
                     o.Num(k5, static_cast<uint32_t>(r->timed[i].ticks));
                 }
                 length = 8 + 6 * r->timedCount;
@@ -476,6 +488,7 @@ int FilmEncodeRecord(FilmRecord* r, char* buffer) {
                 break;
         }
     }
+    if (!o.fits) return -1;
     r->length = static_cast<uint16_t>(length);
     Out head{buffer};
     head.Byte(kind);

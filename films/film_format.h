@@ -80,6 +80,9 @@ inline constexpr int kFilmMaxLength = 7224;
 // can describe), the kept text of kinds 20 and 22, and the voice data.
 inline constexpr int kFilmMaxData = kFilmMaxLength - 5;
 inline constexpr int kFilmMaxHostLine = kFilmMaxLength - 17;
+// The values a position record carries (stored + 3600 in two digits), value 6 aside.
+inline constexpr int32_t kFilmPositionMin = -3600;
+inline constexpr int32_t kFilmPositionMax = 7224 - 3600;
 inline constexpr int kFilmMaxVoiceData = 2048;
 inline constexpr int kFilmMaxPromptKept = 199;
 inline constexpr int kFilmMaxTimedFlags = (kFilmMaxLength - 8) / 6;            // 1202
@@ -198,6 +201,8 @@ int32_t FilmRestoreTime(uint32_t stored12, uint32_t elapsed);
 // sets its length field. The raw part (kinds 3 and 17) is written by FilmWriteRaw after
 // it. Returns the bytes encoded, or -1 when the kind is never written or the record holds
 // more than its fields can carry.
+// A value of a two-, three- or four-digit field outside 0 up to the field's largest number
+// (after a position value's 3600 is added) does not fit either.
 int FilmEncodeRecord(FilmRecord* record, char* out);
 // Writes n raw bytes, each line feed as CR LF; the bytes put into the file, or -1 when a
 // write failed.

@@ -350,27 +350,29 @@ void put_film_position() {
     r.position.aircraftType = static_cast<int16_t>(p.aircraftType);
     r.position.flags = p.smoke ? 1 : 0;
     int16_t* v = r.position.values;
-    v[0] = static_cast<int16_t>(p.x - g_Film.ref_x);
-    v[1] = static_cast<int16_t>(p.y - g_Film.ref_y);
-    const int32_t dz = (p.z - g_Film.ref_z) / 8;
-    v[2] = static_cast<int16_t>(dz);
-    g_Film.ref_z += 8 * dz;
-    g_Film.ref_x = p.x;
-    g_Film.ref_y = p.y;
-    v[3] = static_cast<int16_t>(p.heading);
-    v[4] = static_cast<int16_t>(p.bank);
-    v[5] = static_cast<int16_t>(p.pitch);
-    v[6] = static_cast<int16_t>(p.airspeed / 8);
-    v[7] = static_cast<int16_t>(p.vehicleClass3 ? (p.vehicleValue >> 3) : p.verticalSpeed / 8);
-    v[8] = static_cast<int16_t>(p.gLoad);
+    // Each value within its field (stored + 3600 in two digits); a move larger than one
+    // record carries is taken up by the following records.
+    auto field = [](int32_t value) { return static_cast<int16_t>(std::clamp(value, kFilmPositionMin, kFilmPositionMax)); };
+    v[0] = field(p.x - g_Film.ref_x);
+    v[1] = field(p.y - g_Film.ref_y);
+    v[2] = field((p.z - g_Film.ref_z) / 8);
+    g_Film.ref_x += v[0];
+    g_Film.ref_y += v[1];
+    g_Film.ref_z += 8 * v[2];
+    v[3] = field(p.heading);
+    v[4] = field(p.bank);
+    v[5] = field(p.pitch);
+    v[6] = static_cast<int16_t>(std::clamp(p.airspeed / 8, 0, kFilmPositionMax + 3600));
+    v[7] = field(p.vehicleClass3 ? (p.vehicleValue >> 3) : p.verticalSpeed / 8);
+    v[8] = field(p.gLoad);
     if (p.inCrewStation) {
-        v[9] = static_cast<int16_t>(p.screenWidth > 0 ? p.aimX * 640 / p.screenWidth : 0);
-        v[10] = static_cast<int16_t>(p.screenHeight > 0 ? p.aimY * 640 / p.screenHeight : 0);
+        v[9] = field(p.screenWidth > 0 ? p.aimX * 640 / p.screenWidth : 0);
+        v[10] = field(p.screenHeight > 0 ? p.aimY * 640 / p.screenHeight : 0);
     } else {
-        v[9] = static_cast<int16_t>(p.stickX);
-        v[10] = static_cast<int16_t>(p.stickY);
+        v[9] = field(p.stickX);
+        v[10] = field(p.stickY);
     }
-    for (int i = 0; i < 3; ++i) v[11 + i] = static_cast<int16_t>(station ? p.stationAngles[i] : 0);
+    for (int i = 0; i < 3; ++i) v[11 + i] = field(station ? p.stationAngles[i] : 0);
     put_film_packet(&r);
 }
 

@@ -222,14 +222,6 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     SetWeaponHooks(weaponHooks_.get());
     if (!LoadFlightRecords()) return;
 
-    // The theater the user's settings name, from the support directory.
-    const std::string odt = g_System.GetProfile().GetProfileString("Flight", "Terrain", "");
-    if (odt.empty() || ODT_Load(odt.c_str(), 0) != 1) {
-        Fail(LoadString(kMissingTheaterText) + (odt.empty() ? std::string("(none)") : odt));
-        return;
-    }
-    theaterLoaded_ = true;
-
     // The mission, from the mission directory.
     const std::string file = ChosenMissionFile();
     std::string path = g_System.GetDir(kDirMissions);
@@ -244,6 +236,14 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
     MissionCore& core = *mission->GetCore();
+    // The mission's theater, from the support directory.
+    const std::string stem = TheaterStem(core.theater);
+    const std::string odt = stem + ".odt";
+    if (stem.empty() || ODT_Load(odt.c_str(), 0) != 1) {
+        Fail(LoadString(kMissingTheaterText) + (stem.empty() ? "(theater " + std::to_string(core.theater) + ")" : odt));
+        return;
+    }
+    theaterLoaded_ = true;
     core.currentVariation = 0;
     const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, 0) : nullptr;
     if (!plan || plan->planeCount < 1) {

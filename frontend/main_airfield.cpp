@@ -1,8 +1,14 @@
 #include "frontend/main_airfield.h"
 
+#include <cstdio>
+
+#include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/about_dlg.h"
+#include "frontend/shell.h"
+#include "missions/mission.h"
+#include "platform/base/files.h"
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
@@ -16,6 +22,16 @@ int32_t g_InstantActionDebrief = -1;
 int32_t g_TheaterIndex = -1;
 const char* const g_InstantActionFiles[7] = {"instant0.msn", "instant1.msn", "instant2.msn", "instant3.msn",
                                              "instant4.msn", "instant5.msn", "instant6.msn"};
+const char* const g_TheaterStems[8] = {"tertfeur", "terrteur", "terhteur", "ter__wwi",
+                                       "terocean", "terrtpac", "terhtpac", "terhseur"};
+
+std::string TheaterStem(int32_t theater) { return theater >= 0 && theater < 8 ? g_TheaterStems[theater] : std::string(); }
+
+std::string InstantActionPath(int index) {
+    std::string path = g_System.GetDir(kDirMissions);
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + g_InstantActionFiles[index];
+}
 
 namespace {
 
@@ -152,10 +168,51 @@ void CMainAirfield::OnModemPlay(int32_t, int32_t, int32_t) {
     if (g_pOfflineRoom) g_pOfflineRoom->GoToRoom("h2h");
 }
 
-std::string CMainAirfield::NextInstantActionFile() {
+int CMainAirfield::InstantActionIndex() {
     if (g_InstantActionIndex == -1)
         g_InstantActionIndex = g_System.GetProfile().GetProfileInt(kProduct, "InstantActionMission", 0);
     if (g_InstantActionIndex >= 7 || g_InstantActionIndex < 0) g_InstantActionIndex = 0;
+    return g_InstantActionIndex;
+}
+
+namespace {
+
+constexpr int kAndText = 6000;             // " and "
+constexpr int kMissingTheaterText = 6001;  // "The following terrain file(s) were not found ..."
+constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
+
+bool SupportFileThere(const std::string& name) {
+    std::FILE* f = FOpenDataFile(kDirSupport, name, "rb", nullptr);
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+}  // namespace
+
+bool CMainAirfield::InstantMissionReady(int index) {
+    const std::string path = InstantActionPath(index);
+    const std::string host = platform::ToHostPath(path);
+    CMission mission;
+    if (mission.Load(host, 0) != kMissionOk && mission.Load(host, 1) != kMissionOk) {
+        g_ErrorReporter.ReportErrorText(kFileNotFoundText, path);
+        return false;
+    }
+    // The flight needs the theater's object data; its terrain file is named with it when
+    // that is missing too.
+    const int32_t theater = mission.GetCore()->theater;
+    const std::string stem = TheaterStem(theater);
+    if (stem.empty()) {
+        g_ErrorReporter.ReportErrorMessage(LoadString(kMissingTheaterText) + "(theater " + std::to_string(theater) + ")");
+        return false;
+    }
+    if (SupportFileThere(stem + ".odt")) return true;
+    std::string missing = SupportFileThere(stem + ".btf") ? std::string() : stem + ".btf" + LoadString(kAndText);
+    g_ErrorReporter.ReportErrorMessage(LoadString(kMissingTheaterText) + missing + stem + ".odt");
+    return false;
+}
+
+std::string CMainAirfield::NextInstantActionFile() {
+    InstantActionIndex();
     const std::string file = g_InstantActionFiles[g_InstantActionIndex];
     ++g_InstantActionIndex;
     g_System.GetProfile().WriteProfileInt(kProduct, "InstantActionMission", g_InstantActionIndex);
@@ -168,10 +225,13 @@ void CMainAirfield::OnInstantAction(int32_t, int32_t, int32_t) {
     if (g_System.IsLaunchedByProvider() && AfxMessageBox(LoadString(5455), MB_YESNO) != IDYES) return;
     if (CheckControlsSetup() == 0) return;
     if (g_System.IsConnected()) g_System.SetHostState(3);
-    // The mission of the rotation is flown: the flight document loads it, with the theater
-    // the user's settings name, and says so when either cannot be read.
+    // The mission of the rotation is flown by the flight document, in the mission's own
+    // theater. One that cannot be read, or whose theater is missing, is reported here and
+    // the rotation stays on it.
+    const int index = InstantActionIndex();
+    if (!InstantMissionReady(index)) return;
     NextInstantActionFile();
-    g_InstantActionDebrief = g_InstantActionIndex - 1 < 0 ? 6 : g_InstantActionIndex - 1;
+    g_InstantActionDebrief = index;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 

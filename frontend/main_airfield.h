@@ -27,6 +27,12 @@ public:
     // The instant-action mission to fly now: its file name, the profile advanced to the
     // next one (0..6 in turn).
     static std::string NextInstantActionFile();
+    // The index (0..6) of the instant-action mission to fly now, read from the profile
+    // the first time.
+    static int InstantActionIndex();
+    // Whether that mission loads and its theater's object data is in the support folder;
+    // reports what is missing when not.
+    static bool InstantMissionReady(int index);
 
     int32_t m_bSetupVisited = 0;
 };
@@ -42,3 +48,9 @@ extern int32_t g_InstantActionIndex;
 extern int32_t g_InstantActionDebrief;
 extern int32_t g_TheaterIndex;
 extern const char* const g_InstantActionFiles[7];
+// The theater files' names (".btf" terrain, ".odt" object data) by a mission's theater 0..7.
+extern const char* const g_TheaterStems[8];
+// The stem of a mission's theater; empty for an index outside 0..7.
+std::string TheaterStem(int32_t theater);
+// The documented path of the instant-action mission of that index.
+std::string InstantActionPath(int index);

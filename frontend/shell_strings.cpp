@@ -33,6 +33,7 @@ const platform::StringResource kShellStrings[] = {
     {5238, "Error loading keyboard accelerators. Keys such as F1 (Help) and F10 (Radar Map) will not be "
            "available.\n"},
     {5245, "File %1 not found."},
+    {6000, " and "},
     {6001, "The following terrain file(s) were not found in your SUPPORT directory. Please download them from your service provider.\n"},
     {5249, "You have not setup your controls.\nWould you like to do so now before flying?"},
     {5251, "You are executing Skyrend III standalone.\nYou must launch from a service provider\nto fly online "

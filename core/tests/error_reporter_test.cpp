@@ -28,7 +28,7 @@ struct LogFixture : ::testing::Test {
     std::string Header() const {
         return "Skyrend III Error Log\r\n"
                "Skyrend III Version 3.10\r\n"
-               "Windows NT Version 6.1 Build 0\r\n"
+               "Linux Version 6.1 Build 0\r\n"
                "\r\n"
                "Processor : Intel Pentium\r\n"
                "Sound Driver : ALSA\r\n"
@@ -104,10 +104,12 @@ TEST_F(LogFixture, HeaderLinesForOtherMachines) {
         std::string processorLine;
     };
     const std::vector<Case> cases = {
-        {{"4.19.0", "i686", "cpu family\t: 4\n", ""}, "Windows NT Version 4.19 Build 0\r\n", "Processor : Intel 486\r\n"},
-        {{"5.10.70000", "x86_64", "cpu family\t: 3\n", ""}, "Windows NT Version 5.10 Build 4464\r\n",
+        {{"4.19.0", "i686", "cpu family\t: 4\n", ""}, "Linux Version 4.19 Build 0\r\n", "Processor : Intel 486\r\n"},
+        {{"5.10.70000", "x86_64", "cpu family\t: 3\n", ""}, "Linux Version 5.10 Build 4464\r\n",
          "Processor : Intel 386\r\n"},
-        {{"6.6.1", "aarch64", "", ""}, "Windows NT Version 6.6 Build 1\r\n", "Processor : Unknown\r\n"},
+        {{"6.6.1", "aarch64", "", "", "", "", "", "FreeBSD"}, "FreeBSD Version 6.6 Build 1\r\n",
+         "Processor : Unknown\r\n"},
+        {{"6.18.0", "aarch64", "", "", "", "", "", ""}, "Unknown Version 6.18 Build 0\r\n", "Processor : Unknown\r\n"},
     };
     for (const Case& c : cases) {
         platform::SetSystemFacts(c.facts);
@@ -131,17 +133,17 @@ TEST_F(LogFixture, ReportLines) {
     g_ErrorReporter.ReportError(99999);  // no string: the numbered fallback
     g_ErrorReporter.ReportErrorText(31001, "Kent");
     g_ErrorReporter.ReportErrorText(99999, "Kent");  // no string: empty text
-    g_ErrorReporter.ReportErrorMessage("first");     // no line end: runs into the next
+    g_ErrorReporter.ReportErrorMessage("first");     // no line end of its own
     g_ErrorReporter.ReportErrorNumber(31001, -12);
     EXPECT_TRUE(g_ErrorReporter.WriteLog("CBriefingRoom::OnInit failed\n"));
 
     EXPECT_EQ(Log(), Header() +
                          "Non-Fatal Error : Out of memory\r\n"
                          "Non-Fatal Error : Non-Fatal Error #99999\r\n"
-                         "Non-Fatal Error : Mission Kent could not be loaded"
-                         "Non-Fatal Error : "
-                         "Non-Fatal Error : first"
-                         "Non-Fatal Error : Mission -12 could not be loaded"
+                         "Non-Fatal Error : Mission Kent could not be loaded\r\n"
+                         "Non-Fatal Error : \r\n"
+                         "Non-Fatal Error : first\r\n"
+                         "Non-Fatal Error : Mission -12 could not be loaded\r\n"
                          "CBriefingRoom::OnInit failed\r\n");
     ASSERT_EQ(box.reports.size(), 6u);
     EXPECT_EQ(box.reports[1].text, "Non-Fatal Error #99999\n");
@@ -189,7 +191,7 @@ TEST_F(LogFixture, PossibleFatalReports) {
     ASSERT_EQ(box.reports.size(), 2u);
     EXPECT_EQ(box.reports[0].dialog, ReportDialog::PossibleFatal);
     EXPECT_EQ(box.reports[1].text, "");
-    EXPECT_EQ(Log(), Header() + "Possible Fatal Error : shakyPossible Fatal Error : ");
+    EXPECT_EQ(Log(), Header() + "Possible Fatal Error : shaky\r\nPossible Fatal Error : \r\n");
 }
 
 TEST(ErrorReporterTest, BeforeTheLogIsOpen) {

@@ -326,6 +326,15 @@ TEST(FilmFormat, WriterRefusesKindsItNeverWritesAndRecordsThatDoNotFit) {
          }},
         {"theater in another folder",
          [](FilmRecord& r) { r.kind = kFilmTheater, std::strcpy(r.theater.terrain, "..\\x.btf"); }},
+        // Values outside a field's digits would read back as other numbers.
+        {"negative start x", [](FilmRecord& r) { r.kind = kFilmStart, r.start.x = -5000; }},
+        {"start z past four digits", [](FilmRecord& r) { r.kind = kFilmStart, r.start.z = 52200625; }},
+        {"negative host line y", [](FilmRecord& r) { r.kind = kFilmHostLine, r.host.y = -1; }},
+        {"position value below -3600", [](FilmRecord& r) { r.kind = kFilmPosition, r.position.values[0] = -3601; }},
+        {"negative airspeed", [](FilmRecord& r) { r.kind = kFilmPosition, r.position.values[6] = -8; }},
+        {"negative state value", [](FilmRecord& r) { r.kind = kFilmThrottle, r.value = -1; }},
+        {"negative timed object",
+         [](FilmRecord& r) { r.kind = kFilmTimedFlags, r.timedCount = 1, r.timed[0] = {-1, 5}; }},
     };
     for (const Case& c : cases) {
         auto r = NewRecord(kFilmEnd);
@@ -484,6 +493,33 @@ TEST(FilmFormat, RandomFilmsReadBackAsWritten) {
             const int maxData = r->kind == kFilmVoice ? kFilmMaxVoiceData : r->kind == kFilmHostLine ? 3000 : 300;
             r->dataLength = rnd(0, maxData);
             for (int d = 0; d < r->dataLength; ++d) r->data[d] = static_cast<uint8_t>(rnd(0, 1) ? '\n' : rnd(0, 255));
+            // Now and then a value outside its field, negative most often: the writer refuses
+            // the record rather than garble it.
+            if (rnd(0, 5) == 0) {
+                const int32_t wrong = rnd(0, 3) != 0 ? rnd(-60000000, -1) : rnd(52200625, INT32_MAX);
+                bool bounded = true;
+                switch (r->kind) {
+                    case kFilmStart: {
+                        int32_t* fields[] = {&r->start.flightTicks, &r->start.x, &r->start.y, &r->start.z};
+                        *fields[rnd(0, 3)] = wrong;
+                        break;
+                    }
+                    case kFilmHostLine: {
+                        int32_t* fields[] = {&r->host.x, &r->host.y, &r->host.z};
+                        *fields[rnd(0, 2)] = wrong;
+                        break;
+                    }
+                    case kFilmPosition: case kFilmStationPosition:
+                        r->position.values[rnd(0, 10)] = static_cast<int16_t>(rnd(-32768, -3601)); break;
+                    case kFilmTimedFlags: r->timed[rnd(0, r->timedCount - 1)].object = wrong; break;
+                    case kFilmLight: r->light[rnd(0, 1)] = static_cast<int16_t>(rnd(-32768, -1)); break;
+                    default: bounded = false; break;
+                }
+                if (bounded) {
+                    EXPECT_TRUE(Encode(r.get()).empty()) << "kind " << int(r->kind) << " with " << wrong;
+                    continue;
+                }
+            }
             const std::string bytes = Encode(r.get());
             ASSERT_FALSE(bytes.empty()) << int(r->kind);
             encoded.push_back(bytes);

@@ -263,6 +263,32 @@ TEST_F(FilmRecorderTest, AClimbOf13Stores1AndCarriesTheRest) {
     EXPECT_EQ(records.back()->time, 60);  // the end record: the last position + 20
 }
 
+// A move larger than a position value carries is kept within the field and taken up by
+// the records after it, so the film's position comes back to the aircraft's.
+TEST_F(FilmRecorderTest, AJumpBeyondTheFieldIsCarriedIntoTheNextRecords) {
+    new_film_name();
+    start_film_recording();
+    flight.position.x = flight.start.x - 5000;
+    flight.position.y = flight.start.y + 4000;
+    flight.position.z = flight.start.z;
+    flight.position.heading = -7200;
+    for (int i = 0; i < 2; ++i) {
+        Advance(20);
+        put_film_position();
+    }
+    stop_film_recording();
+    std::vector<const FilmRecord*> positions;
+    const auto records = Records(FilmBytes());
+    for (auto& r : records)
+        if (r->kind == kFilmPosition) positions.push_back(r.get());
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0]->position.values[0], kFilmPositionMin);
+    EXPECT_EQ(positions[0]->position.values[1], kFilmPositionMax);
+    EXPECT_EQ(positions[0]->position.values[3], kFilmPositionMin);
+    EXPECT_EQ(positions[1]->position.values[0], -5000 - kFilmPositionMin);
+    EXPECT_EQ(positions[1]->position.values[1], 4000 - kFilmPositionMax);
+}
+
 TEST_F(FilmRecorderTest, PositionValuesFollowTheStationAndVehicleRules) {
     struct Case {
         const char* what;

@@ -59,7 +59,10 @@ struct FlightProgramFixture : ::testing::Test {
         const fs::path support = game / "SUPPORT";
         fs::create_directories(support);
         fs::create_directories(game / "MISSIONS");
-        ASSERT_FALSE(testsupport::WriteSmallTheater(support.string()).empty());
+        // The small theater under the name of the mission's theater 0.
+        const std::string odt = testsupport::WriteSmallTheater(support.string());
+        ASSERT_FALSE(odt.empty());
+        fs::rename(odt, support / "tertfeur.odt");
         for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
             fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
         const std::string mission = testsupport::WriteTwoSidedMission((game / "scratch").string(), 9);
@@ -68,7 +71,7 @@ struct FlightProgramFixture : ::testing::Test {
         const std::string picture = testsupport::WriteWindowsBmp(testsupport::TestImage(8, 6));
         for (const char* stem : kDebriefPictures)
             for (char size : {'0', '1', '2'}) box.Write("game/DIBS/" + std::string(stem) + size + ".dib", picture);
-        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Flight]\r\nTerrain=small.odt\r\n");
+        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
         app = std::make_unique<CGameApp>();
         app->m_steps.objectsList = [] { return 0; };
         app->m_bInstallErrorDialogs = false;
@@ -184,36 +187,54 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     ExpectBackInTheFrontEnd();
     EXPECT_TRUE(box.reports.empty());
 
-    // Instant Action once more: the third mission of the rotation does not exist.
-    CMainAirfield::OnInstantAction(0, 0, 0);
-    ExpectBackInTheFrontEnd();
-    ASSERT_EQ(box.reports.size(), 1u);
-    EXPECT_NE(box.reports[0].text.find("instant2.msn not found."), std::string::npos) << box.reports[0].text;
+    // Instant Action once more: the third mission of the rotation does not exist. The
+    // room says so and the rotation stays on it, however often it is clicked.
+    for (int click = 0; click < 2; ++click) {
+        CMainAirfield::OnInstantAction(0, 0, 0);
+        ExpectBackInTheFrontEnd();
+        ASSERT_EQ(box.reports.size(), static_cast<size_t>(click + 1));
+        EXPECT_NE(box.reports[click].text.find("instant2.msn not found."), std::string::npos) << box.reports[click].text;
+        EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 2);
+    }
 }
 
 TEST_F(FlightProgramFixture, AFlightThatCannotBeSetUpReportsAndGoesBack) {
+    // The same mission over another theater (3), whose files are not there.
+    CMission elsewhere;
+    testsupport::BuildTwoSidedMission(elsewhere, 9);
+    elsewhere.GetCore()->theater = 3;
+    const std::string elsewherePath = (fs::path(box.ProgramHost()) / "scratch" / "elsewhere.msn").string();
+    ASSERT_EQ(elsewhere.Save(elsewherePath, 1), kMissionOk);
+    elsewhere.GetCore()->theater = 11;
+    const std::string nowherePath = (fs::path(box.ProgramHost()) / "scratch" / "nowhere.msn").string();
+    ASSERT_EQ(elsewhere.Save(nowherePath, 1), kMissionOk);
     struct Case {
         const char* why;
-        const char* mission;  // bytes of instant0.msn; null keeps the generated one
-        const char* terrain;  // the Flight/Terrain setting
-        const char* report;
+        std::string mission;  // bytes of instant0.msn; empty: no file
+        std::string report;
     };
     const Case cases[] = {
-        {"bad mission file", "0\r\nTITLE:\r\n\"T\"\r\n\r\nMISSION:\r\n0 1 2\r\n", "small.odt", "instant0.msn not found."},
-        {"missing theater", nullptr, "nowhere.odt", "were not found in your SUPPORT directory"},
-        {"no theater chosen", nullptr, "", "were not found in your SUPPORT directory"},
+        {"bad mission file", "0\r\nTITLE:\r\n\"T\"\r\n\r\nMISSION:\r\n0 1 2\r\n", "instant0.msn not found."},
+        {"no mission file", "", "instant0.msn not found."},
+        {"missing theater", box.Read("game/scratch/elsewhere.msn"),
+         "were not found in your SUPPORT directory. Please download them from your service provider.\n"
+         "ter__wwi.btf and ter__wwi.odt"},
+        {"no such theater", box.Read("game/scratch/nowhere.msn"), "were not found in your SUPPORT directory"},
     };
-    const std::string good = box.Read("game/MISSIONS/instant0.msn");
     for (const Case& c : cases) {
-        box.Write("game/MISSIONS/instant0.msn", c.mission ? c.mission : good);
-        g_System.GetProfile().WriteProfileString("Flight", "Terrain", c.terrain);
+        SCOPED_TRACE(c.why);
+        fs::remove(fs::path(box.ProgramHost()) / "MISSIONS" / "instant0.msn");
+        if (!c.mission.empty()) box.Write("game/MISSIONS/instant0.msn", c.mission);
         g_InstantActionIndex = 0;
+        g_System.GetProfile().WriteProfileInt("Skyrend", "InstantActionMission", 0);
         box.reports.clear();
         CMainAirfield::OnInstantAction(0, 0, 0);
-        SCOPED_TRACE(c.why);
         ExpectBackInTheFrontEnd();
         ASSERT_EQ(box.reports.size(), 1u);
         EXPECT_NE(box.reports[0].text.find(c.report), std::string::npos) << box.reports[0].text;
+        // The flight never started: the rotation did not move on.
+        EXPECT_EQ(g_InstantActionIndex, 0);
+        EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 0);
     }
 }
 

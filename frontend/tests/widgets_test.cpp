@@ -162,6 +162,27 @@ TEST_F(GridFixture, Paging) {
     EXPECT_EQ(grid.RowFromPoint(20, 30), -1);  // header line, not a row
 }
 
+// The next page is turned only when rows lie past the shown page: a last page that is
+// exactly full stays shown rather than giving way to an empty one.
+TEST_F(GridFixture, NextPageStopsAtTheLastPageWhenItIsExactlyFull) {
+    struct Case {
+        int rows;
+        std::vector<int> tops;  // the top row after each next page
+    };
+    const Case cases[] = {{20, {10, 10}}, {10, {0}}, {21, {10, 20, 20}}, {0, {0}}};
+    for (const Case& c : cases) {
+        grid.ResetContent();
+        for (int i = 0; i < c.rows; ++i) grid.AddRow("r" + std::to_string(i));
+        ASSERT_EQ(grid.GetVisibleRows(), 10);
+        std::vector<int> tops;
+        for (size_t i = 0; i < c.tops.size(); ++i) {
+            grid.SendMessage(WM_COMMAND, CGridBox::kCmdScrollDown);
+            tops.push_back(grid.GetTopRow());
+        }
+        EXPECT_EQ(tops, c.tops) << c.rows << " rows";
+    }
+}
+
 TEST_F(GridFixture, ClicksReportToTheParent) {
     grid.SetColumnCount(1);
     grid.AddColumn(0, 50, "Name", "");

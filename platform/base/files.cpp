@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -318,6 +319,11 @@ std::string CreateUniqueDirectory(const std::string& hostPrefix) {
 }
 
 int OpenLockFile(const std::string& hostPath, bool* locked) {
+    // The lock's folder may not be there yet (the first run makes the settings folder).
+    if (const size_t slash = hostPath.find_last_of('/'); slash != std::string::npos && slash > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(hostPath.substr(0, slash), ec);
+    }
     const int fd = open(hostPath.c_str(), O_RDWR | O_CREAT, 0600);
     if (fd < 0) return -1;
     const bool ours = flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -62,7 +62,8 @@ std::string CreateUniqueDirectory(const std::string& hostPrefix);
 
 // A lock for a program that runs once at a time: an exclusive lock on a file, held while
 // its handle is open and given up when the process ends, however it ends. Opens the file
-// (creating it, readable by the user only) and tries to take the lock without waiting.
+// (creating it, readable by the user only, and the folders leading to it) and tries to
+// take the lock without waiting.
 // Returns a handle (>= 0) that keeps the file open, with *locked telling whether the lock
 // is ours or another holder has it; -1 when the file cannot be opened.
 int OpenLockFile(const std::string& hostPath, bool* locked);

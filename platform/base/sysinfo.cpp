@@ -93,6 +93,7 @@ SystemFacts GetSystemFacts() {
     if (uname(&names) == 0) {
         facts.osRelease = names.release;
         facts.machine = names.machine;
+        facts.sysname = names.sysname;
     }
     std::ifstream in("/proc/cpuinfo", std::ios::binary);
     std::ostringstream text;
@@ -172,6 +173,7 @@ bool GetVersionEx(OSVERSIONINFO* info) {
     const platform::SystemFacts facts = platform::GetSystemFacts();
     OSVERSIONINFO out;
     out.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    out.szSystemName = facts.sysname;
     size_t pos = 0;
     const std::string& r = facts.osRelease;
     out.dwMajorVersion = platform::LeadingNumber(r, &pos);

@@ -33,6 +33,7 @@ struct OSVERSIONINFO {
     uint32_t dwBuildNumber = 0;
     uint32_t dwPlatformId = 0;
     std::string szCSDVersion;  // service-pack text: always empty here
+    std::string szSystemName;  // the system's own name ("Linux")
 };
 
 struct SYSTEM_INFO {
@@ -54,6 +55,7 @@ struct SystemFacts {
     std::string midiClients{};   // text of /proc/asound/seq/clients
     std::string displayCards{};  // the "uevent" text of each display card's device
                                  // (/sys/class/drm/cardN/device), each ended by a blank line
+    std::string sysname = "Linux";  // uname system name
 };
 
 // Replaces the facts; nullopt returns to the real machine.

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <thread>
@@ -34,6 +35,7 @@ namespace ui::x11 {
 void OpenPointerConnection();
 bool FakePointerMove(int screenX, int screenY);
 bool FakePointerButton(int button, bool down);
+bool FakeKey(unsigned long keysym, bool down);
 }  // namespace ui::x11
 
 namespace {
@@ -101,6 +103,10 @@ UINT VirtualKey(const wxKeyEvent& e) {
 // lParam of a key message: the PC set-1 scan code in bits 16-23 and the extended-key flag
 // in bit 24. The X server's key code is the Linux input code + 8; below 96 the Linux codes
 // are the set-1 codes, above they are the keys that set 1 reaches with the E0 prefix.
+// Keys pressed with Alt, and Alt itself, are system keys. The toolkit reports the Alt key's
+// own release without the Alt modifier (it is no longer held), so it is told by its code.
+bool IsSystemKey(const wxKeyEvent& e) { return e.AltDown() || VirtualKey(e) == VK_MENU; }
+
 LPARAM KeyData(const wxKeyEvent& e) {
   int linuxCode = static_cast<int>(e.GetRawKeyFlags()) - 8;
   int scan = 0;
@@ -688,6 +694,21 @@ void WxUi::Impl::OnIdle(wxIdleEvent& e) {
 
 // ---- WxUi ----
 
+namespace {
+std::atomic<int> g_toolkitAssertions{0};
+
+// A toolkit assertion is a fault of ours: it goes to standard error and is counted, rather
+// than shown in a dialog whose Stop would end the program.
+void ToolkitAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                      const wxString& msg) {
+  ++g_toolkitAssertions;
+  std::fprintf(stderr, "toolkit assertion %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+               func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+}
+}  // namespace
+
+int WxUi::ToolkitAssertions() { return g_toolkitAssertions.load(); }
+
 WxUi::WxUi(int argc, char** argv) : m(std::make_unique<Impl>()) {
   ui::detail::ResetForBackend();
   if (!wxTheApp) {
@@ -705,6 +726,7 @@ WxUi::WxUi(int argc, char** argv) : m(std::make_unique<Impl>()) {
     m->ready = true;
   }
   if (m->ready) {
+    wxSetAssertHandler(&ToolkitAssertion);
     ui::x11::OpenPointerConnection();
     wxInitAllImageHandlers();
     wxTheApp->Bind(wxEVT_IDLE, &Impl::OnIdle, m.get());
@@ -843,6 +865,16 @@ void WxUi::WindowCreated(CWnd& w) {
       if (x && e.GetKeyCode() == WXK_ESCAPE) ui::input::PressEscape(*x);
       else e.Skip();
     });
+    // Shown, the dialog's focus control gets the keyboard (the toolkit would pick a widget
+    // of its own, and Enter would press that button rather than the default one).
+    d->Bind(wxEVT_SHOW, [this, h](wxShowEvent& e) {
+      if (e.IsShown()) {
+        wxTheApp->CallAfter([this, h] {
+          if (CDialog* x = DialogOf(h); x && x->GetFocusId() != 0) FocusChanged(*x, x->GetFocusId());
+        });
+      }
+      e.Skip();
+    });
     return;
   }
   // A plain window: a frame at top level, else a child window; its input arrives as messages.
@@ -924,12 +956,12 @@ void WxUi::WindowCreated(CWnd& w) {
   win->Bind(wxEVT_KEY_DOWN, [h](wxKeyEvent& e) {
     ui::SetKeyDown(VirtualKey(e), true);
     if (e.AltDown()) ui::SetKeyDown(VK_MENU, true);
-    SendMessage(h, e.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
+    SendMessage(h, IsSystemKey(e) ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_KEY_UP, [h](wxKeyEvent& e) {
     ui::SetKeyDown(VirtualKey(e), false);
-    SendMessage(h, e.AltDown() ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
+    SendMessage(h, IsSystemKey(e) ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e), KeyData(e));
     e.Skip();
   });
   win->Bind(wxEVT_PAINT, [h, win](wxPaintEvent&) {
@@ -1254,16 +1286,23 @@ int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
 }
 
 namespace {
-void FillMenu(wxMenu& out, const CMenu& in) {
+// The toolkit takes menu ids below 32767 only, while commands such as ID_HELP (57670) lie
+// above it. Each command item is shown under its position in `commands` (plus
+// kFirstMenuItemId) and the chosen one is mapped back to its command id.
+constexpr int kFirstMenuItemId = 1;
+
+void FillMenu(wxMenu& out, const CMenu& in, std::vector<UINT>& commands) {
   for (auto& item : in.Items()) {
     if (item.flags & MF_SEPARATOR) {
       out.AppendSeparator();
     } else if ((item.flags & MF_POPUP) && item.sub) {
       auto* sub = new wxMenu;
-      FillMenu(*sub, *item.sub);
+      FillMenu(*sub, *item.sub, commands);
       out.AppendSubMenu(sub, W(item.text));
     } else {
-      wxMenuItem* mi = out.Append(static_cast<int>(item.id), W(item.text), wxEmptyString,
+      const int shownId = kFirstMenuItemId + static_cast<int>(commands.size());
+      commands.push_back(item.id);
+      wxMenuItem* mi = out.Append(shownId, W(item.text), wxEmptyString,
                                   (item.flags & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
       if (item.flags & MF_CHECKED) mi->Check(true);
       if (item.flags & (MF_GRAYED | MF_DISABLED)) mi->Enable(false);
@@ -1278,9 +1317,24 @@ UINT WxUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) {
   wxWindow* win = n ? n->win : wxTheApp->GetTopWindow();
   if (!win) return 0;
   wxMenu wm;
-  FillMenu(wm, menu);
-  int chosen = win->GetPopupMenuSelectionFromUser(wm, win->ScreenToClient(wxPoint(x, y)));
-  return chosen == wxID_NONE ? 0 : static_cast<UINT>(chosen);
+  std::vector<UINT> commands;
+  FillMenu(wm, menu, commands);
+  // A test's script runs once the menu is up (the toolkit's popup runs its own loop).
+  std::unique_ptr<wxTimer> scriptTimer;
+  if (!m->modalScripts.empty() && owner) {
+    auto script = std::move(m->modalScripts.front());
+    m->modalScripts.pop_front();
+    const HWND h = owner->GetSafeHwnd();
+    scriptTimer = std::make_unique<wxTimer>();
+    scriptTimer->Bind(wxEVT_TIMER, [h, script](wxTimerEvent&) {
+      if (CWnd* w = CWnd::FromHandle(h)) script(*w);
+    });
+    scriptTimer->StartOnce(200);
+  }
+  const int chosen = win->GetPopupMenuSelectionFromUser(wm, win->ScreenToClient(wxPoint(x, y)));
+  const int index = chosen - kFirstMenuItemId;
+  if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(commands.size())) return 0;
+  return commands[static_cast<size_t>(index)];
 }
 
 std::optional<std::string> WxUi::FileDialog(const ui::FileDialogRequest& r) {
@@ -1475,6 +1529,20 @@ bool WxUi::MouseMoveTo(int screenX, int screenY) {
   const bool ok = ui::x11::FakePointerMove(screenX, screenY);
   Process(60);
   return ok;
+}
+
+bool WxUi::PressKey(UINT vk) {
+  if (!m->ready) return false;
+  unsigned long keysym = 0;
+  switch (vk) {
+    case VK_DOWN: keysym = 0xFF54; break;    // XK_Down
+    case VK_UP: keysym = 0xFF52; break;      // XK_Up
+    case VK_RETURN: keysym = 0xFF0D; break;  // XK_Return
+    case VK_ESCAPE: keysym = 0xFF1B; break;  // XK_Escape
+    case VK_MENU: keysym = 0xFFE9; break;    // XK_Alt_L
+    default: return false;
+  }
+  return ui::x11::FakeKey(keysym, true) && ui::x11::FakeKey(keysym, false);
 }
 
 bool WxUi::MouseButton(bool down) {

@@ -34,7 +34,8 @@ class WxUi : public ui::Backend {
   // message boxes asked for are kept.
   void AnswerMessageBox(int answer);
   const std::vector<std::string>& MessageBoxTexts() const;
-  // A script run inside the next modal loop, once the window is up.
+  // A script run inside the next modal loop, once the window is up (a popup menu's too:
+  // the script gets the menu's owner).
   void OnNextModal(std::function<void(CWnd&)> script);
   // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.
   void Process(int ms = 50);
@@ -52,6 +53,11 @@ class WxUi : public ui::Backend {
   // user's would. Each processes events for a moment afterwards.
   bool MouseMoveTo(int screenX, int screenY);
   bool MouseButton(bool down);
+  // A key pressed and released through the X server (VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE,
+  // VK_MENU); the caller lets the toolkit handle it.
+  bool PressKey(UINT vk);
+  // Toolkit assertions raised in this process (each is written to standard error).
+  static int ToolkitAssertions();
   // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).
   std::vector<std::string> ButtonLabels(HWND hwnd);
 

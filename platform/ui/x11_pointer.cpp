@@ -1,5 +1,5 @@
-// The real pointer through the X server's test extension, for the window tests of the wx
-// back end: motion and button events that reach the windows as a user's would.
+// The real pointer and keyboard through the X server's test extension, for the window tests of the wx
+// back end: motion, button and key events that reach the windows as a user's would.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -32,6 +32,16 @@ bool FakePointerButton(int button, bool down) {
   Display* d = Connection();
   if (!d || !HasTestExtension(d)) return false;
   XTestFakeButtonEvent(d, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
+bool FakeKey(unsigned long keysym, bool down) {
+  Display* d = Connection();
+  if (!d || !HasTestExtension(d)) return false;
+  const KeyCode code = XKeysymToKeycode(d, keysym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
   XSync(d, False);
   return true;
 }

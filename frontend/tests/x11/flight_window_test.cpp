@@ -37,13 +37,16 @@ bool InMainAirfield() {
 
 TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
     testsupport::TempDir windows, game;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[Flight]\r\nTerrain=small.odt\r\n");
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
     for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "MISSIONS", "TEMP", "SUPPORT"})
         fs::create_directories(game.path() / dir);
     game.Write("SKYREN3D", "");  // the program file the program's folder is known by
     const fs::path support = game.path() / "SUPPORT";
     fs::copy_file(std::string(SKYREN_SOURCE_DIR) + "/data/support/Objects.lst", support / "Objects.lst");
-    ASSERT_FALSE(testsupport::WriteSmallTheater(support.string()).empty());
+    // The small theater under the name of the mission's theater 0.
+    const std::string odt = testsupport::WriteSmallTheater(support.string());
+    ASSERT_FALSE(odt.empty());
+    fs::rename(odt, support / "tertfeur.odt");
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR)) fs::copy_file(e.path(), support / e.path().filename());
     const std::string mission = testsupport::WriteTwoSidedMission((game.path() / "scratch").string(), 9);
     ASSERT_FALSE(mission.empty());

@@ -4,6 +4,7 @@
 // the reference pictures a person looked at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,31 @@ TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
         ui::SetKeyDown(VK_MENU, false);
         View()->SendMessage(WM_SYSKEYUP, VK_MENU, 0);
         EXPECT_EQ(visibleTips(), 1);
+        // The real Alt key, pressed and let go over the view: the labels go with it.
+        ASSERT_TRUE(ui.MouseMoveTo(over.x, over.y));
+        ASSERT_TRUE(ui.PressKey(VK_MENU));
+        ASSERT_TRUE(RunUntil(ui, [&] { return GetKeyState(VK_MENU) >= 0; }));
+        ui.Process(200);
+        EXPECT_EQ(visibleTips(), 1);
+
+        // A right-click opens the room's menu and nothing else; Escape closes it.
+        const int assertions = WxUi::ToolkitAssertions();
+        const std::string menuShot = CapturePath("skyren3d_room_menu.png");
+        std::remove(menuShot.c_str());
+        const char* display = std::getenv("DISPLAY");
+        int screenWidth = 0, screenHeight = 0;
+        ui.ScreenSize(&screenWidth, &screenHeight);
+        bool menuUp = false;
+        ui.OnNextModal([&](CWnd&) {
+            menuUp = true;
+            ui.Process(200);
+            EXPECT_TRUE(CaptureScreenRect(display ? display : "", 0, 0, screenWidth, screenHeight, menuShot));
+            EXPECT_TRUE(ui.PressKey(VK_ESCAPE));
+        });
+        View()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(600, 300));
+        EXPECT_TRUE(menuUp);
+        EXPECT_EQ(WxUi::ToolkitAssertions(), assertions);
+        EXPECT_TRUE(InRoom("Main Airfield"));
 
         // Setup: the hangar, then its clipboard.
         Click(290, 455);

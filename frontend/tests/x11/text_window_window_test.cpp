@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/text_window.h"
+#include "testsupport/temp_dir.h"
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
 
@@ -43,6 +44,38 @@ TEST(TextWindowWindow, LinesSelectionAndScrollBarArePainted) {
     ASSERT_TRUE(want.Ok());
     EXPECT_LT(DifferentShare(got, want), 0.02);
     chat.DestroyWindow();
+    text.DestroyWindow();
+    room.DestroyWindow();
+}
+
+// Capture into a file that exists asks "File Already Exists"; Enter there takes the
+// default button, Append, so the file keeps what it held.
+TEST(TextWindowWindow, EnterInTheFileExistsDialogAppends) {
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    testsupport::TempDir box;
+    const std::string path = box.Write("cap.txt", "old\n").string();
+    CWnd room;
+    ASSERT_TRUE(room.CreateWnd(nullptr, "Text window", RECT{60, 60, 480, 240}));
+    CTextWnd text;
+    ASSERT_TRUE(text.Create(&room, RECT{0, 0, 420, 144}));
+    ui.Process(100);
+    const std::string shot = CapturePath("file_exists_dialog.png");
+    std::remove(shot.c_str());
+    std::string title;
+    ui.OnNextModal([&](CWnd& dlg) {
+        title = dlg.GetWindowText();
+        EXPECT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), shot, WxUi::ImageHasContent));
+        // The keyboard goes to the window under the pointer.
+        RECT r;
+        dlg.GetWindowRect(&r);
+        EXPECT_TRUE(ui.MouseMoveTo((r.left + r.right) / 2, r.top + 5));
+        EXPECT_TRUE(ui.PressKey(VK_RETURN));
+    });
+    ASSERT_TRUE(text.StartCapture(path));
+    EXPECT_EQ(title, "File Already Exists");
+    text.StopCapture();
+    EXPECT_EQ(box.Read("cap.txt"), "old\n");
     text.DestroyWindow();
     room.DestroyWindow();
 }

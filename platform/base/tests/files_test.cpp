@@ -251,7 +251,14 @@ TEST_F(FilesTest, LockFileHasOneHolderAtATime) {
     ASSERT_GE(third, 0);
     EXPECT_TRUE(locked);
     platform::CloseLockFile(third);
-    EXPECT_EQ(platform::OpenLockFile(dir.str() + "/missing/program.lock", &locked), -1);
+    // The first run: the folder of the lock is made with it.
+    locked = false;
+    const int fresh = platform::OpenLockFile(dir.str() + "/missing/deeper/program.lock", &locked);
+    ASSERT_GE(fresh, 0);
+    EXPECT_TRUE(locked);
+    platform::CloseLockFile(fresh);
+    // A lock that cannot be made at all (its folder's place is a file).
+    EXPECT_EQ(platform::OpenLockFile(path + "/program.lock", &locked), -1);
 }
 
 TEST_F(FilesTest, VersionProcessorAndLocaleFromFacts) {
@@ -264,6 +271,7 @@ TEST_F(FilesTest, VersionProcessorAndLocaleFromFacts) {
     OSVERSIONINFO version;
     ASSERT_TRUE(GetVersionEx(&version));
     EXPECT_EQ(version.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(version.szSystemName, "Linux");  // the facts' default
     EXPECT_EQ(version.dwMajorVersion, 6u);
     EXPECT_EQ(version.dwMinorVersion, 1u);
     EXPECT_EQ(version.dwBuildNumber, 0u);

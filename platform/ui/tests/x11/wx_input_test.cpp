@@ -1,0 +1,89 @@
+// Popup menus and the keyboard of the wx back end, driven through the X server as a user's
+// keys reach the windows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/wnd.h"
+#include "platform/ui/wx_ui.h"
+
+namespace {
+
+class KeyWindow : public CWnd {
+ public:
+  KeyWindow() {
+    for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP})
+      BindMessage(msg, [this, msg](WPARAM key, LPARAM) -> LRESULT {
+        if (key == VK_MENU) seen.push_back(msg);
+        return 0;
+      });
+  }
+  std::vector<UINT> seen;  // the messages of the Alt key
+};
+
+}  // namespace
+
+// Command ids above the toolkit's limit for menu items (the help and about commands among
+// them) are shown without a toolkit assertion, and the chosen one comes back as itself.
+TEST(WxPopupMenu, CommandsAboveTheToolkitLimitAreShownAndChosen) {
+  WxUi ui;
+  ASSERT_TRUE(ui.IsReady());
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateWnd(nullptr, "Menu owner", RECT{40, 40, 440, 340}));
+  owner.ShowWindow(SW_SHOW);
+  ui.Process(100);
+
+  CMenu sub;
+  sub.CreatePopupMenu();
+  sub.AppendMenu(MF_STRING, 40001, "Deep");
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, ID_HELP, "Help");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_APP_ABOUT, "About");
+  menu.AppendMenu(MF_POPUP, sub, "More");
+
+  const int before = WxUi::ToolkitAssertions();
+  struct Case {
+    std::vector<UINT> keys;
+    UINT chosen;
+  };
+  const Case cases[] = {
+      {{VK_DOWN, VK_RETURN}, static_cast<UINT>(ID_HELP)},
+      {{VK_DOWN, VK_DOWN, VK_RETURN}, static_cast<UINT>(ID_APP_ABOUT)},
+      {{VK_ESCAPE}, 0u},
+  };
+  for (const Case& c : cases) {
+    ui.OnNextModal([&](CWnd&) {
+      for (UINT vk : c.keys) EXPECT_TRUE(ui.PressKey(vk));
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), c.chosen) << c.keys.size();
+  }
+  EXPECT_EQ(WxUi::ToolkitAssertions(), before);
+  owner.DestroyWindow();
+}
+
+// Alt held and released alone arrives as a system key press and a system key release (the
+// toolkit reports the release without the Alt modifier).
+TEST(WxKeys, TheAltKeyAloneIsASystemKeyBothWays) {
+  WxUi ui;
+  ASSERT_TRUE(ui.IsReady());
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateWnd(nullptr, "Keys", RECT{60, 60, 360, 260}));
+  KeyWindow wnd;
+  ASSERT_TRUE(wnd.CreateWnd(&frame, "", RECT{0, 0, 300, 200}));
+  ui.Process(100);
+  // A click gives the window the keyboard.
+  POINT centre{150, 100};
+  wnd.ClientToScreen(&centre);
+  ASSERT_TRUE(ui.MouseMoveTo(centre.x, centre.y));
+  ASSERT_TRUE(ui.MouseButton(true));
+  ASSERT_TRUE(ui.MouseButton(false));
+  ui.Process(100);
+  ASSERT_TRUE(ui.PressKey(VK_MENU));
+  ui.Process(200);
+  EXPECT_EQ(wnd.seen, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYUP}));
+  EXPECT_GE(GetKeyState(VK_MENU), 0);  // no longer held
+  wnd.DestroyWindow();
+  frame.DestroyWindow();
+}
