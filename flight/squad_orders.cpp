@@ -160,7 +160,10 @@ int ApplySquadOrder(const SquadOrder& order, uint32_t now, const SquadOrderHooks
             // The fight is off: the members leave their bandits and take their stations.
             c->signals = static_cast<uint16_t>(c->signals & ~kGroupEngage);
             for (PilotData* m = c->members; m; m = m->next)
-                if (m->signals & kPilotComputer) m->signals |= kPilotStopScanning;
+                if (m->signals & kPilotComputer) {
+                    m->signals |= kPilotStopScanning;
+                    SetTarget(*m, -1, 0);
+                }
             if (c == g) continue;
             c->signals = static_cast<uint16_t>(c->signals | kGroupRejoinRequest);
             c->lastOrder = kForm;

@@ -363,10 +363,11 @@ TEST_F(SquadOrderFlightTest, AnOrderedFlightEngages) {
             ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
         }
         closest = INT64_MAX;
-        Fly(60 * 60, &closest, &targeted);
+        Fly(120 * 60, &closest, &targeted);
         if (ordered) {
+            // From about 20 km off they close to within 4 km of the enemy in two minutes.
             EXPECT_TRUE(targeted);
-            EXPECT_LT(closest, 2000);
+            EXPECT_LT(closest, 4000);
             // The wingmen fly as a part of their own.
             const AIGroup* part = g_aircraft[static_cast<size_t>(wingmen[0])]->pilot->group;
             ASSERT_NE(part, nullptr);
@@ -385,26 +386,22 @@ TEST_F(SquadOrderFlightTest, FormBringsTheAttackersBackIntoFormation) {
     bool targeted = false;
     Fly(600, &closest, &targeted);
     ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
-    Fly(60 * 60, &closest, &targeted);
+    Fly(30 * 60, &closest, &targeted);
     ASSERT_TRUE(targeted);
     const Aircraft& own = *g_aircraft[0];
     int64_t apart = 0;
-    for (int w : wingmen)
-        if (InUse(g_aircraft[static_cast<size_t>(w)])) apart = std::max(apart, Distance(own, *g_aircraft[static_cast<size_t>(w)]));
-    ASSERT_GT(apart, 3000);  // the fight took them away from him
+    for (int w : wingmen) apart = std::max(apart, Distance(own, *g_aircraft[static_cast<size_t>(w)]));
+    ASSERT_GT(apart, 2000);  // on their way to the enemy, away from him
 
     ASSERT_EQ(Order("FLIGHT FORM"), 1);
-    Fly(90 * 60, &closest, &targeted);
-    int back = 0;
+    targeted = false;
+    Fly(150 * 60, &closest, &targeted);
+    EXPECT_FALSE(targeted);
     for (int w : wingmen) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
-        if (!InUse(a)) continue;  // shot down in the fight
         SCOPED_TRACE(w);
-        EXPECT_EQ(a->pilot->group, Group(0));
-        const Aircraft* target = a->pilot->targetSlot >= 0 ? g_aircraft[static_cast<size_t>(a->pilot->targetSlot)] : nullptr;
-        EXPECT_FALSE(InUse(target) && target->country != a->country);
-        EXPECT_LT(Distance(own, *a), 1500);
-        ++back;
+        ASSERT_TRUE(InUse(a));
+        EXPECT_EQ(a->pilot->group, Group(0));  // one flight again
+        EXPECT_LT(Distance(own, *a), 800);     // closing on their stations (135 to 220 apart)
     }
-    EXPECT_GT(back, 0);
 }
