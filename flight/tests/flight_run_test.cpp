@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 #include "core/user.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 #include "flight/flight_run.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
+#include "world/theater.h"
 
 namespace {
 
@@ -304,6 +307,56 @@ TEST_F(RunFixture, ContinuousBattleRestartTakesAFreshDamageRecord) {
         }
         g_User.ClearTakeoffOverride();
     }
+}
+
+// A new flight's world has an empty message area and no object left destroyed by the last.
+TEST_F(RunFixture, ResetFlightWorldEmptiesMessagesAndRestoresTheWorld) {
+    struct Services : WorldServices {
+        int drains = 0;
+        void DrainDestroyedObjects(const std::function<void(int32_t)>&) override { ++drains; }
+    } services;
+    static int resets;
+    resets = 0;
+    SetResetMessageAreaHandler([] { ++resets; });
+    SetWorldServices(&services);
+    Enter(false);
+    run.ResetFlightWorld(now);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(services.drains, 1);
+    SetWorldServices(nullptr);
+    SetResetMessageAreaHandler(nullptr);
+}
+
+// The new aircraft of a continuous battle starts in a fresh world: the message area is
+// emptied, the other players' slots are free and the objects destroyed are standing again.
+TEST_F(RunFixture, ContinuousBattleRestartResetsTheWorld) {
+    struct Services : WorldServices {
+        int drains = 0;
+        void DrainDestroyedObjects(const std::function<void(int32_t)>&) override { ++drains; }
+    } services;
+    static int resets;
+    resets = 0;
+    SetResetMessageAreaHandler([] { ++resets; });
+    SetWorldServices(&services);
+    rig.NewFlight(now);
+    Aircraft& own = Plane(0, 1);
+    g_numAircraft = 1;
+    Enter(false, false, true);
+    SelectAircraft(&own);
+    g_PlayerSlots[3].active = 1;
+    g_PlayerSlots[3].playerId = 7;
+    run.EndAircraftFlight(4);
+    own.flags = 0;
+    for (int i = 0; i < 179; ++i) run.FlightTick();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(services.drains, 0);
+    run.FlightTick();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(services.drains, 1);
+    EXPECT_EQ(g_PlayerSlots[3].active, 0);
+    EXPECT_EQ(FindPlayerSlot(7), -1);
+    SetWorldServices(nullptr);
+    SetResetMessageAreaHandler(nullptr);
 }
 
 // Whatever next flies in a computer aircraft's slot can be hurt: the slot's damage record
