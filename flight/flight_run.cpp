@@ -12,6 +12,7 @@
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
 #include "sim/weapons/weapons.h"
+#include "world/theater.h"
 
 FlightRun* g_flightRun = nullptr;
 
@@ -247,7 +248,9 @@ void FlightRun::ResetFlightWorld(uint32_t now) {
     ClearTargetTables();
     seams_->ResetLine();
     g_PlayerSlotCount = modes_.offline ? kOfflinePlayerSlots : g_PlayerSlotCount;
+    ResetMessageArea();
     ResetPlayerSlots();
+    RestoreWorld();
     ResetGroundProbe();
     g_numAircraft = 0;
     const int slot = FindFreeAircraftSlot();
@@ -451,6 +454,9 @@ void FlightRun::EndAircraftFlight(int reason) {
         if (!(reason != 0 && reason != 14 && (victim->type == 19 || victim->type == 20)))
             seams_->TallyAircraftEnd(slot, reason);
         if (reason >= 0) victim->flags = static_cast<int16_t>(victim->flags & ~kAircraftInUse);
+        // The aircraft's damage record goes with it: whatever next flies in the slot starts
+        // at the full strength of its own type.
+        RemoveTarget(slot + 1);
         if (reason != -1) seams_->PutEndRecord(slot, reason);
         return;
     }
@@ -494,6 +500,7 @@ void FlightRun::EndOfFlight(int code) {
     if (!g_filmPlayback && restart && modes_.continuousBattle && g_viewedAircraft == 0) {
         restartDelay = 180;
         restartOutcome = outcome;
+        restartSlot_ = cur;
         flightEndTime = 0;
         return;
     }
@@ -503,8 +510,16 @@ void FlightRun::EndOfFlight(int code) {
 void FlightRun::FinishRestart() {
     g_curPlaneType = g_chosenPlane;
     g_curStation = 0;
+    // The lost aircraft's damage record, the messages, the other players' slots and tags
+    // and the world's destroyed objects do not carry over into the new aircraft's flight.
+    RemoveTarget(restartSlot_ + 1);
+    ResetMessageArea();
+    ResetPlayerSlots();
+    for (TagLine& t : g_TagLines) t.current = t.previous = -1;
+    RestoreWorld();
     recreateOwnAircraft();
     if (g_numAircraft < 1) g_numAircraft = 1;
+    if (Aircraft* own = g_aircraft[0]) StartFromTakeoffOverride(*own, !modes_.local, g_gameTick);
     SelectAircraftSlot(0);
     outcome = 0;
     restartInProgress_ = true;

@@ -226,7 +226,11 @@ private:
     bool missionLoaded_ = false;
     bool running_ = false;
     bool restartInProgress_ = false;
+    int restartSlot_ = 0;  // the slot of the aircraft whose end asked for the restart
 };
+
+// The player's start from the take-off position the user set (mission_flight.cpp).
+bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now);
 
 extern FlightRun* g_flightRun;
 

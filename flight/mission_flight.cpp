@@ -520,6 +520,7 @@ void MissionFlight::RunComputerGroups(uint32_t now) {
             p.refHeading = own->heading;
         }
     }
+    CarryOutSquadOrders(now);
     StepAIGroups(now);
 }
 

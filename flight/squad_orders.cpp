@@ -79,6 +79,42 @@ void RequestSplit(AIGroup& g, uint16_t flag, int addressee, int driver, int reas
     g.splitReason = reason;
 }
 
+// An aircraft a group on the attack goes for: in use, of another country, of the ordered
+// kind, and neither a person, a parachute nor a ground vehicle.
+bool OrderedBandit(const Aircraft* t, int country, int kind) {
+    if (!InUse(t) || t->country == country || t->type == 19 || t->type == 20) return false;
+    const uint32_t caps = GetPlaneCapabilities(t->type);
+    if (caps & kCapGroundVehicle) return false;
+    const bool bomber = (caps & kCapCrewStations) != 0;
+    if (kind == 2) return bomber;
+    if (kind == 3) return !bomber;
+    return true;
+}
+
+// The nearest ordered bandit of the member's aircraft, or -1.
+int NearestOrderedBandit(const Aircraft& a, int kind) {
+    int best = -1;
+    int64_t bestD = 0;
+    for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const Aircraft* t = g_aircraft[static_cast<size_t>(s)];
+        if (!OrderedBandit(t, a.country, kind)) continue;
+        const int64_t dx = t->posX - a.posX, dy = t->posY - a.posY,
+                      dz = t->altitudeCoarse - a.altitudeCoarse;
+        const int64_t d = dx * dx + dy * dy + dz * dz;
+        if (best < 0 || d < bestD) {
+            best = s;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+bool HoldsThePlayer(const AIGroup& g) {
+    for (const PilotData* m = g.members; m; m = m->next)
+        if (m->aircraft && m->aircraft->slot == 0) return true;
+    return false;
+}
+
 bool Reports(const Aircraft& a) {
     if (a.type == 19 || a.type == 20) return false;
     return !(GetPlaneCapabilities(a.type) & kCapGroundVehicle);
@@ -121,6 +157,13 @@ int ApplySquadOrder(const SquadOrder& order, uint32_t now, const SquadOrderHooks
     case kForm:
         g->orderState = g->savedOrderState;
         for (AIGroup* c : Family(*g)) {
+            // The fight is off: the members leave their bandits and take their stations.
+            c->signals = static_cast<uint16_t>(c->signals & ~kGroupEngage);
+            for (PilotData* m = c->members; m; m = m->next)
+                if (m->signals & kPilotComputer) {
+                    m->signals |= kPilotStopScanning;
+                    SetTarget(*m, -1, 0);
+                }
             if (c == g) continue;
             c->signals = static_cast<uint16_t>(c->signals | kGroupRejoinRequest);
             c->lastOrder = kForm;
@@ -168,6 +211,35 @@ int ApplySquadOrder(const SquadOrder& order, uint32_t now, const SquadOrderHooks
     }
     g->lastOrder = static_cast<int16_t>(r.order);
     return r.order;
+}
+
+void CarryOutSquadOrders(uint32_t /*now*/) {
+    for (AIGroup* g = g_aiGroups; g; g = g->next) {
+        if (g->orderState != kEngagingState || HoldsThePlayer(*g)) continue;
+        const int kind = g->orderTargetKind;
+        bool anyLeft = false;
+        for (PilotData* m = g->members; m; m = m->next) {
+            Aircraft* a = m->aircraft;
+            if (!InUse(a) || !(m->signals & kPilotComputer) || (m->signals & kPilotWithdrawing)) continue;
+            const Aircraft* held = m->targetSlot >= 0 && m->targetSlot < kAircraftSlots
+                                       ? g_aircraft[static_cast<size_t>(m->targetSlot)]
+                                       : nullptr;
+            if (OrderedBandit(held, a->country, kind)) {
+                anyLeft = true;
+                continue;
+            }
+            const int bandit = NearestOrderedBandit(*a, kind);
+            if (bandit < 0) continue;
+            anyLeft = true;
+            m->signals &= ~kPilotStopScanning;  // a member back from a FORM may fight again
+            SetTarget(*m, bandit, 1);
+        }
+        if (anyLeft) {
+            g->signals = static_cast<uint16_t>(g->signals | kGroupEngage);
+        } else {
+            g->orderState = g->savedOrderState;
+        }
+    }
 }
 
 void NoteBombsReleased() {

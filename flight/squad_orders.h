@@ -26,6 +26,13 @@ struct SquadOrderHooks {
 // when the player has no computer group.
 int ApplySquadOrder(const SquadOrder& order, uint32_t now, const SquadOrderHooks& hooks);
 
+// Once a tick, before the computer groups run: every group sent to attack by an order (in
+// the engaging order state) that the player does not fly in engages, and each of its
+// computer members without a live bandit of the ordered kind (4 any, 2 bombers, 3
+// fighters) takes the nearest one; when none of that kind is left the order is carried
+// out and the group goes back to its saved order state.
+void CarryOutSquadOrders(uint32_t now);
+
 // The own aircraft released bombs: its computer group notes it.
 void NoteBombsReleased();
 

@@ -15,6 +15,9 @@
 // program of a crewman who jumped.
 inline constexpr int kMemberRootDrivers[] = {0, 6, 31, 44, 62, 23, 30, 69, 45, 70};
 inline constexpr int kGroupRootDrivers[] = {4, 24, 32, 42, 40};
+// Group drivers the player's squad orders start on the part of a flight they send (LAND,
+// ATTACK, ESCORT): run when a script has them, not required of one.
+inline constexpr int kSquadOrderDrivers[] = {35, 54, 64};
 inline constexpr int kWaypointActionDriver = 40;
 inline constexpr int kWaypointTargetDrivers[] = {41, 46, 48, 50, 52, 53};
 

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "core/game_clock.h"
+#include "core/user.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 #include "flight/flight_run.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
+#include "world/theater.h"
 
 namespace {
 
@@ -270,6 +274,111 @@ TEST_F(RunFixture, ContinuousBattleRestartsAfter180Ticks) {
         EXPECT_EQ(run.restartDelay, 0);
         EXPECT_TRUE(g_aircraft[0]->flags & kAircraftInUse);
         EXPECT_EQ(run.outcome, 0);
+    }
+}
+
+// The restart's new aircraft starts at its type's full strength, not with the wreck's dead
+// damage record; with a take-off position set it starts there in the air.
+TEST_F(RunFixture, ContinuousBattleRestartTakesAFreshDamageRecord) {
+    for (bool override : {false, true}) {
+        SCOPED_TRACE(override);
+        rig.NewFlight(now);
+        Aircraft& own = Plane(0, 1);
+        g_numAircraft = 1;
+        Enter(false, false, true);
+        SelectAircraft(&own);
+        // Shot down: its record is at strength 0.
+        const int r = GetTargetRecord(1);
+        ASSERT_LT(r, kTargetRecords);
+        g_targets[static_cast<size_t>(r)].id = 1;
+        g_targets[static_cast<size_t>(r)].strength = 0;
+        run.EndAircraftFlight(2);
+        if (override) g_User.SetTakeoffOverride(5000, 6000, 2000, 900, 1);
+        else g_User.ClearTakeoffOverride();
+        own.flags = 0;
+        for (int i = 0; i < 180; ++i) run.FlightTick();
+        ASSERT_TRUE(g_aircraft[0]->flags & kAircraftInUse);
+        const int fresh = GetTargetRecord(1);
+        ASSERT_LT(fresh, kTargetRecords);
+        EXPECT_EQ(g_targets[static_cast<size_t>(fresh)].strength, TypeStrength(g_aircraft[0]->type));
+        if (override) {
+            EXPECT_GT(g_aircraft[0]->altitude, 1900 * 78);
+            EXPECT_EQ(g_aircraft[0]->restartX, 5000);
+        }
+        g_User.ClearTakeoffOverride();
+    }
+}
+
+// A new flight's world has an empty message area and no object left destroyed by the last.
+TEST_F(RunFixture, ResetFlightWorldEmptiesMessagesAndRestoresTheWorld) {
+    struct Services : WorldServices {
+        int drains = 0;
+        void DrainDestroyedObjects(const std::function<void(int32_t)>&) override { ++drains; }
+    } services;
+    static int resets;
+    resets = 0;
+    SetResetMessageAreaHandler([] { ++resets; });
+    SetWorldServices(&services);
+    Enter(false);
+    run.ResetFlightWorld(now);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(services.drains, 1);
+    SetWorldServices(nullptr);
+    SetResetMessageAreaHandler(nullptr);
+}
+
+// The new aircraft of a continuous battle starts in a fresh world: the message area is
+// emptied, the other players' slots are free and the objects destroyed are standing again.
+TEST_F(RunFixture, ContinuousBattleRestartResetsTheWorld) {
+    struct Services : WorldServices {
+        int drains = 0;
+        void DrainDestroyedObjects(const std::function<void(int32_t)>&) override { ++drains; }
+    } services;
+    static int resets;
+    resets = 0;
+    SetResetMessageAreaHandler([] { ++resets; });
+    SetWorldServices(&services);
+    rig.NewFlight(now);
+    Aircraft& own = Plane(0, 1);
+    g_numAircraft = 1;
+    Enter(false, false, true);
+    SelectAircraft(&own);
+    g_PlayerSlots[3].active = 1;
+    g_PlayerSlots[3].playerId = 7;
+    run.EndAircraftFlight(4);
+    own.flags = 0;
+    for (int i = 0; i < 179; ++i) run.FlightTick();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(services.drains, 0);
+    run.FlightTick();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(services.drains, 1);
+    EXPECT_EQ(g_PlayerSlots[3].active, 0);
+    EXPECT_EQ(FindPlayerSlot(7), -1);
+    SetWorldServices(nullptr);
+    SetResetMessageAreaHandler(nullptr);
+}
+
+// Whatever next flies in a computer aircraft's slot can be hurt: the slot's damage record
+// leaves with the aircraft, however it left.
+TEST_F(RunFixture, AComputerAircraftsEndFreesItsDamageRecord) {
+    for (int reason : {2, 14, 0, -1}) {
+        SCOPED_TRACE(reason);
+        rig.NewFlight(now);
+        Plane(0, 1);
+        Aircraft& victim = Plane(5, 2);
+        g_numAircraft = 6;
+        Enter(false);
+        const int r = GetTargetRecord(6);
+        ASSERT_LT(r, kTargetRecords);
+        g_targets[static_cast<size_t>(r)].id = 6;
+        g_targets[static_cast<size_t>(r)].strength = 0;
+        SelectAircraft(&victim);
+        run.EndAircraftFlight(reason);
+        Plane(5, 2);  // the slot used again
+        const int fresh = GetTargetRecord(6);
+        ASSERT_LT(fresh, kTargetRecords);
+        EXPECT_EQ(g_targets[static_cast<size_t>(fresh)].strength, TypeStrength(0));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "missions/mission.h"
 #include "pilots/ai_group.h"
 #include "pilots/driver_program.h"
+#include "pilots/sensing.h"
 #include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
 #include "aircraft/aircraft_types.h"
@@ -182,6 +183,42 @@ TEST_F(MissionSeamsTest, PlayerWaypointsAdvanceAndLand) {
     EXPECT_EQ(orders, std::vector<std::string>{"FLIGHT,LAND"});
 }
 
+// The point the player flies for: his next waypoint while one is left, then the point his
+// group started from; a route of all 16 waypoints ends the same way.
+TEST_F(MissionSeamsTest, PlayerFliesForTheNextWaypointThenHome) {
+    Aircraft& own = *g_aircraft[0];
+    PilotData* st = MissionFlight::PlayerWaypointState();
+    ASSERT_NE(st, nullptr);
+    AIGroup* g = own.pilot->group;
+    st->startX = -60000;
+    st->startY = -70000;
+    for (int count : {3, kMaxGroupWaypoints}) {
+        SCOPED_TRACE(count);
+        g->lastWaypoint = count - 1;
+        for (int k = 0; k < kMaxGroupWaypoints; ++k) {
+            g->waypoints[k] = GroupWaypoint{};
+            g->waypoints[k].x = 100000 + k * 20000;
+            g->waypoints[k].y = 50000;
+        }
+        // Over the last waypoint: reached, the next one is past the route.
+        st->waypoint = static_cast<uint8_t>(count - 1);
+        own.posX = g->waypoints[count - 1].x;
+        own.posY = g->waypoints[count - 1].y;
+        flight.PlayerWaypoints(own, rig.now);
+        EXPECT_EQ(st->waypoint, count);
+        // Past it, the last waypoint is no longer the target: staying over it orders nothing.
+        orders.clear();
+        for (int t = 0; t < 3; ++t) flight.PlayerWaypoints(own, rig.now);
+        EXPECT_TRUE(orders.empty());
+        // Home is: over it, the landing order goes out once.
+        own.posX = st->startX;
+        own.posY = st->startY;
+        for (int t = 0; t < 3; ++t) flight.PlayerWaypoints(own, rig.now);
+        EXPECT_EQ(orders, std::vector<std::string>{"FLIGHT,LAND"});
+        EXPECT_EQ(st->waypoint, count);
+    }
+}
+
 // A patrol loops from its end back to its start while the fuel lasts; waypoint reports
 // give the course to the next waypoint.
 TEST_F(MissionSeamsTest, PatrolLoopsAndReportsCourse) {
@@ -257,6 +294,50 @@ TEST(TakeoffOverride, StartsWhereTheUserSaid) {
     EXPECT_EQ(b.gearState, 2);
     EXPECT_EQ(b.heading, 450);
     g_User.ClearTakeoffOverride();
+}
+
+// The computer pilots see at the mission's ranges only when it sets all four; a mission that
+// sets some of them leaves every range at its default.
+TEST(PilotSight, MissionRangesOnlyWhenAllAreSet) {
+    const VisibilityRanges defaults;
+    struct Case {
+        int32_t iconFighters, iconBombers, visualFighters, visualBombers;
+        bool mission;
+    };
+    const Case cases[] = {
+        {3000, 4000, 12000, 20000, true},
+        {0, 4000, 12000, 20000, false},
+        {3000, 0, 12000, 20000, false},
+        {3000, 4000, 0, 20000, false},
+        {3000, 4000, 12000, 0, false},
+        {0, 0, 12000, 20000, false},
+        {3000, 4000, 0, 0, false},
+        {-1, 4000, 12000, 20000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.iconFighters << " " << c.iconBombers << " "
+                                        << c.visualFighters << " " << c.visualBombers);
+        MissionCore core;
+        core.ranges[kRangeIconFighters].nominal = c.iconFighters;
+        core.ranges[kRangeIconBombers].nominal = c.iconBombers;
+        core.ranges[kRangeVisualFighters].nominal = c.visualFighters;
+        core.ranges[kRangeVisualBombers].nominal = c.visualBombers;
+        VisibilityRanges other;
+        other.nearSmall = other.nearLarge = 1;
+        other.farSmall = other.farLarge = 2;
+        SetVisibilityRanges(other);  // what a last flight left
+        SetPilotSightFromMission(&core);
+        const VisibilityRanges& v = GetVisibilityRanges();
+        const VisibilityRanges want = c.mission ? VisibilityRanges{c.iconFighters, c.iconBombers,
+                                                                   c.visualFighters, c.visualBombers}
+                                                : defaults;
+        EXPECT_EQ(v.nearSmall, want.nearSmall);
+        EXPECT_EQ(v.nearLarge, want.nearLarge);
+        EXPECT_EQ(v.farSmall, want.farSmall);
+        EXPECT_EQ(v.farLarge, want.farLarge);
+    }
+    SetPilotSightFromMission(nullptr);
+    EXPECT_EQ(GetVisibilityRanges().farLarge, defaults.farLarge);
 }
 
 TEST(RadioCalls, ClockBearing) {

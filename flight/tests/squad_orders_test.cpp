@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -289,5 +292,116 @@ TEST(SkyClear, MarksAroundTheOwnCell) {
         a.posX = st.sectorX * 1048576 + (st.gridOriginX + c.ownCellX) * 32768 + 100;
         a.posY = st.sectorY * 1048576 + (st.gridOriginY + c.ownCellY) * 32768 + 32000;
         EXPECT_EQ(SkyClearOfTargets(st, a), c.clear);
+    }
+}
+
+namespace {
+
+// The shared mission with the enemy's first flight (B01) flying its route 20000 units
+// (about 12 km) north of the player's, out of the reach his wingmen look for bandits in,
+// and its second flight far away: only an order brings them together.
+class SquadOrderFlightTest : public OfflineMissionTest {
+protected:
+    void Prepare(CMission&) override {
+        for (int group : {2, 3}) {
+            GroupPlan& p = Plan(group);
+            for (int w = 0; w < p.waypointCount; ++w)
+                p.waypoints[static_cast<size_t>(w)].y += group == 2 ? 20000 : 90000;
+        }
+    }
+    void SetUp() override {
+        OfflineMissionTest::SetUp();
+        for (const PilotData* m = Group(0)->members; m; m = m->next)
+            if (m->aircraft && m->aircraft->slot != 0) wingmen.push_back(m->aircraft->slot);
+    }
+    int Order(const std::string& text) {
+        const SquadOrder o = ParseSquadOrder(text, [](const std::string&) { return -1; });
+        EXPECT_TRUE(o.error.empty()) << text << ": " << o.error;
+        return flight.ApplySquadOrder(o, rig.now);
+    }
+    static int64_t Distance(const Aircraft& a, const Aircraft& b) {
+        const double dx = a.posX - b.posX, dy = a.posY - b.posY, dz = a.altitudeCoarse - b.altitudeCoarse;
+        return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    // Flies the ticks; the closest any wingman came to an enemy aircraft, and whether any
+    // wingman went after one.
+    void Fly(int ticks, int64_t* closest, bool* targeted) {
+        for (int t = 0; t < ticks; ++t) {
+            run.FlightTick();
+            for (int w : wingmen) {
+                const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
+                if (!InUse(a)) continue;
+                for (int s = 0; s < g_numAircraft; ++s) {
+                    const Aircraft* e = g_aircraft[static_cast<size_t>(s)];
+                    if (!InUse(e) || e->country == a->country) continue;
+                    *closest = std::min(*closest, Distance(*a, *e));
+                    if (a->pilot && a->pilot->targetSlot == s) *targeted = true;
+                }
+            }
+        }
+    }
+    std::vector<int> wingmen;
+};
+
+}  // namespace
+
+// The player's wingmen leave him for the enemy flight when he orders the attack; without
+// the order they keep to his side as it passes out of their reach.
+TEST_F(SquadOrderFlightTest, AnOrderedFlightEngages) {
+    for (bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered);
+        if (ordered) {
+            TearDown();
+            wingmen.clear();
+            SetUp();
+        }
+        ASSERT_EQ(wingmen.size(), 3u);
+        int64_t closest = INT64_MAX;
+        bool targeted = false;
+        Fly(600, &closest, &targeted);  // formed up on their way
+        if (ordered) {
+            ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
+        }
+        closest = INT64_MAX;
+        Fly(120 * 60, &closest, &targeted);
+        if (ordered) {
+            // From about 20 km off they close to within 4 km of the enemy in two minutes.
+            EXPECT_TRUE(targeted);
+            EXPECT_LT(closest, 4000);
+            // The wingmen fly as a part of their own.
+            const AIGroup* part = g_aircraft[static_cast<size_t>(wingmen[0])]->pilot->group;
+            ASSERT_NE(part, nullptr);
+            EXPECT_NE(part, Group(0));
+        } else {
+            EXPECT_FALSE(targeted);
+            EXPECT_GT(closest, 12000);
+        }
+    }
+}
+
+// FORM ends the fight: the part rejoins the player's flight and its members fly back to
+// their stations beside him.
+TEST_F(SquadOrderFlightTest, FormBringsTheAttackersBackIntoFormation) {
+    int64_t closest = INT64_MAX;
+    bool targeted = false;
+    Fly(600, &closest, &targeted);
+    ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
+    Fly(30 * 60, &closest, &targeted);
+    ASSERT_TRUE(targeted);
+    const Aircraft& own = *g_aircraft[0];
+    int64_t apart = 0;
+    for (int w : wingmen) apart = std::max(apart, Distance(own, *g_aircraft[static_cast<size_t>(w)]));
+    ASSERT_GT(apart, 2000);  // on their way to the enemy, away from him
+
+    ASSERT_EQ(Order("FLIGHT FORM"), 1);
+    targeted = false;
+    Fly(150 * 60, &closest, &targeted);
+    EXPECT_FALSE(targeted);
+    for (int w : wingmen) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(InUse(a));
+        EXPECT_EQ(a->pilot->group, Group(0));  // one flight again
+        EXPECT_LT(Distance(own, *a), 800);     // closing on their stations (135 to 220 apart)
     }
 }

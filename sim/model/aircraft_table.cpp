@@ -22,6 +22,13 @@ int32_t g_localHits = 0;
 
 namespace {
 AddMessageLineFn g_messageHandler = nullptr;
+ResetMessageAreaFn g_messageResetHandler = nullptr;
+}
+
+void SetResetMessageAreaHandler(ResetMessageAreaFn handler) { g_messageResetHandler = handler; }
+
+void ResetMessageArea() {
+    if (g_messageResetHandler) g_messageResetHandler();
 }
 
 void SetAddMessageLineHandler(AddMessageLineFn handler) { g_messageHandler = handler; }

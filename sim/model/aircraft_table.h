@@ -462,6 +462,12 @@ void SetAddMessageLineHandler(AddMessageLineFn handler);
 // Appends a line to the flight-screen message area (kind 0 plain); nothing while no handler
 // is installed.
 void AddMessageLine(const char* text, int kind);
+// Empties the message area (a new flight, the new aircraft of a continuous battle). The
+// flight screen that draws the area installs the handler with the line writer; without a
+// flight screen there is no area and nothing to empty.
+using ResetMessageAreaFn = void (*)();
+void SetResetMessageAreaHandler(ResetMessageAreaFn handler);
+void ResetMessageArea();
 
 // The N nearest other aircraft by approximate 3-D distance, in slot order; a later aircraft
 // replaces the farthest chosen one (the first of equally far ones) only when that one is

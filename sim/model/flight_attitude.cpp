@@ -129,12 +129,9 @@ void ComputeAttitudeAngles(Aircraft& a) {
     int32_t h = sb == 0 ? 900 : ArcTanTenths(std::abs(sa * 1000 / sb));
     if (sb < 0) h = 1800 - h;
     if (sa < 0) h = 3600 - h;
-    int32_t p;
-    if (d == 0) {
-        p = c < 0 ? -900 : 900;
-    } else {
-        p = ArcTanTenths(std::abs(c * 1000 / d));
-    }
+    // Straight up or down (d = 0) is 90 degrees off the horizon; a nose below it reads as
+    // 3600 minus the angle, so a vertical dive is 2700, never a climb.
+    int32_t p = d == 0 ? 900 : ArcTanTenths(std::abs(c * 1000 / d));
     if (c < 0) p = 3600 - p;
     a.heading = static_cast<int16_t>(h);
     a.pitch = static_cast<int16_t>(p);

@@ -11,18 +11,16 @@
 
 namespace {
 
-// Palette index of the debris pieces of each type. Given: P-51D 79, Zero 87, Me 262 55,
-// Spitfire 39, Corsair 119; the rest follow the finish of their service: US olive or navy
-// blue 119, RAF green 39, Luftwaffe grey 55, Japanese green 87, Soviet green 71, silver 79,
-// vehicles and persons a dark brown 23.
+// Palette index of the debris pieces of each type (79 silver, 87 Japanese green, 55 grey,
+// 39 RAF green, 71 olive, 119 navy blue).
 constexpr uint8_t kDebrisColour[kPlaneTypeCount] = {
-    79, 79, 79, 87, 55, 39, 55, 55, 79, 23,    // 0..9
-    79, 119, 119, 23, 55, 39, 39, 55, 119, 23,  // 10..19
-    23, 119, 79, 71, 87, 71, 39, 39, 87, 55,    // 20..29
-    23, 23, 23, 23, 23, 23, 119, 119, 87, 55,   // 30..39
-    119, 55, 55, 55, 55, 39, 39, 39, 39, 71,    // 40..49
-    55, 71, 55, 119, 119, 79, 55, 87, 87, 87,   // 50..59
-    87, 87};                                   // 60..61
+    79, 79, 79, 87, 55, 39, 71, 71, 55, 79,     // 0..9
+    55, 39, 79, 79, 79, 79, 79, 79, 119, 79,    // 10..19
+    79, 79, 79, 79, 39, 55, 79, 79, 79, 71,     // 20..29
+    79, 79, 79, 79, 79, 79, 55, 119, 79, 71,    // 30..39
+    119, 71, 71, 71, 71, 39, 39, 55, 55, 55,    // 40..49
+    55, 55, 71, 119, 55, 79, 71, 119, 55, 55,   // 50..59
+    87, 87};                                    // 60..61
 }  // namespace
 
 int DebrisColour(int type) {

@@ -47,6 +47,22 @@ TEST_F(FlightModelTest, OrientationMatchesTheAnglesWithinRounding) {
     }
 }
 
+TEST_F(FlightModelTest, StraightUpAndStraightDownReadAsClimbAndDive) {
+    // The nose column with no horizontal part: only the sign of its height tells them apart.
+    struct Row { int16_t height; int16_t pitch; };
+    for (Row r : {Row{16384, 900}, Row{-16384, 2700}}) {
+        Aircraft& a = rig.OnGround(2);
+        std::memset(a.orient, 0, sizeof a.orient);
+        a.orient[6] = r.height;
+        a.orient[1] = 16384;
+        a.orient[8] = static_cast<int16_t>(-r.height);
+        ComputeAttitudeAngles(a);
+        EXPECT_EQ(a.pitch, r.pitch) << r.height;
+        EXPECT_EQ(a.cosPitch, 0);
+        EXPECT_EQ(a.sinPitch, r.height);
+    }
+}
+
 TEST_F(FlightModelTest, PositiveIncrementsRaiseTheNoseAndRollRight) {
     Aircraft& a = rig.OnGround(2);
     a.heading = a.pitch = a.bank = 0;
@@ -287,6 +303,24 @@ TEST_F(FlightModelTest, FuelBurnDivisorsAndOutOfFuelOnce) {
     EXPECT_EQ(a.fuel, 0);
     EXPECT_EQ(a.enginesDead, 255);
     EXPECT_EQ(a.outOfFuelShown, 1);
+}
+
+TEST_F(FlightModelTest, AirTemperatureStopsFallingAbove11Km) {
+    struct Row { int32_t metres, kelvin; };
+    for (Row r : {Row{0, 288}, Row{5000, 256}, Row{11000, 217}, Row{11100, 217}, Row{15000, 217},
+                  Row{25000, 217}}) {
+        EXPECT_EQ(AirTemperature(r.metres * 128), r.kelvin) << r.metres;
+    }
+    // So the speed of sound, and the Mach number of a speed, are the same at 12 and 20 km.
+    int32_t mach[2];
+    int k = 0;
+    for (int32_t metres : {12000, 20000}) {
+        Aircraft& a = rig.InAir(2, metres * 128, 8000);
+        a.soundSpeed = 0;
+        mach[k++] = MachNumber(15000, metres * 128, a);
+        EXPECT_EQ(a.soundSpeed, 295) << metres;
+    }
+    EXPECT_EQ(mach[0], mach[1]);
 }
 
 TEST_F(FlightModelTest, OnlyTheF86SurvivesMachOne) {

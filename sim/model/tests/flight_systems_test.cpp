@@ -738,6 +738,19 @@ TEST_F(EnginesAndGearTest, TheGearMovementEndsAfterItsCycle) {
     EXPECT_EQ(a.wheelHeight, a.gearHeight);
 }
 
+TEST_F(EnginesAndGearTest, DebrisTakesTheColourOfTheType) {
+    struct Row { int type, colour; };
+    for (Row r : {Row{3, 87}, Row{6, 71}, Row{7, 71}, Row{8, 55}, Row{10, 55}, Row{11, 39},
+                  Row{18, 119}, Row{61, 87}}) {
+        Aircraft& a = rig.InAir(r.type, 1000 * 128, 5000);
+        rig.hooks.calls.clear();
+        SpawnAircraftDebris(a);
+        ASSERT_EQ(rig.hooks.CountOf("debris "), 1) << r.type;
+        const std::string& call = rig.hooks.calls.back();
+        EXPECT_EQ(call.substr(call.rfind(' ') + 1), std::to_string(r.colour)) << r.type << ": " << call;
+    }
+}
+
 TEST_F(EnginesAndGearTest, ADamageStateSetsFactorsFailuresAndSmoke) {
     Aircraft& a = rig.InAir(10, 1000 * 128, 5000);
     a.hitEngine = 2;
