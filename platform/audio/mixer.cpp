@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/audio/resample.h"
 
 namespace audio {
 
@@ -99,12 +102,68 @@ void MixRun(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t s
     position = pos;
 }
 
+// Mixes n output frames of a source played faster than the output rate (step above one
+// source frame an output frame): each output frame is the band-limited value of the source at
+// its position, so that what the output rate cannot carry does not fold back as an alias.
+// Points near either end of the run use only the frames the run has.
+template <bool Stereo, bool Wide, bool Signed>
+void MixRunReduced(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t step, int32_t* acc,
+                   uint32_t n, int32_t gainLeft, int32_t gainRight) {
+    constexpr int kBytes = (Wide ? 2 : 1) * (Stereo ? 2 : 1);
+    constexpr int kChannelBytes = Wide ? 2 : 1;
+    constexpr int kLastEntry = 2 * kReductionHalfWidth * kReductionSteps;
+    const float* table = ReductionTable();
+    // The filter's reach in source frames (16.16), and table entries per source frame.
+    const uint64_t reach = static_cast<uint64_t>(kReductionHalfWidth) * step;
+    const float perFrame = static_cast<float>(kReductionSteps * 65536.0 / step);
+    uint64_t pos = position;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t first = pos > reach ? static_cast<uint32_t>((pos - reach + 0xFFFF) >> 16) : 0;
+        const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>((pos + reach) >> 16, frames - 1));
+        // Table position of the first frame: its distance from pos in periods of the output.
+        float t = static_cast<float>((static_cast<double>(first) * 65536.0 - static_cast<double>(pos)) *
+                                     (kReductionSteps / static_cast<double>(step))) +
+                  static_cast<float>(kReductionHalfWidth * kReductionSteps);
+        float sumLeft = 0;
+        float sumRight = 0;
+        float weights = 0;
+        const uint8_t* p = data + static_cast<std::size_t>(first) * kBytes;
+        for (uint32_t j = first; j <= last; ++j, p += kBytes, t += perFrame) {
+            const int i = std::clamp(static_cast<int>(t), 0, kLastEntry);
+            const float w = table[i] + (table[i + 1] - table[i]) * (t - static_cast<float>(i));
+            sumLeft += w * static_cast<float>(Fetch<Wide, Signed>(p));
+            if constexpr (Stereo) {
+                sumRight += w * static_cast<float>(Fetch<Wide, Signed>(p + kChannelBytes));
+            }
+            weights += w;
+        }
+        const float scale = weights > 1e-6f ? 1.0f / weights : 0.0f;
+        const int32_t left = static_cast<int32_t>(std::lrint(sumLeft * scale));
+        const int32_t right = Stereo ? static_cast<int32_t>(std::lrint(sumRight * scale)) : left;
+        acc[2 * k] += (left * gainLeft) >> 15;
+        acc[2 * k + 1] += (right * gainRight) >> 15;
+        pos += step;
+    }
+    position = pos;
+}
+
 using RunFunction = void (*)(const uint8_t*, uint32_t, uint64_t&, uint32_t, int32_t*, uint32_t, int32_t, int32_t);
 
-RunFunction RunFor(int format, uint32_t flags) {
+// The run for a source format: interpolated between neighbouring frames when the source plays
+// at or below the output rate, band-limited when it plays faster.
+RunFunction RunFor(int format, uint32_t flags, bool reduce) {
     const bool stereo = (format & kFormatStereo) != 0;
     const bool wide = (format & kFormat16Bit) != 0;
     const bool sign = (flags & kFlagSigned) != 0;
+    if (reduce) {
+        if (wide) {
+            return stereo ? MixRunReduced<true, true, true> : MixRunReduced<false, true, true>;
+        }
+        if (stereo) {
+            return sign ? MixRunReduced<true, false, true> : MixRunReduced<true, false, false>;
+        }
+        return sign ? MixRunReduced<false, false, true> : MixRunReduced<false, false, false>;
+    }
     if (wide) {
         return stereo ? MixRun<true, true, true> : MixRun<false, true, true>;
     }
@@ -334,10 +393,13 @@ uint32_t Mixer::MinimumBufferSize(int rate, int format) {
 
 void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
     const int bpf = BytesPerFrame(s.format);
-    const RunFunction run = RunFor(s.format, s.flags);
     const uint32_t step = format_.rate > 0
         ? static_cast<uint32_t>((static_cast<uint64_t>(s.rate) << 16) / static_cast<uint64_t>(format_.rate))
         : 0;
+    if (step == 0) {
+        return;  // a sample at rate 0 holds its place and sounds nothing
+    }
+    const RunFunction run = RunFor(s.format, s.flags, step > 0x10000);
     const double volume = s.volume / 127.0 * (master_ / 127.0);
     const double panLeft = s.pan <= 64 ? 1.0 : (127 - s.pan) / 63.0;
     const double panRight = s.pan >= 64 ? 1.0 : s.pan / 64.0;
