@@ -37,6 +37,7 @@ void CloseCapture() {
 
 void SetCaptureOpener(CaptureOpener opener) { g_captureOpener = opener; }
 void SetCaptureCloser(CaptureCloser closer) { g_captureCloser = closer; }
+bool CaptureOpen() { return g_captureOpen; }
 
 audio::DigitalDriver* DigitalDriverOpen() { return g_driver.get(); }
 audio::Mixer* DigitalMixer() { return g_driver ? &g_driver->mixer() : nullptr; }
@@ -147,7 +148,9 @@ int SPL_status(Snd* s) {
     if (s == nullptr || !g_lib.digital || s->sample == nullptr || !g_driver) {
         return audio::kStatusFree;
     }
-    return g_driver->mixer().Status(s->sample);
+    const int status = g_driver->mixer().Status(s->sample);
+    // A stream waiting for its next refill has not ended.
+    return status == audio::kStatusDone && DBL_starved(s) ? audio::kStatusPlaying : status;
 }
 
 int32_t SPL_play(Snd* s, int queued) {
@@ -172,7 +175,8 @@ int32_t SPL_play(Snd* s, int queued) {
     mixer.SetPlaybackRate(sample, static_cast<int>(s->rate));
     mixer.SetVolume(sample, s->volume);
     mixer.SetPan(sample, s->pan);
-    mixer.RegisterEndOfSample(sample, queued && g_queueEndOfSample ? g_queueEndOfSample : SPL_done);
+    const audio::SampleCallback ended = queued && g_queueEndOfSample ? g_queueEndOfSample : SPL_done;
+    mixer.RegisterEndOfSample(sample, ended);
     mixer.SetUserData(sample, 1, s->slotNumber);
     mixer.SetUserData(sample, 0, user0);
 
@@ -188,6 +192,9 @@ int32_t SPL_play(Snd* s, int queued) {
         }
         mixer.SetAddress(sample, s->data, s->decodedSize != 0 ? s->decodedSize : s->storedSize);
         mixer.Start(sample);
+        if (s->rate == 0) {
+            mixer.Stop(sample);  // pitch 0: it waits, stopped, for a pitch to play at
+        }
         if (master != nullptr && master->playCount < 255) {
             ++master->playCount;
         }
@@ -201,7 +208,7 @@ int32_t SPL_play(Snd* s, int queued) {
             errorf("SPL_play(DBL): compressed data cannot stream");
             return 0;
         }
-        if (!DBL_init(s)) {
+        if (!DBL_init(s, ended)) {
             return 0;
         }
     } else {

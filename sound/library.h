@@ -34,6 +34,7 @@ inline constexpr uint32_t kInitZamtor = 0x20;
 inline constexpr uint32_t kInitSpeech = 0x40;
 inline constexpr uint32_t kInitDirectSound = 0x80;
 inline constexpr uint32_t kInitAcm = 0x100;
+inline constexpr uint32_t kInitSilent = 0x200;  // result only: the output sounds nothing
 
 inline constexpr int kMaxSounds = 512;
 inline constexpr uint32_t kDefaultBufferSize = 32768;
@@ -153,13 +154,25 @@ void SetCaptureOpener(CaptureOpener opener);
 // Closes the capture device opened through the capture opener.
 using CaptureCloser = void (*)();
 void SetCaptureCloser(CaptureCloser closer);
+// Whether DIG_init opened the capture device.
+bool CaptureOpen();
 // The end-of-sample callback of sounds played through a queue (installed by the queues).
 extern void (*g_queueEndOfSample)(audio::Sample* sample);
 // The driver DIG_shutdown closed, to be destroyed once the library lock is released.
 std::unique_ptr<audio::DigitalDriver> TakeDriverToClose();
 
 // --- streams ---
-int DBL_init(Snd* s);
+// Starts streaming a copy that SPL_play has prepared. The sound's end notice (SPL_done, or the
+// queues' notice) is given as `ended`: the stream registers its own, which passes a real end on
+// and keeps a stream that only ran dry between two refill passes in its slot.
+int DBL_init(Snd* s, void (*ended)(audio::Sample* sample));
+// A stream that ran through both its buffers before the refill pass came but has more to play:
+// it keeps its slot, handle and loop, and counts as playing.
+bool DBL_starved(const Snd* s);
+// The bytes of each buffer of a stream of this rate and format (bit 0 16-bit, bit 1 stereo):
+// the library's buffer size, and never less than kStreamBufferMs of the stream's own sound.
+uint32_t DBL_bufferBytes(uint32_t rate, int format);
+inline constexpr uint32_t kStreamBufferMs = 150;
 int DBL_remove(Snd* s);
 void DBL_endFinished();
 void DBL_markRefill(Snd* s);

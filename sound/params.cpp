@@ -43,10 +43,17 @@ int SPL_pan_apply(Snd* s, long value) {
     }
     return 1;
 }
+// Pitch 0 stops a playing copy in place (it counts as stopped and sounds nothing); a pitch
+// above 0 goes on with it, unless the library is paused.
 int SPL_pitch_apply(Snd* s, long value) {
     s->rate = static_cast<uint32_t>(value);
     if (audio::Mixer* m = MixerFor(s)) {
         m->SetPlaybackRate(s->sample, static_cast<int>(s->rate));
+        if (s->rate == 0) {
+            m->Stop(s->sample);
+        } else if (!g_lib.paused) {
+            m->Resume(s->sample);
+        }
     }
     return 1;
 }

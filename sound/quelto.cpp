@@ -244,6 +244,11 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
 
     if (g_lib.digital) {
         if (DIG_init(g_lib.capture ? 1 : 0, 1)) {
+            if (g_lib.capture && !CaptureOpen()) {
+                // No capture device opened: the output went on without it.
+                g_lib.capture = false;
+                result &= ~static_cast<unsigned long>(kInitCapture);
+            }
             if (g_lib.streaming) {
                 const int format = (g_lib.digChannels == 2 ? 2 : 0) | (g_lib.digBits == 16 ? 1 : 0);
                 g_lib.bufferSize = audio::Mixer::MinimumBufferSize(g_lib.digFreq, format);
@@ -280,6 +285,9 @@ unsigned long QELT_init(unsigned long flags, unsigned long cacheBudget) {
     }
     if (result & (kInitDigital | kInitMidi)) {
         g_lib.initialised = true;
+        if (audio::DigitalDriver* driver = DigitalDriverOpen(); driver != nullptr && !driver->backend().ReachesDevice()) {
+            result |= kInitSilent;
+        }
         return result;
     }
     errorf("init: no sound or music.  Shutting down.");

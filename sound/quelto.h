@@ -10,6 +10,11 @@
 // handle QELT_readQTB gave, or null for any loaded file (the one loaded last wins).
 // Handle codes are positive 32-bit values: table id, slot and a stamp. A code whose sound
 // has ended is stale and refused (status 1).
+//
+// QELT_init answers the flags less those whose start failed, so a caller that compares the
+// answer with what it asked for sees every part that did not start; voice capture counts as
+// started only when its capture device opened. QELT_SILENT is added when the output reaches
+// no real device, so that the caller can tell the player that nothing is heard.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,10 @@
 #define QELT_SPEECH 0x40u
 #define QELT_DIRECTSOUND 0x80u
 #define QELT_ACM 0x100u
+// A bit of the result only: the output opened on a device that sounds nothing (SDL's dummy
+// driver, the fallback when no device opens). Digital sound, streams and MIDI run and keep
+// their time, and their bits stay set, but the player hears none of it.
+#define QELT_SILENT 0x200u
 
 // Status values.
 #define QELT_STATUS_FREE 1

@@ -127,12 +127,14 @@ void Send(int slot, const MidiEvent& e) {
     }
 }
 
-// Moves one sequence through the next block; true when it ended in it.
+// Moves one sequence through the next block; true when it ended in it. A looping sequence
+// goes round at most once a block: one shorter than the block (or of no length at all) plays
+// once a block and waits at its end for the next, instead of going round without end.
 bool Advance(int slot, uint32_t frames) {
     Sequence& q = g_midi->sequences[slot];
     const int tempo = q.tempo == 0 ? 100 : q.tempo;
     q.positionUs += frames * 1e6 / g_midi->rate * tempo / 100.0;
-    for (;;) {
+    for (bool wrapped = false;; wrapped = true) {
         while (q.next < q.song.events.size() && q.song.events[q.next].timeUs <= q.positionUs) {
             Send(slot, q.song.events[q.next++]);
         }
@@ -144,6 +146,10 @@ bool Advance(int slot, uint32_t frames) {
             q.status = audio::kStatusDone;
             return true;
         }
+        if (wrapped) {
+            q.positionUs = q.song.lengthUs;
+            return false;
+        }
         if (q.loopCount > 1) {
             --q.loopCount;
         }
@@ -153,9 +159,6 @@ bool Advance(int slot, uint32_t frames) {
         }
         q.positionUs = q.song.lengthUs > 0 ? q.positionUs - q.song.lengthUs : 0;
         q.next = 0;
-        if (q.song.lengthUs <= 0 && q.song.events.empty()) {
-            return false;
-        }
     }
 }
 

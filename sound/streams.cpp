@@ -1,6 +1,7 @@
 // Streamed sounds: two buffers per playing stream, refilled from the sound's data file by
 // the service pass whenever the mixer has played one of them.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,8 @@ struct DBL_stream {
     uint32_t capacity = 0;
     // The file gave fewer bytes than the sound's size: what was read plays, then it ends.
     bool truncated = false;
+    // The sound's own end notice, passed on when the stream has really played out.
+    void (*ended)(audio::Sample* sample) = nullptr;
 };
 
 // The anchor's next is the list head, so unlinking never treats the first stream apart.
@@ -60,6 +63,34 @@ void Detach(DBL_stream* st) {
 
 bool Loops(const DBL_stream* st) { return st->object != nullptr && (st->object->priority & kLoopBit) && !st->truncated; }
 
+DBL_stream* StreamOf(const Snd* s) {
+    for (DBL_stream* st = g_anchor.next; st != nullptr && s != nullptr; st = st->next) {
+        if (st->object == s) {
+            return st;
+        }
+    }
+    return nullptr;
+}
+
+// The end-of-sample callback of a stream, on the audio thread under the library lock. The
+// mixer ends a double-buffered sample that runs through both buffers; a stream with more to
+// play only waits for the refill pass, which loads a buffer and so starts it again.
+void DBL_ended(audio::Sample* sample) {
+    LockLibrary();
+    audio::Mixer* mixer = DigitalMixer();
+    const intptr_t slot = mixer != nullptr ? mixer->UserData(sample, 1) : -1;
+    Snd* object = slot >= 0 && slot < QELT_g_SPLary.size ? static_cast<Snd*>(QELT_g_SPLary.objects[slot]) : nullptr;
+    DBL_stream* st = object != nullptr && object->sample == sample ? StreamOf(object) : nullptr;
+    if (st != nullptr && (st->bytesLeft > 0 || Loops(st))) {
+        DBL_markRefill(object);
+    } else if (st != nullptr && st->ended != nullptr) {
+        st->ended(sample);
+    } else if (st == nullptr) {
+        SPL_done(sample);
+    }
+    UnlockLibrary();
+}
+
 uint32_t DBL_readBuf(DBL_stream* st, uint8_t* buffer, uint32_t start) {
     if (st->file == nullptr) {
         errorf("DBL_readBuf: NULL filePtr");
@@ -90,7 +121,20 @@ void DBL_markRefill(Snd* s) {
     g_lib.refillPending = true;
 }
 
-int DBL_init(Snd* s) {
+uint32_t DBL_bufferBytes(uint32_t rate, int format) {
+    const uint32_t frame = static_cast<uint32_t>(audio::BytesPerFrame(format));
+    const uint64_t frames = (static_cast<uint64_t>(rate) * kStreamBufferMs + 999) / 1000;
+    const uint64_t least = std::max<uint64_t>(frames, 1) * frame;
+    const uint64_t size = std::max<uint64_t>(g_lib.bufferSize - g_lib.bufferSize % frame, least);
+    return static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX - UINT32_MAX % frame));
+}
+
+bool DBL_starved(const Snd* s) {
+    const DBL_stream* st = s != nullptr && s->kind == kKindStream ? StreamOf(s) : nullptr;
+    return st != nullptr && (st->bytesLeft > 0 || Loops(st));
+}
+
+int DBL_init(Snd* s, void (*ended)(audio::Sample* sample)) {
     DBL_endFinished();
     void* block = alloc(sizeof(DBL_stream), kMemHeap, 1);
     if (block == nullptr) {
@@ -98,8 +142,8 @@ int DBL_init(Snd* s) {
         return 0;
     }
     auto* st = new (block) DBL_stream();
-    const uint32_t frame = static_cast<uint32_t>(audio::BytesPerFrame(s->format));
-    st->capacity = std::max(g_lib.bufferSize - g_lib.bufferSize % frame, frame);
+    st->capacity = DBL_bufferBytes(s->rate, s->format);
+    st->ended = ended;
     st->buffers[0] = static_cast<uint8_t*>(alloc(st->capacity, kMemLocked, 0));
     st->buffers[1] = static_cast<uint8_t*>(alloc(st->capacity, kMemLocked, 0));
     QTBinfo* info = getQTBnum(s->soundIndex);
@@ -122,6 +166,7 @@ int DBL_init(Snd* s) {
     g_anchor.next = st;
     if (audio::Mixer* mixer = DigitalMixer(); mixer != nullptr && s->sample != nullptr) {
         mixer->RegisterEndOfBuffer(s->sample, DBL_done);
+        mixer->RegisterEndOfSample(s->sample, DBL_ended);
     }
     DBL_markRefill(s);
     return 1;

@@ -17,6 +17,7 @@
 
 #include "platform/audio/capture.h"
 #include "platform/audio/driver.h"
+#include "platform/audio/resample.h"
 #include "platform/voice/codec.h"
 #include "sound/library.h"
 #include "sound/quelto.h"
@@ -348,22 +349,21 @@ int ReduceTo7350(const int16_t* in, uint32_t samples, int rate, int16_t* out, ui
         }
         return static_cast<int>(n);
     case 11025:
-        for (uint32_t i = 0; i + 2 < samples && n + 1 < outSamples; i += 3) {
-            out[n++] = in[i];
-            out[n++] = static_cast<int16_t>((in[i + 1] >> 1) + (in[i + 2] >> 1));
-        }
-        return static_cast<int>(n);
+        // Two samples for every three whole ones.
+        n = std::min(samples / 3 * 2, outSamples / 2 * 2);
+        break;
     case 22050:
     case 44100: {
         const uint32_t step = rate == 22050 ? 3 : 6;
-        for (uint32_t i = 0; i < samples && n < outSamples; i += step) {
-            out[n++] = in[i];
-        }
-        return static_cast<int>(n);
+        n = std::min((samples + step - 1) / step, outSamples);
+        break;
     }
     default:
         return -1;
     }
+    // Filtered before it is thinned out: what 7350 Hz cannot carry would come back as an alias.
+    audio::ReduceRate(in, samples, static_cast<uint32_t>(rate), 7350, out, n);
+    return static_cast<int>(n);
 }
 
 void CaptureFeed(const void* data, uint32_t bytes) {

@@ -600,7 +600,8 @@ void DC_Think(ADrv* d, const int32_t* subStart, int number, const DoState* state
             break;
         }
         d->stack[d->depth++] = s.next;
-        std::printf("calling to new state %d in sub %d\n\r", subStart[s.arg], s.arg);
+        // A trace for the library log only (it discards it unless a sink is installed).
+        errorf("calling to new state %d in sub %d", subStart[s.arg], s.arg);
         d->current = subStart[s.arg];
         break;
     case 7:

@@ -11,7 +11,10 @@ static_assert(std::is_same_v<CaptureCallback, SDL_AudioCallback>);
 static_assert(std::is_same_v<CaptureDevice, SDL_AudioDeviceID>);
 
 CaptureDevice OpenCaptureDevice(const CaptureFormat& format, CaptureCallback callback, void* user) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // The output starts SDL audio with SDL_AudioInit, which SDL_WasInit does not see: ask for
+    // the current driver, so that a running output is never restarted from here.
+    const bool started = SDL_GetCurrentAudioDriver() == nullptr;
+    if (started && SDL_AudioInit(nullptr) != 0) {
         return 0;
     }
     SDL_AudioSpec want{};
@@ -22,7 +25,11 @@ CaptureDevice OpenCaptureDevice(const CaptureFormat& format, CaptureCallback cal
     want.samples = format.frames;
     want.callback = callback;
     want.userdata = user;
-    return SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    const CaptureDevice device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (device == 0 && started) {
+        SDL_AudioQuit();
+    }
+    return device;
 }
 
 void PauseCaptureDevice(CaptureDevice device) { SDL_PauseAudioDevice(device, 1); }

@@ -21,7 +21,9 @@ struct CaptureFormat {
 using CaptureDevice = uint32_t;
 
 // Starts SDL's audio subsystem when it is not running, then opens the default capture
-// device in exactly this format, paused. 0 when either fails.
+// device in exactly this format, paused. 0 when either fails; a subsystem started here for a
+// device that did not open is stopped again, so that the output can still choose its driver
+// (and fall back to the dummy driver) afterwards.
 CaptureDevice OpenCaptureDevice(const CaptureFormat& format, CaptureCallback callback, void* user);
 // Pausing stops the callbacks; resuming starts them (again).
 void PauseCaptureDevice(CaptureDevice device);

@@ -27,6 +27,9 @@ public:
     virtual void Close() = 0;
     virtual std::string Name() const = 0;
     virtual std::string LastError() const { return {}; }
+    // Whether what the open device plays reaches a real device (false for SDL's dummy driver,
+    // which consumes the output in real time and sounds nothing).
+    virtual bool ReachesDevice() const { return true; }
 };
 
 // The test back end: nothing plays until Step is called on the test's thread, which then
@@ -38,6 +41,7 @@ public:
     void Close() override;
     std::string Name() const override { return "manual clock"; }
     std::string LastError() const override { return refused_ ? "format refused" : ""; }
+    bool ReachesDevice() const override { return reachesDevice; }
 
     // Renders frames of output and appends them to output().
     void Step(uint32_t frames);
@@ -51,6 +55,8 @@ public:
     const std::vector<OutputFormat>& attempts() const { return attempts_; }
 
     int devices = 1;
+    // Whether the device stands for a real one or for a device that sounds nothing.
+    bool reachesDevice = true;
     // Which formats the device accepts; all of them when empty.
     std::function<bool(const OutputFormat&)> accepts;
 
@@ -72,6 +78,7 @@ public:
     void Close() override;
     std::string Name() const override;
     std::string LastError() const override { return error_; }
+    bool ReachesDevice() const override { return driver_ != "dummy"; }
 
 private:
     bool OpenDevice(const OutputFormat& format);

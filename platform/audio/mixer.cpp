@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/audio/resample.h"
 
 namespace audio {
 
@@ -99,12 +102,155 @@ void MixRun(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t s
     position = pos;
 }
 
+// The filter's weight at table position t (entries from its left end), interpolated.
+inline float ReductionWeight(const float* table, double t) {
+    constexpr int kLastEntry = 2 * kReductionHalfWidth * kReductionSteps;
+    const int i = std::clamp(static_cast<int>(t), 0, kLastEntry);
+    return table[i] + (table[i + 1] - table[i]) * static_cast<float>(t - i);
+}
+
+// The weights of one phase of the filter (one fraction of a source frame between the
+// position and the frames around it), in 1/32768ths that add up to exactly 32768, so that a
+// constant level comes out unchanged.
+struct ReducedPhase {
+    // Enough for a source played at up to four times the output rate.
+    static constexpr int kMaxTaps = 2 * kReductionHalfWidth * 4 + 2;
+    uint32_t fraction = UINT32_MAX;
+    int offset = 0;  // the first frame, from the frame at or before the position
+    int taps = 0;
+    int32_t weights[kMaxTaps] = {};
+
+    bool Build(const float* table, uint32_t frac, int first, int count, uint32_t step) {
+        fraction = UINT32_MAX;
+        if (count > kMaxTaps) {
+            return false;
+        }
+        float w[kMaxTaps];
+        float sum = 0;
+        for (int j = 0; j < count; ++j) {
+            const double t = (static_cast<double>(first + j) * 65536.0 - frac) * (kReductionSteps / static_cast<double>(step)) +
+                             kReductionHalfWidth * kReductionSteps;
+            w[j] = ReductionWeight(table, t);
+            sum += w[j];
+        }
+        if (sum <= 1e-6f) {
+            return false;
+        }
+        int32_t total = 0;
+        int largest = 0;
+        for (int j = 0; j < count; ++j) {
+            weights[j] = static_cast<int32_t>(std::lrint(w[j] / sum * 32768.0f));
+            total += weights[j];
+            largest = weights[j] > weights[largest] ? j : largest;
+        }
+        weights[largest] += 32768 - total;
+        // The sums of a frame stay inside 32 bits while the weights' magnitudes add up to less
+        // than twice the whole (a windowed sinc stays well below).
+        int32_t magnitude = 0;
+        for (int j = 0; j < count; ++j) {
+            magnitude += std::abs(weights[j]);
+        }
+        if (magnitude >= 65536) {
+            return false;
+        }
+        fraction = frac;
+        offset = first;
+        taps = count;
+        return true;
+    }
+};
+
+// Mixes n output frames of a source played faster than the output rate (step above one
+// source frame an output frame): each output frame is the band-limited value of the source at
+// its position, so that what the output rate cannot carry does not fold back as an alias.
+// Where the filter lies wholly inside the run, the weights of the position's phase are worked
+// out once and kept (a source at a whole multiple of the output rate has one phase, at 1.5
+// times it two); near either end of the run only the frames the run has are used.
+template <bool Stereo, bool Wide, bool Signed>
+void MixRunReduced(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t step, int32_t* acc,
+                   uint32_t n, int32_t gainLeft, int32_t gainRight) {
+    constexpr int kBytes = (Wide ? 2 : 1) * (Stereo ? 2 : 1);
+    constexpr int kChannelBytes = Wide ? 2 : 1;
+    const float* table = ReductionTable();
+    // The filter's reach in source frames (16.16).
+    const uint64_t reach = static_cast<uint64_t>(kReductionHalfWidth) * step;
+    const uint64_t lastFrame = frames - 1;
+    ReducedPhase phases[2];
+    int replace = 0;
+    uint64_t pos = position;
+    for (uint32_t k = 0; k < n; ++k, pos += step) {
+        const uint32_t first = pos > reach ? static_cast<uint32_t>((pos - reach + 0xFFFF) >> 16) : 0;
+        const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>((pos + reach) >> 16, lastFrame));
+        const uint32_t frac = static_cast<uint32_t>(pos & 0xFFFF);
+        const ReducedPhase* phase = nullptr;
+        if (pos >= reach && ((pos + reach) >> 16) <= lastFrame) {
+            if (phases[0].fraction == frac) {
+                phase = &phases[0];
+            } else if (phases[1].fraction == frac) {
+                phase = &phases[1];
+            } else if (phases[replace].Build(table, frac, static_cast<int>(first - (pos >> 16)),
+                                              static_cast<int>(last - first + 1), step)) {
+                phase = &phases[replace];
+                replace ^= 1;
+            }
+        }
+        int32_t left;
+        int32_t right;
+        if (phase != nullptr) {
+            int32_t sumLeft = 0;
+            int32_t sumRight = 0;
+            const uint8_t* p = data + static_cast<std::size_t>(first) * kBytes;
+            for (int j = 0; j < phase->taps; ++j, p += kBytes) {
+                sumLeft += phase->weights[j] * Fetch<Wide, Signed>(p);
+                if constexpr (Stereo) {
+                    sumRight += phase->weights[j] * Fetch<Wide, Signed>(p + kChannelBytes);
+                }
+            }
+            left = (sumLeft + 16384) >> 15;
+            right = Stereo ? (sumRight + 16384) >> 15 : left;
+        } else {
+            float sumLeft = 0;
+            float sumRight = 0;
+            float weights = 0;
+            const uint8_t* p = data + static_cast<std::size_t>(first) * kBytes;
+            for (uint32_t j = first; j <= last; ++j, p += kBytes) {
+                const double t = (static_cast<double>(j) * 65536.0 - static_cast<double>(pos)) *
+                                     (kReductionSteps / static_cast<double>(step)) +
+                                 kReductionHalfWidth * kReductionSteps;
+                const float w = ReductionWeight(table, t);
+                sumLeft += w * static_cast<float>(Fetch<Wide, Signed>(p));
+                if constexpr (Stereo) {
+                    sumRight += w * static_cast<float>(Fetch<Wide, Signed>(p + kChannelBytes));
+                }
+                weights += w;
+            }
+            const float scale = weights > 1e-6f ? 1.0f / weights : 0.0f;
+            left = static_cast<int32_t>(std::lrint(sumLeft * scale));
+            right = Stereo ? static_cast<int32_t>(std::lrint(sumRight * scale)) : left;
+        }
+        acc[2 * k] += (left * gainLeft) >> 15;
+        acc[2 * k + 1] += (right * gainRight) >> 15;
+    }
+    position = pos;
+}
+
 using RunFunction = void (*)(const uint8_t*, uint32_t, uint64_t&, uint32_t, int32_t*, uint32_t, int32_t, int32_t);
 
-RunFunction RunFor(int format, uint32_t flags) {
+// The run for a source format: interpolated between neighbouring frames when the source plays
+// at or below the output rate, band-limited when it plays faster.
+RunFunction RunFor(int format, uint32_t flags, bool reduce) {
     const bool stereo = (format & kFormatStereo) != 0;
     const bool wide = (format & kFormat16Bit) != 0;
     const bool sign = (flags & kFlagSigned) != 0;
+    if (reduce) {
+        if (wide) {
+            return stereo ? MixRunReduced<true, true, true> : MixRunReduced<false, true, true>;
+        }
+        if (stereo) {
+            return sign ? MixRunReduced<true, false, true> : MixRunReduced<true, false, false>;
+        }
+        return sign ? MixRunReduced<false, false, true> : MixRunReduced<false, false, false>;
+    }
     if (wide) {
         return stereo ? MixRun<true, true, true> : MixRun<false, true, true>;
     }
@@ -334,10 +480,13 @@ uint32_t Mixer::MinimumBufferSize(int rate, int format) {
 
 void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
     const int bpf = BytesPerFrame(s.format);
-    const RunFunction run = RunFor(s.format, s.flags);
     const uint32_t step = format_.rate > 0
         ? static_cast<uint32_t>((static_cast<uint64_t>(s.rate) << 16) / static_cast<uint64_t>(format_.rate))
         : 0;
+    if (step == 0) {
+        return;  // a sample at rate 0 holds its place and sounds nothing
+    }
+    const RunFunction run = RunFor(s.format, s.flags, step > 0x10000);
     const double volume = s.volume / 127.0 * (master_ / 127.0);
     const double panLeft = s.pan <= 64 ? 1.0 : (127 - s.pan) / 63.0;
     const double panRight = s.pan >= 64 ? 1.0 : s.pan / 64.0;

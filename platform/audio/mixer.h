@@ -74,6 +74,7 @@ public:
     // no data, no callbacks; user values are kept. Ends a sound that is playing.
     void InitSample(Sample* sample);
     void SetSampleType(Sample* sample, int format, uint32_t flags);
+    // Frames a second; at 0 a playing sample sounds nothing and holds its place.
     void SetPlaybackRate(Sample* sample, int rate);
     int PlaybackRate(Sample* sample);
     void SetVolume(Sample* sample, int volume);   // 0..127

@@ -99,7 +99,7 @@ TEST_F(Exports, PlainNamesPlayASound) {
     auto statusSnd = Get<int (*)(long)>("QELT_C_statusSnd");
     auto shutdown = Get<int (*)()>("QELT_C_shutdown");
     auto version = Get<void (*)(char*)>("QELT_C_version");
-    ASSERT_EQ(init(0x103, 0), 0x103u);
+    ASSERT_EQ(init(0x103, 0), 0x103u | QELT_SILENT);  // the dummy driver sounds nothing, and says so
     testsupport::QtbSound loop;
     loop.name = "LOOP";
     loop.priority = 0x80;

@@ -149,6 +149,18 @@ TEST_F(MusicTest, CallsEightDeepWorkAndNineKill) {
     }
 }
 
+TEST_F(MusicTest, ACallLeavesItsTraceInTheLogAndNothingOnStandardOutput) {
+    const long sd = Read(CallChain(2), "chain-trace");
+    ASSERT_GT(sd, 0);
+    ::testing::internal::CaptureStdout();
+    ZMTR_checkState(sd, 1);
+    Ticks(4);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(Logged("calling to new state"));
+    EXPECT_EQ(Audio(sd, 0)->depth, 2);
+}
+
 TEST_F(MusicTest, StatesThatStopOrHoldADriver) {
     struct Case {
         std::string block;  // sub-program 1

@@ -95,6 +95,27 @@ TEST_F(ParamTest, ByHandleReachesThePlayingCopyAndByNameOnlyLaterPlays) {
     EXPECT_TRUE(Logged("setParam: sound is out of date."));
 }
 
+TEST_F(ParamTest, PitchNoughtStopsTheSoundInPlaceAndAPitchGoesOnWithIt) {
+    const long code = Play("LOOP", file_);
+    ASSERT_NE(code, 0);
+    Left(100);
+    for (bool shift : {false, true}) {
+        EXPECT_EQ(shift ? QELT_shiftParam(4, -30000, code) : QELT_setParam(4, 0, code), 1) << shift;
+        EXPECT_EQ(QELT_getParam(4, code), 0u);
+        EXPECT_EQ(QELT_status(code), QELT_STATUS_STOPPED) << shift;
+        EXPECT_EQ(Left(8000), std::vector<int16_t>(8000, 0)) << shift;  // silent, and it never runs out
+        EXPECT_EQ(QELT_setParam(4, 22050, code), 1);
+        EXPECT_EQ(QELT_status(code), QELT_STATUS_PLAYING) << shift;
+        EXPECT_EQ(Left(100), std::vector<int16_t>(100, 1000)) << shift;
+    }
+    // A play at pitch 0 waits, stopped, for a pitch.
+    ASSERT_EQ(SetName(4, 0), 1);
+    const long still = Play("LOOP", file_);
+    ASSERT_NE(still, 0);
+    EXPECT_EQ(QELT_status(still), QELT_STATUS_STOPPED);
+    EXPECT_EQ(QELT_stop(still), 1);
+}
+
 TEST_F(ParamTest, GlobalSettings) {
     EXPECT_EQ(QELT_setParam(9, 128, -1), 0);
     EXPECT_EQ(QELT_setParam(9, 127, -1), 1);

@@ -161,6 +161,35 @@ TEST_F(QueueTest, AHeadWhoseFreedSlotIsTakenStillMovesItsQueueOn) {
     EXPECT_EQ(Heard(), 2000);
 }
 
+TEST_F(QueueTest, AQueueKeepsItsReservedSlotWhileAHigherPrioritySoundStarts) {
+    // The queue's sound has the lowest priority of all; every other slot is busy.
+    void* other = Load({Sample("QLOW", testsupport::Level(500, 20000), 5), Sample("BUSY", testsupport::Level(7, 20000), 50),
+                        Sample("HIGH", testsupport::Level(9, 20000), 120)},
+                       "b.qtb");
+    const long q = QELT_createQ();
+    ASSERT_EQ(QELT_addToQ(q, const_cast<char*>("QLOW"), other), 1);
+    ASSERT_EQ(QELT_playQ(q), 1);
+    const int slot = Queue(q)->headSlot;
+    ASSERT_LT(slot, 16);
+    EXPECT_EQ(QELT_g_SPLary.flags[slot] & kSlotReserved, kSlotReserved);
+    std::vector<long> busy;
+    for (int i = 0; i < 15; ++i) {
+        busy.push_back(Play("BUSY", other));
+        ASSERT_NE(busy.back(), 0);
+    }
+    const long high = Play("HIGH", other);
+    ASSERT_NE(high, 0);
+    EXPECT_NE((high >> 8) & 0xFF, slot);  // a busy sound gave way, not the queue's
+    int stale = 0;
+    for (long c : busy) {
+        stale += QELT_status(c) == QELT_STATUS_FREE;
+    }
+    EXPECT_EQ(stale, 1);
+    EXPECT_EQ(QELT_g_SPLary.flags[slot] & kSlotReserved, kSlotReserved);
+    EXPECT_EQ(Heard(), 500 + 14 * 7 + 9);  // the queue's sound plays on beside them
+    EXPECT_EQ(QELT_g_QUEary.flags[Queue(q)->index] & kSlotPlaying, kSlotPlaying);
+}
+
 TEST_F(QueueTest, PanicStopsEveryQueue) {
     const long q = QELT_createQ();
     ASSERT_EQ(Add(q, "LOOP"), 1);

@@ -83,6 +83,23 @@ TEST_F(SequenceTest, LoopingSequencesPlayOnAndTempoScalesTime) {
     EXPECT_EQ(QELT_status(loop), QELT_STATUS_FREE);
 }
 
+TEST_F(SequenceTest, ALoopingSongShorterThanARenderPlaysOnceAPassAndNeverSpins) {
+    // Notes and end of track all at tick 0 (a 70-byte data file), and a song of one tick.
+    const std::string none = WriteSmf(480, 500000, {{0, 0xC0, 0, 0}, {0, 0x90, 60, 110}, {0, 0x80, 60, 0}}, 0);
+    const std::string tick = WriteSmf(480, 500000, {{0, 0xC0, 0, 0}, {0, 0x90, 60, 110}, {1, 0x80, 60, 0}}, 1);
+    void* file = Load({Sequence("NONE", none, 0x80 | 100), Sequence("TICK", tick, 0x80 | 100)}, "short.qtb");
+    ASSERT_NE(file, nullptr);
+    for (const char* name : {"NONE", "TICK"}) {
+        const long code = Play(name, file);
+        ASSERT_NE(code, 0) << name;
+        Left(22050);  // the render comes back, the library lock with it
+        EXPECT_EQ(QELT_status(code), QELT_STATUS_PLAYING) << name;
+        EXPECT_EQ(QELT_setParam(5, 0, code), 1) << name;  // loop off: the pass under way is the last
+        Left(64);
+        EXPECT_EQ(QELT_status(code), QELT_STATUS_FREE) << name;
+    }
+}
+
 TEST_F(SequenceTest, AHigherPriorityTakesTheLowestSlotWhenAllEightAreBusy) {
     std::vector<long> codes;
     for (int i = 0; i < 8; ++i) {

@@ -69,6 +69,48 @@ TEST_F(StreamTest, ALoopingStreamWrapsInsideABuffer) {
     EXPECT_EQ(QELT_stop(code), 1);
 }
 
+TEST_F(StreamTest, AStreamStarvedForAPassKeepsItsHandleAndItsLoop) {
+    ASSERT_NE(Start(), 0u);
+    void* file = Load({Stream("LOOP", testsupport::Level(3000, 500), 0x80 | 10)});
+    ASSERT_NE(file, nullptr);
+    const long code = Play("LOOP");
+    ASSERT_NE(code, 0);
+    QELT_update();
+    // The service pass comes late: both buffers play out and the stream runs dry.
+    const uint32_t frames = DBL_bufferBytes(22050, 1) / 2;
+    Left(2 * frames + 100);
+    EXPECT_EQ(Left(10), std::vector<int16_t>(10, 0));
+    EXPECT_EQ(QELT_status(code), QELT_STATUS_PLAYING);
+    EXPECT_EQ(QELT_getParam(2, code), 0x80u | 10);
+    // The next passes feed it again, and it loops on under the same handle.
+    for (int pass = 0; pass < 4; ++pass) {
+        QELT_update();
+        EXPECT_EQ(Left(frames / 2), std::vector<int16_t>(frames / 2, 3000)) << pass;
+    }
+    EXPECT_EQ(QELT_status(code), QELT_STATUS_PLAYING);
+    EXPECT_EQ(QELT_stop(code), 1);
+    EXPECT_EQ(QELT_status(code), QELT_STATUS_FREE);
+    EXPECT_EQ(DBL_count(), 0);
+}
+
+TEST_F(StreamTest, EachBufferHoldsAtLeast150MillisecondsOfTheStreamsOwnSound) {
+    // At 22050 Hz output the library's own buffer size is 64 ms of a 44.1 kHz stereo stream.
+    ASSERT_NE(Start(), 0u);
+    testsupport::QtbSound wide = Stream("WIDE", testsupport::Level(2500, 44100, 2));
+    wide.rateCode = 0;       // 44100 Hz
+    wide.sampleType = 3;     // 16-bit stereo
+    void* file = Load({wide});
+    ASSERT_NE(file, nullptr);
+    for (const auto& [rate, format] : {std::pair{44100u, 3}, std::pair{22050u, 1}, std::pair{11025u, 0}}) {
+        EXPECT_GE(DBL_bufferBytes(rate, format), rate * audio::BytesPerFrame(format) * 150 / 1000) << rate;
+    }
+    ASSERT_NE(Play("WIDE"), 0);
+    QELT_update();
+    // One pass fills both buffers: 300 ms of the stream play without another.
+    const auto heard = Left(22050 * 29 / 100);
+    EXPECT_EQ(heard.back(), 2500);
+}
+
 TEST_F(StreamTest, StoppingByHandleFreesTheBuffersAndTheFileAtOnce) {
     ASSERT_NE(Start(), 0u);
     void* file = Load({Stream("LOOP", Ramp(100), 0x80 | 10)});

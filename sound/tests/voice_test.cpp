@@ -19,26 +19,44 @@ int FakeCapture(int, int) { return 1; }
 
 TEST(VoiceReduce, EveryCaptureRateComesDownTo7350) {
     const int16_t in[12] = {10, 20, 30, 40, -50, 60, 70, 80, 90, 100, 110, 120};
+    int16_t out[12] = {};
+    // 8000 Hz is taken as it is.
+    ASSERT_EQ(ReduceTo7350(in, 12, 8000, out, 12), 12);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 12), std::vector<int16_t>(in, in + 12));
+    // The other rates give two samples for three at 11025 Hz, one for three at 22050 and one
+    // for six at 44100.
+    const std::pair<int, int> counts[] = {{11025, 8}, {22050, 4}, {44100, 2}};
+    for (const auto& [rate, count] : counts) {
+        EXPECT_EQ(ReduceTo7350(in, 12, rate, out, 12), count) << rate;
+    }
+    EXPECT_EQ(ReduceTo7350(in, 12, 16000, out, 4), -1);
+    EXPECT_EQ(ReduceTo7350(in, 12, 11025, out, 3), 2);  // whole pairs only
+    // Tones the codec's rate cannot carry are filtered out rather than folded back into the
+    // speech band; speech itself passes.
     struct Case {
         int rate;
-        std::vector<int16_t> out;
+        double hz;
+        double leastRatio, mostRatio;
     };
-    const Case cases[] = {
-        {8000, {10, 20, 30, 40, -50, 60, 70, 80, 90, 100, 110, 120}},
-        {11025, {10, 25, 40, 5, 70, 85, 100, 115}},  // first, then half of each of the next two
-        {22050, {10, 40, 70, 100}},
-        {44100, {10, 70}},
-    };
-    for (const Case& c : cases) {
-        int16_t out[12] = {};
-        const int n = ReduceTo7350(in, 12, c.rate, out, 12);
-        EXPECT_EQ(std::vector<int16_t>(out, out + n), c.out) << c.rate;
+    const Case tones[] = {{11025, 5000, 0, 0.01}, {22050, 5000, 0, 0.01}, {44100, 6000, 0, 0.01},
+                          {11025, 800, 0.95, 1.02}, {22050, 800, 0.95, 1.02}, {44100, 800, 0.95, 1.02}};
+    for (const Case& c : tones) {
+        std::vector<int16_t> tone(static_cast<std::size_t>(c.rate / 5));
+        for (std::size_t i = 0; i < tone.size(); ++i) {
+            tone[i] = static_cast<int16_t>(std::lround(10000 * std::sin(2 * M_PI * c.hz * i / c.rate)));
+        }
+        std::vector<int16_t> reduced(7350 / 5 + 8);
+        const int n = ReduceTo7350(tone.data(), static_cast<uint32_t>(tone.size()), c.rate, reduced.data(),
+                                   static_cast<uint32_t>(reduced.size()));
+        ASSERT_GT(n, 100);
+        double sum = 0;
+        for (int i = 20; i < n - 20; ++i) {
+            sum += double(reduced[i]) * reduced[i];
+        }
+        const double ratio = std::sqrt(sum / (n - 40)) / (10000 / std::sqrt(2.0));
+        EXPECT_GE(ratio, c.leastRatio) << c.hz << " Hz at " << c.rate;
+        EXPECT_LE(ratio, c.mostRatio) << c.hz << " Hz at " << c.rate;
     }
-    int16_t out[4];
-    EXPECT_EQ(ReduceTo7350(in, 12, 16000, out, 4), -1);
-    const int16_t odd[3] = {-3, -3, -3};  // halves are arithmetic shifts
-    EXPECT_EQ(ReduceTo7350(odd, 3, 11025, out, 4), 2);
-    EXPECT_EQ(out[1], -4);
     // A capture buffer at each rate reduces to one frame; at 11025 Hz the buffer holds 220.5
     // samples' worth, so the frame's last sample stays zero.
     for (int rate : {8000, 11025, 22050, 44100}) {

@@ -256,9 +256,13 @@ int main(int argc, char** argv) {
     g_lib.digBits = o.bits;
     g_lib.digChannels = o.channels;
     const unsigned long flags = QELT_DIGITAL | QELT_STREAMS | QELT_ACM | QELT_MIDI | QELT_QUEUES | QELT_ZAMTOR;
-    if ((QELT_init(flags, o.cache) & QELT_DIGITAL) == 0) {
+    const unsigned long started = QELT_init(flags, o.cache);
+    if ((started & QELT_DIGITAL) == 0) {
         std::fprintf(stderr, "qtbplay: no sound output could be opened\n");
         return 2;
+    }
+    if (toDevice && (started & QELT_SILENT) != 0) {
+        std::fprintf(stderr, "qtbplay: no sound device: the sound plays silently (write it with --wav to hear it)\n");
     }
     std::string path = o.file;
     void* file = QELT_readQTB(path.data());

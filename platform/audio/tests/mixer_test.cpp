@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -228,6 +229,115 @@ TEST_F(MixerTest, ForeignAndReleasedHandlesAreIgnored) {
         all.push_back(t);
     }
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kMaxSamples));
+}
+
+TEST_F(MixerTest, LoudOverlappingSoundsClipAtTheOutputsLimits) {
+    struct Case {
+        OutputFormat format;
+        int16_t level;        // of each of the two sounds
+        int expected;         // the first output value: a 16-bit sample, or an 8-bit byte
+    };
+    const Case cases[] = {
+        {{22050, 16, 2}, 30000, 32767},  {{22050, 16, 2}, -30000, -32768}, {{22050, 16, 1}, 30000, 32767},
+        {{22050, 16, 1}, -30000, -32768}, {{22050, 8, 2}, 30000, 255},     {{22050, 8, 2}, -30000, 0},
+        {{22050, 8, 1}, 30000, 255},     {{22050, 8, 1}, -30000, 0},
+    };
+    for (const Case& c : cases) {
+        driver_.reset();
+        driver_ = DigitalDriver::Open(c.format);
+        ASSERT_NE(driver_, nullptr);
+        const auto data = Pcm16(std::vector<int16_t>(8, c.level));
+        mixer().Start(Prepare(data, kFormat16Bit, 22050));
+        mixer().Start(Prepare(data, kFormat16Bit, 22050));
+        clock_.Step(4);
+        const auto& out = clock_.output();
+        for (std::size_t frame = 0; frame < 4; ++frame) {
+            for (int side = 0; side < c.format.channels; ++side) {
+                const std::size_t i = frame * c.format.channels + side;
+                const int value = c.format.bits == 16 ? static_cast<int16_t>(out[2 * i] | out[2 * i + 1] << 8) : out[i];
+                EXPECT_EQ(value, c.expected) << c.format.bits << "-bit, " << c.format.channels << " channels, "
+                                             << c.level << ", frame " << frame;
+            }
+        }
+    }
+}
+
+TEST_F(MixerTest, ARateOfNoughtSoundsNothingAndHoldsThePlace) {
+    const auto data = Pcm16({5000, 6000, 7000});
+    Sample* s = Prepare(data, kFormat16Bit, 0);
+    mixer().Start(s);
+    EXPECT_EQ(clock_.StepPcm16(3), (std::vector<int16_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(mixer().Status(s), kStatusPlaying);
+    mixer().SetPlaybackRate(s, 22050);
+    EXPECT_EQ(clock_.StepPcm16(3), (std::vector<int16_t>{5000, 5000, 6000, 6000, 7000, 7000}));
+}
+
+// A sine of `hz` at `rate` Hz, `frames` long, as 16-bit mono data.
+std::vector<uint8_t> MixerTone(double hz, int rate, int frames, double amplitude) {
+    std::vector<int16_t> v(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        v[static_cast<std::size_t>(i)] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
+    }
+    return Pcm16(v);
+}
+
+// The root mean square of the left channel of 16-bit stereo output, past its first and before
+// its last `margin` frames.
+double MixerLeftRms(const std::vector<int16_t>& pcm, std::size_t margin) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t f = margin; f + margin < pcm.size() / 2; ++f) {
+        sum += static_cast<double>(pcm[2 * f]) * pcm[2 * f];
+        ++n;
+    }
+    return n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0;
+}
+
+TEST_F(MixerTest, PlayingToALowerRateFiltersWhatItCannotCarry) {
+    // An 8 kHz tone cannot be carried at 11025 Hz: it must not come out as its 3025 Hz alias;
+    // a 2 kHz tone and a constant level pass.
+    struct Case {
+        double hz;
+        int sourceRate;
+        int format;
+        double leastRatio, mostRatio;  // output RMS over the tone's own RMS
+    };
+    const Case cases[] = {
+        {8000, 22050, kFormat16Bit, 0, 0.01},  // at least 40 dB down
+        {8000, 44100, kFormat16Bit, 0, 0.01},
+        {9000, 22050, kFormat16Bit | kFormatStereo, 0, 0.01},
+        {2000, 22050, kFormat16Bit, 0.93, 1.02},
+        {2000, 44100, kFormat16Bit, 0.93, 1.02},
+    };
+    for (const Case& c : cases) {
+        driver_.reset();
+        driver_ = DigitalDriver::Open(OutputFormat{11025, 16, 2});
+        ASSERT_NE(driver_, nullptr);
+        constexpr double kAmplitude = 16000;
+        auto data = MixerTone(c.hz, c.sourceRate, c.sourceRate / 5, kAmplitude);
+        if (c.format & kFormatStereo) {  // the same tone on both sides
+            std::vector<uint8_t> both;
+            for (std::size_t i = 0; i < data.size(); i += 2) {
+                both.insert(both.end(), {data[i], data[i + 1], data[i], data[i + 1]});
+            }
+            data = both;
+        }
+        mixer().Start(Prepare(data, c.format, c.sourceRate));
+        const auto out = clock_.StepPcm16(11025 / 5);
+        const double ratio = MixerLeftRms(out, 40) / (kAmplitude / std::sqrt(2.0));
+        EXPECT_GE(ratio, c.leastRatio) << c.hz << " Hz at " << c.sourceRate;
+        EXPECT_LE(ratio, c.mostRatio) << c.hz << " Hz at " << c.sourceRate;
+    }
+    // A constant level keeps its exact value through the filter, 8-bit data too.
+    driver_.reset();
+    driver_ = DigitalDriver::Open(OutputFormat{11025, 16, 2});
+    ASSERT_NE(driver_, nullptr);
+    const std::vector<uint8_t> level(400, 0xC0);
+    mixer().Start(Prepare(level, 0, 44100));
+    const auto out = clock_.StepPcm16(50);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], 0x4000) << i;
+    }
 }
 
 TEST(ManualClock, RefusedFormatsAreRecordedAndNoDeviceOpensNothing) {
