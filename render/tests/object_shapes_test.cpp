@@ -17,6 +17,7 @@
 #include "render/tests/shape_fixture.h"
 #include "render/view_setup.h"
 #include "sim/model/player_slots.h"
+#include "testsupport/szdd_writer.h"
 
 namespace {
 
@@ -197,6 +198,21 @@ TEST_F(Shapes, TextureSheetIsCutIntoTenImagesAndSmallSheetsAreRefused) {
     EXPECT_EQ(GetTypeTexture(5, 1), -1);
     EXPECT_EQ(FreeTextureSlot(slot), 1);
     EXPECT_EQ(FreeTextureSlot(slot), 0);
+}
+
+TEST_F(Shapes, LzCompressedSheetsAreReadLikePlainOnes) {
+    const std::string sheet = Sheet(320, 384);
+    dir.Write("INSIG_US.DIB", sheet);
+    ASSERT_EQ(LoadTextureSlot(0, "INSIG_US.DIB", 1), 1);
+    dir.Write("INSIG_UK.DIB", SzddCompress(sheet, 'B'));
+    ASSERT_EQ(LoadTextureSlot(1, "INSIG_UK.DIB", 1), 1);
+    for (int32_t image = 0; image < kTextureImagesPerGroup; ++image)
+        EXPECT_EQ(g_TextureSlots[1].images[0][size_t(image)].texels, g_TextureSlots[0].images[0][size_t(image)].texels)
+            << image;
+    // A compressed sheet cut short does not expand to its recorded length: refused.
+    const std::string packed = SzddCompress(sheet, 'B');
+    dir.Write("INSIG_JP.DIB", packed.substr(0, packed.size() / 2));
+    EXPECT_EQ(LoadTextureSlot(2, "INSIG_JP.DIB", 1), 0);
 }
 
 TEST_F(Shapes, NoSlotLeftForAnEleventhSheet) {
