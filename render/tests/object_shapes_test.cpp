@@ -348,6 +348,23 @@ struct Drawing : Shapes {
     }
 };
 
+TEST_F(Drawing, AFaceOnAPointBeyondTheTransformedOnesIsNotDrawn) {
+    // The readers refuse levels of more points than the transformed point buffer holds; a
+    // level made otherwise keeps its faces on the points past it out of the back-face test.
+    dir.WriteShape(1003, shape_test::Cube(40, 0x30));
+    ObjectShape* shape = LoadObjectShape(2);
+    ASSERT_NE(shape, nullptr);
+    ShapeLevel& level = *shape->levels[0];
+    level.points.resize(size_t(kMaxLevelPoints) + 500);
+    level.pointCount = int16_t(level.points.size());
+    level.indexStore[0] = int16_t(kMaxLevelPoints + 400);  // the first face's first point
+    ShapeDrawObject o = Object(400);
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    EXPECT_TRUE(g_LastObjectDraw.drawn);
+    EXPECT_LE(g_LastObjectDraw.faces, 5);
+    EXPECT_GT(g_LastObjectDraw.faces, 0);
+}
+
 TEST_F(Drawing, VisibilityDotAndLevels) {
     BsfShape s = shape_test::Cube(40, 0x30);
     s.parts.push_back(shape_test::CubePart(40, 0x50));
