@@ -156,7 +156,7 @@ bool ReadBlockFaces(const uint8_t* p, uint32_t length, bool textureIds, bool lon
     if (end - p < 2) return false;
     const int16_t n = ShapeI16(p);
     p += 2;
-    if (n < 0) return false;
+    if (n < 0 || n > kMaxFaceVertices) return false;
     const int64_t rest = int64_t(n) * 2 + 10 + (textureIds ? 4 : 0) + (longNormals ? 12 : 6) + 12;
     if (end - p < rest) return false;
     int16_t* indices = n > 0 ? AllocArray<int16_t>(n) : nullptr;
@@ -275,6 +275,7 @@ int32_t LoadBlockShape(int32_t n, BlockShape** out) {
     BlockShape* shape = nullptr;
     BlockPart* part = nullptr;
     int32_t partsMade = 0, facesRead = 0;
+    int16_t declaredPoints = 0;  // the current part's SINF count; none read before its chunk
     bool textureIds = false, longNormals = false;
     ShapeChunkHead h;
     while (const uint8_t* d = NextBlockChunk(&h)) {
@@ -307,24 +308,33 @@ int32_t LoadBlockShape(int32_t n, BlockShape** out) {
             if (!shape || partsMade >= shape->levelCount) continue;
             if (h.length < 4) return kBlockErrFace;
             const int16_t P = ShapeI16(d), F = ShapeI16(d + 2);
-            if (P < 0 || F < 0) return kBlockErrFace;
+            if (P < 0 || F < 0 || P > kMaxLevelPoints) return kBlockErrFace;
             BlockPart* p = AllocArray<BlockPart>(1);
             if (!p) return kBlockErrPartMemory;
-            p->pointCount = P;
-            p->faceCount = F;
-            if (P > 0 && !(p->points = AllocArray<ShapePoint>(P))) return kBlockErrPartMemory;
-            if (F > 0 && !(p->faces = AllocArray<BlockFace>(F))) return kBlockErrPartMemory;
-            if (g_Hardware3D && P > 0 && !(p->pointsF = AllocArray<ShapePointF>(P))) return kBlockErrPartMemory;
+            // The points come with their chunk; the face slots are no more than the FACT
+            // chunks that follow for this part.
+            p->faceCount = int16_t(std::min<int32_t>(
+                F, CountFaceChunks(g_Cache.work.data(), g_Cache.bodyLength, g_Cache.cursor,
+                                   partsMade + 1 < shape->levelCount)));
+            if (p->faceCount > 0 && !(p->faces = AllocArray<BlockFace>(p->faceCount))) return kBlockErrPartMemory;
             shape->parts[partsMade++] = p;
             part = p;
+            declaredPoints = P;
             facesRead = 0;
         } else if (h.tag == kTagPNTS || h.tag == kTagLPNT) {
             longNormals = h.tag == kTagLPNT;
             if (!part) continue;
             const uint32_t rec = h.tag == kTagPNTS ? 14 : 20;
-            if (h.length < rec * uint32_t(part->pointCount)) return kBlockErrFace;
-            auto* pointsF = static_cast<ShapePointF*>(const_cast<void*>(part->pointsF));
-            auto* points = const_cast<ShapePoint*>(part->points);
+            if (h.length < rec * uint32_t(declaredPoints)) return kBlockErrFace;
+            ShapePoint* points = nullptr;
+            ShapePointF* pointsF = nullptr;
+            if (declaredPoints > 0) {
+                if (!(points = AllocArray<ShapePoint>(declaredPoints))) return kBlockErrPartMemory;
+                if (g_Hardware3D && !(pointsF = AllocArray<ShapePointF>(declaredPoints))) return kBlockErrPartMemory;
+            }
+            part->points = points;
+            part->pointsF = pointsF;
+            part->pointCount = declaredPoints;
             for (int16_t i = 0; i < part->pointCount; ++i) {
                 const uint8_t* q = d + rec * uint32_t(i);
                 int32_t x, y, z, u, v;

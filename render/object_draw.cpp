@@ -169,7 +169,7 @@ void DrawShapeSoftware(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale
         if (f.flags & kFaceMarking) override = s.markingColours[size_t(o.marking) & 15];
         TransformPoint(f.normal, f.transformedNormal, m);
         if (!(f.flags & kFaceTwoSided)) {
-            if (f.count <= 0) continue;
+            if (f.count <= 0 || f.indices[0] < 0 || f.indices[0] >= g_TransformedPointCount) continue;
             const ClipVertex& p = g_TransformedPoints[f.indices[0]];
             const int64_t dot = int64_t(FixMul(p.depth, f.transformedNormal[0])) +
                                 FixMul(p.left, f.transformedNormal[1]) + FixMul(p.up, f.transformedNormal[2]);

@@ -88,7 +88,8 @@ bool Cross(const ClipVertex& P, const ClipVertex& C, Plane plane, ClipVertex& ou
     return true;
 }
 
-// One pass; returns the output count, or -1 when a denominator was zero.
+// One pass; returns the output count, or -1 when a denominator was zero or the output would
+// outgrow a clip list.
 int32_t ClipPass(const ClipVertex* in, int32_t n, ClipVertex* out, Plane plane) {
     int32_t m = 0;
     const ClipVertex* prev = &in[n - 1];

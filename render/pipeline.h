@@ -27,16 +27,16 @@ struct ClipVertex {
     int32_t u = 0, v = 0, shade = 0;
 };
 
-constexpr int kClipListSize = 32;
-// The clipper adds at most four vertices.
-constexpr int kMaxFaceVertices = kClipListSize - 4;
+// Room for a face of kMaxFaceVertices (shape_types.h) and the four vertices that clipping
+// adds to a convex one; a face that would grow further is not drawn.
+constexpr int kClipListSize = kMaxFaceVertices + 4;
 struct ClipList {
     int16_t count = 0;
     ClipVertex v[kClipListSize];
 };
 
 // The transformed point buffer: point i of the model at index i.
-constexpr int kMaxTransformedPoints = 4096;
+constexpr int kMaxTransformedPoints = kMaxLevelPoints;
 extern ClipVertex g_TransformedPoints[kMaxTransformedPoints];
 extern int32_t g_TransformedPointCount;
 

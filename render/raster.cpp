@@ -8,6 +8,9 @@ RasterStats g_RasterStats;
 
 namespace {
 
+// Where a pass goes instead of the caller's array when its output outgrows that array.
+PolyVertex g_ClipSpill[kRasterScratchVertices];
+
 uint64_t Magnitude(int64_t v) { return v < 0 ? uint64_t(-v) : uint64_t(v); }
 
 // |dividend| / |divisor| rounded to nearest (a remainder of at least ceil(|divisor| / 2)
@@ -64,8 +67,10 @@ void Intersect(const PolyVertex& prev, const PolyVertex& cur, ClipEdge edge,
     if (g_FillSetup.interpolateShade) out.shade = Lerp30(cur.shade, prev.shade, t);
 }
 
-// One Sutherland-Hodgman pass; returns the output count.
-int32_t ClipPass(const PolyVertex* in, int32_t n, PolyVertex* out, ClipEdge edge,
+// One Sutherland-Hodgman pass into out, which has room for room records; returns the
+// output count, or -1 when the output would not fit (a polygon that is not convex can gain
+// a vertex for every two it has on each clip edge).
+int32_t ClipPass(const PolyVertex* in, int32_t n, PolyVertex* out, int32_t room, ClipEdge edge,
                  const RenderTarget& target) {
     int32_t m = 0;
     const PolyVertex* prev = &in[n - 1];
@@ -73,8 +78,14 @@ int32_t ClipPass(const PolyVertex* in, int32_t n, PolyVertex* out, ClipEdge edge
     for (int32_t i = 0; i < n; ++i) {
         const PolyVertex& cur = in[i];
         const bool curIn = Inside(cur, edge, target);
-        if (prevIn) out[m++] = *prev;
-        if (prevIn != curIn) Intersect(*prev, cur, edge, target, out[m++]);
+        if (prevIn) {
+            if (m >= room) return -1;
+            out[m++] = *prev;
+        }
+        if (prevIn != curIn) {
+            if (m >= room) return -1;
+            Intersect(*prev, cur, edge, target, out[m++]);
+        }
         prev = &cur;
         prevIn = curIn;
     }
@@ -145,15 +156,29 @@ int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count,
         g_FillSetup.interpolateShade = ModeReadsShade(mode);
         static constexpr struct { int bit; ClipEdge edge; } kPasses[] = {
             {8, kRight}, {1, kTop}, {4, kLeft}, {2, kBottom}};
+        // The passes alternate between the scratch list and the caller's array, which has
+        // room for count + 4 records; a pass that would outgrow it goes to the spill list,
+        // which then takes the caller's array's turn.
+        PolyVertex* other = vertices;
+        int32_t otherRoom = count + 4;
         PolyVertex* in = vertices;
-        PolyVertex* out = g_ClipScratch;
         for (const auto& pass : kPasses) {
             if (!(codes & pass.bit)) continue;
-            count = ClipPass(in, count, out, pass.edge, *target);
+            const bool toScratch = in != g_ClipScratch;
+            PolyVertex* out = toScratch ? g_ClipScratch : other;
+            int32_t n = ClipPass(in, count, out, toScratch ? kRasterScratchVertices : otherRoom, pass.edge, *target);
+            if (n < 0 && out == vertices) {
+                other = out = g_ClipSpill;
+                otherRoom = kRasterScratchVertices;
+                n = ClipPass(in, count, out, otherRoom, pass.edge, *target);
+            }
+            if (n < 0) {
+                ++g_RasterStats.refusedCalls;
+                return 0;
+            }
+            count = n;
             if (count == 0) return 0;
-            PolyVertex* done = out;
-            out = in;
-            in = done;
+            in = out;
         }
         list = in;
     }

@@ -93,9 +93,12 @@ struct RasterStats {
 extern RasterStats g_RasterStats;
 
 // Clips to the target's rectangle and fills. vertices must have room for count + 4
-// records; the clipper may overwrite them. Result: the fill routine's (0 drawn, -1 all on
-// one row); the number of vertices left when fewer than three remain; 0 for a mode without
-// routine, a count above kRasterMaxVertices or a missing texture or table (nothing drawn).
+// records; the clipper may overwrite them, but never past count + 4 (a polygon that is not
+// convex and gains more vertices is clipped on in a list of the rasterizer's own). Result:
+// the fill routine's (0 drawn, -1 all on one row); the number of vertices left when fewer
+// than three remain; 0 for a mode without routine, a count above kRasterMaxVertices, a
+// clipped polygon of more than kRasterScratchVertices vertices, or a missing texture or
+// table (nothing drawn).
 int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count, int32_t mode,
                 int32_t colour, const RasterTexture* texture, const uint8_t* table,
                 const uint8_t* ramp);

@@ -1,5 +1,6 @@
 #include "render/shape_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -84,6 +85,19 @@ const uint8_t* NextShapeChunk(ShapeChunkHead* head) {
     return p + 8;
 }
 
+int32_t CountFaceChunks(const uint8_t* body, int32_t length, int64_t at, bool stopAtSinf) {
+    int32_t count = 0;
+    while (at >= 0 && length - at >= 8) {
+        const uint32_t tag = ShapeU32(body + at);
+        const uint32_t size = ShapeU32(body + at + 4);
+        if (tag == kTagSHDR || (stopAtSinf && tag == kTagSINF)) break;
+        if (int64_t(size) > length - at - 8) break;
+        if (tag == kTagFACT) ++count;
+        at += 8 + int64_t(size);
+    }
+    return count;
+}
+
 bool ShapeContainerDamaged() { return g_Container.damaged; }
 
 void CloseShapeContainer() { g_Container = OpenContainer{}; }
@@ -120,8 +134,8 @@ void ScrambleShapeData(uint8_t* body, int32_t length, int32_t fileNumber) {
 
 namespace {
 
-// Reads one FACT record; false when the record does not fit its chunk or names a point
-// beyond the part's points.
+// Reads one FACT record; false when the record does not fit its chunk, has more vertices
+// than the pipelines draw or names a point beyond the points read for the part.
 bool ReadFaceRecord(const uint8_t* p, uint32_t length, bool textureIds, bool longNormals,
                     int16_t pointCount, ShapeFileFace& face) {
     const uint8_t* end = p + length;
@@ -129,7 +143,7 @@ bool ReadFaceRecord(const uint8_t* p, uint32_t length, bool textureIds, bool lon
     if (!room(2)) return false;
     face.count = ShapeI16(p);
     p += 2;
-    if (face.count < 0) return false;
+    if (face.count < 0 || face.count > kMaxFaceVertices) return false;
     const size_t rest = size_t(face.count) * 2 + 10 + (textureIds ? 4 : 0) + (longNormals ? 12 : 6) + 12;
     if (!room(rest)) return false;
     face.indices.resize(size_t(face.count));
@@ -172,6 +186,7 @@ std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t leng
     ShapeFilePart* part = nullptr;
     ShapeFileFace* face = nullptr;  // the face read last (attached faces chain from it)
     int32_t faceCounter = 0;
+    int16_t declaredPoints = 0, declaredMoving = 0;  // the current part's SINF counts
     bool textureIds = false, longNormals = false;
     auto fail = [&](int32_t code) {
         *error = code;
@@ -209,25 +224,29 @@ std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t leng
                 if (slot == head->parts.size()) continue;  // all levels have their part
                 if (size < 12) return fail(kShapeErrBadFace);
                 const int16_t P = ShapeI16(d), F = ShapeI16(d + 2), A = ShapeI16(d + 4);
-                if (P < 0 || F < 0 || A < 0) return fail(kShapeErrBadFace);
+                if (P < 0 || F < 0 || A < 0 || P > kMaxLevelPoints) return fail(kShapeErrBadFace);
+                // Points and moving-part records are made when their chunks come, and no
+                // more face slots than there are FACT chunks for this part: a part head
+                // alone never asks for memory its file does not back.
+                const bool morePartsOpen = slot + 1 < head->parts.size();
                 auto p = std::make_unique<ShapeFilePart>();
-                p->pointCount = P;
-                p->faceCount = F;
-                p->movingCount = A;
+                p->faceCount = int16_t(std::min<int32_t>(F, CountFaceChunks(body, length, at, morePartsOpen)));
                 p->partWord = ShapeI16(d + 6);
                 p->partValue = ShapeI32(d + 8);
-                p->points.resize(size_t(P));
-                p->faces.resize(size_t(F));
-                p->moving.resize(size_t(A));
+                p->faces.resize(size_t(p->faceCount));
                 part = p.get();
                 head->parts[slot] = std::move(p);
+                declaredPoints = P;
+                declaredMoving = A;
                 faceCounter = 0;
                 face = nullptr;
             } else if (tag == kTagPNTS || tag == kTagLPNT) {
                 if (tag == kTagLPNT) longNormals = true;
                 if (!part) continue;
                 const uint32_t rec = tag == kTagPNTS ? 14 : 20;
-                if (size < rec * uint32_t(part->pointCount)) return fail(kShapeErrBadFace);
+                if (size < rec * uint32_t(declaredPoints)) return fail(kShapeErrBadFace);
+                part->points.resize(size_t(declaredPoints));
+                part->pointCount = declaredPoints;
                 for (int16_t i = 0; i < part->pointCount; ++i) {
                     const uint8_t* q = d + rec * uint32_t(i);
                     ShapeFilePoint& pt = part->points[size_t(i)];
@@ -267,7 +286,9 @@ std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t leng
                 }
             } else if (tag == kTagANTP) {
                 if (!part) continue;
-                if (size < 8u * uint32_t(part->movingCount)) return fail(kShapeErrBadFace);
+                if (size < 8u * uint32_t(declaredMoving)) return fail(kShapeErrBadFace);
+                part->moving.resize(size_t(declaredMoving));
+                part->movingCount = declaredMoving;
                 for (int16_t i = 0; i < part->movingCount; ++i) {
                     const uint8_t* q = d + 8 * i;
                     part->moving[size_t(i)] = {ShapeI16(q), ShapeI16(q + 2), ShapeI16(q + 4), ShapeI16(q + 6)};

@@ -10,8 +10,11 @@
 //
 // Every length and index read from a file is checked against the data present: a chunk
 // that runs past the end of the body, a record longer than its chunk, a point index beyond
-// the part's points or a face-order entry beyond its faces fails the read with
-// kShapeErrBadFace (object and terrain readers) instead of reading outside the buffers.
+// the points read for the part (none before its PNTS or LPNT chunk), a face-order entry
+// beyond its faces, a face of more than kMaxFaceVertices vertices or a level of more than
+// kMaxLevelPoints points (shape_types.h) fails the read with kShapeErrBadFace (object and
+// terrain readers) instead of reading outside the buffers. Memory is taken as the chunks
+// that fill it come, so a small file cannot ask for more than a small multiple of its size.
 #pragma once
 
 #include <array>
@@ -20,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "render/shape_types.h"
 
 constexpr uint32_t ShapeTag(const char (&code)[5]) {
     return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
@@ -74,6 +79,12 @@ void CloseShapeContainer();
 // Reads an 8-byte chunk head from an open file; true when both words were read.
 bool ReadChunkHead(std::FILE* file, ShapeChunkHead* head);
 
+// The number of FACT chunks of an unscrambled body from the chunk head at offset at up to
+// the next SHDR (or the next SINF when stopAtSinf), the end or a chunk that runs past the
+// end: the most faces the part opened just before at can read. The readers size a part's
+// face slots by it, never by the part head's count alone.
+int32_t CountFaceChunks(const uint8_t* body, int32_t length, int64_t at, bool stopAtSinf);
+
 // The key stream and the scrambling: the same operation scrambles and unscrambles.
 void SeedShapeKey(int32_t fileNumber);
 uint32_t NextShapeKey();
@@ -101,6 +112,8 @@ struct MovingPartRecord {
     int16_t identifier = 0, kind = 0, stateCount = 0, stateRate = 0;
 };
 
+// pointCount and movingCount count the records read (0 without their chunk); faceCount the
+// face slots: the part head's count, or fewer when fewer FACT chunks follow it.
 struct ShapeFilePart {
     int16_t pointCount = 0, faceCount = 0;
     std::vector<ShapeFilePoint> points;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/base/lz32.h"
 #include "world/world_files.h"
 #include "render/shape_file.h"
 
@@ -23,7 +24,8 @@ constexpr int32_t kImageRects[kTextureImagesPerGroup][4] = {
     {0, 128, 63, 223},   {256, 0, 319, 95},   {0, 0, 127, 63},    {0, 64, 127, 127},
     {128, 0, 255, 63},   {128, 64, 255, 127}};
 
-// An 8-bit uncompressed Windows bitmap: its pixels, top row first.
+// An 8-bit uncompressed Windows bitmap, stored plain or LZ-compressed (SZDD, expanded
+// through LZ32 like every other compressed picture): its pixels, top row first.
 struct Picture {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
@@ -36,6 +38,12 @@ bool ReadPicture(std::FILE* f, Picture& out) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
         data.insert(data.end(), buf, buf + n);
         if (data.size() > (64u << 20)) return false;
+    }
+    static constexpr uint8_t kSzddMagic[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
+    if (data.size() >= sizeof kSzddMagic && std::equal(kSzddMagic, kSzddMagic + 8, data.begin())) {
+        std::string expanded;
+        if (platform::ExpandSzdd(std::string(data.begin(), data.end()), &expanded) != 0) return false;
+        data.assign(expanded.begin(), expanded.end());
     }
     if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
     const uint32_t offset = ShapeU32(&data[10]);

@@ -39,6 +39,7 @@ const char* TextureSheetName(int32_t textureClass);
 void InitTextureSlots();
 int32_t FindTypeTexture(int32_t type, int32_t mask);
 int32_t GetTypeTexture(int32_t type, int32_t mask);
+// Sheets are 8-bit Windows bitmaps, plain or LZ-compressed (SZDD).
 // 1 loaded, 0 when the file cannot be opened or read, is not an 8-bit picture, is smaller
 // than the area of the groups asked for, or memory is short.
 int LoadTextureSlot(int32_t slot, const std::string& name, int32_t mask);

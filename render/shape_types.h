@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+// What the pipelines can draw, and so what the shape readers accept: a face of at most
+// kMaxFaceVertices vertices (clipping adds at most four to a convex one), a level of at
+// most kMaxLevelPoints points (the transformed point buffer).
+constexpr int kMaxFaceVertices = 28;
+constexpr int kMaxLevelPoints = 4096;
+
 // A model point: x, y, z in model axes; u, v texture coordinates in 16.16.
 struct ShapePoint {
     int32_t x = 0, y = 0, z = 0;

@@ -1,7 +1,10 @@
 // The block-shape cache: loading, lookup, the file fallback, memory blocks and flushing.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/block_cache.h"
+#include "render/shape_file.h"
 #include "render/tests/shape_fixture.h"
 #include "render/view_setup.h"
 
@@ -100,6 +103,76 @@ TEST_F(BlockCacheTest, FileAndChunkErrors) {
     dir.Write("10009.bsf", BsfContainer(cubeBody + "abcd", 10009));
     BlockShape* s = nullptr;
     EXPECT_EQ(LoadBlockShape(9, &s), 0);
+}
+
+TEST_F(BlockCacheTest, FacesAndLevelsThePipelinesCannotDrawAreRefused) {
+    const std::string points3 = BsfPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false);
+    struct Case {
+        const char* name;
+        std::string body;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a face of the most vertices", BsfBody(shape_test::LineOfPoints(kMaxFaceVertices, kMaxFaceVertices)), 0},
+        {"a face of one vertex more",
+         BsfBody(shape_test::LineOfPoints(kMaxFaceVertices + 1, kMaxFaceVertices + 1)), kBlockErrFace},
+        {"a level of the most points", BsfBody(shape_test::LineOfPoints(kMaxLevelPoints, 3)), 0},
+        {"a level of one point more", BsfBody(shape_test::LineOfPoints(kMaxLevelPoints + 1, 3)), kBlockErrFace},
+        {"face before the points", BsfShdr(4, {0}) + BsfSinf(3, 1, 0) + BsfFact({{0, 1, 2}, 1}, false, false) + points3,
+         kBlockErrFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlushBlockShapeCache();
+        dir.Write("10013.bsf", BsfContainer(c.body, 10013));
+        BlockShape* s = nullptr;
+        EXPECT_EQ(LoadBlockShape(13, &s), c.code);
+    }
+}
+
+TEST_F(BlockCacheTest, PartHeadsAloneTakeNoCacheMemory) {
+    // 50 part heads declaring 4,096 points and 32,767 faces each, and nothing else.
+    dir.Write("10014.bsf", BsfContainer(shape_test::GreedyPartHeads(50), 10014));
+    BlockShape* s = nullptr;
+    ASSERT_EQ(LoadBlockShape(14, &s), 0);
+    EXPECT_EQ(GetBlockCacheStats().blocksInUse, 1);
+    for (int16_t l = 0; l < s->levelCount; ++l) {
+        EXPECT_EQ(s->parts[l]->pointCount, 0);
+        EXPECT_EQ(s->parts[l]->faceCount, 0);
+    }
+}
+
+// Seeded random corruptions of a terrain block of the generated shape set: every load ends
+// with a block or an error code and takes no more than the one cache block a small file
+// needs.
+TEST_F(BlockCacheTest, CorruptedGeneratedBlocksLoadWithinTheirData) {
+    const std::string source = shape_test::GeneratedShapeBody(10001);
+    ASSERT_GT(source.size(), 100u);
+    std::mt19937 rng(4130);
+    int loaded = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string body = source;
+        for (int e = 1 + int(rng() % 3); e > 0; --e) shape_test::CorruptShapeBody(body, rng);
+        FlushBlockShapeCache();
+        dir.Write("10015.bsf", BsfContainer(body, 10015));
+        BlockShape* s = nullptr;
+        const int32_t rc = LoadBlockShape(15, &s);
+        ASSERT_LE(rc, 0);
+        ASSERT_LE(GetBlockCacheStats().blocksInUse, 1) << round;
+        if (rc != 0) {
+            ++refused;
+            continue;
+        }
+        ++loaded;
+        for (int16_t l = 0; l < s->levelCount; ++l) {
+            const BlockPart* p = s->parts[l];
+            if (!p) continue;
+            for (int16_t f = 0; f < p->faceCount; ++f)
+                for (int16_t i = 0; i < p->faces[f].count; ++i) ASSERT_LT(p->faces[f].indices[i], p->pointCount);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(BlockCacheTest, AttachedFaceFlagMeansNothingToBlocks) {

@@ -17,6 +17,7 @@
 #include "render/tests/shape_fixture.h"
 #include "render/view_setup.h"
 #include "sim/model/player_slots.h"
+#include "testsupport/szdd_writer.h"
 
 namespace {
 
@@ -199,6 +200,21 @@ TEST_F(Shapes, TextureSheetIsCutIntoTenImagesAndSmallSheetsAreRefused) {
     EXPECT_EQ(FreeTextureSlot(slot), 0);
 }
 
+TEST_F(Shapes, LzCompressedSheetsAreReadLikePlainOnes) {
+    const std::string sheet = Sheet(320, 384);
+    dir.Write("INSIG_US.DIB", sheet);
+    ASSERT_EQ(LoadTextureSlot(0, "INSIG_US.DIB", 1), 1);
+    dir.Write("INSIG_UK.DIB", SzddCompress(sheet, 'B'));
+    ASSERT_EQ(LoadTextureSlot(1, "INSIG_UK.DIB", 1), 1);
+    for (int32_t image = 0; image < kTextureImagesPerGroup; ++image)
+        EXPECT_EQ(g_TextureSlots[1].images[0][size_t(image)].texels, g_TextureSlots[0].images[0][size_t(image)].texels)
+            << image;
+    // A compressed sheet cut short does not expand to its recorded length: refused.
+    const std::string packed = SzddCompress(sheet, 'B');
+    dir.Write("INSIG_JP.DIB", packed.substr(0, packed.size() / 2));
+    EXPECT_EQ(LoadTextureSlot(2, "INSIG_JP.DIB", 1), 0);
+}
+
 TEST_F(Shapes, NoSlotLeftForAnEleventhSheet) {
     dir.Write("INSIG_US.DIB", Sheet(320, 384));
     for (int32_t i = 0; i < kTextureSlotCount; ++i) {
@@ -331,6 +347,23 @@ struct Drawing : Shapes {
         return o;
     }
 };
+
+TEST_F(Drawing, AFaceOnAPointBeyondTheTransformedOnesIsNotDrawn) {
+    // The readers refuse levels of more points than the transformed point buffer holds; a
+    // level made otherwise keeps its faces on the points past it out of the back-face test.
+    dir.WriteShape(1003, shape_test::Cube(40, 0x30));
+    ObjectShape* shape = LoadObjectShape(2);
+    ASSERT_NE(shape, nullptr);
+    ShapeLevel& level = *shape->levels[0];
+    level.points.resize(size_t(kMaxLevelPoints) + 500);
+    level.pointCount = int16_t(level.points.size());
+    level.indexStore[0] = int16_t(kMaxLevelPoints + 400);  // the first face's first point
+    ShapeDrawObject o = Object(400);
+    DrawShapeSoftware(o, g_ViewContext, 0x10000);
+    EXPECT_TRUE(g_LastObjectDraw.drawn);
+    EXPECT_LE(g_LastObjectDraw.faces, 5);
+    EXPECT_GT(g_LastObjectDraw.faces, 0);
+}
 
 TEST_F(Drawing, VisibilityDotAndLevels) {
     BsfShape s = shape_test::Cube(40, 0x30);

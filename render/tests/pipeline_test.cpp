@@ -173,6 +173,38 @@ TEST_F(Pipeline, ColouredFacesAreFilledAndOutlined) {
     g_ColourRemapOn = false;
 }
 
+TEST_F(Pipeline, ANonConvexFaceInAZoomedViewIsClippedWithinItsLists) {
+    // A comb of the most vertices a face may have, inside the view pyramid: zoomed four
+    // times, its 13 tooth tips lie above the view port and its last corner right of it.
+    // The screen clip gains a vertex per tooth, more than the polygon copy holds; the
+    // rasterizer clips on in a list of its own.
+    const int32_t zoom = g_ViewContext.zoom;
+    g_ViewContext.zoom = 0x40000;
+    std::vector<ClipVertex> pts;
+    std::vector<int16_t> idx;
+    for (int k = 0; k < kMaxFaceVertices / 2; ++k) {
+        pts.push_back(P(1000, 200 - 28 * k, -100));      // a valley inside (row 44)
+        pts.push_back(P(1000, 186 - 28 * k, 400));       // a tip above the top (row -19)
+    }
+    pts.back() = P(1000, -400, -150);  // the last corner right of the view port
+    for (size_t i = 0; i < pts.size(); ++i) {
+        g_TransformedPoints[i] = pts[i];
+        idx.push_back(int16_t(i));
+    }
+    g_TransformedPointCount = int32_t(pts.size());
+    BlockFace face;
+    face.indices = idx.data();
+    face.count = int16_t(idx.size());
+    const uint32_t refused = g_RasterStats.refusedCalls;
+    DrawFaceShaded(face, g_ViewContext, 20 << 16);
+    g_ViewContext.zoom = zoom;
+    EXPECT_EQ(g_RasterStats.refusedCalls, refused);
+    EXPECT_GT(g_FillSetup.vertexCount, kClipListSize + 4);  // clipped on past the copy's room
+    int drawn = 0;
+    for (uint8_t px : canvas.pixels) drawn += px == 20;
+    EXPECT_GT(drawn, 0);
+}
+
 TEST_F(Pipeline, AFaceCollapsingToTwoPositionsIsDrawnAsALine) {
     Points({P(1000, 300, 0), P(1000, 300, 0), P(1000, -300, 0)});
     const int16_t idx[3] = {0, 1, 2};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "render/tests/raster_fixture.h"
@@ -211,6 +213,40 @@ TEST(DrawPolygon, RightThenTopLeavesTheResultInTheCallersArray) {
     for (int x = 0; x < 32; ++x) EXPECT_EQ(c.At(x, 4), 0);
     EXPECT_EQ(c.At(20, 5), 7);
     EXPECT_EQ(c.At(21, 5), 0);
+}
+
+TEST(DrawPolygon, ACombClippedIntoTheCallersArrayNeverWritesPastItsRoom) {
+    // A comb of 15 teeth whose tips pass the top edge, and one corner beyond the right
+    // edge: the right pass goes to the scratch list, the top pass would come back into the
+    // caller's array with 45 vertices, more than its count + 4 records.
+    constexpr int kTeeth = 15;
+    Canvas c(200, 64);
+    c.target.right = 180;
+    c.target.top = 10;
+    std::vector<PolyVertex> comb;
+    for (int k = 0; k < kTeeth; ++k) {
+        comb.push_back(V(10 + 12 * k, 40));  // a valley inside
+        comb.push_back(V(16 + 12 * k, 2));   // a tip above the top edge
+    }
+    comb.back() = V(195, 50);  // the last tip becomes the corner beyond the right edge
+    const int32_t n = int32_t(comb.size());
+    // Exactly count + 4 records, so that a write past them is caught.
+    auto vs = std::make_unique<PolyVertex[]>(size_t(n) + 4);
+    std::copy(comb.begin(), comb.end(), vs.get());
+    const uint32_t refused = g_RasterStats.refusedCalls;
+    EXPECT_EQ(DrawPolygon(&c.target, vs.get(), n, 0x280, 7 << 16, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(g_RasterStats.refusedCalls, refused);
+    const int32_t clipped = g_FillSetup.vertexCount;
+    EXPECT_GT(clipped, n + 4);
+    for (int32_t i = 0; i < clipped; ++i) {
+        EXPECT_LE(g_FillSetup.vertices[i].x, 180);
+        EXPECT_GE(g_FillSetup.vertices[i].y, 10);
+    }
+    // Nothing above the top or right of the right edge.
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 10; ++y) ASSERT_EQ(c.At(x, y), 0) << x << "," << y;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 181; x < 200; ++x) ASSERT_EQ(c.At(x, y), 0) << x << "," << y;
 }
 
 TEST(DrawPolygon, ClippedTexturedVerticesCarryInterpolatedUVButFlatOnesDoNot) {

@@ -262,6 +262,70 @@ TEST(ShapeFile, IndicesAndLengthsOutsideTheDataFail) {
     EXPECT_EQ(error, kShapeErrNoFile);
 }
 
+TEST(ShapeFile, FacesAndLevelsThePipelinesCannotDrawAreRefused) {
+    SupportDir dir;
+    const std::string points3 = BsfPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false);
+    struct Case {
+        const char* name;
+        std::string body;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a face of the most vertices", BsfBody(shape_test::LineOfPoints(kMaxFaceVertices, kMaxFaceVertices)), true},
+        {"a face of one vertex more",
+         BsfBody(shape_test::LineOfPoints(kMaxFaceVertices + 1, kMaxFaceVertices + 1)), false},
+        {"a level of the most points", BsfBody(shape_test::LineOfPoints(kMaxLevelPoints, 3)), true},
+        {"a level of one point more", BsfBody(shape_test::LineOfPoints(kMaxLevelPoints + 1, 3)), false},
+        // The points of a part come only with its points chunk: a face before it, or in a
+        // part without one, names points the level does not hold.
+        {"face before the points", BsfShdr(4, {0}) + BsfSinf(3, 1, 0) + BsfFact({{0, 1, 2}, 1}, false, false) + points3,
+         false},
+        {"face of a part without points", BsfShdr(4, {0, 1}) + BsfSinf(3, 0, 0) + points3 + BsfSinf(3, 1, 0) +
+                                              BsfFact({{0, 1, 2}, 1}, false, false),
+         false},
+        {"points, then the face", BsfShdr(4, {0}) + BsfSinf(3, 1, 0) + points3 + BsfFact({{0, 1, 2}, 1}, false, false),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("1016.bsf", BsfContainer(c.body, 1016));
+        int32_t error = 0;
+        auto head = ReadShapeFileNumber(1016, 4, &error);
+        EXPECT_EQ(head != nullptr, c.loads);
+        EXPECT_EQ(error, c.loads ? 0 : kShapeErrBadFace);
+    }
+}
+
+TEST(ShapeFile, PartHeadsAloneTakeNoMemoryForWhatTheirFileDoesNotHold) {
+    // 300 part heads of 20 bytes each declaring 4,096 points and 32,767 faces and moving
+    // parts: nothing follows them, so every part is empty.
+    SupportDir dir;
+    dir.Write("1017.bsf", BsfContainer(shape_test::GreedyPartHeads(300), 1017));
+    int32_t error = 0;
+    auto head = ReadShapeFileNumber(1017, 4, &error);
+    ASSERT_NE(head, nullptr) << error;
+    ASSERT_EQ(head->parts.size(), 300u);
+    for (const auto& part : head->parts) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->points.capacity(), 0u);
+        EXPECT_EQ(part->faces.capacity(), 0u);
+        EXPECT_EQ(part->moving.capacity(), 0u);
+        EXPECT_EQ(part->pointCount, 0);
+        EXPECT_EQ(part->faceCount, 0);
+    }
+    // A part gets as many face slots as FACT chunks follow it, at most its declared count.
+    const std::string points3 = BsfPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false);
+    const std::string fact = BsfFact({{0, 1, 2}, 1}, false, false);
+    dir.Write("1017.bsf",
+              BsfContainer(BsfShdr(4, {0, 1}) + BsfSinf(3, 500, 0) + points3 + fact + fact + BsfSinf(3, 1, 0) + points3 + fact,
+                           1017));
+    head = ReadShapeFileNumber(1017, 4, &error);
+    ASSERT_NE(head, nullptr) << error;
+    EXPECT_EQ(head->parts[0]->faceCount, 2);
+    EXPECT_EQ(head->parts[0]->faces.size(), 2u);
+    EXPECT_EQ(head->parts[1]->faceCount, 1);
+}
+
 TEST(ShapeFile, TerrainBlockKeepsTheVersionAsItsKind) {
     SupportDir dir;
     BsfShape s = shape_test::Cube();
@@ -313,6 +377,45 @@ TEST(ShapeFile, MutatedFilesNeverReadOutOfBounds) {
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(loaded + refused, 0);
+}
+
+// Seeded random corruptions of real shape files of the generated set (the fighter and the
+// house): every read ends with a shape or an error code, never outside its buffers (the
+// sanitizers watch), and no part holds more records than the bytes of its file could carry.
+TEST(ShapeFile, CorruptedGeneratedShapesAreReadWithinTheirData) {
+    const std::string sources[] = {shape_test::GeneratedShapeBody(1003), shape_test::GeneratedShapeBody(1032)};
+    for (const std::string& b : sources) ASSERT_GT(b.size(), 100u);
+    SupportDir dir;
+    std::mt19937 rng(4125);
+    int loaded = 0, refused = 0;
+    for (int round = 0; round < 500; ++round) {
+        std::string body = sources[round % 2];
+        for (int e = 1 + int(rng() % 3); e > 0; --e) shape_test::CorruptShapeBody(body, rng);
+        dir.Write("1018.bsf", BsfContainer(body, 1018));
+        int32_t error = 0;
+        auto head = ReadShapeFileNumber(1018, 4, &error);
+        if (!head) {
+            ++refused;
+            continue;
+        }
+        ++loaded;
+        for (const auto& part : head->parts) {
+            if (!part) continue;
+            // The smallest records: a point 14 bytes, a face chunk 38, a moving part 8.
+            ASSERT_LE(part->points.capacity() * 14, body.size()) << round;
+            ASSERT_LE(part->faces.capacity() * 38, body.size()) << round;
+            ASSERT_LE(part->moving.capacity() * 8, body.size()) << round;
+            ASSERT_EQ(part->points.size(), size_t(part->pointCount));
+            ASSERT_EQ(part->faces.size(), size_t(part->faceCount));
+            ASSERT_LE(part->pointCount, kMaxLevelPoints);
+            for (const ShapeFileFace& f : part->faces) {
+                ASSERT_LE(f.count, kMaxFaceVertices);
+                for (int16_t i : f.indices) ASSERT_LT(i, part->pointCount) << round;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

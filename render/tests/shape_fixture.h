@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "render/shape_types.h"
 #include "world/world_files.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/temp_dir.h"
@@ -31,6 +33,82 @@ public:
 private:
     testsupport::TempDir dir_;
 };
+
+// A level of n points on a line and one face over the first `vertices` of them (the face
+// needs vertices <= n).
+inline testsupport::BsfShape LineOfPoints(int32_t n, int32_t vertices) {
+    testsupport::BsfShape s;
+    testsupport::BsfPart p;
+    for (int32_t i = 0; i < n; ++i) p.points.push_back({i, 0, 0, 0, 0});
+    testsupport::BsfFace face;
+    for (int32_t i = 0; i < vertices; ++i) face.indices.push_back(int16_t(i));
+    face.colour = 0x30;
+    face.normal[2] = 1024;
+    p.faces.push_back(face);
+    s.parts.push_back(p);
+    return s;
+}
+
+// The body of a file whose part heads ask for the most points, faces and moving-part
+// records there can be, without any of the chunks that would hold them: `levels` parts.
+inline std::string GreedyPartHeads(int16_t levels) {
+    std::string body = testsupport::BsfShdr(4, std::vector<int32_t>(size_t(levels), 0));
+    for (int16_t l = 0; l < levels; ++l) body += testsupport::BsfSinf(kMaxLevelPoints, 32767, 32767);
+    return body;
+}
+
+// The unscrambled body of a shape file of the generated shape set.
+inline std::string GeneratedShapeBody(int32_t number) {
+    std::FILE* f = std::fopen((std::string(SKYREN_SHAPES_DIR) + "/" + std::to_string(number) + ".bsf").c_str(), "rb");
+    if (!f) return {};
+    std::string file;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) file.append(buf, n);
+    std::fclose(f);
+    if (file.size() <= 12) return {};
+    std::string body = file.substr(12);
+    ScrambleShapeData(reinterpret_cast<uint8_t*>(body.data()), int32_t(body.size()), number);
+    return body;
+}
+
+// One seeded random corruption of an unscrambled body: a byte changed, inserted or cut
+// off, a count or length word of a chunk set to an extreme or any value, or a whole chunk
+// dropped or repeated.
+template <typename Rng>
+void CorruptShapeBody(std::string& body, Rng& rng) {
+    if (body.empty()) body = "x";
+    std::vector<size_t> chunks;  // offsets of the chunk heads that fit
+    for (size_t at = 0; at + 8 <= body.size();) {
+        chunks.push_back(at);
+        at += 8 + (uint8_t(body[at + 4]) | uint8_t(body[at + 5]) << 8 | uint8_t(body[at + 6]) << 16 |
+                   uint32_t(uint8_t(body[at + 7])) << 24);
+    }
+    auto chunkEnd = [&](size_t i) { return i + 1 < chunks.size() ? chunks[i + 1] : body.size(); };
+    switch (rng() % 6) {
+    case 0: body[rng() % body.size()] = char(rng()); break;
+    case 1: body.resize(rng() % body.size()); break;
+    case 2: body.insert(rng() % (body.size() + 1), 1, char(rng())); break;
+    case 3: {
+        if (chunks.empty()) break;
+        const size_t at = chunks[rng() % chunks.size()] + 4 + 2 * (rng() % 4);  // length, then data words
+        const uint16_t word = rng() % 2 ? uint16_t(rng() % 2 ? 0x7FFF : 0xFFFF) : uint16_t(rng());
+        if (at + 2 <= body.size()) body[at] = char(word & 0xFF), body[at + 1] = char(word >> 8);
+        break;
+    }
+    case 4: {
+        if (chunks.empty()) break;
+        const size_t i = rng() % chunks.size();
+        body.erase(chunks[i], chunkEnd(i) - chunks[i]);
+        break;
+    }
+    default: {
+        if (chunks.empty()) break;
+        const size_t i = rng() % chunks.size();
+        body.insert(chunkEnd(i), body.substr(chunks[i], chunkEnd(i) - chunks[i]));
+    }
+    }
+    if (body.empty()) body = "x";
+}
 
 // A cube of side 2h centred on the origin, six outward faces in colour `colour`.
 inline testsupport::BsfPart CubePart(int32_t h, uint8_t colour) {

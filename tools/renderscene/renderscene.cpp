@@ -216,6 +216,10 @@ int DrawShapeFromFile(int argc, char** argv) {
         std::fprintf(stderr, "renderscene: shape type %d cannot be read (error %d)\n", type, g_ObjectShapeError);
         return 1;
     }
+    if (shape->levels.empty()) {
+        std::fprintf(stderr, "renderscene: shape type %d has no levels of detail\n", type);
+        return 1;
+    }
     int32_t radius = 1;
     for (const ShapePoint& p : shape->levels[0]->points)
         radius = std::max({radius, std::abs(p.x), std::abs(p.y), std::abs(p.z)});

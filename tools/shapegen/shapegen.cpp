@@ -14,8 +14,10 @@
 //   rect <x0> <y0> <x1> <y1> <colour>        fills a rectangle (inclusive) of the sheet
 //   disc <cx> <cy> <radius> <colour>         fills a disc of the sheet
 //   end                                      ends the shape or sheet
-// Numbers may be decimal or 0x hex. The face order of each view octant sorts the faces
-// farthest from an eye in that octant first.
+// Numbers may be decimal or 0x hex. The face order of each view octant draws a face after the
+// faces it lies wholly in front of (a decal after its wall) and, of two faces that pass
+// through each other, the nearer after the other; otherwise the faces farthest from an eye
+// in that octant first.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,6 +69,77 @@ double Real(const std::string& s, const std::string& file, int line) {
     return v;
 }
 
+using Vec = std::array<double, 3>;
+struct Vec2 {
+    double x, y;
+};
+
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec Cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec Unit(const Vec& a) {
+    const double len = std::sqrt(Dot(a, a));
+    return {a[0] / len, a[1] / len, a[2] / len};
+}
+
+// Points seen along a direction: their coordinates across it, and back onto a plane.
+struct View {
+    Vec u, v;
+    explicit View(const Vec& along) {
+        u = Unit(Cross(along, std::abs(along[0]) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0}));
+        v = Cross(along, u);
+    }
+    Vec2 Flat(const Vec& p) const { return {Dot(p, u), Dot(p, v)}; }
+    Vec Lift(const Vec2& q) const {
+        return {q.x * u[0] + q.y * v[0], q.x * u[1] + q.y * v[1], q.x * u[2] + q.y * v[2]};
+    }
+};
+
+double Turn(const Vec2& a, const Vec2& b, const Vec2& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+// Whether two convex outlines share an area (touching edges do not count): no edge of
+// either separates them.
+bool Overlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    for (const auto* poly : {&a, &b})
+        for (size_t i = 0; i < poly->size(); ++i) {
+            const Vec2& p = (*poly)[i];
+            const Vec2& q = (*poly)[(i + 1) % poly->size()];
+            const double nx = p.y - q.y, ny = q.x - p.x, len = std::hypot(nx, ny);
+            if (len < 1e-9) continue;
+            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
+            for (const Vec2& r : a) minA = std::min(minA, (r.x * nx + r.y * ny) / len), maxA = std::max(maxA, (r.x * nx + r.y * ny) / len);
+            for (const Vec2& r : b) minB = std::min(minB, (r.x * nx + r.y * ny) / len), maxB = std::max(maxB, (r.x * nx + r.y * ny) / len);
+            if (minA >= maxB - 0.01 || minB >= maxA - 0.01) return false;
+        }
+    return true;
+}
+
+// The part of convex outline a inside convex outline b.
+std::vector<Vec2> ClipConvex(std::vector<Vec2> a, const std::vector<Vec2>& b) {
+    double area = 0;
+    for (size_t i = 0; i < b.size(); ++i) area += Turn({0, 0}, b[i], b[(i + 1) % b.size()]);
+    const double sense = area > 0 ? 1 : -1;
+    for (size_t i = 0; i < b.size() && !a.empty(); ++i) {
+        const Vec2& p = b[i];
+        const Vec2& q = b[(i + 1) % b.size()];
+        std::vector<Vec2> in;
+        in.swap(a);
+        for (size_t j = 0; j < in.size(); ++j) {
+            const Vec2& prev = in[(j + in.size() - 1) % in.size()];
+            const Vec2& cur = in[j];
+            const double dp = sense * Turn(p, q, prev), dc = sense * Turn(p, q, cur);
+            if ((dp >= 0) != (dc >= 0)) {
+                const double t = dp / (dp - dc);
+                a.push_back({prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)});
+            }
+            if (dc >= 0) a.push_back(cur);
+        }
+    }
+    return a;
+}
+
 // Normals (length 16384, turned away from the centre unless two-sided) and the octant lists.
 void FinishLevel(Level& level) {
     BsfPart& p = level.part;
@@ -86,7 +159,7 @@ void FinishLevel(Level& level) {
         auto& c = centres[find(i)];
         c[0] += p.points[i].x, c[1] += p.points[i].y, c[2] += p.points[i].z, c[3] += 1;
     }
-    std::vector<std::array<double, 3>> centroids;
+    std::vector<std::array<double, 3>> centroids, normals;  // normals of unit length, or zero
     for (BsfFace& f : p.faces) {
         double n[3] = {0, 0, 0}, c[3] = {0, 0, 0};
         for (size_t i = 0; i < f.indices.size(); ++i) {
@@ -99,26 +172,112 @@ void FinishLevel(Level& level) {
         }
         for (double& v : c) v /= double(f.indices.size());
         centroids.push_back({c[0], c[1], c[2]});
+        normals.push_back({0, 0, 0});
         const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         if (len == 0) continue;
         const auto& m = centres[find(size_t(f.indices[0]))];
         const double centre[3] = {m[0] / m[3], m[1] / m[3], m[2] / m[3]};
         const double out = (c[0] - centre[0]) * n[0] + (c[1] - centre[1]) * n[1] + (c[2] - centre[2]) * n[2];
         const double sign = out < 0 ? -1.0 : 1.0;
-        for (int k = 0; k < 3; ++k) f.normal[k] = int32_t(std::lround(sign * n[k] / len * 1024.0));
+        for (int k = 0; k < 3; ++k) {
+            normals.back()[size_t(k)] = sign * n[k] / len;
+            f.normal[k] = int32_t(std::lround(sign * n[k] / len * 1024.0));
+        }
     }
-    // Octant o: the eye lies at model x < 0 (bit 0), model y > 0 (bit 1), z < 0 (bit 2);
-    // model axes are (file y, -file x, z).
+    // Where face b lies against the plane of face a: 1 wholly in front (the side a's normal
+    // points to), -1 wholly behind, 0 across it or in it. Points within half a unit of the
+    // plane count as in it.
+    auto side = [&](size_t a, size_t b) {
+        const auto& n = normals[a];
+        const auto& c = centroids[a];
+        bool front = false, behind = false;
+        for (int16_t i : p.faces[b].indices) {
+            const auto& v = p.points[size_t(i)];
+            const double d = (v.x - c[0]) * n[0] + (v.y - c[1]) * n[1] + (v.z - c[2]) * n[2];
+            if (d > 0.5) front = true;
+            if (d < -0.5) behind = true;
+        }
+        return front == behind ? 0 : front ? 1 : -1;
+    };
+    const size_t count = p.faces.size();
+    std::vector<int> sides(count * count, 0);  // sides[a * count + b] = side(a, b)
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = 0; b < count; ++b)
+            if (a != b) sides[a * count + b] = side(a, b);
+    // The face order of each view octant o, the eye lying at model x < 0 (bit 0), model
+    // y > 0 (bit 1), z < 0 (bit 2); model axes are (file y, -file x, z). Two faces are
+    // ordered when they cover each other seen along the octant's diagonal:
+    //  - a face wholly in front of a one-sided face can never be hidden by it (whenever that
+    //    face is drawn, the eye is on the same side as the other), so it comes after it: a
+    //    door or window after its wall, a canopy after the wing below it;
+    //  - a two-sided face puts a face wholly on one side of it after itself when the eye is
+    //    on that side, before itself when it is not;
+    //  - otherwise (faces that pass through each other, like a wing through a fuselage) the
+    //    one nearer the eye in the middle of the area they share comes after the other.
+    // Among the faces these rules leave free, the farthest from the eye comes first; where
+    // the rules close a circle, the farthest of the faces still waiting goes next.
     for (int o = 0; o < 8; ++o) {
         const double ex = (o & 1) ? -1 : 1, ey = (o & 2) ? 1 : -1, ez = (o & 4) ? -1 : 1;
-        std::vector<int16_t> order;
-        for (size_t i = 0; i < p.faces.size(); ++i) order.push_back(int16_t(i));
-        auto towardEye = [&](int16_t i) {
-            const auto& c = centroids[size_t(i)];
-            return c[1] * ex + (-c[0]) * ey + c[2] * ez;
+        const Vec eye = Unit({-ey, ex, ez});  // towards the eye, in file axes
+        const View view(eye);
+        std::vector<std::vector<Vec2>> outlines;  // each face seen along the diagonal
+        for (const BsfFace& f : p.faces) {
+            outlines.emplace_back();
+            for (int16_t i : f.indices) {
+                const auto& v = p.points[size_t(i)];
+                outlines.back().push_back(view.Flat({double(v.x), double(v.y), double(v.z)}));
+            }
+        }
+        auto towardEye = [&](size_t i) { return Dot(centroids[i], eye); };
+        // 1: a before b, -1: b before a, 0: a's plane does not tell.
+        auto planeRule = [&](size_t a, size_t b) {
+            const int s = sides[a * count + b];
+            if (s == 0) return 0;
+            if (!(p.faces[a].flags & 0x2)) return s > 0 ? 1 : 0;
+            return (s > 0) == (Dot(normals[a], eye) > 0) ? 1 : -1;
         };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int16_t a, int16_t b) { return towardEye(a) < towardEye(b); });
+        // 1: a before b when b is the nearer of the two in the middle of their shared area.
+        auto depthRule = [&](size_t a, size_t b) {
+            const std::vector<Vec2> shared = ClipConvex(outlines[a], outlines[b]);
+            if (shared.size() < 3) return 0;
+            Vec2 mid{0, 0};
+            for (const Vec2& q : shared) mid.x += q.x / double(shared.size()), mid.y += q.y / double(shared.size());
+            double depth[2];
+            for (int k = 0; k < 2; ++k) {
+                const size_t f = k ? b : a;
+                const double facing = Dot(normals[f], eye);
+                if (std::abs(facing) < 1e-6) return 0;  // seen edge on
+                depth[k] = Dot(normals[f], Sub(centroids[f], view.Lift(mid))) / facing;
+            }
+            if (std::abs(depth[0] - depth[1]) < 0.5) return 0;
+            return depth[1] > depth[0] ? 1 : -1;
+        };
+        std::vector<std::vector<size_t>> after(count);  // after[a]: faces drawn after a
+        std::vector<int> waitingFor(count, 0);
+        for (size_t a = 0; a < count; ++a)
+            for (size_t b = a + 1; b < count; ++b) {
+                if (!Overlap(outlines[a], outlines[b])) continue;
+                int rule = planeRule(a, b);
+                if (rule == 0) rule = -planeRule(b, a);
+                if (rule == 0) rule = depthRule(a, b);
+                if (rule == 0) continue;
+                const size_t first = rule > 0 ? a : b, then = rule > 0 ? b : a;
+                after[first].push_back(then);
+                ++waitingFor[then];
+            }
+        std::vector<int16_t> order;
+        std::vector<bool> done(count, false);
+        while (order.size() < count) {
+            size_t pick = count;  // the farthest face that waits for nothing, else the farthest
+            for (int pass = 0; pass < 2 && pick == count; ++pass)
+                for (size_t i = 0; i < count; ++i) {
+                    if (done[i] || (pass == 0 && waitingFor[i] > 0)) continue;
+                    if (pick == count || towardEye(i) < towardEye(pick)) pick = i;
+                }
+            done[pick] = true;
+            order.push_back(int16_t(pick));
+            for (size_t b : after[pick]) --waitingFor[b];
+        }
         p.octants[size_t(o)] = order;
     }
 }
