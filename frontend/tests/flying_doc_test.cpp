@@ -545,3 +545,25 @@ TEST_F(FlyingDocFixture, LoaderErrorsWhileEnteringAreReportedOrEndTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlyingDocFixture, ExitPendingOnlyOnceTheDelayNoticesAreFinished) {
+    auto doc = Make();
+    doc->Heartbeat();
+    ASSERT_TRUE(doc->run().Running());
+    ResetFlightStream();
+    EXPECT_FALSE(doc->ExitPending());
+    // The countdown silences the guns; no exit is pending yet.
+    doc->StartExitCountdown(600, 181);
+    EXPECT_TRUE(FlightGunsSilenced());
+    EXPECT_FALSE(doc->ExitPending());
+    // The notices finished: the next end limit ends the flight.
+    FinishFlightCountdown();
+    EXPECT_TRUE(doc->ExitPending());
+    ResetFlightStream();
+    EXPECT_FALSE(doc->ExitPending());
+    doc->run().EndOfFlight(0);
+}
+
+}  // namespace
