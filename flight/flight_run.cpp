@@ -8,6 +8,7 @@
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "core/user_flight.h"
+#include "net/pkt_stream.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
@@ -524,6 +525,17 @@ void FlightRunHooks::EndAircraftFlight(Aircraft& a, int reason) {
     SelectAircraft(&a);
     run_.EndAircraftFlight(reason);
     SelectAircraft(keep);
+}
+
+void FlightRunHooks::SendOwnStateRecord() {
+    const Aircraft* a = g_pCurAircraft;
+    if (!a) return;
+    PktOwnStateInput in;
+    in.slot = a->slot;
+    in.controlBits = a->enginesRunning;
+    in.disabledBits = a->enginesDead;
+    in.flags = a->flags;
+    PktPutOwnStateRecord(in);
 }
 
 void WeaponFlightSeams::FireAntiAircraft(uint32_t now) { FlakTick(now); }

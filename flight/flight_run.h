@@ -244,6 +244,9 @@ class FlightRunHooks : public FlightHooks {
 public:
     explicit FlightRunHooks(FlightRun& run) : run_(run) {}
     void EndAircraftFlight(Aircraft& a, int reason) override;
+    // The control-state record of the current aircraft (its four engine-running bits less
+    // the dead ones, and its flag bits 1 and 2) goes into the outgoing in-flight line.
+    void SendOwnStateRecord() override;
 
 private:
     FlightRun& run_;

@@ -129,8 +129,10 @@ bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now) {
     return true;
 }
 
-MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
+MissionFlight::MissionFlight(FlightRun& run) : run_(run), effects_(run) {
     run_.SetSeams(this);
+    // The stream's kinds act on this flight.
+    SetFlightEffects(&effects_);
     receiver_.verify = [](const std::string& line) {
         return PktVerifyLine(line.data(), static_cast<int32_t>(line.size())) == 1;
     };
@@ -143,6 +145,7 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
 
 MissionFlight::~MissionFlight() {
     RemovePlayerRecordSinks();
+    if (&Effects() == &effects_) SetFlightEffects(nullptr);
     run_.SetSeams(nullptr);
 }
 

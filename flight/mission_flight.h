@@ -19,6 +19,7 @@
 #include "flight/flight_input.h"
 #include "flight/flight_link.h"
 #include "flight/flight_run.h"
+#include "flight/stream_effects.h"
 
 struct AIGroup;
 struct GroupPlan;
@@ -143,6 +144,7 @@ private:
     void SendLine(int first, int second);
     void SendPositionSample();
     FlightRun& run_;
+    FlightStreamEffects effects_;
     HostLineReceiver receiver_;
     std::unordered_map<uint16_t, GroupWatch> watch_;
     uint32_t sectorReportTick_ = 0;

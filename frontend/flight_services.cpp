@@ -152,9 +152,16 @@ std::string ChosenMissionFile() {
 
 // ---- services ----
 
-GameFlightServices::GameFlightServices() = default;
+GameFlightServices::GameFlightServices() {
+    // Resetting the player slots clears the weapons' target tables. The tag lines the slots
+    // would erase are drawn by the flight screen, which the program does not have yet.
+    PlayerSlotHooks slots;
+    slots.clearTargetTables = ClearTargetTables;
+    SetPlayerSlotHooks(slots);
+}
 
 GameFlightServices::~GameFlightServices() {
+    SetPlayerSlotHooks({});
     FreeFlight();
     if (programsLoaded_) {
         FreeDriverPrograms();

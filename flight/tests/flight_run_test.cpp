@@ -9,6 +9,8 @@
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
 #include "flight/flight_run.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
@@ -698,6 +700,49 @@ TEST(FlightRunHooks, TheNamedAircraftEndsAndTheCurrentOneStays) {
     EXPECT_EQ(run.outcome, 4);
     EXPECT_EQ(run.score[0], -100000);
     EXPECT_EQ(run.score[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The state record goes into the outgoing line: offline for a computer aircraft ('D', its
+// slot + 1, the state word), never for the own aircraft.
+TEST(FlightRunHooks, TheStateRecordOfTheCurrentAircraftGoesIntoTheLine) {
+    FlightRig rig;
+    FlightRun run;
+    FlightRunHooks hooks(run);
+    uint32_t now = rig.now;
+    run.clock = [&now] { return ++now; };
+    run.message = [](const char*, int) {};
+    Aircraft& own = rig.InAir(0, 300 * 128, 6000, 200, 0);
+    Aircraft& other = rig.InAir(10, 300 * 128, 6000, 200, 5);
+    other.flags = static_cast<int16_t>(other.flags | kAircraftComputer);
+    other.enginesRunning = 0xB;
+    other.enginesDead = 0x2;
+    g_numAircraft = 6;
+    run.EnterFlight(FlightModeInput{}, now);
+    ASSERT_TRUE(g_offlineSim);
+    PktBeginFrame();
+    const int32_t start = g_PktWriteCursor.pos;
+    SelectAircraft(&own);
+    hooks.SendOwnStateRecord();
+    EXPECT_EQ(g_PktWriteCursor.pos, start);  // offline, the own aircraft writes nothing
+    SelectAircraft(&other);
+    hooks.SendOwnStateRecord();
+    ASSERT_EQ(g_PktWriteCursor.pos, start + 5);
+    EXPECT_EQ(g_PktWriteCursor.buffer[start], 'D');
+    // The same record the stream's own writer makes for that aircraft.
+    const std::string written(g_PktWriteCursor.buffer + start, 5);
+    PktBeginFrame();
+    PktOwnStateInput in;
+    in.slot = 5;
+    in.controlBits = 0xB;
+    in.disabledBits = 0x2;
+    in.flags = other.flags;
+    PktPutOwnStateRecord(in);
+    EXPECT_EQ(std::string(g_PktWriteCursor.buffer + start, 5), written);
+    EXPECT_EQ(PktOwnStateWord(in) & 0xF, 0x9);
 }
 
 }  // namespace
