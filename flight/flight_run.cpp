@@ -159,42 +159,6 @@ std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t alti
     return out;
 }
 
-void HostLineReceiver::ReceiveHostByte(uint8_t c) {
-    if (c == 13 || c == 10) return;
-    if (c != 27) {
-        if (line_.size() < 4095) line_.push_back(static_cast<char>(c));
-        return;
-    }
-    if (line_.empty()) return;
-    if (verify && verify(line_)) {
-        if (dispatch) dispatch(line_);
-        ++goodLines;
-    } else if (line_.size() > 2) {
-        if (online && !headToHead && checksumField && checksumField(line_) == lastSentChecksum) {
-            line_.clear();
-            if (endOfFlight) endOfFlight(kOutcomeHostSilent);
-            return;
-        }
-        if (!headToHead && showMessage) showMessage("CHECKSUM REJECTED");
-        ++rejectedLines;
-    }
-    line_.clear();
-}
-
-void HostLineReceiver::ReceiveHostBytes(const uint8_t* p, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        size_t j = i;
-        while (j < n && p[j] != 27 && p[j] != 13 && p[j] != 10) ++j;
-        if (j > i && line_.size() < 4095) {
-            const size_t take = std::min(j - i, 4095 - line_.size());
-            line_.append(reinterpret_cast<const char*>(p + i), take);
-        }
-        if (j < n) ReceiveHostByte(p[j]);
-        i = j + 1;
-    }
-}
-
 FlightRun::FlightRun() {
     clock = [] { return UpdateGameClock(); };
     recreateOwnAircraft = [this] { CreatePlaneSlot(takeoffField, 0, 1); };

@@ -52,7 +52,9 @@ void FlightStreamEffects::ThrowDebris(int32_t x, int32_t y, int32_t z, int piece
 }
 
 void FlightStreamEffects::ShowMessage(const char* text, int colour) {
-    if (text) AddMessageLine(text, colour);
+    if (!text) return;
+    if (run_.message) run_.message(text, colour);
+    else AddMessageLine(text, colour);
 }
 
 void FlightStreamEffects::ShowFlightString(int number) { ShowFlightMessage(number); }
