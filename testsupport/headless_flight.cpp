@@ -383,7 +383,11 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     for (int slot = 1; slot < g_numAircraft && slot < kAircraftSlots; ++slot) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
         if (!a || !(a->flags & kAircraftComputer) || a->type == 19 || a->type == 20) continue;
-        if (a->flags & kAircraftInUse) ++r.ends.inFlight;
+        if (a->flags & kAircraftInUse) {
+            ++r.ends.inFlight;
+            if (a->groundContact) ++r.ends.inFlightOnGround;
+            if (a->fuel <= 0) ++r.ends.inFlightNoFuel;
+        }
         else if (!hooks.counted[static_cast<size_t>(slot)]) ++r.ends.left;
     }
     for (int slot = 0; slot < g_numAircraft; ++slot) {
@@ -427,8 +431,9 @@ std::string FormatMissionFlightResult(const MissionFlightResult& r) {
     const ComputerEnds& e = r.ends;
     std::snprintf(line, sizeof line,
                   "computer aircraft: %d landed (%d at a field), %d shot down, %d out of fuel, %d left, "
-                  "%d crashed, %d bailed out, %d other, %d in flight\n",
-                  e.landed, e.atField, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight);
+                  "%d crashed, %d bailed out, %d other, %d in flight (%d on the ground, %d with empty tanks)\n",
+                  e.landed, e.atField, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
+                  e.inFlightOnGround, e.inFlightNoFuel);
     out += line;
     return out;
 }

@@ -72,7 +72,7 @@ TEST_F(StreamEffectsTest, TheStreamReachesTheFlightOnlyWhileItLives) {
 }
 
 // Host text goes through the stream's pump to its line receiver: a line that fails its
-// check is counted and, except head to head, shown.
+// check (here too short to carry one) is counted and, except head to head, shown.
 TEST_F(StreamEffectsTest, ReceivedTextGoesThroughThePumpToTheLineReceiver) {
     struct Case {
         bool connected, headToHead;
@@ -83,7 +83,7 @@ TEST_F(StreamEffectsTest, ReceivedTextGoesThroughThePumpToTheLineReceiver) {
         Enter(c.connected, c.headToHead);
         MissionFlight flight(run);
         flight.BeginStream();
-        std::string host = std::string(1, kHostEscape) + "abcdef" + std::string(1, kHostEscape);
+        std::string host = std::string(1, kHostEscape) + "abc" + std::string(1, kHostEscape);
         flight.readHost = [&host](uint8_t* buf, size_t n) {
             const size_t k = std::min(n, host.size());
             std::copy(host.begin(), host.begin() + static_cast<std::ptrdiff_t>(k), buf);

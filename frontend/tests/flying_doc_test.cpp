@@ -552,17 +552,18 @@ TEST_F(FlyingDocFixture, ExitPendingOnlyOnceTheDelayNoticesAreFinished) {
     auto doc = Make();
     doc->Heartbeat();
     ASSERT_TRUE(doc->run().Running());
+    CFlyingDoc& link = *doc;
     ResetFlightStream();
-    EXPECT_FALSE(doc->ExitPending());
+    EXPECT_FALSE(link.ExitPending());
     // The countdown silences the guns; no exit is pending yet.
-    doc->StartExitCountdown(600, 181);
+    link.StartExitCountdown(600, 181);
     EXPECT_TRUE(FlightGunsSilenced());
-    EXPECT_FALSE(doc->ExitPending());
+    EXPECT_FALSE(link.ExitPending());
     // The notices finished: the next end limit ends the flight.
     FinishFlightCountdown();
-    EXPECT_TRUE(doc->ExitPending());
+    EXPECT_TRUE(link.ExitPending());
     ResetFlightStream();
-    EXPECT_FALSE(doc->ExitPending());
+    EXPECT_FALSE(link.ExitPending());
     doc->run().EndOfFlight(0);
 }
 
