@@ -385,7 +385,10 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
         if (!a || !(a->flags & kAircraftComputer) || a->type == 19 || a->type == 20) continue;
         if (a->flags & kAircraftInUse) {
             ++r.ends.inFlight;
-            if (a->groundContact) ++r.ends.inFlightOnGround;
+            if (a->groundContact) {
+                ++r.ends.inFlightOnGround;
+                if (NearAirfield(*a)) ++r.ends.inFlightOnGroundAtField;
+            }
             if (a->fuel <= 0) ++r.ends.inFlightNoFuel;
         }
         else if (!hooks.counted[static_cast<size_t>(slot)]) ++r.ends.left;
@@ -431,9 +434,9 @@ std::string FormatMissionFlightResult(const MissionFlightResult& r) {
     const ComputerEnds& e = r.ends;
     std::snprintf(line, sizeof line,
                   "computer aircraft: %d landed (%d at a field), %d shot down, %d out of fuel, %d left, "
-                  "%d crashed, %d bailed out, %d other, %d in flight (%d on the ground, %d with empty tanks)\n",
+                  "%d crashed, %d bailed out, %d other, %d in flight (%d on the ground, %d of them at a field; %d with empty tanks)\n",
                   e.landed, e.atField, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
-                  e.inFlightOnGround, e.inFlightNoFuel);
+                  e.inFlightOnGround, e.inFlightOnGroundAtField, e.inFlightNoFuel);
     out += line;
     return out;
 }

@@ -71,7 +71,7 @@ struct GroupSummary {
 struct ComputerEnds {
     int landed = 0, atField = 0, shotDown = 0, outOfFuel = 0, left = 0, crashed = 0, bailedOut = 0, other = 0;
     int inFlight = 0;
-    int inFlightOnGround = 0, inFlightNoFuel = 0;  // of those still in flight
+    int inFlightOnGround = 0, inFlightOnGroundAtField = 0, inFlightNoFuel = 0;  // of those still in flight
 };
 
 struct MissionFlightResult {
