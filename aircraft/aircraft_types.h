@@ -209,6 +209,8 @@ const PlaneShape* GetPlaneShape(int type);
 
 // The looked-up text of a string resource; returns false when the id is unknown. The
 // language library installs its own; the default serves the built-in English type names.
+// The program installs none: no language catalogue carries type names, so the built-in
+// names are the ones shown.
 using StringLoaderFn = bool (*)(int id, std::string* text);
 void SetPlaneNameLoader(StringLoaderFn loader);
 

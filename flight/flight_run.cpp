@@ -8,6 +8,7 @@
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "core/user_flight.h"
+#include "net/pkt_stream.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
@@ -157,42 +158,6 @@ std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t alti
     }
     std::snprintf(out, sizeof out, "WP %d: course %03d%s%s", index, course, alt.c_str(), eta.c_str());
     return out;
-}
-
-void HostLineReceiver::ReceiveHostByte(uint8_t c) {
-    if (c == 13 || c == 10) return;
-    if (c != 27) {
-        if (line_.size() < 4095) line_.push_back(static_cast<char>(c));
-        return;
-    }
-    if (line_.empty()) return;
-    if (verify && verify(line_)) {
-        if (dispatch) dispatch(line_);
-        ++goodLines;
-    } else if (line_.size() > 2) {
-        if (online && !headToHead && checksumField && checksumField(line_) == lastSentChecksum) {
-            line_.clear();
-            if (endOfFlight) endOfFlight(kOutcomeHostSilent);
-            return;
-        }
-        if (!headToHead && showMessage) showMessage("CHECKSUM REJECTED");
-        ++rejectedLines;
-    }
-    line_.clear();
-}
-
-void HostLineReceiver::ReceiveHostBytes(const uint8_t* p, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        size_t j = i;
-        while (j < n && p[j] != 27 && p[j] != 13 && p[j] != 10) ++j;
-        if (j > i && line_.size() < 4095) {
-            const size_t take = std::min(j - i, 4095 - line_.size());
-            line_.append(reinterpret_cast<const char*>(p + i), take);
-        }
-        if (j < n) ReceiveHostByte(p[j]);
-        i = j + 1;
-    }
 }
 
 FlightRun::FlightRun() {
@@ -539,6 +504,17 @@ void FlightRunHooks::EndAircraftFlight(Aircraft& a, int reason) {
     SelectAircraft(&a);
     run_.EndAircraftFlight(reason);
     SelectAircraft(keep);
+}
+
+void FlightRunHooks::SendOwnStateRecord() {
+    const Aircraft* a = g_pCurAircraft;
+    if (!a) return;
+    PktOwnStateInput in;
+    in.slot = a->slot;
+    in.controlBits = a->enginesRunning;
+    in.disabledBits = a->enginesDead;
+    in.flags = a->flags;
+    PktPutOwnStateRecord(in);
 }
 
 void WeaponFlightSeams::FireAntiAircraft(uint32_t now) { FlakTick(now); }

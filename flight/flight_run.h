@@ -128,32 +128,6 @@ int32_t CompassBearing(int32_t dx, int32_t dy);
 std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
                                  bool pastLast, bool bombRun, int32_t airspeed);
 
-// Assembles received in-flight bytes into lines (at most 4095 characters).
-class HostLineReceiver {
-public:
-    // verify: the line's checksum is right; dispatch: runs an accepted line; checksumField:
-    // the checksum field of a rejected line, compared with the last line this side sent.
-    std::function<bool(const std::string&)> verify;
-    std::function<void(const std::string&)> dispatch;
-    std::function<int32_t(const std::string&)> checksumField;
-    int32_t lastSentChecksum = -1;
-    bool online = false;
-    bool headToHead = false;
-    int32_t goodLines = 0;
-    int32_t rejectedLines = 0;
-    std::function<void(int)> endOfFlight;           // echo of the own line: outcome 11
-    std::function<void(const char*)> showMessage;  // "CHECKSUM REJECTED"
-
-    void Reset() { line_.clear(); }
-    void ReceiveHostByte(uint8_t c);
-    // The same as ReceiveHostByte for each byte in turn, taking runs of line bytes at once.
-    void ReceiveHostBytes(const uint8_t* bytes, size_t n);
-    const std::string& Pending() const { return line_; }
-
-private:
-    std::string line_;
-};
-
 // The whole flight's state; one instance runs one flight at a time.
 class FlightRun {
 public:
@@ -248,6 +222,9 @@ class FlightRunHooks : public FlightHooks {
 public:
     explicit FlightRunHooks(FlightRun& run) : run_(run) {}
     void EndAircraftFlight(Aircraft& a, int reason) override;
+    // The control-state record of the current aircraft (its four engine-running bits less
+    // the dead ones, and its flag bits 1 and 2) goes into the outgoing in-flight line.
+    void SendOwnStateRecord() override;
 
 private:
     FlightRun& run_;

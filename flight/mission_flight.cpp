@@ -129,20 +129,15 @@ bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now) {
     return true;
 }
 
-MissionFlight::MissionFlight(FlightRun& run) : run_(run) {
+MissionFlight::MissionFlight(FlightRun& run) : run_(run), effects_(run) {
     run_.SetSeams(this);
-    receiver_.verify = [](const std::string& line) {
-        return PktVerifyLine(line.data(), static_cast<int32_t>(line.size())) == 1;
-    };
-    receiver_.dispatch = [this](const std::string&) {
-        PktDispatchLine();
-        ++linesRead;
-        ++link.good;
-    };
+    // The stream's kinds act on this flight.
+    SetFlightEffects(&effects_);
 }
 
 MissionFlight::~MissionFlight() {
     RemovePlayerRecordSinks();
+    if (&Effects() == &effects_) SetFlightEffects(nullptr);
     run_.SetSeams(nullptr);
 }
 
@@ -221,16 +216,15 @@ void MissionFlight::BeginStream() {
     PktSetLink(m.offline ? PktLink::Offline : m.headToHead ? PktLink::HeadToHead : PktLink::Online);
     PktBeginFrame();
     if (!m.local) PktReserveHeader();
-    receiver_.Reset();
-    receiver_.online = !m.local;
-    receiver_.headToHead = m.headToHead;
-    receiver_.checksumField = [](const std::string&) { return g_PktEchoFlag ? static_cast<int32_t>(g_PktLastSentChecksum) : -2; };
-    receiver_.lastSentChecksum = static_cast<int32_t>(g_PktLastSentChecksum);
-    receiver_.endOfFlight = [this](int outcome) { run_.EndOfFlight(outcome); };
-    receiver_.showMessage = [this](const char* text) { Say(text); };
+    // Received and looped-back lines go to the stream's line receiver; the link of a flight
+    // that is not offline is live from its start, and the pump feeds it.
+    PktResetReceiver();
+    g_PktStreamActive = m.offline ? 0 : 1;
+    hostInput_ = HostInputBuffer{};
+    goodCounted_ = 0;
     samples.Clear();
     link = LinkStatistics{};
-    rejectedCounted_ = receiver_.rejectedLines;
+    rejectedCounted_ = 0;
     linesSent = 0;
     sectorReportTick_ = 0;
     loopSequence_ = 0;
@@ -800,10 +794,10 @@ void MissionFlight::LoopBackOfflineLine() {
         loopSequence_ = static_cast<int16_t>((loopSequence_ + 1) % 85);
         const int32_t length = PktEndFrame(g_PktStream.lastReceivedSequence, loopSequence_, g_gameTick);
         if (length > 0) {
-            const int32_t good = receiver_.goodLines;
-            receiver_.ReceiveHostBytes(reinterpret_cast<const uint8_t*>(g_PktWriteCursor.buffer),
-                                       static_cast<size_t>(length));
-            if (receiver_.goodLines == good) ++linesRejected;
+            const int32_t good = g_PktReceiverStats.goodLines;
+            for (int32_t i = 0; i < length; ++i) PktReceiveByte(static_cast<uint8_t>(g_PktWriteCursor.buffer[i]));
+            if (g_PktReceiverStats.goodLines == good) ++linesRejected;
+            CountReceivedLines();
         }
     }
     PktBeginFrame();
@@ -817,7 +811,6 @@ void MissionFlight::SendLine(int first, int second) {
         if (sendText) sendText(g_PktWriteCursor.buffer, static_cast<size_t>(length));
         ++linesSent;
         ++link.sent;
-        receiver_.lastSentChecksum = static_cast<int32_t>(g_PktLastSentChecksum);
     }
 }
 
@@ -869,8 +862,8 @@ void MissionFlight::SendOwnFlightLine() {
     // count starts again with the other counters whenever the check runs.
     link.acknowledged = g_PktStream.ackCounter;
     if (link.sent > 180) g_PktStream.ackCounter = 0;
-    link.rejected += receiver_.rejectedLines - rejectedCounted_;
-    rejectedCounted_ = receiver_.rejectedLines;
+    link.rejected += g_PktReceiverStats.rejectedLines - rejectedCounted_;
+    rejectedCounted_ = g_PktReceiverStats.rejectedLines;
     for (const std::string& w : link.Check()) Say(w);
     PktBeginFrame();
     PktReserveHeader();
@@ -913,13 +906,52 @@ void MissionFlight::ReportOwnEnd(int reason) {
     PktPutByte(reason);
 }
 
+void MissionFlight::CountReceivedLines() {
+    const int32_t good = g_PktReceiverStats.goodLines - goodCounted_;
+    goodCounted_ = g_PktReceiverStats.goodLines;
+    linesRead += good;
+    link.good += good;
+}
+
+namespace {
+
+// The flight the pump is feeding; its end stops the pump at the character that ended it.
+const FlightRun* g_pumpedRun = nullptr;
+
+void PumpFlightByte(uint8_t c) {
+    PktReceiveByte(c);
+    if (g_pumpedRun && (!g_pumpedRun->Running() || g_pumpedRun->endedThisTick)) g_PktStreamActive = 0;
+}
+
+// The host's waiting text as the pump's source.
+class ReadHostSource : public FlightLineSource {
+public:
+    explicit ReadHostSource(const std::function<size_t(uint8_t*, size_t)>& read) : read_(read) {}
+    int32_t Read(char* out, int32_t room) override {
+        return room > 0 ? static_cast<int32_t>(read_(reinterpret_cast<uint8_t*>(out), static_cast<size_t>(room))) : 0;
+    }
+
+private:
+    const std::function<size_t(uint8_t*, size_t)>& read_;
+};
+
+}  // namespace
+
 void MissionFlight::DrainReceivedHostData() {
     if (!readHost) return;
-    uint8_t buf[1024];
-    for (size_t n; (n = readHost(buf, sizeof buf)) > 0;) {
-        receiver_.ReceiveHostBytes(buf, n);
-        if (!run_.Running() || run_.endedThisTick) return;
+    ReadHostSource source(readHost);
+    g_pumpedRun = &run_;
+    // The host input fills up to its size and the stream's pump hands it to the line
+    // receiver, until the host has nothing more or the flight has ended.
+    while (FillHostInput(hostInput_, source) > 0 || hostInput_.count > 0) {
+        const int32_t left = DrainFlightReceiveBufferCount(hostInput_, PumpFlightByte);
+        CountReceivedLines();
+        if (!run_.Running() || run_.endedThisTick || left > 0) {
+            g_pumpedRun = nullptr;
+            return;
+        }
     }
+    g_pumpedRun = nullptr;
     run_.hostDataWaiting = false;
 }
 

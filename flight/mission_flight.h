@@ -19,6 +19,8 @@
 #include "flight/flight_input.h"
 #include "flight/flight_link.h"
 #include "flight/flight_run.h"
+#include "flight/stream_effects.h"
+#include "net/pkt_stream.h"
 
 struct AIGroup;
 struct GroupPlan;
@@ -142,8 +144,13 @@ private:
     void Say(const std::string& text);
     void SendLine(int first, int second);
     void SendPositionSample();
+    // The lines the stream's receiver accepted since the last count go into linesRead and
+    // the link's good lines.
+    void CountReceivedLines();
     FlightRun& run_;
-    HostLineReceiver receiver_;
+    FlightStreamEffects effects_;
+    // The host's text waiting for the stream's pump.
+    HostInputBuffer hostInput_;
     std::unordered_map<uint16_t, GroupWatch> watch_;
     uint32_t sectorReportTick_ = 0;
     int16_t reportedSectorX_ = 0, reportedSectorY_ = 0;
@@ -152,7 +159,8 @@ private:
     int32_t loopBack_ = 0, actionState_ = 0;
     bool finalWaypoint_ = false;
     bool landingOrderSent_ = false;
-    int32_t rejectedCounted_ = 0;  // the receiver's rejected lines already in `link`
+    int32_t goodCounted_ = 0;      // the stream receiver's good lines already counted
+    int32_t rejectedCounted_ = 0;  // its rejected lines already in `link`
 };
 
 // The aircraft types whose shapes a flight loads before it starts, in order: the chosen

@@ -14,6 +14,7 @@
 #include "world/world_files.h"
 #include "world/world_objects.h"
 #include "flight/mission_flight.h"
+#include "flight/theater_hooks.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -37,13 +38,14 @@ namespace {
 constexpr int kMissingTheaterText = 6001;  // "The following terrain file(s) were not found ..."
 constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
 
-// The flight model's hooks of the program: the weapons, and an aircraft's end going to
-// the flight. The computer pilots' programs are compiled from the support directory the
-// first time the flight records are loaded.
-class ProgramFlightHooks : public WithWeapons<FlightRunHooks> {
+// The flight model's hooks of the program: the weapons, the loaded theater (airfields, sites,
+// object types, terrain probes), and an aircraft's end going to the flight. The computer
+// pilots' programs are compiled from the support directory the first time the flight records
+// are loaded.
+class ProgramFlightHooks : public WithTheater<WithWeapons<FlightRunHooks>> {
 public:
     ProgramFlightHooks(FlightRun& run, bool* programsLoaded)
-        : WithWeapons<FlightRunHooks>(run), programsLoaded_(programsLoaded) {}
+        : WithTheater<WithWeapons<FlightRunHooks>>(run), programsLoaded_(programsLoaded) {}
     void LoadPilotPrograms() override {
         if (*programsLoaded_) return;
         FreeDriverPrograms();
@@ -150,9 +152,16 @@ std::string ChosenMissionFile() {
 
 // ---- services ----
 
-GameFlightServices::GameFlightServices() = default;
+GameFlightServices::GameFlightServices() {
+    // Resetting the player slots clears the weapons' target tables. The tag lines the slots
+    // would erase are drawn by the flight screen, which the program does not have yet.
+    PlayerSlotHooks slots;
+    slots.clearTargetTables = ClearTargetTables;
+    SetPlayerSlotHooks(slots);
+}
 
 GameFlightServices::~GameFlightServices() {
+    SetPlayerSlotHooks({});
     FreeFlight();
     if (programsLoaded_) {
         FreeDriverPrograms();

@@ -11,6 +11,7 @@
 #include "core/user.h"
 #include "films/film_recorder.h"
 #include "net/host_message.h"
+#include "net/pkt_stream.h"
 #include "platform/base/files.h"
 #include "aircraft/aircraft_types.h"
 #include "sim/model/flight_model.h"
@@ -305,7 +306,9 @@ void CFlyingDoc::StartExitCountdown(int countdown, int textNumber) {
     StartFlightCountdown(countdown, textNumber);
 }
 
-bool CFlyingDoc::ExitPending() const { return FlightGunsSilenced(); }
+// Set once the network-delay notices have been finished (a link check passed its end limit);
+// the guns fall silent earlier, while the countdown runs, and are no sign of it.
+bool CFlyingDoc::ExitPending() const { return g_PktStream.exitPending; }
 
 void CFlyingDoc::EndAircraftFlight(int reason) {
     if (!run_.Running()) return;

@@ -122,17 +122,18 @@ public:
     FlightCommands& commands() { return commands_; }
     FlightDocumentSteps& steps() { return steps_; }
     int nextDocument() const { return nextDocument_; }
+    // The main frame's link checks while this flight runs: a countdown started, the exit
+    // pending once the delay notices were finished, the own aircraft ended.
+    void StartExitCountdown(int countdown, int ticks) override;
+    bool ExitPending() const override;
+    void EndAircraftFlight(int reason) override;
+    void FinishExitCountdown() override;
 
     // Clocks: the game clock (one fade step per tick) and the millisecond stopwatch.
     std::function<uint32_t()> gameClock;
     std::function<uint32_t()> msClock;
 
 private:
-    // The main frame's link checks while this flight runs.
-    void StartExitCountdown(int countdown, int ticks) override;
-    bool ExitPending() const override;
-    void EndAircraftFlight(int reason) override;
-    void FinishExitCountdown() override;
 
     void Enter();
     void CheckError();

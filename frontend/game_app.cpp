@@ -53,6 +53,12 @@ CDocTemplate* GetDocumentTemplate(int kind) {
     return g_templates[kind - 1].get();
 }
 
+std::optional<std::string> ProgramString(UINT id) {
+    std::string text;
+    if (!LoadString(static_cast<uint32_t>(id), &text)) return std::nullopt;
+    return text;
+}
+
 std::string StartupMessage(int id) { return LoadString(static_cast<uint32_t>(id)); }
 
 CGameApp::CGameApp() {
@@ -90,6 +96,8 @@ bool CGameApp::InitInstance() {
     }
     // 2, 3.
     g_System.InitLanguage();
+    // The window layer's texts (the Guide, dialogs) come from the program's string table.
+    ui::SetStringLookup(ProgramString);
     CSplashScreen::EnableSplash(m_bShowSplash);
     CSplashScreen::ShowSplash(nullptr);
     // 5. The document templates.
@@ -226,6 +234,7 @@ int CGameApp::ExitInstance() {
     m_pMainWnd = nullptr;
     g_System.SetMainFrame(nullptr);
     m_pMainFrame.reset();
+    ui::SetStringLookup({});
     FreeObjectsList();
     return CWinApp::ExitInstance();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,6 @@ private:
 CDocTemplate* GetDocumentTemplate(int kind);
 // Messages the single-instance check and start-up report through (tests read them).
 std::string StartupMessage(int id);
+// The window layer's string lookup the program installs: the current resource module's
+// string (a language catalogue's, else the default table's), none when neither has it.
+std::optional<std::string> ProgramString(UINT id);

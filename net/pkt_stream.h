@@ -129,6 +129,10 @@ int PktKindPayload(int kind);
 // Runs the handler of one kind at the read cursor (the kind character already read);
 // 0 success, non-zero a malformed record. For tests and the fuzz harness.
 int PktRunKind(int kind);
+// Reads the flight-start block of the host's launch message at the read cursor: the stream's
+// mode, the own plane and start, the take-off field, and the link made live. The online
+// room calls it for a launch message; the program has no online room yet (it plays
+// stand-alone), so no flight of the program starts through it. 1 when the block is unreadable.
 int PktOnFlightStart();
 void PktSelectCrewStation(int station, int turretValue);
 

@@ -38,7 +38,9 @@ void DoDriverAction(Aircraft& aircraft, PilotData& pilot, AIGroup* group, int n)
 // a profile.
 int32_t ProfileValue(const PilotData& pilot, int32_t d);
 
-// Radio and debug lines of the computer pilots go to this sink (none: dropped).
+// Radio and debug lines of the computer pilots go to this sink. The program installs none:
+// without a sink the radio lines go to the flight's message area (AddMessageLine, kind 3);
+// tests and tools install one to collect them.
 using DriverRadioSink = std::function<void(const PilotData* speaker, const std::string& text)>;
 void SetDriverRadioSink(DriverRadioSink sink);
 void SendDroneRadio(const PilotData* speaker, const std::string& text);

@@ -26,7 +26,7 @@ struct TerrainCache {
 extern TerrainCache g_TerrainCache;
 
 // What the grid asks of the terrain library (the TRNL_ functions of the open terrain by
-// default).
+// default). The program installs none: the defaults are the terrain library's own.
 struct TerrainCacheHooks {
     int32_t (*testZone)(int32_t x, int32_t y) = nullptr;    // nonzero: the zone bit is set
     bool (*allocObject)(int32_t cell, int32_t* index) = nullptr;  // a kind-7 object for the cell

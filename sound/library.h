@@ -100,6 +100,8 @@ private:
 };
 
 // The internal logging entry. Its words go nowhere unless a test installs a sink.
+// The program installs none: the game learns of failures from the calls' results and the
+// init result, and the library's own trace is for its tests.
 int errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = void (*)(const std::string& text);
 void SetLogSink(LogSink sink);

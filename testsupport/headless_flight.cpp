@@ -1,6 +1,7 @@
 #include "testsupport/headless_flight.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "world/world_files.h"
 #include "world/world_objects.h"
 #include "flight/mission_flight.h"
+#include "flight/theater_hooks.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
@@ -30,11 +32,52 @@
 
 namespace {
 
+// The 2 km around an airfield, in fine units (a flight unit is 78/128 m, 16 fine units).
+constexpr int64_t kFieldRadiusFine = 2000 * 128 / 78 * 16;
+
+bool NearAirfield(const Aircraft& a) {
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) {
+        const FineUnits* p = ODT_GetAirfieldPosition(n);
+        if (!p) continue;
+        const int64_t dx = a.fineX - p[0], dy = a.fineY - p[1];
+        if (dx * dx + dy * dy <= kFieldRadiusFine * kFieldRadiusFine) return true;
+    }
+    return false;
+}
+
+void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
+    if (a.flags & 0x10) {  // landed
+        ++e.landed;
+        if (NearAirfield(a)) ++e.atField;
+    } else if (reason == kOutcomeRipped || reason == kOutcomeShotDown) {
+        ++e.shotDown;
+    } else if (a.fuel <= 0) {
+        ++e.outOfFuel;
+    } else if (reason == kOutcomeLeft) {
+        ++e.left;
+    } else if (reason == kOutcomeHitBuilding || reason == kOutcomeCrashed ||
+               (reason >= kOutcomeDitched && reason <= kOutcomeCrashed10)) {
+        ++e.crashed;
+    } else if (reason == kOutcomeBailedOut || reason == kOutcomeCaptured) {
+        ++e.bailedOut;
+    } else {
+        ++e.other;
+    }
+}
+
 // The recording hooks of the rig, with the end of an aircraft's flight going to the run.
 class RunHooks : public WithWeapons<RecordingFlightHooks> {
 public:
     explicit RunHooks(FlightRun& run) : run_(run) { record = false; }
+    // When set, the end of each computer-flown aircraft is counted there.
+    ComputerEnds* ends = nullptr;
+    std::array<bool, kAircraftSlots> counted{};
     void EndAircraftFlight(Aircraft& a, int reason) override {
+        if (ends && a.slot > 0 && a.slot < kAircraftSlots && !counted[static_cast<size_t>(a.slot)] &&
+            (a.flags & kAircraftInUse) && (a.flags & kAircraftComputer) && a.type != 19 && a.type != 20) {
+            counted[static_cast<size_t>(a.slot)] = true;
+            CountComputerEnd(*ends, a, reason);
+        }
         WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
         Aircraft* keep = g_pCurAircraft;
         SelectAircraft(&a);
@@ -285,7 +328,8 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
 
     FlightRun run;
     MissionFlight flight(run);
-    RunHooks hooks(run);
+    WithTheater<RunHooks> hooks(run);
+    hooks.ends = &r.ends;
     SetFlightHooks(&hooks);
     uint32_t now = rig.now;
     run.clock = [&now] { return ++now; };
@@ -335,6 +379,20 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
         }
         r.groups.push_back(s);
     }
+    // Computer aircraft that ended without the hooks hearing of it left at their last waypoint.
+    for (int slot = 1; slot < g_numAircraft && slot < kAircraftSlots; ++slot) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+        if (!a || !(a->flags & kAircraftComputer) || a->type == 19 || a->type == 20) continue;
+        if (a->flags & kAircraftInUse) {
+            ++r.ends.inFlight;
+            if (a->groundContact) {
+                ++r.ends.inFlightOnGround;
+                if (NearAirfield(*a)) ++r.ends.inFlightOnGroundAtField;
+            }
+            if (a->fuel <= 0) ++r.ends.inFlightNoFuel;
+        }
+        else if (!hooks.counted[static_cast<size_t>(slot)]) ++r.ends.left;
+    }
     for (int slot = 0; slot < g_numAircraft; ++slot) {
         const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
         if (!a || !(a->flags & kAircraftInUse) || !a->pilot || !a->pilot->group) continue;
@@ -373,5 +431,12 @@ std::string FormatMissionFlightResult(const MissionFlightResult& r) {
                       g.index, g.code.c_str(), g.side, g.aircraft, g.inFlight, g.lost, g.returned);
         out += line;
     }
+    const ComputerEnds& e = r.ends;
+    std::snprintf(line, sizeof line,
+                  "computer aircraft: %d landed (%d at a field), %d shot down, %d out of fuel, %d left, "
+                  "%d crashed, %d bailed out, %d other, %d in flight (%d on the ground, %d of them at a field; %d with empty tanks)\n",
+                  e.landed, e.atField, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
+                  e.inFlightOnGround, e.inFlightOnGroundAtField, e.inFlightNoFuel);
+    out += line;
     return out;
 }

@@ -12,6 +12,8 @@
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
 #include "flight/flight_run.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
@@ -564,97 +566,6 @@ TEST(Waypoints, ReachedNearOrBehind) {
     EXPECT_NEAR(ScaledDistance(300000, 400000), 500000, 16);
 }
 
-struct ReceiverFixture : ::testing::Test {
-    HostLineReceiver rx;
-    std::vector<std::string> lines, shown;
-    int ended = -1;
-    void SetUp() override {
-        rx.verify = [](const std::string& l) { return l.rfind("OK", 0) == 0; };
-        rx.dispatch = [this](const std::string& l) { lines.push_back(l); };
-        rx.checksumField = [](const std::string& l) { return static_cast<int32_t>(l.size()); };
-        rx.showMessage = [this](const char* m) { shown.emplace_back(m); };
-        rx.endOfFlight = [this](int o) { ended = o; };
-    }
-    void Feed(const std::string& s) {
-        for (char c : s) rx.ReceiveHostByte(static_cast<uint8_t>(c));
-    }
-};
-
-TEST_F(ReceiverFixture, LongLinesKeep4095Characters) {
-    for (size_t n : {4095u, 4096u, 5000u}) {
-        lines.clear();
-        Feed("OK" + std::string(n - 2, 'x') + "\x1b");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].size(), 4095u);
-    }
-}
-
-TEST_F(ReceiverFixture, LineEndsAndEscapes) {
-    Feed("\x1b\x1b");
-    Feed("O\r\nK1\x1b");
-    EXPECT_EQ(lines, std::vector<std::string>{"OK1"});
-    EXPECT_EQ(rx.goodLines, 1);
-}
-
-// Taking runs of bytes at once gives what byte-by-byte receiving gives, wherever the
-// stream is cut into pieces.
-TEST(HostLineReceiverBulk, SameAsByteByByte) {
-    const std::string streams[] = {
-        "\x1bOK1\x1b\x1bOK2\r\n\x1b",
-        "OK" + std::string(5000, 'y') + "\x1bOK3\x1b",
-        "O\rK\n4\x1b\x1b\x1b" "ab\x1b" "abc\x1bOK" + std::string(4093, 'z') + "q\x1b",
-        "OKpending",
-    };
-    for (const std::string& stream : streams) {
-        for (size_t piece : {1u, 3u, 7u, 4096u, 10000u}) {
-            std::vector<std::string> one, bulk;
-            HostLineReceiver a, b;
-            for (HostLineReceiver* r : {&a, &b}) r->verify = [](const std::string& l) { return l.rfind("OK", 0) == 0; };
-            a.dispatch = [&one](const std::string& l) { one.push_back(l); };
-            b.dispatch = [&bulk](const std::string& l) { bulk.push_back(l); };
-            for (char c : stream) a.ReceiveHostByte(static_cast<uint8_t>(c));
-            const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
-            for (size_t at = 0; at < stream.size(); at += piece)
-                b.ReceiveHostBytes(bytes + at, std::min(piece, stream.size() - at));
-            EXPECT_EQ(bulk, one) << piece;
-            EXPECT_EQ(b.Pending(), a.Pending()) << piece;
-            EXPECT_EQ(b.goodLines, a.goodLines);
-            EXPECT_EQ(b.rejectedLines, a.rejectedLines);
-        }
-    }
-}
-
-TEST_F(ReceiverFixture, RejectedLines) {
-    struct Case {
-        bool online, h2h;
-        int32_t lastSent;
-        std::string line;
-        bool shown;
-        int rejected;
-        int ended;
-    };
-    const Case cases[] = {
-        {true, false, -1, "ab", false, 0, -1},       // 2 characters: nothing
-        {true, false, -1, "abc", true, 1, -1},
-        {false, true, -1, "abc", false, 1, -1},      // head-to-head never shows it
-        {true, false, 3, "abc", false, 0, 11},       // own line echoed
-        {false, false, 3, "abc", true, 1, -1},       // offline: no echo test
-    };
-    for (const Case& c : cases) {
-        shown.clear();
-        ended = -1;
-        rx.rejectedLines = 0;
-        rx.online = c.online;
-        rx.headToHead = c.h2h;
-        rx.lastSentChecksum = c.lastSent;
-        Feed(c.line + "\x1b");
-        EXPECT_EQ(!shown.empty(), c.shown) << c.line;
-        EXPECT_EQ(rx.rejectedLines, c.rejected) << c.line;
-        EXPECT_EQ(ended, c.ended) << c.line;
-        EXPECT_TRUE(rx.Pending().empty());
-    }
-}
-
 TEST(HeadlessFlight, TwoSidedFlightEndsAndRepeats) {
     HeadlessFlightOptions o;
     o.seed = 7;
@@ -807,6 +718,49 @@ TEST(FlightRunHooks, TheNamedAircraftEndsAndTheCurrentOneStays) {
     EXPECT_EQ(run.outcome, 4);
     EXPECT_EQ(run.score[0], -100000);
     EXPECT_EQ(run.score[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The state record goes into the outgoing line: offline for a computer aircraft ('D', its
+// slot + 1, the state word), never for the own aircraft.
+TEST(FlightRunHooks, TheStateRecordOfTheCurrentAircraftGoesIntoTheLine) {
+    FlightRig rig;
+    FlightRun run;
+    FlightRunHooks hooks(run);
+    uint32_t now = rig.now;
+    run.clock = [&now] { return ++now; };
+    run.message = [](const char*, int) {};
+    Aircraft& own = rig.InAir(0, 300 * 128, 6000, 200, 0);
+    Aircraft& other = rig.InAir(10, 300 * 128, 6000, 200, 5);
+    other.flags = static_cast<int16_t>(other.flags | kAircraftComputer);
+    other.enginesRunning = 0xB;
+    other.enginesDead = 0x2;
+    g_numAircraft = 6;
+    run.EnterFlight(FlightModeInput{}, now);
+    ASSERT_TRUE(g_offlineSim);
+    PktBeginFrame();
+    const int32_t start = g_PktWriteCursor.pos;
+    SelectAircraft(&own);
+    hooks.SendOwnStateRecord();
+    EXPECT_EQ(g_PktWriteCursor.pos, start);  // offline, the own aircraft writes nothing
+    SelectAircraft(&other);
+    hooks.SendOwnStateRecord();
+    ASSERT_EQ(g_PktWriteCursor.pos, start + 5);
+    EXPECT_EQ(g_PktWriteCursor.buffer[start], 'D');
+    // The same record the stream's own writer makes for that aircraft.
+    const std::string written(g_PktWriteCursor.buffer + start, 5);
+    PktBeginFrame();
+    PktOwnStateInput in;
+    in.slot = 5;
+    in.controlBits = 0xB;
+    in.disabledBits = 0x2;
+    in.flags = other.flags;
+    PktPutOwnStateRecord(in);
+    EXPECT_EQ(std::string(g_PktWriteCursor.buffer + start, 5), written);
+    EXPECT_EQ(PktOwnStateWord(in) & 0xF, 0x9);
 }
 
 }  // namespace

@@ -97,3 +97,18 @@ TEST(MissionFlightRun, FliesWithTheChosenGroup) {
     EXPECT_EQ(side, 2);
     EXPECT_EQ(r.computerAircraft, 7);
 }
+
+// Computer pilots find their fields in the theater: groups of the generated mission fly to
+// the far field and come home, and those that land do so at an airfield of the database.
+TEST(MissionFlightRun, ComputerAircraftLandAtTheirFields) {
+    testsupport::TempDir dir;
+    MissionFlightOptions o = TwoSides(dir, 16);
+    ASSERT_FALSE(o.missionFile.empty());
+    o.tickLimit = 60 * 60 * 30;  // half an hour
+    o.seed = 1;
+    const MissionFlightResult r = RunMissionFlight(o);
+    ASSERT_EQ(r.error, "");
+    EXPECT_GE(r.ends.landed, 5) << FormatMissionFlightResult(r);
+    EXPECT_EQ(r.ends.atField, r.ends.landed);
+    EXPECT_EQ(r.ends.outOfFuel, 0);
+}

@@ -24,6 +24,9 @@
 #include "pilots/scenario_scores.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_hooks.h"
+#include "sim/model/player_slots.h"
+#include "sim/weapons/weapons.h"
+#include "net/flight_effects.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/two_sided_mission.h"
@@ -286,6 +289,36 @@ TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
     EXPECT_FALSE(kb.KeysPending());
     EXPECT_FALSE(kb.KeyHeld(56));
     EXPECT_FALSE(kb.EscapeDown());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's flight asks the loaded theater, reads its stream into itself and clears the
+// weapons' targets with the player slots.
+TEST_F(FlightProgramFixture, TheFlightIsWiredToTheTheaterTheStreamAndTheWeapons) {
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    // The generated theater: side B's field 2 a gap east of side A's field 1.
+    int32_t x = 0, y = 0, z = 0;
+    int16_t heading = 0;
+    ASSERT_TRUE(Hooks().AirfieldPlacement(2, &x, &y, &z, &heading));
+    EXPECT_EQ(x, testsupport::kTwoSidedGap);
+    EXPECT_FALSE(Hooks().AirfieldPlacement(9, &x, &y, &z, &heading));
+    EXPECT_EQ(Hooks().NearestSiteCountry(0, 0), 1);
+    EXPECT_EQ(Hooks().NearestSiteCountry(testsupport::kTwoSidedGap * 16, 0), 2);
+    EXPECT_EQ(Hooks().ObjectType(100), 1);  // field 1's object
+    // The stream's view of the own aircraft is the flight's.
+    ASSERT_NE(g_aircraft[0], nullptr);
+    EXPECT_EQ(Effects().OwnAircraft().z, g_aircraft[0]->altitude * 64 / 312);
+    EXPECT_NE(Effects().OwnAircraft().z, 0);
+    // Player slots reset with the target tables.
+    g_targets[0].id = 7;
+    ResetPlayerSlots();
+    EXPECT_EQ(g_targets[0].id, 0);
+    app->ExitInstance();
+    app = std::make_unique<CGameApp>();
 }
 
 }  // namespace

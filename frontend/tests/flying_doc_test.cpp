@@ -545,3 +545,26 @@ TEST_F(FlyingDocFixture, LoaderErrorsWhileEnteringAreReportedOrEndTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlyingDocFixture, ExitPendingOnlyOnceTheDelayNoticesAreFinished) {
+    auto doc = Make();
+    doc->Heartbeat();
+    ASSERT_TRUE(doc->run().Running());
+    CFlyingDoc& link = *doc;
+    ResetFlightStream();
+    EXPECT_FALSE(link.ExitPending());
+    // The countdown silences the guns; no exit is pending yet.
+    link.StartExitCountdown(600, 181);
+    EXPECT_TRUE(FlightGunsSilenced());
+    EXPECT_FALSE(link.ExitPending());
+    // The notices finished: the next end limit ends the flight.
+    FinishFlightCountdown();
+    EXPECT_TRUE(link.ExitPending());
+    ResetFlightStream();
+    EXPECT_FALSE(link.ExitPending());
+    doc->run().EndOfFlight(0);
+}
+
+}  // namespace

@@ -9,7 +9,9 @@
 #include "core/error_state.h"
 #include "core/system.h"
 #include "frontend/game_app.h"
+#include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
+#include "platform/base/string_table.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
@@ -145,6 +147,28 @@ TEST_F(StartupFixture, IdleRunsTheFrameChecksWithoutADocument) {
     std::remove("discon.log");
     g_DisconnectPending = 0;
     g_DisconnectReason = 1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupFixture, TheWindowLayerReadsTheProgramsStrings) {
+    bool started = false;
+    Start(&started);
+    ASSERT_TRUE(started);
+    // The Guide of the Main Airfield: its text from the program's own table.
+    const std::string first = LoadString(5003), second = LoadString(5004);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(ui::LoadString(5003), first);
+    CGuideDlg guide;
+    guide.ShowGuide(5003, 5004);
+    EXPECT_EQ(guide.GetText(), first + second);
+    // A string the program does not have is none.
+    EXPECT_EQ(ProgramString(64999), std::nullopt);
+    // Gone with the program.
+    app->ExitInstance();
+    EXPECT_EQ(ui::LoadString(5003), "");
 }
 
 }  // namespace

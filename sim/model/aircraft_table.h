@@ -457,6 +457,8 @@ void CycleViewAircraft();
 // ---- flight message lines -----------------------------------------------------------
 
 // The flight screen's message-line writer, installed by the flight screen at start-up.
+// The program installs none: the message area is drawn by the flight screen, which the
+// program does not have yet (its flight view stays black), so the lines have nowhere to go.
 using AddMessageLineFn = void (*)(const char* text, int kind);
 void SetAddMessageLineHandler(AddMessageLineFn handler);
 // Appends a line to the flight-screen message area (kind 0 plain); nothing while no handler

@@ -1,5 +1,7 @@
 // Flies a flight headless from start to end at full speed and prints the outcome, the
-// player's score and a summary of each group (a mission) or side (the generated battle).
+// player's score and a summary of each group (a mission) or side (the generated battle); a
+// mission also counts how its computer aircraft left the flight (landed at a field, shot down,
+// out of fuel, crashed ...) and those still flying.
 //
 //   flightrun --theater DIR --mission FILE [--group N] [--seed N] [--ticks N] [--no-autopilot]
 //   flightrun --generate DIR [--aircraft N]   writes a small theater and a two-sided mission

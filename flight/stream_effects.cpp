@@ -1,0 +1,76 @@
+#include "flight/stream_effects.h"
+
+#include "aircraft/aircraft_types.h"
+#include "core/game_clock.h"
+#include "flight/flight_run.h"
+#include "render/object_shapes.h"
+#include "sim/model/flight_globals.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/model/flight_model.h"
+#include "world/theater.h"
+
+OwnAircraftView FlightStreamEffects::OwnAircraft() {
+    OwnAircraftView v;
+    const Aircraft* a = g_aircraft[0];
+    if (!a) return v;
+    v.x = a->fineX;
+    v.y = a->fineY;
+    v.z = a->altitude * 64 / 312;
+    v.heading = a->heading;
+    v.bank = a->bank;
+    v.pitch = a->pitch;
+    v.type = a->type;
+    v.country = a->country;
+    return v;
+}
+
+void FlightStreamEffects::MoveOwnAircraft(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t bank,
+                                          int16_t pitch) {
+    Aircraft* a = g_aircraft[0];
+    if (!a) return;
+    a->fineX = x;
+    a->fineY = y;
+    a->posX = x >> 4;
+    a->posY = y >> 4;
+    a->altitude = z * 312 / 64;
+    a->heading = heading;
+    a->bank = bank;
+    a->pitch = pitch;
+    BuildOrientation(*a);
+}
+
+void FlightStreamEffects::SetVisibilityScale(int32_t multiplier) { Hooks().SetVisibilityScale(multiplier); }
+
+void FlightStreamEffects::WorldObjectDestroyed(int32_t objectId, uint32_t /*when*/) { SetObjectDestroyed(objectId, 1); }
+
+void FlightStreamEffects::StartEffect(NetEffect /*effect*/, int32_t x, int32_t y, int32_t z) {
+    Hooks().SpawnSmokePuff(x, y, z, g_gameTick);
+}
+
+void FlightStreamEffects::ThrowDebris(int32_t x, int32_t y, int32_t z, int pieces, int colour) {
+    Hooks().SpawnDebris(x, y, z, 0, 0, 0, pieces, colour);
+}
+
+void FlightStreamEffects::ShowMessage(const char* text, int colour) {
+    if (!text) return;
+    if (run_.message) run_.message(text, colour);
+    else AddMessageLine(text, colour);
+}
+
+void FlightStreamEffects::ShowFlightString(int number) { ShowFlightMessage(number); }
+
+void FlightStreamEffects::EndFlight(int outcome) {
+    if (run_.Running()) run_.EndOfFlight(outcome);
+}
+
+void FlightStreamEffects::SetFlightEndTime(uint32_t tick, bool /*continuousBattle*/) { run_.flightEndTime = tick; }
+
+bool FlightStreamEffects::ContinuousBattle() { return run_.Modes().continuousBattle; }
+
+bool FlightStreamEffects::FilmPlayback() { return g_filmPlayback != 0; }
+
+bool FlightStreamEffects::FilmRecording() { return Hooks().FilmRecording(); }
+
+void FlightStreamEffects::LoadSlotShape(int type) {
+    if (type >= 0 && type < kPlaneTypeCount) LoadObjectShape(type);  // loads once
+}

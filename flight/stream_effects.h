@@ -1,0 +1,43 @@
+// What the in-flight stream does to the flight it belongs to: the kinds of a received (or,
+// offline, looped-back) line act on the own aircraft, the message area, the world database,
+// the flight's effects and its end. MissionFlight installs one (SetFlightEffects) for as long
+// as it lives, so every flight the game or a tool flies reads its stream into itself.
+//
+// The stream's sounds (crash, explosions, flak, guns) stay the default: the flight's sounds
+// are the sound manager's, which the program does not play in flight yet. The player
+// directory keeps the stream's own default (the program's player directory).
+#pragma once
+
+#include <cstdint>
+
+#include "net/flight_effects.h"
+
+class FlightRun;
+
+class FlightStreamEffects : public FlightEffects {
+public:
+    explicit FlightStreamEffects(FlightRun& run) : run_(run) {}
+
+    // The own aircraft (table slot 0); the defaults while there is none.
+    OwnAircraftView OwnAircraft() override;
+    void MoveOwnAircraft(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t bank, int16_t pitch) override;
+    void SetVisibilityScale(int32_t multiplier) override;
+    // The object is marked destroyed in the world terrain.
+    void WorldObjectDestroyed(int32_t objectId, uint32_t when) override;
+    // Effects and debris go to the 3D engine's effect hooks of the flight.
+    void StartEffect(NetEffect effect, int32_t x, int32_t y, int32_t z) override;
+    void ThrowDebris(int32_t x, int32_t y, int32_t z, int pieces, int colour) override;
+    void ShowMessage(const char* text, int colour) override;
+    void ShowFlightString(int number) override;
+    // The flight ends with the outcome (nothing once it has ended).
+    void EndFlight(int outcome) override;
+    void SetFlightEndTime(uint32_t tick, bool continuousBattle) override;
+    bool ContinuousBattle() override;
+    bool FilmPlayback() override;
+    bool FilmRecording() override;
+    // The shape of a type another slot shows, loaded the first time it is seen.
+    void LoadSlotShape(int type) override;
+
+private:
+    FlightRun& run_;
+};
