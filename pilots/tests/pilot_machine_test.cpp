@@ -11,6 +11,7 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/pilot_steering.h"
+#include "pilots/radio.h"
 #include "pilots/sensing.h"
 #include "pilots/tests/driver_files.h"
 #include "sim/model/flight_model.h"
@@ -179,6 +180,28 @@ TEST_F(PilotMachine, RunBudgets) {
     EXPECT_EQ(a.flags, 0);
     EXPECT_EQ(member->group, nullptr);
     EXPECT_EQ(g->size, 1);
+}
+
+// A jump only jumps: a jump line written over a radio line keeps the radio line's number in
+// its unused field, and the jump must not say it.
+TEST_F(PilotMachine, AJumpSaysNothing) {
+    Compile(DriverScript()
+                .Driver(0).Radio(0, 1, 1).Jump(0, 2).Radio(1, 2, 2).Act(2, 0, 3).ActEnd(3, 0, 0).End()
+                .Driver(1).ActEnd(0, 0, 0).End());
+    ASSERT_EQ(g_driverProgram[g_driverStart[0]].op, kOpJump);
+    ASSERT_EQ(g_driverProgram[g_driverStart[0]].b, 1);
+    AIGroup* g = Group(1);
+    PilotData& p = *g->members;
+    ASSERT_TRUE(RunPilotProgram(*p.aircraft, p, g_gameTick));
+    EXPECT_TRUE(radio.empty()) << radio.front();
+    EXPECT_EQ(p.pc, g_driverStart[0]);  // jumped past the radio line to 2, ended at 3
+
+    // The radio line itself still speaks.
+    Compile(DriverScript().Driver(0).Radio(0, 1, 1).ActEnd(1, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    PilotData& q = *Group(1, 1)->members;
+    ASSERT_TRUE(RunPilotProgram(*q.aircraft, q, g_gameTick));
+    ASSERT_EQ(radio.size(), 1u);
+    EXPECT_EQ(radio[0], FlightRadioString(1));
 }
 
 TEST_F(PilotMachine, NegatedTestAndHeadingVariable) {
