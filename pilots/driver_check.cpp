@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "core/error_state.h"
 #include "pilots/driver_program.h"
 
 namespace {
@@ -345,4 +346,24 @@ std::vector<std::string> CheckDriverPrograms() {
         checker.CheckRegion(r);
     }
     return checker.findings;
+}
+
+bool LoadDriverPrograms() {
+    FreeDriverPrograms();
+    FreeFormations();
+    CompileDrivers("rdrivers.txt");
+    if (g_StartupStatus == kStatusOk) LoadProfileXref();
+    if (g_StartupStatus != kStatusOk) {
+        RefuseDriverPrograms(DriverLoadError());
+        return false;
+    }
+    const std::vector<std::string> findings = CheckDriverPrograms();
+    if (findings.empty()) return true;
+    constexpr size_t kShown = 5;
+    std::string text = "the program checker found " + std::to_string(findings.size()) + " problem" +
+                       (findings.size() == 1 ? "" : "s") + " in the computer pilots' programs:";
+    for (size_t i = 0; i < findings.size() && i < kShown; ++i) text += "\n" + findings[i];
+    if (findings.size() > kShown) text += "\n(and " + std::to_string(findings.size() - kShown) + " more)";
+    RefuseDriverPrograms(text);
+    return false;
 }

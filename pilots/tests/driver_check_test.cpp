@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 
 #include "pilots/driver_check.h"
@@ -104,4 +107,72 @@ TEST(DriverCheck, MissingDriversAndManeuverCalls) {
     ASSERT_EQ(findings.size(), 2u) << ::testing::PrintToString(findings);
     EXPECT_EQ(findings[0], "loop.MVR:1: a maneuver program cannot call a driver: calls start in the driver program");
     EXPECT_EQ(findings[1], "loop.MVR:2: variable 16 takes reaction time 0 or 1; profile loop.prf gives 2");
+}
+
+namespace {
+
+// The authored driver files, copied into the test's support folder.
+void CopyAuthoredDrivers(DriverFiles& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files.Write(entry.path().filename().string(), text.str());
+    }
+}
+
+bool Refused() {
+    return g_StartupStatus == kStatusFatal && g_StartupMessageId == kDriverLoadMessage && g_driverStart[0] == 0 &&
+           g_driverInstrCount == 0 && g_profileCount == 0 && g_formationCount == 0;
+}
+
+}  // namespace
+
+TEST(DriverLoad, TheAuthoredProgramsLoadAndPassTheChecker) {
+    DriverFiles files;
+    CopyAuthoredDrivers(files);
+    ASSERT_TRUE(LoadDriverPrograms()) << DriverLoadError();
+    EXPECT_EQ(g_StartupStatus, kStatusOk);
+    EXPECT_GT(g_driverInstrCount, 0);
+    EXPECT_GT(g_profileCount, 0);
+}
+
+// A file that opens but cannot be read (here a folder of that name) refuses the programs as a
+// missing one does; it never reads as an empty file.
+TEST(DriverLoad, AFileThatCannotBeReadRefusesThePrograms) {
+    for (const char* name : {"rdrivers.txt", "formatn.txt", "profxref.txt", "fighter.prf", "fighter.MVR"}) {
+        DriverFiles files;
+        CopyAuthoredDrivers(files);
+        std::filesystem::remove(files.dir.path() / name);
+        std::filesystem::create_directory(files.dir.path() / name);
+        EXPECT_FALSE(LoadDriverPrograms()) << name;
+        EXPECT_TRUE(Refused()) << name;
+        const std::string& error = DriverLoadError();
+        EXPECT_TRUE(error.find(name) != std::string::npos && error.find("cannot be read") != std::string::npos)
+            << name << ": " << error;
+    }
+}
+
+// A program that loads but would not fly (here an empty script, and one that lacks the fight
+// driver) is refused at load with what the checker found, not started.
+TEST(DriverLoad, AProgramWithFindingsIsRefused) {
+    {
+        DriverFiles files;
+        CopyAuthoredDrivers(files);
+        files.Write("rdrivers.txt", "");
+        EXPECT_FALSE(LoadDriverPrograms());
+        EXPECT_TRUE(Refused());
+        EXPECT_NE(DriverLoadError().find("rdrivers.txt: driver 0 is not defined"), std::string::npos)
+            << DriverLoadError();
+        EXPECT_NE(DriverLoadError().find("more)"), std::string::npos) << DriverLoadError();
+    }
+    {
+        DriverFiles files;
+        CopyAuthoredDrivers(files);
+        files.Write("rdrivers.txt", Script({{0, "0 5 11 1 1\n1 1 0 0\n"}}));
+        EXPECT_FALSE(LoadDriverPrograms());
+        EXPECT_TRUE(Refused());
+        EXPECT_NE(DriverLoadError().find("found 1 problem in"), std::string::npos) << DriverLoadError();
+        EXPECT_NE(DriverLoadError().find("driver 11 is not defined"), std::string::npos) << DriverLoadError();
+    }
 }
