@@ -237,6 +237,10 @@ void FormationAction(AIGroup* group) {
             m->signals &= ~kPilotInFormation;
             continue;
         }
+        // Nor in the climb-out, until the gear is up: the station's speed hold, with the
+        // member's own speed order still 0, would close the throttle and stall it.
+        if ((ma->handling & kHandlingRetractGear) && (ma->gearState & 0x3) && ma->vehicleClass != kClassGroundVehicle)
+            continue;
         // A formation that is missing or too small for the member: a place in trail, 200
         // units behind the one before.
         FormationSlot slot{-200 * i, 0, 0};

@@ -383,3 +383,29 @@ TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
         EXPECT_GE(endAt, 0) << "never reached the end of the route (circling the turn?)";
     }
 }
+
+// Every member of a flight that takes off climbs away with its gear up: the wingmen, whose
+// own speed order is still 0 when the flight's formation first takes them, keep their power
+// (they used to close the throttle and stall into the ground), and nobody flies on with the
+// gear down until the air load wrecks it.
+TEST_F(FlightBehaviour, AFlightTakesOffClimbsAwayAndRaisesItsGear) {
+    GroupWaypoint wps[3];
+    wps[1] = {60000, 20000, 900 * 128, 0, 0, 0, 0};
+    wps[2] = {-40000, 20000, 900 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(FlightSpec(0, country, 2, 4, wps, 2));
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 4u);
+    int lowestAfterTakeOff = INT_MAX;
+    Run(60 * 120, [&](int second) {
+        if (second < 40) return;
+        for (Aircraft* a : planes) lowestAfterTakeOff = std::min<int>(lowestAfterTakeOff, a->altitudeCoarse);
+    });
+    EXPECT_TRUE(hooks.ended.empty());
+    EXPECT_GT(lowestAfterTakeOff, 100);  // 60 m: all in the air from 40 s on
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse) << a->slot;
+        EXPECT_EQ(a->gearState, 0) << a->slot;  // up, not wrecked (4) or down (2)
+        EXPECT_GT(a->altitudeCoarse, 250) << a->slot;
+    }
+}
