@@ -409,3 +409,43 @@ TEST_F(FlightBehaviour, AFlightTakesOffClimbsAwayAndRaisesItsGear) {
         EXPECT_GT(a->altitudeCoarse, 250) << a->slot;
     }
 }
+
+// A flight comes home and lands one at a time: each member turns into the circuit only once
+// the one before him is on short final, so no two fly the same leg together and they touch
+// down well apart.
+TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
+    GroupWaypoint wps[2];
+    wps[1] = {-30000, 15000, 900 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 4, wps, 2), 30000, 15000, 900 * 128, 110 * 64, 2700));
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 4u);
+    std::vector<int> touchdown(planes.size(), -1);
+    int sameLegTogether = 0;
+    Run(60 * 60 * 25, [&](int second) {
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const Aircraft* a = planes[i];
+            if (touchdown[i] < 0 && (a->flags & kAircraftInUse) && a->groundContact) touchdown[i] = second;
+        }
+        for (size_t i = 0; i < planes.size(); ++i)
+            for (size_t j = i + 1; j < planes.size(); ++j) {
+                const PilotData* p = planes[i]->pilot;
+                const PilotData* q = planes[j]->pilot;
+                if (p && q && (planes[i]->flags & kAircraftInUse) && (planes[j]->flags & kAircraftInUse) &&
+                    !planes[i]->groundContact && !planes[j]->groundContact && p->side >= 1 && p->side <= 3 &&
+                    p->side == q->side && (p->signals & kPilotWithdrawing) && (q->signals & kPilotWithdrawing))
+                    ++sameLegTogether;
+            }
+    });
+    EXPECT_EQ(sameLegTogether, 0);
+    std::vector<int> times;
+    for (int t : touchdown) {
+        EXPECT_GE(t, 0) << "every member lands";
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 15) << ::testing::PrintToString(times);
+    int landed = 0;
+    for (Aircraft* a : planes) landed += hooks.ended.count(a->slot) && hooks.ended[a->slot] == 0;
+    EXPECT_EQ(landed, 4);
+}
