@@ -316,6 +316,61 @@ TEST_F(PilotMachine, StackOverflowAndEmptyReturnStopThePilot) {
     EXPECT_EQ(g_aiGroups, nullptr);
 }
 
+// A driver that calls itself fills the call stack to its last frame and stops there: the
+// frames hold their return points, and nothing beyond the stack is written (the fields after
+// it keep their values) for a pilot's record and a group's own.
+TEST_F(PilotMachine, ASelfCallingDriverStopsAtTheStackLimitAndLeavesTheRecordIntact) {
+    Compile(DriverScript().Driver(0).Call(0, 0, 1, 1).ActEnd(1, 0, 1).End()
+                .Driver(1).Call(0, 1, 0, 1).ActEnd(1, 0, 1).End());
+    AIGroup* g = Group(2);
+    ASSERT_NE(g, nullptr);
+    auto mark = [](PilotData& r) {
+        r.program = g_driverProgram;
+        r.programSize = kDriverProgramSize;
+        r.interruptFlags = 0x40;
+        r.goalX = 1111;
+        r.goalY = 2222;
+        r.goalZ = 3333;
+        r.timer = 4444;
+        r.goalDistance = 5555;
+        r.skill = 2;
+        r.savedX = 6666;
+        r.savedZ = 7777;
+    };
+    auto check = [](const PilotData& r, int start, int keep, const char* who) {
+        EXPECT_EQ(r.depth, kPilotStackFrames) << who;
+        for (int i = 0; i < kPilotStackFrames; ++i) {
+            EXPECT_EQ(r.stack[i].returnPc, start + 1) << who << " frame " << i;
+            EXPECT_EQ(r.stack[i].keep, keep) << who << " frame " << i;
+            EXPECT_EQ(r.stack[i].returnProgram, g_driverProgram) << who << " frame " << i;
+        }
+        EXPECT_EQ(r.program, g_driverProgram) << who;
+        EXPECT_EQ(r.programSize, kDriverProgramSize) << who;
+        EXPECT_EQ(r.interruptFlags, 0x40) << who;
+        EXPECT_EQ(r.goalX, 1111) << who;
+        EXPECT_EQ(r.goalY, 2222) << who;
+        EXPECT_EQ(r.goalZ, 3333) << who;
+        EXPECT_EQ(r.timer, 4444u) << who;
+        EXPECT_EQ(r.goalDistance, 5555) << who;
+        EXPECT_EQ(r.skill, 2) << who;
+        EXPECT_EQ(r.savedX, 6666) << who;
+        EXPECT_EQ(r.savedZ, 7777) << who;
+    };
+
+    PilotData& group = *g->pilot;
+    mark(group);
+    RunDriverProgram(g, g_gameTick);
+    EXPECT_EQ(g->state, 0);  // the group is not run again
+    check(group, g_driverStart[1], 0, "group");
+
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    mark(p);
+    EXPECT_FALSE(RunPilotProgram(a, p, g_gameTick));
+    EXPECT_EQ(a.flags, 0);  // the aircraft leaves the flight
+    check(p, g_driverStart[0], 1, "pilot");
+}
+
 TEST_F(PilotMachine, UnitsAndGeometry) {
     Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
     AIGroup* g = Group(1);
