@@ -24,6 +24,7 @@
 #include "platform/base/string_table.h"
 #include "aircraft/aircraft_types.h"
 #include "pilots/ai_group.h"
+#include "pilots/driver_check.h"
 #include "pilots/driver_program.h"
 #include "pilots/scenario_scores.h"
 #include "sim/model/flight_model.h"
@@ -48,11 +49,7 @@ public:
         : WithTheater<WithWeapons<FlightRunHooks>>(run), programsLoaded_(programsLoaded) {}
     void LoadPilotPrograms() override {
         if (*programsLoaded_) return;
-        FreeDriverPrograms();
-        FreeFormations();
-        CompileDrivers("rdrivers.txt");
-        if (g_StartupStatus == kStatusOk) LoadProfileXref();
-        *programsLoaded_ = g_StartupStatus == kStatusOk;
+        *programsLoaded_ = LoadDriverPrograms();
     }
 
 private:

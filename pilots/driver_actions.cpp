@@ -19,6 +19,12 @@
 
 namespace {
 
+// True when the air load on lowered gear would wreck it now.
+bool GearOverspeed(const Aircraft& a) {
+    const PlaneData* t = GetPlaneData(a.type);
+    return t && a.dynPressure > t->gearMaxPressure;
+}
+
 // One turn of 3600 taken off or put on: enough for the differences of two angles.
 int16_t WrapOnce(int32_t a) {
     if (a > 1800) a -= 3600;
@@ -203,7 +209,9 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         if (a.aiManeuver != 0) a.autopilotMode |= 8;
         break;
     case 14:
-        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 2) ToggleGear(2, a);
+        // A computer pilot lowers the gear only below the speed it can stand: down at more,
+        // the air load would wreck it. The landing circuit asks again at each point.
+        if ((a.handling & kHandlingRetractGear) && a.gearDirection != 2 && !GearOverspeed(a)) ToggleGear(2, a);
         break;
     case 17: --p.countdown; break;
     case 19: a.flags = static_cast<int16_t>(a.flags | 0x10); break;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "core/error_state.h"
+#include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
 
 namespace {
@@ -217,6 +219,106 @@ public:
             if (state[i - r.first] == 0) visit(i);
     }
 
+    // Longest straight paths, in fetches: from an instruction to the end of the run (an act
+    // and end, here or in a driver it calls) and to a return of its own driver. -1: none.
+    struct PathLength {
+        int end = -1;
+        int ret = -1;
+    };
+    // Per driver-program index (maneuver programs get their own table); 0 new, 1 in
+    // progress (a loop, reported on its own), 2 done.
+    std::vector<PathLength> pathLength;
+    std::vector<char> pathState;
+    std::function<const DriverSourceMap::Driver*(int)> driverOf;
+    std::function<unsigned(int)> contextOf;
+
+    static int Longer(int a, int b) { return a > b ? a : b; }
+
+    // The path of a call: the callee's, then on from the return point `next`.
+    PathLength ThroughCall(const PathLength& callee, const PathLength& next) const {
+        PathLength p;
+        p.end = callee.end;
+        if (callee.ret >= 0 && next.end >= 0) p.end = Longer(p.end, callee.ret + next.end);
+        if (callee.ret >= 0 && next.ret >= 0) p.ret = callee.ret + next.ret;
+        return p;
+    }
+
+    PathLength DriverPath(int driver) {
+        const auto* d = driverOf ? driverOf(driver) : nullptr;
+        if (!d || d->first >= kDriverProgramSize) return {};
+        Region callee{g_driverProgram, &g_driverSourceMap, d->first, std::min(d->end, kDriverProgramSize), driver,
+                      contextOf(driver)};
+        return Path(callee, d->first);
+    }
+
+    PathLength Path(const Region& r, int i) {
+        if (i < r.first || i >= r.end || !Defined(*r.map, i)) return {};
+        const size_t k = static_cast<size_t>(i);
+        if (k >= pathState.size()) return {};
+        if (pathState[k] == 1) return {};
+        if (pathState[k] == 2) return pathLength[k];
+        pathState[k] = 1;
+        const DriverInstr& in = r.program[i];
+        PathLength p;
+        auto add = [&](const PathLength& q) {
+            if (q.end >= 0) p.end = Longer(p.end, q.end + 1);
+            if (q.ret >= 0) p.ret = Longer(p.ret, q.ret + 1);
+        };
+        const int op = r.map->opcode[i];
+        if (r.driver == kWaypointActionDriver && i == r.first) {
+            // Rewritten per waypoint: a call of one of the action drivers, then on.
+            const PathLength next = Path(r, r.first + 1);
+            PathLength worst = next;
+            for (int target : kWaypointTargetDrivers) {
+                const PathLength t = ThroughCall(DriverPath(target), next);
+                worst.end = Longer(worst.end, t.end);
+                worst.ret = Longer(worst.ret, t.ret);
+            }
+            add(worst);
+        } else if (op == kOpActEnd) {
+            p.end = 1;
+        } else if (op == kOpReturn) {
+            p.ret = 1;
+        } else if (op == kOpCall && r.driver >= 0) {
+            add(ThroughCall(DriverPath(in.b), Path(r, in.a)));
+        } else if (op == kOpWaypointAction && r.driver >= 0) {
+            add(ThroughCall(DriverPath(kWaypointActionDriver), Path(r, in.a)));
+        } else if (op >= 0 && op < kDriverOpcodeCount) {
+            for (int next : Successors(r, i)) add(Path(r, next));
+        }
+        pathState[k] = 2;
+        pathLength[k] = p;
+        return p;
+    }
+
+    // Where a run of the region can start: its first instruction and the instruction after
+    // each act and end.
+    std::vector<int> RunEntries(const Region& r) const {
+        std::vector<int> entries = {r.first};
+        for (int i = r.first; i < r.end; ++i)
+            if (Defined(*r.map, i) && r.map->opcode[i] == kOpActEnd && !(r.driver == kWaypointActionDriver && i == r.first))
+                entries.push_back(r.program[i].a);
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        return entries;
+    }
+
+    // A straight path longer than the run's budget fails the run as a loop does. `afterReturn`
+    // is the longest way a run goes on in a caller after this driver returns.
+    void CheckRunLengths(const Region& r, int afterReturn) {
+        const bool group = (r.context & kGroup) != 0;
+        const int budget = group ? kGroupRunBudget : kPilotRunBudget;
+        for (int e : RunEntries(r)) {
+            const PathLength p = Path(r, e);
+            int longest = p.end;
+            if (p.ret >= 0) longest = Longer(longest, p.ret + afterReturn);
+            if (longest > budget)
+                Report(*r.map, e, "a run from here can take " + std::to_string(longest) +
+                                      " instructions before it ends: more than the " + std::to_string(budget) +
+                                      " of a " + (group ? "group" : "pilot") + " run");
+        }
+    }
+
     void CheckRegion(const Region& r) {
         for (int i = r.first; i < r.end; ++i)
             if (Defined(*r.map, i)) CheckInstruction(r, i);
@@ -339,11 +441,84 @@ std::vector<std::string> CheckDriverPrograms() {
         checker.CheckRegion(r);
     }
 
+    // Straight paths: how far a run goes on in a caller after a driver returns, from the
+    // call sites up (a driver called from several places takes the longest), then each
+    // driver's runs against its budget.
+    checker.driverOf = driverOf;
+    checker.contextOf = [&](int number) { return context[number] ? context[number] : unsigned(kPilot); };
+    checker.pathLength.assign(kDriverProgramSize, {});
+    checker.pathState.assign(kDriverProgramSize, 0);
+    int afterReturn[kDriverCount] = {};
+    for (int round = 0; round < kDriverCount; ++round) {
+        bool changed = false;
+        for (int number = 0; number < kDriverCount; ++number) {
+            const auto* d = driverOf(number);
+            if (!d) continue;
+            Region r{g_driverProgram, &map, d->first, std::min(d->end, kDriverProgramSize), number,
+                     checker.contextOf(number)};
+            for (int i = r.first; i < r.end; ++i) {
+                if (!checker.Defined(map, i)) continue;
+                const DriverInstr& in = g_driverProgram[i];
+                std::vector<int> callees;
+                int next = in.a;
+                if (number == kWaypointActionDriver && i == r.first) {
+                    callees.assign(std::begin(kWaypointTargetDrivers), std::end(kWaypointTargetDrivers));
+                    next = r.first + 1;
+                } else if (map.opcode[i] == kOpCall) {
+                    callees = {in.b};
+                } else if (map.opcode[i] == kOpWaypointAction) {
+                    callees = {kWaypointActionDriver};
+                } else {
+                    continue;
+                }
+                const auto after = checker.Path(r, next);
+                int k = after.end;
+                if (after.ret >= 0) k = std::max(k, after.ret + afterReturn[number]);
+                k = std::min(k, 100000);
+                for (int callee : callees)
+                    if (callee >= 0 && callee < kDriverCount && k > afterReturn[callee]) {
+                        afterReturn[callee] = k;
+                        changed = true;
+                    }
+            }
+        }
+        if (!changed) break;
+    }
+    for (const auto& d : map.drivers) {
+        if (driverOf(d.number) != &d) continue;
+        Region r{g_driverProgram, &map, d.first, std::min(d.end, kDriverProgramSize), d.number,
+                 checker.contextOf(d.number)};
+        checker.CheckRunLengths(r, afterReturn[d.number]);
+    }
+
     for (size_t p = 0; p < g_maneuverSourceMaps.size() && p < g_maneuverPrograms.size(); ++p) {
         const auto& program = g_maneuverPrograms[p];
         if (program.empty()) continue;
         Region r{program.data(), &g_maneuverSourceMaps[p], 0, static_cast<int>(program.size()), -1, kPilot};
         checker.CheckRegion(r);
+        checker.pathLength.assign(program.size(), {});
+        checker.pathState.assign(program.size(), 0);
+        checker.CheckRunLengths(r, afterReturn[45]);  // a maneuver returns where driver 45 would
     }
     return checker.findings;
+}
+
+bool LoadDriverPrograms() {
+    FreeDriverPrograms();
+    FreeFormations();
+    CompileDrivers("rdrivers.txt");
+    if (g_StartupStatus == kStatusOk) LoadProfileXref();
+    if (g_StartupStatus != kStatusOk) {
+        RefuseDriverPrograms(DriverLoadError());
+        return false;
+    }
+    const std::vector<std::string> findings = CheckDriverPrograms();
+    if (findings.empty()) return true;
+    constexpr size_t kShown = 5;
+    std::string text = "the program checker found " + std::to_string(findings.size()) + " problem" +
+                       (findings.size() == 1 ? "" : "s") + " in the computer pilots' programs:";
+    for (size_t i = 0; i < findings.size() && i < kShown; ++i) text += "\n" + findings[i];
+    if (findings.size() > kShown) text += "\n(and " + std::to_string(findings.size() - kShown) + " more)";
+    RefuseDriverPrograms(text);
+    return false;
 }

@@ -3,8 +3,8 @@
 // (conditions, actions and variables that do not exist or do nothing where they are used,
 // targets outside their driver or into gaps, calls of undefined drivers, loops that never
 // end a run, instructions the pilot interpreter does not execute, profile values that the
-// instruction cannot use). The game does not need it to run; the tests run it over the
-// authored driver files, and a developer runs it after editing them.
+// instruction cannot use). LoadDriverPrograms runs it on every load: a program with any
+// finding is refused, as one that cannot be read is; tools/drivercheck lists every finding.
 #pragma once
 
 #include <string>
@@ -23,3 +23,10 @@ inline constexpr int kWaypointTargetDrivers[] = {41, 46, 48, 50, 52, 53};
 
 // One finding, formatted "file:line: text".
 std::vector<std::string> CheckDriverPrograms();
+
+// Loads the computer pilots' programs from the support directory as the game and the tools
+// that fly need them: "rdrivers.txt" (with "formatn.txt"), "profxref.txt" and what it names,
+// then the checker. Any load failure or finding refuses the programs: false, with
+// g_StartupStatus 2, message 5477 and DriverLoadError() naming the file, the line and what is
+// wrong (the first few findings and their count); the tables are then left empty.
+bool LoadDriverPrograms();

@@ -379,6 +379,8 @@ bool RunProgram(Aircraft* aircraft, PilotData& rec, AIGroup* group, bool isGroup
             break;
         }
         case kOpJump:
+            pc = in.a;
+            break;
         case kOpRadio:
             DriverSay(group, &rec, in.b);
             pc = in.a;

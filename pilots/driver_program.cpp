@@ -104,7 +104,12 @@ bool ReadFormations() {
     g_formations.clear();
     g_formationCount = 0;
     std::string text;
-    if (!driver_text::ReadSupportFile(kName, &text)) return true;  // no formations
+    const driver_text::ReadResult read = driver_text::ReadSupportFile(kName, &text);
+    if (read == driver_text::ReadResult::kMissing) return true;  // no formations
+    if (read == driver_text::ReadResult::kUnreadable) {
+        Fail(kName, 0, "cannot be read");
+        return false;
+    }
     TextCursor cursor(std::move(text));
     std::string piece;
     int line = 0;
@@ -342,8 +347,9 @@ void CompileDrivers(const std::string& scriptName, DriverInstr* table) {
     LoadError().clear();
     if (!ReadFormations()) return;
     std::string text;
-    if (!driver_text::ReadSupportFile(scriptName, &text)) {
-        Fail(scriptName, 0, "cannot be opened");
+    if (const driver_text::ReadResult read = driver_text::ReadSupportFile(scriptName, &text);
+        read != driver_text::ReadResult::kRead) {
+        Fail(scriptName, 0, read == driver_text::ReadResult::kMissing ? "cannot be opened" : "cannot be read");
         return;
     }
     if (!table) {
@@ -356,6 +362,17 @@ void CompileDrivers(const std::string& scriptName, DriverInstr* table) {
     if (CompileProgramText(text, scriptName, table, kDriverProgramSize, true, g_driverStart, &g_driverSourceMap) < 0)
         return;
     WriteDriverBinary();
+}
+
+void RefuseDriverPrograms(const std::string& text) {
+    std::fill(std::begin(g_driverProgram), std::end(g_driverProgram), DriverInstr{});
+    std::fill(std::begin(g_driverStart), std::end(g_driverStart), 0);
+    g_driverInstrCount = 0;
+    g_highestDriver = 0;
+    FreeDriverPrograms();
+    FreeFormations();
+    SetErrorState(kStatusFatal, kDriverLoadMessage);
+    LoadError() = text;
 }
 
 std::string BuildDriverBinary() {
@@ -377,14 +394,19 @@ std::string BuildDriverBinary() {
 
 std::vector<int32_t> LoadProfileData(const std::string& fileName) {
     std::string text;
-    if (!driver_text::ReadSupportFile(fileName, &text)) return {};
+    if (driver_text::ReadSupportFile(fileName, &text) != driver_text::ReadResult::kRead) return {};
     if (!MayAllocate(kProfileValueCount * sizeof(int32_t))) return {};
     return ParseProfileValues(text);
 }
 
 int CompileManeuverFile(const std::string& fileName, DriverInstr* table, DriverSourceMap* map) {
     std::string text;
-    if (!driver_text::ReadSupportFile(fileName, &text)) return 0;
+    const driver_text::ReadResult read = driver_text::ReadSupportFile(fileName, &text);
+    if (read == driver_text::ReadResult::kMissing) return 0;
+    if (read == driver_text::ReadResult::kUnreadable) {
+        Fail(fileName, 0, "cannot be read");
+        return -1;
+    }
     return CompileProgramText(text, fileName, table, kManeuverProgramSize, false, nullptr, map);
 }
 
@@ -408,8 +430,9 @@ void LoadProfileXref() {
     LoadError().clear();
     FreeDriverPrograms();
     std::string text;
-    if (!driver_text::ReadSupportFile(kName, &text)) {
-        Fail(kName, 0, "cannot be opened");
+    if (const driver_text::ReadResult read = driver_text::ReadSupportFile(kName, &text);
+        read != driver_text::ReadResult::kRead) {
+        Fail(kName, 0, read == driver_text::ReadResult::kMissing ? "cannot be opened" : "cannot be read");
         return;
     }
     TextCursor cursor(std::move(text));
@@ -501,7 +524,7 @@ void LoadProfileXref() {
 
 int ReloadProfileValues(int32_t* values, const std::string& path) {
     std::string text;
-    if (!values || !driver_text::ReadHostFile(path, &text)) return 0;
+    if (!values || driver_text::ReadHostFile(path, &text) != driver_text::ReadResult::kRead) return 0;
     std::vector<int32_t> read = ParseProfileValues(text);
     std::copy(read.begin(), read.end(), values);
     return 1;

@@ -118,8 +118,8 @@ void LoadProfileXref();
 // Reads one profile data file; empty when it cannot be opened.
 std::vector<int32_t> LoadProfileData(const std::string& fileName);
 // Compiles one maneuver program at base 0 into `table` (200 entries). Returns the slots
-// used (highest index + 1); 0 when the file cannot be opened; -1 (status 2 set) when a line
-// is refused.
+// used (highest index + 1); 0 when the file does not exist; -1 (status 2 set) when a line
+// is refused or the file cannot be read.
 int CompileManeuverFile(const std::string& fileName, DriverInstr* table, DriverSourceMap* map = nullptr);
 // Frees the profiles, maneuver programs and both profile tables.
 void FreeDriverPrograms();
@@ -144,6 +144,11 @@ const DriverInstr* ManeuverProgram(int p, int* size = nullptr);
 // The file and line of the last load failure ("rdrivers.txt:12: driver number 80 is out of
 // range"), empty when the last load succeeded.
 const std::string& DriverLoadError();
+
+// Records a refusal of the loaded programs found after loading (status 2, message 5477,
+// `text` for DriverLoadError) and empties the driver program, its start table, the
+// formations and the profiles, so that nothing of the refused programs can run.
+void RefuseDriverPrograms(const std::string& text);
 
 // The bytes of "aidriver.bin" for the current driver program.
 std::string BuildDriverBinary();

@@ -35,14 +35,19 @@ size_t ParseInt(const char* s, int32_t* value) {
     return i;
 }
 
-bool ReadAll(std::FILE* f, std::string* text) {
-    if (!f) return false;
+ReadResult ReadAll(std::FILE* f, std::string* text) {
     text->clear();
+    if (!f) return ReadResult::kMissing;
     char buffer[4096];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    return true;
+    if (failed) {
+        text->clear();
+        return ReadResult::kUnreadable;
+    }
+    return ReadResult::kRead;
 }
 
 }  // namespace
@@ -113,11 +118,11 @@ bool FirstWord(const char* s, std::string* word) {
     return !word->empty();
 }
 
-bool ReadSupportFile(const std::string& name, std::string* text) {
+ReadResult ReadSupportFile(const std::string& name, std::string* text) {
     return ReadAll(OpenWorldDataFile(name, "rb"), text);
 }
 
-bool ReadHostFile(const std::string& path, std::string* text) {
+ReadResult ReadHostFile(const std::string& path, std::string* text) {
     return ReadAll(std::fopen(platform::ToHostPath(path).c_str(), "rb"), text);
 }
 

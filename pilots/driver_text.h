@@ -34,9 +34,11 @@ int ScanInts(const char* s, int max, int32_t* out);
 // Reads the first blank-delimited word of `s`; false when there is none.
 bool FirstWord(const char* s, std::string* word);
 
-// Whole-file helpers: false when the file cannot be opened. ReadSupportFile opens a name in
-// the support data directory; ReadHostFile a plain path.
-bool ReadSupportFile(const std::string& name, std::string* text);
-bool ReadHostFile(const std::string& path, std::string* text);
+// Whole-file helpers. ReadSupportFile opens a name in the support data directory;
+// ReadHostFile a plain path. A file that opens but cannot be read to its end (a folder of
+// that name, a read error) is kUnreadable, never an empty text.
+enum class ReadResult { kRead, kMissing, kUnreadable };
+ReadResult ReadSupportFile(const std::string& name, std::string* text);
+ReadResult ReadHostFile(const std::string& path, std::string* text);
 
 }  // namespace driver_text

@@ -107,7 +107,27 @@ void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     ReportCourseToPlayer(group, p);
 }
 
+namespace {
+
+// True when another member of the flight flies the circuit's first legs (before the point
+// 800 units short of the threshold): one aircraft at a time turns in, the rest keep to the
+// approach point until he is on short final.
+bool CircuitTakenByAnother(const PilotData& p, const AIGroup* group) {
+    if (!group) return false;
+    for (const PilotData* q = group->members; q; q = q->next) {
+        if (q == &p || !q->aircraft || !(q->aircraft->flags & kAircraftInUse) || q->aircraft->groundContact) continue;
+        if ((q->signals & kPilotWithdrawing) && q->side >= 1 && q->side <= 3) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
+    if (p.side == 0 && CircuitTakenByAnother(p, group)) {
+        ResetDistanceSamples(p);  // the goal stays the approach point
+        return;
+    }
     ++p.side;
     Field f;
     // A field the world cannot place: the goal stays as it is (no circuit to fly down).
@@ -144,7 +164,6 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
         break;
     default: break;
     }
-    (void)group;
     ResetDistanceSamples(p);
 }
 
@@ -237,6 +256,10 @@ void FormationAction(AIGroup* group) {
             m->signals &= ~kPilotInFormation;
             continue;
         }
+        // Nor in the climb-out, until the gear is up: the station's speed hold, with the
+        // member's own speed order still 0, would close the throttle and stall it.
+        if ((ma->handling & kHandlingRetractGear) && (ma->gearState & 0x3) && ma->vehicleClass != kClassGroundVehicle)
+            continue;
         // A formation that is missing or too small for the member: a place in trail, 200
         // units behind the one before.
         FormationSlot slot{-200 * i, 0, 0};

@@ -24,6 +24,7 @@
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
 #include "pilots/ai_group.h"
+#include "pilots/driver_check.h"
 #include "pilots/driver_program.h"
 #include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
@@ -268,11 +269,7 @@ bool LoadComputerPilotPrograms(const std::string& firstDir, const std::string& d
         return OpenIn(drivers, name, mode);
     });
     ClearErrorState();
-    FreeDriverPrograms();
-    FreeFormations();
-    CompileDrivers("rdrivers.txt");
-    if (g_StartupStatus == kStatusOk) LoadProfileXref();
-    if (g_StartupStatus == kStatusOk) return true;
+    if (LoadDriverPrograms()) return true;
     *error = "cannot load the computer pilots' programs: " + DriverLoadError();
     return false;
 }

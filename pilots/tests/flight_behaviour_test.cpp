@@ -383,3 +383,69 @@ TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
         EXPECT_GE(endAt, 0) << "never reached the end of the route (circling the turn?)";
     }
 }
+
+// Every member of a flight that takes off climbs away with its gear up: the wingmen, whose
+// own speed order is still 0 when the flight's formation first takes them, keep their power
+// (they used to close the throttle and stall into the ground), and nobody flies on with the
+// gear down until the air load wrecks it.
+TEST_F(FlightBehaviour, AFlightTakesOffClimbsAwayAndRaisesItsGear) {
+    GroupWaypoint wps[3];
+    wps[1] = {60000, 20000, 900 * 128, 0, 0, 0, 0};
+    wps[2] = {-40000, 20000, 900 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(FlightSpec(0, country, 2, 4, wps, 2));
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 4u);
+    int lowestAfterTakeOff = INT_MAX;
+    Run(60 * 120, [&](int second) {
+        if (second < 40) return;
+        for (Aircraft* a : planes) lowestAfterTakeOff = std::min<int>(lowestAfterTakeOff, a->altitudeCoarse);
+    });
+    EXPECT_TRUE(hooks.ended.empty());
+    EXPECT_GT(lowestAfterTakeOff, 100);  // 60 m: all in the air from 40 s on
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse) << a->slot;
+        EXPECT_EQ(a->gearState, 0) << a->slot;  // up, not wrecked (4) or down (2)
+        EXPECT_GT(a->altitudeCoarse, 250) << a->slot;
+    }
+}
+
+// A flight comes home and lands one at a time: each member turns into the circuit only once
+// the one before him is on short final, so no two fly the same leg together and they touch
+// down well apart.
+TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
+    GroupWaypoint wps[2];
+    wps[1] = {-30000, 15000, 900 * 128, 0, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 4, wps, 2), 30000, 15000, 900 * 128, 110 * 64, 2700));
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 4u);
+    std::vector<int> touchdown(planes.size(), -1);
+    int sameLegTogether = 0;
+    Run(60 * 60 * 25, [&](int second) {
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const Aircraft* a = planes[i];
+            if (touchdown[i] < 0 && (a->flags & kAircraftInUse) && a->groundContact) touchdown[i] = second;
+        }
+        for (size_t i = 0; i < planes.size(); ++i)
+            for (size_t j = i + 1; j < planes.size(); ++j) {
+                const PilotData* p = planes[i]->pilot;
+                const PilotData* q = planes[j]->pilot;
+                if (p && q && (planes[i]->flags & kAircraftInUse) && (planes[j]->flags & kAircraftInUse) &&
+                    !planes[i]->groundContact && !planes[j]->groundContact && p->side >= 1 && p->side <= 3 &&
+                    p->side == q->side && (p->signals & kPilotWithdrawing) && (q->signals & kPilotWithdrawing))
+                    ++sameLegTogether;
+            }
+    });
+    EXPECT_EQ(sameLegTogether, 0);
+    std::vector<int> times;
+    for (int t : touchdown) {
+        EXPECT_GE(t, 0) << "every member lands";
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 15) << ::testing::PrintToString(times);
+    int landed = 0;
+    for (Aircraft* a : planes) landed += hooks.ended.count(a->slot) && hooks.ended[a->slot] == 0;
+    EXPECT_EQ(landed, 4);
+}

@@ -11,6 +11,7 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/pilot_steering.h"
+#include "pilots/radio.h"
 #include "pilots/sensing.h"
 #include "pilots/tests/driver_files.h"
 #include "sim/model/flight_model.h"
@@ -181,6 +182,28 @@ TEST_F(PilotMachine, RunBudgets) {
     EXPECT_EQ(g->size, 1);
 }
 
+// A jump only jumps: a jump line written over a radio line keeps the radio line's number in
+// its unused field, and the jump must not say it.
+TEST_F(PilotMachine, AJumpSaysNothing) {
+    Compile(DriverScript()
+                .Driver(0).Radio(0, 1, 1).Jump(0, 2).Radio(1, 2, 2).Act(2, 0, 3).ActEnd(3, 0, 0).End()
+                .Driver(1).ActEnd(0, 0, 0).End());
+    ASSERT_EQ(g_driverProgram[g_driverStart[0]].op, kOpJump);
+    ASSERT_EQ(g_driverProgram[g_driverStart[0]].b, 1);
+    AIGroup* g = Group(1);
+    PilotData& p = *g->members;
+    ASSERT_TRUE(RunPilotProgram(*p.aircraft, p, g_gameTick));
+    EXPECT_TRUE(radio.empty()) << radio.front();
+    EXPECT_EQ(p.pc, g_driverStart[0]);  // jumped past the radio line to 2, ended at 3
+
+    // The radio line itself still speaks.
+    Compile(DriverScript().Driver(0).Radio(0, 1, 1).ActEnd(1, 0, 0).End().Driver(1).ActEnd(0, 0, 0).End());
+    PilotData& q = *Group(1, 1)->members;
+    ASSERT_TRUE(RunPilotProgram(*q.aircraft, q, g_gameTick));
+    ASSERT_EQ(radio.size(), 1u);
+    EXPECT_EQ(radio[0], FlightRadioString(1));
+}
+
 TEST_F(PilotMachine, NegatedTestAndHeadingVariable) {
     // 0: not stalled? -> 1 else 2; 1: goalHeading = heading + profile[d]; end.
     Compile(DriverScript()
@@ -291,6 +314,61 @@ TEST_F(PilotMachine, StackOverflowAndEmptyReturnStopThePilot) {
     StartDriver(q, 2, g_gameTick);
     EXPECT_FALSE(RunPilotProgram(*q.aircraft, q, g_gameTick));  // return without a frame
     EXPECT_EQ(g_aiGroups, nullptr);
+}
+
+// A driver that calls itself fills the call stack to its last frame and stops there: the
+// frames hold their return points, and nothing beyond the stack is written (the fields after
+// it keep their values) for a pilot's record and a group's own.
+TEST_F(PilotMachine, ASelfCallingDriverStopsAtTheStackLimitAndLeavesTheRecordIntact) {
+    Compile(DriverScript().Driver(0).Call(0, 0, 1, 1).ActEnd(1, 0, 1).End()
+                .Driver(1).Call(0, 1, 0, 1).ActEnd(1, 0, 1).End());
+    AIGroup* g = Group(2);
+    ASSERT_NE(g, nullptr);
+    auto mark = [](PilotData& r) {
+        r.program = g_driverProgram;
+        r.programSize = kDriverProgramSize;
+        r.interruptFlags = 0x40;
+        r.goalX = 1111;
+        r.goalY = 2222;
+        r.goalZ = 3333;
+        r.timer = 4444;
+        r.goalDistance = 5555;
+        r.skill = 2;
+        r.savedX = 6666;
+        r.savedZ = 7777;
+    };
+    auto check = [](const PilotData& r, int start, int keep, const char* who) {
+        EXPECT_EQ(r.depth, kPilotStackFrames) << who;
+        for (int i = 0; i < kPilotStackFrames; ++i) {
+            EXPECT_EQ(r.stack[i].returnPc, start + 1) << who << " frame " << i;
+            EXPECT_EQ(r.stack[i].keep, keep) << who << " frame " << i;
+            EXPECT_EQ(r.stack[i].returnProgram, g_driverProgram) << who << " frame " << i;
+        }
+        EXPECT_EQ(r.program, g_driverProgram) << who;
+        EXPECT_EQ(r.programSize, kDriverProgramSize) << who;
+        EXPECT_EQ(r.interruptFlags, 0x40) << who;
+        EXPECT_EQ(r.goalX, 1111) << who;
+        EXPECT_EQ(r.goalY, 2222) << who;
+        EXPECT_EQ(r.goalZ, 3333) << who;
+        EXPECT_EQ(r.timer, 4444u) << who;
+        EXPECT_EQ(r.goalDistance, 5555) << who;
+        EXPECT_EQ(r.skill, 2) << who;
+        EXPECT_EQ(r.savedX, 6666) << who;
+        EXPECT_EQ(r.savedZ, 7777) << who;
+    };
+
+    PilotData& group = *g->pilot;
+    mark(group);
+    RunDriverProgram(g, g_gameTick);
+    EXPECT_EQ(g->state, 0);  // the group is not run again
+    check(group, g_driverStart[1], 0, "group");
+
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    mark(p);
+    EXPECT_FALSE(RunPilotProgram(a, p, g_gameTick));
+    EXPECT_EQ(a.flags, 0);  // the aircraft leaves the flight
+    check(p, g_driverStart[0], 1, "pilot");
 }
 
 TEST_F(PilotMachine, UnitsAndGeometry) {

@@ -2,6 +2,9 @@
 // the mission's own phrases, and who hears them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -118,9 +121,10 @@ TEST_F(Radio, NumberedLines) {
     DriverSay(ours, p, 0);                    // nothing
     DriverSay(ours, p, 3);                    // an authored line
     DriverSay(theirs, theirs->members, 3);    // not heard
-    DriverSay(ours, p, 433);                  // a number without a text: nothing
+    DriverSay(ours, p, 433);                  // the last number
+    DriverSay(ours, p, 178);                  // says nothing
     EXPECT_EQ(Texts(1), (std::vector<std::string>{"say debug 500", "say debug 434"}));
-    EXPECT_EQ(Texts(3), (std::vector<std::string>{"Tally ho!"}));
+    EXPECT_EQ(Texts(3), (std::vector<std::string>{"Tally ho!", "Over and out."}));
 
     // Landing reports by what lies under the aircraft.
     struct Case { int32_t type; std::vector<std::string> lines; } cases[] = {
@@ -139,6 +143,20 @@ TEST_F(Radio, NumberedLines) {
         ASSERT_EQ(g_lines.size(), 1u);
         EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), g_lines[0].first), c.lines.end()) << g_lines[0].first;
     }
+}
+
+// Every numbered line has its own short text: a program may say any number from 1 to 433.
+TEST_F(Radio, EveryNumberedLineHasAShortTextOfItsOwn) {
+    std::set<std::string> seen;
+    for (int n = 1; n <= 433; ++n) {
+        const char* text = FlightRadioString(n);
+        ASSERT_NE(text, nullptr) << n;
+        EXPECT_GT(std::strlen(text), 1u) << n;
+        EXPECT_LE(std::strlen(text), 48u) << n << ": " << text;
+        EXPECT_TRUE(seen.insert(text).second) << n << " repeats \"" << text << "\"";
+    }
+    EXPECT_EQ(FlightRadioString(0), nullptr);
+    EXPECT_EQ(FlightRadioString(434), nullptr);
 }
 
 TEST_F(Radio, StatusReportOfAnUndamagedFighterSaysFuelAndAmmunition) {

@@ -51,9 +51,18 @@ void JudgeTouchdown(Aircraft& a, int n, uint32_t now) {
     const int32_t objType = a.surfaceObject ? hooks.ObjectType(a.surfaceObject) : -1;
     const bool runway = objType == 28;
     const bool hard = objType == 15 || objType == 18;
-    bool ok = f != 0;
     const int32_t bank = WrapTenthsClosed(a.bank);
     const int32_t s = std::abs(a.climbRate);
+    // Forgiveness (offline computer aircraft, easy landings) covers a landing that is only
+    // rough: an aircraft's contact at less than three times its stall speed (the runway's own
+    // limit) on a path of less than about 14 degrees (sinking at less than a quarter of its
+    // airspeed). Faster or steeper it is a crash, whoever flies. People and parachutes come
+    // down as they come down.
+    const bool personOrChute = a.isPerson || a.type == 19 || a.type == 20 || a.vehicleClass == kClassPerson ||
+                               a.vehicleClass == kClassParachute;
+    const bool roughLanding = personOrChute || t.stallSpeed <= 0 ||
+                              (a.airspeed < 3 * t.stallSpeed && 4 * s < a.airspeed);
+    bool ok = f != 0 && roughLanding;
     const bool first = a.crashHandled == 0;
     if (runway || hard) {
         if (runway && (a.slot == 0 ? g_ownTouchedDown != 0 : a.brakes != 0)) a.onRunway = 1;

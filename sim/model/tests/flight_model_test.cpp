@@ -436,20 +436,48 @@ INSTANTIATE_TEST_SUITE_P(
         LandingRow{"hard standing counts as runway", 15, 0, -50, 250, 1, -100, "Too fast but you made it."}),
     [](const auto& info) { return std::to_string(info.index); });
 
-TEST_F(FlightModelTest, BellyLandingStopsTheEnginesAndOfflineComputersAreForgiven) {
-    g_offlineSim = 1;
-    Aircraft& a = rig.InAir(2, 1000, 3000, 200, 1);  // a computer aircraft offline
-    a.gearState = 0;
-    a.wheelHeight = 0;
-    a.floorAltitude = 0;
-    a.altitude = 0;
-    a.climbRate = -3000;  // far beyond the sink limit
-    a.airspeed = 9000;
-    JudgeTouchdown(a, 1, rig.now);
-    EXPECT_EQ(rig.hooks.LastEndReason(), -100);
-    EXPECT_EQ(a.enginesRunning, 0);
-    EXPECT_EQ(a.enginesDead, 1);
-    EXPECT_EQ(a.groundContact, 1);
+// Offline computer aircraft are forgiven a rough landing (a belly landing, too fast or too
+// hard for the player's limits), but not hitting the ground at several times the stall speed
+// or on a path steeper than a landing can be: forgiven below 3 x the stall speed with a sink
+// rate below a quarter of the airspeed (about 14 degrees).
+TEST_F(FlightModelTest, OfflineComputersAreForgivenARoughLandingButNotACrash) {
+    struct Case {
+        const char* what;
+        int32_t speedPer100;  // airspeed in hundredths of the stall speed
+        int32_t sinkPer1000;  // sink rate in thousandths of the airspeed
+        bool forgiven;
+    };
+    const Case cases[] = {
+        {"belly landing at 2.5 x stall on a 10 degree path", 250, 176, true},
+        {"at 2.99 x stall", 299, 100, true},
+        {"at 3 x stall", 300, 50, false},
+        {"diving in at 5.5 x stall", 550, 50, false},
+        {"sinking at just below a quarter of the speed", 150, 249, true},
+        {"sinking at a quarter of the speed", 150, 250, false},
+        {"diving in steeply at 2 x stall", 200, 700, false},
+    };
+    for (const Case& c : cases) {
+        rig.hooks.endReason = -100;
+        g_offlineSim = 1;
+        const PlaneData& t = Data(2);
+        Aircraft& a = rig.InAir(2, 1000, 3000, 200, 1);  // a computer aircraft offline
+        a.gearState = 0;
+        a.wheelHeight = 0;
+        a.floorAltitude = 0;
+        a.altitude = 0;
+        a.crashHandled = 0;
+        a.airspeed = a.groundSpeed = static_cast<int16_t>(t.stallSpeed * c.speedPer100 / 100);
+        a.climbRate = static_cast<int16_t>(-(a.airspeed * c.sinkPer1000 + 999) / 1000);
+        JudgeTouchdown(a, 1, rig.now);
+        if (c.forgiven) {
+            EXPECT_EQ(rig.hooks.LastEndReason(), -100) << c.what;
+            EXPECT_EQ(a.enginesRunning, 0) << c.what;  // a belly landing stops the engines
+            EXPECT_EQ(a.enginesDead, 1) << c.what;
+            EXPECT_EQ(a.groundContact, 1) << c.what;
+        } else {
+            EXPECT_EQ(rig.hooks.LastEndReason(), 4) << c.what;
+        }
+    }
 }
 
 }  // namespace
