@@ -199,8 +199,13 @@ double FlyTakeoff(FlightRig& rig, int type, double weight) {
         a.stickPitch = static_cast<int16_t>(a.airspeed > t->stallSpeed * 12 / 10 ? 60 : 0);
         rig.Step(a, 1);
         if (rig.Ended()) return 0;
+        if (std::getenv("FT_DEBUG") && tick % 60 == 0) {
+            const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
+            std::fprintf(stderr, "t=%d v=%.0f pitch=%d aoa=%d W=%d lift=%d stalled=%d alt=%d floor=%d run=%.0f\n", tick / 60, Kmh(a.airspeed), a.pitch, a.aoa, a.grossWeight, a.lift, a.stalled, a.altitude, a.floorAltitude, std::sqrt(dx * dx + dy * dy) * 0.609375);
+        }
         if (a.altitude > a.floorAltitude + 2 * 128) {
             const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
+            if (std::getenv("FT_DEBUG")) std::fprintf(stderr, "off at v=%.0f t=%d\n", Kmh(a.airspeed), tick);
             return std::sqrt(dx * dx + dy * dy) * 0.609375;
         }
     }
