@@ -181,8 +181,8 @@ void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000
     }
 }
 
-// The run from a standstill at full power until the wheels are 2 m up, at `weight` kg (made
-// up by the fuel; 0: the mean load). Flaps stay up.
+// The ground run from a standstill at full power until the wheels are half a metre up, at
+// `weight` kg (made up by the fuel; 0: the mean load). Flaps stay up.
 double FlyTakeoff(FlightRig& rig, int type, double weight) {
     const PlaneData* t = GetPlaneData(type);
     rig.NewFlight();
@@ -194,18 +194,17 @@ double FlyTakeoff(FlightRig& rig, int type, double weight) {
     }
     FlightRig::StartEngines(a);
     a.throttleLever = 200;
+    // The stall speed at this weight (the stated one is for the mean load): the stick comes
+    // back as the speed nears it, so that the aircraft flies off rather than bouncing.
+    const double mean = t->emptyWeight + t->fuelCapacity / 2000.0 + t->ammoWeight + 80;
+    const double pull = 0.9 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
     const int32_t x0 = a.fineX, y0 = a.fineY;
     for (int tick = 0; tick < 60 * 180; ++tick) {
-        a.stickPitch = static_cast<int16_t>(a.airspeed > t->stallSpeed * 12 / 10 ? 60 : 0);
+        a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : 0);
         rig.Step(a, 1);
         if (rig.Ended()) return 0;
-        if (std::getenv("FT_DEBUG") && tick % 60 == 0) {
+        if (a.altitude > a.floorAltitude + 64) {
             const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
-            std::fprintf(stderr, "t=%d v=%.0f pitch=%d aoa=%d W=%d lift=%d stalled=%d alt=%d floor=%d run=%.0f\n", tick / 60, Kmh(a.airspeed), a.pitch, a.aoa, a.grossWeight, a.lift, a.stalled, a.altitude, a.floorAltitude, std::sqrt(dx * dx + dy * dy) * 0.609375);
-        }
-        if (a.altitude > a.floorAltitude + 2 * 128) {
-            const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
-            if (std::getenv("FT_DEBUG")) std::fprintf(stderr, "off at v=%.0f t=%d\n", Kmh(a.airspeed), tick);
             return std::sqrt(dx * dx + dy * dy) * 0.609375;
         }
     }

@@ -2,6 +2,7 @@
 // aircraft and readouts, through a headless flight (testsupport/flight_rig.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +50,27 @@ TEST_F(FlightSystemsTest, ThePlayerGetsTheChosenFuelAndComputersHalf) {
     EXPECT_EQ(ai.flags, kAircraftInUse | kAircraftComputer);
     EXPECT_EQ(own.elevUpLimit, 100);
     EXPECT_EQ(ai.elevUpLimit, 50);
+}
+
+// The gross weight word is 16 bits: every type, at its heaviest (full fuel, its standard
+// stores, full ammunition), weighs in flight what its parts add up to. The train once weighed
+// 65,000 kg empty, and with its coal wrapped to 3,634 kg.
+TEST_F(FlightSystemsTest, EveryTypeAtItsHeaviestKeepsItsTrueGrossWeight) {
+    for (int type = 0; type < kPlaneTypeCount; ++type) {
+        const PlaneData* t = GetPlaneData(type);
+        if (!t) continue;
+        SCOPED_TRACE(type);
+        rig.NewFlight();
+        Aircraft& a = rig.OnGround(type);
+        a.fuel = t->fuelCapacity;
+        a.ordnanceCount = t->defaultStores;
+        a.storeWeight = static_cast<int16_t>(10 * std::max(t->storeWeight10, t->altStoreWeight10));
+        a.ammoRounds = 84;
+        rig.Step(a, 1);
+        const int64_t parts = int64_t{t->emptyWeight} + a.storeWeight * a.ordnanceCount +
+                              a.fuel / 1000 + t->ammoWeight + 80;
+        EXPECT_EQ(a.grossWeight, parts);
+    }
 }
 
 TEST_F(FlightSystemsTest, BadTypesFallBackToTheP51) {
