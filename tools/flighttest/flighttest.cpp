@@ -47,6 +47,7 @@ struct Period {
     double top = 0;                 // km/h at sea level
     double best = 0, bestAt = 0;    // km/h at m
     double climb = 0;               // m/s
+    double climbWeight = 0;         // kg (0: the mean load)
     double takeoff = 0, weight = 0; // m at kg
     double ceiling = 0;             // m
 };
@@ -92,12 +93,22 @@ bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std:
             bool ok = false;
             if (w == "top") ok = number(&p.top);
             else if (w == "best") ok = number(&p.best) && at(&p.bestAt);
-            else if (w == "climb") ok = number(&p.climb);
+            else if (w == "climb") {
+                ok = number(&p.climb);
+                // An optional "at <kg>": the weight the rate was measured at.
+                const std::streampos mark = words.tellg();
+                std::string a;
+                if (ok && (words >> a)) {
+                    if (a == "at") ok = number(&p.climbWeight);
+                    else words.seekg(mark);
+                }
+            }
             else if (w == "takeoff") ok = number(&p.takeoff) && at(&p.weight);
             else if (w == "ceiling") ok = number(&p.ceiling);
             else return bad("unknown figure '" + w + "'");
             if (!ok) return bad("'" + w + "' needs a positive number" +
-                                (w == "best" || w == "takeoff" ? " and 'at <number>'" : ""));
+                                (w == "best" || w == "takeoff" ? " and 'at <number>'" : "") +
+                                (w == "climb" ? " (and 'at <number>')" : ""));
         }
         (*out)[static_cast<int>(type)] = p;
     }
@@ -154,11 +165,17 @@ int32_t FlyStall(FlightRig& rig, int type, int32_t altitude) {
     return 0;
 }
 
-// One climb at speed `vc`: the pitch target follows the speed error.
-void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000) {
+// One climb at speed `vc` at `weight` kg (made up by the fuel; 0: the mean load): the pitch
+// target follows the speed error.
+void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000, double weight) {
     rig.NewFlight();
     Aircraft& a = rig.InAir(type, 100 * 128, vc);
     MeanLoad(a);
+    if (weight > 0) {
+        const PlaneData* t = GetPlaneData(type);
+        const double fuelKg = weight - t->emptyWeight - t->ammoWeight - 80;
+        a.fuel = fuelKg > 0 ? static_cast<int32_t>(fuelKg * 1000) : 0;
+    }
     SetAutopilot(1, a);
     *rate = 0;
     *to3000 = 0;
@@ -385,7 +402,7 @@ int main(int argc, char** argv) {
             const int32_t vc = t->stallSpeed * k / 10;
             if (vc >= t->topSpeed) break;
             double rate = 0, to3000 = 0;
-            FlyClimb(rig, type, vc, &rate, &to3000);
+            FlyClimb(rig, type, vc, &rate, &to3000, period.climbWeight);
             if (rate > r.climb) {
                 r.climb = rate;
                 r.timeTo3000 = to3000;
