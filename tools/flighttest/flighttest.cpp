@@ -211,13 +211,14 @@ double FlyTakeoff(FlightRig& rig, int type, double weight) {
     }
     FlightRig::StartEngines(a);
     a.throttleLever = 200;
-    // The stall speed at this weight (the stated one is for the mean load): the stick comes
-    // back as the speed nears it, so that the aircraft flies off rather than bouncing.
+    // The drill: the stick held forward (a tail wheel comes up, a nose wheel stays down) until
+    // 1.1 times the stall speed at this weight (the stated one is for the mean load), then
+    // back to fly off.
     const double mean = t->emptyWeight + t->fuelCapacity / 2000.0 + t->ammoWeight + 80;
-    const double pull = 0.9 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
+    const double pull = 1.1 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
     const int32_t x0 = a.fineX, y0 = a.fineY;
     for (int tick = 0; tick < 60 * 180; ++tick) {
-        a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : 0);
+        a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : -30);
         rig.Step(a, 1);
         if (rig.Ended()) return 0;
         if (a.altitude > a.floorAltitude + 64) {
