@@ -5,9 +5,11 @@
 //   - stall: power off, held level, the indicated speed at which the wing stalls (against
 //     the stall speed planes.txt states: there is no period figure for it);
 //   - climb: full power at the best of several climb speeds, the rate from 300 to 1300 m and
-//     the time to 3000 m;
-//   - take-off: full power from a standstill at the period figure's weight, the run until
-//     the wheels leave the ground;
+//     the time to 3000 m, at the weight the period figure gives (else the mean load: empty,
+//     half fuel, ammunition and crew);
+//   - take-off: full power from a standstill at the period figure's weight, the stick held
+//     forward to 1.1 times the stall speed of that weight and then back; the ground run
+//     until the wheels are half a metre up;
 //   - service ceiling: the height where the best steady climb falls to 0.5 m/s.
 // Ground vehicles run their top speed on the ground in top gear. Persons are not flown, nor
 // types that fly another type's record.
