@@ -54,8 +54,9 @@ struct Period {
     double ceiling = 0;             // m
 };
 
-// Reads data/period_figures.txt: "<type> top N best N at M climb N takeoff N at KG ceiling N",
-// '#' starting a comment. Returns false with `error` set on a malformed line.
+// Reads data/period_figures.txt: "<type> top N best N at M climb N [at KG] takeoff N at KG
+// ceiling N", each figure optional, '#' starting a comment. Returns false with `error` set on
+// a malformed line.
 bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std::string* error) {
     std::ifstream in(path);
     if (!in) {

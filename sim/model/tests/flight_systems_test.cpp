@@ -73,6 +73,31 @@ TEST_F(FlightSystemsTest, EveryTypeAtItsHeaviestKeepsItsTrueGrossWeight) {
     }
 }
 
+// The flight model fails an engine whose power passes 2700 (full throttle, 200, times the
+// density ratio, about 1000, times the altitude percent / 10000, plus the boost) when the
+// over-revving option is on. The tuned power by altitude must leave every type below it at
+// full boost at any height, with 5 % to spare for the ram air.
+TEST_F(FlightSystemsTest, FullBoostStaysBelowTheOverRevvingLimitAtEveryHeight) {
+    for (int t = 0; t < kPlaneTypeCount; ++t) {
+        const PlaneData* d = GetPlaneData(t);
+        if (!d || d->superchargerKind == 0 || d->vehicleClass > kClassGreatWar) continue;
+        SCOPED_TRACE(t);
+        for (int m = 0; m <= 15000; m += 50) {
+            const int band = m / 1200;
+            int p = d->powerByAltitude[9];
+            if (band < 10) {
+                const int from = band == 0 ? 100 : d->powerByAltitude[band - 1];
+                p = from + (d->powerByAltitude[band] - from) * (m - 1200 * band) / 1200;
+            }
+            if (d->superchargerKind == 3 && m >= 5800) p += 10;
+            if (d->boostKind == 2) p += d->boostBonus;
+            int64_t power = int64_t{200} * GetDensityRatio(m) * p / 10000;
+            if (d->boostKind != 2) power += d->boostBonus * power >> 7;
+            EXPECT_LE(power, 2565) << "at " << m << " m";
+        }
+    }
+}
+
 TEST_F(FlightSystemsTest, BadTypesFallBackToTheP51) {
     for (int type : {62, -1, 31}) {  // out of range, negative, a turret without flight data
         g_messageLines.clear();
