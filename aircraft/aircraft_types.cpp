@@ -161,6 +161,14 @@ const FieldDesc kFields[] = {
 
 constexpr int kFieldCount = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
 
+// The gross weight of a type at its heaviest: full fuel, the standard stores (the heavier of
+// the two store weights), full ammunition and the 80 kg crew, as the flight model adds them.
+int64_t GreatestGrossWeight(const PlaneData& d) {
+    const int64_t store = 10 * static_cast<int64_t>(std::max(d.storeWeight10, d.altStoreWeight10));
+    return static_cast<int64_t>(d.emptyWeight) + d.fuelCapacity / 1000 + store * d.defaultStores +
+           d.ammoWeight + 80;
+}
+
 // Spin parameters that the spin model divides by (directly or after / 573).
 bool CheckSpinDivisors(const PlaneData& d, std::string* what) {
     const auto& s = d.spinParams;
@@ -420,6 +428,15 @@ bool Parser::Close(int line, Block& b, Catalogue& cat) {
                         t + ": a ground vehicle's gear factors must be positive");
         if (d.maxLift + *std::min_element(d.flapLift.begin(), d.flapLift.end()) < 1)
             return Fail(lineOf("flapLift"), t + ": maxLift plus flap lift must stay positive");
+        // The flight model keeps the gross weight in a 16-bit signed word: the heaviest the
+        // type can be (full fuel, its standard stores, full ammunition and the crew) must fit.
+        const int64_t heaviest = GreatestGrossWeight(d);
+        if (heaviest > kGrossWeightLimit)
+            return Fail(lineOf("emptyWeight"),
+                        t + ": emptyWeight " + std::to_string(d.emptyWeight) +
+                            " makes the gross weight (with full fuel, standard stores, ammunition "
+                            "and crew) " + std::to_string(heaviest) + " kg, above the " +
+                            std::to_string(kGrossWeightLimit) + " kg the weight word holds");
         e.data = b.data.get();
         e.dataOwner = b.type;
         cat.records.push_back(std::move(b.data));

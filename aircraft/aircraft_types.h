@@ -14,6 +14,9 @@
 constexpr int kPlaneTypeCount = 62;
 constexpr int kFallbackPlaneType = 2;  // the P-51D: used whenever a type is unusable
 constexpr int kMaxTypeStations = 12;   // gun and crew stations per type
+// The heaviest gross weight (kg) the flight model's 16-bit weight word holds; the loader
+// refuses a type that can be loaded past it.
+constexpr int kGrossWeightLimit = 32767;
 
 // Vehicle classes (flight-data `vehicleClass`, copied into the aircraft record).
 enum VehicleClass : int16_t {

@@ -269,6 +269,11 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
         {"mach", "criticalMach ", "type 39", "criticalMach 100", 0, "not in 1..99"},
         {"gear factor", "powerByAltitude ", "type 34", "powerByAltitude 700 0 600 330 180 75 75 75 75 0", 0, "gear factors"},
         {"stray statement", "type 40", "", "oops 1\ntype 40", 0, "outside a type block"},
+        // 65,000 kg and the tender's coal would wrap the 16-bit gross weight to 3,634 kg.
+        {"gross weight", "emptyWeight ", "type 35", "emptyWeight 65000", 0,
+         "type 35: emptyWeight 65000 makes the gross weight"},
+        {"gross weight with stores", "defaultStores ", "type 10", "defaultStores 100", -27,
+         "type 10: emptyWeight 16425"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);

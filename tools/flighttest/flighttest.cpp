@@ -1,18 +1,30 @@
 // flighttest: flies every aircraft type (or one) through the flight model and prints, beside
-// the figures planes.txt states, what it flew:
-//   - top speed: level flight on the autopilot at full power until the speed settles;
-//   - stall: power off, held level, the indicated speed at which the wing stalls;
+// the period figures of data/period_figures.txt, what it flew:
+//   - top speed: level flight on the autopilot at full power until the speed settles, at
+//     sea level and at the height of the type's best speed;
+//   - stall: power off, held level, the indicated speed at which the wing stalls (against
+//     the stall speed planes.txt states: there is no period figure for it);
 //   - climb: full power at the best of several climb speeds, the rate from 300 to 1300 m and
-//     the time to 3000 m;
-//   - take-off: full power from a standstill, the run until the wheels leave the ground.
-// Ground vehicles run their top speed on the ground in top gear. Persons are not flown.
+//     the time to 3000 m, at the weight the period figure gives (else the mean load: empty,
+//     half fuel, ammunition and crew);
+//   - take-off: full power from a standstill at the period figure's weight, the stick held
+//     forward to 1.1 times the stall speed of that weight and then back; the ground run
+//     until the wheels are half a metre up;
+//   - service ceiling: the height where the best steady climb falls to 0.5 m/s.
+// Ground vehicles run their top speed on the ground in top gear. Persons are not flown, nor
+// types that fly another type's record.
 //
 //   flighttest [--type N] [--altitude M] [--check] [--top-tol P] [--stall-tol P]
-//              [--climb-tol P] [--planes FILE]
+//              [--climb-tol P] [--takeoff-tol P] [--ceiling-tol P] [--planes FILE]
+//              [--figures FILE]
 //
-// --altitude flies the top speed at that height (metres; default 50), where the sea-level
-// figure is shown but not checked. With --check the exit status is 1 when a type is outside
-// a tolerance (percent; defaults 5, 10 and 20), 2 on a usage or file error.
+// --altitude flies the first top speed at that height (metres; default 50), where the
+// sea-level figure is shown but not checked. With --check the exit status is 1 when a type is
+// outside a tolerance (percent; defaults: top speeds 5, stall 10, climb 20, take-off 25,
+// ceiling 10), 2 on a usage or file error. The take-off tolerance is the widest: the period
+// reports seldom state a calm-wind ground run at a known weight, and the surface, the flaps
+// and the pilot change a run by a fifth or more.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -20,8 +32,10 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
+#include "core/fixed_math.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
@@ -30,25 +44,78 @@ namespace {
 
 double Kmh(int32_t speed) { return speed / 64.0 * 3.6; }
 
-// The period climb figure of each type (m/s), from "climb N m/s" in the comment line
-// that heads the type's block.
-std::map<int, double> ReadClimbFigures(const std::string& path, bool* ok) {
-    std::map<int, double> figures;
+// The period figures of a type (0: not given).
+struct Period {
+    double top = 0;                 // km/h at sea level
+    double best = 0, bestAt = 0;    // km/h at m
+    double climb = 0;               // m/s
+    double climbWeight = 0;         // kg (0: the mean load)
+    double takeoff = 0, weight = 0; // m at kg
+    double ceiling = 0;             // m
+};
+
+// Reads data/period_figures.txt: "<type> top N best N at M climb N [at KG] takeoff N at KG
+// ceiling N", each figure optional, '#' starting a comment. Returns false with `error` set on
+// a malformed line.
+bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std::string* error) {
     std::ifstream in(path);
-    *ok = static_cast<bool>(in);
-    std::string line;
-    while (std::getline(in, line)) {
-        // "# <type> <name>: ..., climb <rate> m/s ..."
-        if (line.size() < 3 || line[0] != '#' || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2])))
-            continue;
-        const size_t at = line.find("climb ");
-        if (at == std::string::npos) continue;
-        char* end = nullptr;
-        const double rate = std::strtod(line.c_str() + at + 6, &end);
-        if (end == line.c_str() + at + 6 || std::string(end).rfind(" m/s", 0) != 0) continue;
-        figures[std::atoi(line.c_str() + 2)] = rate;
+    if (!in) {
+        *error = path + ": cannot open the file";
+        return false;
     }
-    return figures;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string w;
+        if (!(words >> w)) continue;
+        auto bad = [&](const std::string& what) {
+            *error = path + ":" + std::to_string(lineNo) + ": " + what;
+            return false;
+        };
+        char* end = nullptr;
+        const long type = std::strtol(w.c_str(), &end, 10);
+        if (*end || type < 0 || type >= kPlaneTypeCount) return bad("'" + w + "' is not a type 0..61");
+        if (out->count(static_cast<int>(type))) return bad("type " + w + " given twice");
+        Period p;
+        auto number = [&](double* v) {
+            std::string n;
+            if (!(words >> n)) return false;
+            char* e = nullptr;
+            *v = std::strtod(n.c_str(), &e);
+            return *e == 0 && *v > 0;
+        };
+        auto at = [&](double* v) {
+            std::string a;
+            return (words >> a) && a == "at" && number(v);
+        };
+        while (words >> w) {
+            bool ok = false;
+            if (w == "top") ok = number(&p.top);
+            else if (w == "best") ok = number(&p.best) && at(&p.bestAt);
+            else if (w == "climb") {
+                ok = number(&p.climb);
+                // An optional "at <kg>": the weight the rate was measured at.
+                const std::streampos mark = words.tellg();
+                std::string a;
+                if (ok && (words >> a)) {
+                    if (a == "at") ok = number(&p.climbWeight);
+                    else words.seekg(mark);
+                }
+            }
+            else if (w == "takeoff") ok = number(&p.takeoff) && at(&p.weight);
+            else if (w == "ceiling") ok = number(&p.ceiling);
+            else return bad("unknown figure '" + w + "'");
+            if (!ok) return bad("'" + w + "' needs a positive number" +
+                                (w == "best" || w == "takeoff" ? " and 'at <number>'" : "") +
+                                (w == "climb" ? " (and 'at <number>')" : ""));
+        }
+        (*out)[static_cast<int>(type)] = p;
+    }
+    return true;
 }
 
 struct Result {
@@ -58,6 +125,8 @@ struct Result {
     double timeTo3000 = 0;  // s, 0 when not reached
     int32_t climbSpeed = 0;
     double takeoffRun = 0;  // m, 0 when it did not lift off
+    int32_t best = 0;       // top speed at the period figure's height
+    double ceiling = 0;     // m
     bool ended = false;     // a manoeuvre ended the flight
 };
 
@@ -99,11 +168,17 @@ int32_t FlyStall(FlightRig& rig, int type, int32_t altitude) {
     return 0;
 }
 
-// One climb at speed `vc`: the pitch target follows the speed error.
-void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000) {
+// One climb at speed `vc` at `weight` kg (made up by the fuel; 0: the mean load): the pitch
+// target follows the speed error.
+void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000, double weight) {
     rig.NewFlight();
     Aircraft& a = rig.InAir(type, 100 * 128, vc);
     MeanLoad(a);
+    if (weight > 0) {
+        const PlaneData* t = GetPlaneData(type);
+        const double fuelKg = weight - t->emptyWeight - t->ammoWeight - 80;
+        a.fuel = fuelKg > 0 ? static_cast<int32_t>(fuelKg * 1000) : 0;
+    }
     SetAutopilot(1, a);
     *rate = 0;
     *to3000 = 0;
@@ -126,24 +201,81 @@ void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000
     }
 }
 
-double FlyTakeoff(FlightRig& rig, int type) {
+// The ground run from a standstill at full power until the wheels are half a metre up, at
+// `weight` kg (made up by the fuel; 0: the mean load). Flaps stay up.
+double FlyTakeoff(FlightRig& rig, int type, double weight) {
     const PlaneData* t = GetPlaneData(type);
     rig.NewFlight();
     Aircraft& a = rig.OnGround(type);
     MeanLoad(a);
+    if (weight > 0) {
+        const double fuelKg = weight - t->emptyWeight - t->ammoWeight - 80;
+        a.fuel = fuelKg > 0 ? static_cast<int32_t>(fuelKg * 1000) : 0;
+    }
     FlightRig::StartEngines(a);
     a.throttleLever = 200;
+    // The drill: the stick held forward (a tail wheel comes up, a nose wheel stays down) until
+    // 1.1 times the stall speed at this weight (the stated one is for the mean load), then
+    // back to fly off.
+    const double mean = t->emptyWeight + t->fuelCapacity / 2000.0 + t->ammoWeight + 80;
+    const double pull = 1.1 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
     const int32_t x0 = a.fineX, y0 = a.fineY;
     for (int tick = 0; tick < 60 * 180; ++tick) {
-        a.stickPitch = static_cast<int16_t>(a.airspeed > t->stallSpeed * 12 / 10 ? 60 : 0);
+        a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : -30);
         rig.Step(a, 1);
         if (rig.Ended()) return 0;
-        if (a.altitude > a.floorAltitude + 2 * 128) {
+        if (a.altitude > a.floorAltitude + 64) {
             const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
             return std::sqrt(dx * dx + dy * dy) * 0.609375;
         }
     }
     return 0;
+}
+
+// The steady climb rate (m/s) at `metres`, full power, holding the indicated speed `vc`:
+// 20 s to settle, then the height gained over 40 s.
+double ClimbRateAt(FlightRig& rig, int type, double metres, int32_t vc) {
+    rig.NewFlight();
+    const int32_t rho = GetDensityRatio(static_cast<int32_t>(metres));
+    const int32_t tas = static_cast<int32_t>(vc * std::sqrt(1000.0 / (rho > 0 ? rho : 1)));
+    Aircraft& a = rig.InAir(type, static_cast<int32_t>(metres * 128), tas);
+    MeanLoad(a);
+    SetAutopilot(1, a);
+    int32_t from = 0;
+    for (int tick = 0; tick < 60 * 60; ++tick) {
+        if (tick % 6 == 0) {
+            int32_t target = (a.indicatedAirspeed - vc) / 8;
+            target = target < -100 ? -100 : (target > 250 ? 250 : target);
+            a.stickPitch = static_cast<int16_t>(target);
+        }
+        if (tick == 60 * 20) from = a.altitude;
+        rig.Step(a, 1);
+        if (rig.Ended()) return -1;
+    }
+    return (a.altitude - from) / 128.0 / 40.0;
+}
+
+// The service ceiling: the height (m) where the best climb of several indicated speeds falls
+// to 0.5 m/s, found by halving the interval 0..20000 m to within 25 m.
+double FlyCeiling(FlightRig& rig, int type) {
+    const PlaneData* t = GetPlaneData(type);
+    auto best = [&](double metres) {
+        double r = -1;
+        for (int k = 12; k <= 24; k += 3) {
+            const int32_t vc = t->stallSpeed * k / 10;
+            if (vc >= t->topSpeed) break;
+            r = std::max(r, ClimbRateAt(rig, type, metres, vc));
+        }
+        return r;
+    };
+    double lo = 300, hi = 20000;
+    if (best(lo) < 0.5) return 0;
+    while (hi - lo > 25) {
+        const double mid = (lo + hi) / 2;
+        if (best(mid) >= 0.5) lo = mid;
+        else hi = mid;
+    }
+    return lo;
 }
 
 int32_t DriveTopSpeed(FlightRig& rig, int type) {
@@ -174,14 +306,37 @@ int32_t DriveTopSpeed(FlightRig& rig, int type) {
 
 double Off(double flown, double stated) { return stated != 0 ? (flown - stated) * 100.0 / stated : 0; }
 
+// One checked figure: "period flown off%" with a mark when outside the tolerance.
+struct Column {
+    double period, flown, tol;
+    bool Bad() const { return period > 0 && (flown <= 0 || std::fabs(Off(flown, period)) > tol); }
+    std::string Text(const char* fmt) const {
+        char b[64];
+        if (period <= 0 && flown <= 0) return "-";
+        std::string p = "-";
+        if (period > 0) {
+            std::snprintf(b, sizeof b, fmt, period);
+            p = b;
+        }
+        std::snprintf(b, sizeof b, fmt, flown);
+        std::string out = p + "/" + b;
+        if (period > 0) {
+            std::snprintf(b, sizeof b, " %+.0f%%%s", Off(flown, period), Bad() ? "<" : "");
+            out += b;
+        }
+        return out;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int only = -1;
     int32_t altitude = 50 * 128;
     bool check = false;
-    double topTol = 5, stallTol = 10, climbTol = 20;
+    double topTol = 5, stallTol = 10, climbTol = 20, takeoffTol = 25, ceilingTol = 10;
     std::string planes = SKYREN_SOURCE_DIR "/data/planes.txt";
+    std::string figures = SKYREN_SOURCE_DIR "/data/period_figures.txt";
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
@@ -196,11 +351,15 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--top-tol")) topTol = std::atof(next("--top-tol"));
         else if (!std::strcmp(argv[i], "--stall-tol")) stallTol = std::atof(next("--stall-tol"));
         else if (!std::strcmp(argv[i], "--climb-tol")) climbTol = std::atof(next("--climb-tol"));
+        else if (!std::strcmp(argv[i], "--takeoff-tol")) takeoffTol = std::atof(next("--takeoff-tol"));
+        else if (!std::strcmp(argv[i], "--ceiling-tol")) ceilingTol = std::atof(next("--ceiling-tol"));
         else if (!std::strcmp(argv[i], "--planes")) planes = next("--planes");
+        else if (!std::strcmp(argv[i], "--figures")) figures = next("--figures");
         else {
             std::fprintf(stderr,
                          "usage: flighttest [--type N] [--altitude M] [--check] [--top-tol P]\n"
-                         "                  [--stall-tol P] [--climb-tol P] [--planes FILE]\n");
+                         "                  [--stall-tol P] [--climb-tol P] [--takeoff-tol P]\n"
+                         "                  [--ceiling-tol P] [--planes FILE] [--figures FILE]\n");
             return 2;
         }
     }
@@ -209,65 +368,72 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flighttest: %s\n", error.c_str());
         return 2;
     }
-    bool climbOk = false;
-    const std::map<int, double> climbs = ReadClimbFigures(planes, &climbOk);
+    std::map<int, Period> periods;
+    if (!ReadPeriodFigures(figures, &periods, &error)) {
+        std::fprintf(stderr, "flighttest: %s\n", error.c_str());
+        return 2;
+    }
     FlightRig rig;
     rig.hooks.record = false;
     int outside = 0;
-    std::printf("%-4s %-24s %7s %7s %6s  %6s %6s %6s  %6s %6s %6s %7s  %7s\n", "type", "name",
-                "top", "flown", "off%", "stall", "flown", "off%", "climb", "flown", "off%",
-                "t3000", "takeoff");
-    std::printf("%-4s %-24s %7s %7s %6s  %6s %6s %6s  %6s %6s %6s %7s  %7s\n", "", "", "km/h",
-                "km/h", "", "km/h", "km/h", "", "m/s", "m/s", "", "s", "m");
+    std::printf("period/flown and the difference; '<' outside the tolerance\n");
+    std::printf("%-4s %-22s %-18s %-24s %-16s %-18s %6s %-18s %-20s\n", "type", "name",
+                "top km/h", "best km/h @ m", "stall km/h", "climb m/s", "t3000", "takeoff m",
+                "ceiling m");
     for (int type = 0; type < kPlaneTypeCount; ++type) {
         if (only >= 0 && type != only) continue;
         const PlaneData* t = GetPlaneData(type);
         if (!t || t->engines == 0) continue;
+        if (GetPlaneTypeEntry(type).dataOwner != type) continue;  // flown as its owner
         char name[64];
         LoadPlaneTypeName(type, name, sizeof name);
         if (t->vehicleClass == kClassPerson || t->vehicleClass == kClassParachute) continue;
+        const auto it = periods.find(type);
+        const Period period = it != periods.end() ? it->second : Period{};
         if (t->vehicleClass == kClassGroundVehicle) {
             if (t->thrustScale == 0) continue;  // a gun that does not drive
-            const int32_t top = DriveTopSpeed(rig, type);
-            const bool bad = std::fabs(Off(top, t->topSpeed)) > topTol;
-            if (bad) ++outside;
-            std::printf("%-4d %-24s %7.0f %7.0f %6.1f  %6s %6s %6s  %6s %6s %6s %7s  %7s\n", type,
-                        name, Kmh(t->topSpeed), Kmh(top), Off(top, t->topSpeed), "-", "-", "-",
-                        "-", "-", "-", "-", bad ? "-  <" : "-");
+            const Column top{period.top, Kmh(DriveTopSpeed(rig, type)), topTol};
+            if (top.Bad()) ++outside;
+            std::printf("%-4d %-22s %-18s\n", type, name, top.Text("%.0f").c_str());
             continue;
         }
         Result r;
         r.top = FlyTopSpeed(rig, type, altitude);
+        if (period.best > 0) r.best = FlyTopSpeed(rig, type, static_cast<int32_t>(period.bestAt * 128));
         r.stall = FlyStall(rig, type, altitude);
         // The best of several climb speeds.
         for (int k = 14; k <= 26; k += 3) {
             const int32_t vc = t->stallSpeed * k / 10;
             if (vc >= t->topSpeed) break;
             double rate = 0, to3000 = 0;
-            FlyClimb(rig, type, vc, &rate, &to3000);
+            FlyClimb(rig, type, vc, &rate, &to3000, period.climbWeight);
             if (rate > r.climb) {
                 r.climb = rate;
                 r.timeTo3000 = to3000;
                 r.climbSpeed = vc;
             }
         }
-        r.takeoffRun = FlyTakeoff(rig, type);
-        const auto it = climbs.find(type);
-        const double period = it != climbs.end() ? it->second : 0;
-        const double offTop = Off(r.top, t->topSpeed), offStall = Off(r.stall, t->stallSpeed);
-        const double offClimb = Off(r.climb, period);
-        // The stated top speed is the sea-level one: it is checked only when flown there.
+        r.takeoffRun = FlyTakeoff(rig, type, period.weight);
+        r.ceiling = FlyCeiling(rig, type);
+        // The period top speed is the sea-level one: it is checked only when flown there.
         const bool seaLevel = altitude <= 100 * 128;
-        const bool bad = (seaLevel && std::fabs(offTop) > topTol) || std::fabs(offStall) > stallTol ||
-                         (period > 0 && std::fabs(offClimb) > climbTol) || r.top <= 0 ||
-                         r.stall <= 0;
+        const Column top{seaLevel ? period.top : 0, Kmh(r.top), topTol};
+        const Column best{period.best, Kmh(r.best), topTol};
+        const Column stall{Kmh(t->stallSpeed), Kmh(r.stall), stallTol};
+        const Column climb{period.climb, r.climb, climbTol};
+        const Column takeoff{period.takeoff, r.takeoffRun, takeoffTol};
+        const Column ceiling{period.ceiling, r.ceiling, ceilingTol};
+        const bool bad = top.Bad() || best.Bad() || stall.Bad() || climb.Bad() || takeoff.Bad() ||
+                         ceiling.Bad() || r.top <= 0 || r.stall <= 0;
         if (bad) ++outside;
-        std::printf("%-4d %-24s %7.0f %7.0f %6.1f  %6.0f %6.0f %6.1f  %6.1f %6.1f %6.1f %7.0f  %7.0f%s\n",
-                    type, name, Kmh(t->topSpeed), Kmh(r.top), offTop, Kmh(t->stallSpeed),
-                    Kmh(r.stall), offStall, period, r.climb, period > 0 ? offClimb : 0.0,
-                    r.timeTo3000, r.takeoffRun, bad ? "  <" : "");
+        char at[16] = "";
+        if (period.best > 0) std::snprintf(at, sizeof at, " @%.0f", period.bestAt);
+        std::printf("%-4d %-22s %-18s %-24s %-16s %-18s %6.0f %-18s %-20s\n", type, name,
+                    top.Text("%.0f").c_str(), (best.Text("%.0f") + at).c_str(),
+                    stall.Text("%.0f").c_str(), climb.Text("%.1f").c_str(), r.timeTo3000,
+                    takeoff.Text("%.0f").c_str(), ceiling.Text("%.0f").c_str());
+        std::fflush(stdout);
     }
-    if (!climbOk) std::fprintf(stderr, "flighttest: cannot read climb figures from %s\n", planes.c_str());
     if (check && outside > 0) {
         std::printf("%d type(s) outside the tolerances\n", outside);
         return 1;

@@ -2,6 +2,7 @@
 // aircraft and readouts, through a headless flight (testsupport/flight_rig.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +50,52 @@ TEST_F(FlightSystemsTest, ThePlayerGetsTheChosenFuelAndComputersHalf) {
     EXPECT_EQ(ai.flags, kAircraftInUse | kAircraftComputer);
     EXPECT_EQ(own.elevUpLimit, 100);
     EXPECT_EQ(ai.elevUpLimit, 50);
+}
+
+// The gross weight word is 16 bits: every type, at its heaviest (full fuel, its standard
+// stores, full ammunition), weighs in flight what its parts add up to. The train once weighed
+// 65,000 kg empty, and with its coal wrapped to 3,634 kg.
+TEST_F(FlightSystemsTest, EveryTypeAtItsHeaviestKeepsItsTrueGrossWeight) {
+    for (int type = 0; type < kPlaneTypeCount; ++type) {
+        const PlaneData* t = GetPlaneData(type);
+        if (!t) continue;
+        SCOPED_TRACE(type);
+        rig.NewFlight();
+        Aircraft& a = rig.OnGround(type);
+        a.fuel = t->fuelCapacity;
+        a.ordnanceCount = t->defaultStores;
+        a.storeWeight = static_cast<int16_t>(10 * std::max(t->storeWeight10, t->altStoreWeight10));
+        a.ammoRounds = 84;
+        rig.Step(a, 1);
+        const int64_t parts = int64_t{t->emptyWeight} + a.storeWeight * a.ordnanceCount +
+                              a.fuel / 1000 + t->ammoWeight + 80;
+        EXPECT_EQ(a.grossWeight, parts);
+    }
+}
+
+// The flight model fails an engine whose power passes 2700 (full throttle, 200, times the
+// density ratio, about 1000, times the altitude percent / 10000, plus the boost) when the
+// over-revving option is on. The tuned power by altitude must leave every type below it at
+// full boost at any height, with 5 % to spare for the ram air.
+TEST_F(FlightSystemsTest, FullBoostStaysBelowTheOverRevvingLimitAtEveryHeight) {
+    for (int t = 0; t < kPlaneTypeCount; ++t) {
+        const PlaneData* d = GetPlaneData(t);
+        if (!d || d->superchargerKind == 0 || d->vehicleClass > kClassGreatWar) continue;
+        SCOPED_TRACE(t);
+        for (int m = 0; m <= 15000; m += 50) {
+            const int band = m / 1200;
+            int p = d->powerByAltitude[9];
+            if (band < 10) {
+                const int from = band == 0 ? 100 : d->powerByAltitude[band - 1];
+                p = from + (d->powerByAltitude[band] - from) * (m - 1200 * band) / 1200;
+            }
+            if (d->superchargerKind == 3 && m >= 5800) p += 10;
+            if (d->boostKind == 2) p += d->boostBonus;
+            int64_t power = int64_t{200} * GetDensityRatio(m) * p / 10000;
+            if (d->boostKind != 2) power += d->boostBonus * power >> 7;
+            EXPECT_LE(power, 2565) << "at " << m << " m";
+        }
+    }
 }
 
 TEST_F(FlightSystemsTest, BadTypesFallBackToTheP51) {
