@@ -696,15 +696,22 @@ TEST(Waypoints, CourseReport) {
 
 namespace {
 
-// The flight model's end of an aircraft's flight reaches the run through its hooks, for
-// the aircraft it names, and leaves the current aircraft as it was.
-TEST(FlightRunHooks, TheNamedAircraftEndsAndTheCurrentOneStays) {
+// A flight run with its hooks, on a clock that moves one tick a reading.
+class RunHooksFixture : public ::testing::Test {
+protected:
+    RunHooksFixture() {
+        run.clock = [this] { return ++now; };
+        run.message = [](const char*, int) {};
+    }
     FlightRig rig;
     FlightRun run;
-    FlightRunHooks hooks(run);
+    FlightRunHooks hooks{run};
     uint32_t now = rig.now;
-    run.clock = [&now] { return ++now; };
-    run.message = [](const char*, int) {};
+};
+
+// The flight model's end of an aircraft's flight reaches the run through its hooks, for
+// the aircraft it names, and leaves the current aircraft as it was.
+TEST_F(RunHooksFixture, TheNamedAircraftEndsAndTheCurrentOneStays) {
     Aircraft& own = rig.InAir(0, 300 * 128, 6000, 200, 0);
     Aircraft& other = rig.InAir(6, 300 * 128, 6000, 200, 1);
     other.flags = static_cast<int16_t>(other.flags | kAircraftComputer);
@@ -720,19 +727,9 @@ TEST(FlightRunHooks, TheNamedAircraftEndsAndTheCurrentOneStays) {
     EXPECT_EQ(run.score[1], 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The state record goes into the outgoing line: offline for a computer aircraft ('D', its
 // slot + 1, the state word), never for the own aircraft.
-TEST(FlightRunHooks, TheStateRecordOfTheCurrentAircraftGoesIntoTheLine) {
-    FlightRig rig;
-    FlightRun run;
-    FlightRunHooks hooks(run);
-    uint32_t now = rig.now;
-    run.clock = [&now] { return ++now; };
-    run.message = [](const char*, int) {};
+TEST_F(RunHooksFixture, TheStateRecordOfTheCurrentAircraftGoesIntoTheLine) {
     Aircraft& own = rig.InAir(0, 300 * 128, 6000, 200, 0);
     Aircraft& other = rig.InAir(10, 300 * 128, 6000, 200, 5);
     other.flags = static_cast<int16_t>(other.flags | kAircraftComputer);
