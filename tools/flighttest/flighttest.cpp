@@ -7,8 +7,9 @@
 //   - climb: full power at the best of several climb speeds, the rate from 300 to 1300 m and
 //     the time to 3000 m, at the weight the period figure gives (else the mean load: empty,
 //     half fuel, ammunition and crew);
-//   - take-off: full power from a standstill at the period figure's weight, the stick held
-//     forward to 1.1 times the stall speed of that weight and then back; the ground run
+//   - take-off: at the period figure's weight and flap notch, the engines run up to full
+//     power on the brakes, then the brakes let go, the stick held forward to 1.1 times the
+//     stall speed of that weight and then back; the ground run from the brakes' release
 //     until the wheels are half a metre up;
 //   - service ceiling: the height where the best steady climb falls to 0.5 m/s.
 // Ground vehicles run their top speed on the ground in top gear. Persons are not flown, nor
@@ -51,11 +52,12 @@ struct Period {
     double climb = 0;               // m/s
     double climbWeight = 0;         // kg (0: the mean load)
     double takeoff = 0, weight = 0; // m at kg
+    double takeoffFlaps = 0;        // flap notch of the take-off drill (0: flaps up)
     double ceiling = 0;             // m
 };
 
 // Reads data/period_figures.txt: "<type> top N best N at M climb N [at KG] takeoff N at KG
-// ceiling N", each figure optional, '#' starting a comment. Returns false with `error` set on
+// [flaps N] ceiling N", each figure optional, '#' starting a comment. Returns false with `error` set on
 // a malformed line.
 bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std::string* error) {
     std::ifstream in(path);
@@ -107,11 +109,14 @@ bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std:
                 }
             }
             else if (w == "takeoff") ok = number(&p.takeoff) && at(&p.weight);
+            else if (w == "flaps") ok = number(&p.takeoffFlaps) && p.takeoffFlaps <= 4 &&
+                                        p.takeoffFlaps == static_cast<int>(p.takeoffFlaps);
             else if (w == "ceiling") ok = number(&p.ceiling);
             else return bad("unknown figure '" + w + "'");
             if (!ok) return bad("'" + w + "' needs a positive number" +
                                 (w == "best" || w == "takeoff" ? " and 'at <number>'" : "") +
-                                (w == "climb" ? " (and 'at <number>')" : ""));
+                                (w == "climb" ? " (and 'at <number>')" : "") +
+                                (w == "flaps" ? " (a notch 1..4)" : ""));
         }
         (*out)[static_cast<int>(type)] = p;
     }
@@ -203,7 +208,7 @@ void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000
 
 // The ground run from a standstill at full power until the wheels are half a metre up, at
 // `weight` kg (made up by the fuel; 0: the mean load). Flaps stay up.
-double FlyTakeoff(FlightRig& rig, int type, double weight) {
+double FlyTakeoff(FlightRig& rig, int type, double weight, int flapNotch) {
     const PlaneData* t = GetPlaneData(type);
     rig.NewFlight();
     Aircraft& a = rig.OnGround(type);
@@ -219,6 +224,15 @@ double FlyTakeoff(FlightRig& rig, int type, double weight) {
     // back to fly off.
     const double mean = t->emptyWeight + t->fuelCapacity / 2000.0 + t->ammoWeight + 80;
     const double pull = 1.1 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
+    // The run starts as a pilot starts it: engines run up to full power on the brakes, then
+    // the brakes let go (a jet's turbines take seconds to spool up).
+    a.flapTarget = a.flapPos = static_cast<int16_t>(flapNotch * 25);
+    a.brakes = 1;
+    for (int tick = 0; tick < 60 * 60 && a.throttleSetting < a.throttleLever; ++tick) {
+        rig.Step(a, 1);
+        if (rig.Ended()) return 0;
+    }
+    a.brakes = 0;
     const int32_t x0 = a.fineX, y0 = a.fineY;
     for (int tick = 0; tick < 60 * 180; ++tick) {
         a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : -30);
@@ -413,7 +427,7 @@ int main(int argc, char** argv) {
                 r.climbSpeed = vc;
             }
         }
-        r.takeoffRun = FlyTakeoff(rig, type, period.weight);
+        r.takeoffRun = FlyTakeoff(rig, type, period.weight, static_cast<int>(period.takeoffFlaps));
         r.ceiling = FlyCeiling(rig, type);
         // The period top speed is the sea-level one: it is checked only when flown there.
         const bool seaLevel = altitude <= 100 * 128;
