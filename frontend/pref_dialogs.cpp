@@ -36,42 +36,42 @@ constexpr int kHiResBox = 1219, kMarkingsBox = 1220, kFogBox = 1224, kFilterBox 
 constexpr int kHiResBit = 13;
 
 const DialogResource kSoftwareDetail{218, "Custom Detail Setup for Software Renderer", {
-    {Control::CheckBox, 1389, "Local Hit&s"},
-    {Control::CheckBox, 1221, "&Ground/Water Shading"},
-    {Control::CheckBox, 1215, "&Terrain Shadows"},
-    {Control::CheckBox, 1216, "&Plane Shadows"},
-    {Control::CheckBox, 1222, "&Damage Effects"},
-    {Control::CheckBox, 1218, "Hori&zon Shading"},
-    {Control::CheckBox, 1219, "Hi-res P&lane Shapes"},
-    {Control::CheckBox, 1220, "Pl&ane Markings"},
-    {Control::CheckBox, 1445, "&Farms"},
-    {Control::CheckBox, 1446, "Trees/&Whitecaps"},
-    {Control::Button, IDOK, "OK", Style::DefaultButton},
-    {Control::Button, IDCANCEL, "Cancel"},
-    {Control::Button, kDetailHelp, "&Help"},
-}};
+    {Control::CheckBox, 1389, "Local Hit&s", 0, 0, 0, 7, 7, 110, 10},
+    {Control::CheckBox, 1221, "&Ground/Water Shading", 0, 0, 0, 7, 21, 110, 10},
+    {Control::CheckBox, 1215, "&Terrain Shadows", 0, 0, 0, 7, 35, 110, 10},
+    {Control::CheckBox, 1216, "&Plane Shadows", 0, 0, 0, 7, 49, 110, 10},
+    {Control::CheckBox, 1222, "&Damage Effects", 0, 0, 0, 7, 63, 110, 10},
+    {Control::CheckBox, 1218, "Hori&zon Shading", 0, 0, 0, 122, 7, 110, 10},
+    {Control::CheckBox, 1219, "Hi-res P&lane Shapes", 0, 0, 0, 122, 21, 110, 10},
+    {Control::CheckBox, 1220, "Pl&ane Markings", 0, 0, 0, 122, 35, 110, 10},
+    {Control::CheckBox, 1445, "&Farms", 0, 0, 0, 122, 49, 110, 10},
+    {Control::CheckBox, 1446, "Trees/&Whitecaps", 0, 0, 0, 122, 63, 110, 10},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 7, 85, 50, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 62, 85, 50, 14},
+    {Control::Button, kDetailHelp, "&Help", 0, 0, 0, 117, 85, 50, 14},
+}, 0, 237, 106};
 
 const DialogResource kHardwareDetail{279, "Custom Detail Setup for Hardware Accelerated Flight", {
-    {Control::CheckBox, 1389, "Local Hit&s"},
-    {Control::CheckBox, 1221, "&Ground/Water Textures"},
-    {Control::CheckBox, 1215, "&Terrain Shadows"},
-    {Control::CheckBox, 1216, "&Plane Shadows"},
-    {Control::CheckBox, 1222, "&Damage Effects"},
-    {Control::CheckBox, 1218, "Hori&zon Shading"},
-    {Control::CheckBox, 1219, "Hi-res P&lane Shapes"},
-    {Control::CheckBox, 1220, "Pl&ane Textures"},
-    {Control::CheckBox, 1445, "&Farm Textures"},
-    {Control::CheckBox, 1446, "Trees/&Whitecaps"},
-    {Control::CheckBox, 1224, "Fog"},
-    {Control::CheckBox, 1223, "Terrain O&bject Textures"},
-    {Control::CheckBox, 1226, "B&i-Linear Filtering"},
-    {Control::CheckBox, 1217, "Goura&ud Shading"},
-    {Control::CheckBox, 1227, "Sun Glare/Sparkle"},
-    {Control::CheckBox, 1228, "Camera Lense Flare"},
-    {Control::Button, IDOK, "OK", Style::DefaultButton},
-    {Control::Button, IDCANCEL, "Cancel"},
-    {Control::Button, kDetailHelp, "&Help"},
-}};
+    {Control::CheckBox, 1389, "Local Hit&s", 0, 0, 0, 7, 7, 110, 10},
+    {Control::CheckBox, 1221, "&Ground/Water Textures", 0, 0, 0, 7, 21, 110, 10},
+    {Control::CheckBox, 1215, "&Terrain Shadows", 0, 0, 0, 7, 35, 110, 10},
+    {Control::CheckBox, 1216, "&Plane Shadows", 0, 0, 0, 7, 49, 110, 10},
+    {Control::CheckBox, 1222, "&Damage Effects", 0, 0, 0, 7, 63, 110, 10},
+    {Control::CheckBox, 1218, "Hori&zon Shading", 0, 0, 0, 7, 77, 110, 10},
+    {Control::CheckBox, 1219, "Hi-res P&lane Shapes", 0, 0, 0, 7, 91, 110, 10},
+    {Control::CheckBox, 1220, "Pl&ane Textures", 0, 0, 0, 7, 105, 110, 10},
+    {Control::CheckBox, 1445, "&Farm Textures", 0, 0, 0, 122, 7, 110, 10},
+    {Control::CheckBox, 1446, "Trees/&Whitecaps", 0, 0, 0, 122, 21, 110, 10},
+    {Control::CheckBox, 1224, "Fog", 0, 0, 0, 122, 35, 110, 10},
+    {Control::CheckBox, 1223, "Terrain O&bject Textures", 0, 0, 0, 122, 49, 110, 10},
+    {Control::CheckBox, 1226, "B&i-Linear Filtering", 0, 0, 0, 122, 63, 110, 10},
+    {Control::CheckBox, 1217, "Goura&ud Shading", 0, 0, 0, 122, 77, 110, 10},
+    {Control::CheckBox, 1227, "Sun Glare/Sparkle", 0, 0, 0, 122, 91, 110, 10},
+    {Control::CheckBox, 1228, "Camera Lense Flare", 0, 0, 0, 122, 105, 110, 10},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 7, 127, 50, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 62, 127, 50, 14},
+    {Control::Button, kDetailHelp, "&Help", 0, 0, 0, 117, 127, 50, 14},
+}, 0, 237, 148};
 
 }  // namespace
 
@@ -146,18 +146,22 @@ std::vector<ControlSpec> CustomViewsControls() {
         "Up Front Left", "Up Front Right", "Down Front Left", "Down Front Right", "Gunner"};
     std::vector<ControlSpec> c;
     const auto& entries = CCustomViewsDlg::Entries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        c.push_back({Control::CheckBox, entries[i].box, labels[i], i == 0 ? Style::Disabled : 0u});
-    c.push_back({Control::Button, kViewsSetAll, "Set &All"});
-    c.push_back({Control::Button, kViewsClearAll, "&Clear All"});
-    c.push_back({Control::Button, IDOK, "OK", Style::DefaultButton});
-    c.push_back({Control::Button, IDCANCEL, "Cancel"});
-    c.push_back({Control::Button, kViewsHelp, "&Help"});
+    // Three columns of ten rows, in table order.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int col = static_cast<int>(i) / 10, row = static_cast<int>(i) % 10;
+        c.push_back({Control::CheckBox, entries[i].box, labels[i], i == 0 ? Style::Disabled : 0u, 0, 0, 7 + col * 95,
+                     7 + row * 13, 90, 10});
+    }
+    c.push_back({Control::Button, kViewsSetAll, "Set &All", 0, 0, 0, 7, 143, 50, 14});
+    c.push_back({Control::Button, kViewsClearAll, "&Clear All", 0, 0, 0, 62, 143, 50, 14});
+    c.push_back({Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 127, 143, 50, 14});
+    c.push_back({Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 182, 143, 50, 14});
+    c.push_back({Control::Button, kViewsHelp, "&Help", 0, 0, 0, 237, 143, 50, 14});
     return c;
 }
 
 const DialogResource& CustomViewsResource() {
-    static const DialogResource r{259, "Custom Views Setup", CustomViewsControls()};
+    static const DialogResource r{259, "Custom Views Setup", CustomViewsControls(), 0, 294, 164};
     return r;
 }
 
@@ -210,15 +214,15 @@ void CCustomViewsDlg::OnOK() {
 namespace {
 
 const DialogResource kBrowseDir{174, "Browse Skyrend Directory", {
-    {Control::Static, IDC_STATIC, "Directory:"},
-    {Control::Edit, kBrowsePath, ""},
-    {Control::Static, kBrowseDirText, ""},
-    {Control::ListBox, kBrowseFolders, ""},
-    {Control::Static, IDC_STATIC, "Drives:"},
-    {Control::DropList, kBrowseDrives, ""},
-    {Control::Button, IDOK, "OK", Style::DefaultButton},
-    {Control::Button, IDCANCEL, "Cancel"},
-}};
+    {Control::Static, IDC_STATIC, "Directory:", 0, 0, 0, 7, 9, 40, 8},
+    {Control::Edit, kBrowsePath, "", 0, 0, 0, 50, 7, 163, 12},
+    {Control::Static, kBrowseDirText, "", 0, 0, 0, 7, 24, 206, 8},
+    {Control::ListBox, kBrowseFolders, "", 0, 0, 0, 7, 35, 206, 90},
+    {Control::Static, IDC_STATIC, "Drives:", 0, 0, 0, 7, 133, 30, 8},
+    {Control::DropList, kBrowseDrives, "", 0, 0, 0, 40, 131, 100, 14},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 150, 131, 63, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 150, 148, 63, 14},
+}, 0, 220, 169};
 
 constexpr const char* kNoAccess = " (no access)";
 
@@ -355,19 +359,19 @@ void CBrowseDirDlg::OnOK() {
 namespace {
 
 const DialogResource kWaypointProps{257, "Waypoint Properties", {
-    {Control::Static, kWaypointGroup, ""},
-    {Control::Static, IDC_STATIC, "Waypoint:"},
-    {Control::Edit, kWaypointNumber, "", Style::ReadOnly | Style::Number},
-    {Control::UpDown, kWaypointSpin, "", Style::BuddyInt | Style::Wrap},
-    {Control::Button, kWaypointNew, "&New"},
-    {Control::Button, kWaypointDelete, "&Delete"},
-    {Control::Static, IDC_STATIC, "Action:"},
-    {Control::DropList, kWaypointAction, ""},
-    {Control::Static, IDC_STATIC, "Altitude (feet):"},
-    {Control::Edit, kWaypointAltitude, "", Style::Number},
-    {Control::Button, IDOK, "OK", Style::DefaultButton},
-    {Control::Button, IDCANCEL, "Cancel"},
-}};
+    {Control::Static, kWaypointGroup, "", 0, 0, 0, 7, 7, 186, 8},
+    {Control::Static, IDC_STATIC, "Waypoint:", 0, 0, 0, 7, 24, 40, 8},
+    {Control::Edit, kWaypointNumber, "", Style::ReadOnly | Style::Number, 0, 0, 42, 22, 20, 12},
+    {Control::UpDown, kWaypointSpin, "", Style::BuddyInt | Style::Wrap, 0, 0, 62, 21, 40, 14},
+    {Control::Button, kWaypointNew, "&New", 0, 0, 0, 103, 21, 42, 14},
+    {Control::Button, kWaypointDelete, "&Delete", 0, 0, 0, 149, 21, 44, 14},
+    {Control::Static, IDC_STATIC, "Action:", 0, 0, 0, 7, 44, 40, 8},
+    {Control::DropList, kWaypointAction, "", 0, 0, 0, 50, 42, 143, 14},
+    {Control::Static, IDC_STATIC, "Altitude (feet):", 0, 0, 0, 7, 64, 55, 8},
+    {Control::Edit, kWaypointAltitude, "", Style::Number, 0, 0, 65, 62, 50, 12},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 83, 88, 52, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 141, 88, 52, 14},
+}, 0, 200, 109};
 
 const char* const kActionTexts[] = {"Proceed to next waypoint", "Begin escort", "Wait for escort", "Release escort",
                                     "Begin patrol", "End patrol", "Initial point", "Starting pont", "Ending point"};

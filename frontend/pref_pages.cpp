@@ -118,19 +118,20 @@ void RegisterPreferenceStrings() {
 
 namespace {
 
+// Positions in dialog units of the 400 x 220 page: {kind, id, text, style, 0, 0, x, y, w, h}.
 const DialogResource kInterfacePage{168, "Interface", {
-    {Control::GroupBox, IDC_STATIC, "Tooltips"},
-    {Control::RadioButton, kTipsAlways, "Display &All Tooltips All the Time", Style::Group},
-    {Control::RadioButton, kTipsFlyBy, "&Enable Tooltips as Fly-by Help"},
-    {Control::RadioButton, kTipsOff, "&Disable Tooltips"},
-    {Control::Static, 1016, "Time Elapse:"},
-    {Control::DropList, kDelay, ""},
-    {Control::GroupBox, IDC_STATIC, "Guide"},
-    {Control::CheckBox, kShowGuide, "Show &Guide"},
-    {Control::GroupBox, IDC_STATIC, "Language"},
-    {Control::Static, 1307, "Language: "},
-    {Control::DropList, kLanguage, ""},
-}};
+    {Control::GroupBox, IDC_STATIC, "Tooltips", 0, 0, 0, 7, 7, 190, 92},
+    {Control::RadioButton, kTipsAlways, "Display &All Tooltips All the Time", Style::Group, 0, 0, 15, 21, 178, 10},
+    {Control::RadioButton, kTipsFlyBy, "&Enable Tooltips as Fly-by Help", 0, 0, 0, 15, 35, 178, 10},
+    {Control::RadioButton, kTipsOff, "&Disable Tooltips", 0, 0, 0, 15, 49, 178, 10},
+    {Control::Static, 1016, "Time Elapse:", 0, 0, 0, 27, 70, 50, 8},
+    {Control::DropList, kDelay, "", 0, 0, 0, 80, 68, 100, 14},
+    {Control::GroupBox, IDC_STATIC, "Guide", 0, 0, 0, 205, 7, 188, 40},
+    {Control::CheckBox, kShowGuide, "Show &Guide", 0, 0, 0, 213, 23, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "Language", 0, 0, 0, 205, 55, 188, 44},
+    {Control::Static, 1307, "Language: ", 0, 0, 0, 213, 74, 40, 8},
+    {Control::DropList, kLanguage, "", 0, 0, 0, 255, 72, 130, 14},
+}, 0, 400, 220};
 
 const char* const kDelayTexts[] = {"Immediate", "1 Second", "2 Seconds", "3 Seconds", "4 Seconds", "5 Seconds"};
 
@@ -226,34 +227,34 @@ void CTooltipPreferences::OnOK() {
 namespace {
 
 const DialogResource kFileLocationsPage{167, "File Locations", {
-    {Control::Static, IDC_STATIC, "Main Directory :"},
-    {Control::Edit, kMainDir, "", Style::Disabled},
-    {Control::Static, IDC_STATIC, "Sound Files :"},
-    {Control::Edit, kSoundDir, ""},
-    {Control::Button, kBrowseSound, "..."},
-    {Control::Static, IDC_STATIC, "Interface Art :"},
-    {Control::Edit, kArtDir, ""},
-    {Control::Button, kBrowseArt, "..."},
-    {Control::Static, IDC_STATIC, "Support :"},
-    {Control::Edit, kSupportDir, ""},
-    {Control::Button, kBrowseSupport, "..."},
-    {Control::Static, IDC_STATIC, "Plane Art :"},
-    {Control::Edit, kPlaneArtDir, ""},
-    {Control::Button, kBrowsePlaneArt, "..."},
-    {Control::Static, IDC_STATIC, "Films :"},
-    {Control::Edit, kFilmDir, ""},
-    {Control::Button, kBrowseFilm, "..."},
-    {Control::Static, IDC_STATIC, "Missions :"},
-    {Control::Edit, kMissionDir, ""},
-    {Control::Button, kBrowseMission, "..."},
-    {Control::Static, IDC_STATIC, "Temp Directory :"},
-    {Control::Edit, kTempDir, ""},
-    {Control::Button, kBrowseTemp, "..."},
-    {Control::Static, IDC_STATIC, "CD-ROM:"},
-    {Control::Edit, kCdRomDir, ""},
-    {Control::Button, kBrowseCdRom, "..."},
-    {Control::CheckBox, kNoCdSearch, "Disable CD-ROM Search"},
-}};
+    {Control::Static, IDC_STATIC, "Main Directory :", 0, 0, 0, 7, 10, 70, 8},
+    {Control::Edit, kMainDir, "", Style::Disabled, 0, 0, 80, 8, 280, 12},
+    {Control::Static, IDC_STATIC, "Sound Files :", 0, 0, 0, 7, 29, 70, 8},
+    {Control::Edit, kSoundDir, "", 0, 0, 0, 80, 27, 280, 12},
+    {Control::Button, kBrowseSound, "...", 0, 0, 0, 365, 27, 28, 12},
+    {Control::Static, IDC_STATIC, "Interface Art :", 0, 0, 0, 7, 48, 70, 8},
+    {Control::Edit, kArtDir, "", 0, 0, 0, 80, 46, 280, 12},
+    {Control::Button, kBrowseArt, "...", 0, 0, 0, 365, 46, 28, 12},
+    {Control::Static, IDC_STATIC, "Support :", 0, 0, 0, 7, 67, 70, 8},
+    {Control::Edit, kSupportDir, "", 0, 0, 0, 80, 65, 280, 12},
+    {Control::Button, kBrowseSupport, "...", 0, 0, 0, 365, 65, 28, 12},
+    {Control::Static, IDC_STATIC, "Plane Art :", 0, 0, 0, 7, 86, 70, 8},
+    {Control::Edit, kPlaneArtDir, "", 0, 0, 0, 80, 84, 280, 12},
+    {Control::Button, kBrowsePlaneArt, "...", 0, 0, 0, 365, 84, 28, 12},
+    {Control::Static, IDC_STATIC, "Films :", 0, 0, 0, 7, 105, 70, 8},
+    {Control::Edit, kFilmDir, "", 0, 0, 0, 80, 103, 280, 12},
+    {Control::Button, kBrowseFilm, "...", 0, 0, 0, 365, 103, 28, 12},
+    {Control::Static, IDC_STATIC, "Missions :", 0, 0, 0, 7, 124, 70, 8},
+    {Control::Edit, kMissionDir, "", 0, 0, 0, 80, 122, 280, 12},
+    {Control::Button, kBrowseMission, "...", 0, 0, 0, 365, 122, 28, 12},
+    {Control::Static, IDC_STATIC, "Temp Directory :", 0, 0, 0, 7, 143, 70, 8},
+    {Control::Edit, kTempDir, "", 0, 0, 0, 80, 141, 280, 12},
+    {Control::Button, kBrowseTemp, "...", 0, 0, 0, 365, 141, 28, 12},
+    {Control::Static, IDC_STATIC, "CD-ROM:", 0, 0, 0, 7, 162, 70, 8},
+    {Control::Edit, kCdRomDir, "", 0, 0, 0, 80, 160, 280, 12},
+    {Control::Button, kBrowseCdRom, "...", 0, 0, 0, 365, 160, 28, 12},
+    {Control::CheckBox, kNoCdSearch, "Disable CD-ROM Search", 0, 0, 0, 80, 186, 150, 10},
+}, 0, 400, 220};
 
 struct DirEdit {
     int edit;
@@ -291,7 +292,8 @@ bool CDirectories::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     for (const DirEdit& d : kDirEdits)
         if (d.kind) SetEditText(d.edit, g_System.GetDir(d.kind));
-    SetEditText(kCdRomDir, g_System.GetCdRomDirSetting());
+    const std::string cdRoot = g_System.GetCdRomDirSetting();
+    SetEditText(kCdRomDir, cdRoot == "N/A" ? std::string() : cdRoot);
     SetCheck(*this, kNoCdSearch, !g_System.IsCdEnabled());
     return true;
 }
@@ -372,31 +374,31 @@ void CDirectories::OnBrowse(UINT buttonId) {
 namespace {
 
 const DialogResource kFlightWindowPage{165, "Flight Window", {
-    {Control::GroupBox, IDC_STATIC, "Flight Screen Resolution"},
-    {Control::RadioButton, kRes640, "&640x480", Style::Group},
-    {Control::RadioButton, kRes800, "&800x600"},
-    {Control::RadioButton, kRes1024, "&1024x768"},
-    {Control::GroupBox, IDC_STATIC, "Screen Modes Allowed"},
-    {Control::RadioButton, kModesNormal, "&Normal Mode Only", Style::Group},
-    {Control::RadioButton, kModesCombat, "Normal And &Combat Modes"},
-    {Control::RadioButton, kModesAll, "Allow &All Modes"},
-    {Control::GroupBox, IDC_STATIC, "View Optimization"},
-    {Control::RadioButton, kOptNormal, "&Optimize Normal Mode", Style::Group},
-    {Control::RadioButton, kOptCombat, "Optimize Com&bat Mode"},
-    {Control::RadioButton, kOptFull, "Optimize &Full Screen Mode"},
-    {Control::GroupBox, IDC_STATIC, "Full Screen Text"},
-    {Control::CheckBox, kFullText, "&Show"},
-    {Control::DropList, kFullTextColor, ""},
-    {Control::GroupBox, IDC_STATIC, "Tagging (F3)"},
-    {Control::Static, IDC_STATIC, "Number of Aircraft Tagged"},
-    {Control::Edit, kTagCount, "", Style::ReadOnly | Style::Number},
-    {Control::UpDown, kTagSpin, "", Style::BuddyInt},
-    {Control::CheckBox, kTagShortId, "Use Short &Identifiers"},
-    {Control::CheckBox, kTagShortRange, "Use Abbreviated &Range"},
-    {Control::CheckBox, kTagEnemies, "Tag &Enemies Only"},
-    {Control::GroupBox, IDC_STATIC, "Tracking Icons"},
-    {Control::CheckBox, kReverse, "Re&verse"},
-}};
+    {Control::GroupBox, IDC_STATIC, "Flight Screen Resolution", 0, 0, 0, 7, 4, 190, 50},
+    {Control::RadioButton, kRes640, "&640x480", Style::Group, 0, 0, 15, 16, 170, 10},
+    {Control::RadioButton, kRes800, "&800x600", 0, 0, 0, 15, 28, 170, 10},
+    {Control::RadioButton, kRes1024, "&1024x768", 0, 0, 0, 15, 40, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "Screen Modes Allowed", 0, 0, 0, 7, 58, 190, 50},
+    {Control::RadioButton, kModesNormal, "&Normal Mode Only", Style::Group, 0, 0, 15, 70, 170, 10},
+    {Control::RadioButton, kModesCombat, "Normal And &Combat Modes", 0, 0, 0, 15, 82, 170, 10},
+    {Control::RadioButton, kModesAll, "Allow &All Modes", 0, 0, 0, 15, 94, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "View Optimization", 0, 0, 0, 7, 112, 190, 50},
+    {Control::RadioButton, kOptNormal, "&Optimize Normal Mode", Style::Group, 0, 0, 15, 124, 170, 10},
+    {Control::RadioButton, kOptCombat, "Optimize Com&bat Mode", 0, 0, 0, 15, 136, 170, 10},
+    {Control::RadioButton, kOptFull, "Optimize &Full Screen Mode", 0, 0, 0, 15, 148, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "Full Screen Text", 0, 0, 0, 7, 166, 190, 48},
+    {Control::CheckBox, kFullText, "&Show", 0, 0, 0, 15, 182, 50, 10},
+    {Control::DropList, kFullTextColor, "", 0, 0, 0, 80, 180, 100, 14},
+    {Control::GroupBox, IDC_STATIC, "Tagging (F3)", 0, 0, 0, 205, 4, 188, 96},
+    {Control::Static, IDC_STATIC, "Number of Aircraft Tagged", 0, 0, 0, 213, 19, 100, 8},
+    {Control::Edit, kTagCount, "", Style::ReadOnly | Style::Number, 0, 0, 318, 17, 26, 12},
+    {Control::UpDown, kTagSpin, "", Style::BuddyInt, 0, 0, 346, 16, 44, 14},
+    {Control::CheckBox, kTagShortId, "Use Short &Identifiers", 0, 0, 0, 213, 40, 170, 10},
+    {Control::CheckBox, kTagShortRange, "Use Abbreviated &Range", 0, 0, 0, 213, 56, 170, 10},
+    {Control::CheckBox, kTagEnemies, "Tag &Enemies Only", 0, 0, 0, 213, 72, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "Tracking Icons", 0, 0, 0, 205, 104, 188, 32},
+    {Control::CheckBox, kReverse, "Re&verse", 0, 0, 0, 213, 118, 100, 10},
+}, 0, 400, 220};
 
 // The full-screen text colours, in list order.
 const std::vector<int> kFullTextColours = {5, 9, 0, 1, 12, 2, 10};
@@ -555,33 +557,35 @@ void CScreenRes::OnOK() {
 namespace {
 
 const DialogResource kPerformancePage{277, "Performance", {
-    {Control::GroupBox, 1468, "3D Renderer"},
-    {Control::DropList, kRenderer, ""},
-    {Control::Static, kStatusDx5, "\nThe driver for this 3D Accelerator is\nDirectX 5.0 aware."},
+    {Control::GroupBox, 1468, "3D Renderer", 0, 0, 0, 7, 4, 386, 84},
+    {Control::DropList, kRenderer, "", 0, 0, 0, 15, 16, 370, 14},
+    {Control::Static, kStatusDx5, "\nThe driver for this 3D Accelerator is\nDirectX 5.0 aware.", 0, 0, 0, 15, 32, 370, 34},
     {Control::Static, kStatusNotDx5,
      "Please Note:\nThe driver for this 3D Accelerator is not DirectX 5.0 Aware.  Some effects may not "
      "render properly.  Please contact the card manufacturer for availability of updated drivers.",
-     Style::Hidden},
+     Style::Hidden, 0, 0, 15, 32, 370, 34},
     {Control::Static, kStatusEmulated,
      "Direct3D Software Emulation.\n\nPlease Note:\nYou will need a very FAST machine to fly this mode!",
-     Style::Hidden},
-    {Control::Static, kStatusSoftware, "\n\nThis Mode Does NOT Use Direct3D.", Style::Hidden},
+     Style::Hidden, 0, 0, 15, 32, 370, 34},
+    {Control::Static, kStatusSoftware, "\n\nThis Mode Does NOT Use Direct3D.", Style::Hidden, 0, 0, 15, 32, 370, 34},
     {Control::Static, kStatusLimited,
      "\nPlease Note:\nThis display device does not support the full range of effects used by Skyrend III "
      "in Direct3D mode.",
-     Style::Hidden},
-    {Control::Static, IDC_STATIC, "Please refer to the file README3D.TXT for help with these settings."},
-    {Control::GroupBox, IDC_STATIC, "Frame Rate"},
-    {Control::CheckBox, kMaintain, "Maintain Minimum Frame Rate:"},
-    {Control::Edit, kRate, "", Style::Number},
+     Style::Hidden, 0, 0, 15, 32, 370, 34},
+    {Control::Static, IDC_STATIC, "Please refer to the file README3D.TXT for help with these settings.", 0, 0, 0,
+     15, 72, 370, 10},
+    {Control::CheckBox, kMaintain, "Maintain Minimum Frame Rate:", 0, 0, 0, 7, 96, 130, 10},
+    {Control::Edit, kRate, "", Style::Number, 0, 0, 140, 95, 30, 12},
     {Control::CheckBox, kForceColorKey,
-     "Force color-keying for animations and textures.\n   (Non DirectX 5.0 drivers only)"},
-    {Control::GroupBox, 1525, "In-flight Text Labels (Direct3D Only)"},
-    {Control::RadioButton, kStandardLabels, "Standard text labels.", Style::Group},
-    {Control::Static, 1565, "Labels drawn by the game into the picture: plain, and the same on every card."},
-    {Control::RadioButton, kEnhancedLabels, "Enhanced text labels."},
-    {Control::Static, 1566, "Labels drawn by the 3D card: smoother, where the card draws text well."},
-}};
+     "Force color-keying for animations and textures.\n   (Non DirectX 5.0 drivers only)", 0, 0, 0, 7, 114, 386, 20},
+    {Control::GroupBox, 1525, "In-flight Text Labels (Direct3D Only)", 0, 0, 0, 7, 140, 386, 76},
+    {Control::RadioButton, kStandardLabels, "Standard text labels.", Style::Group, 0, 0, 15, 154, 110, 10},
+    {Control::RadioButton, kEnhancedLabels, "Enhanced text labels.", 0, 0, 0, 15, 184, 110, 10},
+    {Control::Static, 1565, "Labels drawn by the game into the picture: plain, and the same on every card.", 0, 0, 0,
+     130, 154, 255, 20},
+    {Control::Static, 1566, "Labels drawn by the 3D card: smoother, where the card draws text well.", 0, 0, 0, 130,
+     184, 255, 20},
+}, 0, 400, 220};
 
 const int kStatusIds[] = {kStatusDx5, kStatusNotDx5, kStatusEmulated, kStatusSoftware, kStatusLimited};
 
@@ -746,30 +750,30 @@ void CPerformancePage::OnOK() {
 namespace {
 
 const DialogResource kCockpitPage{295, "Cockpit Display", {
-    {Control::GroupBox, IDC_STATIC, "Colors"},
-    {Control::CheckBox, kLead, "&Lead Computing Sight"},
-    {Control::DropList, kLeadColor, ""},
-    {Control::CheckBox, kFixed, "&Fixed"},
-    {Control::CheckBox, kBoresight, "&Boresight"},
-    {Control::DropList, kBoresightColor, ""},
-    {Control::CheckBox, kTracers, "&Tracers"},
-    {Control::DropList, kTracerColor, ""},
-    {Control::Static, IDC_STATIC, "A-land"},
-    {Control::DropList, kLandA, ""},
-    {Control::Static, IDC_STATIC, "B-land"},
-    {Control::DropList, kLandB, ""},
-    {Control::Static, IDC_STATIC, "C-land"},
-    {Control::DropList, kLandC, ""},
-    {Control::GroupBox, IDC_STATIC, "Cockpit Art"},
-    {Control::RadioButton, kArtFull, "Full - &Realistic", Style::Group},
-    {Control::RadioButton, kArtPartial, "&Partial - Obstructions Removed"},
-    {Control::RadioButton, kArtCustom, "&Custom"},
-    {Control::RadioButton, kArtForward, "&Forward Art Only"},
-    {Control::GroupBox, IDC_STATIC, "Instruments"},
-    {Control::RadioButton, kArtHorizon, "&Artificial Horizon", Style::Group},
-    {Control::RadioButton, kStickBox, "&Stick Box"},
-    {Control::CheckBox, kRedFlash, "Enable Red Flash when Hit"},
-}};
+    {Control::GroupBox, IDC_STATIC, "Colors", 0, 0, 0, 7, 4, 190, 134},
+    {Control::CheckBox, kLead, "&Lead Computing Sight", 0, 0, 0, 15, 17, 100, 10},
+    {Control::DropList, kLeadColor, "", 0, 0, 0, 120, 15, 70, 14},
+    {Control::CheckBox, kFixed, "&Fixed", 0, 0, 0, 27, 31, 80, 10},
+    {Control::CheckBox, kBoresight, "&Boresight", 0, 0, 0, 15, 47, 100, 10},
+    {Control::DropList, kBoresightColor, "", 0, 0, 0, 120, 45, 70, 14},
+    {Control::CheckBox, kTracers, "&Tracers", 0, 0, 0, 15, 63, 100, 10},
+    {Control::DropList, kTracerColor, "", 0, 0, 0, 120, 61, 70, 14},
+    {Control::Static, IDC_STATIC, "A-land", 0, 0, 0, 15, 85, 60, 8},
+    {Control::DropList, kLandA, "", 0, 0, 0, 120, 83, 70, 14},
+    {Control::Static, IDC_STATIC, "B-land", 0, 0, 0, 15, 101, 60, 8},
+    {Control::DropList, kLandB, "", 0, 0, 0, 120, 99, 70, 14},
+    {Control::Static, IDC_STATIC, "C-land", 0, 0, 0, 15, 117, 60, 8},
+    {Control::DropList, kLandC, "", 0, 0, 0, 120, 115, 70, 14},
+    {Control::GroupBox, IDC_STATIC, "Cockpit Art", 0, 0, 0, 205, 4, 188, 72},
+    {Control::RadioButton, kArtFull, "Full - &Realistic", Style::Group, 0, 0, 213, 17, 170, 10},
+    {Control::RadioButton, kArtPartial, "&Partial - Obstructions Removed", 0, 0, 0, 213, 30, 170, 10},
+    {Control::RadioButton, kArtCustom, "&Custom", 0, 0, 0, 213, 43, 170, 10},
+    {Control::RadioButton, kArtForward, "&Forward Art Only", 0, 0, 0, 213, 56, 170, 10},
+    {Control::GroupBox, IDC_STATIC, "Instruments", 0, 0, 0, 205, 80, 188, 44},
+    {Control::RadioButton, kArtHorizon, "&Artificial Horizon", Style::Group, 0, 0, 213, 93, 170, 10},
+    {Control::RadioButton, kStickBox, "&Stick Box", 0, 0, 0, 213, 107, 170, 10},
+    {Control::CheckBox, kRedFlash, "Enable Red Flash when Hit", 0, 0, 0, 7, 146, 190, 10},
+}, 0, 400, 220};
 
 const std::vector<int> kSightColours = {1, 5, 7, 9, 10, 12, 0};
 const std::vector<int> kLandColours = {8, 9, 10, 1, 12, 7, 5, 4};
@@ -907,21 +911,22 @@ namespace {
 const DialogResource kRealismPage{298, "Realism", {
     {Control::Static, IDC_STATIC,
      "Note - These realism settings apply only to offline missions and solo flight.\nOnline, realism is "
-     "controlled by the host and is the same for all players in an arena."},
-    {Control::RadioButton, kNovice, "Novice", Style::Group},
+     "controlled by the host and is the same for all players in an arena.", 0, 0, 0, 7, 7, 386, 20},
+    {Control::RadioButton, kNovice, "Novice", Style::Group, 0, 0, 15, 36, 60, 10},
+    {Control::RadioButton, kVeteran, "Veteran", 0, 0, 0, 15, 96, 60, 10},
+    {Control::RadioButton, kAce, "Ace", 0, 0, 0, 15, 156, 60, 10},
     {Control::Static, IDC_STATIC,
      "This level features realistic overall aircraft performance, though spins, stall buffeting, and G "
-     "effects (blackouts/red-outs) are turned off.  Gunnery at this level is the easiest of the three."},
-    {Control::RadioButton, kVeteran, "Veteran"},
+     "effects (blackouts/red-outs) are turned off.  Gunnery at this level is the easiest of the three.", 0, 0, 0,
+     80, 36, 310, 40},
     {Control::Static, IDC_STATIC,
      "Spins and stall buffeting are turned off at this level, but aircraft performance is realistic and G "
-     "effects (blackouts/red-outs) are enabled.  Gunnery is challenging."},
-    {Control::RadioButton, kAce, "Ace"},
+     "effects (blackouts/red-outs) are enabled.  Gunnery is challenging.", 0, 0, 0, 80, 96, 310, 40},
     {Control::Static, IDC_STATIC,
      "This level is fully realistic.  Aircraft performance, G effects (blackouts/red-outs), and departure "
      "effects (stall buffeting, spins) are enabled.  Gunnery too is realistic, rewarding only the accurate "
-     "shooter."},
-}};
+     "shooter.", 0, 0, 0, 80, 156, 310, 40},
+}, 0, 400, 220};
 
 }  // namespace
 
@@ -946,19 +951,19 @@ void CRealism::OnOK() { g_User.SetReality(m_nLevel); }
 namespace {
 
 const DialogResource kFeedbackPage{294, "Game Feedback", {
-    {Control::GroupBox, IDC_STATIC, "Online"},
-    {Control::CheckBox, kShowScore, "Show &Score After Flight"},
-    {Control::CheckBox, kClearText, "&Clear Text Buffer Between Rooms"},
-    {Control::CheckBox, kInvitations, "Show Invitations to S&quadrons"},
-    {Control::GroupBox, IDC_STATIC, "Offline"},
-    {Control::RadioButton, kTellHighScore, "Tell me when I get a high score", Style::Group},
-    {Control::RadioButton, kNoHighScore, "I am not interested in high scores"},
-    {Control::RadioButton, kSaveHighScore, "Save my high scores without telling me"},
-    {Control::GroupBox, IDC_STATIC, "Both"},
-    {Control::CheckBox, kArtWarnings, "Show Cockpit Art &Warnings"},
-    {Control::CheckBox, kLongNames, "Use Long &Field Names"},
-    {Control::CheckBox, kEndScreen, "Show End of &Mission Screen"},
-}};
+    {Control::GroupBox, IDC_STATIC, "Online", 0, 0, 0, 7, 4, 190, 62},
+    {Control::CheckBox, kShowScore, "Show &Score After Flight", 0, 0, 0, 15, 17, 175, 10},
+    {Control::CheckBox, kClearText, "&Clear Text Buffer Between Rooms", 0, 0, 0, 15, 31, 175, 10},
+    {Control::CheckBox, kInvitations, "Show Invitations to S&quadrons", 0, 0, 0, 15, 45, 175, 10},
+    {Control::GroupBox, IDC_STATIC, "Offline", 0, 0, 0, 205, 4, 188, 62},
+    {Control::RadioButton, kTellHighScore, "Tell me when I get a high score", Style::Group, 0, 0, 213, 17, 175, 10},
+    {Control::RadioButton, kNoHighScore, "I am not interested in high scores", 0, 0, 0, 213, 31, 175, 10},
+    {Control::RadioButton, kSaveHighScore, "Save my high scores without telling me", 0, 0, 0, 213, 45, 175, 10},
+    {Control::GroupBox, IDC_STATIC, "Both", 0, 0, 0, 7, 72, 386, 62},
+    {Control::CheckBox, kArtWarnings, "Show Cockpit Art &Warnings", 0, 0, 0, 15, 85, 200, 10},
+    {Control::CheckBox, kLongNames, "Use Long &Field Names", 0, 0, 0, 15, 99, 200, 10},
+    {Control::CheckBox, kEndScreen, "Show End of &Mission Screen", 0, 0, 0, 15, 113, 200, 10},
+}, 0, 400, 220};
 
 struct FeedbackKey {
     int box;
@@ -1009,30 +1014,31 @@ namespace {
 
 std::vector<ControlSpec> AdvancedControls() {
     std::vector<ControlSpec> c = {
-        {Control::GroupBox, IDC_STATIC, "Plane Shape Caching"},
-        {Control::RadioButton, kLoadAll, "Load All Plane Shapes", Style::Group},
-        {Control::RadioButton, kLoadCommon, "Load Common Planes at..."},
-        {Control::RadioButton, kMaxVisibility, "Maximum Visibility (5000 yds)", Style::Group},
-        {Control::RadioButton, kCloseVisibility, "Close Visibility (1200 yds)"},
-        {Control::GroupBox, IDC_STATIC, "View Caching"},
-        {Control::CheckBox, kAllowViewCache, "Allow &View Caching"},
-        {Control::Static, IDC_STATIC, "Maximum Views Cached"},
-        {Control::DropList, kViewCacheSize, ""},
-        {Control::GroupBox, IDC_STATIC, "View Mode Customization"},
+        {Control::GroupBox, IDC_STATIC, "Plane Shape Caching", 0, 0, 0, 7, 4, 190, 72},
+        {Control::RadioButton, kLoadAll, "Load All Plane Shapes", Style::Group, 0, 0, 15, 17, 170, 10},
+        {Control::RadioButton, kLoadCommon, "Load Common Planes at...", 0, 0, 0, 15, 31, 170, 10},
+        {Control::RadioButton, kMaxVisibility, "Maximum Visibility (5000 yds)", Style::Group, 0, 0, 27, 45, 160, 10},
+        {Control::RadioButton, kCloseVisibility, "Close Visibility (1200 yds)", 0, 0, 0, 27, 59, 160, 10},
+        {Control::GroupBox, IDC_STATIC, "View Caching", 0, 0, 0, 205, 4, 188, 72},
+        {Control::CheckBox, kAllowViewCache, "Allow &View Caching", 0, 0, 0, 213, 17, 170, 10},
+        {Control::Static, IDC_STATIC, "Maximum Views Cached", 0, 0, 0, 213, 37, 90, 8},
+        {Control::DropList, kViewCacheSize, "", 0, 0, 0, 305, 35, 40, 14},
+        {Control::GroupBox, IDC_STATIC, "View Mode Customization", 0, 0, 0, 7, 80, 386, 136},
+        {Control::Static, IDC_STATIC, "Max Detail", 0, 0, 0, 60, 92, 70, 8},
+        {Control::Static, IDC_STATIC, "Max Distance (mi)", 0, 0, 0, 150, 92, 90, 8},
+        {Control::Static, IDC_STATIC, "Detail Setting", 0, 0, 0, 260, 92, 90, 8},
     };
     for (int level = 0; level < 5; ++level) {
-        const std::string n = std::to_string(level + 1);
-        c.push_back({Control::Static, IDC_STATIC, n + "  Max Detail"});
-        c.push_back({Control::DropList, kMaxDetail[level], ""});
-        c.push_back({Control::Static, IDC_STATIC, n + "  Max Distance (mi)"});
-        c.push_back({Control::ComboBox, kMaxDistance[level], ""});
-        c.push_back({Control::Static, IDC_STATIC, n + "  Detail Setting"});
-        c.push_back({Control::DropList, kDetailSetting[level], ""});
+        const int y = 104 + level * 21;
+        c.push_back({Control::Static, IDC_STATIC, std::to_string(level + 1), 0, 0, 0, 25, y + 2, 20, 8});
+        c.push_back({Control::DropList, kMaxDetail[level], "", 0, 0, 0, 60, y, 70, 14});
+        c.push_back({Control::ComboBox, kMaxDistance[level], "", 0, 0, 0, 150, y, 80, 14});
+        c.push_back({Control::DropList, kDetailSetting[level], "", 0, 0, 0, 260, y, 90, 14});
     }
     return c;
 }
 
-const DialogResource kAdvancedPage{296, "Advanced", AdvancedControls()};
+const DialogResource kAdvancedPage{296, "Advanced", AdvancedControls(), 0, 400, 220};
 
 const char* const kMaxDetailTexts[] = {"1", "1/2", "1/4"};
 const int kMaxDetailValues[] = {1, 2, 4};
