@@ -1,5 +1,7 @@
 #include "frontend/offline_front.h"
 
+#include "frontend/pref_pages.h"
+
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/main_airfield.h"
@@ -252,9 +254,11 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
             if (CConfigDoc* doc = GetConfigDoc()) doc->ShowControlsWindow();
             return true;
         case 81:
-        case 82:
-            // The sound set-up and the preference pages are not part of the program yet.
+            // The sound set-up is not part of the program yet.
             AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+            return true;
+        case 82:
+            ShowPreferencesSheet(kPrefFileLocations);
             return true;
         case 83:
             OnPreferences(2);
@@ -283,8 +287,8 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
     return CDIBView::OnCmdMsg(id, code);
 }
 
-void CConfigView::OnPreferences(int /*startPage*/) {
-    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+void CConfigView::OnPreferences(int startPage) {
+    ShowPreferencesSheet(startPage);
     if (g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Setup Clipboard")
         static_cast<CSetupClipboard*>(g_pCurrentRoom)->RedrawMarks();
 }

@@ -35,14 +35,15 @@ struct Language {
     const char* code;  // ISO 639-1 of the locale name
     uint32_t lcid;
     const char* abbreviation;
+    const char* nativeName;  // UTF-8
 };
 
 // The languages of the game's language libraries; everything else is English.
 constexpr Language kLanguages[] = {
-    {"en", LANG_ID_ENGLISH_US, "ENU"},
-    {"de", LANG_ID_GERMAN, "DEU"},
-    {"fr", LANG_ID_FRENCH, "FRA"},
-    {"es", LANG_ID_SPANISH, "ESP"},
+    {"en", LANG_ID_ENGLISH_US, "ENU", "English"},
+    {"de", LANG_ID_GERMAN, "DEU", "Deutsch"},
+    {"fr", LANG_ID_FRENCH, "FRA", "Fran\xC3\xA7" "ais"},
+    {"es", LANG_ID_SPANISH, "ESP", "Espa\xC3\xB1" "ol"},
 };
 
 }  // namespace
@@ -232,9 +233,10 @@ uint32_t GetUserDefaultLCID() {
 }
 
 std::string GetLocaleInfo(uint32_t lcid, uint32_t type) {
-    if (type != LOCALE_SABBREVLANGNAME) return std::string();
+    if (type != LOCALE_SABBREVLANGNAME && type != LOCALE_SNATIVELANGNAME) return std::string();
     for (const platform::Language& lang : platform::kLanguages) {
-        if ((lang.lcid & 0x3FF) == (lcid & 0x3FF)) return lang.abbreviation;
+        if ((lang.lcid & 0x3FF) == (lcid & 0x3FF))
+            return type == LOCALE_SABBREVLANGNAME ? lang.abbreviation : lang.nativeName;
     }
     return std::string();
 }

@@ -26,6 +26,7 @@ constexpr uint32_t LANG_ID_GERMAN = 1031;
 constexpr uint32_t LANG_ID_FRENCH = 1036;
 constexpr uint32_t LANG_ID_SPANISH = 1034;
 constexpr uint32_t LOCALE_SABBREVLANGNAME = 0x0003;
+constexpr uint32_t LOCALE_SNATIVELANGNAME = 0x0004;
 
 struct OSVERSIONINFO {
     uint32_t dwMajorVersion = 0;
@@ -83,6 +84,7 @@ void GetSystemInfo(SYSTEM_INFO* info);
 // The user's language id from the locale: en 1033, de 1031, fr 1036, es 1034; any other
 // (or no) locale gives 1033.
 uint32_t GetUserDefaultLCID();
-// LOCALE_SABBREVLANGNAME of a language id: "ENU", "DEU", "FRA", "ESP" (the primary
-// language decides: the low ten bits). Empty for another id or field.
+// LOCALE_SABBREVLANGNAME of a language id: "ENU", "DEU", "FRA", "ESP"; LOCALE_SNATIVELANGNAME:
+// the language's own name in UTF-8 ("English", "Deutsch", "Fran\u00e7ais", "Espa\u00f1ol"). The
+// primary language decides (the low ten bits). Empty for another id or field.
 std::string GetLocaleInfo(uint32_t lcid, uint32_t type);

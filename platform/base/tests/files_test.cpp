@@ -310,6 +310,9 @@ TEST_F(FilesTest, VersionProcessorAndLocaleFromFacts) {
     EXPECT_EQ(GetLocaleInfo(0x080C, LOCALE_SABBREVLANGNAME), "FRA");
     EXPECT_EQ(GetLocaleInfo(0x040A, LOCALE_SABBREVLANGNAME), "ESP");
     EXPECT_EQ(GetLocaleInfo(0x0410, LOCALE_SABBREVLANGNAME), "");
+    EXPECT_EQ(GetLocaleInfo(1033, LOCALE_SNATIVELANGNAME), "English");
+    EXPECT_EQ(GetLocaleInfo(1036, LOCALE_SNATIVELANGNAME), "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(GetLocaleInfo(0x0410, LOCALE_SNATIVELANGNAME), "");
 
     facts.osRelease = "garbage";
     platform::SetSystemFacts(facts);
