@@ -29,6 +29,10 @@ int32_t MissionSelectLineHeight() { return g_TextHeight > 0 ? g_TextHeight : 16;
 
 namespace {
 std::unique_ptr<CMission> g_pOfflineMission;
+// The campaign of the offline road lives until the program ends.
+struct OfflineCampaignAtExit {
+    ~OfflineCampaignAtExit() { FreeOfflineCampaign(); }
+} g_offlineCampaignAtExit;
 }
 
 void SetOfflineMission(std::unique_ptr<CMission> mission) {

@@ -539,3 +539,62 @@ TEST_F(OfflineRoomsFixture, OperationsAndTheaterRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnterNameDlg, PresetNameFocusLimitAndEsc) {
+    HeadlessUi ui;
+    CEnterNameDlg dlg;
+    dlg.m_strName = "Capt. Ward";
+    ui.OnNextModal([&](CWnd& w) {
+        auto& d = static_cast<CDialog&>(w);
+        EXPECT_EQ(d.GetFocusId(), kEnterNameEdit);
+        EXPECT_EQ(d.GetDlgItemText(kEnterNameEdit), "Capt. Ward");
+        d.SetDlgItemText(kEnterNameEdit, std::string(256, 'a'));
+        ui.Click(d, IDOK);
+        EXPECT_FALSE(d.GetModalEnded()) << "at most 255 characters";
+        d.SetDlgItemText(kEnterNameEdit, "Lt. Hale");
+        ui.Click(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "Lt. Hale");
+    CEnterNameDlg esc;
+    ui.OnNextModal([&](CWnd& w) { static_cast<CDialog&>(w).EndDialog(IDCANCEL); });
+    EXPECT_EQ(esc.DoModal(), IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfflineRoomsFixture, BothListsComeBackAfterAVisitElsewhere) {
+    Mission("m0.msn", "Zero", 0);
+    Mission("first.msn", "First", 0, false, "alpha");
+    Campaign("alpha.cmp", "Alpha", "first.msn");
+    g_OpsReferenceFlag = 0;
+    CConfigDoc doc;
+    doc.FirstRoom()->Enter();
+    doc.GoToRoom("operations");
+    auto* ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+    EXPECT_EQ(ops->HotSpots().size(), 7u);
+    COpsRoom::OnSelectMission(0, 0, 0);
+    COpsRoom::OnSelectCampaign(0, 0, 0);
+    ASSERT_TRUE(ops->m_pCampaignWnd->IsWindow());
+    EXPECT_EQ(ops->m_pCampaignWnd->m_grid.GetRowCount(), 1);
+    // Closing only hides: the same window shows again without reading the files again.
+    ops->m_pMissionWnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(ops->m_pMissionWnd->IsWindowVisible());
+    COpsRoom::OnSelectMission(0, 0, 0);
+    EXPECT_TRUE(ops->m_pMissionWnd->IsWindowVisible());
+    // The vehicle contents are not in the program: they say so and lead back here.
+    COpsRoom::OnVehicleInfo(0, 0, 0);
+    EXPECT_EQ(g_ReferenceVehicles, 1);
+    ASSERT_EQ(g_pCurrentRoom, ops);
+    EXPECT_TRUE(ops->m_pMissionWnd->IsWindow() && ops->m_pMissionWnd->IsWindowVisible());
+    EXPECT_TRUE(ops->m_pCampaignWnd->IsWindow() && ops->m_pCampaignWnd->IsWindowVisible());
+    doc.GoToRoom("main");
+    EXPECT_FALSE(ops->m_pCampaignWnd->IsWindow());
+}
+
+}  // namespace
