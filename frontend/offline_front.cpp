@@ -8,6 +8,7 @@
 #include "frontend/about_dlg.h"
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
+#include "frontend/ops_room.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
@@ -126,8 +127,8 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CMainAirfield>());
     m_rooms.push_back(std::make_unique<CSetupHangar>());
     m_rooms.push_back(std::make_unique<CSetupClipboard>());
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("operations", "Operations Room"));
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("theaters", "Theater Selection Room"));
+    m_rooms.push_back(std::make_unique<COpsRoom>());
+    m_rooms.push_back(std::make_unique<CTheaterRoom>());
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference-toc", "Reference"));
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference", "Reference Manual"));
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("briefing", "Briefing Room"));

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "frontend/offline_strings.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -116,4 +117,5 @@ const platform::StringResource kShellStrings[] = {
 void RegisterShellStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kShellStrings); });
+    RegisterOfflineRoomStrings();
 }

@@ -361,6 +361,10 @@ bool FillFindData(const std::string& hostDir, const std::string& name, WIN32_FIN
     if (stat(host.c_str(), &st) != 0) return false;
     WIN32_FIND_DATA out;
     out.cFileName = name;
+    // Seconds from 1601 to 1970: 369 years with 89 leap days.
+    constexpr int64_t kEpochDelta = 11644473600LL;
+    out.ftLastWriteTime = static_cast<uint64_t>((static_cast<int64_t>(st.st_mtim.tv_sec) + kEpochDelta) * 10000000LL +
+                                                st.st_mtim.tv_nsec / 100);
     if (S_ISDIR(st.st_mode)) {
         out.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
     } else {

@@ -98,6 +98,8 @@ bool SetEnvironmentVariable(const std::string& name, const std::string* value);
 struct WIN32_FIND_DATA {
     uint32_t dwFileAttributes = 0;
     uint64_t nFileSize = 0;
+    // Last write time in 100-nanosecond steps since 1601-01-01 UTC (FILETIME's count).
+    uint64_t ftLastWriteTime = 0;
     std::string cFileName;
 };
 constexpr int INVALID_HANDLE_VALUE = -1;

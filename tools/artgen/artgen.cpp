@@ -1,8 +1,8 @@
 // Generates the sample art set of the front end: the room pictures at their three sizes
-// (640 x 480, 800 x 600, 1024 x 768) and the opening titles, as 8-bit bitmap files in one
-// shared palette. Each room is painted from the outlines of its hot spots (the same
-// design coordinates the rooms use), each outline a shaded shape with its label, over a
-// period scene of sky, grass and hangars.
+// (640 x 480, 800 x 600, 1024 x 768), the popup pictures (640 x 480) and the opening titles,
+// as 8-bit bitmap files in one shared palette. Each room is painted from the outlines of
+// its hot spots (the same design coordinates the rooms use): the offline rooms as places
+// (places.cpp), the setup rooms as shaded outlines with their labels.
 //
 //   artgen <picture folder> [<assets folder>]
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gfx/vector_canvas.h"
+#include "places.h"
 
 namespace {
 
@@ -128,57 +129,6 @@ void DrawSpots(gfx::VectorCanvas& cv, const std::vector<Spot>& spots) {
     }
 }
 
-void Sky(gfx::VectorCanvas& cv, double horizon) {
-    cv.Rectangle(0, 0, 1024, horizon);
-    cv.SetLinearGradient(0, 0, 0, horizon, {{0, 0.25, 0.45, 0.75}, {1, 0.75, 0.85, 0.95}});
-    cv.Fill();
-    // A few clouds.
-    SetColour(cv, 0xFFFFFF, 0.85);
-    const double clouds[][3] = {{120, 60, 40}, {170, 70, 30}, {620, 50, 45}, {680, 65, 35}, {880, 110, 30}};
-    for (auto& c : clouds) {
-        cv.Arc(c[0], c[1], c[2], 0, 2 * M_PI);
-        cv.Fill();
-    }
-}
-
-void Grass(gfx::VectorCanvas& cv, double horizon) {
-    cv.Rectangle(0, horizon, 1024, 768 - horizon);
-    cv.SetLinearGradient(0, horizon, 0, 768, {{0, 0.45, 0.6, 0.3}, {1, 0.25, 0.45, 0.15}});
-    cv.Fill();
-}
-
-void Windsock(gfx::VectorCanvas& cv, double x, double y) {
-    SetColour(cv, 0x606060);
-    cv.SetLineWidth(3);
-    cv.MoveTo(x, y);
-    cv.LineTo(x, y - 70);
-    cv.Stroke();
-    for (int i = 0; i < 4; ++i) {
-        SetColour(cv, i % 2 ? 0xFFFFFF : 0xE05020);
-        cv.MoveTo(x + i * 12, y - 70 + i * 1.5);
-        cv.LineTo(x + i * 12 + 12, y - 70 + (i + 1) * 1.5);
-        cv.LineTo(x + i * 12 + 12, y - 56 - (i + 1) * 1.5);
-        cv.LineTo(x + i * 12, y - 56 - i * 1.5);
-        cv.ClosePath();
-        cv.Fill();
-    }
-}
-
-void Hangar(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t colour) {
-    // A curved roof over a box with a dark door.
-    SetColour(cv, colour);
-    cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
-    cv.Fill();
-    cv.MoveTo(x0 - 6, y0);
-    cv.CurveTo(x0 + (x1 - x0) * 0.2, y0 - 60, x0 + (x1 - x0) * 0.8, y0 - 60, x1 + 6, y0);
-    cv.ClosePath();
-    SetColour(cv, 0x707070);
-    cv.Fill();
-    SetColour(cv, 0x302820);
-    cv.Rectangle(x0 + (x1 - x0) * 0.25, y0 + (y1 - y0) * 0.3, (x1 - x0) * 0.5, (y1 - y0) * 0.7);
-    cv.Fill();
-}
-
 // A biplane seen from the front and below: two wings with struts, the fuselage, the
 // wheels and the propeller's disc.
 void Biplane(gfx::VectorCanvas& cv, double cx, double cy, double span, uint32_t colour) {
@@ -204,35 +154,6 @@ void Biplane(gfx::VectorCanvas& cv, double cx, double cy, double span, uint32_t 
 }
 
 // ---- The rooms ----
-
-void MainAirfield(gfx::VectorCanvas& cv) {
-    Sky(cv, 400);
-    Grass(cv, 400);
-    // The runway.
-    SetColour(cv, 0x8A8070);
-    Poly(cv, {{420, 400}, {600, 400}, {760, 768}, {260, 768}});
-    cv.Fill();
-    Hangar(cv, 120, 420, 470, 510, 0x9A8A6A);
-    Hangar(cv, 540, 420, 800, 505, 0x8A7A5A);
-    Windsock(cv, 980, 470);
-    DrawSpots(cv, {
-        {{{14, 62}, {170, 192}, {521, 305}, {385, 147}}, "Fly Online Multiplayer", 0x7A6A50},
-        {{{427, 101}, {463, 26}, {546, 113}, {555, 169}, {491, 206}}, nullptr, 0x7A6A50},
-        {{{547, 388}, {608, 153}, {1009, 17}, {848, 236}}, nullptr, 0x7A6A50},
-        {{{133, 509}, {133, 406}, {305, 396}, {451, 412}, {455, 508}}, "Setup", 0xB09060},
-        {{{545, 505}, {545, 413}, {676, 405}, {795, 440}, {793, 502}}, "Fly a Mission", 0xA08858},
-        {{{768, 425}, {797, 442}, {834, 511}, {904, 510}, {886, 421}, {871, 413}, {794, 413}}, "Tower", 0xC0B090},
-        {{{784, 515}, {921, 543}, {961, 587}, {775, 558}}, "Credits", 0x6080A0},
-        {{{84, 575}, {574, 524}, {621, 541}, {673, 616}, {133, 755}, {0, 690}}, "Instant Action", 0x607040},
-        {{{916, 471}, {936, 545}, {986, 542}, {987, 502}, {1008, 501}, {973, 470}}, "Film", 0x505050},
-        {{{886, 608}, {886, 711}, {956, 711}, {956, 608}}, "Baa", 0xE8E8E0},
-        {{{34, 522}, {34, 571}, {144, 571}, {144, 522}}, "Exit", 0xB03020},
-    });
-    // The flight overhead that the three outlines above stand for.
-    Biplane(cv, 300, 230, 90, 0x302820);
-    Biplane(cv, 495, 120, 50, 0x302820);
-    Biplane(cv, 760, 190, 120, 0x302820);
-}
 
 void SetupHangar(gfx::VectorCanvas& cv) {
     // Inside the hangar: a dark roof, a concrete floor and the open door at the back.
@@ -405,7 +326,21 @@ int main(int argc, char** argv) {
         void (*paint)(gfx::VectorCanvas&);
     };
     const Picture pictures[] = {
-        {"b_mnfld", ".dib", MainAirfield},
+        {"b_mnfld", ".dib", artgen::PaintMainAirfield},
+        {"theatr_", ".dib", artgen::PaintTheaterRoom},
+        // The operations room of each theater of operations, with and without campaigns.
+        {"opsealy", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 0, true); }},
+        {"opseaxi", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 1, true); }},
+        {"opspaly", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 2, true); }},
+        {"opspal_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 2, false); }},
+        {"opspaxi", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 3, true); }},
+        {"opspax_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 3, false); }},
+        {"ops1aly", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 4, true); }},
+        {"ops1al_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 4, false); }},
+        {"ops1ger", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 5, true); }},
+        {"ops1ge_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 5, false); }},
+        {"opskun_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 6, false); }},
+        {"opsknk_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 7, false); }},
         {"b_setup", ".dib", SetupHangar},
         {"clipbrd", ".dib", Clipboard},
         {"titldrv", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, false); }},
@@ -424,6 +359,21 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
                 return 1;
             }
+        }
+    }
+    // The popups' own pictures, at their one size.
+    const Picture popups[] = {
+        {"missel", ".dib", artgen::PaintMissionList},
+        {"cmpsel", ".dib", artgen::PaintCampaignList},
+        {"briefing", ".dib", artgen::PaintOrders},
+    };
+    for (const Picture& p : popups) {
+        gfx::VectorCanvas cv(640, 480);
+        p.paint(cv);
+        const std::string path = dir + "/" + p.base + p.ext;
+        if (!WriteDib(path, cv, pal, lut)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
         }
     }
     if (argc >= 3) {

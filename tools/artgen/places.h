@@ -1,0 +1,31 @@
+// The rooms of the offline front end painted as places: the Main Airfield, the operations
+// room of each theater of operations, the theater selection room and the popup pictures of
+// the mission and campaign lists and the orders. Everything is drawn from the hot spots'
+// outlines in the 1024 x 768 design space (640 x 480 window pixels for the popups), with
+// no labels: the tool-tips name the places.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/vector_canvas.h"
+
+namespace artgen {
+
+struct Pt {
+    double x, y;
+};
+
+void SetColour(gfx::VectorCanvas& cv, uint32_t c, double a = 1.0);
+void Poly(gfx::VectorCanvas& cv, const std::vector<Pt>& pts);
+
+void PaintMainAirfield(gfx::VectorCanvas& cv);
+// Theater of operations 0..7; `campaigns`: the picture with the campaigns chalkboard.
+void PaintOpsRoom(gfx::VectorCanvas& cv, int theater, bool campaigns);
+void PaintTheaterRoom(gfx::VectorCanvas& cv);
+// The list popups (640 x 480): a chalkboard with its heading and painted buttons.
+void PaintMissionList(gfx::VectorCanvas& cv);
+void PaintCampaignList(gfx::VectorCanvas& cv);
+void PaintOrders(gfx::VectorCanvas& cv);
+
+}  // namespace artgen
