@@ -117,6 +117,7 @@ bool ReadMissionSet(const std::string& path, MissionSet* out, std::string* error
                 const std::string& o = w[i];
                 int* value = o == "alt" ? &g.altitude : o == "speed" ? &g.speed : o == "skill" ? &g.skill : o == "bombs" ? &g.bombs : nullptr;
                 if (o == "air") g.air = true;
+                else if (o == "aloft") g.air = g.aloft = true;
                 else if (o == "player") g.player = true;
                 else if (value && i + 1 < w.size() && ParseInt(w[i + 1], value)) ++i;
                 else return fail("unknown group option " + o);
@@ -244,7 +245,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                 const Route& e = routes[size_t(it->second)];
                 r.target = e.target;
                 r.rally = e.rally;
-                wp(g.air ? Toward(e.target, e.home, 40) : r.home, kActionStart, g.air ? alt : 0);
+                wp(g.aloft ? Toward(r.home, e.target, 15) : g.air ? Toward(e.target, e.home, 40) : r.home, kActionStart, g.air ? alt : 0);
                 MissionWaypoint begin = e.waypoints[1];
                 begin.action = kActionBeginEscort;
                 begin.arg = it->second;
@@ -257,9 +258,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
             } else {
                 if (!placeOf(g.target, &r.target, &site)) return fail(g.line, "no place " + g.target);
                 r.rally = Toward(r.target, r.home, -12);
-                const Point2 start = g.air ? Toward(r.target, r.home, 30) : r.home;
+                const Point2 climbOut = Toward(r.home, r.target, std::min(15.0, std::hypot(r.target.x - r.home.x, r.target.y - r.home.y) / 3));
+                const Point2 start = g.aloft ? climbOut : g.air ? Toward(r.target, r.home, 30) : r.home;
                 wp(start, kActionStart, g.air ? alt : 0);
-                if (!g.air) wp(Toward(r.home, r.target, std::min(15.0, std::hypot(r.target.x - r.home.x, r.target.y - r.home.y) / 3)), kActionProceed, alt);
+                if (!g.air) wp(climbOut, kActionProceed, alt);
                 if (g.task == "bomb") {
                     if (!site || (site->kind == SiteKind::Airfield && site->carrier))
                         return fail(g.line, "bomb needs a land site");
@@ -268,9 +270,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
                 } else {
+                    // Over the target, then a beat of 12 km either side of it and back.
                     wp(r.target, kActionProceed, alt, g.task == "sweep" ? 2 : 1);
-                    const Point2 beyond{r.target.x + 10, r.target.y + 6};
-                    wp(beyond, kActionProceed, alt);
+                    wp({r.target.x + 12, r.target.y + 4}, kActionProceed, alt);
+                    wp({r.target.x - 12, r.target.y - 4}, kActionProceed, alt);
                     wp(r.target, kActionProceed, alt);
                 }
             }
@@ -283,6 +286,27 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
             end.action = kActionEnd;
             r.waypoints.push_back(end);
         }
+    }
+
+    // Interceptors on the ground wait so as to reach their target two minutes before the
+    // first of the other side's groups that go there (take-off and climb reckoned at four
+    // minutes, two for the attackers).
+    auto minutesTo = [&](const GroupSource& g, const Route& r, double extra) {
+        const double km = std::hypot(r.target.x - r.home.x, r.target.y - r.home.y);
+        return (g.air ? 0.0 : extra) + km / (std::max(g.speed, 60) * 1.852) * 60;
+    };
+    std::vector<int> waitMinutes(src.groups.size(), 0);
+    for (size_t i = 0; i < src.groups.size(); ++i) {
+        const GroupSource& g = src.groups[i];
+        if (g.task != "intercept" || g.air) continue;
+        double first = 1e9;
+        for (size_t k = 0; k < src.groups.size(); ++k) {
+            const GroupSource& o = src.groups[k];
+            if (o.side == g.side) continue;
+            if (std::hypot(routes[k].target.x - routes[i].target.x, routes[k].target.y - routes[i].target.y) > 30) continue;
+            first = std::min(first, minutesTo(o, routes[k], 2));
+        }
+        if (first < 1e9) waitMinutes[i] = std::max(0, int(first - minutesTo(g, routes[i], 4) - 2));
     }
 
     for (size_t i = 0; i < src.groups.size(); ++i) {
@@ -308,6 +332,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         p.planeCount = g.count;
         p.planeType = g.type;
         p.groupBits = g.air ? 1 : 0;
+        if (waitMinutes[i] > 0) {
+            p.groupBits |= 0x10;  // activated at its earliest time
+            p.earliestTime = waitMinutes[i];
+        }
         p.formation = 0;
         p.fuel = 100;
         p.bombs = g.bombs;

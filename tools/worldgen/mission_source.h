@@ -20,7 +20,8 @@ struct GroupSource {
     int field = 0;
     std::string task;    // sweep, patrol, fight, intercept, escort, bomb
     std::string target;  // a place name, "x,y" in kilometres, or (escort) a group code
-    bool air = false;    // starts in flight
+    bool air = false;    // starts in flight 30 km short of its target
+    bool aloft = false;  // starts in flight over its climb-out point, 15 km from its field
     bool player = false;
     int altitude = 3000;  // metres
     int speed = 250;      // knots

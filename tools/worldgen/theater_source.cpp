@@ -209,7 +209,7 @@ double RawHeight(const TheaterSource& t, Point2 p) {
             coast = std::min(coast, DistanceToLine({a, b}, p, false));
         }
     const double f = std::min(1.0, coast / 12.0);
-    return std::max(2.0, t.coastHeight + (inland - t.coastHeight) * f);
+    return std::max(1.0, t.coastHeight + (inland - t.coastHeight) * f);
 }
 
 }  // namespace
@@ -220,9 +220,10 @@ Relief BuildRelief(const TheaterSource& t) {
     r.cellKm = t.sideKm / (n - 1);
     r.height.assign(size_t(n) * n, 0.0);
     r.land.assign(size_t(n) * n, 0);
-    std::vector<std::pair<Point2, double>> fields;  // land airfields and their heights
+    // Land airfields lie at sea level: aircraft that start on the ground start at height 0.
+    std::vector<std::pair<Point2, double>> fields;
     for (const Site& s : t.sites)
-        if (s.kind == SiteKind::Airfield && !s.carrier) fields.push_back({s.at, RawHeight(t, s.at)});
+        if (s.kind == SiteKind::Airfield && !s.carrier) fields.push_back({s.at, 0.0});
     for (int sy = 0; sy < n; ++sy) {
         for (int sx = 0; sx < n; ++sx) {
             const Point2 p{sx * r.cellKm, sy * r.cellKm};
@@ -230,10 +231,10 @@ Relief BuildRelief(const TheaterSource& t) {
             if (!IsLand(t, p)) continue;
             r.land[i] = 1;
             double h = RawHeight(t, p);
-            // Airfields lie level: flat within 3 km, eased back over the next 3.
+            // Airfields lie level: flat within 3 km, eased back over the next 7.
             for (const auto& [at, fh] : fields) {
                 const double d = Distance(p, at);
-                if (d < 6.0) h = fh + (h - fh) * std::clamp((d - 3.0) / 3.0, 0.0, 1.0);
+                if (d < 10.0) h = fh + (h - fh) * std::clamp((d - 3.0) / 7.0, 0.0, 1.0);
             }
             r.height[i] = h;
         }

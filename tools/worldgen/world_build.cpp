@@ -29,13 +29,15 @@ Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 // A shape level under construction: faces over points, each face's normal from its first
-// three points (faces are given counter-clockwise seen from outside), 1024 long.
+// three points (faces are given counter-clockwise seen from outside), 1024 long. Points are
+// given in the world's axes (x east, y north, z up); a shape file holds them turned a
+// quarter turn (file x = -y, file y = x), which the block loader turns back.
 struct ShapeBuilder {
     BsfPart part;
     int16_t Point(double x, double y, double z) {
         BsfPoint p;
-        p.x = int32_t(std::lround(x));
-        p.y = int32_t(std::lround(y));
+        p.x = int32_t(std::lround(-y));
+        p.y = int32_t(std::lround(x));
         p.z = int32_t(std::lround(z));
         part.points.push_back(p);
         return int16_t(part.points.size() - 1);
@@ -386,9 +388,11 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
                     addStructures(siteId, list, true);
                 } else {
                     add(kTypeRunway, kBlockRunway, s.at, s.heading, 0);
-                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 300, 250), s.heading);
-                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 380, 250), s.heading);
-                    add(kTypeTower, kBlockTower, Offset(s.at, s.heading, 220, 320), s.heading);
+                    // Hangars and tower stand back from the field's centre, where the
+                    // aircraft start and take off toward their first waypoint.
+                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 1900, 1800), s.heading);
+                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 1980, 1800), s.heading);
+                    add(kTypeTower, kBlockTower, Offset(s.at, s.heading, 1820, 1900), s.heading);
                     add(kTypeGun, -1, Offset(s.at, s.heading, -600, -600), 0);
                     add(kTypeGun, -1, Offset(s.at, s.heading, 600, 600), 0);
                     addStructures(siteId, list, false);
