@@ -245,14 +245,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                 const Route& e = routes[size_t(it->second)];
                 r.target = e.target;
                 r.rally = e.rally;
-                wp(g.aloft ? Toward(r.home, e.target, 15) : g.air ? Toward(e.target, e.home, 40) : r.home, kActionStart, g.air ? alt : 0);
-                MissionWaypoint begin = e.waypoints[1];
-                begin.action = kActionBeginEscort;
-                begin.arg = it->second;
-                begin.mode = 0;
-                begin.altitude = alt;
-                begin.speed = speed;
-                r.waypoints.push_back(begin);
+                wp(g.aloft ? Toward(r.home, r.target, 15) : g.air ? Toward(r.target, r.home, 40) : r.home, kActionStart, g.air ? alt : 0);
+                // The escort joins on its own line to the target.
+                wp(Toward(r.home, r.target, 25), kActionBeginEscort, alt);
+                r.waypoints.back().arg = it->second;
                 wp(r.target, kActionProceed, alt, 1);
                 wp(r.rally, kActionReleaseEscort, alt);
             } else {

@@ -390,9 +390,9 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
                     add(kTypeRunway, kBlockRunway, s.at, s.heading, 0);
                     // Hangars and tower stand back from the field's centre, where the
                     // aircraft start and take off toward their first waypoint.
-                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 1900, 1800), s.heading);
-                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 1980, 1800), s.heading);
-                    add(kTypeTower, kBlockTower, Offset(s.at, s.heading, 1820, 1900), s.heading);
+                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 2500, 2400), s.heading);
+                    add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 2580, 2400), s.heading);
+                    add(kTypeTower, kBlockTower, Offset(s.at, s.heading, 2420, 2500), s.heading);
                     add(kTypeGun, -1, Offset(s.at, s.heading, -600, -600), 0);
                     add(kTypeGun, -1, Offset(s.at, s.heading, 600, 600), 0);
                     addStructures(siteId, list, false);

@@ -7,6 +7,8 @@
 //       a picture of each theater from above, "<stem>.png"
 //   worldgen --objects-list <file>
 //       the block class list "Objects.lst" for every block the theaters use
+//   worldgen --stem <mission file>
+//       prints the terrain stem of the mission's theater
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,10 +161,26 @@ int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 3 && a[0] == "--pictures") return Pictures(a[1], a[2]);
     if (a.size() == 2 && a[0] == "--objects-list") return WriteFile(a[1], BuildObjectsListFile(kBlockCount)) ? 0 : 1;
+    if (a.size() == 2 && a[0] == "--stem") {
+        CMission m;
+        if (m.Load(a[1], 0) != kMissionOk && m.Load(a[1], 1) != kMissionOk) {
+            std::fprintf(stderr, "worldgen: cannot read %s\n", a[1].c_str());
+            return 1;
+        }
+        const int t = m.GetCore()->theater;
+        for (const TheaterEntry& e : kTheaters)
+            if (TerrainIndexOfStem(e.stem) == t) {
+                std::printf("%s\n", e.stem);
+                return 0;
+            }
+        std::fprintf(stderr, "worldgen: %s flies in theater %d, not a sample theater\n", a[1].c_str(), t);
+        return 1;
+    }
     if (a.size() == 2 && a[0][0] != '-') return BuildAll(a[0], a[1]);
     std::fprintf(stderr,
                  "usage: worldgen <source folder> <output folder>\n"
                  "       worldgen --pictures <source folder> <folder>\n"
-                 "       worldgen --objects-list <file>\n");
+                 "       worldgen --objects-list <file>\n"
+                 "       worldgen --stem <mission file>\n");
     return 2;
 }
