@@ -231,10 +231,11 @@ Relief BuildRelief(const TheaterSource& t) {
             if (!IsLand(t, p)) continue;
             r.land[i] = 1;
             double h = RawHeight(t, p);
-            // Airfields lie level: flat within 3 km, eased back over the next 7.
+            // Airfields lie level: flat within 6 km (so that every relief cell under the
+            // runways is flat), eased back over the next 6.
             for (const auto& [at, fh] : fields) {
                 const double d = Distance(p, at);
-                if (d < 10.0) h = fh + (h - fh) * std::clamp((d - 3.0) / 7.0, 0.0, 1.0);
+                if (d < 12.0) h = fh + (h - fh) * std::clamp((d - 6.0) / 6.0, 0.0, 1.0);
             }
             r.height[i] = h;
         }
