@@ -188,10 +188,11 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         *site = &it->second;
         return true;
     };
-    auto fieldOf = [&](int number, Point2* at) {
+    auto fieldOf = [&](int number, Point2* at, bool* carrier = nullptr) {
         for (const auto& [name, p] : places)
             if (p.kind == SiteKind::Airfield && p.number == number) {
                 *at = p.at;
+                if (carrier) *carrier = p.carrier;
                 return true;
             }
         return false;
@@ -217,15 +218,22 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         std::vector<MissionWaypoint> waypoints;
     };
     std::vector<Route> routes(src.groups.size());
+    std::vector<bool> launched(src.groups.size(), false);  // starts in flight
     std::map<std::string, int> indexOf;
     for (size_t i = 0; i < src.groups.size(); ++i) indexOf[src.groups[i].code] = int(i);
 
     for (int pass = 0; pass < 2; ++pass) {  // escorts follow the routes made in the first pass
         for (size_t i = 0; i < src.groups.size(); ++i) {
-            const GroupSource& g = src.groups[i];
+            GroupSource g = src.groups[i];
             if ((g.task == "escort") != (pass == 1)) continue;
             Route& r = routes[i];
-            if (!fieldOf(g.field, &r.home)) return fail(g.line, "no airfield " + std::to_string(g.field));
+            bool carrier = false;
+            if (!fieldOf(g.field, &r.home, &carrier)) return fail(g.line, "no airfield " + std::to_string(g.field));
+            // A carrier's group is launched before the mission begins: it starts aloft over
+            // its climb-out point (computer aircraft that start on the ground start at the
+            // height of the sea, not on the deck).
+            if (carrier && !g.air) g.air = g.aloft = true;
+            launched[i] = g.air;
             const int32_t alt = MissionAltitude(g.altitude), speed = MissionSpeed(g.speed);
             auto wp = [&](Point2 p, int32_t action, int32_t altitude, int32_t priority = 0) {
                 MissionWaypoint w;
@@ -287,22 +295,23 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
     // Interceptors on the ground wait so as to reach their target two minutes before the
     // first of the other side's groups that go there (take-off and climb reckoned at four
     // minutes, two for the attackers).
-    auto minutesTo = [&](const GroupSource& g, const Route& r, double extra) {
+    auto minutesTo = [&](size_t k, double extra) {
+        const Route& r = routes[k];
         const double km = std::hypot(r.target.x - r.home.x, r.target.y - r.home.y);
-        return (g.air ? 0.0 : extra) + km / (std::max(g.speed, 60) * 1.852) * 60;
+        return (launched[k] ? 0.0 : extra) + km / (std::max(src.groups[k].speed, 60) * 1.852) * 60;
     };
     std::vector<int> waitMinutes(src.groups.size(), 0);
     for (size_t i = 0; i < src.groups.size(); ++i) {
         const GroupSource& g = src.groups[i];
-        if (g.task != "intercept" || g.air) continue;
+        if (g.task != "intercept" || launched[i]) continue;
         double first = 1e9;
         for (size_t k = 0; k < src.groups.size(); ++k) {
             const GroupSource& o = src.groups[k];
             if (o.side == g.side) continue;
             if (std::hypot(routes[k].target.x - routes[i].target.x, routes[k].target.y - routes[i].target.y) > 30) continue;
-            first = std::min(first, minutesTo(o, routes[k], 2));
+            first = std::min(first, minutesTo(k, 2));
         }
-        if (first < 1e9) waitMinutes[i] = std::max(0, int(first - minutesTo(g, routes[i], 4) - 2));
+        if (first < 1e9) waitMinutes[i] = std::max(0, int(first - minutesTo(i, 4) - 2));
     }
 
     for (size_t i = 0; i < src.groups.size(); ++i) {
@@ -327,7 +336,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         GroupPlan& p = *c.Plan(gi, 0);
         p.planeCount = g.count;
         p.planeType = g.type;
-        p.groupBits = g.air ? 1 : 0;
+        p.groupBits = launched[i] ? 1 : 0;
         if (waitMinutes[i] > 0) {
             p.groupBits |= 0x10;  // activated at its earliest time
             p.earliestTime = waitMinutes[i];

@@ -121,7 +121,7 @@ bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std
                              {cx + 8, cy - 21, cx + 8 + w, cy - 7},  {cx + 8, cy + 7, cx + 8 + w, cy + 21}};
         Box b = tries[0];
         for (const Box& t : tries) {
-            bool clear = true;
+            bool clear = t.x0 >= 0 && t.x1 <= kSize && t.y0 >= 0 && t.y1 <= kSize;
             for (const Box& p : placed)
                 if (t.x0 < p.x1 && p.x0 < t.x1 && t.y0 < p.y1 && p.y0 < t.y1) clear = false;
             if (clear) {
