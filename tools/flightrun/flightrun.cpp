@@ -32,10 +32,10 @@ int Usage() {
 }
 
 // What a mission's aircraft did, watched once a second: who took off from the ground, and who
-// came within 3 km of an aircraft of the other side.
+// came within 5 km (in sight) of an aircraft of the other side.
 struct FlightWatch {
     static constexpr int kSeconds = 60;
-    static constexpr int64_t kMeetFine = 3000 * 128 / 78 * 16;  // 3 km
+    static constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
     std::vector<int> startedOnGround, tookOff, met;
     int firstMeeting = -1;  // ticks
     bool trace = false;     // a line for each aircraft every traceSeconds

@@ -274,10 +274,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
                 } else {
-                    // Over the target, then a beat of 12 km either side of it and back.
+                    // Over the target, then a beat of 6 km either side of it and back.
                     wp(r.target, kActionProceed, alt, g.task == "sweep" ? 2 : 1);
-                    wp({r.target.x + 12, r.target.y + 4}, kActionProceed, alt);
-                    wp({r.target.x - 12, r.target.y - 4}, kActionProceed, alt);
+                    wp({r.target.x + 6, r.target.y + 2}, kActionProceed, alt);
+                    wp({r.target.x - 6, r.target.y - 2}, kActionProceed, alt);
                     wp(r.target, kActionProceed, alt);
                 }
             }
