@@ -71,6 +71,7 @@ bool ReadMissionSet(const std::string& path, MissionSet* out, std::string* error
                 mode = None;
             } else if (!text.empty() && text[0] != '#') {
                 if (text.size() > 78) return fail("a name holds at most 78 characters");
+                if (text.find('\r') != std::string::npos) return fail("a name holds no line break");
                 set.nameFiles.back().names.push_back(text);
             }
             continue;

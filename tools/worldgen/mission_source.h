@@ -58,6 +58,15 @@ struct MissionSet {
 
 bool ReadMissionSet(const std::string& path, MissionSet* out, std::string* error);
 
+// The text of an aviator name file: one name a line, each ended by a line feed (a new
+// campaign's roster reads lines of up to 79 characters and drops each line's last character).
+// Names hold 1 to 78 characters and no line break (ReadMissionSet refuses others).
+inline std::string NameFileText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    return text;
+}
+
 // The terrain index of a stem in the missions' theater table; -1 for an unknown stem.
 int TerrainIndexOfStem(const std::string& stem);
 

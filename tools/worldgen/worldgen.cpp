@@ -131,11 +131,7 @@ int BuildAll(const fs::path& source, const fs::path& output) {
             return 1;
         }
     }
-    for (const NameFileSource& src : set.nameFiles) {
-        std::string text;
-        for (const std::string& n : src.names) text += n + "\n";
-        ok = WriteFile(missions / src.file, text) && ok;
-    }
+    for (const NameFileSource& src : set.nameFiles) ok = WriteFile(missions / src.file, NameFileText(src.names)) && ok;
     std::printf("%zu missions, %zu campaigns, %zu name files\n", set.missions.size(), set.campaigns.size(), set.nameFiles.size());
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
 #include "testsupport/headless_flight.h"
+#include "tools/worldgen/mission_source.h"
 #include "testsupport/temp_dir.h"
 #include "world/terrain.h"
 #include "world/theater.h"
@@ -244,6 +246,42 @@ TEST_F(WorldgenTest, AviatorNameFilesHoldOneNameALine) {
             ++names;
         }
         EXPECT_GE(names, 10);
+    }
+}
+
+// The names a new campaign's roster reads from a name file: lines of up to 79 characters
+// (an 80-byte buffer), each without its last character.
+std::vector<std::string> ReadNameFile(const std::string& path) {
+    std::vector<std::string> names;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return names;
+    char line[80];
+    while (std::fgets(line, sizeof line, f) && line[0]) {
+        std::string n = line;
+        n.pop_back();
+        names.push_back(n);
+    }
+    std::fclose(f);
+    return names;
+}
+
+TEST(NameFile, NamesComeBackAsWrittenAfterRandomEdits) {
+    std::mt19937 rng(34);
+    testsupport::TempDir dir;
+    std::vector<std::string> names;
+    auto randomName = [&] {
+        std::string n(1 + rng() % 78, ' ');
+        for (char& c : n) c = char(32 + rng() % 95);
+        return n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        // An edit: a name added, removed or changed.
+        const int kind = int(rng() % 3);
+        if (kind == 0 || names.empty()) names.insert(names.begin() + long(rng() % (names.size() + 1)), randomName());
+        else if (kind == 1) names.erase(names.begin() + long(rng() % names.size()));
+        else names[rng() % names.size()] = randomName();
+        const std::string path = dir.Write("us.nam", worldgen::NameFileText(names)).string();
+        ASSERT_EQ(ReadNameFile(path), names) << "round " << round;
     }
 }
 
