@@ -16,6 +16,10 @@
 #include "sim/model/flight_model.h"
 #include "flight/flight_run.h"
 #include "sim/weapons/weapons.h"
+#include "render/block_cache.h"
+#include "render/terrain_engine.h"
+#include "world/terrain.h"
+#include "world/theater.h"
 #include "world/world_files.h"
 #include "world/world_objects.h"
 #include "flight/mission_flight.h"
@@ -244,7 +248,15 @@ std::string TheaterObjectFile(const std::string& dir, std::string* error) {
 struct MissionFlightScope {
     CMission mission;
     testsupport::TempDir scratch;
+    bool terrain = false;  // the theater's terrain is open in the world record
     ~MissionFlightScope() {
+        if (terrain) {
+            TRNL_Shutdown();
+            ResetWorldState();
+            TRNL_SetEngine(nullptr);
+            FlushBlockShapeCache();
+            g_LoadedTerrainName.clear();
+        }
         FreeAllAIGroups();
         if (g_pMission == &mission) {
             g_pMission = nullptr;
@@ -286,8 +298,17 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     SetRandomSeed(o.seed);
     SeedFlightRandom(o.seed);
 
-    // The theater's objects and the mission.
-    const std::string odt = TheaterObjectFile(o.theaterDir, &r.error);
+    // The theater's objects (the one object data file of the theater directory, or the file
+    // named) and the mission.
+    std::string theaterDir = o.theaterDir, odt;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(o.theaterDir, ec)) {
+        odt = o.theaterDir;
+        theaterDir = std::filesystem::path(odt).parent_path().string();
+        if (theaterDir.empty()) theaterDir = ".";
+    } else {
+        odt = TheaterObjectFile(o.theaterDir, &r.error);
+    }
     if (!r.error.empty()) return r;
     if (ODT_Load(odt.c_str(), 0) != 1) {
         r.error = "cannot load object data file " + odt;
@@ -321,7 +342,22 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     m.SetupFlightWorld();
 
     // The computer pilots' programs: read from the theater or the drivers folder.
-    if (!LoadComputerPilotPrograms(o.theaterDir, o.driversDir, scope.scratch.str(), &r.error)) return r;
+    if (!LoadComputerPilotPrograms(theaterDir, o.driversDir, scope.scratch.str(), &r.error)) return r;
+
+    // The theater's terrain, when it has one beside its object data: its placed blocks are
+    // what the ground probes meet (runways, land, water).
+    const std::filesystem::path btf = std::filesystem::path(odt).replace_extension(".btf");
+    if (std::filesystem::is_regular_file(btf, ec)) {
+        scope.terrain = true;
+        InitWorldDatabase();
+        ResetWorldState();
+        TRNL_SetEngine(GetShapeTerrainEngine());
+        if (LoadTerrainFile(btf.filename().string()) != 1 || TRNL_LoadTerrainBlocks(g_World->terrain) != 1) {
+            r.error = "cannot load the terrain " + btf.string() + " or its blocks";
+            return r;
+        }
+        r.terrainBlocks = static_cast<int>(TRNL_GetTerrain(g_World->terrain)->blocks.size());
+    }
 
     FlightRun run;
     MissionFlight flight(run);
@@ -420,6 +456,10 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
 std::string FormatMissionFlightResult(const MissionFlightResult& r) {
     char line[256];
     std::string out;
+    if (r.terrainBlocks > 0) {
+        std::snprintf(line, sizeof line, "terrain of %d blocks\n", r.terrainBlocks);
+        out += line;
+    }
     std::snprintf(line, sizeof line, "outcome %d (%s)\nscore %d\nmission score %d\nticks %d\n", r.outcome,
                   GetOutcomeInfo(r.outcome).debrief, r.score, r.missionScore, r.ticks);
     out += line;

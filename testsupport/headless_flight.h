@@ -42,7 +42,9 @@ HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& options);
 // programs, the player in his group (or in the group chosen) and every other group flown by
 // computer pilots, to the end time or the player's end.
 struct MissionFlightOptions {
-    std::string theaterDir;   // holds one object data file (".odt")
+    // A directory holding one object data file (".odt"), or an object data file. The
+    // terrain file beside it with the same stem (".btf"), when there is one, is flown over.
+    std::string theaterDir;
     std::string missionFile;  // ".msn", plain or typed
     std::string driversDir;   // the computer pilots' program files; empty: the tree's own
     uint32_t seed = 1;
@@ -81,6 +83,7 @@ struct MissionFlightResult {
     int ticks = 0;
     int computerAircraft = 0;  // computer-flown aircraft made at the start
     int shapesWanted = 0, shapesLoaded = 0;  // aircraft shapes the flight asked for, and found
+    int terrainBlocks = 0;     // block shapes of the terrain flown over; 0 without terrain
     int32_t linesLoopedBack = 0;
     int32_t displayRecords = 0;
     std::vector<GroupSummary> groups;

@@ -201,6 +201,34 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     }
 }
 
+#ifdef SKYREN_WORLD_DIR
+TEST_F(FlightProgramFixture, InstantActionFliesEveryTheaterOfTheSampleWorld) {
+    // The sample world as the build puts it beside the program.
+    const fs::path game = box.ProgramHost();
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The rotation's seven missions fly in their own theaters, two aircraft against two or three.
+    const int enemies[7] = {2, 2, 3, 2, 2, 2, 2};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        CMainAirfield::OnInstantAction(0, 0, 0);
+        ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+        CFlyingDoc* doc = Flight();
+        EXPECT_TRUE(box.reports.empty());
+        EXPECT_EQ(g_pMissionCore->theater, i == 2 || i == 3 ? 6 : 2);
+        EXPECT_EQ(ComputerAircraft(), 1 + enemies[i]);
+        const uint32_t start = g_gameTick;
+        doc->run().flightEndTime = g_gameTick + 120;
+        ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 2000));
+        EXPECT_GT(g_gameTick, start + 120);
+        ExpectBackInTheFrontEnd();
+        EXPECT_TRUE(box.reports.empty());
+    }
+    EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 7);
+}
+#endif
+
 TEST_F(FlightProgramFixture, AFlightThatCannotBeSetUpReportsAndGoesBack) {
     // The same mission over another theater (3), whose files are not there.
     CMission elsewhere;

@@ -3,15 +3,19 @@
 // mission also counts how its computer aircraft left the flight (landed at a field, shot down,
 // out of fuel, crashed ...) and those still flying.
 //
-//   flightrun --theater DIR --mission FILE [--group N] [--seed N] [--ticks N] [--no-autopilot]
+//   flightrun --theater DIR|FILE.odt --mission FILE [--group N] [--seed N] [--ticks N] [--no-autopilot]
 //   flightrun --generate DIR [--aircraft N]   writes a small theater and a two-sided mission
 //   flightrun [--seed N] [--ticks N] [--aircraft N] [--side 1|2] [--no-autopilot]
 //             [--continuous]                  the generated battle without a mission
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_globals.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/two_sided_mission.h"
 
@@ -19,13 +23,70 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: flightrun --theater DIR --mission FILE [--group N] [--seed N] [--ticks N]\n"
+                 "usage: flightrun --theater DIR|FILE.odt --mission FILE [--group N] [--seed N] [--ticks N]\n"
                  "                 [--no-autopilot]\n"
                  "       flightrun --generate DIR [--aircraft 2..81]\n"
                  "       flightrun [--seed N] [--ticks N] [--aircraft 2..81] [--side 1|2]\n"
                  "                 [--no-autopilot] [--continuous]\n");
     return 2;
 }
+
+// What a mission's aircraft did, watched once a second: who took off from the ground, and who
+// came within 5 km (in sight) of an aircraft of the other side.
+struct FlightWatch {
+    static constexpr int kSeconds = 60;
+    static constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
+    std::vector<int> startedOnGround, tookOff, met;
+    int firstMeeting = -1;  // ticks
+    bool trace = false;     // a line for each aircraft every traceSeconds
+    int traceSeconds = 60;
+    void Tick(int tick) {
+        if (tick % kSeconds != 1) return;
+        if (trace && tick % (traceSeconds * kSeconds) == 1) {
+            for (int i = 0; i < g_numAircraft; ++i) {
+                const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
+                if (!a || !(a->flags & kAircraftInUse)) continue;
+                std::printf("minute %d slot %d type %d country %d at %.1f %.1f km, %d m (floor %d m, over %d)%s\n", tick / 3600, i,
+                            a->type, a->country, a->fineX / 26214.4 - 320, a->fineY / 26214.4 - 320, a->altitude / 128,
+                            a->floorAltitude / 128, a->surfaceObject, a->groundContact ? " on the ground" : "");
+            }
+        }
+        const size_t n = static_cast<size_t>(std::max<int>(g_numAircraft, 0));
+        if (startedOnGround.size() < n) {
+            startedOnGround.resize(n, -1);
+            tookOff.resize(n, 0);
+            met.resize(n, 0);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Aircraft* a = g_aircraft[i];
+            if (!a || !(a->flags & kAircraftInUse) || a->type == 19 || a->type == 20) continue;
+            if (startedOnGround[i] < 0) startedOnGround[i] = a->groundContact ? 1 : 0;
+            if (startedOnGround[i] == 1 && !a->groundContact && a->altitude - a->floorAltitude > 300) tookOff[i] = 1;
+            for (size_t j = 0; j < n; ++j) {
+                const Aircraft* b = g_aircraft[j];
+                if (!b || !(b->flags & kAircraftInUse) || b->country == a->country || b->type == 19 || b->type == 20) continue;
+                const int64_t dx = int64_t{a->fineX} - b->fineX, dy = int64_t{a->fineY} - b->fineY;
+                if (dx * dx + dy * dy < kMeetFine * kMeetFine) {
+                    met[i] = 1;
+                    if (firstMeeting < 0) firstMeeting = tick;
+                }
+            }
+        }
+    }
+    std::string Format() const {
+        int ground = 0, off = 0, meeting = 0;
+        for (size_t i = 0; i < startedOnGround.size(); ++i) {
+            ground += startedOnGround[i] == 1;
+            off += tookOff[i];
+            meeting += met[i];
+        }
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "took off: %d of %d that started on the ground\nmet the enemy: %d of %zu aircraft (first at tick %d)\n",
+                      off, ground, meeting, startedOnGround.size(), firstMeeting);
+        return line;
+    }
+};
 
 bool Number(const char* text, long lo, long hi, long* out) {
     char* end = nullptr;
@@ -41,6 +102,7 @@ int main(int argc, char** argv) {
     HeadlessFlightOptions o;
     MissionFlightOptions mo;
     std::string generate;
+    bool trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
@@ -68,6 +130,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--generate" && hasValue) {
             generate = argv[++i];
+        } else if (arg == "--trace") {
+            trace = true;
         } else if (arg == "--no-autopilot") {
             o.playerAutopilot = false;
         } else if (arg == "--continuous") {
@@ -91,12 +155,17 @@ int main(int argc, char** argv) {
         mo.seed = o.seed;
         mo.tickLimit = o.tickLimit;
         mo.playerAutopilot = o.playerAutopilot;
+        FlightWatch watch;
+        watch.trace = trace;
+        if (const char* s = std::getenv("FLIGHTRUN_TRACE_SECONDS")) watch.traceSeconds = std::max(1, std::atoi(s));
+        mo.onTick = [&watch](int tick) { watch.Tick(tick); };
         const MissionFlightResult r = RunMissionFlight(mo);
         if (!r.error.empty()) {
             std::fprintf(stderr, "flightrun: %s\n", r.error.c_str());
             return 1;
         }
         std::fputs(FormatMissionFlightResult(r).c_str(), stdout);
+        std::fputs(watch.Format().c_str(), stdout);
         return 0;
     }
     const HeadlessFlightResult r = RunHeadlessFlight(o);

@@ -16,6 +16,7 @@
 #include "frontend/flying_view.h"
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
+#include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/bmp_writer.h"
@@ -90,6 +91,51 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
         EXPECT_EQ(GetFlyingView(), nullptr);
         EXPECT_EQ(g_flightOutcome, kOutcomeCrashed);
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}
+
+TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
+    // The program beside its generated sample world (SUPPORT, MISSIONS) and art set.
+    testsupport::TempDir windows;
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n");
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield() && g_LobbyEnabled; }));
+        g_User.SetControlsSetUp();
+        // A click on the Instant Action hot spot flies instant2.msn, in the Pacific.
+        CWnd* view = static_cast<CWnd*>(g_System.GetView());
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 640));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 640));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 640));
+        ASSERT_TRUE(RunUntil(ui, [] { return Flight() && Flight()->state() == CFlyingDoc::kFlying; }));
+        CFlyingDoc* doc = Flight();
+        ASSERT_NE(g_pMissionCore, nullptr);
+        EXPECT_EQ(g_pMissionCore->theater, 6);  // terhtpac
+        const std::string black = CapturePath("flight_window_sample_world.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), black, [](const std::string& path) {
+            const Png png(path);
+            return png.Ok() && png.W() > 600;
+        }));
+        // Some seconds of flight with every group aloft, then the end of the mission's time.
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 300; }));
+        EXPECT_TRUE(doc->run().Running());
+        int computer = 0;
+        for (int s = 1; s < g_numAircraft; ++s)
+            computer += g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse) ? 1 : 0;
+        EXPECT_EQ(computer, 4);  // the wingman and three Zeros
+        doc->run().flightEndTime = g_gameTick + 30;
+        ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
+        EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 3);
         app.ExitInstance();
         ui::ClearQuit();
     }

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Flies every sample mission headless with tools/flightrun (computer pilots, the player's
+# group on autopilot) over its theater and prints a table of what the aircraft did.
+#   bash tools/worldgen/fly_samples.sh [build folder] [ticks]
+set -euo pipefail
+build=${1:-build/rel}
+ticks=${2:-216000}   # one hour at 60 ticks a second
+world=$build/frontend
+printf '| mission | took off | met the enemy | landed | shot down | out of fuel | crashed | still flying | flight end |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
+cd "$world/MISSIONS"
+for m in $(find . -name '*.msn' | sed 's|^\./||' | sort); do
+  stem=$("$OLDPWD/$build/tools/worldgen/worldgen" --stem "$m")
+  out=$("$OLDPWD/$build/tools/flightrun/flightrun" --theater "../SUPPORT/$stem.odt" --mission "$m" --ticks "$ticks" 2>&1) || {
+    printf '| %s | error: %s |\n' "$m" "$(echo "$out" | tail -1)"; continue; }
+  took=$(echo "$out" | sed -n 's/^took off: \([0-9]*\) of \([0-9]*\).*/\1 of \2/p')
+  met=$(echo "$out" | sed -n 's/^met the enemy: \([0-9]*\) of \([0-9]*\).*/\1 of \2/p')
+  ends=$(echo "$out" | grep '^computer aircraft:')
+  num() { echo "$ends" | sed -n "s/.* \([0-9]*\) $1.*/\1/p" | head -1; }
+  landed=$(echo "$ends" | sed -n 's/^computer aircraft: \([0-9]*\) landed.*/\1/p')
+  outcome=$(echo "$out" | sed -n 's/^outcome [0-9]* (\(.*\))/\1/p')
+  tk=$(echo "$out" | sed -n 's/^ticks \([0-9]*\)/\1/p')
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s at %d min |\n' "$m" "$took" "$met" "$landed" \
+    "$(num 'shot down')" "$(num 'out of fuel')" "$(num crashed)" "$(num 'in flight')" "$outcome" $((tk / 3600))
+done

@@ -1,0 +1,329 @@
+// The sample world as the game reads it: worldgen is run into a scratch folder and every file
+// it wrote is read back with the game's own readers (theaters, terrain blocks, missions,
+// campaigns, aviator names), the terrain is probed where the flight lands and ditches, and a
+// mission is flown over it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "missions/campaign.h"
+#include "missions/mission.h"
+#include "render/block_cache.h"
+#include "render/terrain_engine.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_globals.h"
+#include "testsupport/headless_flight.h"
+#include "tools/worldgen/mission_source.h"
+#include "testsupport/temp_dir.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+#include "world/world_files.h"
+#include "world/world_objects.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kStems[] = {"terhteur", "terhtpac"};
+
+// The generated world, made once for all the tests.
+class WorldgenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::TempDir();
+        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + WORLDGEN_PROGRAM + "\" \"" +
+                                SKYREN_SOURCE_DIR + "/data/world\" \"" + dir_->str() + "\" > /dev/null";
+        status_ = std::system(cmd.c_str());
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(status_, 0);
+        const fs::path support = Support();
+        SetWorldFileOpener([support](const std::string& name, const char* mode) -> std::FILE* {
+            return std::fopen((support / name).string().c_str(), mode);
+        });
+    }
+    void TearDown() override {
+        TRNL_Shutdown();
+        ResetWorldState();
+        TRNL_SetEngine(nullptr);
+        FlushBlockShapeCache();
+        g_LoadedTerrainName.clear();
+        g_LoadedObjectDataName.clear();
+        ODT_Free();
+        FreeObjectsList();
+        SetWorldFileOpener(nullptr);
+    }
+    static fs::path Support() { return dir_->path() / "SUPPORT"; }
+    static fs::path Missions() { return dir_->path() / "MISSIONS"; }
+
+    // Loads a theater as the game does; its LoadTheater result.
+    static int32_t Load(const std::string& stem) {
+        InitWorldDatabase();
+        ResetWorldState();
+        TRNL_SetEngine(GetShapeTerrainEngine());
+        return LoadTheater(stem + ".btf", 0, 0, stem + ".odt", 0, 0);
+    }
+    // The world object types hit by a vertical probe at a fine-unit point, nearest first,
+    // with the height of the first hit.
+    static std::vector<int32_t> TypesUnder(int32_t x, int32_t y, int32_t* z = nullptr) {
+        TerrainProbeResult r;
+        EXPECT_EQ(TRNL_ProbeSegment(&r, g_World->terrain, x, y, 60000, x, y, -16, PROBE_FACES | PROBE_PLACEMENTS), TRNL_OK);
+        std::vector<std::pair<double, int32_t>> hits;
+        for (int i = 0; i < r.count; ++i) hits.push_back({r.hits[i].distanceSquared, r.hits[i].id});
+        std::sort(hits.begin(), hits.end());
+        std::vector<int32_t> types;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            types.push_back(ODT_GetObjectType(hits[i].second));
+            if (i == 0 && z) {
+                for (int k = 0; k < r.count; ++k)
+                    if (r.hits[k].id == hits[0].second) *z = r.hits[k].z;
+            }
+        }
+        return types;
+    }
+
+    static testsupport::TempDir* dir_;
+    static int status_;
+};
+
+testsupport::TempDir* WorldgenTest::dir_ = nullptr;
+int WorldgenTest::status_ = -1;
+
+TEST_F(WorldgenTest, EveryTheaterLoadsWithItsBlocksAndObjects) {
+    for (const char* stem : kStems) {
+        SCOPED_TRACE(stem);
+        EXPECT_EQ(Load(stem), 0);
+        ASSERT_GE(g_World->terrain, 0);
+        EXPECT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
+        // Every object of the full database reads, and every airfield has its place.
+        ASSERT_EQ(ODT_Load((Support() / (std::string(stem) + ".odt")).string().c_str(), 0), 1);
+        int fields = 0, carriers = 0;
+        for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) {
+            ++fields;
+            ASSERT_NE(ODT_GetAirfieldPosition(n), nullptr);
+            carriers += ODT_GetAirfieldFlags(n) & 1;
+        }
+        EXPECT_GE(fields, 6);
+        EXPECT_EQ(carriers, std::string(stem) == "terhtpac" ? 2 : 0);
+        TRNL_Shutdown();
+    }
+}
+
+TEST_F(WorldgenTest, ProbesMeetRunwaysDecksLandAndSea) {
+    for (const char* stem : kStems) {
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(Load(stem), 0);
+        ASSERT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
+        ASSERT_EQ(ODT_Load((Support() / (std::string(stem) + ".odt")).string().c_str(), 0), 1);
+        for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) {
+            SCOPED_TRACE(ODT_GetAirfieldName(n));
+            const FineUnits* p = ODT_GetAirfieldPosition(n);
+            const bool carrier = ODT_GetAirfieldFlags(n) & 1;
+            int32_t z = 0;
+            const std::vector<int32_t> types = TypesUnder(p[0], p[1], &z);
+            ASSERT_FALSE(types.empty());
+            // The nearest surface is the runway (or the flight deck), where the field puts
+            // its aircraft.
+            EXPECT_EQ(types[0], carrier ? 28 : 15);
+            EXPECT_NEAR(z, p[2], 30);
+            // 1 km out along the field's heading and across it, still the runway (the
+            // deck's end is 100 m out along the carrier's heading).
+            const double a = ODT_GetObjectHeading(ODT_GetAirfieldObject(n)) * 3.14159265358979 / 1800;
+            const double out = carrier ? 2600 : 26000;
+            for (double turn : {0.0, 1.5707963267949}) {
+                if (carrier && turn > 0) continue;
+                EXPECT_EQ(TypesUnder(p[0] + int32_t(out * std::sin(a + turn)), p[1] + int32_t(out * std::cos(a + turn)))[0],
+                          carrier ? 28 : 15) << turn;
+            }
+        }
+        // Open sea near the south-west corner of the Pacific, mid-Channel in Europe.
+        const int32_t sea = (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 150) * 26214;
+        int32_t z = -1;
+        EXPECT_EQ(TypesUnder(sea, (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 160) * 26214, &z),
+                  std::vector<int32_t>{26});
+        EXPECT_EQ(z, 0);
+        TRNL_Shutdown();
+    }
+    // High ground: the North Downs in Kent, and Guadalcanal's peak.
+    ASSERT_EQ(Load("terhteur"), 0);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
+    int32_t z = 0;
+    EXPECT_EQ(TypesUnder((1 << 23) + 150 * 26214, (1 << 23) + 262 * 26214, &z)[0], 29);
+    EXPECT_GT(z, 100 * 26);
+    TRNL_Shutdown();
+    ASSERT_EQ(Load("terhtpac"), 0);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
+    EXPECT_EQ(TypesUnder((1 << 23) + 181 * 26214, (1 << 23) + 133 * 26214, &z)[0], 29);
+    EXPECT_GT(z, 1500 * 26);
+}
+
+TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
+    std::map<std::string, std::set<int32_t>> fields;
+    for (const char* stem : kStems) {
+        ASSERT_EQ(ODT_Load((Support() / (std::string(stem) + ".odt")).string().c_str(), 0), 1);
+        for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) fields[stem].insert(n);
+    }
+    int missions = 0;
+    std::set<std::string> instant;
+    std::array<int, 8> perTheater{};
+    for (const auto& e : fs::recursive_directory_iterator(Missions())) {
+        if (e.path().extension() != ".msn") continue;
+        SCOPED_TRACE(e.path().string());
+        CMission m;
+        ASSERT_EQ(m.Load(e.path().string(), 0), kMissionOk);
+        ++missions;
+        const MissionCore& c = *m.GetCore();
+        const std::string stem = c.theater == 2 ? "terhteur" : c.theater == 6 ? "terhtpac" : "";
+        ASSERT_FALSE(stem.empty()) << c.theater;
+        ASSERT_GE(c.playerGroup, 0);
+        ASSERT_LT(c.playerGroup, c.groupCount);
+        for (int g = 0; g < c.groupCount; ++g) {
+            const GroupPlan* p = c.Plan(g, 0);
+            ASSERT_NE(p, nullptr);
+            EXPECT_GE(p->planeCount, 1);
+            EXPECT_TRUE(fields[stem].count(p->baseAirfield)) << "group " << g << " field " << p->baseAirfield;
+            EXPECT_EQ(p->waypoints[size_t(p->waypointCount - 1)].action, kActionEnd);
+        }
+        const int operations = m.GetPointOfView();
+        ASSERT_LT(operations, 8);
+        if (e.path().parent_path() == Missions()) {
+            if (e.path().filename().string().rfind("instant", 0) == 0) instant.insert(e.path().filename().string());
+            else ++perTheater[size_t(operations)];
+        }
+        // The operations rooms list a mission by the theater its header carries.
+        int32_t pointOfView = -1;
+        CMission listed;
+        EXPECT_EQ(listed.ReadTitleAndDescription(e.path().string(), &pointOfView), 0);
+        EXPECT_FALSE(listed.GetTitle().empty());
+    }
+    EXPECT_EQ(missions, 41);
+    EXPECT_EQ(instant.size(), 8u);
+    for (int t = 0; t < 8; ++t) EXPECT_GE(perTheater[size_t(t)], 3) << "theater of operations " << t;
+}
+
+TEST_F(WorldgenTest, EveryCampaignStartsWithAMissionInItsFolder) {
+    int campaigns = 0;
+    for (const auto& e : fs::directory_iterator(Missions())) {
+        if (e.path().extension() != ".cmp") continue;
+        SCOPED_TRACE(e.path().string());
+        ++campaigns;
+        CCampaign c;
+        ASSERT_EQ(c.Load(e.path().string(), false), 0);
+        EXPECT_FALSE(c.GetTitle().empty());
+        const fs::path folder = Missions() / e.path().stem();
+        int branches = 0;
+        for (uint16_t b = c.FirstBranch(); b != 0; b = c.NextBranch(b)) {
+            ++branches;
+            EXPECT_TRUE(fs::is_regular_file(folder / c.GetBranchMissionFile(b))) << c.GetBranchMissionFile(b);
+        }
+        EXPECT_EQ(branches, 3 * 3);  // three starting branches, three missions each
+    }
+    EXPECT_EQ(campaigns, 3);
+}
+
+TEST_F(WorldgenTest, AviatorNameFilesHoldOneNameALine) {
+    for (const char* file : {"us.nam", "british.nam", "russian.nam", "german.nam", "china.nam", "japan.nam", "finn.nam"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(Missions() / file);
+        ASSERT_TRUE(in);
+        int names = 0;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_FALSE(line.empty());
+            EXPECT_LT(line.size(), 79u);  // the campaign window reads lines of up to 79 characters
+            EXPECT_EQ(line.find('\r'), std::string::npos);
+            ++names;
+        }
+        EXPECT_GE(names, 10);
+    }
+}
+
+// The names a new campaign's roster reads from a name file: lines of up to 79 characters
+// (an 80-byte buffer), each without its last character.
+std::vector<std::string> ReadNameFile(const std::string& path) {
+    std::vector<std::string> names;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return names;
+    char line[80];
+    while (std::fgets(line, sizeof line, f) && line[0]) {
+        std::string n = line;
+        n.pop_back();
+        names.push_back(n);
+    }
+    std::fclose(f);
+    return names;
+}
+
+TEST(NameFile, NamesComeBackAsWrittenAfterRandomEdits) {
+    std::mt19937 rng(34);
+    testsupport::TempDir dir;
+    std::vector<std::string> names;
+    auto randomName = [&] {
+        std::string n(1 + rng() % 78, ' ');
+        for (char& c : n) c = char(32 + rng() % 95);
+        return n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        // An edit: a name added, removed or changed.
+        const int kind = int(rng() % 3);
+        if (kind == 0 || names.empty()) names.insert(names.begin() + long(rng() % (names.size() + 1)), randomName());
+        else if (kind == 1) names.erase(names.begin() + long(rng() % names.size()));
+        else names[rng() % names.size()] = randomName();
+        const std::string path = dir.Write("us.nam", worldgen::NameFileText(names)).string();
+        ASSERT_EQ(ReadNameFile(path), names) << "round " << round;
+    }
+}
+
+TEST_F(WorldgenTest, TheShippedObjectsListIsTheGeneratedOneAndLoads) {
+    testsupport::TempDir out;
+    const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + WORLDGEN_PROGRAM + "\" --objects-list \"" +
+                            (out.path() / "Objects.lst").string() + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream shipped(std::string(SKYREN_SOURCE_DIR) + "/data/support/Objects.lst", std::ios::binary);
+    std::stringstream a;
+    a << shipped.rdbuf();
+    EXPECT_EQ(a.str(), out.Read("Objects.lst"));
+    const fs::path support = std::string(SKYREN_SOURCE_DIR) + "/data/support";
+    SetWorldFileOpener([support](const std::string& name, const char* mode) -> std::FILE* {
+        return std::fopen((support / name).string().c_str(), mode);
+    });
+    EXPECT_EQ(LoadObjectsList(), 0);
+    EXPECT_EQ(GetObjectClass(799), 0);
+    EXPECT_EQ(GetObjectClass(800), -1);
+}
+
+TEST_F(WorldgenTest, AMissionFliesOverTheTerrainFromTheRunway) {
+    // The sweep's interceptors wait on their runway, then take off from it.
+    MissionFlightOptions o;
+    o.theaterDir = (Support() / "terhteur.odt").string();
+    o.missionFile = (Missions() / "e0sweep.msn").string();
+    o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
+    o.tickLimit = 30000;
+    bool onRunway = false, airborne = false;
+    o.onTick = [&](int) {
+        for (int s = 1; s < g_numAircraft; ++s) {
+            const Aircraft* a = g_aircraft[size_t(s)];
+            if (!a || !(a->flags & kAircraftInUse) || a->country != 2) continue;
+            if (a->groundContact && a->surfaceObject && ODT_GetObjectType(a->surfaceObject) == 15) onRunway = true;
+            if (onRunway && !a->groundContact && a->altitude > 300 * 128) airborne = true;
+        }
+    };
+    const MissionFlightResult r = RunMissionFlight(o);
+    ASSERT_EQ(r.error, "");
+    EXPECT_GT(r.terrainBlocks, 200);
+    EXPECT_TRUE(onRunway);
+    EXPECT_TRUE(airborne);
+}
+
+}  // namespace
