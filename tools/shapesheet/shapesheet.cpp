@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
                 object.roll = int16_t(pose.roll);
                 object.parts = parts.data();
                 object.flags = 0x400;
-                place(radius * 17 / 10, &object.x, &object.z);
+                place(radius * 2, &object.x, &object.z);
                 DrawShapeSoftware(object, g_ViewContext, 0x10000);
             } else {
                 label = std::to_string(items[i] + 10000);
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
                 if (int32_t p = ToAngle(-pose.pitch)) FixedMatrixRotateB(m, p);
                 if (int32_t a = ToAngle((pose.heading + 900) % 3600)) FixedMatrixRotateC(m, a);
                 int32_t at[3] = {0, 0, 0};
-                place(radius * 17 / 10, &at[0], &at[2]);
+                place(radius * 2, &at[0], &at[2]);
                 at[2] -= pose.pitch ? 0 : radius / 3;
                 int32_t world[16];
                 FixedMatrixMultiply(m, g_ViewContext.viewMatrix, world);
