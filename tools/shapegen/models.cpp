@@ -593,7 +593,7 @@ void ModelBuilder::Mark(const std::vector<std::string>& w, int detail) {
     const double r = Num(w[4]) * kUnitsPerMetre;
     const bool mirror = w.size() > 5 && w[5] == "mirror";
     // Colours of the markings: white, red, blue, yellow, black.
-    const int W = 0x0B, R = 0x19, B = 0x86, Y = 0x39, K = 0x01;
+    const int W = 0x0D, R = 0x19, B = 0x86, Y = 0x39, K = 0x01;
     struct Piece {
         int colour;
         std::vector<std::array<double, 2>> outline;  // in units of the size
@@ -731,6 +731,97 @@ void ModelBuilder::Mark(const std::vector<std::string>& w, int detail) {
     }
 }
 
+namespace {
+
+// Where a face's plane lies: its outward normal and a point of it.
+struct ModelsPlane {
+    Vec n, p;
+    double Side(const Vec& q) const { return ModelsDot(n, ModelsSub(q, p)); }
+};
+
+// The part of convex face f on the side of the plane where Side >= 0 (keep) or <= 0.
+std::vector<Vec> ModelsCut(const std::vector<Vec>& f, const ModelsPlane& plane, bool front) {
+    std::vector<Vec> out;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const Vec& a = f[i];
+        const Vec& b = f[(i + 1) % f.size()];
+        const double da = front ? plane.Side(a) : -plane.Side(a), db = front ? plane.Side(b) : -plane.Side(b);
+        if (da >= 0) out.push_back(a);
+        if ((da > 0 && db < 0) || (da < 0 && db > 0)) {
+            const double t = da / (da - db);
+            out.push_back(ModelsAdd(a, ModelsScale(ModelsSub(b, a), t)));
+        }
+    }
+    return out;
+}
+
+// Whether face b passes through face a: b crosses a's plane along a line that runs
+// through a itself for more than a unit.
+bool ModelsPassesThrough(const ModelBuilder::Face& a, const ModelsPlane& pa, const ModelBuilder::Face& b) {
+    double lo = 0, hi = 0;
+    for (const Vec& q : b.points) lo = std::min(lo, pa.Side(q)), hi = std::max(hi, pa.Side(q));
+    if (lo > -1.0 || hi < 1.0) return false;
+    // The segment where b meets a's plane.
+    std::vector<Vec> cross;
+    for (size_t i = 0; i < b.points.size(); ++i) {
+        const Vec& p = b.points[i];
+        const Vec& q = b.points[(i + 1) % b.points.size()];
+        const double dp = pa.Side(p), dq = pa.Side(q);
+        if ((dp > 0) != (dq > 0)) cross.push_back(ModelsAdd(p, ModelsScale(ModelsSub(q, p), dp / (dp - dq))));
+    }
+    if (cross.size() < 2) return false;
+    Vec s0 = cross[0], s1 = cross[1];
+    // Cut the segment to a's outline: by the plane through each edge of a, facing in.
+    Vec centre{0, 0, 0};
+    for (const Vec& q : a.points) centre = ModelsAdd(centre, ModelsScale(q, 1.0 / double(a.points.size())));
+    for (size_t i = 0; i < a.points.size(); ++i) {
+        const Vec& p = a.points[i];
+        const Vec& q = a.points[(i + 1) % a.points.size()];
+        Vec in = ModelsCross(pa.n, ModelsSub(q, p));
+        if (ModelsDot(in, ModelsSub(centre, p)) < 0) in = ModelsScale(in, -1);
+        const ModelsPlane edge{ModelsUnit(in), p};
+        const double d0 = edge.Side(s0), d1 = edge.Side(s1);
+        if (d0 < 0 && d1 < 0) return false;
+        if (d0 < 0) s0 = ModelsAdd(s0, ModelsScale(ModelsSub(s1, s0), d0 / (d0 - d1)));
+        else if (d1 < 0) s1 = ModelsAdd(s1, ModelsScale(ModelsSub(s0, s1), d1 / (d1 - d0)));
+    }
+    const Vec d = ModelsSub(s1, s0);
+    return ModelsDot(d, d) > 1.0;
+}
+
+}  // namespace
+
+// Faces that pass through each other (a wing through a fuselage, a nacelle through a
+// wing) have no one order that is right from every side: the second is cut in two along
+// the first's plane, so that each half lies wholly on one side of it. Markings, the faces
+// they lie on and moving parts are not cut.
+void SplitCrossingFaces(std::vector<ModelBuilder::Face>& faces) {
+    std::vector<bool> carries(faces.size(), false);
+    for (const auto& f : faces)
+        if (f.base >= 0) carries[size_t(f.base)] = true;
+    auto cuttable = [&](size_t i) { return faces[i].base < 0 && faces[i].part < 0 && !carries[i]; };
+    const size_t limit = faces.size() * 2 + 40;
+    for (size_t a = 0; a < faces.size() && faces.size() < limit; ++a) {
+        if (faces[a].base >= 0 || faces[a].part >= 0) continue;
+        const ModelsPlane pa{OutwardNormal(faces[a]), faces[a].points[0]};
+        for (size_t b = 0; b < faces.size() && faces.size() < limit; ++b) {
+            if (b == a || !cuttable(b)) continue;
+            if (!ModelsPassesThrough(faces[a], pa, faces[b])) continue;
+            const ModelsPlane pb{OutwardNormal(faces[b]), faces[b].points[0]};
+            if (!ModelsPassesThrough(faces[b], pb, faces[a])) continue;
+            ModelBuilder::Face front = faces[b], back = faces[b];
+            front.points = ModelsCut(faces[b].points, pa, true);
+            back.points = ModelsCut(faces[b].points, pa, false);
+            if (front.points.size() < 3 || back.points.size() < 3) continue;
+            front.uv.clear();
+            back.uv.clear();
+            faces[b] = front;
+            faces.push_back(back);
+            carries.push_back(false);
+        }
+    }
+}
+
 std::vector<Level> ModelBuilder::Levels() {
     std::vector<Level> out;
     for (int detail = 0; detail < 2; ++detail) {
@@ -785,6 +876,7 @@ std::vector<Level> ModelBuilder::Levels() {
                 Mark(w, detail);
             }
         }
+        SplitCrossingFaces(faces_[size_t(detail)]);
         const auto& faces = faces_[size_t(detail)];
         line_ = statements_.empty() ? 0 : statements_.back().first;
         if (faces.empty()) fail("a model needs faces");

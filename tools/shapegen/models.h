@@ -96,4 +96,7 @@ private:
     int distance_[2] = {6000, 30000};
 };
 
+// Cuts faces that pass through each other along the plane of the other (models.cpp).
+void SplitCrossingFaces(std::vector<ModelBuilder::Face>& faces);
+
 }  // namespace shapegen

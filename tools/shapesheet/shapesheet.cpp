@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/matrix.h"
-#include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
@@ -29,24 +28,21 @@ namespace {
 
 constexpr int32_t kViewW = 192, kViewH = 128, kViews = 3, kPerRow = 3;
 
-// 16 ramps of 16 colours, darkest first; ramp 0 grey (the palette of tools/renderscene).
-gfx::Palette SheetPalette() {
+// 16 ramps of 16 colours, darkest first; ramp 0 grey (the palette of tools/renderscene),
+// as 0x00RRGGBB.
+std::vector<uint32_t> SheetPalette() {
     static const uint8_t kHues[16][3] = {
         {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
         {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
         {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
         {230, 200, 150}};
-    std::vector<gfx::PaletteEntry> e(256);
+    std::vector<uint32_t> e(256);
     for (int r = 0; r < 16; ++r)
         for (int i = 0; i < 16; ++i) {
-            auto c = [&](int k) { return static_cast<uint8_t>(kHues[r][k] * (i + 1) / 16); };
-            e[size_t(r * 16 + i)] = {c(0), c(1), c(2), 0};
+            auto c = [&](int k) { return uint32_t(kHues[r][k] * (i + 1) / 16); };
+            e[size_t(r * 16 + i)] = c(0) << 16 | c(1) << 8 | c(2);
         }
-    e[79] = {250, 250, 250, 0};  // a running propeller's disc
-    e[80] = {60, 60, 60, 0};
-    gfx::Palette p;
-    p.SetEntries(0, 256, e.data());
-    return p;
+    return e;
 }
 
 // Digits 3 x 5, for the labels.
@@ -196,7 +192,11 @@ int main(int argc, char** argv) {
         }
         Label(sheet, width, x0 + 2, y0 + 2, label);
     }
-    if (!gfx::WriteIndexedPng(out, sheet.data(), width, height, width, SheetPalette())) {
+    // A compressed colour picture: the sheet is checked in beside its sources.
+    const std::vector<uint32_t> palette = SheetPalette();
+    std::vector<uint32_t> rgb(sheet.size());
+    for (size_t i = 0; i < sheet.size(); ++i) rgb[i] = palette[sheet[i]];
+    if (!gfx::WriteRgbPng(out, rgb.data(), width, height, width * 4)) {
         std::fprintf(stderr, "shapesheet: cannot write %s\n", out.c_str());
         return 1;
     }

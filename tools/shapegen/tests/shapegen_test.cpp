@@ -199,11 +199,11 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
         for (const ShapeLevel* l : {&near, &far})
             for (const auto& list : l->octants) EXPECT_EQ(int32_t(list.count), l->faceCount);
         const PlaneData* data = GetPlaneData(t);
-        const bool flies = data && data->vehicleClass == 0;
+        const bool flies = data && data->vehicleClass <= kClassGreatWar;
         if (flies) {
-            // Aircraft as the period drew them: 110 to 400 faces near, fewer far.
+            // Aircraft as the period drew them: 110 to about 400 faces near, fewer far.
             EXPECT_GE(near.faceCount, 110);
-            EXPECT_LE(near.faceCount, 400);
+            EXPECT_LE(near.faceCount, 450);
             const bool jet = data->handling & kHandlingJet;
             // Each engine's propeller: its disc (kind i) and its blades (kind i + 4).
             for (int e = 0; !jet && e < data->engines; ++e)
@@ -259,7 +259,71 @@ TEST(ShapeSet, FaceOrderShowsTheNearestFaceFromEverySide) {
         std::printf("file %d: %.2f%% of its pixels differ\n", file, 100.0 * double(fileWrong) / double(std::max(1L, fileCovered)));
     }
     std::printf("face order against a depth buffer: %ld of %ld pixels differ\n", wrong, covered);
-    EXPECT_LT(wrong * 100, covered * 2);
+    EXPECT_LT(wrong * 1000, covered * 9);
+}
+
+// Every national marking of every shape (a face in a marking colour lying in the plane of
+// a face of another colour, facing the same way, inside its outline) is drawn after the
+// face it lies on, in every octant that sees it.
+TEST(ShapeSet, MarkingsLieOnTheirFacesAndComeAfterThem) {
+    int markings = 0;
+    for (const auto& [type, file] : ObjectShapeFiles()) {
+        auto head = ReadGenerated(file);
+        ASSERT_NE(head, nullptr) << file;
+        const ShapeFilePart& p = *head->parts[0];
+        auto point = [&](int16_t i) { return V3{double(p.points[size_t(i)].x), double(p.points[size_t(i)].y), double(p.points[size_t(i)].z)}; };
+        for (size_t base = 0; base < p.faces.size(); ++base) {
+            const ShapeFileFace& b = p.faces[base];
+            if (b.flags & 0x102) continue;
+            const V3 n = {b.normal[0] / 1024.0, b.normal[1] / 1024.0, b.normal[2] / 1024.0};
+            const V3 o = point(b.indices[0]);
+            for (size_t m = 0; m < p.faces.size(); ++m) {
+                const ShapeFileFace& f = p.faces[m];
+                auto marking = [](uint8_t c) { return c == 0x0D || c == 0x19 || c == 0x86 || c == 0x39 || c == 0x01; };
+                if (m == base || !marking(f.colour) || marking(b.colour) || (f.flags & 0x102) ||
+                    !std::equal(std::begin(f.normal), std::end(f.normal), std::begin(b.normal)))
+                    continue;
+                bool on = true;
+                V3 c = {0, 0, 0};
+                for (int16_t i : f.indices) {
+                    const V3 q = point(i);
+                    on = on && std::abs(Dot3(n, {q[0] - o[0], q[1] - o[1], q[2] - o[2]})) < 1.5;
+                    for (int k = 0; k < 3; ++k) c[size_t(k)] += q[size_t(k)] / double(f.indices.size());
+                }
+                if (!on) continue;
+                // The marking's centre inside the face's outline.
+                bool inside = true;
+                for (size_t i = 0; i < b.indices.size() && inside; ++i) {
+                    const V3 a = point(b.indices[i]), z = point(b.indices[(i + 1) % b.indices.size()]);
+                    const V3 e = {z[0] - a[0], z[1] - a[1], z[2] - a[2]};
+                    const V3 x = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
+                    V3 mid = {0, 0, 0};
+                    for (int16_t j : b.indices)
+                        for (int k = 0; k < 3; ++k) mid[size_t(k)] += point(j)[size_t(k)] / double(b.indices.size());
+                    const double sc = Dot3(x, {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+                    const double sm = Dot3(x, {mid[0] - a[0], mid[1] - a[1], mid[2] - a[2]});
+                    inside = sc * sm >= 0;
+                }
+                if (!inside) continue;
+                auto area = [&](const ShapeFileFace& g) {
+                    V3 sum = {0, 0, 0};
+                    for (size_t i = 0; i < g.indices.size(); ++i) {
+                        const V3 a = point(g.indices[i]), z = point(g.indices[(i + 1) % g.indices.size()]);
+                        sum = {sum[0] + a[1] * z[2] - a[2] * z[1], sum[1] + a[2] * z[0] - a[0] * z[2], sum[2] + a[0] * z[1] - a[1] * z[0]};
+                    }
+                    return std::sqrt(Dot3(sum, sum)) / 2;
+                };
+                if (area(f) > 0.97 * area(b)) continue;
+                ++markings;
+                for (int oct = 0; oct < 8; ++oct) {
+                    if (!Faces(p, oct, int(base))) continue;
+                    EXPECT_LT(Position(p, oct, int(base)), Position(p, oct, int(m)))
+                        << "file " << file << " marking " << m << " on face " << base << ", octant " << oct;
+                }
+            }
+        }
+    }
+    EXPECT_GT(markings, 300);
 }
 
 // Decals lie on their faces and come after them: the house's door and windows after its
