@@ -473,8 +473,9 @@ void ModelBuilder::Box(const std::vector<std::string>& w, int detail) {
     }
 }
 
-// cyl <x|y|z> <x,y,z> <radius> <length> <sides> [mirror] [colour <c>]: a closed cylinder
-// from the point along the axis.
+// cyl <x|y|z> <x,y,z> <radius> <length> <sides> [taper <radius>] [mirror] [colour <c>]: a
+// closed cylinder from the point along the axis; `taper` gives the far end its own radius
+// (a cone when it is 0: a fir, a funnel, a tree's crown).
 void ModelBuilder::Cylinder(const std::vector<std::string>& w, int detail) {
     if (w.size() < 6) fail("cyl: too few values");
     const int axis = w[1] == "x" ? 0 : w[1] == "y" ? 1 : w[1] == "z" ? 2 : -1;
@@ -486,9 +487,11 @@ void ModelBuilder::Cylinder(const std::vector<std::string>& w, int detail) {
     if (detail == 1) sides = std::max(4, sides / 2);
     bool mirror = false;
     int colour = -1;
+    double r2 = r;
     for (size_t i = 6; i < w.size(); ++i) {
         if (w[i] == "mirror") mirror = true;
         else if (w[i] == "colour" && i + 1 < w.size()) colour = Colour(w[++i]);
+        else if (w[i] == "taper" && i + 1 < w.size()) r2 = Num(w[++i]);
         else fail("cyl: unexpected " + w[i]);
     }
     const Facing paint = colour >= 0 ? Facing{colour, colour, colour} : Facing{paint_.upper, paint_.side, paint_.lower};
@@ -498,9 +501,10 @@ void ModelBuilder::Cylinder(const std::vector<std::string>& w, int detail) {
             const double t = 2 * kPi * k / sides + kPi / sides;
             double p[3];
             const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const double radius = len != 0 ? r + (r2 - r) * along / len : r;
             p[axis] = along;
-            p[u] = r * std::cos(t);
-            p[v] = r * std::sin(t);
+            p[u] = radius * std::cos(t);
+            p[v] = radius * std::sin(t);
             Vec q = Metres(at[0] + p[0], at[1] + p[1], at[2] + p[2]);
             q[0] *= sx;
             return q;
