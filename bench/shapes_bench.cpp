@@ -1,4 +1,4 @@
-// Shapes: loading the generated shape set (four object shapes with their texture sheets,
+// Shapes: loading the generated shape set (five object shapes with their texture sheets,
 // three terrain blocks) beside reading the same files' bytes; and drawing 81 aircraft
 // (fighters and bombers in a 9 x 9 block, textured, at several distances) into one
 // 640 x 480 frame beside clearing that frame. Every run checks what it did and aborts when
@@ -31,9 +31,9 @@ void Check(bool ok, const char* what) {
 }
 
 const std::string kFolder = SKYREN_SHAPES_DIR;
-const char* const kFiles[] = {"1003.bsf", "1006.bsf", "1031.bsf", "1032.bsf", "10001.bsf",
+const char* const kFiles[] = {"1003.bsf", "1006.bsf", "1011.bsf", "1031.bsf", "1032.bsf", "10001.bsf",
                               "10002.bsf", "10494.bsf", "INSIG_US.DIB", "INSIG_UK.DIB"};
-constexpr int32_t kObjectTypes[] = {2, 5, 30, 31};
+constexpr int32_t kObjectTypes[] = {2, 5, 10, 30, 31};
 constexpr int32_t kBlocks[] = {1, 2, 494};
 
 void UseFolder() {
@@ -104,7 +104,7 @@ struct Frame {
         for (int32_t r = 0; r < 9; ++r)
             for (int32_t c = 0; c < 9; ++c) {
                 ShapeDrawObject o;
-                o.shapeType = int16_t((r + c) % 2 ? 5 : 2);
+                o.shapeType = int16_t((r + c) % 2 ? 10 : 2);
                 o.x = 2600 + r * 150;
                 o.y = (c - 4) * 580;
                 o.z = (4 - r) * 420 - 200;

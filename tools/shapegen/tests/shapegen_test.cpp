@@ -1,21 +1,38 @@
-// The drawing order and colours of the generated shape set, as the shape reader reads them.
+// The generated shape set as the game's readers read it: every type's shape and every
+// placed object's block loads, with its levels, propellers and texture sheet; and the
+// face order of each view octant draws what a depth buffer would, seen from many sides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
+#include "render/block_cache.h"
+#include "render/object_shapes.h"
 #include "render/shape_file.h"
+#include "render/shape_textures.h"
 #include "world/world_files.h"
 
 namespace {
 
-std::unique_ptr<ShapeFileHead> ReadGenerated(int32_t number) {
+// The placed objects the theaters name (ground.txt) and the cache and terrain blocks.
+const int32_t kBlocks[] = {1,   2,   494, 100, 101, 102, 103, 104, 105, 106, 107,  108,
+                           109, 110, 111, 112, 113, 114, 115, 990, 991, -8000};
+
+void UseShapeSet() {
     const std::string folder = SKYREN_SHAPES_DIR;
     SetWorldFileOpener([folder](const std::string& name, const char* mode) {
         return std::fopen((folder + "/" + name).c_str(), mode);
     });
+}
+
+std::unique_ptr<ShapeFileHead> ReadGenerated(int32_t number) {
+    UseShapeSet();
     int32_t error = 0;
     auto head = ReadShapeFileNumber(number, 4, &error);
     SetWorldFileOpener({});
@@ -56,31 +73,294 @@ void ExpectDrawnAfter(const ShapeFilePart& part, const std::vector<Order>& order
     EXPECT_GE(checked, int(orders.size()));
 }
 
-TEST(ShapeSet, HouseDrawsDoorAndWindowsAfterItsWallAndHasARedRoof) {
-    auto house = ReadGenerated(1032);
-    ASSERT_NE(house, nullptr);
-    const ShapeFilePart& p = *house->parts[0];
-    ASSERT_EQ(p.faces.size(), 12u);
-    // Faces in source order: walls 0-3 (0 the front), roof 4 and 6, gables 5 and 7, floor 8,
-    // door 9, windows 10 and 11 on the front wall.
-    ExpectDrawnAfter(p, {{"door", 0, 9}, {"left window", 0, 10}, {"right window", 0, 11}});
-    for (int f : {4, 6}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, 1) << "roof face " << f << " red";
-    for (int f : {5, 7}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, 13) << "gable " << f << " beige";
+using V3 = std::array<double, 3>;
+double Dot3(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A level drawn along a direction (towards the eye, file axes) without perspective, once in
+// the octant's order with the back faces left out, as the renderer draws it, and once with
+// a depth buffer. Moving parts are left out of both.
+struct Comparison {
+    int covered = 0;     // pixels some face covers
+    int wrong = 0;       // pixels where the order shows a face lying behind another
+    int wrongGlass = 0;  // of those, pixels where the nearest face is glass
+};
+
+Comparison CompareWithDepth(const ShapeFilePart& part, const V3& eye, uint8_t glass) {
+    const V3 u = [&] {
+        V3 a = std::abs(eye[2]) < 0.9 ? V3{0, 0, 1} : V3{1, 0, 0};
+        V3 c = {eye[1] * a[2] - eye[2] * a[1], eye[2] * a[0] - eye[0] * a[2], eye[0] * a[1] - eye[1] * a[0]};
+        const double l = std::sqrt(Dot3(c, c));
+        return V3{c[0] / l, c[1] / l, c[2] / l};
+    }();
+    const V3 v = {eye[1] * u[2] - eye[2] * u[1], eye[2] * u[0] - eye[0] * u[2], eye[0] * u[1] - eye[1] * u[0]};
+    double extent = 1;
+    for (const auto& p : part.points) extent = std::max({extent, std::abs(double(p.x)), std::abs(double(p.y)), std::abs(double(p.z))});
+    constexpr int kSize = 160;
+    const double scale = (kSize / 2 - 2) / extent;
+    const int o = (eye[1] < 0 ? 1 : 0) | (eye[0] < 0 ? 2 : 0) | (eye[2] < 0 ? 4 : 0);
+    std::vector<int> painted(kSize * kSize, -1), nearest(kSize * kSize, -1);
+    std::vector<double> paintedDepth(kSize * kSize, 0), depth(kSize * kSize, -1e300);
+    // Faces on another face (markings) share its plane: the later one wins a tie.
+    std::vector<int> rank(part.faces.size(), 0);
+    for (size_t f = 0; f < part.faces.size(); ++f) rank[f] = int(f);
+    auto fill = [&](size_t f, auto&& plot) {
+        const ShapeFileFace& face = part.faces[f];
+        if (face.flags & 0x100) return;
+        const V3 n = {double(face.normal[0]), double(face.normal[1]), double(face.normal[2])};
+        const double facing = Dot3(n, eye);
+        if (!(face.flags & 0x2) && facing <= 0) return;
+        if (std::abs(facing) < 1e-3 * std::sqrt(Dot3(n, n))) return;
+        std::vector<std::array<double, 2>> q;
+        const auto& p0 = part.points[size_t(face.indices[0])];
+        const V3 origin = {double(p0.x), double(p0.y), double(p0.z)};
+        for (int16_t i : face.indices) {
+            const auto& p = part.points[size_t(i)];
+            const V3 w = {double(p.x), double(p.y), double(p.z)};
+            q.push_back({Dot3(w, u) * scale + kSize / 2, Dot3(w, v) * scale + kSize / 2});
+        }
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const auto& a : q)
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], a[size_t(k)]), hi[k] = std::max(hi[k], a[size_t(k)]);
+        double area = 0;
+        for (size_t i = 0; i < q.size(); ++i) {
+            const auto& a = q[i];
+            const auto& b = q[(i + 1) % q.size()];
+            area += a[0] * b[1] - a[1] * b[0];
+        }
+        for (int y = std::max(0, int(lo[1])); y <= std::min(kSize - 1, int(hi[1])); ++y)
+            for (int x = std::max(0, int(lo[0])); x <= std::min(kSize - 1, int(hi[0])); ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                bool inside = true;
+                for (size_t i = 0; i < q.size() && inside; ++i) {
+                    const auto& a = q[i];
+                    const auto& b = q[(i + 1) % q.size()];
+                    const double t = (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+                    inside = area > 0 ? t >= 0 : t <= 0;
+                }
+                if (!inside) continue;
+                // Depth towards the eye where the pixel's line meets the face's plane.
+                const double wx = (px - kSize / 2) / scale, wy = (py - kSize / 2) / scale;
+                const V3 w = {u[0] * wx + v[0] * wy, u[1] * wx + v[1] * wy, u[2] * wx + v[2] * wy};
+                const double d = Dot3(n, {origin[0] - w[0], origin[1] - w[1], origin[2] - w[2]}) / facing;
+                plot(y * kSize + x, d);
+            }
+    };
+    for (const ShapeFileFace* f : part.octants[size_t(o)]) {
+        const size_t i = size_t(f - part.faces.data());
+        fill(i, [&](int at, double d) { painted[size_t(at)] = int(i), paintedDepth[size_t(at)] = d; });
+    }
+    for (size_t i = 0; i < part.faces.size(); ++i)
+        fill(i, [&](int at, double d) {
+            // A later face within a unit of the nearest (a marking on its face) wins.
+            if (d > depth[size_t(at)] + 1.0 || (d > depth[size_t(at)] - 1.0 && rank[i] > rank[size_t(std::max(0, nearest[size_t(at)]))])) {
+                depth[size_t(at)] = std::max(d, depth[size_t(at)]);
+                nearest[size_t(at)] = int(i);
+            }
+        });
+    Comparison c;
+    for (size_t at = 0; at < painted.size(); ++at) {
+        if (nearest[at] < 0) continue;
+        ++c.covered;
+        if (painted[at] == nearest[at] || paintedDepth[at] > depth[at] - 2.0) continue;
+        ++c.wrong;
+        if (part.faces[size_t(nearest[at])].colour == glass) ++c.wrongGlass;
+    }
+    return c;
 }
 
-TEST(ShapeSet, FighterDrawsItsFuselageTopAndCanopyAfterTheWing) {
+// The file numbers of the object shapes, one per file.
+std::vector<std::pair<int32_t, int32_t>> ObjectShapeFiles() {
+    std::vector<std::pair<int32_t, int32_t>> files;  // type, file
+    for (int32_t t = 0; t < 62; ++t) {
+        const int32_t n = SoftwareShapeNumber(t);
+        if (n == 0) continue;
+        if (std::none_of(files.begin(), files.end(), [&](const auto& f) { return f.second == n; })) files.push_back({t, n});
+    }
+    return files;
+}
+
+TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    UseShapeSet();
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    FreeAllTextures();
+    InitTextureCache();
+    for (int32_t t = 2; t < 62; ++t) {
+        SCOPED_TRACE("shape type " + std::to_string(t));
+        ObjectShape* shape = LoadObjectShape(t);
+        ASSERT_NE(shape, nullptr) << "error " << g_ObjectShapeError;
+        ASSERT_EQ(shape->levels.size(), 2u);
+        const ShapeLevel& near = *shape->levels[0];
+        const ShapeLevel& far = *shape->levels[1];
+        if (near.faceCount > 60) EXPECT_LT(far.faceCount, near.faceCount) << "the far level is the coarser";
+        EXPECT_LE(far.faceCount, near.faceCount);
+        for (const ShapeLevel* l : {&near, &far})
+            for (const auto& list : l->octants) EXPECT_EQ(int32_t(list.count), l->faceCount);
+        const PlaneData* data = GetPlaneData(t);
+        const bool flies = data && data->vehicleClass <= kClassGreatWar;
+        if (flies) {
+            // Aircraft as the period drew them: 110 to about 400 faces near, fewer far.
+            EXPECT_GE(near.faceCount, 110);
+            EXPECT_LE(near.faceCount, 450);
+            const bool jet = data->handling & kHandlingJet;
+            // Each engine's propeller: its disc (kind i) and its blades (kind i + 4).
+            for (int e = 0; !jet && e < data->engines; ++e)
+                for (int kind : {e, e + 4})
+                    EXPECT_TRUE(std::any_of(near.moving.begin(), near.moving.end(),
+                                            [&](const MovingPartRecord& m) { return m.kind == kind; }))
+                        << "engine " << e << " has no part of kind " << kind;
+        }
+        if (ShapeTypeTextured(t)) EXPECT_GE(shape->textureSlot, 0) << "its texture sheet";
+    }
+    FreeAllShapes();
+    FreeAllTextures();
+    InitBlockShapeCache();
+    for (int32_t n : kBlocks) {
+        BlockShape* b = nullptr;
+        EXPECT_EQ(LoadBlockShape(n, &b), 0) << "block " << n;
+        if (b) EXPECT_GT(b->parts[0]->faceCount, 0) << "block " << n;
+    }
+    FreeBlockShapeCache();
+    SetWorldFileOpener({});
+}
+
+// From 48 directions spread over the eight octants, the order of each shape's near level
+// shows what a depth buffer shows: fewer than 6 pixels in a hundred differ for any shape,
+// fewer than 2 in a hundred over all of them, and seen from above the canopy glass is
+// hidden by a face behind it (the wing, the fuselage) in at most one pixel in a hundred.
+TEST(ShapeSet, FaceOrderShowsTheNearestFaceFromEverySide) {
+    std::mt19937 rng(34);
+    std::uniform_real_distribution<double> any(0.15, 1.0);
+    std::vector<V3> eyes;
+    for (int o = 0; o < 8; ++o)
+        for (int k = 0; k < 6; ++k) {
+            V3 e = {any(rng) * ((o & 2) ? -1 : 1), any(rng) * ((o & 1) ? -1 : 1), any(rng) * ((o & 4) ? -1 : 1)};
+            const double l = std::sqrt(Dot3(e, e));
+            eyes.push_back({e[0] / l, e[1] / l, e[2] / l});
+        }
+    long covered = 0, wrong = 0;
+    for (const auto& [type, file] : ObjectShapeFiles()) {
+        auto head = ReadGenerated(file);
+        ASSERT_NE(head, nullptr) << file;
+        const ShapeFilePart& part = *head->parts[0];
+        long fileCovered = 0, fileWrong = 0;
+        for (const V3& eye : eyes) {
+            const Comparison c = CompareWithDepth(part, eye, 0x75);
+            fileCovered += c.covered;
+            fileWrong += c.wrong;
+            covered += c.covered;
+            wrong += c.wrong;
+            if (eye[2] > 0.3)
+                EXPECT_LE(c.wrongGlass * 100, c.covered) << "file " << file << " seen from " << eye[0] << ' ' << eye[1] << ' ' << eye[2];
+        }
+        EXPECT_LT(fileWrong * 100, fileCovered * 6) << "file " << file;
+        std::printf("file %d: %.2f%% of its pixels differ\n", file, 100.0 * double(fileWrong) / double(std::max(1L, fileCovered)));
+    }
+    std::printf("face order against a depth buffer: %ld of %ld pixels differ\n", wrong, covered);
+    EXPECT_LT(wrong * 1000, covered * 9);
+}
+
+// Every national marking of every shape (a face in a marking colour lying in the plane of
+// a face of another colour, facing the same way, inside its outline) is drawn after the
+// face it lies on, in every octant that sees it.
+TEST(ShapeSet, MarkingsLieOnTheirFacesAndComeAfterThem) {
+    int markings = 0;
+    for (const auto& [type, file] : ObjectShapeFiles()) {
+        auto head = ReadGenerated(file);
+        ASSERT_NE(head, nullptr) << file;
+        const ShapeFilePart& p = *head->parts[0];
+        auto point = [&](int16_t i) { return V3{double(p.points[size_t(i)].x), double(p.points[size_t(i)].y), double(p.points[size_t(i)].z)}; };
+        for (size_t base = 0; base < p.faces.size(); ++base) {
+            const ShapeFileFace& b = p.faces[base];
+            if (b.flags & 0x102) continue;
+            const V3 n = {b.normal[0] / 1024.0, b.normal[1] / 1024.0, b.normal[2] / 1024.0};
+            const V3 o = point(b.indices[0]);
+            for (size_t m = 0; m < p.faces.size(); ++m) {
+                const ShapeFileFace& f = p.faces[m];
+                auto marking = [](uint8_t c) { return c == 0x0D || c == 0x19 || c == 0x86 || c == 0x39 || c == 0x01; };
+                if (m == base || !marking(f.colour) || marking(b.colour) || (f.flags & 0x102) ||
+                    !std::equal(std::begin(f.normal), std::end(f.normal), std::begin(b.normal)))
+                    continue;
+                bool on = true;
+                V3 c = {0, 0, 0};
+                for (int16_t i : f.indices) {
+                    const V3 q = point(i);
+                    on = on && std::abs(Dot3(n, {q[0] - o[0], q[1] - o[1], q[2] - o[2]})) < 1.5;
+                    for (int k = 0; k < 3; ++k) c[size_t(k)] += q[size_t(k)] / double(f.indices.size());
+                }
+                if (!on) continue;
+                // The marking's centre inside the face's outline.
+                bool inside = true;
+                for (size_t i = 0; i < b.indices.size() && inside; ++i) {
+                    const V3 a = point(b.indices[i]), z = point(b.indices[(i + 1) % b.indices.size()]);
+                    const V3 e = {z[0] - a[0], z[1] - a[1], z[2] - a[2]};
+                    const V3 x = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
+                    V3 mid = {0, 0, 0};
+                    for (int16_t j : b.indices)
+                        for (int k = 0; k < 3; ++k) mid[size_t(k)] += point(j)[size_t(k)] / double(b.indices.size());
+                    const double sc = Dot3(x, {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+                    const double sm = Dot3(x, {mid[0] - a[0], mid[1] - a[1], mid[2] - a[2]});
+                    inside = sc * sm >= 0;
+                }
+                if (!inside) continue;
+                auto area = [&](const ShapeFileFace& g) {
+                    V3 sum = {0, 0, 0};
+                    for (size_t i = 0; i < g.indices.size(); ++i) {
+                        const V3 a = point(g.indices[i]), z = point(g.indices[(i + 1) % g.indices.size()]);
+                        sum = {sum[0] + a[1] * z[2] - a[2] * z[1], sum[1] + a[2] * z[0] - a[0] * z[2], sum[2] + a[0] * z[1] - a[1] * z[0]};
+                    }
+                    return std::sqrt(Dot3(sum, sum)) / 2;
+                };
+                if (area(f) > 0.97 * area(b)) continue;
+                ++markings;
+                for (int oct = 0; oct < 8; ++oct) {
+                    if (!Faces(p, oct, int(base))) continue;
+                    EXPECT_LT(Position(p, oct, int(base)), Position(p, oct, int(m)))
+                        << "file " << file << " marking " << m << " on face " << base << ", octant " << oct;
+                }
+            }
+        }
+    }
+    EXPECT_GT(markings, 300);
+}
+
+// Decals lie on their faces and come after them: the house's door and windows after its
+// front wall, from every octant that sees the wall.
+TEST(ShapeSet, HouseDrawsDoorAndWindowsAfterItsWallAndHasARedRoof) {
+    auto house = ReadGenerated(10101);
+    ASSERT_NE(house, nullptr);
+    const ShapeFilePart& p = *house->parts[0];
+    // Faces in source order: the front wall 0 (-y, a long wall: the roof's ridge runs
+    // across), the back 1, the gables 2-3, the roof 4-5, door 6, windows 7-9 on the front.
+    ASSERT_EQ(p.faces.size(), 10u);
+    ExpectDrawnAfter(p, {{"door", 0, 6}, {"left window", 0, 7}, {"right window", 0, 8}, {"upper window", 0, 9}});
+    for (int f : {6, 7, 8, 9})
+        for (const auto& i : p.faces[size_t(f)].indices)
+            EXPECT_EQ(p.points[size_t(i)].y, p.points[size_t(p.faces[0].indices[0])].y) << "face " << f << " on the wall";
+    for (int f : {4, 5}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, 1) << "roof face " << f << " red";
+}
+
+// Seen from above from any side, no pixel of the fighter's canopy is hidden by a face
+// behind it (the wing under it, the fuselage beside it).
+TEST(ShapeSet, FighterDrawsItsCanopyOverTheWingFromAbove) {
     auto fighter = ReadGenerated(1003);
     ASSERT_NE(fighter, nullptr);
     const ShapeFilePart& p = *fighter->parts[0];
-    // Faces in source order: nose 0-3, fuselage 4-8 (4 the top), spinner 9-12, canopy
-    // 13-16, wing 17-22 (17 the top), tailplane, fin, propeller.
-    ASSERT_EQ(p.faces.size(), 28u);
-    ExpectDrawnAfter(p, {{"fuselage top", 17, 4},
-                         {"canopy front", 17, 13},
-                         {"canopy right", 17, 14},
-                         {"canopy back", 17, 15},
-                         {"canopy left", 17, 16},
-                         {"canopy on the fuselage", 4, 15}});
+    int glass = 0;
+    for (const ShapeFileFace& f : p.faces) glass += f.colour == 0x75;
+    ASSERT_GE(glass, 6);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> any(-1.0, 1.0);
+    for (int k = 0; k < 24; ++k) {
+        V3 e = {any(rng), any(rng), 0.4 + std::abs(any(rng))};
+        const double l = std::sqrt(Dot3(e, e));
+        e = {e[0] / l, e[1] / l, e[2] / l};
+        const Comparison c = CompareWithDepth(p, e, 0x75);
+        EXPECT_GT(c.covered, 1000);
+        EXPECT_EQ(c.wrongGlass, 0) << "seen from " << e[0] << ' ' << e[1] << ' ' << e[2];
+    }
 }
 
 }  // namespace
