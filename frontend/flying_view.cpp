@@ -20,10 +20,19 @@ namespace {
 CFlyingView* g_pFlyingView = nullptr;
 FlyingViewActions g_actions;
 
-constexpr UINT kVkF5 = 0x74, kVkF6 = 0x75, kVkF7 = 0x76, kVkF12 = 0x7B, kVkC = 0x43;
+// The commands of the flight screen's accelerators.
+constexpr UINT kCmdScreenshot = 32810;  // Ctrl+Shift+C
+constexpr UINT kCmdSmall = 32798;       // F5
+constexpr UINT kCmdMedium = 32780;      // F6
+constexpr UINT kCmdFull = 32799;        // F7
+constexpr UINT kCmdForcedText = 32811;  // F12
+constexpr UINT kCmdCockpit = 32779;     // F2
+constexpr UINT kCmdMap = 32777;         // F10
 constexpr int kMsgDisplayFailed = 5661;  // "Initialization of DirectDraw Failed"
 constexpr int kActionHelp = 58;
 constexpr int kActionScreenshot = 56;
+constexpr int kActionCockpit = 11;
+constexpr int kActionMap = 71;
 }  // namespace
 
 CFlyingView* GetFlyingView() { return g_pFlyingView; }
@@ -35,9 +44,7 @@ CFlyingView::CFlyingView() {
     BindMessage(WM_MOUSEMOVE, &CFlyingView::OnMouseMove);
     for (UINT msg : {WM_KEYDOWN, WM_SYSKEYDOWN})
         BindMessage(msg, [this, msg](WPARAM w, LPARAM l) -> LRESULT {
-            const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-            const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            OnFlightScreenKey(static_cast<UINT>(w), ctrl, shift);
+            if (w == VK_ESCAPE && g_actions.endFlight) g_actions.endFlight();
             FlightKeys().OnKeyMessage(msg, w, l);
             return 0;
         });
@@ -52,6 +59,9 @@ CFlyingView::CFlyingView() {
         BindMessage(msg, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonDown(1); return 0; });
     BindMessage(WM_LBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(0); return 0; });
     BindMessage(WM_RBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(1); return 0; });
+    for (UINT id : {kCmdScreenshot, static_cast<UINT>(ID_HELP), kCmdSmall, kCmdMedium, kCmdFull, kCmdForcedText,
+                    kCmdCockpit, kCmdMap})
+        BindCommandRange(static_cast<int>(id), static_cast<int>(id), 0, &CFlyingView::OnCommandId);
     m_presenter.SetTarget(&m_target);
     SetPresenter(this);
     g_pFlyingView = this;
@@ -116,36 +126,41 @@ bool CFlyingView::PresentFrame(const gfx::Surface8& page, const gfx::Palette& pa
     return m_presenter.Present(page, palette);
 }
 
-bool CFlyingView::OnFlightScreenKey(UINT vk, bool ctrl, bool shift) {
-    switch (vk) {
-    case VK_ESCAPE:
-        if (g_actions.endFlight) g_actions.endFlight();
-        return true;
-    case VK_F1:
+bool CFlyingView::OnFlightScreenCommand(UINT id) {
+    switch (id) {
+    case ID_HELP:
         // Each press shows or hides the help: the flag follows the flight's help action.
         m_help = !m_help;
         if (g_actions.flightAction) g_actions.flightAction(kActionHelp);
         return true;
-    case kVkF5:
+    case kCmdCockpit:
+        if (g_actions.flightAction) g_actions.flightAction(kActionCockpit);
+        return true;
+    case kCmdMap:
+        if (g_actions.flightAction) g_actions.flightAction(kActionMap);
+        return true;
+    case kCmdSmall:
         if (g_ViewWindowLayout == 1) return true;
         SetViewWindowSmall();
         g_FullRedraw = 1;
         return true;
-    case kVkF6:
+    case kCmdMedium:
         if (g_ViewWindowLayout == 2 || !g_MediumAllowed) return true;
         SetViewWindowMedium();
         g_FullRedraw = 1;
         return true;
-    case kVkF7:
+    case kCmdFull:
         if (g_ViewWindowLayout == 3 || !g_FullAllowed) return true;
         SetViewWindowFull();
         g_FullRedraw = 1;
         return true;
-    case kVkF12:
-        if (g_ViewWindowLayout == 3) g_TextForced = !g_TextForced;
+    case kCmdForcedText:
+        if (g_ViewWindowLayout == 3) {
+            g_TextForced = !g_TextForced;
+            g_FullRedraw = 1;
+        }
         return true;
-    case kVkC:
-        if (!ctrl || !shift) return false;
+    case kCmdScreenshot:
         if (g_actions.flightAction) g_actions.flightAction(kActionScreenshot);
         return true;
     default:

@@ -1,9 +1,9 @@
 // The view of a flight document: the flight screen. It starts the flight screen's display at
 // the user's flight window size, shows each presented page (or the post-flight picture when
 // one is chosen), keeps the mouse inside its look box for mouse flying, passes key events
-// to the flight's keyboard, and handles the flight screen's own keys: F5, F6 and F7 (the
-// three window layouts), F12 (text in the full-screen layout), F1 (help), Ctrl+Shift+C
-// (screenshot) and ESC (the flight ends).
+// to the flight's keyboard, and handles the flight screen's own commands: F5, F6 and F7
+// (the three window layouts), F12 (text in the full-screen layout), F1 (help), F2 and F10
+// (cockpit and map, flight actions), Ctrl+Shift+C (screenshot), and ESC (the flight ends).
 #pragma once
 
 #include <memory>
@@ -37,9 +37,10 @@ public:
     // The last page shown (width 0 before the first).
     const gfx::PresentedFrame& LastFrame() const { return m_target.LastFrame(); }
     const MouseLookBox& LookBox() const { return m_box; }
-    // The flight screen's keys (F1, F5, F6, F7, F12, ESC and Ctrl+Shift+C); true when the key
-    // was one of them.
-    bool OnFlightScreenKey(UINT vk, bool ctrl, bool shift);
+    // The flight screen's commands, which its accelerators give (F1 help, F2 cockpit, F5,
+    // F6 and F7 the layouts, F10 map, F12 text in the full-screen layout, Ctrl+Shift+C
+    // screenshot); true when the command was one of them. ESC is a key of its own.
+    bool OnFlightScreenCommand(UINT id);
     // The help flag the F1 key keeps.
     bool HelpShown() const { return m_help; }
     // Where screenshots go (the program directory unless set).
@@ -48,6 +49,7 @@ public:
 
 private:
     bool PresentFrame(const gfx::Surface8& page, const gfx::Palette& palette) override;
+    void OnCommandId(UINT id) { OnFlightScreenCommand(id); }
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnMouseMove(WPARAM, LPARAM);
     void Recentre();
@@ -60,8 +62,9 @@ private:
 
 // The view of the flight document while one is open (null otherwise).
 CFlyingView* GetFlyingView();
-// What the flight screen's keys do beyond the screen: the flight action of a command (58
-// help, 56 screenshot) and the end of the flight (ESC). The flight services install them.
+// What the flight screen's commands do beyond the screen: the flight action of a command
+// (58 help, 56 screenshot, 11 cockpit, 71 map) and the end of the flight (ESC). The flight
+// services install them.
 struct FlyingViewActions {
     std::function<void(int action)> flightAction;
     std::function<void()> endFlight;
