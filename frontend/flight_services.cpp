@@ -40,6 +40,7 @@
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
+#include "screen/view_cycling.h"
 #include "films/film_recorder.h"
 
 int32_t g_flightOutcome = 0;
@@ -179,11 +180,22 @@ GameFlightServices::GameFlightServices() {
         SelectAircraftSlot(0);
         run_->EndAircraftFlight(kOutcomeLeft);
     };
+    // F9: offline with a mission, in the outside view, the next friendly aircraft in range.
+    actions.nextPlane = [this] {
+        if (run_ && run_->Running() && run_->Modes().offline && mission_ && commands_ && commands_->view.externalView)
+            ViewNextPlaneInRange();
+    };
     SetFlyingViewActions(actions);
+    SetViewedPlaneNamer([](int slot) {
+        char id[64] = {};
+        PDIR_GetCPID(static_cast<int16_t>(slot + 1), id);
+        return std::string(id);
+    });
 }
 
 GameFlightServices::~GameFlightServices() {
     SetFlyingViewActions({});
+    SetViewedPlaneNamer(nullptr);
     RemoveMessageArea();
     SetPlayerSlotHooks({});
     FreeFlight();

@@ -28,6 +28,7 @@ constexpr UINT kCmdFull = 32799;        // F7
 constexpr UINT kCmdForcedText = 32811;  // F12
 constexpr UINT kCmdCockpit = 32779;     // F2
 constexpr UINT kCmdMap = 32777;         // F10
+constexpr UINT kCmdNextPlane = 32776;   // F9
 constexpr int kMsgDisplayFailed = 5661;  // "Initialization of DirectDraw Failed"
 constexpr int kActionHelp = 58;
 constexpr int kActionScreenshot = 56;
@@ -60,7 +61,7 @@ CFlyingView::CFlyingView() {
     BindMessage(WM_LBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(0); return 0; });
     BindMessage(WM_RBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(1); return 0; });
     for (UINT id : {kCmdScreenshot, static_cast<UINT>(ID_HELP), kCmdSmall, kCmdMedium, kCmdFull, kCmdForcedText,
-                    kCmdCockpit, kCmdMap})
+                    kCmdCockpit, kCmdMap, kCmdNextPlane})
         BindCommandRange(static_cast<int>(id), static_cast<int>(id), 0, &CFlyingView::OnCommandId);
     m_presenter.SetTarget(&m_target);
     SetPresenter(this);
@@ -81,6 +82,8 @@ void CFlyingView::OnInitialUpdate() {
     m_box = MouseLookBoxFor(w, h);
     m_help = false;
     g_FlyMouse.Reset();
+    // The view holds the mouse (and with it the keyboard) until the flight ends.
+    SetCapture();
     Recentre();
 }
 
@@ -162,6 +165,9 @@ bool CFlyingView::OnFlightScreenCommand(UINT id) {
         return true;
     case kCmdScreenshot:
         if (g_actions.flightAction) g_actions.flightAction(kActionScreenshot);
+        return true;
+    case kCmdNextPlane:
+        if (g_actions.nextPlane) g_actions.nextPlane();
         return true;
     default:
         return false;

@@ -68,5 +68,6 @@ CFlyingView* GetFlyingView();
 struct FlyingViewActions {
     std::function<void(int action)> flightAction;
     std::function<void()> endFlight;
+    std::function<void()> nextPlane;  // F9
 };
 void SetFlyingViewActions(FlyingViewActions actions);

@@ -37,7 +37,8 @@ bool ParseFontFile(const std::vector<uint8_t>& bytes, BitmapFont* font);
 std::vector<uint8_t> FontFileImage(const BitmapFont& font);
 
 // How the loaders open a font file by name (support directory); the default opens it from
-// the system object's support directory.
+// the system object's support directory. The program installs none: the default is the
+// program's own way; tests put their font files elsewhere.
 using FlightScreenFileOpener = std::function<std::FILE*(const std::string& name)>;
 void SetFlightScreenFileOpener(FlightScreenFileOpener opener);
 

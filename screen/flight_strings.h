@@ -27,7 +27,8 @@ extern std::vector<std::string> g_FlightStrings;  // index id - 10001
 extern std::vector<std::string> g_VehicleNames;
 
 // How the loaders read a string resource (default: the current language, LoadString);
-// false when the id is missing.
+// false when the id is missing. The program installs none: the default reads the program's
+// own string resources and its language catalogue; tests give languages of their own.
 using FlightStringSource = bool (*)(uint32_t id, std::string* text);
 void SetFlightStringSource(FlightStringSource source);
 
