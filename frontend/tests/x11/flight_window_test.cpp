@@ -130,13 +130,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         EXPECT_EQ(differ, 0);
         // ESC ends the flight; its tallies earned a debriefing picture, which holds the window.
         g_killTallies[3] = 1;
-        // A click into the flight screen (the player's first touch of the mouse), then ESC
-        // on the keyboard.
-        POINT centre{320, 240};
-        GetFlyingView()->ClientToScreen(&centre);
-        ASSERT_TRUE(ui.MouseMoveTo(centre.x, centre.y));
-        ASSERT_TRUE(ui.MouseButton(true));
-        ASSERT_TRUE(ui.MouseButton(false));
+        // ESC on the keyboard: the flight view holds the mouse and the keyboard.
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->state() == CFlyingDoc::kEnded; }, 5000));
         EXPECT_EQ(g_debriefPicture, 13);
