@@ -6,7 +6,10 @@
 #include "films/film_recorder.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
+#include "frontend/flying_view.h"
 #include "render/camera.h"
+#include "screen/flight_font.h"
+#include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/weapons/weapons.h"
 
@@ -94,3 +97,11 @@ void FinishFlightCountdown() { FinishExitCountdown(); }
 void CheckFlightCountdown() { CheckExitCountdown(); }
 bool FlightGunsSilenced() { return PktGunsLocked(); }
 void ResetFlightStream() { PktResetStream(); }
+
+void FlightCommandGlue::SaveScreenshot() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    view->lastScreenshot = ::SaveScreenshot(*view, view->screenshotDir);
+}
+
+void FlightCommandGlue::ScrollMessages(int direction) { ::ScrollMessages(direction, false); }

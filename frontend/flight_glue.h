@@ -31,6 +31,9 @@ public:
     void SendKind(int kind, const std::vector<KindField>& fields) override;
     // Offline the crew station record goes straight to the flight.
     void SelectCrewStation(int index, int base) override;
+    // The flight screen's visible page into the next "screen%d.dib" of the program directory.
+    void SaveScreenshot() override;
+    void ScrollMessages(int direction) override;
 };
 
 // Copies the commands' view state (and the bomb camera and viewed aircraft) into the

@@ -31,6 +31,17 @@
 #include "sim/model/player_slots.h"
 #include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
+#include "net/player_directory.h"
+#include "screen/dd_view.h"
+#include "screen/flight_font.h"
+#include "screen/flight_frame.h"
+#include "screen/flight_strings.h"
+#include "screen/fly_mouse.h"
+#include "screen/message_lines.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "screen/view_cycling.h"
+#include "films/film_recorder.h"
 
 int32_t g_flightOutcome = 0;
 
@@ -51,6 +62,9 @@ public:
         if (*programsLoaded_) return;
         *programsLoaded_ = LoadDriverPrograms();
     }
+
+    // The mouse flies the own aircraft (the joystick's reading comes with the controls).
+    void ReadMouseFlightControls(Aircraft& a) override { ::ReadMouseFlightControls(a, g_gameTick, false); }
 
 private:
     bool* programsLoaded_;
@@ -155,9 +169,34 @@ GameFlightServices::GameFlightServices() {
     PlayerSlotHooks slots;
     slots.clearTargetTables = ClearTargetTables;
     SetPlayerSlotHooks(slots);
+    InstallMessageArea();
+    // The flight screen's keys: help and screenshot are flight actions, ESC ends the flight.
+    FlyingViewActions actions;
+    actions.flightAction = [this](int action) {
+        if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, 0, action);
+    };
+    actions.endFlight = [this] {
+        if (!run_ || !run_->Running()) return;
+        SelectAircraftSlot(0);
+        run_->EndAircraftFlight(kOutcomeLeft);
+    };
+    // F9: offline with a mission, in the outside view, the next friendly aircraft in range.
+    actions.nextPlane = [this] {
+        if (run_ && run_->Running() && run_->Modes().offline && mission_ && commands_ && commands_->view.externalView)
+            ViewNextPlaneInRange();
+    };
+    SetFlyingViewActions(actions);
+    SetViewedPlaneNamer([](int slot) {
+        char id[64] = {};
+        PDIR_GetCPID(static_cast<int16_t>(slot + 1), id);
+        return std::string(id);
+    });
 }
 
 GameFlightServices::~GameFlightServices() {
+    SetFlyingViewActions({});
+    SetViewedPlaneNamer(nullptr);
+    RemoveMessageArea();
     SetPlayerSlotHooks({});
     FreeFlight();
     if (programsLoaded_) {
@@ -209,6 +248,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     enterError_.clear();
     FreeFlight();
     run_ = &run;
+    commands_ = &commands;
     const uint32_t now = run.clock ? run.clock() : UpdateGameClock();
     // The modes first: a flight that cannot be set up still knows where it goes back to.
     FlightModeInput in;
@@ -328,7 +368,110 @@ void GameFlightServices::LeaveFlight() {
 }
 
 void GameFlightServices::Shutdown3D() {
-    if (CFlyingView* view = GetFlyingView()) view->ClearPicture();
+    if (CFlyingView* view = GetFlyingView()) {
+        view->ClearPicture();
+        view->Shutdown3DView();
+    }
+}
+
+// ---- the flight screen ----
+
+void GameFlightServices::Start3D() {
+    CFlyingView* view = GetFlyingView();
+    if (!view) return;
+    if (!view->Start3D()) return;  // the error state says why; the document reports it
+    g_PaletteGiven = 0;
+}
+
+void GameFlightServices::FillScreen(int colour) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    vewFillScreen(colour);
+    if (view->SafeMode()) view->BltBatch();
+    view->PresentPage();
+}
+
+void GameFlightServices::FadeScreenPalette(int percent, bool out) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    // Out: from the flight palette toward black; in: from black toward the flight palette.
+    const PaletteBuffer& flight = g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette();
+    const int toward = out ? 100 - percent : percent;
+    PaletteBuffer shown = flight;
+    for (int i = 0; i < shown.count; ++i)
+        for (int c = 0; c < 3; ++c) shown.rgb[i][c] = static_cast<uint8_t>(flight.rgb[i][c] * toward / 100);
+    view->SetDDPaletteEntries(shown);
+    view->PresentPage();
+    if (!out && percent >= 100) g_PaletteGiven = 0;
+}
+
+void GameFlightServices::InitFlightView() {
+    BeginFlightScreen();
+    ResetFrameMeasurement();
+    ResetMouseFlightControls();
+    g_FlyMouse.ClearMotion();
+    ResetMessageArea();
+    g_PaletteGiven = 0;
+    if (CFlyingView* view = GetFlyingView()) {
+        if (view->Started()) {
+            vewFillScreen(0);
+            g_FullRedraw = 1;
+        }
+        view->screenshotDir = platform::ToHostPath(g_System.GetDir(kDirProgram));
+    }
+}
+
+void GameFlightServices::DrawFrame() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    DrawFlightFrame();
+}
+
+int GameFlightServices::MaxShake() {
+    CFlyingView* view = GetFlyingView();
+    return view && view->Started() ? view->MaxVDelta() : 0;
+}
+
+void GameFlightServices::SetShake(int level, int) {
+    if (CFlyingView* view = GetFlyingView()) view->SetVDelta(level);
+}
+
+// ---- the message area ----
+
+void InstallMessageArea() {
+    RegisterFlightStrings();
+    SetAddMessageLineHandler([](const char* text, int kind) { AddMessageLineText(text, kind); });
+    SetResetMessageAreaHandler([] {
+        ResetMessageRing(MessageGeometryFor(g_ScreenLayout[kLayScreenWidth], g_ScreenLayout[kLayMessageTop],
+                                            g_CockpitFont.width, g_CockpitFont.height));
+        g_RedrawMessageLines = 1;
+    });
+    SetMessageLineDrawer([](const std::string& text, int colour, int32_t x, int32_t y) {
+        // Colour codes with bit 0x10 name a text colour; the others draw in colour 1.
+        vewDrawText(x, y, text, (colour & 0x10) ? (colour & 15) : 1, 0);
+    });
+    SetMessageContextSource([] {
+        MessageContext c;
+        const FlightRun* run = g_flightRun;
+        c.active = (run && run->Running()) || g_filmPlayback != 0;
+        c.offlineFlight = run && run->Modes().offline && !g_filmPlayback;
+        c.currentIsOwn = g_pCurAircraft == g_pOwnAircraft;
+        c.currentOnOwnSide = g_pCurAircraft && g_pOwnAircraft && g_pCurAircraft->country == g_pOwnAircraft->country;
+        char id[64] = {};
+        if (g_pCurAircraft) PDIR_GetCPID(static_cast<int16_t>(GetCurrentPlaneSlot() + 1), id);
+        c.senderId = id;
+        c.recordingFilm = g_Film.recording;
+        return c;
+    });
+    SetMessageFilmWriter([](const std::string& text) { put_film_text(text); });
+}
+
+void RemoveMessageArea() {
+    SetAddMessageLineHandler(nullptr);
+    SetResetMessageAreaHandler(nullptr);
+    SetMessageLineDrawer(nullptr);
+    SetMessageContextSource(nullptr);
+    SetMessageFilmWriter(nullptr);
 }
 
 void GameFlightServices::FreeFlight() {

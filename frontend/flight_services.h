@@ -87,30 +87,30 @@ public:
     void LeaveFlight() override;
     void Shutdown3D() override;
 
-    // ---- what the flight screen will do; nothing until it exists ----
-    void Start3D() override {}           // the 3D display starts with the flight screen
-    void LoadSkyTextures() override {}   // sky and sea textures belong to the 3D view
-    void SaveViewLayout() override {}    // the view layout is the flight screen's
-    void ClearViewRect() override {}     // the 3D view rectangle is the flight screen's
-    void SetLightAngles(int, int) override {}  // the renderer's lights
-    void ResetWorldView() override {}    // the terrain view is rebuilt by the 3D view
-    void FadeScreenPalette(int, bool) override {}  // the flight palette fades on the flight screen
-    void FillScreen(int) override {}     // the flight view shows black already
-    void InitFlightView() override {}    // view zoom, pilot view table and gauges
-    void DrawFrame() override {}         // the frame is drawn by the flight screen
-    void PausedFrame() override {}       // readouts and drawing of a paused frame
-    void UpdateViewPanning() override {} // view panning of the flight screen
-    void SetShake(int, int) override {}  // the view's vertical shake
-    bool Hardware() override { return false; }  // the flight screen's renderer choice
-    void SetFadeInProgress(bool) override {}     // the frame composer's fade flag
-    void CurtainClose(uint32_t) override {}      // the hardware renderer's curtains
+    // ---- the flight screen ----
+    void Start3D() override;
+    void FillScreen(int colour) override;
+    void FadeScreenPalette(int percent, bool out) override;
+    void InitFlightView() override;
+    void DrawFrame() override;
+    void PausedFrame() override { DrawFrame(); }
+    int MaxShake() override;
+    void SetShake(int level, int soundLevel) override;
+    bool Hardware() override { return false; }  // the software renderer draws every flight
+    void SetFadeInProgress(bool) override {}     // the cockpit's fade flag comes with the cockpit
+    void SaveViewLayout() override {}    // the layout lives in the flight screen's layout record
+    void ClearViewRect() override {}     // the composer draws the whole 3D window every frame
+    void SetLightAngles(int, int) override {}  // the renderer's lights come with the scene
+    void ResetWorldView() override {}    // the terrain view is rebuilt by the scene
+    void LoadSkyTextures() override {}   // sky and sea textures belong to the scene
+    void CurtainClose(uint32_t) override {}      // the curtains are the hardware renderer's
     void CurtainOpen(uint32_t) override {}
-    bool Paused() override { return false; }     // the flight screen's pause key
-    bool BlackedOut() override { return false; } // the blackout the flight screen shows
-    bool CockpitArtProblem() override { return false; }  // the cockpit art loader's error word
-    bool OwnCockpitView() override { return false; }     // the flight screen's view flags
-    int MaxShake() override { return 0; }        // the view's largest vertical shake
-    void FreePlayerSlotInstances() override {}   // the 3D engine's world instances
+    void UpdateViewPanning() override {} // view panning comes with the controls
+    bool Paused() override { return false; }     // the pause key is the flight commands' own
+    bool BlackedOut() override { return false; } // the blackout comes with the cockpit
+    bool CockpitArtProblem() override { return false; }  // no cockpit art is loaded yet
+    bool OwnCockpitView() override { return false; }     // the cockpit view comes with the cockpit
+    void FreePlayerSlotInstances() override {}   // the 3D engine's world instances come with the scene
 
     // ---- what other parts of the game do; nothing until they are in the program ----
     void PollJoystick() override {}              // the game's controls read the joystick
@@ -136,7 +136,14 @@ private:
     bool theaterLoaded_ = false;
     bool programsLoaded_ = false;
     bool recordsLoaded_ = false;
+    FlightCommands* commands_ = nullptr;
 };
+
+// The flight screen's message area as the program has it: the flight model's message lines
+// go to it, it is drawn with the cockpit font, and its radio kinds name the current
+// aircraft's player.
+void InstallMessageArea();
+void RemoveMessageArea();
 
 // The file name (in the mission directory) of the mission the offline front end chose to
 // fly; "" when none.

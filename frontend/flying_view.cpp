@@ -1,35 +1,177 @@
 #include "frontend/flying_view.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "core/error_state.h"
 #include "core/system.h"
+#include "core/user.h"
 #include "frontend/flight_services.h"
+#include "frontend/flying_doc.h"
+#include "platform/base/files.h"
 #include "platform/ui/backend.h"
+#include "render/view_setup.h"
+#include "screen/flight_font.h"
+#include "screen/flight_frame.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
 
 namespace {
 CFlyingView* g_pFlyingView = nullptr;
-}
+FlyingViewActions g_actions;
+
+// The commands of the flight screen's accelerators.
+constexpr UINT kCmdScreenshot = 32810;  // Ctrl+Shift+C
+constexpr UINT kCmdSmall = 32798;       // F5
+constexpr UINT kCmdMedium = 32780;      // F6
+constexpr UINT kCmdFull = 32799;        // F7
+constexpr UINT kCmdForcedText = 32811;  // F12
+constexpr UINT kCmdCockpit = 32779;     // F2
+constexpr UINT kCmdMap = 32777;         // F10
+constexpr UINT kCmdNextPlane = 32776;   // F9
+constexpr int kMsgDisplayFailed = 5661;  // "Initialization of DirectDraw Failed"
+constexpr int kActionHelp = 58;
+constexpr int kActionScreenshot = 56;
+constexpr int kActionCockpit = 11;
+constexpr int kActionMap = 71;
+}  // namespace
 
 CFlyingView* GetFlyingView() { return g_pFlyingView; }
+void SetFlyingViewActions(FlyingViewActions actions) { g_actions = std::move(actions); }
 
 CFlyingView::CFlyingView() {
     BindMessage(WM_PAINT, &CFlyingView::OnPaint);
     BindMessage(WM_ERASEBKGND, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    for (UINT msg : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP, WM_CHAR})
+    BindMessage(WM_MOUSEMOVE, &CFlyingView::OnMouseMove);
+    for (UINT msg : {WM_KEYDOWN, WM_SYSKEYDOWN})
+        BindMessage(msg, [this, msg](WPARAM w, LPARAM l) -> LRESULT {
+            if (w == VK_ESCAPE && g_actions.endFlight) g_actions.endFlight();
+            FlightKeys().OnKeyMessage(msg, w, l);
+            return 0;
+        });
+    for (UINT msg : {WM_KEYUP, WM_SYSKEYUP, WM_CHAR})
         BindMessage(msg, [msg](WPARAM w, LPARAM l) -> LRESULT {
             FlightKeys().OnKeyMessage(msg, w, l);
             return 0;
         });
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK})
+        BindMessage(msg, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonDown(0); return 0; });
+    for (UINT msg : {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK})
+        BindMessage(msg, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonDown(1); return 0; });
+    BindMessage(WM_LBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(0); return 0; });
+    BindMessage(WM_RBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(1); return 0; });
+    for (UINT id : {kCmdScreenshot, static_cast<UINT>(ID_HELP), kCmdSmall, kCmdMedium, kCmdFull, kCmdForcedText,
+                    kCmdCockpit, kCmdMap, kCmdNextPlane})
+        BindCommandRange(static_cast<int>(id), static_cast<int>(id), 0, &CFlyingView::OnCommandId);
+    m_presenter.SetTarget(&m_target);
+    SetPresenter(this);
     g_pFlyingView = this;
 }
 
 CFlyingView::~CFlyingView() {
     if (g_pFlyingView == this) g_pFlyingView = nullptr;
     if (g_System.GetView() == this) g_System.SetView(nullptr);
+    if (g_pFlightView == this) g_pFlightView = nullptr;
 }
 
 void CFlyingView::OnInitialUpdate() {
     g_System.SetView(this);
+    g_pFlightView = this;
+    int w = 640, h = 480;
+    g_User.GetFlightWindowSize(&w, &h);
+    m_box = MouseLookBoxFor(w, h);
+    m_help = false;
+    g_FlyMouse.Reset();
+    // The view holds the mouse (and with it the keyboard) until the flight ends.
+    SetCapture();
+    Recentre();
+}
+
+void CFlyingView::Recentre() {
+    int32_t x = 0, y = 0;
+    MouseRecentrePoint(m_box, &x, &y);
+    g_FlyMouse.SetPosition(x, y);
+    POINT p{x, y};
+    ClientToScreen(&p);
+    ::SetCursorPos(p.x, p.y);
+}
+
+bool CFlyingView::Start3D() {
+    const int r = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3);
+    // The software renderer draws every flight: the hardware path is not built.
+    g_Hardware3D = 0;
+    const int32_t levels = g_User.GetLevelSettings();
+    SetLayoutPermissions(levels);
+    if (!SetFlightScreenResolution(r)) return false;
+    SetSafeMode(g_System.GetProfile().GetProfileInt("Flight", "SafeMode", 1) != 0);
+    const int maxV = r == 2 ? 12 : (r == 3 ? 16 : 10);
+    if (!Initialize3D(r, maxV, 0, FlightSurfaceSizes(r, levels, g_User.GetViewCache()))) {
+        SetErrorState(kStatusFatal, kMsgDisplayFailed);
+        return false;
+    }
+    g_pFlightView = this;
+    SetViewWindowLayout(std::min<int>(g_ViewWindowLayout, levels >= 3 ? 3 : (levels == 2 ? 2 : 1)));
+    InitPalette(g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette());
+    vewFillScreen(0);
+    if (SafeMode()) BltBatch();
+    PresentPage();
+    return true;
+}
+
+void CFlyingView::Shutdown3DView() {
+    Shutdown3D();
+    Invalidate();
+}
+
+bool CFlyingView::PresentFrame(const gfx::Surface8& page, const gfx::Palette& palette) {
+    if (m_presenter.Width() != page.Width() || m_presenter.Height() != page.Height())
+        if (!m_presenter.Resize(page.Width(), page.Height())) return false;
+    return m_presenter.Present(page, palette);
+}
+
+bool CFlyingView::OnFlightScreenCommand(UINT id) {
+    switch (id) {
+    case ID_HELP:
+        // Each press shows or hides the help: the flag follows the flight's help action.
+        m_help = !m_help;
+        if (g_actions.flightAction) g_actions.flightAction(kActionHelp);
+        return true;
+    case kCmdCockpit:
+        if (g_actions.flightAction) g_actions.flightAction(kActionCockpit);
+        return true;
+    case kCmdMap:
+        if (g_actions.flightAction) g_actions.flightAction(kActionMap);
+        return true;
+    case kCmdSmall:
+        if (g_ViewWindowLayout == 1) return true;
+        SetViewWindowSmall();
+        g_FullRedraw = 1;
+        return true;
+    case kCmdMedium:
+        if (g_ViewWindowLayout == 2 || !g_MediumAllowed) return true;
+        SetViewWindowMedium();
+        g_FullRedraw = 1;
+        return true;
+    case kCmdFull:
+        if (g_ViewWindowLayout == 3 || !g_FullAllowed) return true;
+        SetViewWindowFull();
+        g_FullRedraw = 1;
+        return true;
+    case kCmdForcedText:
+        if (g_ViewWindowLayout == 3) {
+            g_TextForced = !g_TextForced;
+            g_FullRedraw = 1;
+        }
+        return true;
+    case kCmdScreenshot:
+        if (g_actions.flightAction) g_actions.flightAction(kActionScreenshot);
+        return true;
+    case kCmdNextPlane:
+        if (g_actions.nextPlane) g_actions.nextPlane();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CFlyingView::ShowPicture(const std::string& fileName) {
@@ -47,6 +189,18 @@ void CFlyingView::ClearPicture() {
     Invalidate();
 }
 
+LRESULT CFlyingView::OnMouseMove(WPARAM, LPARAM l) {
+    const CFlyingDoc* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
+    if (!doc || doc->state() != CFlyingDoc::kFlying) return 0;
+    int32_t x = static_cast<int16_t>(l & 0xFFFF), y = static_cast<int16_t>((l >> 16) & 0xFFFF);
+    if (FlyMouseMove(m_box, &x, &y)) {
+        POINT p{x, y};
+        ClientToScreen(&p);
+        ::SetCursorPos(p.x, p.y);
+    }
+    return 0;
+}
+
 LRESULT CFlyingView::OnPaint(WPARAM, LPARAM) {
     RECT client{};
     GetClientRect(&client);
@@ -60,5 +214,7 @@ LRESULT CFlyingView::OnPaint(WPARAM, LPARAM) {
     const std::vector<uint32_t> black(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     ui::ImageView image{black.data(), w, h, w * 4, nullptr};
     ui::PaintImage(*this, 0, image, RECT{0, 0, w, h}, 0, 0);
+    // The flight screen's last page over it, at the top left.
+    if (Started()) m_target.Paint();
     return 0;
 }

@@ -1,31 +1,73 @@
-// The view of a flight document: the flight's window, black while a flight runs (the flight
-// screen draws nothing here yet), showing the post-flight picture when one is chosen, and
-// passing its key events to the flight's keyboard.
+// The view of a flight document: the flight screen. It starts the flight screen's display at
+// the user's flight window size, shows each presented page (or the post-flight picture when
+// one is chosen), keeps the mouse inside its look box for mouse flying, passes key events
+// to the flight's keyboard, and handles the flight screen's own commands: F5, F6 and F7
+// (the three window layouts), F12 (text in the full-screen layout), F1 (help), F2 and F10
+// (cockpit and map, flight actions), Ctrl+Shift+C (screenshot), and ESC (the flight ends).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "frontend/dlg_dib.h"
+#include "platform/gfx/presenter.h"
+#include "platform/gfx/window_present.h"
 #include "platform/ui/doc_view.h"
+#include "screen/dd_view.h"
+#include "screen/fly_mouse.h"
 
-class CFlyingView : public CView {
+class CFlyingView : public CView, public CDDView, private FramePresenter {
 public:
     CFlyingView();
     ~CFlyingView() override;
     void OnInitialUpdate() override;
 
+    // Starts the display at the user's resolution; false (the error state says why) when it
+    // cannot start.
+    bool Start3D();
+    void Shutdown3DView();
+
     // Reads the picture from the picture directory and shows it over the whole view;
     // false (the view stays as it was) when it cannot be read.
     bool ShowPicture(const std::string& fileName);
-    // Back to plain black.
+    // Back to the flight screen (or black).
     void ClearPicture();
     bool HasPicture() const { return m_picture != nullptr; }
 
+    // The last page shown (width 0 before the first).
+    const gfx::PresentedFrame& LastFrame() const { return m_target.LastFrame(); }
+    const MouseLookBox& LookBox() const { return m_box; }
+    // The flight screen's commands, which its accelerators give (F1 help, F2 cockpit, F5,
+    // F6 and F7 the layouts, F10 map, F12 text in the full-screen layout, Ctrl+Shift+C
+    // screenshot); true when the command was one of them. ESC is a key of its own.
+    bool OnFlightScreenCommand(UINT id);
+    // The help flag the F1 key keeps.
+    bool HelpShown() const { return m_help; }
+    // Where screenshots go (the program directory unless set).
+    std::string screenshotDir;
+    std::string lastScreenshot;
+
 private:
+    bool PresentFrame(const gfx::Surface8& page, const gfx::Palette& palette) override;
+    void OnCommandId(UINT id) { OnFlightScreenCommand(id); }
     LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnMouseMove(WPARAM, LPARAM);
+    void Recentre();
     std::unique_ptr<CDlgDib> m_picture;
+    gfx::Presenter m_presenter;
+    gfx::WindowPresentTarget m_target{this};
+    MouseLookBox m_box;
+    bool m_help = false;
 };
 
 // The view of the flight document while one is open (null otherwise).
 CFlyingView* GetFlyingView();
+// What the flight screen's commands do beyond the screen: the flight action of a command
+// (58 help, 56 screenshot, 11 cockpit, 71 map) and the end of the flight (ESC). The flight
+// services install them.
+struct FlyingViewActions {
+    std::function<void(int action)> flightAction;
+    std::function<void()> endFlight;
+    std::function<void()> nextPlane;  // F9
+};
+void SetFlyingViewActions(FlyingViewActions actions);

@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace pref_ids;
 
 std::function<void()>& WaypointMapHook() {
     static std::function<void()> hook;
@@ -48,7 +47,7 @@ const DialogResource kSoftwareDetail{218, "Custom Detail Setup for Software Rend
     {Control::CheckBox, 1446, "Trees/&Whitecaps", 0, 0, 0, 122, 63, 110, 10},
     {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 7, 85, 50, 14},
     {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 62, 85, 50, 14},
-    {Control::Button, kDetailHelp, "&Help", 0, 0, 0, 117, 85, 50, 14},
+    {Control::Button, pref_ids::kDetailHelp, "&Help", 0, 0, 0, 117, 85, 50, 14},
 }, 0, 237, 106};
 
 const DialogResource kHardwareDetail{279, "Custom Detail Setup for Hardware Accelerated Flight", {
@@ -70,7 +69,7 @@ const DialogResource kHardwareDetail{279, "Custom Detail Setup for Hardware Acce
     {Control::CheckBox, 1228, "Camera Lense Flare", 0, 0, 0, 122, 105, 110, 10},
     {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 7, 127, 50, 14},
     {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 62, 127, 50, 14},
-    {Control::Button, kDetailHelp, "&Help", 0, 0, 0, 117, 127, 50, 14},
+    {Control::Button, pref_ids::kDetailHelp, "&Help", 0, 0, 0, 117, 127, 50, 14},
 }, 0, 237, 148};
 
 }  // namespace
@@ -80,7 +79,7 @@ void SetWaypointMapHook(std::function<void()> hook) { WaypointMapHook() = std::m
 CDetailDlgBase::CDetailDlgBase(const DialogResource& resource, const std::vector<DetailBox>& boxes, CWnd* parent)
     : CDialog(resource, parent), m_boxes(boxes) {
     for (const DetailBox& b : m_boxes) BindCommandRange(b.box, b.box, BN_CLICKED, &CDetailDlgBase::OnBox);
-    BindCommand(kDetailHelp, BN_CLICKED, &CDetailDlgBase::OnHelpButton);
+    BindCommand(pref_ids::kDetailHelp, BN_CLICKED, &CDetailDlgBase::OnHelpButton);
 }
 
 bool CDetailDlgBase::OnInitDialog() {
@@ -152,11 +151,11 @@ std::vector<ControlSpec> CustomViewsControls() {
         c.push_back({Control::CheckBox, entries[i].box, labels[i], i == 0 ? Style::Disabled : 0u, 0, 0, 7 + col * 95,
                      7 + row * 13, 90, 10});
     }
-    c.push_back({Control::Button, kViewsSetAll, "Set &All", 0, 0, 0, 7, 143, 50, 14});
-    c.push_back({Control::Button, kViewsClearAll, "&Clear All", 0, 0, 0, 62, 143, 50, 14});
+    c.push_back({Control::Button, pref_ids::kViewsSetAll, "Set &All", 0, 0, 0, 7, 143, 50, 14});
+    c.push_back({Control::Button, pref_ids::kViewsClearAll, "&Clear All", 0, 0, 0, 62, 143, 50, 14});
     c.push_back({Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 127, 143, 50, 14});
     c.push_back({Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 182, 143, 50, 14});
-    c.push_back({Control::Button, kViewsHelp, "&Help", 0, 0, 0, 237, 143, 50, 14});
+    c.push_back({Control::Button, pref_ids::kViewsHelp, "&Help", 0, 0, 0, 237, 143, 50, 14});
     return c;
 }
 
@@ -180,8 +179,8 @@ const std::vector<CCustomViewsDlg::Entry>& CCustomViewsDlg::Entries() {
 }
 
 CCustomViewsDlg::CCustomViewsDlg(CWnd* parent) : CDialog(CustomViewsResource(), parent) {
-    BindCommand(kViewsSetAll, BN_CLICKED, &CCustomViewsDlg::OnSetAll);
-    BindCommand(kViewsClearAll, BN_CLICKED, &CCustomViewsDlg::OnClearAll);
+    BindCommand(pref_ids::kViewsSetAll, BN_CLICKED, &CCustomViewsDlg::OnSetAll);
+    BindCommand(pref_ids::kViewsClearAll, BN_CLICKED, &CCustomViewsDlg::OnClearAll);
 }
 
 bool CCustomViewsDlg::OnInitDialog() {
@@ -215,11 +214,11 @@ namespace {
 
 const DialogResource kBrowseDir{174, "Browse Skyrend Directory", {
     {Control::Static, IDC_STATIC, "Directory:", 0, 0, 0, 7, 9, 40, 8},
-    {Control::Edit, kBrowsePath, "", 0, 0, 0, 50, 7, 163, 12},
-    {Control::Static, kBrowseDirText, "", 0, 0, 0, 7, 24, 206, 8},
-    {Control::ListBox, kBrowseFolders, "", 0, 0, 0, 7, 35, 206, 90},
+    {Control::Edit, pref_ids::kBrowsePath, "", 0, 0, 0, 50, 7, 163, 12},
+    {Control::Static, pref_ids::kBrowseDirText, "", 0, 0, 0, 7, 24, 206, 8},
+    {Control::ListBox, pref_ids::kBrowseFolders, "", 0, 0, 0, 7, 35, 206, 90},
     {Control::Static, IDC_STATIC, "Drives:", 0, 0, 0, 7, 133, 30, 8},
-    {Control::DropList, kBrowseDrives, "", 0, 0, 0, 40, 131, 100, 14},
+    {Control::DropList, pref_ids::kBrowseDrives, "", 0, 0, 0, 40, 131, 100, 14},
     {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 150, 131, 63, 14},
     {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 150, 148, 63, 14},
 }, 0, 220, 169};
@@ -272,33 +271,33 @@ bool CBrowseDirDlg::ListFolders(const std::string& dirIn, std::vector<std::strin
 }
 
 CBrowseDirDlg::CBrowseDirDlg(CWnd* parent) : CDialog(kBrowseDir, parent) {
-    BindCommand(kBrowseFolders, LBN_DBLCLK, &CBrowseDirDlg::OnFolderDoubleClick);
-    BindCommand(kBrowseDrives, CBN_SELCHANGE, &CBrowseDirDlg::OnDriveChange);
+    BindCommand(pref_ids::kBrowseFolders, LBN_DBLCLK, &CBrowseDirDlg::OnFolderDoubleClick);
+    BindCommand(pref_ids::kBrowseDrives, CBN_SELCHANGE, &CBrowseDirDlg::OnDriveChange);
 }
 
 bool CBrowseDirDlg::Fill(const std::string& dirIn) {
     const std::string dir = BrowseTrimSlash(dirIn);
     std::vector<std::string> rows;
     if (!ListFolders(dir, &rows)) return false;
-    CListBox list_h(this, kBrowseFolders); CListBox* list = &list_h;
+    CListBox list_h(this, pref_ids::kBrowseFolders); CListBox* list = &list_h;
     if (list) {
         list->ResetContent();
         for (const std::string& r : rows) list->AddString(r);
     }
     m_strDir = dir;
-    SetDlgItemText(kBrowseDirText, dir);
+    SetDlgItemText(pref_ids::kBrowseDirText, dir);
     return true;
 }
 
 bool CBrowseDirDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(kBrowsePath, m_strPath);
+    SetDlgItemText(pref_ids::kBrowsePath, m_strPath);
     if (!Fill(m_strPath)) {
         // A start that cannot be listed: the drive's root, so the player can walk from there.
         const std::string root = m_strPath.size() >= 2 && m_strPath[1] == ':' ? m_strPath.substr(0, 2) + "\\" : "C:\\";
         Fill(root);
     }
-    if (CComboBox drives_h(this, kBrowseDrives); CComboBox* drives = &drives_h) {
+    if (CComboBox drives_h(this, pref_ids::kBrowseDrives); CComboBox* drives = &drives_h) {
         drives->ResetContent();
         const char current = static_cast<char>(std::tolower(static_cast<unsigned char>(m_strDir.empty() ? 'c' : m_strDir[0])));
         for (const platform::Drive& d : platform::ListDrives()) {
@@ -311,7 +310,7 @@ bool CBrowseDirDlg::OnInitDialog() {
 }
 
 void CBrowseDirDlg::OnFolderDoubleClick() {
-    CListBox list_h(this, kBrowseFolders); CListBox* list = &list_h;
+    CListBox list_h(this, pref_ids::kBrowseFolders); CListBox* list = &list_h;
     if (!list || list->GetCurSel() < 0) return;
     std::string row = list->GetText(list->GetCurSel());
     if (row.size() > std::char_traits<char>::length(kNoAccess) &&
@@ -320,7 +319,7 @@ void CBrowseDirDlg::OnFolderDoubleClick() {
     }
     if (row.size() < 2 || row.front() != '[' || row.back() != ']') return;
     const std::string name = row.substr(1, row.size() - 2);
-    std::string dir = BrowseTrimSlash(GetDlgItemText(kBrowseDirText));
+    std::string dir = BrowseTrimSlash(GetDlgItemText(pref_ids::kBrowseDirText));
     if (name == "..") {
         const size_t slash = dir.find_last_of('\\');
         dir = slash == std::string::npos ? dir : dir.substr(0, slash + 1);
@@ -333,23 +332,23 @@ void CBrowseDirDlg::OnFolderDoubleClick() {
         Fill(m_strDir);
         return;
     }
-    SetDlgItemText(kBrowsePath, m_strDir);
+    SetDlgItemText(pref_ids::kBrowsePath, m_strDir);
     m_strPath = m_strDir;
 }
 
 void CBrowseDirDlg::OnDriveChange() {
-    CComboBox drives_h(this, kBrowseDrives); CComboBox* drives = &drives_h;
+    CComboBox drives_h(this, pref_ids::kBrowseDrives); CComboBox* drives = &drives_h;
     if (!drives || drives->GetCurSel() < 0) return;
     const std::string row = drives->GetText(drives->GetCurSel());
     if (row.size() < 4) return;
     const std::string root = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(row[2])))) + ":\\";
     if (!Fill(root)) return;
-    SetDlgItemText(kBrowsePath, root);
+    SetDlgItemText(pref_ids::kBrowsePath, root);
 }
 
 void CBrowseDirDlg::OnOK() {
-    m_strDir = GetDlgItemText(kBrowseDirText);
-    m_strPath = GetDlgItemText(kBrowsePath);
+    m_strDir = GetDlgItemText(pref_ids::kBrowseDirText);
+    m_strPath = GetDlgItemText(pref_ids::kBrowsePath);
     CDialog::OnOK();
 }
 
@@ -359,16 +358,16 @@ void CBrowseDirDlg::OnOK() {
 namespace {
 
 const DialogResource kWaypointProps{257, "Waypoint Properties", {
-    {Control::Static, kWaypointGroup, "", 0, 0, 0, 7, 7, 186, 8},
+    {Control::Static, pref_ids::kWaypointGroup, "", 0, 0, 0, 7, 7, 186, 8},
     {Control::Static, IDC_STATIC, "Waypoint:", 0, 0, 0, 7, 24, 40, 8},
-    {Control::Edit, kWaypointNumber, "", Style::ReadOnly | Style::Number, 0, 0, 42, 22, 20, 12},
-    {Control::UpDown, kWaypointSpin, "", Style::BuddyInt | Style::Wrap, 0, 0, 62, 21, 40, 14},
-    {Control::Button, kWaypointNew, "&New", 0, 0, 0, 103, 21, 42, 14},
-    {Control::Button, kWaypointDelete, "&Delete", 0, 0, 0, 149, 21, 44, 14},
+    {Control::Edit, pref_ids::kWaypointNumber, "", Style::ReadOnly | Style::Number, 0, 0, 42, 22, 20, 12},
+    {Control::UpDown, pref_ids::kWaypointSpin, "", Style::BuddyInt | Style::Wrap, 0, 0, 62, 21, 40, 14},
+    {Control::Button, pref_ids::kWaypointNew, "&New", 0, 0, 0, 103, 21, 42, 14},
+    {Control::Button, pref_ids::kWaypointDelete, "&Delete", 0, 0, 0, 149, 21, 44, 14},
     {Control::Static, IDC_STATIC, "Action:", 0, 0, 0, 7, 44, 40, 8},
-    {Control::DropList, kWaypointAction, "", 0, 0, 0, 50, 42, 143, 14},
+    {Control::DropList, pref_ids::kWaypointAction, "", 0, 0, 0, 50, 42, 143, 14},
     {Control::Static, IDC_STATIC, "Altitude (feet):", 0, 0, 0, 7, 64, 55, 8},
-    {Control::Edit, kWaypointAltitude, "", Style::Number, 0, 0, 65, 62, 50, 12},
+    {Control::Edit, pref_ids::kWaypointAltitude, "", Style::Number, 0, 0, 65, 62, 50, 12},
     {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 83, 88, 52, 14},
     {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 141, 88, 52, 14},
 }, 0, 200, 109};
@@ -414,10 +413,10 @@ int ItemAction(int item) {
 }  // namespace
 
 CWaypointDlg::CWaypointDlg(CWnd* parent) : CDialog(kWaypointProps, parent) {
-    BindCommand(kWaypointNew, BN_CLICKED, &CWaypointDlg::OnNew);
-    BindCommand(kWaypointDelete, BN_CLICKED, &CWaypointDlg::OnDelete);
-    BindCommand(kWaypointSpin, UDN_DELTAPOS, &CWaypointDlg::OnDeltapos);
-    BindCommand(kWaypointAction, CBN_SELCHANGE, &CWaypointDlg::OnSelchangeAction);
+    BindCommand(pref_ids::kWaypointNew, BN_CLICKED, &CWaypointDlg::OnNew);
+    BindCommand(pref_ids::kWaypointDelete, BN_CLICKED, &CWaypointDlg::OnDelete);
+    BindCommand(pref_ids::kWaypointSpin, UDN_DELTAPOS, &CWaypointDlg::OnDeltapos);
+    BindCommand(pref_ids::kWaypointAction, CBN_SELCHANGE, &CWaypointDlg::OnSelchangeAction);
 }
 
 int CWaypointDlg::Count() const {
@@ -427,24 +426,24 @@ int CWaypointDlg::Count() const {
 
 int CWaypointDlg::UpperLimit() const {
     int lo = 0, hi = 0;
-    if (CSpinButtonCtrl spin_h(const_cast<CWaypointDlg*>(this), kWaypointSpin); CSpinButtonCtrl* spin = &spin_h)
+    if (CSpinButtonCtrl spin_h(const_cast<CWaypointDlg*>(this), pref_ids::kWaypointSpin); CSpinButtonCtrl* spin = &spin_h)
         spin->GetRange(lo, hi);
     return hi;
 }
 
 bool CWaypointDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (CComboBox actions_h(this, kWaypointAction); CComboBox* actions = &actions_h)
+    if (CComboBox actions_h(this, pref_ids::kWaypointAction); CComboBox* actions = &actions_h)
         for (const char* t : kActionTexts) actions->AddString(t);
     const int count = Count();
-    if (CSpinButtonCtrl spin_h(this, kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetRange(0, std::max(0, count - 1));
-    EnableDlgItem(kWaypointNew, count <= kMaxWaypointsForNew);
+    if (CSpinButtonCtrl spin_h(this, pref_ids::kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetRange(0, std::max(0, count - 1));
+    EnableDlgItem(pref_ids::kWaypointNew, count <= kMaxWaypointsForNew);
     m_nWaypoint = g_pMissionCore ? g_pMissionCore->shownWaypoint : 0;
     ShowWaypoint();
     if (!m_bEditable || g_scenarioState == 2) {
-        for (int id : {kWaypointDelete, kWaypointNew, kWaypointAction, kWaypointAltitude}) EnableDlgItem(id, false);
+        for (int id : {pref_ids::kWaypointDelete, pref_ids::kWaypointNew, pref_ids::kWaypointAction, pref_ids::kWaypointAltitude}) EnableDlgItem(id, false);
     }
-    if (g_pMission) SetDlgItemText(kWaypointGroup, g_pMission->GetGroupName(m_nGroup));
+    if (g_pMission) SetDlgItemText(pref_ids::kWaypointGroup, g_pMission->GetGroupName(m_nGroup));
     return true;
 }
 
@@ -461,27 +460,27 @@ void CWaypointDlg::ShowWaypoint() {
     else if (m_nWaypoint == UpperLimit()) m_nAction = 8;
     if (m_bEditable && g_scenarioState != 2) {
         const bool fixed = wp.action == 8 || wp.action == 9;
-        EnableDlgItem(kWaypointAction, !fixed);
-        EnableDlgItem(kWaypointAltitude, !fixed);
+        EnableDlgItem(pref_ids::kWaypointAction, !fixed);
+        EnableDlgItem(pref_ids::kWaypointAltitude, !fixed);
     }
-    if (CComboBox actions_h(this, kWaypointAction); CComboBox* actions = &actions_h) actions->SetCurSel(m_nAction);
-    SetDlgItemInt(kWaypointAltitude, m_nAltitude);
-    SetDlgItemInt(kWaypointNumber, m_nWaypoint);
-    if (CSpinButtonCtrl spin_h(this, kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetPos(m_nWaypoint);
+    if (CComboBox actions_h(this, pref_ids::kWaypointAction); CComboBox* actions = &actions_h) actions->SetCurSel(m_nAction);
+    SetDlgItemInt(pref_ids::kWaypointAltitude, m_nAltitude);
+    SetDlgItemInt(pref_ids::kWaypointNumber, m_nWaypoint);
+    if (CSpinButtonCtrl spin_h(this, pref_ids::kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetPos(m_nWaypoint);
     if (g_pMissionCore) g_pMissionCore->shownWaypoint = m_nWaypoint;
     FollowWaypointOnMap();
 }
 
 void CWaypointDlg::StoreWaypoint() {
-    if (CComboBox actions_h(this, kWaypointAction); CComboBox* actions = &actions_h) m_nAction = actions->GetCurSel();
+    if (CComboBox actions_h(this, pref_ids::kWaypointAction); CComboBox* actions = &actions_h) m_nAction = actions->GetCurSel();
     bool ok = false;
-    int feet = GetDlgItemInt(kWaypointAltitude, &ok, false);
+    int feet = GetDlgItemInt(pref_ids::kWaypointAltitude, &ok, false);
     if (!ok) feet = m_nAltitude;
     if (feet > 39999) feet = 40000;
     if (feet < 1) feet = 0;
     feet -= feet % 10;
     m_nAltitude = feet;
-    SetDlgItemInt(kWaypointAltitude, m_nAltitude);
+    SetDlgItemInt(pref_ids::kWaypointAltitude, m_nAltitude);
     GroupPlan* plan = WaypointPlan(m_nGroup);
     if (!plan || m_nWaypoint < 0 || m_nWaypoint >= plan->waypointCount) return;
     const int last = UpperLimit();
@@ -518,7 +517,7 @@ void CWaypointDlg::OnNew() {
     if (!g_pMission || !WaypointPlan(m_nGroup)) return;
     if (g_pMission->InsertWaypoint(m_nGroup, 0, m_nWaypoint) != 0) return;
     GroupPlan* plan = WaypointPlan(m_nGroup);
-    if (CSpinButtonCtrl spin_h(this, kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetRange(0, UpperLimit() + 1);
+    if (CSpinButtonCtrl spin_h(this, pref_ids::kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) spin->SetRange(0, UpperLimit() + 1);
     const int from = m_nWaypoint - 1 > 0 ? m_nWaypoint - 1 : 1;
     if (from < plan->waypointCount && from != m_nWaypoint) {
         MissionWaypoint& wp = plan->waypoints[static_cast<size_t>(m_nWaypoint)];
@@ -528,7 +527,7 @@ void CWaypointDlg::OnNew() {
         wp.altitude = src.altitude;
     }
     ShowWaypoint();
-    EnableDlgItem(kWaypointNew, plan->waypointCount <= kMaxWaypointsForNew);
+    EnableDlgItem(pref_ids::kWaypointNew, plan->waypointCount <= kMaxWaypointsForNew);
 }
 
 void CWaypointDlg::OnDelete() {
@@ -536,12 +535,12 @@ void CWaypointDlg::OnDelete() {
     if (g_pMission->DeleteWaypoint(m_nGroup, 0, m_nWaypoint) != 0) return;
     m_nWaypoint = std::max(0, m_nWaypoint - 1);
     const int count = Count();
-    if (CSpinButtonCtrl spin_h(this, kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) {
+    if (CSpinButtonCtrl spin_h(this, pref_ids::kWaypointSpin); CSpinButtonCtrl* spin = &spin_h) {
         spin->SetRange(0, std::max(0, count - 1));
         spin->SetPos(m_nWaypoint);
     }
     ShowWaypoint();
-    if (m_bEditable) EnableDlgItem(kWaypointNew, true);
+    if (m_bEditable) EnableDlgItem(pref_ids::kWaypointNew, true);
 }
 
 void CWaypointDlg::OnDeltapos(Notification& n) {

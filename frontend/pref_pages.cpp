@@ -21,7 +21,6 @@ int32_t g_allModesAllowed = 1;
 
 namespace {
 
-using namespace pref_ids;
 
 LanguageReloadHooks& ReloadHooks() {
     static LanguageReloadHooks hooks;
@@ -121,16 +120,16 @@ namespace {
 // Positions in dialog units of the 400 x 220 page: {kind, id, text, style, 0, 0, x, y, w, h}.
 const DialogResource kInterfacePage{168, "Interface", {
     {Control::GroupBox, IDC_STATIC, "Tooltips", 0, 0, 0, 7, 7, 190, 92},
-    {Control::RadioButton, kTipsAlways, "Display &All Tooltips All the Time", Style::Group, 0, 0, 15, 21, 178, 10},
-    {Control::RadioButton, kTipsFlyBy, "&Enable Tooltips as Fly-by Help", 0, 0, 0, 15, 35, 178, 10},
-    {Control::RadioButton, kTipsOff, "&Disable Tooltips", 0, 0, 0, 15, 49, 178, 10},
+    {Control::RadioButton, pref_ids::kTipsAlways, "Display &All Tooltips All the Time", Style::Group, 0, 0, 15, 21, 178, 10},
+    {Control::RadioButton, pref_ids::kTipsFlyBy, "&Enable Tooltips as Fly-by Help", 0, 0, 0, 15, 35, 178, 10},
+    {Control::RadioButton, pref_ids::kTipsOff, "&Disable Tooltips", 0, 0, 0, 15, 49, 178, 10},
     {Control::Static, 1016, "Time Elapse:", 0, 0, 0, 27, 70, 50, 8},
-    {Control::DropList, kDelay, "", 0, 0, 0, 80, 68, 100, 14},
+    {Control::DropList, pref_ids::kDelay, "", 0, 0, 0, 80, 68, 100, 14},
     {Control::GroupBox, IDC_STATIC, "Guide", 0, 0, 0, 205, 7, 188, 40},
-    {Control::CheckBox, kShowGuide, "Show &Guide", 0, 0, 0, 213, 23, 170, 10},
+    {Control::CheckBox, pref_ids::kShowGuide, "Show &Guide", 0, 0, 0, 213, 23, 170, 10},
     {Control::GroupBox, IDC_STATIC, "Language", 0, 0, 0, 205, 55, 188, 44},
     {Control::Static, 1307, "Language: ", 0, 0, 0, 213, 74, 40, 8},
-    {Control::DropList, kLanguage, "", 0, 0, 0, 255, 72, 130, 14},
+    {Control::DropList, pref_ids::kLanguage, "", 0, 0, 0, 255, 72, 130, 14},
 }, 0, 400, 220};
 
 const char* const kDelayTexts[] = {"Immediate", "1 Second", "2 Seconds", "3 Seconds", "4 Seconds", "5 Seconds"};
@@ -148,10 +147,10 @@ int HostLanguageCode(int lcid) {
 }  // namespace
 
 CTooltipPreferences::CTooltipPreferences() : CPropertyPage(kInterfacePage) {
-    BindCommandRange(kTipsAlways, kTipsAlways, BN_CLICKED, &CTooltipPreferences::OnRadio);
-    BindCommandRange(kTipsFlyBy, kTipsOff, BN_CLICKED, &CTooltipPreferences::OnRadio);
-    BindCommand(kDelay, CBN_SELCHANGE, &CTooltipPreferences::OnDelayChange);
-    BindCommand(kLanguage, CBN_SELCHANGE, &CTooltipPreferences::OnLanguageChange);
+    BindCommandRange(pref_ids::kTipsAlways, pref_ids::kTipsAlways, BN_CLICKED, &CTooltipPreferences::OnRadio);
+    BindCommandRange(pref_ids::kTipsFlyBy, pref_ids::kTipsOff, BN_CLICKED, &CTooltipPreferences::OnRadio);
+    BindCommand(pref_ids::kDelay, CBN_SELCHANGE, &CTooltipPreferences::OnDelayChange);
+    BindCommand(pref_ids::kLanguage, CBN_SELCHANGE, &CTooltipPreferences::OnLanguageChange);
 }
 
 bool CTooltipPreferences::OnInitDialog() {
@@ -159,16 +158,16 @@ bool CTooltipPreferences::OnInitDialog() {
     m_bAlways = g_User.GetTooltipsAlways() ? 1 : 0;
     m_bEnabled = g_User.GetTooltipsEnabled() ? 1 : 0;
     m_nDelay = g_User.GetTooltipDelay();
-    CheckRadioButton(kTipsFlyBy, kTipsAlways, m_bAlways ? kTipsAlways : (m_bEnabled ? kTipsFlyBy : kTipsOff));
-    SetCheck(*this, kShowGuide, (g_GuideDlg.GetAlwaysShow() & 0xFFFF) != 0);
-    if (CComboBox delay_h(this, kDelay); CComboBox* delay = &delay_h) {
+    CheckRadioButton(pref_ids::kTipsFlyBy, pref_ids::kTipsAlways, m_bAlways ? pref_ids::kTipsAlways : (m_bEnabled ? pref_ids::kTipsFlyBy : pref_ids::kTipsOff));
+    SetCheck(*this, pref_ids::kShowGuide, (g_GuideDlg.GetAlwaysShow() & 0xFFFF) != 0);
+    if (CComboBox delay_h(this, pref_ids::kDelay); CComboBox* delay = &delay_h) {
         for (const char* t : kDelayTexts) delay->AddString(t);
         delay->SetCurSel(m_nDelay >= 0 && m_nDelay < 6 ? m_nDelay : -1);
     }
-    EnableDlgItem(kDelay, m_bEnabled && !m_bAlways);
+    EnableDlgItem(pref_ids::kDelay, m_bEnabled && !m_bAlways);
     m_nLanguage = g_System.GetLanguage();
-    EnableDlgItem(kLanguage, g_InstalledLanguages.count > 1);
-    if (CComboBox lang_h(this, kLanguage); CComboBox* lang = &lang_h) {
+    EnableDlgItem(pref_ids::kLanguage, g_InstalledLanguages.count > 1);
+    if (CComboBox lang_h(this, pref_ids::kLanguage); CComboBox* lang = &lang_h) {
         lang->ResetContent();
         for (int i = 0; i < g_InstalledLanguages.count && i < static_cast<int>(g_InstalledLanguages.ids.size()); ++i) {
             const int id = g_InstalledLanguages.ids[static_cast<size_t>(i)];
@@ -181,17 +180,17 @@ bool CTooltipPreferences::OnInitDialog() {
 }
 
 void CTooltipPreferences::OnRadio(UINT id) {
-    m_bAlways = id == static_cast<UINT>(kTipsAlways);
-    m_bEnabled = id != static_cast<UINT>(kTipsOff);
-    EnableDlgItem(kDelay, id == static_cast<UINT>(kTipsFlyBy));
+    m_bAlways = id == static_cast<UINT>(pref_ids::kTipsAlways);
+    m_bEnabled = id != static_cast<UINT>(pref_ids::kTipsOff);
+    EnableDlgItem(pref_ids::kDelay, id == static_cast<UINT>(pref_ids::kTipsFlyBy));
 }
 
 void CTooltipPreferences::OnDelayChange() {
-    if (CComboBox delay_h(this, kDelay); CComboBox* delay = &delay_h) m_nDelay = delay->GetCurSel();
+    if (CComboBox delay_h(this, pref_ids::kDelay); CComboBox* delay = &delay_h) m_nDelay = delay->GetCurSel();
 }
 
 void CTooltipPreferences::OnLanguageChange() {
-    CComboBox lang_h(this, kLanguage); CComboBox* lang = &lang_h;
+    CComboBox lang_h(this, pref_ids::kLanguage); CComboBox* lang = &lang_h;
     if (!lang || lang->GetCurSel() < 0) return;
     m_nLanguage = static_cast<int32_t>(lang->GetItemData(lang->GetCurSel()));
     if (!g_System.IsCurrentLanguage(m_nLanguage)) AfxMessageBox(LoadString(6129), MB_OK | MB_ICONINFORMATION);
@@ -201,7 +200,7 @@ void CTooltipPreferences::OnOK() {
     g_User.SetTooltipsAlways(m_bAlways);
     g_User.SetTooltipsEnabled(m_bEnabled);
     g_User.SetTooltipDelay(std::max(0, m_nDelay));
-    g_GuideDlg.SetAlwaysShow(Checked(*this, kShowGuide) ? CGuideDlg::kShow : CGuideDlg::kNeverShow);
+    g_GuideDlg.SetAlwaysShow(Checked(*this, pref_ids::kShowGuide) ? CGuideDlg::kShow : CGuideDlg::kNeverShow);
     if (g_GuideDlg.GetAlwaysShow()) g_GuideDlg.Toggle();
     if (m_nLanguage == g_System.GetLanguage()) return;
     if (g_System.SetLanguage(m_nLanguage) == 1) {
@@ -228,32 +227,32 @@ namespace {
 
 const DialogResource kFileLocationsPage{167, "File Locations", {
     {Control::Static, IDC_STATIC, "Main Directory :", 0, 0, 0, 7, 10, 70, 8},
-    {Control::Edit, kMainDir, "", Style::Disabled, 0, 0, 80, 8, 280, 12},
+    {Control::Edit, pref_ids::kMainDir, "", Style::Disabled, 0, 0, 80, 8, 280, 12},
     {Control::Static, IDC_STATIC, "Sound Files :", 0, 0, 0, 7, 29, 70, 8},
-    {Control::Edit, kSoundDir, "", 0, 0, 0, 80, 27, 280, 12},
-    {Control::Button, kBrowseSound, "...", 0, 0, 0, 365, 27, 28, 12},
+    {Control::Edit, pref_ids::kSoundDir, "", 0, 0, 0, 80, 27, 280, 12},
+    {Control::Button, pref_ids::kBrowseSound, "...", 0, 0, 0, 365, 27, 28, 12},
     {Control::Static, IDC_STATIC, "Interface Art :", 0, 0, 0, 7, 48, 70, 8},
-    {Control::Edit, kArtDir, "", 0, 0, 0, 80, 46, 280, 12},
-    {Control::Button, kBrowseArt, "...", 0, 0, 0, 365, 46, 28, 12},
+    {Control::Edit, pref_ids::kArtDir, "", 0, 0, 0, 80, 46, 280, 12},
+    {Control::Button, pref_ids::kBrowseArt, "...", 0, 0, 0, 365, 46, 28, 12},
     {Control::Static, IDC_STATIC, "Support :", 0, 0, 0, 7, 67, 70, 8},
-    {Control::Edit, kSupportDir, "", 0, 0, 0, 80, 65, 280, 12},
-    {Control::Button, kBrowseSupport, "...", 0, 0, 0, 365, 65, 28, 12},
+    {Control::Edit, pref_ids::kSupportDir, "", 0, 0, 0, 80, 65, 280, 12},
+    {Control::Button, pref_ids::kBrowseSupport, "...", 0, 0, 0, 365, 65, 28, 12},
     {Control::Static, IDC_STATIC, "Plane Art :", 0, 0, 0, 7, 86, 70, 8},
-    {Control::Edit, kPlaneArtDir, "", 0, 0, 0, 80, 84, 280, 12},
-    {Control::Button, kBrowsePlaneArt, "...", 0, 0, 0, 365, 84, 28, 12},
+    {Control::Edit, pref_ids::kPlaneArtDir, "", 0, 0, 0, 80, 84, 280, 12},
+    {Control::Button, pref_ids::kBrowsePlaneArt, "...", 0, 0, 0, 365, 84, 28, 12},
     {Control::Static, IDC_STATIC, "Films :", 0, 0, 0, 7, 105, 70, 8},
-    {Control::Edit, kFilmDir, "", 0, 0, 0, 80, 103, 280, 12},
-    {Control::Button, kBrowseFilm, "...", 0, 0, 0, 365, 103, 28, 12},
+    {Control::Edit, pref_ids::kFilmDir, "", 0, 0, 0, 80, 103, 280, 12},
+    {Control::Button, pref_ids::kBrowseFilm, "...", 0, 0, 0, 365, 103, 28, 12},
     {Control::Static, IDC_STATIC, "Missions :", 0, 0, 0, 7, 124, 70, 8},
-    {Control::Edit, kMissionDir, "", 0, 0, 0, 80, 122, 280, 12},
-    {Control::Button, kBrowseMission, "...", 0, 0, 0, 365, 122, 28, 12},
+    {Control::Edit, pref_ids::kMissionDir, "", 0, 0, 0, 80, 122, 280, 12},
+    {Control::Button, pref_ids::kBrowseMission, "...", 0, 0, 0, 365, 122, 28, 12},
     {Control::Static, IDC_STATIC, "Temp Directory :", 0, 0, 0, 7, 143, 70, 8},
-    {Control::Edit, kTempDir, "", 0, 0, 0, 80, 141, 280, 12},
-    {Control::Button, kBrowseTemp, "...", 0, 0, 0, 365, 141, 28, 12},
+    {Control::Edit, pref_ids::kTempDir, "", 0, 0, 0, 80, 141, 280, 12},
+    {Control::Button, pref_ids::kBrowseTemp, "...", 0, 0, 0, 365, 141, 28, 12},
     {Control::Static, IDC_STATIC, "CD-ROM:", 0, 0, 0, 7, 162, 70, 8},
-    {Control::Edit, kCdRomDir, "", 0, 0, 0, 80, 160, 280, 12},
-    {Control::Button, kBrowseCdRom, "...", 0, 0, 0, 365, 160, 28, 12},
-    {Control::CheckBox, kNoCdSearch, "Disable CD-ROM Search", 0, 0, 0, 80, 186, 150, 10},
+    {Control::Edit, pref_ids::kCdRomDir, "", 0, 0, 0, 80, 160, 280, 12},
+    {Control::Button, pref_ids::kBrowseCdRom, "...", 0, 0, 0, 365, 160, 28, 12},
+    {Control::CheckBox, pref_ids::kNoCdSearch, "Disable CD-ROM Search", 0, 0, 0, 80, 186, 150, 10},
 }, 0, 400, 220};
 
 struct DirEdit {
@@ -262,11 +261,11 @@ struct DirEdit {
     int kind;  // 0: the CD-ROM root
 };
 const DirEdit kDirEdits[] = {
-    {kMainDir, 0, kDirProgram},       {kSoundDir, kBrowseSound, kDirSounds},
-    {kArtDir, kBrowseArt, kDirPictures}, {kSupportDir, kBrowseSupport, kDirSupport},
-    {kPlaneArtDir, kBrowsePlaneArt, kDirArt}, {kFilmDir, kBrowseFilm, kDirFilms},
-    {kMissionDir, kBrowseMission, kDirMissions}, {kTempDir, kBrowseTemp, kDirTemp},
-    {kCdRomDir, kBrowseCdRom, 0},
+    {pref_ids::kMainDir, 0, kDirProgram},       {pref_ids::kSoundDir, pref_ids::kBrowseSound, kDirSounds},
+    {pref_ids::kArtDir, pref_ids::kBrowseArt, kDirPictures}, {pref_ids::kSupportDir, pref_ids::kBrowseSupport, kDirSupport},
+    {pref_ids::kPlaneArtDir, pref_ids::kBrowsePlaneArt, kDirArt}, {pref_ids::kFilmDir, pref_ids::kBrowseFilm, kDirFilms},
+    {pref_ids::kMissionDir, pref_ids::kBrowseMission, kDirMissions}, {pref_ids::kTempDir, pref_ids::kBrowseTemp, kDirTemp},
+    {pref_ids::kCdRomDir, pref_ids::kBrowseCdRom, 0},
 };
 
 // The directories checked before the page may be left, in order, with their messages.
@@ -276,8 +275,8 @@ struct DirCheck {
     UINT message;
 };
 const DirCheck kDirChecks[] = {
-    {kPlaneArtDir, kDirArt, 5963}, {kFilmDir, kDirFilms, 5966}, {kMissionDir, kDirMissions, 5964},
-    {kTempDir, kDirTemp, 5967}, {kSupportDir, kDirSupport, 5965},
+    {pref_ids::kPlaneArtDir, kDirArt, 5963}, {pref_ids::kFilmDir, kDirFilms, 5966}, {pref_ids::kMissionDir, kDirMissions, 5964},
+    {pref_ids::kTempDir, kDirTemp, 5967}, {pref_ids::kSupportDir, kDirSupport, 5965},
 };
 
 }  // namespace
@@ -285,7 +284,7 @@ const DirCheck kDirChecks[] = {
 CDirectories::CDirectories() : CPropertyPage(kFileLocationsPage) {
     for (const DirEdit& d : kDirEdits)
         if (d.browse) BindCommandRange(d.browse, d.browse, BN_CLICKED, &CDirectories::OnBrowse);
-    BindCommand(kNoCdSearch, BN_CLICKED, &CDirectories::OnDisableCdSearch);
+    BindCommand(pref_ids::kNoCdSearch, BN_CLICKED, &CDirectories::OnDisableCdSearch);
 }
 
 bool CDirectories::OnInitDialog() {
@@ -293,8 +292,8 @@ bool CDirectories::OnInitDialog() {
     for (const DirEdit& d : kDirEdits)
         if (d.kind) SetEditText(d.edit, g_System.GetDir(d.kind));
     const std::string cdRoot = g_System.GetCdRomDirSetting();
-    SetEditText(kCdRomDir, cdRoot == "N/A" ? std::string() : cdRoot);
-    SetCheck(*this, kNoCdSearch, !g_System.IsCdEnabled());
+    SetEditText(pref_ids::kCdRomDir, cdRoot == "N/A" ? std::string() : cdRoot);
+    SetCheck(*this, pref_ids::kNoCdSearch, !g_System.IsCdEnabled());
     return true;
 }
 
@@ -328,19 +327,19 @@ bool CDirectories::OnKillActive() {
 }
 
 void CDirectories::OnOK() {
-    g_System.SetDir(kDirArt, GetEditText(kPlaneArtDir));
-    g_System.SetDir(kDirFilms, GetEditText(kFilmDir));
-    g_System.SetDir(kDirMissions, GetEditText(kMissionDir));
-    g_System.SetDir(kDirTemp, GetEditText(kTempDir));
-    g_System.SetDir(kDirSupport, GetEditText(kSupportDir));
-    g_System.SetCdRomDir(GetEditText(kCdRomDir));
-    g_User.SetArtPath(GetEditText(kPlaneArtDir));
-    g_User.SetFilmPath(GetEditText(kFilmDir));
-    g_User.SetTempPath(GetEditText(kTempDir));
+    g_System.SetDir(kDirArt, GetEditText(pref_ids::kPlaneArtDir));
+    g_System.SetDir(kDirFilms, GetEditText(pref_ids::kFilmDir));
+    g_System.SetDir(kDirMissions, GetEditText(pref_ids::kMissionDir));
+    g_System.SetDir(kDirTemp, GetEditText(pref_ids::kTempDir));
+    g_System.SetDir(kDirSupport, GetEditText(pref_ids::kSupportDir));
+    g_System.SetCdRomDir(GetEditText(pref_ids::kCdRomDir));
+    g_User.SetArtPath(GetEditText(pref_ids::kPlaneArtDir));
+    g_User.SetFilmPath(GetEditText(pref_ids::kFilmDir));
+    g_User.SetTempPath(GetEditText(pref_ids::kTempDir));
 }
 
 void CDirectories::OnDisableCdSearch() {
-    if (Checked(*this, kNoCdSearch)) {
+    if (Checked(*this, pref_ids::kNoCdSearch)) {
         AfxMessageBox(LoadString(6036), MB_OK | MB_ICONEXCLAMATION);
         g_System.SetCdEnabled(0);
         return;
@@ -348,8 +347,8 @@ void CDirectories::OnDisableCdSearch() {
     std::string found = g_System.FindCdRomDir();
     if (found == "N/A") found.clear();  // the search's answer when no CD-ROM holds the program
     if (!found.empty()) g_System.SetCdEnabled(1);
-    else SetCheck(*this, kNoCdSearch, true);
-    SetEditText(kCdRomDir, found);
+    else SetCheck(*this, pref_ids::kNoCdSearch, true);
+    SetEditText(pref_ids::kCdRomDir, found);
 }
 
 void CDirectories::OnBrowse(UINT buttonId) {
@@ -375,29 +374,29 @@ namespace {
 
 const DialogResource kFlightWindowPage{165, "Flight Window", {
     {Control::GroupBox, IDC_STATIC, "Flight Screen Resolution", 0, 0, 0, 7, 4, 190, 50},
-    {Control::RadioButton, kRes640, "&640x480", Style::Group, 0, 0, 15, 16, 170, 10},
-    {Control::RadioButton, kRes800, "&800x600", 0, 0, 0, 15, 28, 170, 10},
-    {Control::RadioButton, kRes1024, "&1024x768", 0, 0, 0, 15, 40, 170, 10},
+    {Control::RadioButton, pref_ids::kRes640, "&640x480", Style::Group, 0, 0, 15, 16, 170, 10},
+    {Control::RadioButton, pref_ids::kRes800, "&800x600", 0, 0, 0, 15, 28, 170, 10},
+    {Control::RadioButton, pref_ids::kRes1024, "&1024x768", 0, 0, 0, 15, 40, 170, 10},
     {Control::GroupBox, IDC_STATIC, "Screen Modes Allowed", 0, 0, 0, 7, 58, 190, 50},
-    {Control::RadioButton, kModesNormal, "&Normal Mode Only", Style::Group, 0, 0, 15, 70, 170, 10},
-    {Control::RadioButton, kModesCombat, "Normal And &Combat Modes", 0, 0, 0, 15, 82, 170, 10},
-    {Control::RadioButton, kModesAll, "Allow &All Modes", 0, 0, 0, 15, 94, 170, 10},
+    {Control::RadioButton, pref_ids::kModesNormal, "&Normal Mode Only", Style::Group, 0, 0, 15, 70, 170, 10},
+    {Control::RadioButton, pref_ids::kModesCombat, "Normal And &Combat Modes", 0, 0, 0, 15, 82, 170, 10},
+    {Control::RadioButton, pref_ids::kModesAll, "Allow &All Modes", 0, 0, 0, 15, 94, 170, 10},
     {Control::GroupBox, IDC_STATIC, "View Optimization", 0, 0, 0, 7, 112, 190, 50},
-    {Control::RadioButton, kOptNormal, "&Optimize Normal Mode", Style::Group, 0, 0, 15, 124, 170, 10},
-    {Control::RadioButton, kOptCombat, "Optimize Com&bat Mode", 0, 0, 0, 15, 136, 170, 10},
-    {Control::RadioButton, kOptFull, "Optimize &Full Screen Mode", 0, 0, 0, 15, 148, 170, 10},
+    {Control::RadioButton, pref_ids::kOptNormal, "&Optimize Normal Mode", Style::Group, 0, 0, 15, 124, 170, 10},
+    {Control::RadioButton, pref_ids::kOptCombat, "Optimize Com&bat Mode", 0, 0, 0, 15, 136, 170, 10},
+    {Control::RadioButton, pref_ids::kOptFull, "Optimize &Full Screen Mode", 0, 0, 0, 15, 148, 170, 10},
     {Control::GroupBox, IDC_STATIC, "Full Screen Text", 0, 0, 0, 7, 166, 190, 48},
-    {Control::CheckBox, kFullText, "&Show", 0, 0, 0, 15, 182, 50, 10},
-    {Control::DropList, kFullTextColor, "", 0, 0, 0, 80, 180, 100, 14},
+    {Control::CheckBox, pref_ids::kFullText, "&Show", 0, 0, 0, 15, 182, 50, 10},
+    {Control::DropList, pref_ids::kFullTextColor, "", 0, 0, 0, 80, 180, 100, 14},
     {Control::GroupBox, IDC_STATIC, "Tagging (F3)", 0, 0, 0, 205, 4, 188, 96},
     {Control::Static, IDC_STATIC, "Number of Aircraft Tagged", 0, 0, 0, 213, 19, 100, 8},
-    {Control::Edit, kTagCount, "", Style::ReadOnly | Style::Number, 0, 0, 318, 17, 26, 12},
-    {Control::UpDown, kTagSpin, "", Style::BuddyInt, 0, 0, 346, 16, 44, 14},
-    {Control::CheckBox, kTagShortId, "Use Short &Identifiers", 0, 0, 0, 213, 40, 170, 10},
-    {Control::CheckBox, kTagShortRange, "Use Abbreviated &Range", 0, 0, 0, 213, 56, 170, 10},
-    {Control::CheckBox, kTagEnemies, "Tag &Enemies Only", 0, 0, 0, 213, 72, 170, 10},
+    {Control::Edit, pref_ids::kTagCount, "", Style::ReadOnly | Style::Number, 0, 0, 318, 17, 26, 12},
+    {Control::UpDown, pref_ids::kTagSpin, "", Style::BuddyInt, 0, 0, 346, 16, 44, 14},
+    {Control::CheckBox, pref_ids::kTagShortId, "Use Short &Identifiers", 0, 0, 0, 213, 40, 170, 10},
+    {Control::CheckBox, pref_ids::kTagShortRange, "Use Abbreviated &Range", 0, 0, 0, 213, 56, 170, 10},
+    {Control::CheckBox, pref_ids::kTagEnemies, "Tag &Enemies Only", 0, 0, 0, 213, 72, 170, 10},
     {Control::GroupBox, IDC_STATIC, "Tracking Icons", 0, 0, 0, 205, 104, 188, 32},
-    {Control::CheckBox, kReverse, "Re&verse", 0, 0, 0, 213, 118, 100, 10},
+    {Control::CheckBox, pref_ids::kReverse, "Re&verse", 0, 0, 0, 213, 118, 100, 10},
 }, 0, 400, 220};
 
 // The full-screen text colours, in list order.
@@ -413,27 +412,27 @@ std::string DashFileName(int windowClass) {
 }  // namespace
 
 CScreenRes::CScreenRes() : CPropertyPage(kFlightWindowPage) {
-    BindCommandRange(kRes640, kRes1024, BN_CLICKED, &CScreenRes::OnResolution);
-    BindCommandRange(kModesNormal, kModesAll, BN_CLICKED, &CScreenRes::OnModes);
-    BindCommandRange(kOptNormal, kOptFull, BN_CLICKED, &CScreenRes::OnOptimize);
-    BindCommand(kFullText, BN_CLICKED, &CScreenRes::OnFullText);
-    BindCommand(kFullTextColor, CBN_SELCHANGE, &CScreenRes::OnFullTextColor);
-    BindCommand(kTagSpin, UDN_DELTAPOS, &CScreenRes::OnTagSpin);
-    BindCommandRange(kTagShortId, kTagEnemies, BN_CLICKED, &CScreenRes::OnCheck);
-    BindCommandRange(kReverse, kReverse, BN_CLICKED, &CScreenRes::OnCheck);
+    BindCommandRange(pref_ids::kRes640, pref_ids::kRes1024, BN_CLICKED, &CScreenRes::OnResolution);
+    BindCommandRange(pref_ids::kModesNormal, pref_ids::kModesAll, BN_CLICKED, &CScreenRes::OnModes);
+    BindCommandRange(pref_ids::kOptNormal, pref_ids::kOptFull, BN_CLICKED, &CScreenRes::OnOptimize);
+    BindCommand(pref_ids::kFullText, BN_CLICKED, &CScreenRes::OnFullText);
+    BindCommand(pref_ids::kFullTextColor, CBN_SELCHANGE, &CScreenRes::OnFullTextColor);
+    BindCommand(pref_ids::kTagSpin, UDN_DELTAPOS, &CScreenRes::OnTagSpin);
+    BindCommandRange(pref_ids::kTagShortId, pref_ids::kTagEnemies, BN_CLICKED, &CScreenRes::OnCheck);
+    BindCommandRange(pref_ids::kReverse, pref_ids::kReverse, BN_CLICKED, &CScreenRes::OnCheck);
 }
 
 void CScreenRes::EnableResolutions() {
     if (g_User.GetHW()) {
-        EnableDlgItem(kRes1024, false);
-        EnableDlgItem(kRes800, false);
+        EnableDlgItem(pref_ids::kRes1024, false);
+        EnableDlgItem(pref_ids::kRes800, false);
         m_nResolution = 1;
     } else {
-        EnableDlgItem(kRes1024, m_b1024 != 0);
-        EnableDlgItem(kRes800, m_b800 != 0);
+        EnableDlgItem(pref_ids::kRes1024, m_b1024 != 0);
+        EnableDlgItem(pref_ids::kRes800, m_b800 != 0);
     }
-    EnableDlgItem(kRes640, m_b640 != 0);
-    CheckRadioButton(kRes640, kRes1024, kRes640 + std::clamp(m_nResolution, 1, 3) - 1);
+    EnableDlgItem(pref_ids::kRes640, m_b640 != 0);
+    CheckRadioButton(pref_ids::kRes640, pref_ids::kRes1024, pref_ids::kRes640 + std::clamp(m_nResolution, 1, 3) - 1);
 }
 
 bool CScreenRes::OnInitDialog() {
@@ -453,30 +452,30 @@ bool CScreenRes::OnInitDialog() {
     m_nResolution = g_User.GetFlightWindowType();
     EnableResolutions();
     m_nModes = g_allModesAllowed ? 3 : (g_combatModesAllowed ? 2 : 1);
-    CheckRadioButton(kModesNormal, kModesAll, kModesNormal + m_nModes - 1);
+    CheckRadioButton(pref_ids::kModesNormal, pref_ids::kModesAll, pref_ids::kModesNormal + m_nModes - 1);
     m_nOptimize = g_User.GetArtDetail();
     UpdateOptimizeRadios();
     g_User.SetScreenModes(m_nResolution, m_nModes, m_nOptimize);
     m_bFullText = g_User.GetFullText() ? 1 : 0;
     m_nFullTextColor = static_cast<int16_t>(g_User.GetFullTextColor());
-    SetCheck(*this, kFullText, m_bFullText);
-    FillColourList(*this, kFullTextColor, kFullTextColours, m_nFullTextColor, false);
-    EnableDlgItem(kFullTextColor, m_bFullText != 0);
+    SetCheck(*this, pref_ids::kFullText, m_bFullText);
+    FillColourList(*this, pref_ids::kFullTextColor, kFullTextColours, m_nFullTextColor, false);
+    EnableDlgItem(pref_ids::kFullTextColor, m_bFullText != 0);
     m_nTracking = g_User.GetTrackingType();
     m_bReverse = (m_nTracking & 2) ? 1 : 0;
-    SetCheck(*this, kReverse, m_bReverse);
+    SetCheck(*this, pref_ids::kReverse, m_bReverse);
     m_nTagCount = std::clamp<int32_t>(g_User.GetMaxTagged(), 1, 12);
-    if (CSpinButtonCtrl spin_h(this, kTagSpin); CSpinButtonCtrl* spin = &spin_h) {
+    if (CSpinButtonCtrl spin_h(this, pref_ids::kTagSpin); CSpinButtonCtrl* spin = &spin_h) {
         spin->SetRange(1, 12);
         spin->SetPos(m_nTagCount);
     }
-    SetDlgItemText(kTagCount, std::to_string(m_nTagCount));
+    SetDlgItemText(pref_ids::kTagCount, std::to_string(m_nTagCount));
     m_bShortId = g_User.GetTagShortID() ? 1 : 0;
     m_bShortRange = g_User.GetTagShortRange() ? 1 : 0;
     m_bEnemiesOnly = g_User.GetTagEnemiesOnly() ? 1 : 0;
-    SetCheck(*this, kTagShortId, m_bShortId);
-    SetCheck(*this, kTagShortRange, m_bShortRange);
-    SetCheck(*this, kTagEnemies, m_bEnemiesOnly);
+    SetCheck(*this, pref_ids::kTagShortId, m_bShortId);
+    SetCheck(*this, pref_ids::kTagShortRange, m_bShortRange);
+    SetCheck(*this, pref_ids::kTagEnemies, m_bEnemiesOnly);
     return true;
 }
 
@@ -489,52 +488,52 @@ bool CScreenRes::OnSetActive() {
 void CScreenRes::UpdateOptimizeRadios() {
     if (m_nModes <= 1) {
         if (m_nOptimize > 1) m_nOptimize = 1;
-        EnableDlgItem(kOptCombat, false);
-        EnableDlgItem(kOptFull, false);
+        EnableDlgItem(pref_ids::kOptCombat, false);
+        EnableDlgItem(pref_ids::kOptFull, false);
     } else if (m_nModes == 2) {
         if (m_nOptimize > 2) m_nOptimize = 1;
-        EnableDlgItem(kOptCombat, true);
-        EnableDlgItem(kOptFull, false);
+        EnableDlgItem(pref_ids::kOptCombat, true);
+        EnableDlgItem(pref_ids::kOptFull, false);
     } else {
-        EnableDlgItem(kOptCombat, true);
-        EnableDlgItem(kOptFull, true);
+        EnableDlgItem(pref_ids::kOptCombat, true);
+        EnableDlgItem(pref_ids::kOptFull, true);
     }
-    EnableDlgItem(kOptNormal, true);
-    CheckRadioButton(kOptNormal, kOptFull, m_nOptimize == 1 ? kOptNormal : (m_nOptimize == 2 ? kOptCombat : kOptFull));
+    EnableDlgItem(pref_ids::kOptNormal, true);
+    CheckRadioButton(pref_ids::kOptNormal, pref_ids::kOptFull, m_nOptimize == 1 ? pref_ids::kOptNormal : (m_nOptimize == 2 ? pref_ids::kOptCombat : pref_ids::kOptFull));
 }
 
-void CScreenRes::OnResolution(UINT id) { m_nResolution = static_cast<int32_t>(id) - kRes640 + 1; }
+void CScreenRes::OnResolution(UINT id) { m_nResolution = static_cast<int32_t>(id) - pref_ids::kRes640 + 1; }
 
 void CScreenRes::OnModes(UINT id) {
-    m_nModes = static_cast<int32_t>(id) - kModesNormal + 1;
+    m_nModes = static_cast<int32_t>(id) - pref_ids::kModesNormal + 1;
     g_combatModesAllowed = m_nModes >= 2 ? 1 : 0;
     g_allModesAllowed = m_nModes == 3 ? 1 : 0;
     UpdateOptimizeRadios();
 }
 
-void CScreenRes::OnOptimize(UINT id) { m_nOptimize = static_cast<int32_t>(id) - kOptNormal + 1; }
+void CScreenRes::OnOptimize(UINT id) { m_nOptimize = static_cast<int32_t>(id) - pref_ids::kOptNormal + 1; }
 
 void CScreenRes::OnFullText() {
-    m_bFullText = Checked(*this, kFullText) ? 1 : 0;
-    EnableDlgItem(kFullTextColor, m_bFullText != 0);
+    m_bFullText = Checked(*this, pref_ids::kFullText) ? 1 : 0;
+    EnableDlgItem(pref_ids::kFullTextColor, m_bFullText != 0);
 }
 
 void CScreenRes::OnFullTextColor() {
-    m_nFullTextColor = static_cast<int16_t>(SelectedColour(*this, kFullTextColor, m_nFullTextColor));
+    m_nFullTextColor = static_cast<int16_t>(SelectedColour(*this, pref_ids::kFullTextColor, m_nFullTextColor));
 }
 
 void CScreenRes::OnTagSpin(Notification& n) {
     m_nTagCount = std::clamp(n.pos + n.delta, 1, 12);
-    SetDlgItemText(kTagCount, std::to_string(m_nTagCount));
+    SetDlgItemText(pref_ids::kTagCount, std::to_string(m_nTagCount));
 }
 
 void CScreenRes::OnCheck(UINT id) {
     const int on = Checked(*this, static_cast<int>(id)) ? 1 : 0;
     switch (static_cast<int>(id)) {
-        case kTagShortId: m_bShortId = on; break;
-        case kTagShortRange: m_bShortRange = on; break;
-        case kTagEnemies: m_bEnemiesOnly = on; break;
-        case kReverse: m_bReverse = on; break;
+        case pref_ids::kTagShortId: m_bShortId = on; break;
+        case pref_ids::kTagShortRange: m_bShortRange = on; break;
+        case pref_ids::kTagEnemies: m_bEnemiesOnly = on; break;
+        case pref_ids::kReverse: m_bReverse = on; break;
         default: break;
     }
 }
@@ -558,36 +557,36 @@ namespace {
 
 const DialogResource kPerformancePage{277, "Performance", {
     {Control::GroupBox, 1468, "3D Renderer", 0, 0, 0, 7, 4, 386, 84},
-    {Control::DropList, kRenderer, "", 0, 0, 0, 15, 16, 370, 14},
-    {Control::Static, kStatusDx5, "\nThe driver for this 3D Accelerator is\nDirectX 5.0 aware.", 0, 0, 0, 15, 32, 370, 34},
-    {Control::Static, kStatusNotDx5,
+    {Control::DropList, pref_ids::kRenderer, "", 0, 0, 0, 15, 16, 370, 14},
+    {Control::Static, pref_ids::kStatusDx5, "\nThe driver for this 3D Accelerator is\nDirectX 5.0 aware.", 0, 0, 0, 15, 32, 370, 34},
+    {Control::Static, pref_ids::kStatusNotDx5,
      "Please Note:\nThe driver for this 3D Accelerator is not DirectX 5.0 Aware.  Some effects may not "
      "render properly.  Please contact the card manufacturer for availability of updated drivers.",
      Style::Hidden, 0, 0, 15, 32, 370, 34},
-    {Control::Static, kStatusEmulated,
+    {Control::Static, pref_ids::kStatusEmulated,
      "Direct3D Software Emulation.\n\nPlease Note:\nYou will need a very FAST machine to fly this mode!",
      Style::Hidden, 0, 0, 15, 32, 370, 34},
-    {Control::Static, kStatusSoftware, "\n\nThis Mode Does NOT Use Direct3D.", Style::Hidden, 0, 0, 15, 32, 370, 34},
-    {Control::Static, kStatusLimited,
+    {Control::Static, pref_ids::kStatusSoftware, "\n\nThis Mode Does NOT Use Direct3D.", Style::Hidden, 0, 0, 15, 32, 370, 34},
+    {Control::Static, pref_ids::kStatusLimited,
      "\nPlease Note:\nThis display device does not support the full range of effects used by Skyrend III "
      "in Direct3D mode.",
      Style::Hidden, 0, 0, 15, 32, 370, 34},
     {Control::Static, IDC_STATIC, "Please refer to the file README3D.TXT for help with these settings.", 0, 0, 0,
      15, 72, 370, 10},
-    {Control::CheckBox, kMaintain, "Maintain Minimum Frame Rate:", 0, 0, 0, 7, 96, 130, 10},
-    {Control::Edit, kRate, "", Style::Number, 0, 0, 140, 95, 30, 12},
-    {Control::CheckBox, kForceColorKey,
+    {Control::CheckBox, pref_ids::kMaintain, "Maintain Minimum Frame Rate:", 0, 0, 0, 7, 96, 130, 10},
+    {Control::Edit, pref_ids::kRate, "", Style::Number, 0, 0, 140, 95, 30, 12},
+    {Control::CheckBox, pref_ids::kForceColorKey,
      "Force color-keying for animations and textures.\n   (Non DirectX 5.0 drivers only)", 0, 0, 0, 7, 114, 386, 20},
     {Control::GroupBox, 1525, "In-flight Text Labels (Direct3D Only)", 0, 0, 0, 7, 140, 386, 76},
-    {Control::RadioButton, kStandardLabels, "Standard text labels.", Style::Group, 0, 0, 15, 154, 110, 10},
-    {Control::RadioButton, kEnhancedLabels, "Enhanced text labels.", 0, 0, 0, 15, 184, 110, 10},
+    {Control::RadioButton, pref_ids::kStandardLabels, "Standard text labels.", Style::Group, 0, 0, 15, 154, 110, 10},
+    {Control::RadioButton, pref_ids::kEnhancedLabels, "Enhanced text labels.", 0, 0, 0, 15, 184, 110, 10},
     {Control::Static, 1565, "Labels drawn by the game into the picture: plain, and the same on every card.", 0, 0, 0,
      130, 154, 255, 20},
     {Control::Static, 1566, "Labels drawn by the 3D card: smoother, where the card draws text well.", 0, 0, 0, 130,
      184, 255, 20},
 }, 0, 400, 220};
 
-const int kStatusIds[] = {kStatusDx5, kStatusNotDx5, kStatusEmulated, kStatusSoftware, kStatusLimited};
+const int kStatusIds[] = {pref_ids::kStatusDx5, pref_ids::kStatusNotDx5, pref_ids::kStatusEmulated, pref_ids::kStatusSoftware, pref_ids::kStatusLimited};
 
 // The ground-object texture bit of the detail sets.
 constexpr int32_t kGroundObjectTextures = 0x200000;
@@ -595,14 +594,14 @@ constexpr int32_t kGroundObjectTextures = 0x200000;
 }  // namespace
 
 CPerformancePage::CPerformancePage() : CPropertyPage(kPerformancePage) {
-    BindCommand(kMaintain, BN_CLICKED, &CPerformancePage::OnMaintain);
-    BindCommand(kForceColorKey, BN_CLICKED, &CPerformancePage::OnForceColorKey);
-    BindCommand(kRenderer, CBN_SETFOCUS, &CPerformancePage::OnRendererFocus);
-    BindCommand(kRenderer, CBN_SELCHANGE, &CPerformancePage::OnRendererChange);
+    BindCommand(pref_ids::kMaintain, BN_CLICKED, &CPerformancePage::OnMaintain);
+    BindCommand(pref_ids::kForceColorKey, BN_CLICKED, &CPerformancePage::OnForceColorKey);
+    BindCommand(pref_ids::kRenderer, CBN_SETFOCUS, &CPerformancePage::OnRendererFocus);
+    BindCommand(pref_ids::kRenderer, CBN_SELCHANGE, &CPerformancePage::OnRendererChange);
 }
 
 void CPerformancePage::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, kRate, m_nRate);
+    DDX_Text(pDX, pref_ids::kRate, m_nRate);
     DDV_MinMaxInt(pDX, m_nRate, 10, 40);
 }
 
@@ -614,11 +613,11 @@ bool CPerformancePage::OnInitDialog() {
     m_nRate = std::clamp(m_nRate, 10, 40);
     CPropertyPage::OnInitDialog();
     UpdateData(false);
-    SetCheck(*this, kMaintain, stored > 100);
-    EnableDlgItem(kRate, stored > 100);
+    SetCheck(*this, pref_ids::kMaintain, stored > 100);
+    EnableDlgItem(pref_ids::kRate, stored > 100);
     m_names.assign(1, "Software Renderer");
     m_devices.clear();
-    CComboBox list_h(this, kRenderer); CComboBox* list = &list_h;
+    CComboBox list_h(this, pref_ids::kRenderer); CComboBox* list = &list_h;
     if (!list) return true;
     list->ResetContent();
     list->AddString(m_names[0]);
@@ -645,39 +644,39 @@ void CPerformancePage::ShowStatus(int id) {
 }
 
 void CPerformancePage::SetLabelControls(bool enabled, bool enhanced) {
-    CheckRadioButton(kEnhancedLabels, kStandardLabels, enhanced ? kEnhancedLabels : kStandardLabels);
-    for (int id : {kStandardLabels, 1565, kEnhancedLabels, 1566}) EnableDlgItem(id, enabled);
+    CheckRadioButton(pref_ids::kEnhancedLabels, pref_ids::kStandardLabels, enhanced ? pref_ids::kEnhancedLabels : pref_ids::kStandardLabels);
+    for (int id : {pref_ids::kStandardLabels, 1565, pref_ids::kEnhancedLabels, 1566}) EnableDlgItem(id, enabled);
 }
 
 void CPerformancePage::ShowSelection(int index, bool initial) {
     if (index <= 0 || index > static_cast<int>(m_devices.size())) {
-        ShowStatus(kStatusSoftware);
-        EnableDlgItem(kForceColorKey, false);
+        ShowStatus(pref_ids::kStatusSoftware);
+        EnableDlgItem(pref_ids::kForceColorKey, false);
         SetLabelControls(false, false);
         return;
     }
     CUser::DriverRecord& dev = m_devices[static_cast<size_t>(index - 1)];
     if (dev.emulated3D) {
-        ShowStatus(kStatusEmulated);
-        EnableDlgItem(kForceColorKey, false);
+        ShowStatus(pref_ids::kStatusEmulated);
+        EnableDlgItem(pref_ids::kForceColorKey, false);
         SetLabelControls(true, dev.renderText != 0);
         return;
     }
     if (dev.drawPrimitive) {
-        EnableDlgItem(kForceColorKey, false);
+        EnableDlgItem(pref_ids::kForceColorKey, false);
     } else {
-        EnableDlgItem(kForceColorKey, true);
-        SetCheck(*this, kForceColorKey, dev.forceColorKey != 0);
+        EnableDlgItem(pref_ids::kForceColorKey, true);
+        SetCheck(*this, pref_ids::kForceColorKey, dev.forceColorKey != 0);
     }
     const bool fullEffects = dev.colorKeyBlits && dev.vertexFog && dev.filtering && (dev.alphaModes & 2) &&
                              (dev.alphaModes & 4);
     // Opening the page judges the card by its colour-keyed blits alone; choosing it judges
     // the whole range of effects and says what is missing.
     if (initial ? dev.colorKeyBlits != 0 : fullEffects) {
-        ShowStatus(dev.drawPrimitive ? kStatusDx5 : kStatusNotDx5);
+        ShowStatus(dev.drawPrimitive ? pref_ids::kStatusDx5 : pref_ids::kStatusNotDx5);
         SetLabelControls(true, dev.renderText != 0);
     } else {
-        ShowStatus(kStatusLimited);
+        ShowStatus(pref_ids::kStatusLimited);
         if (!dev.colorKeyBlits) SetLabelControls(false, false);
         if (!initial) {
             std::string missing;
@@ -703,26 +702,26 @@ void CPerformancePage::ShowSelection(int index, bool initial) {
     }
 }
 
-void CPerformancePage::OnMaintain() { EnableDlgItem(kRate, Checked(*this, kMaintain)); }
+void CPerformancePage::OnMaintain() { EnableDlgItem(pref_ids::kRate, Checked(*this, pref_ids::kMaintain)); }
 
 void CPerformancePage::OnForceColorKey() {
-    AfxMessageBox(LoadString(Checked(*this, kForceColorKey) ? 6206u : 6207u), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(LoadString(Checked(*this, pref_ids::kForceColorKey) ? 6206u : 6207u), MB_OK | MB_ICONINFORMATION);
 }
 
 void CPerformancePage::KeepCardChoices(int index) {
     if (index <= 0 || index > static_cast<int>(m_devices.size())) return;
     CUser::DriverRecord& dev = m_devices[static_cast<size_t>(index - 1)];
-    dev.forceColorKey = Checked(*this, kForceColorKey) ? 1 : 0;
-    dev.renderText = Checked(*this, kEnhancedLabels) ? 1 : 0;
+    dev.forceColorKey = Checked(*this, pref_ids::kForceColorKey) ? 1 : 0;
+    dev.renderText = Checked(*this, pref_ids::kEnhancedLabels) ? 1 : 0;
     g_User.WriteRendererCard(index - 1, dev);
 }
 
 void CPerformancePage::OnRendererFocus() {
-    if (CComboBox list_h(this, kRenderer); CComboBox* list = &list_h) KeepCardChoices(list->GetCurSel());
+    if (CComboBox list_h(this, pref_ids::kRenderer); CComboBox* list = &list_h) KeepCardChoices(list->GetCurSel());
 }
 
 void CPerformancePage::OnRendererChange() {
-    CComboBox list_h(this, kRenderer); CComboBox* list = &list_h;
+    CComboBox list_h(this, pref_ids::kRenderer); CComboBox* list = &list_h;
     if (!list) return;
     const int index = list->GetCurSel();
     g_User.SetHW(index > 0 ? 1 : 0);
@@ -731,8 +730,8 @@ void CPerformancePage::OnRendererChange() {
 
 void CPerformancePage::OnOK() {
     UpdateData(true);
-    g_User.SetMinFPS(static_cast<int16_t>(Checked(*this, kMaintain) ? m_nRate + 100 : m_nRate));
-    CComboBox list_h(this, kRenderer); CComboBox* list = &list_h;
+    g_User.SetMinFPS(static_cast<int16_t>(Checked(*this, pref_ids::kMaintain) ? m_nRate + 100 : m_nRate));
+    CComboBox list_h(this, pref_ids::kRenderer); CComboBox* list = &list_h;
     const int index = list ? std::max(0, list->GetCurSel()) : 0;
     g_User.SetCurrentRenderer(m_names[static_cast<size_t>(std::min<int>(index, static_cast<int>(m_names.size()) - 1))]);
     if (index == 0) {
@@ -751,28 +750,28 @@ namespace {
 
 const DialogResource kCockpitPage{295, "Cockpit Display", {
     {Control::GroupBox, IDC_STATIC, "Colors", 0, 0, 0, 7, 4, 190, 134},
-    {Control::CheckBox, kLead, "&Lead Computing Sight", 0, 0, 0, 15, 17, 100, 10},
-    {Control::DropList, kLeadColor, "", 0, 0, 0, 120, 15, 70, 14},
-    {Control::CheckBox, kFixed, "&Fixed", 0, 0, 0, 27, 31, 80, 10},
-    {Control::CheckBox, kBoresight, "&Boresight", 0, 0, 0, 15, 47, 100, 10},
-    {Control::DropList, kBoresightColor, "", 0, 0, 0, 120, 45, 70, 14},
-    {Control::CheckBox, kTracers, "&Tracers", 0, 0, 0, 15, 63, 100, 10},
-    {Control::DropList, kTracerColor, "", 0, 0, 0, 120, 61, 70, 14},
+    {Control::CheckBox, pref_ids::kLead, "&Lead Computing Sight", 0, 0, 0, 15, 17, 100, 10},
+    {Control::DropList, pref_ids::kLeadColor, "", 0, 0, 0, 120, 15, 70, 14},
+    {Control::CheckBox, pref_ids::kFixed, "&Fixed", 0, 0, 0, 27, 31, 80, 10},
+    {Control::CheckBox, pref_ids::kBoresight, "&Boresight", 0, 0, 0, 15, 47, 100, 10},
+    {Control::DropList, pref_ids::kBoresightColor, "", 0, 0, 0, 120, 45, 70, 14},
+    {Control::CheckBox, pref_ids::kTracers, "&Tracers", 0, 0, 0, 15, 63, 100, 10},
+    {Control::DropList, pref_ids::kTracerColor, "", 0, 0, 0, 120, 61, 70, 14},
     {Control::Static, IDC_STATIC, "A-land", 0, 0, 0, 15, 85, 60, 8},
-    {Control::DropList, kLandA, "", 0, 0, 0, 120, 83, 70, 14},
+    {Control::DropList, pref_ids::kLandA, "", 0, 0, 0, 120, 83, 70, 14},
     {Control::Static, IDC_STATIC, "B-land", 0, 0, 0, 15, 101, 60, 8},
-    {Control::DropList, kLandB, "", 0, 0, 0, 120, 99, 70, 14},
+    {Control::DropList, pref_ids::kLandB, "", 0, 0, 0, 120, 99, 70, 14},
     {Control::Static, IDC_STATIC, "C-land", 0, 0, 0, 15, 117, 60, 8},
-    {Control::DropList, kLandC, "", 0, 0, 0, 120, 115, 70, 14},
+    {Control::DropList, pref_ids::kLandC, "", 0, 0, 0, 120, 115, 70, 14},
     {Control::GroupBox, IDC_STATIC, "Cockpit Art", 0, 0, 0, 205, 4, 188, 72},
-    {Control::RadioButton, kArtFull, "Full - &Realistic", Style::Group, 0, 0, 213, 17, 170, 10},
-    {Control::RadioButton, kArtPartial, "&Partial - Obstructions Removed", 0, 0, 0, 213, 30, 170, 10},
-    {Control::RadioButton, kArtCustom, "&Custom", 0, 0, 0, 213, 43, 170, 10},
-    {Control::RadioButton, kArtForward, "&Forward Art Only", 0, 0, 0, 213, 56, 170, 10},
+    {Control::RadioButton, pref_ids::kArtFull, "Full - &Realistic", Style::Group, 0, 0, 213, 17, 170, 10},
+    {Control::RadioButton, pref_ids::kArtPartial, "&Partial - Obstructions Removed", 0, 0, 0, 213, 30, 170, 10},
+    {Control::RadioButton, pref_ids::kArtCustom, "&Custom", 0, 0, 0, 213, 43, 170, 10},
+    {Control::RadioButton, pref_ids::kArtForward, "&Forward Art Only", 0, 0, 0, 213, 56, 170, 10},
     {Control::GroupBox, IDC_STATIC, "Instruments", 0, 0, 0, 205, 80, 188, 44},
-    {Control::RadioButton, kArtHorizon, "&Artificial Horizon", Style::Group, 0, 0, 213, 93, 170, 10},
-    {Control::RadioButton, kStickBox, "&Stick Box", 0, 0, 0, 213, 107, 170, 10},
-    {Control::CheckBox, kRedFlash, "Enable Red Flash when Hit", 0, 0, 0, 7, 146, 190, 10},
+    {Control::RadioButton, pref_ids::kArtHorizon, "&Artificial Horizon", Style::Group, 0, 0, 213, 93, 170, 10},
+    {Control::RadioButton, pref_ids::kStickBox, "&Stick Box", 0, 0, 0, 213, 107, 170, 10},
+    {Control::CheckBox, pref_ids::kRedFlash, "Enable Red Flash when Hit", 0, 0, 0, 7, 146, 190, 10},
 }, 0, 400, 220};
 
 const std::vector<int> kSightColours = {1, 5, 7, 9, 10, 12, 0};
@@ -781,19 +780,19 @@ const std::vector<int> kLandColours = {8, 9, 10, 1, 12, 7, 5, 4};
 }  // namespace
 
 CCockpitPrefs::CCockpitPrefs() : CPropertyPage(kCockpitPage) {
-    BindCommand(kLead, BN_CLICKED, &CCockpitPrefs::OnLead);
-    BindCommand(kFixed, BN_CLICKED, &CCockpitPrefs::OnFixed);
-    BindCommand(kBoresight, BN_CLICKED, &CCockpitPrefs::OnBoresight);
-    BindCommandRange(kLeadColor, kLeadColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
-    BindCommandRange(kBoresightColor, kBoresightColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
-    BindCommandRange(kTracerColor, kTracerColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
-    BindCommand(kTracers, BN_CLICKED, &CCockpitPrefs::OnTracers);
-    BindCommandRange(kLandA, kLandC, CBN_SELCHANGE, &CCockpitPrefs::OnLandColor);
-    BindCommandRange(kArtFull, kArtPartial, BN_CLICKED, &CCockpitPrefs::OnViewsLevel);
-    BindCommandRange(kArtForward, kArtForward, BN_CLICKED, &CCockpitPrefs::OnViewsLevel);
-    BindCommand(kArtCustom, BN_CLICKED, &CCockpitPrefs::OnCustomViews);
-    BindCommandRange(kArtHorizon, kStickBox, BN_CLICKED, &CCockpitPrefs::OnInstrument);
-    BindCommand(kRedFlash, BN_CLICKED, &CCockpitPrefs::OnRedFlash);
+    BindCommand(pref_ids::kLead, BN_CLICKED, &CCockpitPrefs::OnLead);
+    BindCommand(pref_ids::kFixed, BN_CLICKED, &CCockpitPrefs::OnFixed);
+    BindCommand(pref_ids::kBoresight, BN_CLICKED, &CCockpitPrefs::OnBoresight);
+    BindCommandRange(pref_ids::kLeadColor, pref_ids::kLeadColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
+    BindCommandRange(pref_ids::kBoresightColor, pref_ids::kBoresightColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
+    BindCommandRange(pref_ids::kTracerColor, pref_ids::kTracerColor, CBN_SELCHANGE, &CCockpitPrefs::OnSightColor);
+    BindCommand(pref_ids::kTracers, BN_CLICKED, &CCockpitPrefs::OnTracers);
+    BindCommandRange(pref_ids::kLandA, pref_ids::kLandC, CBN_SELCHANGE, &CCockpitPrefs::OnLandColor);
+    BindCommandRange(pref_ids::kArtFull, pref_ids::kArtPartial, BN_CLICKED, &CCockpitPrefs::OnViewsLevel);
+    BindCommandRange(pref_ids::kArtForward, pref_ids::kArtForward, BN_CLICKED, &CCockpitPrefs::OnViewsLevel);
+    BindCommand(pref_ids::kArtCustom, BN_CLICKED, &CCockpitPrefs::OnCustomViews);
+    BindCommandRange(pref_ids::kArtHorizon, pref_ids::kStickBox, BN_CLICKED, &CCockpitPrefs::OnInstrument);
+    BindCommand(pref_ids::kRedFlash, BN_CLICKED, &CCockpitPrefs::OnRedFlash);
 }
 
 bool CCockpitPrefs::OnInitDialog() {
@@ -809,28 +808,28 @@ bool CCockpitPrefs::OnInitDialog() {
     m_bBoresight = (m_nGunsight & 2) ? 1 : 0;
     m_bFixed = (m_nGunsight & 4) ? 1 : 0;
 
-    SetCheck(*this, kLead, m_bLead);
-    SetCheck(*this, kFixed, m_bFixed);
-    EnableDlgItem(kFixed, m_bLead != 0);
-    FillColourList(*this, kLeadColor, kSightColours, m_nSightColor[0], true);
-    EnableDlgItem(kLeadColor, m_bLead != 0);
-    SetCheck(*this, kBoresight, m_bBoresight);
-    FillColourList(*this, kBoresightColor, kSightColours, m_nSightColor[1], true);
-    EnableDlgItem(kBoresightColor, m_bBoresight != 0);
-    SetCheck(*this, kTracers, m_bTracers);
-    FillColourList(*this, kTracerColor, kSightColours, m_nSightColor[2], true);
-    EnableDlgItem(kTracerColor, m_bTracers != 0);
+    SetCheck(*this, pref_ids::kLead, m_bLead);
+    SetCheck(*this, pref_ids::kFixed, m_bFixed);
+    EnableDlgItem(pref_ids::kFixed, m_bLead != 0);
+    FillColourList(*this, pref_ids::kLeadColor, kSightColours, m_nSightColor[0], true);
+    EnableDlgItem(pref_ids::kLeadColor, m_bLead != 0);
+    SetCheck(*this, pref_ids::kBoresight, m_bBoresight);
+    FillColourList(*this, pref_ids::kBoresightColor, kSightColours, m_nSightColor[1], true);
+    EnableDlgItem(pref_ids::kBoresightColor, m_bBoresight != 0);
+    SetCheck(*this, pref_ids::kTracers, m_bTracers);
+    FillColourList(*this, pref_ids::kTracerColor, kSightColours, m_nSightColor[2], true);
+    EnableDlgItem(pref_ids::kTracerColor, m_bTracers != 0);
     CheckViewRadios(m_nViewsLevel);
-    CheckRadioButton(kArtHorizon, kStickBox, m_bArtHorz ? kArtHorizon : kStickBox);
-    const int lands[3] = {kLandA, kLandB, kLandC};
+    CheckRadioButton(pref_ids::kArtHorizon, pref_ids::kStickBox, m_bArtHorz ? pref_ids::kArtHorizon : pref_ids::kStickBox);
+    const int lands[3] = {pref_ids::kLandA, pref_ids::kLandB, pref_ids::kLandC};
     for (int i = 0; i < 3; ++i) FillColourList(*this, lands[i], kLandColours, m_nCountryColor[i], true);
-    SetCheck(*this, kRedFlash, m_bRedFlash);
+    SetCheck(*this, pref_ids::kRedFlash, m_bRedFlash);
     return true;
 }
 
 void CCockpitPrefs::CheckViewRadios(int level) {
-    const int id = level < 0 ? kArtCustom : (level == 0 ? kArtForward : (level == 1 ? kArtPartial : kArtFull));
-    for (int r : {kArtFull, kArtPartial, kArtCustom, kArtForward}) SetCheck(*this, r, r == id);
+    const int id = level < 0 ? pref_ids::kArtCustom : (level == 0 ? pref_ids::kArtForward : (level == 1 ? pref_ids::kArtPartial : pref_ids::kArtFull));
+    for (int r : {pref_ids::kArtFull, pref_ids::kArtPartial, pref_ids::kArtCustom, pref_ids::kArtForward}) SetCheck(*this, r, r == id);
 }
 
 void CCockpitPrefs::WriteGunsight() {
@@ -838,29 +837,29 @@ void CCockpitPrefs::WriteGunsight() {
 }
 
 void CCockpitPrefs::OnLead() {
-    m_bLead = Checked(*this, kLead) ? 1 : 0;
+    m_bLead = Checked(*this, pref_ids::kLead) ? 1 : 0;
     if (!m_bLead) {
         m_bFixed = 0;
-        SetCheck(*this, kFixed, false);
+        SetCheck(*this, pref_ids::kFixed, false);
     }
-    EnableDlgItem(kFixed, m_bLead != 0);
-    EnableDlgItem(kLeadColor, m_bLead != 0);
+    EnableDlgItem(pref_ids::kFixed, m_bLead != 0);
+    EnableDlgItem(pref_ids::kLeadColor, m_bLead != 0);
     WriteGunsight();
 }
 
 void CCockpitPrefs::OnFixed() {
-    m_bFixed = Checked(*this, kFixed) ? 1 : 0;
+    m_bFixed = Checked(*this, pref_ids::kFixed) ? 1 : 0;
     WriteGunsight();
 }
 
 void CCockpitPrefs::OnBoresight() {
-    m_bBoresight = Checked(*this, kBoresight) ? 1 : 0;
-    EnableDlgItem(kBoresightColor, m_bBoresight != 0);
+    m_bBoresight = Checked(*this, pref_ids::kBoresight) ? 1 : 0;
+    EnableDlgItem(pref_ids::kBoresightColor, m_bBoresight != 0);
     WriteGunsight();
 }
 
 void CCockpitPrefs::OnSightColor(UINT id) {
-    const int component = id == static_cast<UINT>(kLeadColor) ? 0 : (id == static_cast<UINT>(kBoresightColor) ? 1 : 2);
+    const int component = id == static_cast<UINT>(pref_ids::kLeadColor) ? 0 : (id == static_cast<UINT>(pref_ids::kBoresightColor) ? 1 : 2);
     const int colour = SelectedColour(*this, static_cast<int>(id), -1);
     if (colour >= 0) g_User.SetSightColor(component, colour);
 }
@@ -868,27 +867,27 @@ void CCockpitPrefs::OnSightColor(UINT id) {
 void CCockpitPrefs::OnTracers() {
     const int now = g_User.GetTracers() ? 0 : 1;
     g_User.SetTracers(now);
-    EnableDlgItem(kTracerColor, now != 0);
+    EnableDlgItem(pref_ids::kTracerColor, now != 0);
 }
 
 void CCockpitPrefs::OnLandColor(UINT id) {
-    const int country = static_cast<int>(id) - kLandA + 1;
+    const int country = static_cast<int>(id) - pref_ids::kLandA + 1;
     const int colour = SelectedColour(*this, static_cast<int>(id), -1);
     if (colour >= 0) g_User.SetCountryColor(country, colour);
 }
 
 void CCockpitPrefs::OnViewsLevel(UINT id) {
-    g_User.SetViewsLevel(id == static_cast<UINT>(kArtFull) ? 2 : (id == static_cast<UINT>(kArtPartial) ? 1 : 0));
-    SetCheck(*this, kArtCustom, false);
+    g_User.SetViewsLevel(id == static_cast<UINT>(pref_ids::kArtFull) ? 2 : (id == static_cast<UINT>(pref_ids::kArtPartial) ? 1 : 0));
+    SetCheck(*this, pref_ids::kArtCustom, false);
 }
 
 void CCockpitPrefs::OnCustomViews() {
-    for (int r : {kArtForward, kArtPartial, kArtFull}) SetCheck(*this, r, false);
+    for (int r : {pref_ids::kArtForward, pref_ids::kArtPartial, pref_ids::kArtFull}) SetCheck(*this, r, false);
     CCustomViewsDlg dlg(this);
     if (dlg.DoModal() == IDOK) CheckViewRadios(g_User.GetViewsLevel());
 }
 
-void CCockpitPrefs::OnInstrument(UINT id) { g_User.SetArtHorz(id == static_cast<UINT>(kArtHorizon) ? 1 : 0); }
+void CCockpitPrefs::OnInstrument(UINT id) { g_User.SetArtHorz(id == static_cast<UINT>(pref_ids::kArtHorizon) ? 1 : 0); }
 
 void CCockpitPrefs::OnRedFlash() { g_User.SetPingFlash(g_User.GetPingFlash() ? 0 : 1); }
 
@@ -912,9 +911,9 @@ const DialogResource kRealismPage{298, "Realism", {
     {Control::Static, IDC_STATIC,
      "Note - These realism settings apply only to offline missions and solo flight.\nOnline, realism is "
      "controlled by the host and is the same for all players in an arena.", 0, 0, 0, 7, 7, 386, 20},
-    {Control::RadioButton, kNovice, "Novice", Style::Group, 0, 0, 15, 36, 60, 10},
-    {Control::RadioButton, kVeteran, "Veteran", 0, 0, 0, 15, 96, 60, 10},
-    {Control::RadioButton, kAce, "Ace", 0, 0, 0, 15, 156, 60, 10},
+    {Control::RadioButton, pref_ids::kNovice, "Novice", Style::Group, 0, 0, 15, 36, 60, 10},
+    {Control::RadioButton, pref_ids::kVeteran, "Veteran", 0, 0, 0, 15, 96, 60, 10},
+    {Control::RadioButton, pref_ids::kAce, "Ace", 0, 0, 0, 15, 156, 60, 10},
     {Control::Static, IDC_STATIC,
      "This level features realistic overall aircraft performance, though spins, stall buffeting, and G "
      "effects (blackouts/red-outs) are turned off.  Gunnery at this level is the easiest of the three.", 0, 0, 0,
@@ -931,17 +930,17 @@ const DialogResource kRealismPage{298, "Realism", {
 }  // namespace
 
 CRealism::CRealism() : CPropertyPage(kRealismPage) {
-    BindCommandRange(kNovice, kAce, BN_CLICKED, &CRealism::OnLevel);
+    BindCommandRange(pref_ids::kNovice, pref_ids::kAce, BN_CLICKED, &CRealism::OnLevel);
 }
 
 bool CRealism::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_nLevel = std::clamp(g_User.GetReality(), 0, 2);
-    CheckRadioButton(kNovice, kAce, kNovice + m_nLevel);
+    CheckRadioButton(pref_ids::kNovice, pref_ids::kAce, pref_ids::kNovice + m_nLevel);
     return true;
 }
 
-void CRealism::OnLevel(UINT id) { m_nLevel = static_cast<int>(id) - kNovice; }
+void CRealism::OnLevel(UINT id) { m_nLevel = static_cast<int>(id) - pref_ids::kNovice; }
 
 void CRealism::OnOK() { g_User.SetReality(m_nLevel); }
 
@@ -952,17 +951,17 @@ namespace {
 
 const DialogResource kFeedbackPage{294, "Game Feedback", {
     {Control::GroupBox, IDC_STATIC, "Online", 0, 0, 0, 7, 4, 190, 62},
-    {Control::CheckBox, kShowScore, "Show &Score After Flight", 0, 0, 0, 15, 17, 175, 10},
-    {Control::CheckBox, kClearText, "&Clear Text Buffer Between Rooms", 0, 0, 0, 15, 31, 175, 10},
-    {Control::CheckBox, kInvitations, "Show Invitations to S&quadrons", 0, 0, 0, 15, 45, 175, 10},
+    {Control::CheckBox, pref_ids::kShowScore, "Show &Score After Flight", 0, 0, 0, 15, 17, 175, 10},
+    {Control::CheckBox, pref_ids::kClearText, "&Clear Text Buffer Between Rooms", 0, 0, 0, 15, 31, 175, 10},
+    {Control::CheckBox, pref_ids::kInvitations, "Show Invitations to S&quadrons", 0, 0, 0, 15, 45, 175, 10},
     {Control::GroupBox, IDC_STATIC, "Offline", 0, 0, 0, 205, 4, 188, 62},
-    {Control::RadioButton, kTellHighScore, "Tell me when I get a high score", Style::Group, 0, 0, 213, 17, 175, 10},
-    {Control::RadioButton, kNoHighScore, "I am not interested in high scores", 0, 0, 0, 213, 31, 175, 10},
-    {Control::RadioButton, kSaveHighScore, "Save my high scores without telling me", 0, 0, 0, 213, 45, 175, 10},
+    {Control::RadioButton, pref_ids::kTellHighScore, "Tell me when I get a high score", Style::Group, 0, 0, 213, 17, 175, 10},
+    {Control::RadioButton, pref_ids::kNoHighScore, "I am not interested in high scores", 0, 0, 0, 213, 31, 175, 10},
+    {Control::RadioButton, pref_ids::kSaveHighScore, "Save my high scores without telling me", 0, 0, 0, 213, 45, 175, 10},
     {Control::GroupBox, IDC_STATIC, "Both", 0, 0, 0, 7, 72, 386, 62},
-    {Control::CheckBox, kArtWarnings, "Show Cockpit Art &Warnings", 0, 0, 0, 15, 85, 200, 10},
-    {Control::CheckBox, kLongNames, "Use Long &Field Names", 0, 0, 0, 15, 99, 200, 10},
-    {Control::CheckBox, kEndScreen, "Show End of &Mission Screen", 0, 0, 0, 15, 113, 200, 10},
+    {Control::CheckBox, pref_ids::kArtWarnings, "Show Cockpit Art &Warnings", 0, 0, 0, 15, 85, 200, 10},
+    {Control::CheckBox, pref_ids::kLongNames, "Use Long &Field Names", 0, 0, 0, 15, 99, 200, 10},
+    {Control::CheckBox, pref_ids::kEndScreen, "Show End of &Mission Screen", 0, 0, 0, 15, 113, 200, 10},
 }, 0, 400, 220};
 
 struct FeedbackKey {
@@ -971,10 +970,10 @@ struct FeedbackKey {
     int defaultValue;
 };
 const FeedbackKey kFeedbackKeys[] = {
-    {kShowScore, "ShowPostFlightScore", 1},
-    {kClearText, "ClearTextBuffer", 0},
-    {kArtWarnings, "ShowCockpitArtWarnings", 1},
-    {kEndScreen, "ShowPostFlightScreen", 1},
+    {pref_ids::kShowScore, "ShowPostFlightScore", 1},
+    {pref_ids::kClearText, "ClearTextBuffer", 0},
+    {pref_ids::kArtWarnings, "ShowCockpitArtWarnings", 1},
+    {pref_ids::kEndScreen, "ShowPostFlightScreen", 1},
 };
 
 }  // namespace
@@ -984,25 +983,25 @@ CFeedbackPrefs::CFeedbackPrefs() : CPropertyPage(kFeedbackPage) {}
 bool CFeedbackPrefs::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     for (const FeedbackKey& k : kFeedbackKeys) SetCheck(*this, k.box, ProfileInt(ProductSection(), k.key, k.defaultValue) != 0);
-    SetCheck(*this, kInvitations, ProfileInt(ProductSection(), "AutoDeclineSquadrons", 0) == 0);
-    SetCheck(*this, kLongNames, g_User.GetShowLongNames() != 0);
+    SetCheck(*this, pref_ids::kInvitations, ProfileInt(ProductSection(), "AutoDeclineSquadrons", 0) == 0);
+    SetCheck(*this, pref_ids::kLongNames, g_User.GetShowLongNames() != 0);
     const int radio = ProfileInt("TopScore", "Notify", 1) != 0
-                          ? kTellHighScore
-                          : (ProfileInt("TopScore", "KeepScore", 1) != 0 ? kSaveHighScore : kNoHighScore);
-    for (int r : {kTellHighScore, kSaveHighScore, kNoHighScore}) SetCheck(*this, r, r == radio);
+                          ? pref_ids::kTellHighScore
+                          : (ProfileInt("TopScore", "KeepScore", 1) != 0 ? pref_ids::kSaveHighScore : pref_ids::kNoHighScore);
+    for (int r : {pref_ids::kTellHighScore, pref_ids::kSaveHighScore, pref_ids::kNoHighScore}) SetCheck(*this, r, r == radio);
     return true;
 }
 
 void CFeedbackPrefs::OnOK() {
     const std::string product = ProductSection();
-    WriteProfileInt(product, "ShowPostFlightScore", Checked(*this, kShowScore) ? 1 : 0);
-    WriteProfileInt(product, "ClearTextBuffer", Checked(*this, kClearText) ? 1 : 0);
-    WriteProfileInt(product, "AutoDeclineSquadrons", Checked(*this, kInvitations) ? 0 : 1);
-    WriteProfileInt(product, "ShowCockpitArtWarnings", Checked(*this, kArtWarnings) ? 1 : 0);
-    WriteProfileInt(product, "ShowPostFlightScreen", Checked(*this, kEndScreen) ? 1 : 0);
-    g_User.SetShowLongNames(Checked(*this, kLongNames) ? 1 : 0);
-    const bool tell = Checked(*this, kTellHighScore);
-    const bool keep = tell || Checked(*this, kSaveHighScore);
+    WriteProfileInt(product, "ShowPostFlightScore", Checked(*this, pref_ids::kShowScore) ? 1 : 0);
+    WriteProfileInt(product, "ClearTextBuffer", Checked(*this, pref_ids::kClearText) ? 1 : 0);
+    WriteProfileInt(product, "AutoDeclineSquadrons", Checked(*this, pref_ids::kInvitations) ? 0 : 1);
+    WriteProfileInt(product, "ShowCockpitArtWarnings", Checked(*this, pref_ids::kArtWarnings) ? 1 : 0);
+    WriteProfileInt(product, "ShowPostFlightScreen", Checked(*this, pref_ids::kEndScreen) ? 1 : 0);
+    g_User.SetShowLongNames(Checked(*this, pref_ids::kLongNames) ? 1 : 0);
+    const bool tell = Checked(*this, pref_ids::kTellHighScore);
+    const bool keep = tell || Checked(*this, pref_ids::kSaveHighScore);
     WriteProfileInt("TopScore", "Notify", tell ? 1 : 0);
     WriteProfileInt("TopScore", "KeepScore", keep ? 1 : 0);
 }
@@ -1015,14 +1014,14 @@ namespace {
 std::vector<ControlSpec> AdvancedControls() {
     std::vector<ControlSpec> c = {
         {Control::GroupBox, IDC_STATIC, "Plane Shape Caching", 0, 0, 0, 7, 4, 190, 72},
-        {Control::RadioButton, kLoadAll, "Load All Plane Shapes", Style::Group, 0, 0, 15, 17, 170, 10},
-        {Control::RadioButton, kLoadCommon, "Load Common Planes at...", 0, 0, 0, 15, 31, 170, 10},
-        {Control::RadioButton, kMaxVisibility, "Maximum Visibility (5000 yds)", Style::Group, 0, 0, 27, 45, 160, 10},
-        {Control::RadioButton, kCloseVisibility, "Close Visibility (1200 yds)", 0, 0, 0, 27, 59, 160, 10},
+        {Control::RadioButton, pref_ids::kLoadAll, "Load All Plane Shapes", Style::Group, 0, 0, 15, 17, 170, 10},
+        {Control::RadioButton, pref_ids::kLoadCommon, "Load Common Planes at...", 0, 0, 0, 15, 31, 170, 10},
+        {Control::RadioButton, pref_ids::kMaxVisibility, "Maximum Visibility (5000 yds)", Style::Group, 0, 0, 27, 45, 160, 10},
+        {Control::RadioButton, pref_ids::kCloseVisibility, "Close Visibility (1200 yds)", 0, 0, 0, 27, 59, 160, 10},
         {Control::GroupBox, IDC_STATIC, "View Caching", 0, 0, 0, 205, 4, 188, 72},
-        {Control::CheckBox, kAllowViewCache, "Allow &View Caching", 0, 0, 0, 213, 17, 170, 10},
+        {Control::CheckBox, pref_ids::kAllowViewCache, "Allow &View Caching", 0, 0, 0, 213, 17, 170, 10},
         {Control::Static, IDC_STATIC, "Maximum Views Cached", 0, 0, 0, 213, 37, 90, 8},
-        {Control::DropList, kViewCacheSize, "", 0, 0, 0, 305, 35, 40, 14},
+        {Control::DropList, pref_ids::kViewCacheSize, "", 0, 0, 0, 305, 35, 40, 14},
         {Control::GroupBox, IDC_STATIC, "View Mode Customization", 0, 0, 0, 7, 80, 386, 136},
         {Control::Static, IDC_STATIC, "Max Detail", 0, 0, 0, 60, 92, 70, 8},
         {Control::Static, IDC_STATIC, "Max Distance (mi)", 0, 0, 0, 150, 92, 90, 8},
@@ -1031,9 +1030,9 @@ std::vector<ControlSpec> AdvancedControls() {
     for (int level = 0; level < 5; ++level) {
         const int y = 104 + level * 21;
         c.push_back({Control::Static, IDC_STATIC, std::to_string(level + 1), 0, 0, 0, 25, y + 2, 20, 8});
-        c.push_back({Control::DropList, kMaxDetail[level], "", 0, 0, 0, 60, y, 70, 14});
-        c.push_back({Control::ComboBox, kMaxDistance[level], "", 0, 0, 0, 150, y, 80, 14});
-        c.push_back({Control::DropList, kDetailSetting[level], "", 0, 0, 0, 260, y, 90, 14});
+        c.push_back({Control::DropList, pref_ids::kMaxDetail[level], "", 0, 0, 0, 60, y, 70, 14});
+        c.push_back({Control::ComboBox, pref_ids::kMaxDistance[level], "", 0, 0, 0, 150, y, 80, 14});
+        c.push_back({Control::DropList, pref_ids::kDetailSetting[level], "", 0, 0, 0, 260, y, 90, 14});
     }
     return c;
 }
@@ -1049,38 +1048,38 @@ const char* const kDetailTexts[] = {"Low", "Medium", "High", "Custom"};
 }  // namespace
 
 CAdvancedPrefs::CAdvancedPrefs() : CPropertyPage(kAdvancedPage) {
-    BindCommandRange(kLoadAll, kCloseVisibility, BN_CLICKED, &CAdvancedPrefs::OnShapeCaching);
-    BindCommand(kAllowViewCache, BN_CLICKED, &CAdvancedPrefs::OnViewCaching);
-    BindCommand(kViewCacheSize, CBN_SELCHANGE, &CAdvancedPrefs::OnCacheSize);
+    BindCommandRange(pref_ids::kLoadAll, pref_ids::kCloseVisibility, BN_CLICKED, &CAdvancedPrefs::OnShapeCaching);
+    BindCommand(pref_ids::kAllowViewCache, BN_CLICKED, &CAdvancedPrefs::OnViewCaching);
+    BindCommand(pref_ids::kViewCacheSize, CBN_SELCHANGE, &CAdvancedPrefs::OnCacheSize);
     for (int level = 0; level < 5; ++level)
-        BindCommandRange(kDetailSetting[level], kDetailSetting[level], CBN_SELCHANGE, &CAdvancedPrefs::OnDetailSetting);
+        BindCommandRange(pref_ids::kDetailSetting[level], pref_ids::kDetailSetting[level], CBN_SELCHANGE, &CAdvancedPrefs::OnDetailSetting);
 }
 
 bool CAdvancedPrefs::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_nArtCacheMode = static_cast<uint16_t>(g_User.GetArtCacheMode());
-    SetCheck(*this, kLoadAll, (m_nArtCacheMode & 0x10) != 0);
-    SetCheck(*this, kLoadCommon, (m_nArtCacheMode & 0x20) != 0);
-    SetCheck(*this, kMaxVisibility, (m_nArtCacheMode & 1) != 0);
-    SetCheck(*this, kCloseVisibility, (m_nArtCacheMode & 1) == 0);
-    EnableDlgItem(kMaxVisibility, !(m_nArtCacheMode & 0x10));
-    EnableDlgItem(kCloseVisibility, !(m_nArtCacheMode & 0x10));
+    SetCheck(*this, pref_ids::kLoadAll, (m_nArtCacheMode & 0x10) != 0);
+    SetCheck(*this, pref_ids::kLoadCommon, (m_nArtCacheMode & 0x20) != 0);
+    SetCheck(*this, pref_ids::kMaxVisibility, (m_nArtCacheMode & 1) != 0);
+    SetCheck(*this, pref_ids::kCloseVisibility, (m_nArtCacheMode & 1) == 0);
+    EnableDlgItem(pref_ids::kMaxVisibility, !(m_nArtCacheMode & 0x10));
+    EnableDlgItem(pref_ids::kCloseVisibility, !(m_nArtCacheMode & 0x10));
 
-    if (CComboBox sizes_h(this, kViewCacheSize); CComboBox* sizes = &sizes_h) {
+    if (CComboBox sizes_h(this, pref_ids::kViewCacheSize); CComboBox* sizes = &sizes_h) {
         for (int n = 2; n <= 13; ++n) sizes->AddString(std::to_string(n));
         m_nViewCache = g_User.GetViewCache();
         m_bViewCaching = m_nViewCache != 1;
         sizes->SetCurSel(m_bViewCaching ? std::clamp(m_nViewCache - 2, 0, 11) : 0);
-        EnableDlgItem(kViewCacheSize, m_bViewCaching != 0);
-        SetCheck(*this, kAllowViewCache, m_bViewCaching != 0);
+        EnableDlgItem(pref_ids::kViewCacheSize, m_bViewCaching != 0);
+        SetCheck(*this, pref_ids::kAllowViewCache, m_bViewCaching != 0);
     }
     for (int level = 0; level < 5; ++level) {
-        if (CComboBox detail_h(this, kMaxDetail[level]); CComboBox* detail = &detail_h) {
+        if (CComboBox detail_h(this, pref_ids::kMaxDetail[level]); CComboBox* detail = &detail_h) {
             for (const char* t : kMaxDetailTexts) detail->AddString(t);
             const int v = g_ViewLevelTables.maxDetail[static_cast<size_t>(level)];
             detail->SetCurSel(v == 2 ? 1 : (v == 4 ? 2 : 0));
         }
-        if (CComboBox dist_h(this, kMaxDistance[level]); CComboBox* dist = &dist_h) {
+        if (CComboBox dist_h(this, pref_ids::kMaxDistance[level]); CComboBox* dist = &dist_h) {
             for (const char* t : kMaxDistanceTexts) dist->AddString(t);
             const int v = g_ViewLevelTables.maxDistance[static_cast<size_t>(level)];
             int sel = -1;
@@ -1089,7 +1088,7 @@ bool CAdvancedPrefs::OnInitDialog() {
             if (sel < 0) sel = dist->AddString(std::to_string(v));
             dist->SetCurSel(sel);
         }
-        if (CComboBox preset_h(this, kDetailSetting[level]); CComboBox* preset = &preset_h)
+        if (CComboBox preset_h(this, pref_ids::kDetailSetting[level]); CComboBox* preset = &preset_h)
             for (const char* t : kDetailTexts) preset->AddString(t);
     }
     ShowDetailPresets();
@@ -1098,7 +1097,7 @@ bool CAdvancedPrefs::OnInitDialog() {
 
 void CAdvancedPrefs::ShowDetailPresets() {
     for (int level = 0; level < 5; ++level) {
-        if (CComboBox preset_h(this, kDetailSetting[level]); CComboBox* preset = &preset_h) {
+        if (CComboBox preset_h(this, pref_ids::kDetailSetting[level]); CComboBox* preset = &preset_h) {
             const int p = g_User.GetDetailLevel(level);
             preset->SetCurSel(p >= 0 && p <= 2 ? p : 3);
         }
@@ -1107,38 +1106,38 @@ void CAdvancedPrefs::ShowDetailPresets() {
 
 void CAdvancedPrefs::OnShapeCaching(UINT id) {
     switch (static_cast<int>(id)) {
-        case kLoadAll:
+        case pref_ids::kLoadAll:
             m_nArtCacheMode = (m_nArtCacheMode & 0x0F) | 0x10;
-            EnableDlgItem(kMaxVisibility, false);
-            EnableDlgItem(kCloseVisibility, false);
+            EnableDlgItem(pref_ids::kMaxVisibility, false);
+            EnableDlgItem(pref_ids::kCloseVisibility, false);
             break;
-        case kLoadCommon:
+        case pref_ids::kLoadCommon:
             m_nArtCacheMode = (m_nArtCacheMode & 0x0F) | 0x20;
-            EnableDlgItem(kMaxVisibility, true);
-            EnableDlgItem(kCloseVisibility, true);
+            EnableDlgItem(pref_ids::kMaxVisibility, true);
+            EnableDlgItem(pref_ids::kCloseVisibility, true);
             break;
-        case kMaxVisibility: m_nArtCacheMode = (m_nArtCacheMode & 0xF0) | 1; break;
-        case kCloseVisibility: m_nArtCacheMode = (m_nArtCacheMode & 0xF0) | 2; break;
+        case pref_ids::kMaxVisibility: m_nArtCacheMode = (m_nArtCacheMode & 0xF0) | 1; break;
+        case pref_ids::kCloseVisibility: m_nArtCacheMode = (m_nArtCacheMode & 0xF0) | 2; break;
         default: break;
     }
 }
 
 void CAdvancedPrefs::OnViewCaching() {
-    m_bViewCaching = Checked(*this, kAllowViewCache) ? 1 : 0;
-    EnableDlgItem(kViewCacheSize, m_bViewCaching != 0);
-    CComboBox sizes_h(this, kViewCacheSize); CComboBox* sizes = &sizes_h;
+    m_bViewCaching = Checked(*this, pref_ids::kAllowViewCache) ? 1 : 0;
+    EnableDlgItem(pref_ids::kViewCacheSize, m_bViewCaching != 0);
+    CComboBox sizes_h(this, pref_ids::kViewCacheSize); CComboBox* sizes = &sizes_h;
     m_nViewCache = m_bViewCaching && sizes ? std::max(0, sizes->GetCurSel()) + 2 : 1;
 }
 
 void CAdvancedPrefs::OnCacheSize() {
-    if (CComboBox sizes_h(this, kViewCacheSize); CComboBox* sizes = &sizes_h) m_nViewCache = std::max(0, sizes->GetCurSel()) + 2;
+    if (CComboBox sizes_h(this, pref_ids::kViewCacheSize); CComboBox* sizes = &sizes_h) m_nViewCache = std::max(0, sizes->GetCurSel()) + 2;
 }
 
 void CAdvancedPrefs::OnDetailSetting(UINT id) {
     int level = 0;
-    while (level < 5 && kDetailSetting[level] != static_cast<int>(id)) ++level;
+    while (level < 5 && pref_ids::kDetailSetting[level] != static_cast<int>(id)) ++level;
     if (level >= 5) return;
-    const int sel = CComboBox(this, kDetailSetting[level]).GetCurSel();
+    const int sel = CComboBox(this, pref_ids::kDetailSetting[level]).GetCurSel();
     if (sel >= 0 && sel <= 2) {
         g_User.SetDetailLevel(sel, level);
     } else if (sel == 3) {
@@ -1169,13 +1168,13 @@ void CAdvancedPrefs::OnOK() {
     g_User.SetViewCache(m_nViewCache);
     for (int level = 0; level < 5; ++level) {
         const size_t l = static_cast<size_t>(level);
-        if (CComboBox detail_h(this, kMaxDetail[level]); CComboBox* detail = &detail_h) {
+        if (CComboBox detail_h(this, pref_ids::kMaxDetail[level]); CComboBox* detail = &detail_h) {
             const int sel = detail->GetCurSel();
             if (sel >= 0 && sel <= 2) g_ViewLevelTables.maxDetail[l] = kMaxDetailValues[sel];
         }
-        if (CComboBox dist_h(this, kMaxDistance[level]); CComboBox* dist = &dist_h) {
+        if (CComboBox dist_h(this, pref_ids::kMaxDistance[level]); CComboBox* dist = &dist_h) {
             const int sel = dist->GetCurSel();
-            const std::string typed = GetDlgItemText(kMaxDistance[level]);
+            const std::string typed = GetDlgItemText(pref_ids::kMaxDistance[level]);
             if (sel >= 0 && sel <= 3 && typed == kMaxDistanceTexts[sel]) {
                 g_ViewLevelTables.maxDistance[l] = kMaxDistanceValues[sel];
             } else {

@@ -68,6 +68,9 @@ struct FlightProgramFixture : ::testing::Test {
         fs::rename(odt, support / "tertfeur.odt");
         for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
             fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
+        // The flight screen's fonts, as the build generates them.
+        for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
+            fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
         const std::string mission = testsupport::WriteTwoSidedMission((game / "scratch").string(), 9);
         ASSERT_FALSE(mission.empty());
         fs::copy_file(mission, game / "MISSIONS" / "instant0.msn");
@@ -157,8 +160,8 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     ExpectBackInTheFrontEnd();
     EXPECT_TRUE(box.reports.empty());
 
-    // The next mission of the rotation (the same one again), ended by a crash: its
-    // debriefing picture holds for three seconds in the flight view.
+    // The next mission of the rotation (the same one again), left by ESC on the flight
+    // screen: the debriefing picture holds for three seconds in the flight view.
     fs::copy_file(fs::path(box.ProgramHost()) / "MISSIONS" / "instant0.msn",
                   fs::path(box.ProgramHost()) / "MISSIONS" / "instant1.msn");
     CMainAirfield::OnInstantAction(0, 0, 0);
@@ -166,16 +169,17 @@ TEST_F(FlightProgramFixture, InstantActionFliesTheMissionAndComesBack) {
     doc = Flight();
     EXPECT_EQ(ComputerAircraft(), 8);
     ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && GetSound().GetMasterVolume() == 90; }, 200));
-    // An ESC pressed during the flight does not cut the picture short.
+    // ESC ends the flight (left in the air, the mission is aborted); a flight whose tallies
+    // earned a debriefing picture shows it, and the ESC that ended it does not cut the
+    // picture short.
+    g_killTallies[3] = 1;
     ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
     ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
-    SelectAircraftSlot(0);
-    doc->run().EndAircraftFlight(kOutcomeCrashed);
     Pass();
     ASSERT_EQ(doc->state(), CFlyingDoc::kEnded);
-    EXPECT_EQ(doc->run().outcome, kOutcomeCrashed);
-    EXPECT_EQ(doc->run().score[0], -100000);
-    EXPECT_EQ(g_flightOutcome, kOutcomeCrashed);
+    EXPECT_EQ(doc->run().outcome, kOutcomeEnded);
+    EXPECT_EQ(g_flightOutcome, kOutcomeEnded);
+    EXPECT_EQ(g_debriefPicture, 13);
     ASSERT_EQ(doc->phase(), CFlyingDoc::kPictureHold);
     ASSERT_NE(GetFlyingView(), nullptr);
     EXPECT_TRUE(GetFlyingView()->HasPicture());

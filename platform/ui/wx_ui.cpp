@@ -1148,7 +1148,11 @@ void WxUi::TimerKilled(HWND h, UINT_PTR id) { m->timers.erase({h, id}); }
 void WxUi::CaptureChanged(HWND h) {
   wxWindow* cur = wxWindow::GetCapture();
   if (cur) cur->ReleaseMouse();
-  if (Impl::Native* n = m->Find(h); n && n->win) n->win->CaptureMouse();
+  if (Impl::Native* n = m->Find(h); n && n->win) {
+    n->win->CaptureMouse();
+    // A child window that takes the mouse (the flight view) takes the keyboard with it.
+    if (!n->win->IsTopLevel()) n->win->SetFocus();
+  }
 }
 
 bool WxUi::ClientOrigin(const CWnd& w, POINT* pt) {

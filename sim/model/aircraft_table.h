@@ -456,9 +456,8 @@ void CycleViewAircraft();
 
 // ---- flight message lines -----------------------------------------------------------
 
-// The flight screen's message-line writer, installed by the flight screen at start-up.
-// The program installs none: the message area is drawn by the flight screen, which the
-// program does not have yet (its flight view stays black), so the lines have nowhere to go.
+// The flight screen's message-line writer; the program installs the flight screen's message
+// area (frontend's InstallMessageArea).
 using AddMessageLineFn = void (*)(const char* text, int kind);
 void SetAddMessageLineHandler(AddMessageLineFn handler);
 // Appends a line to the flight-screen message area (kind 0 plain); nothing while no handler

@@ -1,11 +1,14 @@
 // The game program under a (virtual) X server flies: Instant Action from the Main Airfield
-// opens the flight's window (black: the flight screen draws nothing yet), the flight runs
-// from the program's idle passes in real time, a crash shows the debriefing picture in the
-// flight's window, and the Main Airfield comes back.
+// opens the flight screen (the 3D window, plain sky over ground until the scene is drawn,
+// in the middle of the small layout), the flight runs from the program's idle passes in real
+// time, Ctrl+Shift+C writes a screenshot equal to the screen, ESC ends the flight, the
+// debriefing picture shows in the flight's window, and the Main Airfield comes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "core/game_clock.h"
@@ -17,7 +20,9 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "missions/mission.h"
+#include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
+#include "pilots/scenario_scores.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
@@ -27,6 +32,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// An 8-bit bitmap file (bottom-up rows, 256 colours) written as a PNG of its colours.
+bool DibToPng(const std::string& dib, const std::string& png) {
+    std::ifstream in(dib, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 1078) return false;
+    auto le32 = [&b](size_t at) { return int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+    const int32_t w = le32(18), h = le32(22);
+    if (w <= 0 || h <= 0 || b.size() < 1078 + size_t(w) * size_t(h)) return false;
+    std::vector<uint32_t> rgb(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t i = b[1078 + size_t(h - 1 - y) * size_t(w) + size_t(x)];
+            rgb[size_t(y) * size_t(w) + size_t(x)] = uint32_t(b[54 + i * 4 + 2]) << 16 | uint32_t(b[54 + i * 4 + 1]) << 8 | b[54 + i * 4];
+        }
+    return gfx::WriteRgbPng(png, rgb.data(), w, h, w * 4);
+}
 
 CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
 
@@ -49,13 +71,15 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
     ASSERT_FALSE(odt.empty());
     fs::rename(odt, support / "tertfeur.odt");
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR)) fs::copy_file(e.path(), support / e.path().filename());
+    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
+        fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
     const std::string mission = testsupport::WriteTwoSidedMission((game.path() / "scratch").string(), 9);
     ASSERT_FALSE(mission.empty());
     fs::copy_file(mission, game.path() / "MISSIONS" / "instant0.msn");
     // The crash's debriefing pictures, a bright square each.
     testsupport::BmpImage square = testsupport::TestImage(8, 8);
     for (auto& c : square.colours) c = {250, 200, 40};
-    for (const char* name : {"emauger2.dib", "emdead_2.dib"})
+    for (const char* name : {"emauger2.dib", "emdead_2.dib", "empng__2.dib"})
         game.Write(std::string("DIBS/") + name, testsupport::WriteWindowsBmp(square));
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
     OverrideProgramDirectory(game.path().string());
@@ -71,18 +95,47 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         ASSERT_TRUE(RunUntil(ui, [] { return Flight() && Flight()->state() == CFlyingDoc::kFlying; }));
         CFlyingDoc* doc = Flight();
         ASSERT_NE(GetFlyingView(), nullptr);
-        const std::string black = CapturePath("flight_window_black.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), black, [](const std::string& path) {
-            const Png png(path);
-            return png.Ok() && png.W() > 600 && png.Count(0) == png.W() * png.H();
-        }));
-        // A few seconds of flight, then a crash: the debriefing picture holds the window.
+        // The flight screen: the small window's sky and ground in the middle of a black screen.
         const uint32_t start = g_gameTick;
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 120; }));
         EXPECT_TRUE(doc->run().Running());
-        SelectAircraftSlot(0);
-        doc->run().EndAircraftFlight(kOutcomeCrashed);
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kPictureHold; }, 2000));
+        const std::string shown = CapturePath("flight_window_screen.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shown, [](const std::string& path) {
+            const Png png(path);
+            return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x6E96D2 && png.At(320, 280) == 0x466E32 &&
+                   png.At(60, 100) == 0;
+        }));
+        // Ctrl+Shift+C: the screenshot is the screen's page, as shown.
+        ui::SetKeyDown(VK_CONTROL, true);
+        ui::SetKeyDown(VK_SHIFT, true);
+        GetFlyingView()->SendMessage(WM_KEYDOWN, 0x43, 0x2E << 16);
+        ui::SetKeyDown(VK_SHIFT, false);
+        ui::SetKeyDown(VK_CONTROL, false);
+        GetFlyingView()->SendMessage(WM_KEYUP, 0x43, 0x2E << 16);
+        const std::string shot = GetFlyingView()->lastScreenshot;
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(fs::path(shot).filename(), "screen1.dib");
+        const std::string shotPng = CapturePath("flight_window_screenshot.png");
+        ASSERT_TRUE(DibToPng(shot, shotPng));
+        const std::string now = CapturePath("flight_window_at_screenshot.png");
+        ASSERT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), now));
+        const Png a(shotPng), b(now);
+        ASSERT_TRUE(a.Ok() && b.Ok());
+        EXPECT_EQ(a.W(), 640);
+        EXPECT_EQ(a.H(), 480);
+        ASSERT_GE(b.W(), 640);
+        ASSERT_GE(b.H(), 480);
+        int differ = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) differ += a.At(x, y) != b.At(x, y);
+        EXPECT_EQ(differ, 0);
+        // ESC ends the flight; its tallies earned a debriefing picture, which holds the window.
+        g_killTallies[3] = 1;
+        // ESC on the keyboard: the flight view holds the mouse and the keyboard.
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->state() == CFlyingDoc::kEnded; }, 5000));
+        EXPECT_EQ(g_debriefPicture, 13);
+        ASSERT_EQ(doc->phase(), CFlyingDoc::kPictureHold);
         const std::string picture = CapturePath("flight_window_debriefing.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), picture, [](const std::string& path) {
             const Png png(path);
@@ -90,7 +143,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         }));
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
         EXPECT_EQ(GetFlyingView(), nullptr);
-        EXPECT_EQ(g_flightOutcome, kOutcomeCrashed);
+        EXPECT_EQ(g_flightOutcome, kOutcomeEnded);
         app.ExitInstance();
         ui::ClearQuit();
     }

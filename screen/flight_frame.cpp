@@ -1,0 +1,201 @@
+#include "screen/flight_frame.h"
+
+#include <algorithm>
+
+#include "core/game_clock.h"
+#include "render/camera.h"
+#include "render/view_setup.h"
+#include "screen/dd_view.h"
+#include "screen/message_lines.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
+
+int32_t g_DetailLevel = 0;
+int32_t g_DetailFloor = 0;
+int32_t g_MinFPS = 10;
+int32_t g_PaletteGiven = 0;
+int32_t g_3DViewSuspended = 0;
+int32_t g_MeasuredFrameRate = 0;
+
+namespace {
+
+// The plain 3D view: sky above the horizon row, ground below (palette entries 2 and 3).
+constexpr uint8_t kSkyColour = 2;
+constexpr uint8_t kGroundColour = 3;
+constexpr int16_t kShapeDetailByLevel[5] = {0, 1, 2, 7, 8};
+
+uint32_t g_lastMeasureTick = 0;
+int32_t g_framesSinceMeasure = 0;
+uint32_t g_lastDetailChange = 0xFFFFFFFFu;
+bool g_measureStarted = false;
+
+PaletteBuffer MakeDefaultPalette() {
+    PaletteBuffer p;
+    p.count = 256;
+    auto set = [&p](int i, int r, int g, int b) {
+        p.rgb[i][0] = static_cast<uint8_t>(r);
+        p.rgb[i][1] = static_cast<uint8_t>(g);
+        p.rgb[i][2] = static_cast<uint8_t>(b);
+    };
+    // 0 black (text background), 1 white (text), 2 sky, 3 ground, 4.. a grey ramp.
+    set(0, 0, 0, 0);
+    set(1, 255, 255, 255);
+    set(2, 110, 150, 210);
+    set(3, 70, 110, 50);
+    for (int i = 4; i < 256; ++i) set(i, i, i, i);
+    return p;
+}
+
+}  // namespace
+
+const PaletteBuffer& DefaultFlightPalette() {
+    static const PaletteBuffer palette = MakeDefaultPalette();
+    return palette;
+}
+
+ViewSurfaceSizes FlightSurfaceSizes(int n, int32_t levelSettings, int32_t artPages) {
+    static const int32_t kW[3] = {640, 800, 1024}, kH[3] = {480, 600, 768};
+    static const int32_t kFullBuffW[3] = {600, 760, 980}, kFullBuffH[3] = {75, 94, 120};
+    static const int32_t kDashH[3] = {250, 313, 400}, kFullDashH[3] = {240, 300, 368};
+    static const int32_t kTop[3] = {10, 12, 16};
+    const int i = std::clamp(n, 1, 3) - 1;
+    ViewSurfaceSizes s;
+    s.screenWidth = kW[i];
+    s.screenHeight = kH[i];
+    const int largest = levelSettings >= 3 ? 3 : (levelSettings == 2 ? 2 : 1);
+    const ViewLayoutRow& row = ViewLayoutTableRow(largest, i);
+    s.width3D = row.width;
+    s.height3D = row.height + 10 + kTop[i];
+    s.dashWidth = kW[i];
+    s.dashHeight = kDashH[i];
+    if (largest == 3) {
+        s.fullDashWidth = kW[i];
+        s.fullDashHeight = kFullDashH[i];
+        s.fullBuffWidth = kFullBuffW[i];
+        s.fullBuffHeight = kFullBuffH[i];
+    }
+    s.textBandHeight = 32;
+    s.artPages = std::clamp(artPages, 1, 12);
+    return s;
+}
+
+void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height) {
+    // The scene is not drawn here yet: the 3D window shows a plain sky over the ground, split
+    // at the window's middle row.
+    for (int32_t y = 0; y < height; ++y)
+        std::fill_n(bits + static_cast<ptrdiff_t>(y) * pitch, width, y < height / 2 ? kSkyColour : kGroundColour);
+}
+
+bool ComposeFlightFrame() {
+    CDDView* v = g_pFlightView;
+    if (!v || !v->Started()) return false;
+    const bool full = g_ViewWindowLayout == 3;
+    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight];
+    const int32_t top = full ? 0 : g_ScreenLayout[kLayWindowTop];
+    const int32_t left = g_ScreenLayout[kLayWindowLeft];
+    if (g_FullRedraw) {
+        vewFillScreen(0);
+        g_FullRedraw = 0;
+        g_RedrawMessageLines = 1;
+    }
+    // The outside view, drawn into the locked 3D surface.
+    if (!g_HelpImageShown) {
+        gfx::Surface8* s3 = v->GetSurface(kSurface3D);
+        SurfaceBits bits;
+        if (!s3 || !v->GetBits(kSurface3D, &bits)) return false;
+        const int32_t ww = std::min(w, s3->Width()), wh = std::min(h, s3->Height() - top);
+        uint8_t* first = bits.bits + static_cast<ptrdiff_t>(top) * bits.pitch;
+        g_ScreenLayout[kLayPitch3D] = bits.pitch;
+        SetRenderViewport(0, top, ww, wh, bits.pitch, s3->Height(), bits.bits, g_ViewWindowLayout);
+        DrawOutsideView(first, bits.pitch, ww, wh);
+        // The view's shake: the top rows of the window are blanked.
+        const int32_t delta = std::min(v->GetVDelta(), wh);
+        for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));
+        v->ReleaseBits(kSurface3D);
+    }
+    // The cockpit art, dash, gauges and information boxes are composed here once the cockpit
+    // exists; until then the window shows the outside view alone.
+    const gfx::Rect src{0, 0, w, top + h};
+    const gfx::Rect dst{left, 0, left + w, top + h};
+    if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);
+    else if (!v->BltSurface(kSurface3D, 0, &src, &dst, 0, CDDView::kBltCopy)) return false;
+    if (g_RedrawMessageLines) {
+        DrawMessageLines();
+        g_RedrawMessageLines = 0;
+    }
+    if (v->SafeMode()) v->BltBatch();
+    v->PresentPage();
+    return true;
+}
+
+void ResetFrameMeasurement() {
+    g_lastMeasureTick = 0;
+    g_framesSinceMeasure = 0;
+    g_MeasuredFrameRate = 0;
+    g_measureStarted = false;
+}
+
+bool MeasureAndAdaptDetail(uint32_t tick) {
+    if (!g_measureStarted) {
+        g_measureStarted = true;
+        g_lastMeasureTick = tick;
+    }
+    bool changed = false;
+    if (tick >= g_lastMeasureTick + 60) {
+        uint32_t rate = static_cast<uint32_t>(g_framesSinceMeasure) * 100u * 60u / (tick - g_lastMeasureTick);
+        g_lastMeasureTick = tick;
+        g_framesSinceMeasure = 0;
+        uint32_t num = 1, den = 1;
+        GetTimeRatio(&num, &den);
+        if (den != 0) rate = static_cast<uint32_t>(rate * (static_cast<double>(num) / den));
+        g_MeasuredFrameRate = static_cast<int32_t>(rate);
+        if (g_MinFPS > 100 && !g_3DViewSuspended && !g_HelpImageShown) {
+            const double r = rate / ((g_MinFPS - 100) * 100.0);
+            if (r < 0.9) {
+                const uint32_t hold = static_cast<uint32_t>(static_cast<int32_t>(r * 300));
+                if (g_DetailLevel < 4 && g_lastDetailChange + hold < tick) {
+                    ++g_DetailLevel;
+                    g_lastDetailChange = tick;
+                    changed = true;
+                }
+            } else if (r > 1.1) {
+                if (g_lastDetailChange == 0xFFFFFFFFu) g_lastDetailChange = tick;
+                const uint32_t hold = static_cast<uint32_t>(static_cast<int32_t>((2.0 - r) * 300));
+                if (g_DetailLevel > g_DetailFloor && g_lastDetailChange + hold < tick) {
+                    --g_DetailLevel;
+                    g_lastDetailChange = tick;
+                    changed = true;
+                }
+            }
+            if (changed) {
+                g_ShapeDetail = kShapeDetailByLevel[std::clamp(g_DetailLevel, 0, 4)];
+                SetViewDistances(g_DetailLevel);
+            }
+        }
+    }
+    CountFrame();
+    ++g_framesSinceMeasure;
+    return changed;
+}
+
+void DrawFlightFrame() {
+    UpdateRemoteAircraft();
+    if (g_pCurAircraft == g_pOwnAircraft) MeasureAndAdaptDetail(UpdateGameClock());
+    if (!g_PaletteGiven) {
+        vewSetPalette(g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette());
+        g_PaletteGiven = 1;
+    }
+    if (!g_3DViewSuspended) {
+        if (g_pOwnAircraft) SetupViewCamera();
+        ComposeFlightFrame();
+    } else if (g_pFlightView) {
+        if (g_RedrawMessageLines) {
+            DrawMessageLines();
+            g_RedrawMessageLines = 0;
+        }
+        if (g_pFlightView->SafeMode()) g_pFlightView->BltBatch();
+        g_pFlightView->PresentPage();
+    }
+}

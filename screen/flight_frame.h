@@ -1,0 +1,44 @@
+// One frame of the flight screen: DrawFlightFrame, the drawing step the flight document runs
+// after each simulation tick (frame rate, detail adaption, camera, composition, palette and
+// message lines), and ComposeFlightFrame, which builds the picture out of the view's work
+// surfaces and presents it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/surface.h"
+#include "render/palette_effects.h"
+
+struct ViewSurfaceSizes;
+
+// Rendering detail 0..4 (higher draws less), the floor the adaption returns to, and the
+// MinFPS preference (above 100: adaption on with target MinFPS - 100).
+extern int32_t g_DetailLevel;
+extern int32_t g_DetailFloor;
+extern int32_t g_MinFPS;
+extern int32_t g_PaletteGiven;   // the flight palette was given to the view
+extern int32_t g_3DViewSuspended;
+extern int32_t g_MeasuredFrameRate;  // hundredths of frames per second
+
+// The sizes of the surfaces for resolution n (1..3) and the largest layout allowed.
+ViewSurfaceSizes FlightSurfaceSizes(int n, int32_t levelSettings, int32_t artPages);
+
+// Draws the outside view into the 3D window of the locked 3D surface (window width x height
+// pixels from `bits`, `pitch` bytes a row). The one place the composer reaches the 3D view.
+void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
+
+// Composes the frame and presents it (see the file comment); false when it was abandoned
+// (no view, or the 3D surface could not be locked).
+bool ComposeFlightFrame();
+
+// Frame rate and detail adaption: called with the game tick once per frame of the own
+// aircraft. Returns true when the detail level changed.
+bool MeasureAndAdaptDetail(uint32_t tick);
+void ResetFrameMeasurement();
+
+// The drawing step of a flight.
+void DrawFlightFrame();
+
+// The flight palette while the scene has given none: black, white text and a sky and ground
+// ramp for the plain 3D view.
+const PaletteBuffer& DefaultFlightPalette();

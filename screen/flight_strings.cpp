@@ -1,0 +1,74 @@
+#include "screen/flight_strings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/string_table.h"
+
+std::array<std::array<char, 6>, kPlaneNameCount> g_PlaneShortNames{};
+std::array<std::array<char, 4>, kPlaneNameCount> g_PlaneCodes{};
+std::vector<std::string> g_FlightStrings;
+std::vector<std::string> g_VehicleNames;
+
+namespace {
+
+bool CurrentLanguageString(uint32_t id, std::string* text) { return LoadString(id, text); }
+
+FlightStringSource g_source = CurrentLanguageString;
+
+// A string of at most 255 characters; false when missing or empty.
+bool LoadOne(uint32_t id, std::string* text) {
+    if (!g_source(id, text) || text->empty()) return false;
+    if (text->size() > 255) text->resize(255);
+    return true;
+}
+
+template <size_t N>
+void CopyCut(std::array<char, N>& out, const std::string& text) {
+    out.fill(0);
+    std::memcpy(out.data(), text.data(), std::min(text.size(), N - 1));
+}
+
+}  // namespace
+
+void SetFlightStringSource(FlightStringSource source) { g_source = source ? source : CurrentLanguageString; }
+
+int LoadFlightStrings() {
+    RegisterFlightStrings();
+    // Every table is read in full before any replaces the one in use.
+    std::array<std::array<char, 6>, kPlaneNameCount> shortNames{};
+    std::array<std::array<char, 4>, kPlaneNameCount> codes{};
+    std::string text;
+    for (int i = 0; i < kPlaneNameCount; ++i) {
+        if (!LoadOne(kPlaneShortNameBase + static_cast<uint32_t>(i), &text)) return 0;
+        CopyCut(shortNames[static_cast<size_t>(i)], text);
+        if (!LoadOne(kPlaneCodeBase + static_cast<uint32_t>(i), &text)) return 0;
+        CopyCut(codes[static_cast<size_t>(i)], text);
+    }
+    std::vector<std::string> strings;
+    for (int i = 0; i < kFlightStringCount; ++i) {
+        if (!LoadOne(static_cast<uint32_t>(kFlightStringFirst + i), &text)) return 0;
+        strings.push_back(text);
+    }
+    std::vector<std::string> vehicles;
+    for (int i = 0; i < kVehicleNameCount; ++i) {
+        if (!LoadOne(VehicleNameId(i), &text)) return 0;
+        vehicles.push_back(text);
+    }
+    g_PlaneShortNames = shortNames;
+    g_PlaneCodes = codes;
+    g_FlightStrings = std::move(strings);
+    g_VehicleNames = std::move(vehicles);
+    return 1;
+}
+
+void FreeFlightStrings() {
+    std::vector<std::string>().swap(g_FlightStrings);
+    std::vector<std::string>().swap(g_VehicleNames);
+}
+
+const char* LoadedFlightString(int id) {
+    const int i = id - kFlightStringFirst;
+    if (i < 0 || static_cast<size_t>(i) >= g_FlightStrings.size()) return "";
+    return g_FlightStrings[static_cast<size_t>(i)].c_str();
+}

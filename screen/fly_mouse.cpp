@@ -1,0 +1,147 @@
+#include "screen/fly_mouse.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "sim/model/aircraft_table.h"
+
+CFlyMouse g_FlyMouse;
+MouseScaling g_MouseScaling;
+int32_t g_MouseFiring = 0;
+
+namespace {
+
+// The stick's travel either way, as the autopilot keeps it.
+constexpr int32_t kStickRange = 150;
+// A second press within this many ticks is a double click.
+constexpr uint32_t kDoubleClickTicks = 30;
+
+uint32_t g_lastLeftClick = 0;
+bool g_hadLeftClick = false;
+bool g_prevHeld[2] = {};
+
+const char* const kHelpImages[6] = {"flgthlp0.bin", "filmhlp0.bin", "emap.bin", "pmap.bin", "misshlp0.bin",
+                                    "veh_hlp0.bin"};
+
+}  // namespace
+
+void CFlyMouse::ButtonDown(int b) {
+    if (b < 0 || b > 1) return;
+    ++presses_[b];
+    held_ |= 1 << b;
+}
+
+void CFlyMouse::ButtonUp(int b) {
+    if (b < 0 || b > 1) return;
+    held_ &= ~(1 << b);
+}
+
+int CFlyMouse::GetPresses(int b) const { return b >= 0 && b <= 1 ? presses_[b] : 0; }
+
+void CFlyMouse::ClearPresses(int b) {
+    if (b >= 0 && b <= 1) presses_[b] = 0;
+}
+
+void CFlyMouse::SetPosition(int32_t x, int32_t y) {
+    lastX_ = x;
+    lastY_ = y;
+}
+
+void CFlyMouse::MoveTo(int32_t x, int32_t y) {
+    motionX_ += x - lastX_;
+    motionY_ += y - lastY_;
+    lastX_ = x;
+    lastY_ = y;
+}
+
+void CFlyMouse::GetMotion(int32_t* dx, int32_t* dy) const {
+    *dx = motionX_;
+    *dy = motionY_;
+}
+
+void CFlyMouse::ClearMotion() { motionX_ = motionY_ = 0; }
+
+MouseLookBox MouseLookBoxFor(int32_t width, int32_t height) {
+    MouseLookBox b;
+    b.left = static_cast<int32_t>(width * 0.2);
+    b.top = static_cast<int32_t>(height * 0.2);
+    b.right = static_cast<int32_t>(width * 0.8);
+    b.bottom = static_cast<int32_t>(height * 0.8);
+    return b;
+}
+
+void MouseRecentrePoint(const MouseLookBox& box, int32_t* x, int32_t* y) {
+    *x = (box.left + box.right) / 2;
+    *y = (box.top + box.bottom) / 2;
+}
+
+bool FlyMouseMove(const MouseLookBox& box, int32_t* x, int32_t* y) {
+    g_FlyMouse.MoveTo(*x, *y);
+    if (*x >= box.left && *y >= box.top && *x <= box.right && *y <= box.bottom) return false;
+    MouseRecentrePoint(box, x, y);
+    g_FlyMouse.SetPosition(*x, *y);
+    return true;
+}
+
+void ResetMouseFlightControls() {
+    g_lastLeftClick = 0;
+    g_hadLeftClick = false;
+    g_prevHeld[0] = g_prevHeld[1] = false;
+    g_MouseFiring = 0;
+}
+
+void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive) {
+    bool handled = false;
+    const int leftPresses = g_FlyMouse.GetPresses(0);
+    if (leftPresses > 0) {
+        const bool doubleClick = leftPresses > 1 || (g_hadLeftClick && now - g_lastLeftClick < kDoubleClickTicks);
+        if (doubleClick) {
+            if (joystickActive) a.rudderInput = 0;
+            else a.stickRoll = a.stickPitch = 0;
+            handled = true;
+        }
+        g_lastLeftClick = now;
+        g_hadLeftClick = true;
+        g_FlyMouse.ClearPresses(0);
+    }
+    const bool left = g_FlyMouse.Held(0), right = g_FlyMouse.Held(1);
+    if (left != g_prevHeld[0]) {
+        g_MouseFiring = left ? 1 : 0;
+        g_prevHeld[0] = left;
+        handled = true;
+    }
+    if (g_FlyMouse.GetPresses(1) > 0 || right != g_prevHeld[1]) {
+        if (g_FlyMouse.GetPresses(1) > 0 || right) a.weaponState.firingUntil = static_cast<int32_t>(now) + 10;
+        g_FlyMouse.ClearPresses(1);
+        g_prevHeld[1] = right;
+        handled = true;
+    }
+    if (handled) return;
+    int32_t dx = 0, dy = 0;
+    g_FlyMouse.GetMotion(&dx, &dy);
+    g_FlyMouse.ClearMotion();
+    dx = -dx;
+    dy = -dy;
+    const MouseScaling& s = g_MouseScaling;
+    if (!g_MouseFiring) {
+        if (joystickActive) return;
+        if (s.divisorX != 0)
+            a.stickRoll = static_cast<int16_t>(std::clamp(a.stickRoll - s.gain * dx / s.divisorX, -kStickRange, kStickRange));
+        if (s.divisorY != 0)
+            a.stickPitch =
+                static_cast<int16_t>(std::clamp(a.stickPitch - s.gain * dy / s.divisorY, -kStickRange, kStickRange));
+    } else if (dy != 0) {
+        a.throttleLever = static_cast<int16_t>(std::clamp(a.throttleLever + dy / 4, 0, 200));
+    }
+}
+
+const char* HelpImageTableName(int n) { return n >= 0 && n < 6 ? kHelpImages[n] : ""; }
+
+std::string HelpImageName(int n, int k, const std::string& given) {
+    std::string name = given.empty() ? HelpImageTableName(n) : given;
+    const size_t dot = name.rfind('.');
+    // Only a name that carries a size digit before its extension takes the size.
+    if (dot != std::string::npos && dot > 0 && std::isdigit(static_cast<unsigned char>(name[dot - 1])))
+        name[dot - 1] = static_cast<char>('0' + std::clamp(k, 0, 2));
+    return name;
+}

@@ -1,0 +1,64 @@
+// Flying by the mouse: the one mouse record that the flight and film views fill and the
+// flight reads each tick, the mouse-look box of the flight view with its recentring, and the
+// mouse's flight controls of the own aircraft.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Aircraft;
+
+class CFlyMouse {
+public:
+    // Buttons: 0 left, 1 right; other values do nothing (and have no presses).
+    void ButtonDown(int b);
+    void ButtonUp(int b);
+    int GetPresses(int b) const;
+    void ClearPresses(int b);
+    bool Held(int b) const { return b >= 0 && b <= 1 && (held_ & (1 << b)) != 0; }
+    // Sets the last position without adding motion (the warp of the cursor).
+    void SetPosition(int32_t x, int32_t y);
+    // Adds the move from the last position to the accumulated motion.
+    void MoveTo(int32_t x, int32_t y);
+    void GetMotion(int32_t* dx, int32_t* dy) const;
+    void ClearMotion();
+    void Reset() { *this = CFlyMouse(); }
+
+private:
+    int32_t lastX_ = 0, lastY_ = 0, motionX_ = 0, motionY_ = 0;
+    int32_t presses_[2] = {};
+    int32_t held_ = 0;
+};
+
+extern CFlyMouse g_FlyMouse;
+
+// The box the cursor is kept in: 20 % to 80 % of the flight window's width and height.
+struct MouseLookBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+MouseLookBox MouseLookBoxFor(int32_t width, int32_t height);
+// Where the cursor is put back: the middle of the box.
+void MouseRecentrePoint(const MouseLookBox& box, int32_t* x, int32_t* y);
+// A mouse move of the flight view while the flight flies: the motion is added; when the
+// cursor left the box it is put back (true, with the point in *x, *y), which adds no motion.
+bool FlyMouseMove(const MouseLookBox& box, int32_t* x, int32_t* y);
+
+// Mouse scaling of the own aircraft: gain and divisors of the two axes.
+struct MouseScaling {
+    int32_t gain = 1;
+    int32_t divisorX = 4;
+    int32_t divisorY = 4;
+};
+extern MouseScaling g_MouseScaling;
+extern int32_t g_MouseFiring;
+// The mouse's flight controls of the own aircraft for this tick (now in game ticks): a
+// double click centres the stick, motion moves the stick (or, with the left button held,
+// the throttle), the right button fires the guns. Nothing while the joystick flies.
+void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive);
+void ResetMouseFlightControls();
+
+// The file name of help image n (0..5) at size index k (0..2): the table's name, or the one
+// given, whose size digit (the digit before the extension) becomes '0' + k; a name without
+// such a digit is used as it is.
+const char* HelpImageTableName(int n);
+std::string HelpImageName(int n, int k, const std::string& given);

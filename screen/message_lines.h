@@ -1,0 +1,61 @@
+// The flight screen's message area: a ring of line slots sized from the cockpit font and
+// the layout (N + 3 slots of L + 2 bytes: the colour code, L characters padded with spaces,
+// a 0), the three visible lines at the bottom of the screen, and the one entry through
+// which every part of the flight adds a line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Line geometry: L characters a line, N lines kept besides the three shown.
+struct MessageGeometry {
+    int32_t lineLength = 0;
+    int32_t storedLines = 0;
+    int32_t cellHeight = 0;
+};
+// From the screen width, the message area top and the cockpit font's cell.
+MessageGeometry MessageGeometryFor(int32_t screenWidth, int32_t messageTop, int32_t cellWidth, int32_t cellHeight);
+
+// Who the line comes from, for the offline radio kinds; the program installs the real one.
+struct MessageContext {
+    bool active = false;         // a flight runs or a film plays
+    bool offlineFlight = false;  // offline, not a film
+    bool currentIsOwn = true;    // the current aircraft is the own one
+    bool currentOnOwnSide = true;
+    std::string senderId;        // the current aircraft's player id text
+    bool recordingFilm = false;
+};
+using MessageContextSource = std::function<MessageContext()>;
+void SetMessageContextSource(MessageContextSource source);
+// Where kind 2 and 3 lines go while a film is recorded.
+using MessageFilmWriter = std::function<void(const std::string&)>;
+void SetMessageFilmWriter(MessageFilmWriter writer);
+// Draws one visible line (text without its colour byte, colour code, x, y).
+using MessageLineDrawer = std::function<void(const std::string& text, int colour, int32_t x, int32_t y)>;
+void SetMessageLineDrawer(MessageLineDrawer drawer);
+
+// Sizes the ring for the geometry and empties it (every slot blank). False when the
+// geometry has no line (the area then takes no lines).
+bool ResetMessageRing(const MessageGeometry& geometry);
+const MessageGeometry& CurrentMessageGeometry();
+
+// Adds one line: kind 2 "(0):text", kind 3 "*id:text" (own side) or "id:text" offline; kind
+// 0 only while the current aircraft is the own one (offline); every kind unchanged online
+// and in films. Cut to L characters.
+void AddMessageLineText(const char* text, int kind);
+// Formats with one argument and adds the result as kind 0.
+void AddMessageLineFormat(const char* format, int value);
+// Draws the three visible lines; the number drawn.
+int DrawMessageLines();
+// Scrolling of the view: -1 older, +1 newer; jump to the oldest or newest with `all`.
+void ScrollMessages(int direction, bool all);
+
+// The slots oldest first (each "colour code, L characters, 0"); the visible top index.
+const std::vector<const uint8_t*>& MessageSlots();
+int32_t MessageTop();
+// The visible line i (0..2) without its colour byte and padding kept.
+std::string VisibleMessageLine(int i);
+extern int32_t g_NextLineColour;
+extern int32_t g_MessagesChanged;

@@ -1,0 +1,157 @@
+#include "screen/message_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/base/string_table.h"
+#include "screen/flight_strings.h"
+#include "screen/tests/flight_screen_fixture.h"
+
+namespace {
+
+class MessageLinesTest : public FlightScreenTest {
+protected:
+    void SetUp() override {
+        FlightScreenTest::SetUp();
+        context.active = true;
+        context.offlineFlight = true;
+        SetMessageContextSource([this] { return context; });
+        // 640 / 8 = 80 characters; (410 - 12) / 12 = 33 lines kept besides the three shown.
+        ASSERT_TRUE(ResetMessageRing(MessageGeometryFor(640, 410, 8, 12)));
+    }
+    std::string Newest() { return VisibleMessageLine(2); }
+    MessageContext context;
+};
+
+std::string Trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST_F(MessageLinesTest, AddMessageLineCases) {
+    struct Case {
+        const char* name;
+        bool offline, currentIsOwn, ownSide;
+        int kind;
+        const char* text;
+        const char* shown;  // nullptr: not added
+    };
+    const Case cases[] = {
+        {"offline kind 0 of the own aircraft", true, true, true, 0, "Gear wrecked!", "Gear wrecked!"},
+        {"offline kind 0 while another aircraft is current", true, false, true, 0, "Gear wrecked!", nullptr},
+        {"offline kind 1", true, false, true, 1, "plain", "plain"},
+        {"offline kind 2", true, true, true, 2, "Roger.", "(0):Roger."},
+        {"offline kind 3 of the own side", true, true, true, 3, "Bandit on my six!", "*RED2:Bandit on my six!"},
+        {"offline kind 3 of the other side", true, true, false, 3, "I'm hit!", "RED2:I'm hit!"},
+        {"online kind 2", false, true, true, 2, "Roger.", "Roger."},
+        {"online kind 0 of another aircraft", false, false, true, 0, "Hello", "Hello"},
+    };
+    for (const Case& c : cases) {
+        context.offlineFlight = c.offline;
+        context.currentIsOwn = c.currentIsOwn;
+        context.currentOnOwnSide = c.ownSide;
+        context.senderId = "RED2";
+        AddMessageLineText("before", 1);
+        AddMessageLineText(c.text, c.kind);
+        EXPECT_EQ(Trim(Newest()), c.shown ? c.shown : "before") << c.name;
+    }
+    // Nothing while no flight runs and no film plays.
+    context.active = false;
+    AddMessageLineText("ignored", 1);
+    EXPECT_NE(Trim(Newest()), "ignored");
+}
+
+TEST_F(MessageLinesTest, LinesAreCutOrPaddedToTheLineLength) {
+    AddMessageLineText(std::string(200, 'x').c_str(), 1);
+    EXPECT_EQ(Newest(), std::string(80, 'x'));
+    AddMessageLineText("short", 1);
+    EXPECT_EQ(Newest(), "short" + std::string(75, ' '));
+    const uint8_t* slot = MessageSlots().back();
+    EXPECT_EQ(slot[0], 1);   // the default colour
+    EXPECT_EQ(slot[81], 0);  // the terminating 0
+    g_NextLineColour = 0x13;
+    AddMessageLineText("coloured", 1);
+    EXPECT_EQ(MessageSlots().back()[0], 0x13);
+    EXPECT_EQ(g_NextLineColour, 0);
+}
+
+TEST_F(MessageLinesTest, AScrolledBackViewKeepsItsLinesWhileNewOnesArrive) {
+    for (int i = 0; i < 10; ++i) AddMessageLineText(("line " + std::to_string(i)).c_str(), 1);
+    ScrollMessages(-1, false);
+    ScrollMessages(-1, false);
+    std::vector<std::string> before;
+    for (int i = 0; i < 3; ++i) before.push_back(VisibleMessageLine(i));
+    EXPECT_EQ(Trim(before[2]), "line 7");
+    for (int i = 10; i < 15; ++i) AddMessageLineText(("line " + std::to_string(i)).c_str(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(VisibleMessageLine(i), before[static_cast<size_t>(i)]) << i;
+    ScrollMessages(1, true);
+    EXPECT_EQ(Trim(Newest()), "line 14");
+}
+
+TEST_F(MessageLinesTest, TheRingIsSizedFromTheFontHoweverManyLinesItGives) {
+    // A tiny font at 1024x768 gives 256 characters and 108 stored lines: far more than a
+    // ring of 10000 bytes would hold.
+    ASSERT_TRUE(ResetMessageRing(MessageGeometryFor(1024, 656, 4, 6)));
+    EXPECT_EQ(CurrentMessageGeometry().lineLength, 256);
+    EXPECT_EQ(CurrentMessageGeometry().storedLines, 108);
+    for (int i = 0; i < 300; ++i) AddMessageLineText((std::to_string(i) + std::string(300, 'y')).c_str(), 1);
+    EXPECT_EQ(Newest().substr(0, 4), "299y");
+    EXPECT_EQ(MessageSlots().size(), 111u);
+}
+
+TEST_F(MessageLinesTest, TheVisibleLinesAreDrawnInTheMessageArea) {
+    std::vector<std::pair<int32_t, std::string>> drawn;
+    SetMessageLineDrawer([&](const std::string& text, int, int32_t, int32_t y) { drawn.push_back({y, Trim(text)}); });
+    AddMessageLineText("hello", 1);
+    drawn.clear();
+    EXPECT_EQ(DrawMessageLines(), 3);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[2].first, 410 + 2 * 12);
+    EXPECT_EQ(drawn[2].second, "hello");
+    SetViewWindowLayout(3);
+    EXPECT_EQ(DrawMessageLines(), 0);
+}
+
+// String sources of a language: the program's texts with a few changes.
+std::map<uint32_t, std::string>* g_language = nullptr;
+bool LanguageSource(uint32_t id, std::string* text) {
+    if (g_language) {
+        auto it = g_language->find(id);
+        if (it != g_language->end()) {
+            *text = it->second;
+            return !text->empty();
+        }
+    }
+    return LoadString(id, text);
+}
+
+TEST(FlightStrings, NamesAreCutToTheirFieldsAndAFailedReloadKeepsTheTablesInUse) {
+    std::map<uint32_t, std::string> language{{kPlaneShortNameBase + 5, "Spitfir"}, {kPlaneCodeBase + 5, "SP"}};
+    g_language = &language;
+    SetFlightStringSource(LanguageSource);
+    ASSERT_EQ(LoadFlightStrings(), 1);
+    EXPECT_STREQ(g_PlaneShortNames[5].data(), "Spitf");
+    EXPECT_STREQ(g_PlaneCodes[5].data(), "SP");
+    ASSERT_EQ(g_FlightStrings.size(), 433u);
+    EXPECT_STREQ(LoadedFlightString(10431), "Switching to %s.");
+    EXPECT_EQ(g_VehicleNames[54], "Kittyhawk");
+    // Loading again leaves no duplicate.
+    ASSERT_EQ(LoadFlightStrings(), 1);
+    EXPECT_EQ(g_FlightStrings.size(), 433u);
+    // A language that lacks one string fails, and the tables in use stay.
+    language[10200] = "";
+    language[kPlaneShortNameBase + 5] = "Other";
+    EXPECT_EQ(LoadFlightStrings(), 0);
+    EXPECT_STREQ(g_PlaneShortNames[5].data(), "Spitf");
+    EXPECT_EQ(g_FlightStrings.size(), 433u);
+    EXPECT_EQ(g_VehicleNames.size(), 62u);
+    EXPECT_STREQ(LoadedFlightString(10200), " low");
+    SetFlightStringSource(nullptr);
+    g_language = nullptr;
+    FreeFlightStrings();
+}
+
+}  // namespace
