@@ -367,6 +367,7 @@ void CSRSound::CreateInstances() {
         for (int i = 0; i < layout; ++i) {
             CreateInstance(1, 5 + i, e / 2, -1, kPans[layout][i]);
             CreateInstance(4, 1 + i, e / 2, -1, kPans[layout][i]);
+            layoutPans_[static_cast<size_t>(i)] = kPans[layout][i];
         }
         CreateInstance(2, 9, 0, -1, 64);
         CreateInstance(3, 10, 0, -1, 64);
@@ -525,8 +526,8 @@ void CSRSound::SetEngineLevel(int level) {
 void CSRSound::RunEngine(int engine, int pitch) {
     if (!SampleEnabled(1) || engine < 1 || engine > 4) return;
     if (pitch == -1) pitch = targetPitch_;
-    const CInstance* run = Instance(4 + engine);
-    enginePans_[static_cast<size_t>(engine - 1)] = run ? run->GetPan() : 64;
+    // The engine's own pan of its layout (instance 5 carries the mean and is no guide).
+    enginePans_[static_cast<size_t>(engine - 1)] = layoutPans_[static_cast<size_t>(engine - 1)];
     int sum = 0, count = 0;
     for (int i = 0; i < engineCount_ && i < 4; ++i) {
         if (enginePans_[static_cast<size_t>(i)] != 0) {

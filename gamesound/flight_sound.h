@@ -152,6 +152,7 @@ private:
     int32_t planeType_ = 0;
     int32_t engineCount_ = 0;
     std::array<int32_t, 4> enginePans_{};
+    std::array<int32_t, 4> layoutPans_{64, 64, 64, 64};
     int32_t quality_ = 0;
     int32_t windBasePitch_ = 0;
     uint64_t enableMask_ = 0;

@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "platform/base/files.h"
 #include "sound/quelto.h"
 
 namespace {
@@ -168,7 +169,8 @@ int CSound::LoadSoundFile(const std::string& path) {
     // Loading a path again replaces its earlier load, which is freed first.
     if (files_.count(path) != 0) UnloadSoundFile(path);
     if (fileCount_ >= kMaxFiles) return 0;
-    std::string p = path;
+    // The library opens the host's file: documented names are mapped here.
+    std::string p = platform::ToHostPath(path);
     void* handle = QELT_readQTB(p.data());
     if (!handle) return 0;
     files_[path] = CSoundFile{path, handle};
@@ -368,7 +370,7 @@ void CSound::LoadMusic() {
     for (char q = '2'; q >= '0'; --q) {
         for (const std::string& dir : dirs) {
             if (dir.empty()) continue;
-            std::string bank = dir + "\\zamtor_" + q + ".qtb";
+            std::string bank = platform::ToHostPath(dir + "\\zamtor_" + q + ".qtb");
             std::string program = dir + "\\zamtor_" + q + ".do";
             musicBank_ = QELT_readQTB(bank.data());
             if (!musicBank_) continue;
@@ -390,7 +392,7 @@ void CSound::FreeMusic() {
 
 void CSound::ReadMusicProgram(const std::string& path) {
     if (!ready_ || !musicBank_) return;
-    std::string p = path;
+    std::string p = platform::ToHostPath(path);
     musicDriver_ = ZMTR_readDO(p.data());
 }
 

@@ -2,7 +2,7 @@
 //
 // Synthesises the game's sound effects from the readable parameters in SOUNDS.TXT and writes
 // them as QTB sound data files into OUTDIR (with --wav, every sound also as a WAV file, to
-// listen to). The source, line by line ('#' starts a comment):
+// listen to, named FILE_NAME.wav, or FILE_NAME_loop.wav for a looping sound). The source, line by line ('#' starts a comment):
 //
 //   file NAME.QTB                 the sounds below go into this file
 //   sound NAME SECONDS [loop] [rate R] [level L] [volume V] [priority P] [seed S]
@@ -143,7 +143,7 @@ void Render(const Sound& s, std::vector<double>& out, size_t n) {
             for (double t = t0; t < t1 && t < n / r; t += one ? 1e9 : 1 / rate) {
                 const size_t i0 = static_cast<size_t>(t * r);
                 for (size_t i = i0; i < n; ++i) {
-                    const double e = std::exp(-(i - i0) / r / decay);
+                    const double e = std::exp(-static_cast<double>(i - i0) / r / decay);
                     if (e < 1e-4) break;
                     env[i] = std::max(env[i], e);
                 }
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
             q.sampleType = 1;  // 16-bit mono
             q.data = testsupport::Pcm16(pcm);
             files[file].push_back(q);
-            if (!wavDir.empty()) WriteWav(wavDir / (file.substr(0, file.find('.')) + "_" + cur.name + ".wav"), pcm, cur.rate);
+            if (!wavDir.empty()) WriteWav(wavDir / (file.substr(0, file.find('.')) + "_" + cur.name + (cur.loop ? "_loop" : "") + ".wav"), pcm, cur.rate);
             inSound = false;
         } else if (inSound) {
             cur.layers.push_back(w);
