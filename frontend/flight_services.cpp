@@ -15,6 +15,7 @@
 #include "world/world_objects.h"
 #include "flight/flight_sound.h"
 #include "flight/mission_flight.h"
+#include "gamesound/flight_sound.h"
 #include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
 #include "frontend/flying_view.h"
@@ -305,7 +306,8 @@ void GameFlightServices::SetCursor(int resource) {
 // library's pass.
 void GameFlightServices::UpdateSound() {
     SRS_UpdateBuffet(g_buffetLevel);
-    UpdateFlightSound();
+    SRS_UpdateOtherPlanes();
+    GetSound().Update();
 }
 
 void GameFlightServices::FirstFrameStart(FlightRun& run) {
@@ -319,7 +321,11 @@ uint32_t GameFlightServices::DigitalVolume() { return static_cast<uint32_t>(GetS
 
 void GameFlightServices::SetDigitalVolume(uint32_t volume) { GetSound().SetMasterVolume(static_cast<int>(volume)); }
 
-void GameFlightServices::StopSounds() { ReleaseFlightSound(); }
+// The flight is over: every sound stops and the flight's files are released.
+void GameFlightServices::StopSounds() {
+    GetSound().Panic();
+    g_Sound.UnloadFiles();
+}
 
 void GameFlightServices::ReleaseMouseCapture() { CWnd::ReleaseCapture(); }
 

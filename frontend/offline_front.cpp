@@ -10,6 +10,7 @@
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
+#include "frontend/sound_setup_dlg.h"
 #include "platform/base/string_table.h"
 #include "platform/gfx/draw.h"
 #include "screen/fade_palette.h"
@@ -252,8 +253,10 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
             if (CConfigDoc* doc = GetConfigDoc()) doc->ShowControlsWindow();
             return true;
         case 81:
+            RunSoundSetup();
+            return true;
         case 82:
-            // The sound set-up and the preference pages are not part of the program yet.
+            // The preference pages are not part of the program yet.
             AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
             return true;
         case 83:

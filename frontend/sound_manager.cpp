@@ -20,11 +20,14 @@ void RoomSound::Panic() { g_Sound.Panic(); }
 void RoomSound::Pause() { g_Sound.Pause(); }
 void RoomSound::Resume() { g_Sound.Resume(); }
 void RoomSound::SetMusicState(int state) { g_Sound.SetMusicState(state); }
+// The rooms' volume goes through the manager (which sets it while the music plays); a
+// flight or film, which has no music, sets the library's digital volume itself.
 void RoomSound::SetMasterVolume(int volume) {
     m_masterVolume = volume;
     g_Sound.SetMasterVolume(volume);
+    if (g_Sound.Ready() && g_Sound.Mode() == 2) QELT_setParam(9, static_cast<unsigned long>(volume), -1L);
 }
-int RoomSound::GetMasterVolume() const { return g_Sound.Ready() && g_Sound.Mode() != 0 ? g_Sound.GetMasterVolume() : m_masterVolume; }
+int RoomSound::GetMasterVolume() const { return m_masterVolume; }
 void RoomSound::StopVoiceOutput() { g_Sound.StopVoiceOutput(); }
 int32_t RoomSound::IsSpeechActive() const { return g_Sound.IsSpeechActive(); }
 

@@ -69,12 +69,10 @@ void FreeVoicePacket(SpeechPacket* packet) {
 
 CSound::CSound() = default;
 
-CSound::~CSound() {
-    while (!files_.empty()) UnloadSoundFile(files_.begin()->first);
-    for (int i = 0; i < kSamples; ++i) samples_[static_cast<size_t>(i)].reset();
-    for (int i = 0; i < kInstances; ++i) instances_[static_cast<size_t>(i)].reset();
-    Shutdown();
-}
+// The one manager lives until the program's statics go, when the library's own state may
+// already be gone: the records are dropped without calling the library, whose shutdown
+// (CSound::Shutdown, at the application's exit) frees what it holds.
+CSound::~CSound() = default;
 
 int CSound::Init(int frontEnd) {
     const int soundMode = g_User.GetSoundMode();

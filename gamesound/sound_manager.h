@@ -18,9 +18,11 @@
 
 struct SpeechPacket;
 
-// What the sound manager reaches above itself. Each has a working default except the film
-// recorder, which the film layer installs (without it nothing is recorded); tests replace
-// the library start and the reports.
+// What the sound manager reaches above itself. The library start and the reports have
+// working defaults (tests replace them). The rest belong to parts the program does not have
+// yet, so it installs none: nothing records a film of a real flight, no flight screen shows
+// message lines, and nothing goes online or head to head; without them the voice texts are
+// not shown, nothing is recorded and a captured packet is only released.
 struct GameSoundLinks {
     // QELT_init (tests answer fake masks).
     unsigned long (*startLibrary)(unsigned long flags, unsigned long cache) = nullptr;
