@@ -52,8 +52,8 @@ std::vector<ControlSpec> CustomControls() {
         const auto& r = CCustomSoundSetup::kRows[i];
         const int col = static_cast<int>(i / 10), row = static_cast<int>(i % 10);
         const int x = 7 + col * 120, y = 7 + row * 14;
-        c.push_back({Control::CheckBox, r.check, r.text, 0, 0, 0, x, y, 55, 10});
-        c.push_back({Control::Slider, r.slider, "", 0, 0, 0, x + 57, y - 1, 55, 12});
+        c.push_back({Control::CheckBox, r.check, r.text, 0, 0, 0, x, y, 58, 10});
+        c.push_back({Control::Slider, r.slider, "", 0, 0, 0, x + 60, y - 2, 55, 14});
     }
     c.push_back({Control::Static, IDC_STATIC, "Max Audible Distance (yds)", 0, 0, 0, 7, 150, 120, 8});
     c.push_back({Control::Static, IDC_STATIC, "0", 0, 0, 0, 7, 172, 10, 8});
@@ -224,7 +224,6 @@ bool CSoundSetup::OnInitDialog() {
         bar->SetScrollRange(0, 127);
         bar->SetScrollPos(effectsAtOpen_);
     }
-    SetDlgItemInt(kEffectsValue, effectsAtOpen_);
     EnableDlgItem(kEffectsBar, true);
     if (soundAtOpen_ == 0) DisableControls();
     else EnableControls();
@@ -246,7 +245,6 @@ void CSoundSetup::EnableControls() {
         bar->SetScrollRange(0, 127);
         bar->SetScrollPos(g_User.GetMusicVolume());
     }
-    SetDlgItemInt(kIncidentalValue, g_User.GetMusicVolume());
     const bool music = g_User.GetZamtorMode() != 0;
     CheckDlgButton(kEnableIncidental, music ? 1 : 0);
     EnableDlgItem(kIncidentalBar, music);
@@ -283,11 +281,9 @@ void CSoundSetup::OnHScroll(UINT code, UINT pos, int ctrlId) {
     bar->SetScrollPos(v);
     if (ctrlId == kEffectsBar) {
         g_User.SetEffectsVolume(static_cast<int16_t>(v));
-        SetDlgItemInt(kEffectsValue, v);
         if (testing_ == 1) StartTest(true);
     } else {
         g_User.SetMusicVolume(static_cast<int16_t>(v));
-        SetDlgItemInt(kIncidentalValue, v);
         if (testing_ == 2) StartTest(false);
     }
 }
