@@ -4,6 +4,7 @@
 //
 //   type <n>                      begins the block of type n (0..61); every type once
 //   capabilities <word>           the capability word (decimal or 0x hex)
+//   sound <word>                  the sound class word (decimal or 0x hex; 0 when absent)
 //   crew <code>...                crew station codes 1..20 in order, or "crew none"
 //   guns none                     the type has no gun-station list
 //   gunstation <17 numbers>       muzzle x y z (software), x y z (hardware), azimuth,
@@ -233,6 +234,7 @@ private:
     struct Block {
         int type = -1;
         int startLine = 0;
+        bool hasSound = false;
         bool hasCaps = false, hasCrew = false, hasGuns = false, gunsClosed = false;
         bool dataNone = false;
         int dataSame = -1;
@@ -277,6 +279,14 @@ bool Parser::Statement(int line, const std::vector<std::string>& w, Block& b, Ca
         if (v[0] < 0 || v[0] > 0xFFFFFFFFll) return Fail(line, "capabilities out of range");
         e.capabilities = static_cast<uint32_t>(v[0]);
         b.hasCaps = true;
+        return true;
+    }
+    if (key == "sound") {
+        if (b.hasSound) return Fail(line, "sound given twice");
+        if (!Numbers(line, w, 1, 1, &v)) return false;
+        if (v[0] < 0 || v[0] > 0x0FFFFFFFll) return Fail(line, "sound class out of range");
+        e.soundClass = static_cast<uint32_t>(v[0]);
+        b.hasSound = true;
         return true;
     }
     if (key == "crew") {
@@ -543,6 +553,11 @@ const PlaneData* GetPlaneData(int type) {
 uint32_t GetPlaneCapabilities(int type) {
     if (!g_catalogue || type < 0 || type >= kPlaneTypeCount) return 0;
     return g_catalogue->entries[type].capabilities;
+}
+
+uint32_t GetPlaneSoundClass(int type) {
+    if (!g_catalogue || type < 0 || type >= kPlaneTypeCount) return 0;
+    return g_catalogue->entries[type].soundClass;
 }
 
 int PlaneTypeNameId(int type) {

@@ -181,6 +181,12 @@ struct PlaneTypeEntry {
     bool hasCrewStations = false;      // false: "null" list (13, 31, 33)
     std::vector<uint8_t> crewStations; // codes 1..20, in order (without the terminating 0)
     uint32_t capabilities = 0;
+    // The sound class word: bits 0-3 engine class (1 Merlin, 2 other inline, 3 jet, 4 small
+    // radial or rotary, 5 large radial, 6 American radial, 7 Allison, 8 ground vehicle,
+    // 9 Daimler-Benz or Junkers inline), 4-7 engine layout (1, 2, 4), 8-11 cannon file (1 light,
+    // 2 heavy, 3 tank gun), 12-15 cannon present, 16-19 machine-gun file (1 rifle calibre,
+    // 2 heavy), 20-23 machine gun present, 24-27 flap file (1 hydraulic, 2 mechanical).
+    uint32_t soundClass = 0;
 };
 
 // Loads the catalogue from the data file at `path`. Returns 0 on success; on failure returns
@@ -201,6 +207,8 @@ const PlaneTypeEntry& GetPlaneTypeEntry(int type);
 const PlaneData* GetPlaneData(int type);
 // The capability word of a type (0 for types outside 0..61).
 uint32_t GetPlaneCapabilities(int type);
+// The sound class word of a type (0 for types outside 0..61 or without one).
+uint32_t GetPlaneSoundClass(int type);
 // The string id of a type's display name: 20100 + type for 0..49, 20101 + type for 50..61;
 // 0 for any other value.
 int PlaneTypeNameId(int type);

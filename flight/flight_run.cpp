@@ -1,5 +1,7 @@
 #include "flight/flight_run.h"
 
+#include "flight/flight_sound.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -505,6 +507,8 @@ void FlightRunHooks::EndAircraftFlight(Aircraft& a, int reason) {
     run_.EndAircraftFlight(reason);
     SelectAircraft(keep);
 }
+
+void FlightRunHooks::PlaySound(FlightSound sound, int arg) { PlayFlightSound(sound, arg); }
 
 void FlightRunHooks::SendOwnStateRecord() {
     const Aircraft* a = g_pCurAircraft;

@@ -1,5 +1,7 @@
 #include "flight/stream_effects.h"
 
+#include "flight/flight_sound.h"
+
 #include "aircraft/aircraft_types.h"
 #include "core/game_clock.h"
 #include "flight/flight_run.h"
@@ -74,3 +76,5 @@ bool FlightStreamEffects::FilmRecording() { return Hooks().FilmRecording(); }
 void FlightStreamEffects::LoadSlotShape(int type) {
     if (type >= 0 && type < kPlaneTypeCount) LoadObjectShape(type);  // loads once
 }
+
+void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSound(sound, volume); }

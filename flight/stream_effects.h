@@ -3,8 +3,7 @@
 // the flight's effects and its end. MissionFlight installs one (SetFlightEffects) for as long
 // as it lives, so every flight the game or a tool flies reads its stream into itself.
 //
-// The stream's sounds (crash, explosions, flak, guns) stay the default: the flight's sounds
-// are the sound manager's, which the program does not play in flight yet. The player
+// The stream's sounds (crash, explosions, flak) go to the game's sound. The player
 // directory keeps the stream's own default (the program's player directory).
 #pragma once
 
@@ -28,6 +27,7 @@ public:
     void StartEffect(NetEffect effect, int32_t x, int32_t y, int32_t z) override;
     void ThrowDebris(int32_t x, int32_t y, int32_t z, int pieces, int colour) override;
     void ShowMessage(const char* text, int colour) override;
+    void PlaySound(NetSound sound, int volume) override;
     void ShowFlightString(int number) override;
     // The flight ends with the outcome (nothing once it has ended).
     void EndFlight(int outcome) override;

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "flight/flight_commands.h"
+#include "flight/flight_sound.h"
 
 class MissionFlight;
 
-class FlightCommandGlue : public FlightCommandSeams {
+// The commands' sounds go to the game's sound (SoundCommandSeams).
+class FlightCommandGlue : public SoundCommandSeams {
 public:
     // The flight's computer groups (offline with a mission); without it squad orders,
     // released bombs and the clear-sky check reach no group.

@@ -13,7 +13,10 @@
 #include "core/user_flight.h"
 #include "world/world_files.h"
 #include "world/world_objects.h"
+#include "flight/flight_sound.h"
 #include "flight/mission_flight.h"
+#include "gamesound/flight_sound.h"
+#include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
@@ -339,18 +342,30 @@ void GameFlightServices::SetCursor(int resource) {
     ::SetCursor(cursor ? cursor : LoadStandardCursor(IDC_ARROW));
 }
 
-void GameFlightServices::UpdateSound() { GetSound().Update(); }
+// Every simulation tick: the other planes heard around the player, the buffeting, and the
+// library's pass.
+void GameFlightServices::UpdateSound() {
+    SRS_UpdateBuffet(g_buffetLevel);
+    SRS_UpdateOtherPlanes();
+    GetSound().Update();
+}
 
 void GameFlightServices::FirstFrameStart(FlightRun& run) {
     if (mission_) mission_->StartFirstFrame(g_gameTick);
     (void)run;
+    // The flight sound of the own aircraft's type.
+    if (g_pCurAircraft) PrepareFlightSound(g_pCurAircraft->type);
 }
 
 uint32_t GameFlightServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
 
 void GameFlightServices::SetDigitalVolume(uint32_t volume) { GetSound().SetMasterVolume(static_cast<int>(volume)); }
 
-void GameFlightServices::StopSounds() { GetSound().Panic(); }
+// The flight is over: every sound stops and the flight's files are released.
+void GameFlightServices::StopSounds() {
+    GetSound().Panic();
+    g_Sound.UnloadFiles();
+}
 
 void GameFlightServices::ReleaseMouseCapture() { CWnd::ReleaseCapture(); }
 

@@ -217,6 +217,8 @@ int CGameApp::SetDisplayMode(int, int, int, bool refit) {
 
 int CGameApp::ExitInstance() {
     GetSound().StopMusic();
+    // The library stops its output before the program goes.
+    GetSound().Shutdown();
     g_System.InhibitScreenSaver(1);
     g_System.RestoreWorkingDir();
     g_System.Shutdown();

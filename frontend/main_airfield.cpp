@@ -13,6 +13,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
+#include "gamesound/sound_card.h"
 #include "platform/base/string_table.h"
 
 int32_t g_LobbyEnabled = 0;
@@ -83,6 +84,7 @@ void CMainAirfield::Enter() {
     COfflineRoom::Enter();
     if (g_System.GetHostState() == 3) g_System.SetHostState(1);
     if (g_User.GetSoundCrashed()) MessageBox(6199, MB_OK);
+    CheckSoundCard();
     // The sound-card check and the 3D hardware check belong to the sound manager and the
     // display driver, which are not part of the program yet.
     if (m_bSetupVisited) g_GuideDlg.ShowGuide(5005, 5022);

@@ -13,6 +13,7 @@
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
+#include "frontend/sound_setup_dlg.h"
 #include "platform/base/string_table.h"
 #include "platform/gfx/draw.h"
 #include "screen/fade_palette.h"
@@ -255,8 +256,7 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
             if (CConfigDoc* doc = GetConfigDoc()) doc->ShowControlsWindow();
             return true;
         case 81:
-            // The sound set-up is not part of the program yet.
-            AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+            RunSoundSetup();
             return true;
         case 82:
             ShowPreferencesSheet(kPrefFileLocations);

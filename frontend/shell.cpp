@@ -13,16 +13,9 @@
 #include "platform/base/files.h"
 #include "screen/fade_palette.h"
 
-// ---- Sound stand-in ----
-
 namespace {
-CSound g_silentSound;
-CSound* g_pSound = nullptr;
 CMainFrame* g_pMainFrame = nullptr;
 }  // namespace
-
-CSound& GetSound() { return g_pSound ? *g_pSound : g_silentSound; }
-void SetSound(CSound* sound) { g_pSound = sound; }
 
 // ---- Globals ----
 

@@ -1,5 +1,7 @@
 #include "testsupport/headless_flight.h"
 
+#include "flight/flight_sound.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -74,6 +76,11 @@ void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
 class RunHooks : public WithWeapons<RecordingFlightHooks> {
 public:
     explicit RunHooks(FlightRun& run) : run_(run) { record = false; }
+    // When set, the flight model's sounds are played.
+    bool sound = false;
+    void PlaySound(FlightSound s, int arg) override {
+        if (sound) PlayFlightSound(s, arg);
+    }
     // When set, the end of each computer-flown aircraft is counted there.
     ComputerEnds* ends = nullptr;
     std::array<bool, kAircraftSlots> counted{};
@@ -113,6 +120,7 @@ HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& o) {
     WeaponFlightSeams weapons;
     run.SetSeams(&weapons);
     RunHooks hooks(run);
+    hooks.sound = o.sound;
     SetFlightHooks(&hooks);
     rig.NewFlight(1000);
     SetRandomSeed(o.seed);
@@ -157,9 +165,19 @@ HeadlessFlightResult RunHeadlessFlight(const HeadlessFlightOptions& o) {
     run.takeoffField = 0;
     run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
     const uint32_t start = now;
+    if (o.sound) {
+        // The player's engine is running: its sound starts with the flight.
+        PrepareFlightSound(g_aircraft[0]->type);
+        StartEngineSounds(*g_aircraft[0], (1 << g_aircraft[0]->engineCount) - 1);
+    }
     // A flight always ends: the end time above, or at the latest a bound well past it.
-    while (run.Running() && now - start < static_cast<uint32_t>(o.tickLimit) + 2000) run.FlightTick();
+    while (run.Running() && now - start < static_cast<uint32_t>(o.tickLimit) + 2000) {
+        run.FlightTick();
+        if (o.sound) UpdateFlightSound();
+        if (o.onTick) o.onTick(static_cast<int>(now - start));
+    }
     if (run.Running()) run.EndOfFlight(kOutcomeEnded);
+    if (o.sound) ReleaseFlightSound();
     r.outcome = run.SettleFlight();
     r.score = run.score[0];
     r.ticks = static_cast<int>(now - start);

@@ -17,6 +17,12 @@ struct HeadlessFlightOptions {
     int playerSide = 1;        // the side (country 1 or 2) the player flies with
     bool playerAutopilot = true;
     bool continuousBattle = false;
+    // The flight is heard: the game's sound is prepared for the player's type, the flight
+    // model's sounds go to it and it is updated every tick (the sound manager must have been
+    // started for flights, CSound::Init(0)).
+    bool sound = false;
+    // Called after every tick with the ticks flown.
+    std::function<void(int tick)> onTick;
 };
 
 struct SideSummary {

@@ -41,7 +41,7 @@ const char* const kDebriefPictures[] = {"emdweeb", "emfdmg_", "emsave_", "emace_
                                         "emauger", "emdead_", "empng__", "embail_", "emescrt"};
 
 // The sound manager as the flight uses it: its per-frame service and its volume.
-struct CountingSound : CSound {
+struct CountingSound : RoomSound {
     int updates = 0;
     int panics = 0;
     void Update() override { ++updates; }

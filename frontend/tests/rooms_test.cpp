@@ -156,7 +156,7 @@ TEST_F(RoomsFixture, MenuItemsByState) {
 }
 
 // Records what the rooms ask of the sound manager.
-struct RecordingSound : CSound {
+struct RecordingSound : RoomSound {
     std::vector<int> volumes;
     void SetMasterVolume(int v) override { volumes.push_back(v); }
 };

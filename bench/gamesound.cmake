@@ -1,0 +1,5 @@
+skyren_benchmark(gamesound_bench ${CMAKE_CURRENT_LIST_DIR}/gamesound_bench.cpp DEPS gamesound testsupport)
+if(TARGET gamesound_bench)
+  add_dependencies(gamesound_bench sound_data)
+  target_compile_definitions(gamesound_bench PRIVATE SKYREN_SOUND_DIR="${PROJECT_BINARY_DIR}/data/sound")
+endif()
