@@ -580,7 +580,7 @@ namespace {
 // PerspectivePair's (nu / (q / 2^30) is the same correctly rounded double as
 // nu * 2^30 / q), and any quotient the fast test does not take goes through
 // PerspectivePair itself.
-inline void PerspectiveEnds(uint32_t& nu, uint32_t& nv, uint32_t& q, int32_t su, int32_t sv, int32_t sq,
+[[gnu::noinline]] void PerspectiveEnds(uint32_t& nu, uint32_t& nv, uint32_t& q, int32_t su, int32_t sv, int32_t sq,
                             int32_t count, int32_t* ends) {
     int32_t b = 0;
 #if defined(__SSE2__)
@@ -608,11 +608,17 @@ inline void PerspectiveEnds(uint32_t& nu, uint32_t& nv, uint32_t& q, int32_t su,
             _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 2 * b),
                              _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), half));
         } else {
+            // The same quotients through the remainder check, as PerspectivePair takes them.
             alignas(16) int32_t n[4], qs[4];
+            alignas(16) double d[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(n), num);
             _mm_store_si128(reinterpret_cast<__m128i*>(qs), wq);
-            PerspectivePair(n[0], n[1], qs[0], ends[2 * b], ends[2 * b + 1]);
-            PerspectivePair(n[2], n[3], qs[1], ends[2 * b + 2], ends[2 * b + 3]);
+            _mm_store_pd(d, d0);
+            _mm_store_pd(d + 2, d1);
+            for (int i = 0; i < 4; ++i) {
+                const int64_t weight = qs[i / 2] < 1 ? 1 : qs[i / 2];
+                ends[2 * b + i] = CoordinateOf(CorrectedQuotient(int64_t(n[i]) * (int64_t(1) << 30), weight, d[i]));
+            }
         }
         num = _mm_add_epi32(num, stepNum);
         wq = _mm_add_epi32(wq, stepQ);
