@@ -65,7 +65,6 @@ struct ArchiveStream {
     int bitCount = 0;
     std::unique_ptr<uint8_t[]> outBlock;  // output file mode: the block being filled
     uint32_t outCount = 0;
-    uint64_t totalOut = 0;
     uint8_t streamHeader[kArchiveStreamHeaderSize] = {};
     uint32_t paramA = 0, paramB = 0;
 
@@ -501,7 +500,6 @@ int Decode(ArchiveStream& s, uint8_t* out, uint8_t* end, size_t* produced) {
         s.state = kBadState;
         r = AS_BAD_STATE;
     }
-    s.totalOut += *produced;
     if (s.state == kEndCode) {
         s.FreeTables();
         s.state = kEnded;
@@ -586,17 +584,10 @@ int OpenArchiveHeader(ArchiveStream* stream, TypedFileHeader* header) {
     return ReadFileHeader(stream->input, header, FH_NO_CHECKSUM | FH_NO_LENGTH);
 }
 
-int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
-    // A read that the decoded bytes hold copies them (method 1 only decodes ahead, and only
-    // while no code is waiting: the bytes run out before any code is given).
-    if (stream && buffer && size && stream->state == kM1Token && *size > 0 &&
-        stream->decEnd - stream->decBegin >= uint32_t(*size)) {
-        ArchiveStream& s = *stream;
-        CopyOut(static_cast<uint8_t*>(buffer), s.decoded.get() + s.decBegin, uint32_t(*size));
-        s.decBegin += uint32_t(*size);
-        s.totalOut += uint64_t(*size);
-        return AS_BUFFER_FULL;
-    }
+namespace {
+
+// ReadArchive past the reads the decoded bytes hold.
+[[gnu::noinline]] int ReadArchiveDecoding(ArchiveStream* stream, void* buffer, int32_t* size) {
     if (!stream || (buffer && !size) || (!buffer && !stream->output)) return AS_BAD_CALL;
     ArchiveStream& s = *stream;
     if (s.sticky != 0) {
@@ -652,6 +643,21 @@ int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
     }
     if (r != AS_BUFFER_FULL && r != AS_OVERRUN) s.sticky = r;
     return r;
+}
+
+}  // namespace
+
+int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
+    // A read that the decoded bytes hold copies them (method 1 only decodes ahead, and only
+    // while no code is waiting: the bytes run out before any code is given).
+    if (stream && buffer && size && stream->state == kM1Token && *size > 0 &&
+        stream->decEnd - stream->decBegin >= uint32_t(*size)) {
+        ArchiveStream& s = *stream;
+        CopyOut(static_cast<uint8_t*>(buffer), s.decoded.get() + s.decBegin, uint32_t(*size));
+        s.decBegin += uint32_t(*size);
+        return AS_BUFFER_FULL;
+    }
+    return ReadArchiveDecoding(stream, buffer, size);
 }
 
 void CloseArchiveStream(ArchiveStream* stream) {
