@@ -435,13 +435,13 @@ template <typename T, bool kPacked>
         // The per-pixel steps (du, dv, du, dv): the difference modulo 2^32, shifted as a
         // signed value.
         const U32x4 d = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(end - uv) >> 4);
-        const U32x4 du = __builtin_shuffle(d, U32x4{0, 0, 0, 0});
-        const U32x4 dv = __builtin_shuffle(d, U32x4{1, 1, 1, 1});
+        const U32x4 du = Splat(d[0]);
+        const U32x4 dv = Splat(d[1]);
         // {0, d, 2d, 3d}: d in lanes 1 and 3, plus 2d in lanes 2 and 3.
         const U32x4 rampU = (du & U32x4{0, ~0u, 0, ~0u}) + ((du + du) & highLanes);
         const U32x4 rampV = (dv & U32x4{0, ~0u, 0, ~0u}) + ((dv + dv) & highLanes);
-        U32x4 U0 = __builtin_shuffle(uv, U32x4{0, 0, 0, 0}) + rampU;
-        U32x4 V0 = __builtin_shuffle(uv, U32x4{1, 1, 1, 1}) + rampV;
+        U32x4 U0 = Splat(uv[0]) + rampU;
+        U32x4 V0 = Splat(uv[1]) + rampV;
         U32x4 U1 = U0 + (du << 2), V1 = V0 + (dv << 2);
         for (int g = 0; g < 2; ++g) {
             const uint32_t lo = Fetch4<T, kPacked>(k, U0, V0);
