@@ -1,7 +1,8 @@
 // Decoding throughput of the archive stream (both methods) on a 4 MB payload, beside
-// libmspack's SZDD expander (also LZSS with a 4096-byte window) expanding the same payload.
-// Everything runs from memory to memory: the archive through a memory stdio stream, the
-// SZDD file through the platform layer's in-memory expansion over libmspack.
+// libmspack's SZDD expander (also LZSS with a 4096-byte window) and zlib's inflate (of the
+// payload deflated at level 6) expanding the same payload. Everything runs from memory to
+// memory: the archive through a memory stdio stream, the SZDD file and the zlib stream
+// through the platform layer's in-memory expansion over libmspack and zlib.
 //
 // The SZDD file is written by the tests' SZDD writer.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "core/archive_stream.h"
 #include "core/file_keys.h"
 #include "platform/base/lz32.h"
+#include "platform/base/zlib_codec.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/szdd_writer.h"
 
@@ -134,6 +136,24 @@ void BM_ReferenceMspackSzdd(benchmark::State& state) {
     state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
 }
 BENCHMARK(BM_ReferenceMspackSzdd)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Reference: zlib inflate of the payload deflated at level 6
+
+void BM_ReferenceZlibInflate(benchmark::State& state) {
+    static const std::string file = platform::ZlibDeflate(Payload(), 6);
+    BenchCheck(!file.empty(), "zlib deflate");
+    std::string out(kPayloadSize, '\0');
+    for (auto _ : state) {
+        BenchCheck(platform::ZlibInflate(file, &out), "zlib inflate");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    BenchCheck(out == Payload(), "decoded bytes");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadSize));
+    state.counters["ratio%"] = 100.0 * double(file.size()) / double(kPayloadSize);
+}
+BENCHMARK(BM_ReferenceZlibInflate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,13 +65,20 @@ struct ArchiveStream {
     int bitCount = 0;
     std::unique_ptr<uint8_t[]> outBlock;  // output file mode: the block being filled
     uint32_t outCount = 0;
-    uint64_t totalOut = 0;
     uint8_t streamHeader[kArchiveStreamHeaderSize] = {};
     uint32_t paramA = 0, paramB = 0;
 
-    // Method 1.
-    std::unique_ptr<uint8_t[]> window;
-    uint32_t windowMask = 0, minMatch = 0, writePos = 0, matchPos = 0, matchLength = 0, copied = 0;
+    // Method 1. Whole tokens are decoded ahead into `decoded`, which also holds the window:
+    // the bytes before decEnd (at least the window's size of them, or all there are) are
+    // what matches copy from. Reads copy out of [decBegin, decEnd); when that is used up the
+    // next chunk is decoded. A code met while decoding ahead (the end code, a damaged
+    // input) waits in `pending` until the reads reach it.
+    std::unique_ptr<uint8_t[]> decoded;
+    uint32_t decBegin = 0, decEnd = 0, decCapacity = 0, decChunk = 0;
+    uint64_t decodedTotal = 0;  // bytes decoded (up to decEnd)
+    int pending = 0;
+    bool endCodeRead = false;
+    uint32_t windowMask = 0, minMatch = 0;
 
     // Method 2.
     uint32_t width = 0, nextFree = 0, dictSize = 0;
@@ -83,7 +90,7 @@ struct ArchiveStream {
     uint8_t literal = 0;
 
     void FreeTables() {
-        window.reset();
+        decoded.reset();
         prefix.reset();
         suffix.reset();
         stack.reset();
@@ -221,70 +228,35 @@ int Start(ArchiveStream& s) {
         nb -= (n);                                     \
     } while (0)
 
-// Sliding-window decoder: writes into [out, end) and stops with AS_BUFFER_FULL when end is
-// reached. *produced is the number of bytes written.
-int RunMethod1(ArchiveStream& s, uint8_t* const start, uint8_t* const end, size_t* produced) {
-    uint8_t* out = start;
+// Room past a chunk's end: the longest match (2^6 - 1 + 2 + 1 bytes) and the 8 bytes a
+// match copy may write beyond its end.
+constexpr uint32_t kDecodedSlack = 128;
+
+// Sliding-window decoder, decoding ahead: decodes whole tokens after decEnd until a chunk is
+// there or the stream stops (end code, or an error, kept in s.pending). Returns 0, or the
+// error of a setup that failed.
+int FillMethod1(ArchiveStream& s) {
     int result = 0;
     LOAD_BITS();
-    uint8_t* win = s.window.get();
-    uint32_t wp = s.writePos;
-    const uint32_t mask = s.windowMask;
-    const uint32_t posBits = s.paramA, lenBits = s.paramB;
-
-    switch (s.state) {
-        case kM1Setup: {
-            if (s.paramA < 4 || s.paramA > 16 || s.paramB < 2 || s.paramB > 6) {
-                result = AS_BAD_PARAMETERS;
-                goto out;
-            }
-            const uint32_t size = uint32_t(1) << s.paramA;
-            s.window.reset(new (std::nothrow) uint8_t[size]);
-            if (!s.window) {
-                result = AS_NO_MEMORY;
-                goto out;
-            }
-            win = s.window.get();
-            s.windowMask = size - 1;
-            s.minMatch = (s.paramA + s.paramB + 1) / 9;
-            s.state = kM1Token;
-            SAVE_BITS();
-            s.writePos = 1;
-            return RunMethod1(s, start, end, produced);
-        }
-        case kM1Token:
-        case kM1Literal:
-        case kM1Position:
-        case kM1Length:
-            // Fields are read whole between suspensions, so only states 2 and 6 resume.
-            goto token;
-        case kM1Copy:
-            goto copy;
-        case kEnded:
-            result = AS_END;
-            goto out;
-        default:
-            s.state = kBadState;
-            result = AS_BAD_STATE;
-            goto out;
+    // Keep the window's bytes before the chunk (all of them at the start).
+    if (s.decEnd + s.decChunk + kDecodedSlack > s.decCapacity) {
+        const uint32_t keep = s.decEnd < s.windowMask + 1 ? s.decEnd : s.windowMask + 1;
+        std::memmove(s.decoded.get(), s.decoded.get() + s.decEnd - keep, keep);
+        s.decBegin = s.decEnd = keep;
     }
-
-token:
-    for (;;) {
+    uint8_t* const base = s.decoded.get();
+    uint8_t* const start = base + s.decEnd;
+    uint8_t* const limit = start + s.decChunk;
+    uint8_t* out = start;
+    const uint32_t mask = s.windowMask;
+    const uint32_t posBits = s.paramA, lenBits = s.paramB, minMatch = s.minMatch;
+    while (out < limit) {
         NEED(1);
         if (acc & 1) {
             NEED(9);
-            const uint8_t b = uint8_t(acc >> 1);
+            *out++ = uint8_t(acc >> 1);
             acc >>= 9;
             nb -= 9;
-            win[wp] = b;
-            wp = (wp + 1) & mask;
-            *out++ = b;
-            if (out == end) {
-                s.state = kM1Token;
-                result = AS_BUFFER_FULL;
-                goto out;
-            }
             continue;
         }
         acc >>= 1;
@@ -293,63 +265,105 @@ token:
         NEED(int(posBits));
         TAKE(pos, posBits);
         if (pos == 0) {
-            s.state = kEndCode;
+            s.endCodeRead = true;
             result = AS_END;
             goto out;
         }
-        {
-            // The window's first contents are undefined: a match must start on a byte already
-            // written. Positions are written in the order 1, 2, ..., mask, 0; when the first
-            // byte of the match was written, every later one is by the time it is copied.
-            const uint64_t written = s.totalOut + uint64_t(out - start);
-            if (written <= mask && ((pos - 1) & mask) >= written) {
-                result = AS_UNWRITTEN_POSITION;
-                goto out;
-            }
+        // The window's first contents are undefined: a match must start on a byte already
+        // written. Window positions are written in the order 1, 2, ..., mask, 0 (the next
+        // byte goes to (1 + written) & mask); the match starts `distance` bytes back.
+        const uint64_t written = s.decodedTotal + uint64_t(out - start);
+        if (written <= mask && ((pos - 1) & mask) >= written) {
+            result = AS_UNWRITTEN_POSITION;
+            goto out;
         }
         NEED(int(lenBits));
         TAKE(n, lenBits);
-        s.matchPos = pos;
-        s.matchLength = n + s.minMatch;
-        s.copied = 0;
-    copy:
-        {
-            const uint32_t total = s.matchLength + 1;
-            uint32_t copied = s.copied;
-            const uint32_t src = s.matchPos;
-            size_t room = size_t(end - out);
-            uint32_t k = total - copied;
-            if (k > room) k = uint32_t(room);
-            for (uint32_t i = 0; i < k; ++i) {
-                const uint8_t b = win[(src + copied + i) & mask];
-                win[wp] = b;
-                wp = (wp + 1) & mask;
-                out[i] = b;
+        const uint32_t distance = ((uint32_t(written) - pos) & mask) + 1;
+        const uint32_t total = n + minMatch + 1;
+        const uint8_t* from = out - distance;
+        if (distance >= 8) {
+            // Eight bytes at a time, each eight already final; up to 7 bytes past the match
+            // are written and then overwritten by what follows.
+            for (uint32_t i = 0; i < total; i += 8) {
+                uint64_t w;
+                std::memcpy(&w, from + i, 8);
+                std::memcpy(out + i, &w, 8);
             }
-            out += k;
-            copied += k;
-            s.copied = copied;
-            if (copied < total) {
-                s.state = kM1Copy;
-                result = AS_BUFFER_FULL;
-                goto out;
-            }
-            if (out == end) {
-                s.state = kM1Token;
-                result = AS_BUFFER_FULL;
-                goto out;
-            }
+        } else {
+            for (uint32_t i = 0; i < total; ++i) out[i] = from[i];
         }
+        out += total;
     }
-
 out:
     SAVE_BITS();
-    s.writePos = wp;
+    s.decodedTotal += uint64_t(out - start);
+    s.decEnd += uint32_t(out - start);
+    if (result != 0) s.pending = result;
+    return 0;
+}
+
+// Method 1 reads: copies decoded bytes into [out, end), decoding further chunks as needed;
+// AS_BUFFER_FULL when end is reached, or the code the decoding stopped at.
+int RunMethod1(ArchiveStream& s, uint8_t* const start, uint8_t* const end, size_t* produced) {
+    uint8_t* out = start;
+    int result = 0;
+    switch (s.state) {
+        case kM1Setup: {
+            if (s.paramA < 4 || s.paramA > 16 || s.paramB < 2 || s.paramB > 6) {
+                result = AS_BAD_PARAMETERS;
+                goto out;
+            }
+            const uint32_t size = uint32_t(1) << s.paramA;
+            s.decChunk = size < 8192 ? 16384 : 2 * size;
+            s.decCapacity = size + s.decChunk + kDecodedSlack;
+            s.decoded.reset(new (std::nothrow) uint8_t[s.decCapacity]);
+            if (!s.decoded) {
+                result = AS_NO_MEMORY;
+                goto out;
+            }
+            s.windowMask = size - 1;
+            s.minMatch = (s.paramA + s.paramB + 1) / 9;
+            s.state = kM1Token;
+            break;
+        }
+        case kM1Token:
+            break;
+        case kEnded:
+            result = AS_END;
+            goto out;
+        default:
+            s.state = kBadState;
+            result = AS_BAD_STATE;
+            goto out;
+    }
+    for (;;) {
+        const size_t room = size_t(end - out);
+        const uint32_t ready = s.decEnd - s.decBegin;
+        if (ready >= room) {
+            std::memcpy(out, s.decoded.get() + s.decBegin, room);
+            s.decBegin += uint32_t(room);
+            out += room;
+            result = AS_BUFFER_FULL;
+            break;
+        }
+        std::memcpy(out, s.decoded.get() + s.decBegin, ready);
+        s.decBegin += ready;
+        out += ready;
+        if (s.pending != 0) {
+            result = s.pending;
+            if (s.endCodeRead) s.state = kEndCode;
+            break;
+        }
+        FillMethod1(s);
+    }
+out:
     *produced = size_t(out - start);
     return result;
 }
 
-// Phrase-dictionary decoder, same contract as RunMethod1.
+// Phrase-dictionary decoder: writes into [out, end) and stops with AS_BUFFER_FULL when end
+// is reached. *produced is the number of bytes written.
 int RunMethod2(ArchiveStream& s, uint8_t* const start, uint8_t* const end, size_t* produced) {
     uint8_t* out = start;
     int result = 0;
@@ -486,7 +500,6 @@ int Decode(ArchiveStream& s, uint8_t* out, uint8_t* end, size_t* produced) {
         s.state = kBadState;
         r = AS_BAD_STATE;
     }
-    s.totalOut += *produced;
     if (s.state == kEndCode) {
         s.FreeTables();
         s.state = kEnded;
@@ -508,6 +521,25 @@ int WriteOutBlock(ArchiveStream& s) {
         if (std::fwrite(c, 1, 4, s.output) != 4) return AS_WRITE_FAILED;
     }
     return 0;
+}
+
+// Copies n bytes; small reads (the items of a file, a few bytes each) without a call.
+inline void CopyOut(uint8_t* to, const uint8_t* from, uint32_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
 }
 
 }  // namespace
@@ -552,7 +584,10 @@ int OpenArchiveHeader(ArchiveStream* stream, TypedFileHeader* header) {
     return ReadFileHeader(stream->input, header, FH_NO_CHECKSUM | FH_NO_LENGTH);
 }
 
-int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
+namespace {
+
+// ReadArchive past the reads the decoded bytes hold.
+[[gnu::noinline]] int ReadArchiveDecoding(ArchiveStream* stream, void* buffer, int32_t* size) {
     if (!stream || (buffer && !size) || (!buffer && !stream->output)) return AS_BAD_CALL;
     ArchiveStream& s = *stream;
     if (s.sticky != 0) {
@@ -608,6 +643,21 @@ int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
     }
     if (r != AS_BUFFER_FULL && r != AS_OVERRUN) s.sticky = r;
     return r;
+}
+
+}  // namespace
+
+int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
+    // A read that the decoded bytes hold copies them (method 1 only decodes ahead, and only
+    // while no code is waiting: the bytes run out before any code is given).
+    if (stream && buffer && size && stream->state == kM1Token && *size > 0 &&
+        stream->decEnd - stream->decBegin >= uint32_t(*size)) {
+        ArchiveStream& s = *stream;
+        CopyOut(static_cast<uint8_t*>(buffer), s.decoded.get() + s.decBegin, uint32_t(*size));
+        s.decBegin += uint32_t(*size);
+        return AS_BUFFER_FULL;
+    }
+    return ReadArchiveDecoding(stream, buffer, size);
 }
 
 void CloseArchiveStream(ArchiveStream* stream) {

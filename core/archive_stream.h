@@ -5,7 +5,8 @@
 //
 // The caller asks for the next n decoded bytes again and again; the decoder stops when the
 // caller's buffer is full and goes on at the next call exactly where it stopped, so any
-// item size can be read without holding the decoded file in memory.
+// item size can be read without holding the decoded file in memory. Method 1 decodes ahead
+// a chunk at a time (32 KiB, or twice its window), so that small reads mostly copy.
 //
 // Input is not trusted: a damaged or hand-made archive ends the read with a negative code,
 // in bounded time and memory.

@@ -1,5 +1,6 @@
 #include "core/typed_file_header.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -58,9 +59,51 @@ int32_t GetFileKindTag(int index) {
     return int32_t(kKindTags[index - 1]);
 }
 
+namespace {
+
+// r turned left by n (0..18) places within 19 bits; r below 2^19.
+inline uint32_t Turn19(uint32_t r, uint32_t n) {
+    return ((r << n) | (r >> (19 - n))) & 0x7FFFFu;
+}
+
+}  // namespace
+
+// Round is a turn of 19 bits by one place once r is below 2^19, which it is after at most 13
+// rounds (bits above bit 18 only move up and out; a carry into bit 19 clears them all). From
+// there, r after m bytes is r turned by m places, XORed with each byte turned by the places
+// that follow it; turns repeat every 19 places, so the bytes fold by their place modulo 19:
+// whole stretches of 152 bytes (19 words of 8) are XORed word by word, and the 152 byte
+// positions of the folded words fall to their places modulo 19.
 uint32_t ComputeChecksum(const uint8_t* bytes, size_t count, uint32_t seed) {
     uint32_t r = seed;
-    for (size_t i = 0; i < count; ++i) r = Round(r) ^ bytes[i];
+    size_t i = 0;
+    for (; i < count && r >= 0x80000u; ++i) r = Round(r) ^ bytes[i];
+    const uint8_t* p = bytes + i;
+    const size_t m = count - i;
+    if (m < 152) {
+        for (size_t j = 0; j < m; ++j) r = Round(r) ^ p[j];
+        return Finish(r);
+    }
+    uint64_t words[19] = {};
+    size_t j = 0;
+    for (; m - j >= 152; j += 152) {
+        for (int w = 0; w < 19; ++w) {
+            uint64_t x;
+            std::memcpy(&x, p + j + 8 * w, 8);
+            words[w] ^= x;
+        }
+    }
+    uint32_t places[19] = {};
+    for (int w = 0; w < 19; ++w) {
+        uint64_t x = words[w];
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        for (int b = 0; b < 8; ++b) places[(8 * w + b) % 19] ^= uint32_t(x >> (8 * b)) & 0xFFu;
+    }
+    for (; j < m; ++j) places[j % 19] ^= p[j];
+    // The byte at place k is followed by m - 1 - k bytes.
+    const uint32_t mod = uint32_t(m % 19);
+    r = Turn19(r, mod);
+    for (uint32_t k = 0; k < 19; ++k) r ^= Turn19(places[k], (mod + 37 - k) % 19);
     return Finish(r);
 }
 

@@ -253,15 +253,19 @@ inline U32x4 Ramp4(uint32_t x, uint32_t d) { return U32x4{x, x + d, x + 2 * d, x
 // The texel column (or row) of four 16.16 coordinates; wrap is the mode's size or mask,
 // last the last column (or row).
 template <typename T>
-inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
+inline U32x4 TexelLanes(U32x4 coord, U32x4 wrap, U32x4 last) {
     U32x4 c = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(coord) >> 16);
     if constexpr (T::kWrapMask) {
-        c &= Splat(wrap);
+        c &= wrap;
     } else {
-        if constexpr (T::kWrapSub) c -= reinterpret_cast<U32x4>(c >= Splat(wrap)) & Splat(wrap);
-        c = c > Splat(last) ? Splat(last) : c;
+        if constexpr (T::kWrapSub) c -= reinterpret_cast<U32x4>(c >= wrap) & wrap;
+        c = c > last ? last : c;
     }
     return c;
+}
+template <typename T>
+inline U32x4 TexelLanes(U32x4 coord, uint32_t wrap, uint32_t last) {
+    return TexelLanes<T>(coord, Splat(wrap), Splat(last));
 }
 
 // The offsets of the texels of four pixels in a packed texture. Column and row go into the
@@ -412,6 +416,108 @@ template <typename T>
     vRef = static_cast<int32_t>(v);
 }
 
+// Whole 16-pixel runs of a perspective span, single-width modes: run b ends where the
+// coordinates (ends[2b], ends[2b + 1]) lie, and its pixels step evenly from the run's start towards
+// them, as TextureRun steps them. The lanes of the two 8-pixel groups of a run are built in
+// vector registers from the run's steps alone, so that a run costs little more than its
+// texels. (uRef, vRef) start at the first run and are left past the last.
+template <typename T, bool kPacked>
+[[gnu::always_inline]] inline void PerspectiveRuns(const SpanContext& k, uint8_t* p, int32_t runs,
+                                                   const int32_t* ends, int32_t& uRef, int32_t& vRef) {
+    static_assert(!T::kDouble);
+    // Lanes 0 and 2 carry u, lanes 1 and 3 carry v.
+    U32x4 uv = {uint32_t(uRef), uint32_t(vRef), uint32_t(uRef), uint32_t(vRef)};
+    const U32x4 highLanes = {0, 0, ~0u, ~0u};
+    for (int32_t b = 0; b < runs; ++b, p += 16) {
+        uint64_t pair;
+        std::memcpy(&pair, ends + 2 * b, 8);
+        const U32x4 end = reinterpret_cast<U32x4>(U64x2{pair, pair});
+        // The per-pixel steps (du, dv, du, dv): the difference modulo 2^32, shifted as a
+        // signed value.
+        const U32x4 d = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(end - uv) >> 4);
+        const U32x4 du = Splat(d[0]);
+        const U32x4 dv = Splat(d[1]);
+        // {0, d, 2d, 3d}: d in lanes 1 and 3, plus 2d in lanes 2 and 3.
+        const U32x4 rampU = (du & U32x4{0, ~0u, 0, ~0u}) + ((du + du) & highLanes);
+        const U32x4 rampV = (dv & U32x4{0, ~0u, 0, ~0u}) + ((dv + dv) & highLanes);
+        U32x4 U0 = Splat(uv[0]) + rampU;
+        U32x4 V0 = Splat(uv[1]) + rampV;
+        U32x4 U1 = U0 + (du << 2), V1 = V0 + (dv << 2);
+        for (int g = 0; g < 2; ++g) {
+            const uint32_t lo = Fetch4<T, kPacked>(k, U0, V0);
+            const uint32_t hi = Fetch4<T, kPacked>(k, U1, V1);
+            Put8<T>(k, p + 8 * g, uint64_t(lo) | uint64_t(hi) << 32);
+            U0 += du << 3;
+            V0 += dv << 3;
+            U1 += du << 3;
+            V1 += dv << 3;
+        }
+        uv += d << 4;
+    }
+    uRef = int32_t(uv[0]);
+    vRef = int32_t(uv[1]);
+}
+
+#if defined(__SSE2__)
+// The packed-texture offsets of four pixels whose coordinates come in pairs: a holds
+// (u, v, u, v) of the first two, b of the other two. The columns and rows, all below 2^16
+// (see PackedTexels), are packed to 16-bit halves, column low and row high in each lane,
+// through the signed pack (with a bias where the values may reach 2^15); one multiply-add
+// then gives column + row * pitch as in Offsets4. wrap holds the packed masks in mask
+// modes, the sizes in (column, row) lanes in the others.
+template <typename T>
+inline U32x4 PairOffsets4(U32x4 a, U32x4 b, U32x4 wrap, U32x4 last, __m128i madd) {
+    __m128i w;
+    if constexpr (T::kWrapMask) {
+        // The whole parts (u >> 16) fit the signed pack as they are; the masks, below 2^16,
+        // apply to the packed halves.
+        const __m128i ca = _mm_srai_epi32(reinterpret_cast<__m128i>(a), 16);
+        const __m128i cb = _mm_srai_epi32(reinterpret_cast<__m128i>(b), 16);
+        w = _mm_and_si128(_mm_packs_epi32(ca, cb), reinterpret_cast<__m128i>(wrap));
+    } else {
+        const __m128i bias = _mm_set1_epi32(0x8000);
+        const __m128i ca = _mm_sub_epi32(reinterpret_cast<__m128i>(TexelLanes<T>(a, wrap, last)), bias);
+        const __m128i cb = _mm_sub_epi32(reinterpret_cast<__m128i>(TexelLanes<T>(b, wrap, last)), bias);
+        w = _mm_xor_si128(_mm_packs_epi32(ca, cb), _mm_set1_epi16(int16_t(-0x8000)));
+    }
+    return reinterpret_cast<U32x4>(_mm_madd_epi16(w, madd));
+}
+
+// PerspectiveRuns for a packed texture: u and v share the lanes of one vector, two pixels
+// to a vector, so that a run's lanes are a few additions of its steps.
+template <typename T>
+[[gnu::always_inline]] inline void PerspectiveRunsPacked(const SpanContext& k, uint8_t* p, int32_t runs,
+                                                         const int32_t* ends, int32_t& uRef, int32_t& vRef) {
+    static_assert(!T::kDouble);
+    U32x4 uv = {uint32_t(uRef), uint32_t(vRef), uint32_t(uRef), uint32_t(vRef)};
+    // Mask modes apply the masks to packed halves (column low, row high); the others to
+    // (column, row) lanes.
+    const U32x4 wrap = T::kWrapMask ? Splat(k.wrapW | k.wrapH << 16) : U32x4{k.wrapW, k.wrapH, k.wrapW, k.wrapH};
+    const U32x4 last = {k.lastC, k.lastR, k.lastC, k.lastR};
+    const __m128i madd = _mm_set1_epi32(int32_t(1u | k.pitch << 16));
+    const U32x4 second = {0, 0, ~0u, ~0u};
+    for (int32_t b = 0; b < runs; ++b, p += 16) {
+        uint64_t pair;
+        std::memcpy(&pair, ends + 2 * b, 8);
+        const U32x4 end = reinterpret_cast<U32x4>(U64x2{pair, pair});
+        // (du, dv, du, dv) as in PerspectiveRuns.
+        const U32x4 d = reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(end - uv) >> 4);
+        const U32x4 d2 = d + d;
+        U32x4 a = uv + (d & second);
+        for (int g = 0; g < 2; ++g) {
+            const U32x4 b0 = a + d2, a1 = b0 + d2, b1 = a1 + d2;
+            const uint32_t lo = FetchPacked4<T>(k, PairOffsets4<T>(a, b0, wrap, last, madd));
+            const uint32_t hi = FetchPacked4<T>(k, PairOffsets4<T>(a1, b1, wrap, last, madd));
+            Put8<T>(k, p + 8 * g, uint64_t(lo) | uint64_t(hi) << 32);
+            a = b1 + d2;
+        }
+        uv += d << 4;
+    }
+    uRef = int32_t(uv[0]);
+    vRef = int32_t(uv[1]);
+}
+#endif
+
 // The truncated quotient n / q (q >= 1) from d, the correctly rounded double quotient of
 // the same exact values: below 2^50 in size, trunc(d) is at most one off (only where the
 // true quotient lies just short of a whole number), and the remainder shows which way.
@@ -467,6 +573,68 @@ void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32
 
 namespace {
 
+// The perspective coordinates at the ends of `count` runs, interleaved (u, v) in ends: run b
+// ends at the numerators (nu, nv) and weight q advanced b + 1 times by (su, sv, sq), each
+// addition modulo 2^32 as in the edge walk; (nu, nv, q) are left advanced count times. Two
+// runs take one step: their four quotients come from two divisions of the same kind as
+// PerspectivePair's (nu / (q / 2^30) is the same correctly rounded double as
+// nu * 2^30 / q), and any quotient the fast test does not take goes through
+// PerspectivePair itself.
+[[gnu::noinline]] void PerspectiveEnds(uint32_t& nu, uint32_t& nv, uint32_t& q, int32_t su, int32_t sv, int32_t sq,
+                            int32_t count, int32_t* ends) {
+    int32_t b = 0;
+#if defined(__SSE2__)
+    const uint32_t u1 = nu + uint32_t(su), v1 = nv + uint32_t(sv), q1 = q + uint32_t(sq);
+    __m128i num = _mm_set_epi32(int32_t(v1 + uint32_t(sv)), int32_t(u1 + uint32_t(su)), int32_t(v1), int32_t(u1));
+    __m128i wq = _mm_set_epi32(0, 0, int32_t(q1 + uint32_t(sq)), int32_t(q1));
+    const __m128i stepNum = _mm_set_epi32(int32_t(2u * uint32_t(sv)), int32_t(2u * uint32_t(su)),
+                                          int32_t(2u * uint32_t(sv)), int32_t(2u * uint32_t(su)));
+    const __m128i stepQ = _mm_set_epi32(0, 0, int32_t(2u * uint32_t(sq)), int32_t(2u * uint32_t(sq)));
+    const __m128d one = _mm_set1_pd(1.0), scale = _mm_set1_pd(0x1p-30), lowest = _mm_set1_pd(-0x1p31);
+    const __m128i half = _mm_set1_epi32(32768);
+    for (; count - b >= 2; b += 2) {
+        // A weight below 1 counts as 1.
+        const __m128d w = _mm_mul_pd(_mm_max_pd(_mm_cvtepi32_pd(wq), one), scale);
+        const __m128d d0 = _mm_div_pd(_mm_cvtepi32_pd(num), _mm_unpacklo_pd(w, w));
+        const __m128d d1 = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(num, 0xEE)), _mm_unpackhi_pd(w, w));
+        const __m128i t0 = _mm_cvttpd_epi32(d0), t1 = _mm_cvttpd_epi32(d1);
+        // PerspectivePair's test: below 2^31 in size and not whole. A quotient out of range
+        // converts to -2^31, which the second comparison turns away (with the in-range ones
+        // that truncate to -2^31, left to PerspectivePair as well).
+        const __m128d back0 = _mm_cvtepi32_pd(t0), back1 = _mm_cvtepi32_pd(t1);
+        const __m128d ok0 = _mm_and_pd(_mm_cmpneq_pd(back0, d0), _mm_cmpneq_pd(back0, lowest));
+        const __m128d ok1 = _mm_and_pd(_mm_cmpneq_pd(back1, d1), _mm_cmpneq_pd(back1, lowest));
+        if (_mm_movemask_pd(_mm_and_pd(ok0, ok1)) == 3) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 2 * b),
+                             _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), half));
+        } else {
+            // The same quotients through the remainder check, as PerspectivePair takes them.
+            alignas(16) int32_t n[4], qs[4];
+            alignas(16) double d[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(n), num);
+            _mm_store_si128(reinterpret_cast<__m128i*>(qs), wq);
+            _mm_store_pd(d, d0);
+            _mm_store_pd(d + 2, d1);
+            for (int i = 0; i < 4; ++i) {
+                const int64_t weight = qs[i / 2] < 1 ? 1 : qs[i / 2];
+                ends[2 * b + i] = CoordinateOf(CorrectedQuotient(int64_t(n[i]) * (int64_t(1) << 30), weight, d[i]));
+            }
+        }
+        num = _mm_add_epi32(num, stepNum);
+        wq = _mm_add_epi32(wq, stepQ);
+    }
+    nu += uint32_t(b) * uint32_t(su);
+    nv += uint32_t(b) * uint32_t(sv);
+    q += uint32_t(b) * uint32_t(sq);
+#endif
+    for (; b < count; ++b) {
+        nu += uint32_t(su);
+        nv += uint32_t(sv);
+        q += uint32_t(sq);
+        PerspectivePair(int32_t(nu), int32_t(nv), int32_t(q), ends[2 * b], ends[2 * b + 1]);
+    }
+}
+
 // a - b modulo 2^32.
 inline int32_t Difference(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
@@ -512,21 +680,30 @@ inline void Span(SpanContext& k, const EdgeWalker& l, const EdgeWalker& r) {
             int32_t u, v;
             PerspectivePair(l.u, l.v, l.q, u, v);
             int32_t j = 0;
-            // The coordinates at the end of the next 16-pixel run are worked out before this
-            // run is textured, so that the division overlaps the texturing.
-            int32_t runs = n / 16;
-            int32_t ue = 0, ve = 0;
-            auto advance = [&] {
-                pu += uint32_t(su);
-                pv += uint32_t(sv);
-                pq += uint32_t(sq);
-                PerspectivePair(int32_t(pu), int32_t(pv), int32_t(pq), ue, ve);
-            };
-            if (runs > 0) advance();
-            for (; runs > 0; --runs, j += 16) {
-                const int32_t du = Difference(ue, u) >> 4, dv = Difference(ve, v) >> 4;
-                if (runs > 1) advance();
-                TextureRun<T>(c, p + j, 16, u, v, du, dv);
+            // The coordinates at the end of each 16-pixel run are worked out for a batch of
+            // runs before the batch is textured: the divisions then follow one another
+            // through the divider instead of holding up the texturing behind each one.
+            constexpr int32_t kBatch = 32;
+            for (int32_t runs = n / 16; runs > 0;) {
+                const int32_t batch = runs < kBatch ? runs : kBatch;
+                int32_t ends[2 * kBatch];
+                PerspectiveEnds(pu, pv, pq, su, sv, sq, batch, ends);
+                if constexpr (T::kDouble) {
+                    for (int32_t b = 0; b < batch; ++b, j += 16) {
+                        const int32_t du = Difference(ends[2 * b], u) >> 4;
+                        const int32_t dv = Difference(ends[2 * b + 1], v) >> 4;
+                        TextureRun<T>(c, p + j, 16, u, v, du, dv);
+                    }
+                } else {
+#if defined(__SSE2__)
+                    if (c.texBase) PerspectiveRunsPacked<T>(c, p + j, batch, ends, u, v);
+#else
+                    if (c.texBase) PerspectiveRuns<T, true>(c, p + j, batch, ends, u, v);
+#endif
+                    else PerspectiveRuns<T, false>(c, p + j, batch, ends, u, v);
+                    j += 16 * batch;
+                }
+                runs -= batch;
             }
             const int32_t rest = n % 16;
             if (rest) {

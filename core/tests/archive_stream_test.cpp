@@ -494,6 +494,38 @@ TEST(ArchiveStream, BadInputEndsWithItsOwnCode) {
     }
 }
 
+// Method 1 decodes ahead of the reads: a damaged block far behind the bytes read must not
+// cut them short, and every read size gives the same bytes and then the same code where
+// the damage is (the code reaches the reader once the bytes before it are out).
+TEST(ArchiveStream, DamageAheadOfTheReadsShowsWhereItIs) {
+    const std::string payload = RepetitiveBytes(200000, 5) + RandomBytes(60000, 6);
+    for (int a : {8, 12, 16}) {
+        const ArchiveOptions o = Options(1, a, a == 16 ? 6 : 4, 1024);
+        std::string file = BuildArchive(payload, o);
+        file[file.size() * 3 / 4] ^= 0x40;  // a block's checksum no longer holds
+        std::string reference;
+        int code = 0;
+        for (std::vector<int32_t> sizes : std::vector<std::vector<int32_t>>{{1}, {16}, {13, 3}, {4096}, {1 << 20}}) {
+            Reader r(file, kReaderFlags);
+            std::string out;
+            const int got = r.ReadAll(&out, sizes);
+            EXPECT_EQ(got, AS_BAD_BLOCK) << a << " bits, reads of " << sizes[0];
+            EXPECT_EQ(out, payload.substr(0, out.size())) << a << " bits, reads of " << sizes[0];
+            if (reference.empty()) {
+                reference = out;
+                code = got;
+                EXPECT_GT(out.size(), payload.size() / 2);
+            }
+            EXPECT_EQ(out.size(), reference.size()) << a << " bits, reads of " << sizes[0];
+            EXPECT_EQ(got, code);
+            // The code stays.
+            std::string more;
+            EXPECT_EQ(r.Read(16, &more), AS_BAD_BLOCK);
+            EXPECT_EQ(more, "");
+        }
+    }
+}
+
 TEST(ArchiveStream, TruncatedAnywhere) {
     const std::string payload = RepetitiveBytes(400, 3);
     for (int method : {1, 2}) {

@@ -81,6 +81,46 @@ TEST(TypedFileHeader, ChecksumMatchesKnownValues) {
     EXPECT_EQ(ComputeFileChecksum(t.f, 0x12345, 4 + 768 + 2, 1000), 0x11b7au);
 }
 
+// The checksum folded by places modulo 19 equals the byte-by-byte rounds for every length
+// around the folded stretches and every kind of seed (below 2^19, above it, all ones).
+TEST(TypedFileHeader, ChecksumEqualsTheByteByByteRounds) {
+    auto plain = [](const std::string& bytes, uint32_t seed) {
+        auto round = [](uint32_t r) {
+            r <<= 1;
+            if (r & 0x80000u) r = (r & 0x7FFFFu) | 1u;
+            return r;
+        };
+        uint32_t r = seed;
+        for (char c : bytes) r = round(r) ^ uint8_t(c);
+        const uint32_t t = r;
+        r = round(r) ^ (t & 0xFFu);
+        r = round(r) ^ ((t >> 8) & 0xFFu);
+        r = round(r) ^ ((t >> 16) & 7u);
+        return r;
+    };
+    uint32_t g = 4711;
+    auto next = [&g] { return g = g * 1664525u + 1013904223u; };
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes.push_back(char(next() >> 24));
+    const uint32_t seeds[] = {0, 1, 0x7FFFF, 0x80000, 0x12345678, 0xFFFFFFFFu, 0x40000000};
+    for (size_t length : {0, 1, 12, 13, 14, 151, 152, 153, 170, 303, 304, 305, 1000, 4999, 5000}) {
+        for (uint32_t seed : seeds) {
+            const std::string part = bytes.substr(5000 - length);
+            EXPECT_EQ(ComputeChecksum(reinterpret_cast<const uint8_t*>(part.data()), part.size(), seed),
+                      plain(part, seed))
+                << length << " bytes, seed " << seed;
+        }
+    }
+    for (int k = 0; k < 200; ++k) {
+        const size_t length = next() % 2000;
+        const uint32_t seed = next() >> (next() % 32);
+        const std::string part = bytes.substr(next() % (5000 - length), length);
+        ASSERT_EQ(ComputeChecksum(reinterpret_cast<const uint8_t*>(part.data()), part.size(), seed),
+                  plain(part, seed))
+            << length << " bytes, seed " << seed;
+    }
+}
+
 TEST(TypedFileHeader, KindTable) {
     const char* tags[] = {"CPAR", "CPDA", "CSHP", "CDIB", "CMPN", "MISN"};
     for (int i = 1; i <= 6; ++i) {

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/audio/resample.h"
 
 namespace audio {
@@ -102,6 +106,23 @@ void MixRun(const uint8_t* data, uint32_t frames, uint64_t& position, uint32_t s
     position = pos;
 }
 
+// Mixes n output frames of a source at the output rate from a whole frame: each output
+// frame is one source frame, which is what MixRun gives when the fraction is nought.
+template <bool Stereo, bool Wide, bool Signed>
+void MixRunDirect(const uint8_t* data, uint32_t, uint64_t& position, uint32_t, int32_t* acc, uint32_t n,
+                  int32_t gainLeft, int32_t gainRight) {
+    constexpr int kBytes = (Wide ? 2 : 1) * (Stereo ? 2 : 1);
+    constexpr int kChannelBytes = Wide ? 2 : 1;
+    const uint8_t* p = data + static_cast<std::size_t>(position >> 16) * kBytes;
+    for (uint32_t k = 0; k < n; ++k, p += kBytes) {
+        const int32_t left = Fetch<Wide, Signed>(p);
+        const int32_t right = Stereo ? Fetch<Wide, Signed>(p + kChannelBytes) : left;
+        acc[2 * k] += (left * gainLeft) >> 15;
+        acc[2 * k + 1] += (right * gainRight) >> 15;
+    }
+    position += static_cast<uint64_t>(n) << 16;
+}
+
 // The filter's weight at table position t (entries from its left end), interpolated.
 inline float ReductionWeight(const float* table, double t) {
     constexpr int kLastEntry = 2 * kReductionHalfWidth * kReductionSteps;
@@ -160,6 +181,66 @@ struct ReducedPhase {
     }
 };
 
+#if defined(__SSE2__)
+// The filter of one phase as 16-bit weights for multiply-adds over eight 16-bit values at a
+// time: mono, eight frames a vector; stereo, four frames a vector, one weight vector for each
+// side with the other side's places nought. Only phases whose weights all fit 16 bits take
+// it (a whole multiple of the output rate of twice or more keeps them well inside).
+struct PackedPhase {
+    static constexpr int kMaxVectors = (2 * (2 * kReductionHalfWidth * 4 + 2) + 7) / 8;
+    __m128i left[kMaxVectors], right[kMaxVectors];
+    int vectors = 0;
+    int frames = 0;  // source frames the vectors read (the taps rounded up)
+
+    template <bool Stereo>
+    bool Pack(const int32_t* weights, int taps) {
+        constexpr int kPerVector = Stereo ? 4 : 8;
+        vectors = (taps + kPerVector - 1) / kPerVector;
+        frames = vectors * kPerVector;
+        if (vectors > kMaxVectors) {
+            return false;
+        }
+        alignas(16) int16_t l[kMaxVectors * 8] = {}, r[kMaxVectors * 8] = {};
+        for (int j = 0; j < taps; ++j) {
+            if (weights[j] < -32767 || weights[j] > 32767) {
+                return false;
+            }
+            if constexpr (Stereo) {
+                l[2 * j] = static_cast<int16_t>(weights[j]);
+                r[2 * j + 1] = static_cast<int16_t>(weights[j]);
+            } else {
+                l[j] = static_cast<int16_t>(weights[j]);
+            }
+        }
+        for (int i = 0; i < vectors; ++i) {
+            left[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(l + 8 * i));
+            right[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(r + 8 * i));
+        }
+        return true;
+    }
+};
+
+// Eight 16-bit values at p as Fetch gives them (a 16-bit value, or an 8-bit one times 256).
+template <bool Wide, bool Signed>
+inline __m128i FetchEight(const uint8_t* p) {
+    if constexpr (Wide) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else {
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if constexpr (!Signed) {
+            b = _mm_xor_si128(b, _mm_set1_epi8(static_cast<char>(0x80)));
+        }
+        return _mm_unpacklo_epi8(_mm_setzero_si128(), b);
+    }
+}
+
+inline int32_t SumLanes(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+    return _mm_cvtsi128_si32(v);
+}
+#endif
+
 // Mixes n output frames of a source played faster than the output rate (step above one
 // source frame an output frame): each output frame is the band-limited value of the source at
 // its position, so that what the output rate cannot carry does not fold back as an alias.
@@ -193,6 +274,62 @@ void MixRunReduced(const uint8_t* data, uint32_t frames, uint64_t& position, uin
                 phase = &phases[replace];
                 replace ^= 1;
             }
+        }
+        if (phase != nullptr && (step & 0xFFFF) == 0) {
+            // A whole multiple of the output rate: every frame has this phase, and each later
+            // one lies inside the run while its filter's last frame does.
+            const uint64_t stop = ((lastFrame << 16) | 0xFFFF) - reach;
+            const int taps = phase->taps;
+            const int32_t* weights = phase->weights;
+            const std::size_t stride = static_cast<std::size_t>(step >> 16) * kBytes;
+            const uint8_t* p = data + static_cast<std::size_t>(first) * kBytes;
+#if defined(__SSE2__)
+            // The same sums eight products at a time (the 32-bit sums wrap alike in any order),
+            // while the vectors' reads stay inside the data.
+            PackedPhase packed;
+            if (packed.Pack<Stereo>(weights, taps)) {
+                const uint8_t* const end = data + static_cast<std::size_t>(frames) * kBytes;
+                constexpr int kVectorBytes = Stereo ? 4 * kBytes : 8 * kBytes;
+                const std::size_t reads = static_cast<std::size_t>(packed.frames) * kBytes;
+                for (; k < n && pos <= stop && static_cast<std::size_t>(end - p) >= reads + (Wide ? 0 : 8);
+                     ++k, pos += step, p += stride) {
+                    __m128i sumLeft = _mm_setzero_si128();
+                    __m128i sumRight = _mm_setzero_si128();
+                    for (int i = 0; i < packed.vectors; ++i) {
+                        const __m128i x = FetchEight<Wide, Signed>(p + i * kVectorBytes);
+                        sumLeft = _mm_add_epi32(sumLeft, _mm_madd_epi16(x, packed.left[i]));
+                        if constexpr (Stereo) {
+                            sumRight = _mm_add_epi32(sumRight, _mm_madd_epi16(x, packed.right[i]));
+                        }
+                    }
+                    const int32_t left = (SumLanes(sumLeft) + 16384) >> 15;
+                    const int32_t right = Stereo ? (SumLanes(sumRight) + 16384) >> 15 : left;
+                    acc[2 * k] += (left * gainLeft) >> 15;
+                    acc[2 * k + 1] += (right * gainRight) >> 15;
+                }
+            }
+#endif
+            for (; k < n && pos <= stop; ++k, pos += step, p += stride) {
+                int32_t sumLeft = 0;
+                int32_t sumRight = 0;
+                for (int j = 0; j < taps; ++j) {
+                    sumLeft += weights[j] * Fetch<Wide, Signed>(p + j * kBytes);
+                    if constexpr (Stereo) {
+                        sumRight += weights[j] * Fetch<Wide, Signed>(p + j * kBytes + kChannelBytes);
+                    }
+                }
+                const int32_t left = (sumLeft + 16384) >> 15;
+                const int32_t right = Stereo ? (sumRight + 16384) >> 15 : left;
+                acc[2 * k] += (left * gainLeft) >> 15;
+                acc[2 * k + 1] += (right * gainRight) >> 15;
+            }
+            if (k == n) {
+                break;
+            }
+            // The frame at k is past the interior: the next pass takes it the general way.
+            --k;
+            pos -= step;
+            continue;
         }
         int32_t left;
         int32_t right;
@@ -258,6 +395,19 @@ RunFunction RunFor(int format, uint32_t flags, bool reduce) {
         return sign ? MixRun<true, false, true> : MixRun<true, false, false>;
     }
     return sign ? MixRun<false, false, true> : MixRun<false, false, false>;
+}
+
+RunFunction DirectRunFor(int format, uint32_t flags) {
+    const bool stereo = (format & kFormatStereo) != 0;
+    const bool wide = (format & kFormat16Bit) != 0;
+    const bool sign = (flags & kFlagSigned) != 0;
+    if (wide) {
+        return stereo ? MixRunDirect<true, true, true> : MixRunDirect<false, true, true>;
+    }
+    if (stereo) {
+        return sign ? MixRunDirect<true, false, true> : MixRunDirect<true, false, false>;
+    }
+    return sign ? MixRunDirect<false, false, true> : MixRunDirect<false, false, false>;
 }
 
 }  // namespace
@@ -486,7 +636,9 @@ void Mixer::MixOne(Sample& s, int32_t* acc, uint32_t frames) {
     if (step == 0) {
         return;  // a sample at rate 0 holds its place and sounds nothing
     }
-    const RunFunction run = RunFor(s.format, s.flags, step > 0x10000);
+    // A source at the output rate from a whole frame stays on whole frames: no interpolation.
+    const RunFunction run = step == 0x10000 && (s.position & 0xFFFF) == 0 ? DirectRunFor(s.format, s.flags)
+                                                                         : RunFor(s.format, s.flags, step > 0x10000);
     const double volume = s.volume / 127.0 * (master_ / 127.0);
     const double panLeft = s.pan <= 64 ? 1.0 : (127 - s.pan) / 63.0;
     const double panRight = s.pan >= 64 ? 1.0 : s.pan / 64.0;

@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 Presenter::~Presenter() {
@@ -37,13 +41,35 @@ void Presenter::UpdateTable(const Palette& palette) {
     tableChanges_ = palette.ChangeCount();
 }
 
-static_assert(std::endian::native == std::endian::little, "ConvertRow reads pixels eight at a time");
+static_assert(std::endian::native == std::endian::little, "ConvertRow reads pixels four at a time");
+
+#if defined(__SSE2__)
+namespace {
+// Four pixels from one 32-bit load: four table loads straight into a vector.
+inline __m128i ConvertFour(const uint8_t* in, const uint32_t* table) {
+    uint32_t w;
+    std::memcpy(&w, in, 4);  // the bytes in order on a little-endian host
+    const uint32_t a = w & 255, b = (w >> 8) & 255;
+    w >>= 16;
+    const uint32_t c = w & 255, d = w >> 8;
+    return _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(table[a])), _mm_cvtsi32_si128(int(table[b]))),
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(table[c])), _mm_cvtsi32_si128(int(table[d]))));
+}
+}  // namespace
+#endif
 
 void ConvertRow(uint32_t* __restrict out, const uint8_t* __restrict in, int32_t count,
                 const uint32_t table[256]) {
-    // Eight pixels from one 64-bit load: the per-pixel cost is then one table load and one
-    // store, which keeps the loop near the speed of a plain copy.
     int32_t i = 0;
+#if defined(__SSE2__)
+    // Eight pixels a step, each four of them one 16-byte store: the per-pixel cost is then
+    // one table load and a share of the index work and the store.
+    for (; i + 8 <= count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), ConvertFour(in + i, table));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), ConvertFour(in + i + 4, table));
+    }
+#else
     for (; i + 8 <= count; i += 8) {
         uint64_t v;
         std::memcpy(&v, in + i, 8);  // the bytes in order on a little-endian host
@@ -56,6 +82,7 @@ void ConvertRow(uint32_t* __restrict out, const uint8_t* __restrict in, int32_t 
         out[i + 6] = table[(v >> 48) & 255];
         out[i + 7] = table[v >> 56];
     }
+#endif
     for (; i < count; ++i) out[i] = table[in[i]];
 }
 

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/audio/driver.h"
@@ -368,6 +370,97 @@ TEST(SdlBackend, AnUnknownDriverFallsBackToTheDummyDriver) {
         EXPECT_EQ(driver->backend().Name(), "SDL dummy");
     }
     unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace audio
+
+namespace audio {
+namespace {
+
+// One voice of the recorded-output table.
+struct PathCase {
+    const char* name;
+    int format;
+    uint32_t flags;
+    int rate;        // frames a second while the first render plays
+    int laterRate;   // from the second render on
+    int volume, pan;
+    uint32_t frames; // source frames (the voice loops)
+};
+
+// Every source path of the mixer, each with its output recorded from the plain per-frame
+// mixer: voices at the output rate (from a whole frame, and from a position between frames
+// left by an earlier rate), at whole multiples of it, below it and at rates between.
+const PathCase kPathCases[] = {
+    {"16-bit mono at the output rate", kFormat16Bit, 0, 22050, 22050, 127, 64, 5000},
+    {"16-bit stereo at the output rate", kFormat16Bit | kFormatStereo, 0, 22050, 22050, 100, 30, 3001},
+    {"8-bit unsigned mono at the output rate", 0, 0, 22050, 22050, 127, 100, 777},
+    {"8-bit signed stereo at the output rate", kFormatStereo, kFlagSigned, 22050, 22050, 90, 64, 1234},
+    {"output rate after a position between frames", kFormat16Bit, 0, 17000, 22050, 127, 64, 4000},
+    {"16-bit mono at twice the output rate", kFormat16Bit, 0, 44100, 44100, 127, 64, 5000},
+    {"16-bit stereo at twice the output rate", kFormat16Bit | kFormatStereo, 0, 44100, 44100, 110, 80, 2500},
+    {"8-bit unsigned mono at twice the output rate", 0, 0, 44100, 44100, 127, 64, 5000},
+    {"8-bit signed mono at three times the output rate", 0, kFlagSigned, 66150, 66150, 127, 20, 3333},
+    {"16-bit mono at four times the output rate", kFormat16Bit, 0, 88200, 88200, 127, 64, 9000},
+    {"twice the output rate after a position between frames", kFormat16Bit, 0, 30000, 44100, 127, 64, 6000},
+    {"16-bit stereo at half the output rate", kFormat16Bit | kFormatStereo, 0, 11025, 11025, 127, 64, 3000},
+    {"8-bit unsigned mono at a quarter of the output rate", 0, 0, 5512, 5512, 127, 64, 1500},
+    {"16-bit mono between rates", kFormat16Bit, 0, 16000, 30000, 127, 64, 4000},
+};
+
+uint64_t MixDigest(const PathCase& c) {
+    // Seeded noise at full scale, so that every bit of the sums shows.
+    const int bytesPerFrame = BytesPerFrame(c.format);
+    std::vector<uint8_t> data(static_cast<std::size_t>(c.frames) * static_cast<std::size_t>(bytesPerFrame));
+    uint32_t seed = 12345u + c.frames;
+    for (uint8_t& b : data) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    Mixer mixer(OutputFormat{22050, 16, 2});
+    Sample* s = mixer.AllocateSample();
+    mixer.SetSampleType(s, c.format, c.flags);
+    mixer.SetPlaybackRate(s, c.rate);
+    mixer.SetVolume(s, c.volume);
+    mixer.SetPan(s, c.pan);
+    mixer.SetAddress(s, data.data(), static_cast<uint32_t>(data.size()));
+    mixer.SetLoopCount(s, 0);
+    mixer.Start(s);
+    uint64_t h = 1469598103934665603ull;
+    // Renders of uneven lengths, so that runs start and stop at every kind of place.
+    const uint32_t renders[] = {1001, 4096, 333, 7, 22050, 5000};
+    bool first = true;
+    for (uint32_t frames : renders) {
+        std::vector<uint8_t> out(static_cast<std::size_t>(frames) * 4);
+        mixer.Render(out.data(), frames);
+        for (uint8_t b : out) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+        if (first) {
+            mixer.SetPlaybackRate(s, c.laterRate);
+            first = false;
+        }
+    }
+    return h;
+}
+
+// The recorded digests, in the order of kPathCases.
+const uint64_t kRecordedMixes[] = {
+#include "platform/audio/tests/mixer_paths.inc"
+};
+
+TEST(MixerPaths, EveryRatePathGivesTheRecordedOutput) {
+    static_assert(std::size(kRecordedMixes) == std::size(kPathCases));
+    const bool print = std::getenv("SKYREN_PRINT_DIGESTS") != nullptr;
+    for (std::size_t i = 0; i < std::size(kPathCases); ++i) {
+        const uint64_t d = MixDigest(kPathCases[i]);
+        if (print) {
+            std::printf("    0x%016llXull,  // %s\n", static_cast<unsigned long long>(d), kPathCases[i].name);
+            continue;
+        }
+        EXPECT_EQ(d, kRecordedMixes[i]) << kPathCases[i].name;
+    }
 }
 
 }  // namespace
