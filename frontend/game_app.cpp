@@ -1,5 +1,8 @@
 #include "frontend/game_app.h"
 
+#include "frontend/pref_pages.h"
+#include "screen/flight_strings.h"
+
 #include <cstdio>
 
 #include "core/error_reporter.h"
@@ -134,6 +137,8 @@ bool CGameApp::InitInstance() {
     // 8.
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
+    // A language chosen on the preference sheet reloads the flight's string tables.
+    SetLanguageReloadHooks({[] { LoadFlightStrings(); }, nullptr});
     if (m_bInstallErrorDialogs) InstallErrorDialogs([] {
         // The display gives the screen back before a fatal report: the view is hidden.
         if (CView* v = g_System.GetView()) v->ShowWindow(SW_HIDE);
