@@ -338,6 +338,7 @@ std::vector<std::string> CheckDriverPrograms() {
     for (int d : kGroupRootDrivers) context[d] |= kGroup;
     for (int d : kWaypointTargetDrivers) context[d] |= kGroup;
     for (int d : kSquadOrderDrivers) context[d] |= kGroup;
+    for (int d : kOptionalMemberDrivers) context[d] |= kPilot;
     auto driverOf = [&](int number) -> const DriverSourceMap::Driver* {
         const DriverSourceMap::Driver* found = nullptr;
         for (const auto& d : map.drivers)

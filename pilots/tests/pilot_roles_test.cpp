@@ -1,0 +1,105 @@
+// Roles of the computer pilots flown through the flight model with the authored programs of
+// data/drivers: a burning aircraft's crew, bombers under attack. What happens in the sky,
+// not how the programs get there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/game_random.h"
+#include "pilots/ai_group.h"
+#include "pilots/crew_escape.h"
+#include "pilots/tests/flight_fixture.h"
+#include "sim/model/flight_globals.h"
+
+namespace {
+
+class PilotRoles : public FlightFixture {
+protected:
+    void SetUp() override {
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
+        country = UseHomeField();
+    }
+    bool Said(const std::string& line) const { return std::find(radio.begin(), radio.end(), line) != radio.end(); }
+    // Slots other than `except` holding a falling crewman or his parachute.
+    static std::vector<int> People(const std::vector<int>& except) {
+        std::vector<int> out;
+        for (int s = 1; s < g_numAircraft; ++s) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+            if (!a || !(a->flags & kAircraftInUse) || (a->type != 19 && a->type != 20)) continue;
+            if (std::find(except.begin(), except.end(), s) == except.end()) out.push_back(s);
+        }
+        return out;
+    }
+    // Sets the aircraft on fire: an engine wrecked by a hit, trailing smoke, badly hit.
+    static void SetOnFire(Aircraft& a) {
+        a.smoking = 1;
+        a.hitPoints = a.hitPointsSeen = 30;
+        a.engineHealth[0] = 0;
+        a.engineDamage[0] = 1;
+    }
+
+    int country = 0;
+};
+
+}  // namespace
+
+// A bomber of a flight catches fire high up: the pilot calls it, the crew and he bail out,
+// and their parachutes open; the rest of the flight flies on.
+TEST_F(PilotRoles, TheCrewOfABurningBomberBailsOutAndTheirParachutesOpen) {
+    SetRandomSeed(5);
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
+    GroupWaypoint wps[2];
+    wps[1] = {200000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+    spec.skill = 3;  // an ace crew: nearly everyone jumps, and nearly every chute opens
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    std::vector<int> flightSlots;
+    for (const Aircraft* a : planes) flightSlots.push_back(a->slot);
+    Run(60 * 20, [](int) {});
+    records.clear();
+    Aircraft& burning = *planes[1];
+    SetOnFire(burning);
+
+    int parachutes = 0;
+    Run(60 * 90, [&](int) {
+        int open = 0;
+        for (int s : People({})) open += g_aircraft[static_cast<size_t>(s)]->type == 20;
+        parachutes = std::max(parachutes, open);
+    });
+    SetPilotPlayerRecordSink(nullptr);
+    EXPECT_TRUE(Said("She's burning, get out!")) << ::testing::PrintToString(radio);
+    EXPECT_TRUE(Said("Bailing out!"));
+    EXPECT_EQ(hooks.ended[burning.slot], -1);  // the bomber is left to fall, no kill for anyone
+    EXPECT_TRUE(burning.type == 19 || burning.type == 20) << burning.type;  // its pilot's body
+    // The B-17's crew: most of its nine stations jump (each stays 5 times in 100).
+    EXPECT_GE(records.size(), 6u);
+    EXPECT_GE(People(flightSlots).size(), 6u);
+    EXPECT_GE(parachutes, 6) << "the parachutes opened";
+    EXPECT_EQ(g->size, 2);
+    for (const Aircraft* a : {planes[0], planes[2]}) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_EQ(a->type, 10);
+    }
+}
+
+// A burning fighter too low to jump is put down straight ahead: nobody bails out.
+TEST_F(PilotRoles, ABurningFighterTooLowToJumpIsPutDown) {
+    AIGroup* g = AirborneFlight(0, country, 2, 1, 2, 0, 0, 0, 200000, 0, 3, 200 * 128, 110 * 64);
+    ASSERT_NE(g, nullptr);
+    Aircraft& a = *g->members->aircraft;
+    Run(60 * 5, [](int) {});
+    SetOnFire(a);
+    const int slot = a.slot;
+    Fly(60 * 180, [&] { return hooks.ended.count(slot) > 0; });
+    EXPECT_FALSE(Said("She's burning, get out!"));
+    EXPECT_FALSE(Said("Bailing out!"));
+    ASSERT_TRUE(hooks.ended.count(slot)) << "still flying";
+    EXPECT_EQ(hooks.ended[slot], 0);  // down in one piece
+    EXPECT_TRUE(People({}).empty());
+}
