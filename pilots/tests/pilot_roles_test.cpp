@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "core/game_random.h"
 #include "pilots/ai_group.h"
 #include "pilots/crew_escape.h"
 #include "pilots/tests/flight_fixture.h"
 #include "sim/model/flight_globals.h"
+#include "sim/weapons/weapons.h"
 
 namespace {
 
@@ -102,4 +104,59 @@ TEST_F(PilotRoles, ABurningFighterTooLowToJumpIsPutDown) {
     ASSERT_TRUE(hooks.ended.count(slot)) << "still flying";
     EXPECT_EQ(hooks.ended[slot], 0);  // down in one piece
     EXPECT_TRUE(People({}).empty());
+}
+
+// Three bombers on their way out are jumped from behind by three enemy fighters. In a flight
+// of cowards a bomber taking hits loses heart: his bombs go wherever they fall and the whole
+// flight turns for home. A flight of average morale presses on with its bombs.
+TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
+    struct Case { int morale; bool turnsHome; } cases[] = {{0, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.morale);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(7);
+        GroupWaypoint wps[2];
+        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        spec.morale = c.morale;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        for (Aircraft* a : planes) a->ordnanceCount = 6;
+        GroupWaypoint enemyWps[2];
+        enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
+        enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
+        enemy.morale = 3;
+        ASSERT_NE(CreateAIGroup(enemy), nullptr);
+
+        int32_t farthest = 0;  // the bomber leader's farthest point out along the route
+        Run(60 * 60 * 6, [&](int) {
+            const Aircraft* lead = g_aircraft[static_cast<size_t>(planes[0]->slot)];
+            if (lead->flags & kAircraftInUse) farthest = std::max(farthest, lead->posX);
+        });
+        int flying = 0, withBombs = 0, homeward = 0;
+        for (const Aircraft* a : planes) {
+            if (!(a->flags & kAircraftInUse) || a->type != 10) continue;
+            ++flying;
+            withBombs += a->ordnanceCount > 0;
+            homeward += a->posX < farthest - 8000;
+        }
+        ASSERT_GT(flying, 0);
+        EXPECT_EQ(Said("Time to leave!"), c.turnsHome) << ::testing::PrintToString(radio);
+        if (c.turnsHome) {
+            EXPECT_LT(withBombs, flying) << "no bombs let go";
+            EXPECT_EQ(homeward, flying) << "not on the way home";
+        } else {
+            EXPECT_EQ(withBombs, flying);
+            EXPECT_EQ(homeward, 0);
+        }
+    }
 }
