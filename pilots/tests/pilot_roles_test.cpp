@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,4 +161,48 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
             EXPECT_EQ(homeward, 0);
         }
     }
+}
+
+// Two fighters without bombs reach a waypoint that orders a low-level attack: each goes down
+// on the target point with its guns, the bullets strike the ground about it, and they pull
+// off and climb away unharmed.
+TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
+    constexpr int32_t kTargetX = 30000, kTargetY = 2000;
+    hooks.groundObject = 815;  // the ground is the target's object everywhere
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
+    spec.bombs = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    std::vector<int32_t> fullAmmo;
+    for (const Aircraft* a : planes) {
+        ASSERT_EQ(a->ordnanceCount, 0);
+        fullAmmo.push_back(a->weaponState.ammunition);
+    }
+    std::vector<int32_t> lowest(planes.size(), INT32_MAX);
+    bool past = false;
+    for (int t = 0; t < 60 * 60 * 6 && !past; ++t) {
+        Tick();
+        for (size_t i = 0; i < planes.size(); ++i) lowest[i] = std::min(lowest[i], planes[i]->altitude);
+        past = planes[0]->posX > kTargetX + 25000;
+    }
+    EXPECT_TRUE(past) << "the flight did not go on with its route";
+    EXPECT_TRUE(Said("Going down to strafe.")) << ::testing::PrintToString(radio);
+    for (size_t i = 0; i < planes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(planes[i]->flags & kAircraftInUse);
+        EXPECT_FALSE(hooks.ended.count(planes[i]->slot));
+        EXPECT_LT(planes[i]->weaponState.ammunition, fullAmmo[i]) << "no shot fired";
+        EXPECT_GT(lowest[i], 15 * 128) << "too low";
+    }
+    // Most bullets that struck the ground struck it within 60 m of the target.
+    int near = 0;
+    for (const auto& h : hooks.gunGroundHits)
+        if (std::hypot(double(h.x) / 16 - kTargetX, double(h.y) / 16 - kTargetY) * 0.6096 < 60) ++near;
+    ASSERT_FALSE(hooks.gunGroundHits.empty());
+    EXPECT_GT(near * 3, static_cast<int>(hooks.gunGroundHits.size()) * 2)
+        << near << " of " << hooks.gunGroundHits.size();
 }
