@@ -174,6 +174,12 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     }
     case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
         return TestAttackGroupCondition(a, p, group, n, v);
+    // The waypoint the record flies to: its action is v (30), its action's parameter is v (31).
+    case 30: case 31: {
+        if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
+        const GroupWaypoint& w = group->waypoints[p.waypoint];
+        return (n == 30 ? w.action : w.mode) == v;
+    }
     default: return false;
     }
 }

@@ -206,3 +206,35 @@ TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
     EXPECT_GT(near * 3, static_cast<int>(hooks.gunGroundHits.size()) * 2)
         << near << " of " << hooks.gunGroundHits.size();
 }
+
+// Level bombers whose route leads straight to the target, with no initial point before it,
+// let go by the bomb sight: the bombs fall on the target, not beyond it.
+TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
+    constexpr int32_t kTargetX = 60000, kTargetY = 0, kTargetObject = 4711;
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};  // the target: level bombing
+    wps[2] = {140000, 25000, 3000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreAttackingFlight(3, {0, 2, 0});
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+    spec.formation = 0;
+    spec.targetLines = lines;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    Run(60 * 60 * 12, [](int) {});
+    EXPECT_TRUE(Said("Release bombs!"));
+    ASSERT_EQ(static_cast<int>(weaponHooks.impacts.size()), loaded);
+    int near = 0;
+    for (const auto& hit : weaponHooks.impacts)
+        if (std::hypot(double(hit.x - kTargetX), double(hit.y - kTargetY)) * 0.6096 < 300) ++near;
+    EXPECT_GE(near, loaded * 3 / 4) << near << " of " << loaded << " within 300 m";
+    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
+}
