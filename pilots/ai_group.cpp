@@ -444,12 +444,27 @@ void FreeAllAIGroups() {
     g_scenarioGroups = nullptr;
 }
 
+namespace {
+
+// The group number an escort order hands its part (action 39 finds the flight by it): the
+// order names a flight (100 + its number) or an aircraft (its slot), whose flight is meant;
+// -1 when that aircraft flies in no flight.
+int16_t EscortedGroupId(int32_t who) {
+    if (who >= 100) return static_cast<int16_t>(who - 100);
+    const Aircraft* a = who >= 0 && who < kAircraftSlots ? g_aircraft[static_cast<size_t>(who)] : nullptr;
+    const PilotData* p = a ? a->pilot : nullptr;
+    return p && p->group ? static_cast<int16_t>(p->group->id) : -1;
+}
+
+}  // namespace
+
 AIGroup* SplitAIGroup(AIGroup* group, int driver, int type) {
     if (!group) return nullptr;
     group->signals = static_cast<uint16_t>(group->signals & ~kGroupSplitRequest);
     const uint32_t now = g_gameTick;
     if (type == 0) {
         StartDriver(*group->pilot, driver, now);
+        if (group->splitReason == 4) group->pilot->rendezvous = EscortedGroupId(group->splitArg);
         return nullptr;
     }
     if (type < 1 || type > 3 || group->size < 2) return nullptr;
@@ -519,7 +534,7 @@ AIGroup* SplitAIGroup(AIGroup* group, int driver, int type) {
     StartDriver(*rec, driver, now);
     rec->profile = group->leader ? DefaultProfileValues(group->leader->type) : nullptr;
     StartRecordFromMember(fresh, rec, fresh->members);
-    if (group->splitReason == 4) rec->rendezvous = static_cast<int16_t>(group->splitArg);
+    if (group->splitReason == 4) rec->rendezvous = EscortedGroupId(group->splitArg);
     InsertAfter(group, fresh, &AIGroup::next, &g_aiGroups);
     bool onScenario = false;
     for (AIGroup* g = g_scenarioGroups; g; g = g->nextScenario) onScenario |= g == group;

@@ -26,6 +26,9 @@ enum : uint32_t {
     kPilotInFormation = 0x4,
     kPilotStopScanning = 0x100,
     kPilotWithdrawing = 0x8000,
+    // The aircraft burns and its crew is getting out (set by the pilot update, once): the
+    // pilot flies his own way even when he led the flight.
+    kPilotOnFire = 0x20000,
 };
 
 constexpr uint16_t kRootGroup = 0xffff;

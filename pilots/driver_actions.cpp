@@ -174,9 +174,45 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     }
     case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
         return TestAttackGroupCondition(a, p, group, n, v);
+    // The waypoint the record flies to: its action is v (30), its action's parameter is v (31).
+    case 30: case 31: {
+        if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
+        const GroupWaypoint& w = group->waypoints[p.waypoint];
+        return (n == 30 ? w.action : w.mode) == v;
+    }
     default: return false;
     }
 }
+
+namespace {
+
+// Range (yards) inside which a strafing pilot opens fire on his ground target, and the sight's
+// half-width (tenths of a degree) across and along the line of the run: on a shallow run a
+// small error in the sight's height moves the strike far along the ground.
+constexpr int32_t kStrafeRange = 800;
+constexpr int32_t kStrafeCone = 20;
+constexpr int32_t kStrafeElevationCone = 10;
+
+// Action 58, strafing: the guns point along the nose, which lies the angle of attack off the
+// path the steering flies. The goal becomes the point above (or below) the target on the
+// ground (2 units up, as in a put-down) that brings the nose onto the target, and a burst
+// starts when the target lies in the gunsight within range.
+void StrafeAction(Aircraft& a, PilotData& p) {
+    p.goalZ = 2;
+    GoalGeometry(a, p);
+    int32_t pitch = a.pitch > 1800 ? a.pitch - 3600 : a.pitch;
+    int32_t e = p.goalElevation - pitch;
+    if (e > 1800) e -= 3600;
+    if (e < -1800) e += 3600;
+    const bool inSight = p.goalDistance < kStrafeRange && std::abs(p.relBearing) < kStrafeCone &&
+                         std::abs(e) < kStrafeElevationCone;
+    const double flat = std::hypot(static_cast<double>(p.goalX) - a.posX, static_cast<double>(p.goalY) - a.posY);
+    const double aoa = static_cast<double>(a.aoa) * M_PI / 1800.0;
+    p.goalZ = 2 + static_cast<int32_t>(std::lround(-flat * std::tan(aoa)));
+    if (inSight && a.weaponState.hasGuns && a.weaponState.ammunition > 0) StartGunBurst(a);
+}
+
+}  // namespace
 
 void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     switch (n) {
@@ -301,6 +337,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         }
         break;
     }
+    case 58: StrafeAction(a, p); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

@@ -23,7 +23,7 @@ bool PilotVariable(int v) {
     return (v >= 0 && v <= 19) || v == 21 || v == 22 || (v >= 24 && v <= 28) || (v >= 30 && v <= 33);
 }
 
-bool ActionExists(int n) { return n >= 0 && n <= 57 && n != 32 && n != 50; }
+bool ActionExists(int n) { return n >= 0 && n <= 58 && n != 32 && n != 50; }
 
 int NeededFields(int op) {
     switch (op) {
@@ -131,7 +131,7 @@ public:
         case kOpAllMembers:
         case kOpNoMember: {
             int n = std::abs(in.a);
-            if (n == 0 || n > 26) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
+            if (n == 0 || (n > 26 && n != 30 && n != 31)) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
             CheckProfileIndex(r, i, in.d);
             CheckTarget(r, i, in.b, "true branch");
             CheckTarget(r, i, in.c, "false branch");
@@ -338,6 +338,7 @@ std::vector<std::string> CheckDriverPrograms() {
     for (int d : kGroupRootDrivers) context[d] |= kGroup;
     for (int d : kWaypointTargetDrivers) context[d] |= kGroup;
     for (int d : kSquadOrderDrivers) context[d] |= kGroup;
+    for (int d : kOptionalMemberDrivers) context[d] |= kPilot;
     auto driverOf = [&](int number) -> const DriverSourceMap::Driver* {
         const DriverSourceMap::Driver* found = nullptr;
         for (const auto& d : map.drivers)

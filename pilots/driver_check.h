@@ -18,6 +18,9 @@ inline constexpr int kGroupRootDrivers[] = {4, 24, 32, 42, 40};
 // Group drivers the player's squad orders start on the part of a flight they send (LAND,
 // ATTACK, ESCORT): run when a script has them, not required of one.
 inline constexpr int kSquadOrderDrivers[] = {35, 54, 64};
+// Member drivers the program starts when a script has them, not required of one: the crew
+// of a burning aircraft gets out (without it the pilot ditches).
+inline constexpr int kOptionalMemberDrivers[] = {71};
 inline constexpr int kWaypointActionDriver = 40;
 inline constexpr int kWaypointTargetDrivers[] = {41, 46, 48, 50, 52, 53};
 

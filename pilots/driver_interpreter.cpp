@@ -91,8 +91,10 @@ void SetPilotVariable(Aircraft& a, PilotData& p, int var, int32_t v, uint32_t no
         }
         break;
     case 3:
-        a.autopilotMode = v;
+        // The holds' states and gains start afresh, and then the modes are the ones asked
+        // for (resetting the autopilot also switches every hold off).
         if (v) ResetAutopilot(a);
+        a.autopilotMode = v;
         break;
     case 4:
         a.throttleLever = static_cast<int16_t>(2 * v);

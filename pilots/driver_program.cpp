@@ -573,3 +573,9 @@ const DriverInstr* ManeuverProgram(int p, int* size) {
 const std::string& DriverLoadError() { return LoadError(); }
 
 void SetDriverAllocationGate(std::function<bool(size_t bytes)> gate) { AllocationGate() = std::move(gate); }
+
+bool DriverDefined(int number) {
+    for (const DriverSourceMap::Driver& d : g_driverSourceMap.drivers)
+        if (d.number == number) return true;
+    return false;
+}

@@ -97,6 +97,8 @@ struct DriverSourceMap {
 // The source map of the last CompileDrivers, and of each loaded maneuver program with the
 // profile's file names.
 extern DriverSourceMap g_driverSourceMap;
+// True when the compiled driver script defines driver `number`.
+bool DriverDefined(int number);
 extern std::vector<DriverSourceMap> g_maneuverSourceMaps;
 extern std::vector<std::string> g_profileFileNames;
 

@@ -239,7 +239,8 @@ void FormationAction(AIGroup* group) {
         Aircraft* ma = m->aircraft;
         if (!ma) continue;
         if (ma == group->leader) {
-            if (!(ma->flags & kAircraftComputer)) continue;
+            // A leader who has left the flight (on fire, ditching) flies his own way.
+            if (!(ma->flags & kAircraftComputer) || (m->signals & kPilotOnFire)) continue;
             m->goalX = group->pilot->goalX;
             m->goalY = group->pilot->goalY;
             m->goalZ = group->pilot->goalZ;

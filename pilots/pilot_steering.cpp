@@ -6,6 +6,7 @@
 #include "core/fixed_math.h"
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
+#include "pilots/driver_program.h"
 #include "pilots/navigation_actions.h"
 #include "pilots/radio.h"
 #include "pilots/sensing.h"
@@ -338,6 +339,19 @@ namespace {
 constexpr int kDriverStall = 23;
 constexpr int kDriverBelowFloor = 30;
 constexpr int kDriverDitch = 69;
+constexpr int kDriverOnFire = 71;
+// An aircraft is burning when it trails smoke from an engine that a hit has wrecked and is
+// badly hit (below 42 of 84, the radio's and the withdrawal's level): its crew gets out. An
+// aircraft that only smokes and is badly hit breaks off and tries to coax it home.
+constexpr int32_t kBurningHealth = 42;
+
+bool Burning(const Aircraft& a) {
+    if (!a.smoking || a.hitPoints >= kBurningHealth) return false;
+    if (a.enginesDead & ((1 << a.engineCount) - 1)) return true;
+    for (int e = 0; e < a.engineCount && e < static_cast<int>(a.engineHealth.size()); ++e)
+        if (a.engineHealth[static_cast<size_t>(e)] == 0) return true;
+    return false;
+}
 
 // The pilot gives up: no target, last in the flight.
 void GiveUp(PilotData& p) {
@@ -354,7 +368,13 @@ void React(Aircraft& a, PilotData& p) {
     const int16_t allEngines = static_cast<int16_t>((1 << a.engineCount) - 1);
     const bool deadStick = a.engineCount > 0 && (a.enginesDead & allEngines) == allEngines &&
                            (p.nerve > 0 || a.altitudeCoarse < 1000) && !(p.group && p.group->planFuel == 0);
-    if (deadStick) {
+    if (Burning(a) && !(p.signals & kPilotOnFire)) {
+        // On fire: the crew jumps while high enough, else the pilot puts her down; he is out
+        // of the flight's broadcasts and formation from now on, leading it or not.
+        GiveUp(p);
+        p.signals |= kPilotWithdrawing | kPilotOnFire;
+        InterruptPilot(&p, DriverDefined(kDriverOnFire) ? kDriverOnFire : kDriverDitch);
+    } else if (deadStick) {
         if (!(p.spoken & (1u << 13))) {
             p.spoken |= 1u << 13;
             SendDroneRadio(&p, SpeechText(kSpeechDeadStick, {"I'm deadstick!", "I've lost power!", "I'm a glider!"}));

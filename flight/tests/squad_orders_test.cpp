@@ -405,3 +405,131 @@ TEST_F(SquadOrderFlightTest, FormBringsTheAttackersBackIntoFormation) {
         EXPECT_LT(Distance(own, *a), 800);     // closing on their stations (135 to 220 apart)
     }
 }
+
+namespace {
+
+int64_t FromField(const Aircraft& a) { return static_cast<int64_t>(std::hypot(double(a.posX), double(a.posY))); }
+
+}  // namespace
+
+// LAND sends the player's wingmen home: they leave him as a part of their own, fly back to
+// the field and put down on it, while he flies on.
+TEST_F(SquadOrderFlightTest, LandSendsTheWingmenHomeToLand) {
+    rig.hooks.hasPlacement = true;  // every field's runway at the origin along +x
+    rig.hooks.groundType = 15;
+    rig.hooks.nearestCountry = g_aircraft[0]->country;
+    int64_t closest = INT64_MAX;
+    bool targeted = false;
+    Fly(600, &closest, &targeted);
+    ASSERT_EQ(wingmen.size(), 3u);
+    for (int w : wingmen) ASSERT_GT(FromField(*g_aircraft[static_cast<size_t>(w)]), 6000);
+    ASSERT_EQ(Order("FLIGHT LAND"), 3);
+    Fly(60, &closest, &targeted);
+    const AIGroup* part = g_aircraft[static_cast<size_t>(wingmen[0])]->pilot->group;
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part, Group(0));
+    EXPECT_EQ(part->size, 3);
+
+    // Down on the field: each wingman's wheels on the ground within 2 km of the runway.
+    std::vector<int64_t> touchedAt(wingmen.size(), -1);
+    for (int t = 0; t < 25 * 60 * 60; ++t) {
+        run.FlightTick();
+        bool all = true;
+        for (size_t i = 0; i < wingmen.size(); ++i) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(wingmen[i])];
+            if (touchedAt[i] < 0 && InUse(a) && a->groundContact) touchedAt[i] = FromField(*a);
+            all &= touchedAt[i] >= 0;
+        }
+        if (all) break;
+    }
+    for (size_t i = 0; i < wingmen.size(); ++i) {
+        SCOPED_TRACE(wingmen[i]);
+        EXPECT_GE(touchedAt[i], 0) << "never touched down";
+        EXPECT_LT(touchedAt[i], 3300);
+    }
+    const Aircraft& own = *g_aircraft[0];
+    EXPECT_TRUE(InUse(&own));
+    EXPECT_FALSE(own.groundContact);
+}
+
+namespace {
+
+// The player's other flight, A02, flies its route 30000 units (about 18 km) south of his, far
+// out of sight of his wingmen.
+class SquadEscortTest : public SquadOrderFlightTest {
+protected:
+    void Prepare(CMission& m) override {
+        SquadOrderFlightTest::Prepare(m);
+        GroupPlan& p = Plan(1);
+        for (int w = 0; w < p.waypointCount; ++w) p.waypoints[static_cast<size_t>(w)].y -= 30000;
+    }
+    // The nearest distance from the aircraft to a member of A02.
+    static int64_t ToEscorted(const Aircraft& a) {
+        int64_t best = INT64_MAX;
+        for (const PilotData* m = Group(1) ? Group(1)->members : nullptr; m; m = m->next)
+            if (InUse(m->aircraft)) best = std::min(best, Distance(a, *m->aircraft));
+        return best;
+    }
+};
+
+}  // namespace
+
+// ESCORT sends the wingmen to the flight named: they fly over to it, keep their stations
+// about it while it is there, and rejoin the player's flight once it is gone.
+TEST_F(SquadEscortTest, EscortKeepsStationOnTheFlightNamedThenRejoins) {
+    int64_t closest = INT64_MAX;
+    bool targeted = false;
+    Fly(600, &closest, &targeted);
+    ASSERT_EQ(wingmen.size(), 3u);
+    for (int w : wingmen) ASSERT_GT(ToEscorted(*g_aircraft[static_cast<size_t>(w)]), 20000);
+    ASSERT_EQ(Order("FLIGHT ESCORT A02"), 4);
+
+    // Over to it (the escorted flight flies on the same course as the player's) within eight
+    // minutes, then two minutes on station: each wingman within 2 km of it most of the time
+    // (escorts weave about their charges).
+    int secondsToGetThere = 0;
+    for (bool there = false; !there && secondsToGetThere < 8 * 60; ++secondsToGetThere) {
+        Fly(60, &closest, &targeted);
+        there = true;
+        for (int w : wingmen) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
+            there &= InUse(a) && ToEscorted(*a) < 3300;
+        }
+    }
+    EXPECT_LT(secondsToGetThere, 8 * 60);
+    std::vector<int> onStation(wingmen.size(), 0);
+    for (int s = 0; s < 120; ++s) {
+        Fly(60, &closest, &targeted);
+        for (size_t i = 0; i < wingmen.size(); ++i) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(wingmen[i])];
+            if (InUse(a) && ToEscorted(*a) < 3300) ++onStation[i];
+        }
+    }
+    for (size_t i = 0; i < wingmen.size(); ++i) {
+        SCOPED_TRACE(wingmen[i]);
+        EXPECT_GT(onStation[i], 80);
+        const Aircraft* a = g_aircraft[static_cast<size_t>(wingmen[i])];
+        ASSERT_TRUE(InUse(a));
+        EXPECT_NE(a->pilot->group, Group(0));
+    }
+
+    // The escorted flight leaves the sky: the part comes back to the player's flight.
+    AIGroup* escorted = Group(1);
+    ASSERT_NE(escorted, nullptr);
+    while (escorted->members) {
+        PilotData* m = escorted->members;
+        if (m->aircraft) m->aircraft->flags = 0;
+        if (m->next == nullptr) {
+            RemoveGroupMember(escorted, m);  // frees the group
+            break;
+        }
+        RemoveGroupMember(escorted, m);
+    }
+    Fly(120 * 60, &closest, &targeted);
+    for (int w : wingmen) {
+        SCOPED_TRACE(w);
+        const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
+        ASSERT_TRUE(InUse(a));
+        EXPECT_EQ(a->pilot->group, Group(0));
+    }
+}

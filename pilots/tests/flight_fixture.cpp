@@ -19,6 +19,17 @@ void FlightWorldHooks::EndAircraftFlight(Aircraft& a, int reason) {
     if (reason >= 0) a.flags = 0;
 }
 
+int32_t FlightWorldHooks::ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1,
+                                              int32_t y1, int32_t z1, int32_t mode) {
+    const int32_t n = WithWeapons<RecordingFlightHooks>::ProbeTerrainSegment(out, x0, y0, z0, x1, y1, z1, mode);
+    // The guns' ground test shares its mode with the probe straight down under an aircraft;
+    // a bullet's path is never vertical.
+    constexpr int32_t kGunGroundProbe = 0x22;
+    if (mode == kGunGroundProbe && (x0 != x1 || y0 != y1) && n > 0 && out->count > 0)
+        gunGroundHits.push_back({out->hits[0].x, out->hits[0].y});
+    return n;
+}
+
 void FlightFixture::SetUp() {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(SKYREN_SOURCE_DIR) + "/data/drivers")) {
         std::ifstream in(entry.path(), std::ios::binary);

@@ -26,6 +26,13 @@ class FlightWorldHooks : public WithWeapons<RecordingFlightHooks> {
 public:
     std::map<int, int> ended;  // slot -> reason
     void EndAircraftFlight(Aircraft& a, int reason) override;
+    // Where bullets met the ground (fine units): the guns' ground test's probes.
+    struct GroundHit {
+        int32_t x, y;
+    };
+    std::vector<GroundHit> gunGroundHits;
+    int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
+                                int32_t z1, int32_t mode) override;
 };
 
 // The weapons' hooks with the mission's bomb scoring; every bomb's impact point is kept.

@@ -230,6 +230,28 @@ TEST_F(PilotMachine, NegatedTestAndHeadingVariable) {
     }
 }
 
+// Variable 3 sets the autopilot's modes: the holds asked for are on afterwards, with their
+// states started afresh; 0 switches every hold off.
+TEST_F(PilotMachine, ModesVariableSetsTheHoldsAskedFor) {
+    Compile(DriverScript().Driver(0).Set(0, 3, 15, 1).ActEnd(1, 0, 1).End()
+                .Driver(1).Set(0, 3, 0, 1).ActEnd(1, 0, 1).End());
+    values[15] = 0xb;
+    values[0] = 0;
+    AIGroup* g = Group(1);
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    a.autopilotMode = 0x10;
+    a.autopilotState.pitchError = a.autopilotState.speedError = 77;
+    ASSERT_TRUE(RunPilotProgram(a, p, g_gameTick));
+    EXPECT_EQ(a.autopilotMode, 0xb);
+    EXPECT_EQ(a.autopilotState.pitchError, 0);
+    EXPECT_EQ(a.autopilotState.speedError, 0);
+
+    StartDriver(p, 1, g_gameTick);
+    ASSERT_TRUE(RunPilotProgram(a, p, g_gameTick));
+    EXPECT_EQ(a.autopilotMode, 0);
+}
+
 TEST_F(PilotMachine, FormationChangeSaysSoOnlyOnAChange) {
     Compile(DriverScript().Driver(0).ActEnd(0, 0, 0).End()
                 .Driver(1).Set(0, 20, 50, 1).ActEnd(1, 0, 0).End());

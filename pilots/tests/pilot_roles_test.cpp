@@ -1,0 +1,240 @@
+// Roles of the computer pilots flown through the flight model with the authored programs of
+// data/drivers: a burning aircraft's crew, bombers under attack. What happens in the sky,
+// not how the programs get there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "core/game_random.h"
+#include "pilots/ai_group.h"
+#include "pilots/crew_escape.h"
+#include "pilots/tests/flight_fixture.h"
+#include "sim/model/flight_globals.h"
+#include "sim/weapons/weapons.h"
+
+namespace {
+
+class PilotRoles : public FlightFixture {
+protected:
+    void SetUp() override {
+        FlightFixture::SetUp();
+        if (HasFatalFailure()) return;
+        country = UseHomeField();
+    }
+    bool Said(const std::string& line) const { return std::find(radio.begin(), radio.end(), line) != radio.end(); }
+    // Slots other than `except` holding a falling crewman or his parachute.
+    static std::vector<int> People(const std::vector<int>& except) {
+        std::vector<int> out;
+        for (int s = 1; s < g_numAircraft; ++s) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+            if (!a || !(a->flags & kAircraftInUse) || (a->type != 19 && a->type != 20)) continue;
+            if (std::find(except.begin(), except.end(), s) == except.end()) out.push_back(s);
+        }
+        return out;
+    }
+    // Sets the aircraft on fire: an engine wrecked by a hit, trailing smoke, badly hit.
+    static void SetOnFire(Aircraft& a) {
+        a.smoking = 1;
+        a.hitPoints = a.hitPointsSeen = 30;
+        a.engineHealth[0] = 0;
+        a.engineDamage[0] = 1;
+    }
+
+    int country = 0;
+};
+
+}  // namespace
+
+// A bomber of a flight catches fire high up: the pilot calls it, the crew and he bail out,
+// and their parachutes open; the rest of the flight flies on.
+TEST_F(PilotRoles, TheCrewOfABurningBomberBailsOutAndTheirParachutesOpen) {
+    SetRandomSeed(5);
+    std::vector<PilotPlayerRecord> records;
+    SetPilotPlayerRecordSink([&](const PilotPlayerRecord& r) { records.push_back(r); });
+    GroupWaypoint wps[2];
+    wps[1] = {200000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+    spec.skill = 3;  // an ace crew: nearly everyone jumps, and nearly every chute opens
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    std::vector<int> flightSlots;
+    for (const Aircraft* a : planes) flightSlots.push_back(a->slot);
+    Run(60 * 20, [](int) {});
+    records.clear();
+    Aircraft& burning = *planes[1];
+    SetOnFire(burning);
+
+    int parachutes = 0;
+    Run(60 * 90, [&](int) {
+        int open = 0;
+        for (int s : People({})) open += g_aircraft[static_cast<size_t>(s)]->type == 20;
+        parachutes = std::max(parachutes, open);
+    });
+    SetPilotPlayerRecordSink(nullptr);
+    EXPECT_TRUE(Said("She's burning, get out!")) << ::testing::PrintToString(radio);
+    EXPECT_TRUE(Said("Bailing out!"));
+    EXPECT_EQ(hooks.ended[burning.slot], -1);  // the bomber is left to fall, no kill for anyone
+    EXPECT_TRUE(burning.type == 19 || burning.type == 20) << burning.type;  // its pilot's body
+    // The B-17's crew: most of its nine stations jump (each stays 5 times in 100).
+    EXPECT_GE(records.size(), 6u);
+    EXPECT_GE(People(flightSlots).size(), 6u);
+    EXPECT_GE(parachutes, 6) << "the parachutes opened";
+    EXPECT_EQ(g->size, 2);
+    for (const Aircraft* a : {planes[0], planes[2]}) {
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_EQ(a->type, 10);
+    }
+}
+
+// A burning fighter too low to jump is put down straight ahead: nobody bails out.
+TEST_F(PilotRoles, ABurningFighterTooLowToJumpIsPutDown) {
+    AIGroup* g = AirborneFlight(0, country, 2, 1, 2, 0, 0, 0, 200000, 0, 3, 200 * 128, 110 * 64);
+    ASSERT_NE(g, nullptr);
+    Aircraft& a = *g->members->aircraft;
+    Run(60 * 5, [](int) {});
+    SetOnFire(a);
+    const int slot = a.slot;
+    Fly(60 * 180, [&] { return hooks.ended.count(slot) > 0; });
+    EXPECT_FALSE(Said("She's burning, get out!"));
+    EXPECT_FALSE(Said("Bailing out!"));
+    ASSERT_TRUE(hooks.ended.count(slot)) << "still flying";
+    EXPECT_EQ(hooks.ended[slot], 0);  // down in one piece
+    EXPECT_TRUE(People({}).empty());
+}
+
+// Three bombers on their way out are jumped from behind by three enemy fighters. In a flight
+// of cowards a bomber taking hits loses heart: his bombs go wherever they fall and the whole
+// flight turns for home. A flight of average morale presses on with its bombs.
+TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
+    struct Case { int morale; bool turnsHome; } cases[] = {{0, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.morale);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(7);
+        GroupWaypoint wps[2];
+        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        spec.morale = c.morale;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        for (Aircraft* a : planes) a->ordnanceCount = 6;
+        GroupWaypoint enemyWps[2];
+        enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
+        enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
+        enemy.morale = 3;
+        ASSERT_NE(CreateAIGroup(enemy), nullptr);
+
+        int32_t farthest = 0;  // the bomber leader's farthest point out along the route
+        Run(60 * 60 * 6, [&](int) {
+            const Aircraft* lead = g_aircraft[static_cast<size_t>(planes[0]->slot)];
+            if (lead->flags & kAircraftInUse) farthest = std::max(farthest, lead->posX);
+        });
+        int flying = 0, withBombs = 0, homeward = 0;
+        for (const Aircraft* a : planes) {
+            if (!(a->flags & kAircraftInUse) || a->type != 10) continue;
+            ++flying;
+            withBombs += a->ordnanceCount > 0;
+            homeward += a->posX < farthest - 8000;
+        }
+        ASSERT_GT(flying, 0);
+        EXPECT_EQ(Said("Time to leave!"), c.turnsHome) << ::testing::PrintToString(radio);
+        if (c.turnsHome) {
+            EXPECT_LT(withBombs, flying) << "no bombs let go";
+            EXPECT_EQ(homeward, flying) << "not on the way home";
+        } else {
+            EXPECT_EQ(withBombs, flying);
+            EXPECT_EQ(homeward, 0);
+        }
+    }
+}
+
+// Two fighters without bombs reach a waypoint that orders a low-level attack: each goes down
+// on the target point with its guns, the bullets strike the ground about it, and they pull
+// off and climb away unharmed.
+TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
+    constexpr int32_t kTargetX = 30000, kTargetY = 2000;
+    hooks.groundObject = 815;  // the ground is the target's object everywhere
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
+    spec.bombs = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    std::vector<int32_t> fullAmmo;
+    for (const Aircraft* a : planes) {
+        ASSERT_EQ(a->ordnanceCount, 0);
+        fullAmmo.push_back(a->weaponState.ammunition);
+    }
+    std::vector<int32_t> lowest(planes.size(), INT32_MAX);
+    bool past = false;
+    for (int t = 0; t < 60 * 60 * 6 && !past; ++t) {
+        Tick();
+        for (size_t i = 0; i < planes.size(); ++i) lowest[i] = std::min(lowest[i], planes[i]->altitude);
+        past = planes[0]->posX > kTargetX + 25000;
+    }
+    EXPECT_TRUE(past) << "the flight did not go on with its route";
+    EXPECT_TRUE(Said("Going down to strafe.")) << ::testing::PrintToString(radio);
+    for (size_t i = 0; i < planes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(planes[i]->flags & kAircraftInUse);
+        EXPECT_FALSE(hooks.ended.count(planes[i]->slot));
+        EXPECT_LT(planes[i]->weaponState.ammunition, fullAmmo[i]) << "no shot fired";
+        EXPECT_GT(lowest[i], 15 * 128) << "too low";
+    }
+    // Most bullets that struck the ground struck it within 60 m of the target.
+    int near = 0;
+    for (const auto& h : hooks.gunGroundHits)
+        if (std::hypot(double(h.x) / 16 - kTargetX, double(h.y) / 16 - kTargetY) * 0.6096 < 60) ++near;
+    ASSERT_FALSE(hooks.gunGroundHits.empty());
+    EXPECT_GT(near * 3, static_cast<int>(hooks.gunGroundHits.size()) * 2)
+        << near << " of " << hooks.gunGroundHits.size();
+}
+
+// Level bombers whose route leads straight to the target, with no initial point before it,
+// let go by the bomb sight: the bombs fall on the target, not beyond it.
+TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
+    constexpr int32_t kTargetX = 60000, kTargetY = 0, kTargetObject = 4711;
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 3000 * 128, 0, 2, 0, 0};  // the target: level bombing
+    wps[2] = {140000, 25000, 3000 * 128, 0, 0, 0, 0};
+    int32_t lines[2][kTargetLineWords] = {};
+    lines[0][1] = kTargetObject;
+    lines[0][6] = kTargetX;
+    lines[0][7] = kTargetY;
+    ScoreAttackingFlight(3, {0, 2, 0});
+    AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+    spec.formation = 0;
+    spec.targetLines = lines;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    int loaded = 0;
+    for (PilotData* p = g->members; p; p = p->next) {
+        p->aircraft->ordnanceCount = 6;
+        loaded += 6;
+    }
+    Run(60 * 60 * 12, [](int) {});
+    EXPECT_TRUE(Said("Release bombs!"));
+    ASSERT_EQ(static_cast<int>(weaponHooks.impacts.size()), loaded);
+    int near = 0;
+    for (const auto& hit : weaponHooks.impacts)
+        if (std::hypot(double(hit.x - kTargetX), double(hit.y - kTargetY)) * 0.6096 < 300) ++near;
+    EXPECT_GE(near, loaded * 3 / 4) << near << " of " << loaded << " within 300 m";
+    EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
+}
