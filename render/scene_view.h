@@ -1,0 +1,136 @@
+// The out-the-window view of the software renderer: RenderOutsideView draws one frame of
+// the 3D view into the 8-bit surface of a view context, after the camera has been set
+// (SetupViewCamera): the background (fill, ground plane, haze and sky bands, the sun),
+// the terrain's render list from far to near (placed blocks at their level of detail with
+// their shadows, aircraft and vehicles, sprite effects, impact markers, scatter patches,
+// cache objects and falling bombs), then the own aircraft, the projectiles and their
+// ground dust. The map overlays are drawn by map_overlays.h.
+//
+// Units: positions in world units (the terrain library's fine units), heights of an
+// aircraft as altitude * 64 / 312, ticks of 1/60 s.
+#pragma once
+
+#include <cstdint>
+
+#include "render/object_draw.h"
+#include "render/view_context.h"
+
+struct DynamicObject;
+struct TerrainRenderEntry;
+struct BlockShape;
+
+// Render-flag bits of the detail level read by the scene (object_draw.h has the others).
+enum : uint32_t {
+    kDetailHaze = 0x10,
+    kDetailBlockShadows = 0x40,
+    kDetailSkyBands = 0x1000,
+    kDetailScatter = 0x40000,
+    kDetailTerrainCache = 0x80000,
+};
+
+// Background colours (palette indices) of the two world types.
+struct SceneColours {
+    uint8_t fill = 254, ground = 175, hazeGround = 175, hazeHorizon = 160;
+    uint8_t skyLow = 175, skyMid = 191, skyHigh = 176;
+    uint8_t sun = 7, mapFill = 11;
+};
+SceneColours SceneColoursFor(int32_t worldType);
+
+// A projectile of the guns' ring: expiry tick, tick of the last move, position (world
+// units) and velocity (world units per second times 2 / ticks per second).
+struct Projectile {
+    uint32_t expires = 0;
+    uint32_t lastMove = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int16_t vx = 0, vy = 0, vz = 0;
+};
+
+// The guns' projectile ring as the view moves and draws it (owned by the guns).
+struct ProjectileRing {
+    Projectile* entries = nullptr;
+    int32_t capacity = 0;
+    int32_t read = 0, write = 0;  // live entries from read up to write, wrapping
+    int32_t ticksPerSecond = 60;
+    int32_t halfRateShift = 0;    // the simulation's half-rate step shift
+};
+
+// The inputs of one frame.
+struct OutsideViewFrame {
+    ViewContext* view = nullptr;  // target surface and projection (SetRenderViewport)
+    uint32_t now = 0;             // game tick
+    uint32_t renderFlags = 0;     // the detail level's render flags word
+    int32_t worldType = 0;        // 1: the second set of colours
+    int32_t terrainView = -1;     // the world's terrain view (g_World->view); -1 none
+    int32_t terrain = -1;         // the world's terrain (g_World->terrain)
+    bool mapShown = false;
+    bool bombView = false;
+    bool cockpitView = true;
+    // The own aircraft, drawn as an object outside the cockpit view (null: not drawn).
+    ShapeDrawObject* ownAircraft = nullptr;
+    int32_t ownScale = 0x10000;   // 16.16
+    // The viewed aircraft (x, y, height) for the ground probe.
+    int32_t viewedX = 0, viewedY = 0, viewedHeight = 0;
+    bool probeGround = false;     // false while the player rides as crew in another aircraft
+    ProjectileRing* projectiles = nullptr;
+    uint8_t projectileColour = 15;
+    int32_t objectScale = 0x10000;  // the visibility multiplier, 16.16
+};
+
+// What the scene needs of the folders above render/: each is installed by its owner at
+// start-up and may be null (then the scene does without). The program installs none: no
+// flight draws its 3D view yet (the flight screen that calls RenderOutsideView is not
+// built); the flight screen installs them with the frame composer.
+struct SceneHooks {
+    // The drawing record of a kind-1 object whose data is not a player slot (the flight's
+    // computer aircraft and vehicles); installed by the flight (flight/). False: not drawn.
+    bool (*aircraftRecord)(void* data, ShapeDrawObject* out) = nullptr;
+    // A contact sound by name ("RSHR", "RFEN", "RLMB", "BAAA"); installed by game sound.
+    void (*playSound)(const char* name) = nullptr;
+    // The viewed aircraft ran into scenery: the hit point, the object id and the collision
+    // kind (3 or 4); installed by the flight.
+    void (*collision)(int32_t x, int32_t y, int32_t z, int32_t objectId, int32_t kind) = nullptr;
+    // The type of a world object (ODT_GetObjectType); installed by the flight.
+    int32_t (*objectType)(int32_t objectId) = nullptr;
+    // A line of the flight-screen message area; installed by the flight screen (screen/).
+    void (*messageLine)(const char* text) = nullptr;
+};
+void SetSceneHooks(const SceneHooks& hooks);
+const SceneHooks& GetSceneHooks();
+
+// What the last frame did, for tests and the frame statistics.
+struct SceneStats {
+    int32_t entries = 0;       // render-list entries walked
+    int32_t culled = 0;
+    int32_t blocksDrawn = 0;
+    int32_t shadowsDrawn = 0;
+    int32_t objectsDrawn = 0;  // dynamic objects handed to a drawer
+    int32_t projectilesDrawn = 0;
+    int32_t dustSpawned = 0;
+};
+extern SceneStats g_SceneStats;
+
+// Draws one frame (see the file comment).
+void RenderOutsideView(const OutsideViewFrame& frame);
+
+// The parts of the frame, for tests and the map screens.
+// Background: the fill, then (unless the map is shown) ground plane, haze, sky bands, sun.
+void DrawSceneBackground(const OutsideViewFrame& frame);
+// True when an object at camera-space (depth, left, up) with this radius may be seen:
+// depth + radius not negative, and |depth| not below |left| - 1.25 radius nor |up| -
+// 1.25 radius.
+bool SceneEntryVisible(int32_t depth, int32_t left, int32_t up, int32_t radius);
+// The level of detail of a block at squared distance s for zoom z and the detail divisor:
+// the first level whose s < z * z * squared distance / divisor; -1 when none.
+int32_t SelectBlockLevel(const BlockShape& shape, double s, int32_t zoom, int32_t divisor);
+// The contact sound of a hit object's class (nullptr: a collision), drawing GameRandom(5)
+// for class 23.
+const char* ContactSoundForClass(int32_t objectClass);
+// The collision kind of a hit object's type: 3 for types 4, 10, 11, 12, 14, 16, 20, 30;
+// else 4.
+int32_t CollisionKindForType(int32_t type);
+// Plots the 16-row sun disc centred on (x, y), clipped to the view port; stores the point.
+void PlotSunDisc(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour);
+// Moves, draws and tests the projectiles of the ring.
+void MoveProjectiles(const OutsideViewFrame& frame);
+// Forgets the ground probe's previous position (at the reset of the world).
+void ClearTerrainState();
