@@ -202,8 +202,9 @@ int32_t LoadEffectAnimations() {
 int32_t StartAnimation(int32_t id, int32_t firstFrame, bool loop, uint32_t now) {
     if (id < 0 || id >= kAnimationSlots) return -1;
     int32_t slot = -1;
+    // An instance stays reserved for 30 ticks after its end; one never used is free.
     for (int32_t i = 0; i < kAnimationInstances; ++i)
-        if (int64_t(g_AnimInstances[size_t(i)].endTick) + 30 < int64_t(now)) {
+        if (!g_AnimInstances[size_t(i)].def || int64_t(g_AnimInstances[size_t(i)].endTick) + 30 < int64_t(now)) {
             slot = i;
             break;
         }

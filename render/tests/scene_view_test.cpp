@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "core/game_random.h"
@@ -42,6 +43,124 @@ TEST_F(SceneViewTest, DrawsTheAirfieldFromLowLevel) {
     rig.Render(f);
     EXPECT_GT(g_SceneStats.blocksDrawn, 10);
     if (const char* out = std::getenv("SCENE_PNG_DIR")) rig.WritePng(std::string(out) + "/airfield.png");
+}
+
+TEST(SceneEntry, CullTable) {
+    struct Case {
+        int32_t depth, left, up, radius;
+        bool visible;
+    } cases[] = {
+        {-10, 0, 0, 20, true},     // depth + radius is not negative
+        {-21, 0, 0, 20, false},
+        {-10, 35, 0, 20, true},    // |depth| 10 is not below |left| 35 - 25
+        {-10, 36, 0, 20, false},
+        {100, 0, 125, 0, false},   // no allowance without a radius
+        {100, 0, 100, 0, true},
+        {1000, -1024, 1000, 20, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneEntryVisible(c.depth, c.left, c.up, c.radius), c.visible)
+            << c.depth << " " << c.left << " " << c.up << " " << c.radius;
+}
+
+TEST(SceneEntry, LevelBoundary) {
+    int32_t distances[2] = {100, 400};
+    float squared[2] = {10000.0f, 160000.0f};
+    BlockShape shape;
+    shape.levelCount = 2;
+    shape.distances = distances;
+    shape.squaredDistances = squared;
+    // zoom 2 (Z = 4), divisor 4: the bounds are 10000 and 160000.
+    EXPECT_EQ(SelectBlockLevel(shape, 9999.0, 2, 4), 0);
+    EXPECT_EQ(SelectBlockLevel(shape, 10000.0, 2, 4), 1);
+    EXPECT_EQ(SelectBlockLevel(shape, 159999.0, 2, 4), 1);
+    EXPECT_EQ(SelectBlockLevel(shape, 160000.0, 2, 4), -1);  // exactly the last bound: not drawn
+}
+
+TEST(SceneEntry, ContactSoundsAndCollisionKinds) {
+    EXPECT_STREQ(ContactSoundForClass(19), "RSHR");
+    EXPECT_STREQ(ContactSoundForClass(21), "RFEN");
+    EXPECT_EQ(ContactSoundForClass(5), nullptr);
+    // Class 23: "RLMB" when GameRandom(5) draws 0, else "BAAA".
+    SetRandomSeed(12345);
+    int lumber = 0, other = 0;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t state = GetRandomSeed();
+        SetRandomSeed(state);
+        const uint32_t draw = GameRandom(5);
+        SetRandomSeed(state);
+        const char* s = ContactSoundForClass(23);
+        EXPECT_STREQ(s, draw == 0 ? "RLMB" : "BAAA");
+        (draw == 0 ? lumber : other)++;
+    }
+    EXPECT_GT(lumber, 0);
+    EXPECT_GT(other, lumber);
+    EXPECT_EQ(CollisionKindForType(10), 3);
+    EXPECT_EQ(CollisionKindForType(13), 4);
+}
+
+TEST_F(SceneViewTest, TheMapShowsOnlyBlocksAndImpactMarkers) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, SKYREN_SHAPES_DIR);
+    ASSERT_TRUE(rig.loaded());
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, -100);
+    ShapeDrawObject plane;
+    plane.shapeType = 2;
+    plane.x = kAirfieldX, plane.y = kAirfieldY - 3000, plane.z = 600;
+    rig.AddAircraft(plane);
+    OutsideViewFrame f;
+    f.now = 500;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.objectsDrawn, 1);
+    const int32_t blocks = g_SceneStats.blocksDrawn;
+    f.mapShown = true;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.objectsDrawn, 0);
+    EXPECT_EQ(g_SceneStats.blocksDrawn, blocks);
+    EXPECT_EQ(rig.pixels()[0], 11);  // the map's fill
+}
+
+TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, SKYREN_SHAPES_DIR);
+    rig.SetEye(kAirfieldX - 20000, kAirfieldY - 40000, 600, 0, -100);
+    Projectile shots[4];
+    // Falling 600 units a tick (velocity in units per second x 2 / 60: 18000 for 600).
+    shots[0] = {1000, 100, kAirfieldX - 20000, kAirfieldY - 30000, 900, 0, 0, -18000};
+    ProjectileRing ring{shots, 4, 0, 1, 60, 0};
+    OutsideViewFrame f;
+    f.projectiles = &ring;
+    f.renderFlags = 0x100;
+    int32_t dust = 0;
+    for (uint32_t t = 101; t <= 106; ++t) {
+        f.now = t;
+        rig.Render(f);
+        dust += g_SceneStats.dustSpawned;
+    }
+    EXPECT_EQ(dust, 1);
+    // The crossing point: x and y of the step where z passes 0, in coarse units.
+    EXPECT_EQ(GetSpriteEffects()[0].drift.y, ((kAirfieldY - 30000) >> 4) * 16);
+    // Without the effects flag nothing is spawned.
+    shots[1] = {1000, 106, kAirfieldX - 20000, kAirfieldY - 30000, 300, 0, 0, -18000};
+    ring.write = 2;
+    f.renderFlags = 0;
+    f.now = 107;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.dustSpawned, 0);
+}
+
+TEST_F(SceneViewTest, ProjectilesAreTwoByTwoAbove640Pixels) {
+    for (int32_t width : {640, 800}) {
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, width, 240, SKYREN_SHAPES_DIR);
+        rig.SetEye(kAirfieldX, kAirfieldY - 40000, 3000, 0, 0);
+        Projectile shot[2] = {{1000, 100, kAirfieldX, kAirfieldY - 38000, 3000, 0, 0, 0}};
+        ProjectileRing ring{shot, 2, 0, 1, 60, 0};
+        OutsideViewFrame f;
+        f.now = 100;
+        f.projectiles = &ring;
+        f.projectileColour = 0xEE;
+        rig.Render(f);
+        EXPECT_EQ(g_SceneStats.projectilesDrawn, 1);
+        EXPECT_EQ(std::count(rig.pixels().begin(), rig.pixels().end(), 0xEE), width > 640 ? 4 : 1) << width;
+    }
 }
 
 }  // namespace
