@@ -10,6 +10,7 @@
 #include "core/matrix.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
+#include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
@@ -505,5 +506,8 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     if (!frame.mapShown) {
         if (!frame.cockpitView) SceneDrawOwnAircraft(frame);
         if (!frame.bombView) MoveProjectiles(frame);
+    } else {
+        DrawSectorGrid(ctx, 0);
+        DrawMapMarkers(ctx);
     }
 }

@@ -8,6 +8,9 @@
 
 #include "core/game_random.h"
 #include "render/block_cache.h"
+#include "render/camera.h"
+#include "render/map_overlays.h"
+#include "render/view_setup.h"
 #include "render/scene_view.h"
 #include "render/visual_effects.h"
 #include "testsupport/scene_rig.h"
@@ -161,6 +164,65 @@ TEST_F(SceneViewTest, ProjectilesAreTwoByTwoAbove640Pixels) {
         EXPECT_EQ(g_SceneStats.projectilesDrawn, 1);
         EXPECT_EQ(std::count(rig.pixels().begin(), rig.pixels().end(), 0xEE), width > 640 ? 4 : 1) << width;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapOverlays, GridRangeAndSectorNumbers) {
+    int32_t start, end;
+    SectorGridRange(0x300000, 0x40000, &start, &end);
+    EXPECT_EQ(start, 5 * kSectorSize);
+    EXPECT_EQ(end, 8 * kSectorSize);
+    SectorGridRange(100, 0x40000, &start, &end);  // below 0: from 0
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(SectorNumber(0x1000000), 0);  // numbers wrap at 32
+    EXPECT_EQ(SectorNumber(0xF80000), 31);
+    EXPECT_EQ(SectorNumber(5 * kSectorSize), 5);
+}
+
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRenderViewport(0, 0, 200, 150, 200, 150, pixels.data(), 1);
+        g_ViewState = ViewState{};
+        g_CameraSources = CameraSources{};
+        g_CameraSources.viewCentreX = 100;
+        SetMapCamera(0x300000, 0x300000, 0x40000 << 4);
+        g_ViewState.mapView = 1;
+        SetupViewCamera();
+    }
+    void TearDown() override { g_MarkerList = MarkerList{}; }
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(200 * 150, 0);
+};
+
+TEST_F(MapViewTest, ACircleIsClampedTo16384) {
+    g_MarkerList.count = 1;
+    g_MarkerList.entries[0] = {16, 0x33, 0x300000, 0x300000, 20000, 150, {}};
+    DrawMapMarkers(g_ViewContext);
+    const std::vector<uint8_t> clamped = pixels;
+    ASSERT_GT(std::count(clamped.begin(), clamped.end(), 0x33), 50);
+    std::fill(pixels.begin(), pixels.end(), 0);
+    g_MarkerList.entries[0].x1 = 16384;
+    DrawMapMarkers(g_ViewContext);
+    EXPECT_EQ(pixels, clamped);
+}
+
+TEST_F(MapViewTest, TheGridIsDrawnAndNothingIsSaidAboutTheClipper) {
+    static int lines = 0;
+    SceneHooks hooks;
+    hooks.messageLine = [](const char*) { ++lines; };
+    SetSceneHooks(hooks);
+    DrawSectorGrid(g_ViewContext, 0x44);
+    EXPECT_GT(g_OverlayStats.gridLines, 0);
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0x44), 100);
+    // Segments on a clip plane and through the eye.
+    ClipProjectedPolygon(100, 100, 0, 100, 100, 50, g_ViewContext);
+    ClipProjectedPolygon(0, 0, 0, 0, 0, 0, g_ViewContext);
+    ClipProjectedPolygon(-50, 10, 10, 50, -10, -10, g_ViewContext);
+    EXPECT_EQ(lines, 0);
+    SetSceneHooks({});
 }
 
 }  // namespace
