@@ -14,6 +14,9 @@
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
+#include "render/smoke_emitters.h"
+#include "render/sprite_animations.h"
+#include "core/error_state.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/world_writers.h"
 #include "world/terrain.h"
@@ -96,7 +99,7 @@ void WriteAirfieldTheater(const std::string& dir) {
     SceneRigWrite(dir, "10002.bsf", BsfFile(SceneRigFlat(8000, 8000, 0, 0xC9, far), 10002));   // olive field
     SceneRigWrite(dir, "10003.bsf", BsfFile(SceneRigFlat(8000, 8000, 0, 0x49, far), 10003));   // lime field
     SceneRigWrite(dir, "10004.bsf", BsfFile(SceneRigFlat(600, 13000, 2, 0x08, far), 10004));   // runway
-    SceneRigWrite(dir, "10005.bsf", BsfFile(SceneRigBox(780, 520, 240, 0xB7, 0xB5, 0x08, near), 10005));  // hangar
+    SceneRigWrite(dir, "10005.bsf", BsfFile(SceneRigBox(780, 520, 240, 0xD8, 0xD5, 0x08, near), 10005));  // hangar
     SceneRigWrite(dir, "10006.bsf", BsfFile(SceneRigBox(130, 130, 420, 0xD9, 0xD7, 0x05, near), 10006));  // tower
     SceneRigWrite(dir, "10007.bsf", BsfFile(SceneRigPyramid(120, 360, 0x55, 0x53, near), 10007));        // tree
     SceneRigWrite(dir, "10008.bsf", BsfFile(SceneRigPyramid(9000, 4200, 0xC8, 0xC5, far * 2), 10008));   // hill
@@ -160,12 +163,12 @@ std::vector<uint8_t> ScenePaletteRgb() {
 }
 
 SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32_t width, int32_t height,
-                   const std::string& fallbackDir)
+                   const std::vector<std::string>& fallbackDirs)
     : pixels_(size_t(width) * size_t(height), 0), width_(width), height_(height) {
     aircraft_.reserve(256);
-    SetWorldFileOpener([dir, fallbackDir](const std::string& name, const char* mode) {
+    SetWorldFileOpener([dir, fallbackDirs](const std::string& name, const char* mode) {
         std::FILE* f = std::fopen((dir + "/" + name).c_str(), mode);
-        if (!f && !fallbackDir.empty()) f = std::fopen((fallbackDir + "/" + name).c_str(), mode);
+        for (size_t i = 0; !f && i < fallbackDirs.size(); ++i) f = std::fopen((fallbackDirs[i] + "/" + name).c_str(), mode);
         return f;
     });
     TRNL_SetEngine(GetShapeTerrainEngine());
@@ -177,6 +180,10 @@ SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32
     loaded_ = LoadTerrainFile(terrainFile) != 0;
     ClearTerrainState();
     ResetEffectEntries();
+    ClearSmokeEmitters();
+    ClearGroundSmoke();
+    LoadEffectAnimations();
+    ClearErrorState();
     SetRenderViewport(0, 0, width, height, width, height, pixels_.data(), 1);
     g_ObjectDraw = DefaultObjectDrawSettings();
     SceneHooks hooks;
@@ -188,6 +195,7 @@ SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32
 SceneRig::~SceneRig() {
     SetSceneHooks({});
     ResetEffectEntries();
+    ClearAnimations();
     if (g_World) {
         TRNL_DestroyView(&g_World->view);
         TRNL_CloseTerrain(&g_World->terrain);
@@ -235,7 +243,10 @@ int32_t SceneRig::AddAircraft(const ShapeDrawObject& object) {
     aircraft_.push_back(object);
     DynamicObject* d = nullptr;
     int32_t index = -1;
-    if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) return -1;
+    if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
+        aircraft_.pop_back();
+        return -1;
+    }
     d->appID = DYN_FOLLOWER;
     d->data = &aircraft_.back();
     d->placement->x = object.x;

@@ -29,10 +29,11 @@ std::vector<uint8_t> ScenePaletteRgb();  // 256 x (r, g, b)
 
 class SceneRig {
 public:
-    // Loads the theater's terrain file from dir (files missing there are looked up in
-    // fallbackDir, the shape set for instance) and sets a width x height view port.
+    // Loads the theater's terrain file from dir (files missing there are looked up in the
+    // fallback folders in turn: the shape set, the effect pictures) and sets a width x
+    // height view port. The effect animations are loaded when the folders have them.
     SceneRig(const std::string& dir, const std::string& terrainFile, int32_t width, int32_t height,
-             const std::string& fallbackDir = {});
+             const std::vector<std::string>& fallbackDirs = {});
     ~SceneRig();
     SceneRig(const SceneRig&) = delete;
     SceneRig& operator=(const SceneRig&) = delete;

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(SceneViewTest, DrawsTheAirfieldFromLowLevel) {
-    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, SKYREN_SHAPES_DIR);
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
     ASSERT_TRUE(rig.loaded());
     OutsideViewFrame f;
     f.now = 1000;
@@ -103,7 +103,7 @@ TEST(SceneEntry, ContactSoundsAndCollisionKinds) {
 }
 
 TEST_F(SceneViewTest, TheMapShowsOnlyBlocksAndImpactMarkers) {
-    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, SKYREN_SHAPES_DIR);
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
     ASSERT_TRUE(rig.loaded());
     rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, -100);
     ShapeDrawObject plane;
@@ -123,7 +123,7 @@ TEST_F(SceneViewTest, TheMapShowsOnlyBlocksAndImpactMarkers) {
 }
 
 TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
-    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, SKYREN_SHAPES_DIR);
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
     rig.SetEye(kAirfieldX - 20000, kAirfieldY - 40000, 600, 0, -100);
     Projectile shots[4];
     // Falling 600 units a tick (velocity in units per second x 2 / 60: 18000 for 600).
@@ -152,7 +152,7 @@ TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
 
 TEST_F(SceneViewTest, ProjectilesAreTwoByTwoAbove640Pixels) {
     for (int32_t width : {640, 800}) {
-        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, width, 240, SKYREN_SHAPES_DIR);
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, width, 240, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
         rig.SetEye(kAirfieldX, kAirfieldY - 40000, 3000, 0, 0);
         Projectile shot[2] = {{1000, 100, kAirfieldX, kAirfieldY - 38000, 3000, 0, 0, 0}};
         ProjectileRing ring{shot, 2, 0, 1, 60, 0};
