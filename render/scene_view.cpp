@@ -500,6 +500,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     g_ObjectDraw.mapShown = frame.mapShown;
     for (int k = 0; k < 3; ++k) ctx.terrainEye[k] = g_Eye[k];
     UpdateCameraLight(ctx);
+    InstallObjectEffects();
     UpdateEffects(frame.now);
     DrawSceneBackground(frame);
     SceneRenderList(frame);

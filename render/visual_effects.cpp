@@ -5,6 +5,7 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/object_draw.h"
 #include "render/pipeline.h"
 #include "render/sprite_animations.h"
 #include "world/terrain.h"
@@ -59,7 +60,90 @@ void PlaceEffect(SpriteEffect& e, int32_t x, int32_t y, int32_t z) {
     }
 }
 
+// The twelve maps of each puff table: 0-3 outer corners, 4-7 inner corners (slots 8-11
+// share them), 8-11 centre.
+struct PuffMaps {
+    std::array<PuffMap, 12> maps;
+    PuffTable table;
+    PuffMaps() {
+        for (int k = 0; k < 4; ++k) maps[size_t(k)] = {8191, 3000, 1500, 8191, 0, 0, 0};
+        for (int k = 4; k < 8; ++k) maps[size_t(k)] = {8191, 2000, 1000, 8191, 0, 0, 0};
+        const int16_t off[4][2] = {{-3, -2}, {3, -2}, {-3, 2}, {3, 2}};
+        for (int k = 0; k < 4; ++k) maps[size_t(8 + k)] = {9123, 1000, 700, 11123, off[k][0], off[k][1], 0};
+        for (int k = 0; k < 4; ++k) table[size_t(k)] = &maps[size_t(k)];
+        for (int k = 4; k < 12; ++k) table[size_t(k)] = &maps[size_t(4 + k % 4)];
+        for (int k = 12; k < 16; ++k) table[size_t(k)] = &maps[size_t(k - 4)];
+    }
+};
+std::array<PuffMaps, 2> g_PuffMaps;
+
+void EffectsStartAnimation(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t count, int32_t ticks) {
+    SpawnEffectAnimation(x, y, z, count, kind, ticks, uint32_t(g_ObjectDraw.now));
+}
+
 }  // namespace
+
+const PuffTable& GetPuffTable(int32_t which) { return g_PuffMaps[size_t(which & 1)].table; }
+
+void SetEffectColours() {
+    const uint16_t colours[2][3] = {{5, 2, 13}, {1, 12, 13}};  // outer, inner, centre
+    for (int t = 0; t < 2; ++t) {
+        PuffMaps& m = g_PuffMaps[size_t(t)];
+        for (int k = 0; k < 4; ++k) m.maps[size_t(k)].colour = uint16_t(colours[t][0] * 0x101);
+        for (int k = 4; k < 8; ++k) m.maps[size_t(k)].colour = uint16_t(colours[t][1] * 0x101);
+        for (int k = 8; k < 12; ++k) m.maps[size_t(k)].colour = uint16_t(colours[t][2] * 0x101);
+    }
+}
+
+int32_t RandomScatter(const ViewContext& ctx, int32_t x, int32_t y, int32_t count, int32_t right, int32_t left,
+                      int32_t bottom, int32_t top, int32_t table) {
+    if (!ctx.target || !ctx.target->bitmap || !ctx.target->bitmap->bits) return 0;
+    const RasterBitmap& bm = *ctx.target->bitmap;
+    const size_t pitch = size_t(bm.lastColumn) + 1;
+    right = std::min(right, bm.lastColumn), bottom = std::min(bottom, bm.lastRow);
+    left = std::max(left, 0), top = std::max(top, 0);
+    const PuffTable& t = GetPuffTable(table);
+    int16_t px = 0, py = 0;
+    uint32_t s = GameRandomRaw();
+    int32_t plotted = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        s = s * 61681u + 1u;
+        s = ((s << 16) | (s >> 16)) + s;
+        const PuffMap& m = *t[s >> 28];
+        const int16_t nx = int16_t(((int32_t(m.a) * px + int32_t(m.b) * py) >> 14) + m.e);
+        const int16_t ny = int16_t(((int32_t(m.c) * px + int32_t(m.d) * py) >> 14) + m.f);
+        px = nx, py = ny;
+        const int32_t cx = x + px, cy = y + py;
+        if (cy >= top && cy <= bottom && cx >= left && cx <= right) {
+            bm.bits[size_t(cy) * pitch + size_t(cx)] = uint8_t(m.colour);
+            ++plotted;
+        }
+    }
+    return plotted;
+}
+
+int32_t DrawFractalPuff(const ViewContext& ctx, int32_t x, int32_t y, int32_t w, int32_t h, bool clipToRow,
+                        int32_t table, int32_t count) {
+    if (count == 0) count = std::clamp(int32_t(int16_t(3 * w * h)), 200, 500);
+    PuffMaps& m = g_PuffMaps[size_t(table & 1)];
+    const int16_t corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int k = 0; k < 4; ++k) m.maps[size_t(k)].e = int16_t(corners[k][0] * w), m.maps[size_t(k)].f = int16_t(corners[k][1] * h);
+    const int32_t w1 = std::max(1, w / 6), h1 = std::max(1, h / 6);
+    const int32_t w2 = (w1 & ~1) < 2 ? 1 : w1 >> 1, h2 = (h1 & ~1) < 2 ? 1 : h1 >> 1;
+    for (int k = 0; k < 4; ++k) m.maps[size_t(4 + k)].e = int16_t(corners[k][0] * w2), m.maps[size_t(4 + k)].f = int16_t(corners[k][1] * h2);
+    const int32_t bottom = clipToRow ? std::min(y, ctx.clipBottom) : ctx.clipBottom;
+    return RandomScatter(ctx, x, y, count, ctx.clipRight, ctx.clipLeft, bottom, ctx.clipTop, table);
+}
+
+void InstallObjectEffects() {
+    SetEffectColours();
+    ObjectEffectHooks hooks;
+    hooks.startAnimation = EffectsStartAnimation;
+    hooks.smokeTrail = [](int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t count, int32_t table) {
+        DrawFractalPuff(g_ViewContext, sx, sy, w, h, false, table, count);
+    };
+    SetObjectEffectHooks(hooks);
+}
 
 std::array<SpriteEffect, kSpriteEffectCount>& GetSpriteEffects() { return g_SpriteEffects; }
 int32_t GetSpriteEffectCursor() { return g_SpriteCursor; }

@@ -80,3 +80,24 @@ void UpdateGroundSmoke(uint32_t now);
 void ClearGroundSmoke();
 // Once per frame before the terrain is drawn.
 void UpdateEffects(uint32_t now);
+
+// The fractal smoke and fire puffs of burning shapes: the chaos game of an affine map
+// table (two tables of 16 slots over 12 maps each) plotted into the view's surface.
+struct PuffMap {
+    int16_t a = 0, b = 0, c = 0, d = 0;  // 2.14
+    int16_t e = 0, f = 0;                // whole pixels
+    uint16_t colour = 0;                 // palette index in the low byte
+};
+using PuffTable = std::array<PuffMap*, 16>;
+const PuffTable& GetPuffTable(int32_t which);
+// Colours of the two tables (at the start of each flight screen).
+void SetEffectColours();
+// Plots count points (0: 3 w h within 200..500) of the table's attractor around (x, y)
+// with half sizes w, h; returns the pixels written.
+int32_t DrawFractalPuff(const ViewContext& ctx, int32_t x, int32_t y, int32_t w, int32_t h, bool clipToRow,
+                        int32_t table, int32_t count);
+int32_t RandomScatter(const ViewContext& ctx, int32_t x, int32_t y, int32_t count, int32_t right, int32_t left,
+                      int32_t bottom, int32_t top, int32_t table);
+// Installs the effects the object drawing starts (smoke, fire and explosion sprites, the
+// fractal smoke trail) into the object drawing's hooks.
+void InstallObjectEffects();

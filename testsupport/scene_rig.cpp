@@ -94,7 +94,7 @@ bool SceneRigAircraftRecord(void* data, ShapeDrawObject* out) {
 void WriteAirfieldTheater(const std::string& dir) {
     // 26 world units to the metre. Ramps: 4 lime, 5 green, 11 brown, 12 olive, 0 grey,
     // 13 sand, 14 slate.
-    const int32_t far = 400000, near = 120000;
+    const int32_t far = 700000, near = 120000;
     SceneRigWrite(dir, "10001.bsf", BsfFile(SceneRigFlat(8000, 8000, 0, 0x58, far), 10001));   // field
     SceneRigWrite(dir, "10002.bsf", BsfFile(SceneRigFlat(8000, 8000, 0, 0xC9, far), 10002));   // olive field
     SceneRigWrite(dir, "10003.bsf", BsfFile(SceneRigFlat(8000, 8000, 0, 0x49, far), 10003));   // lime field
@@ -122,7 +122,7 @@ void WriteAirfieldTheater(const std::string& dir) {
     };
     // Fields: 15 x 15 tiles of 16000 units in three crops.
     for (int32_t j = -7; j <= 7; ++j)
-        for (int32_t i = -7; i <= 7; ++i) place(((i * 7 + j * 3) % 3 + 3) % 3, i * 16000, j * 16000, 0, 11314, 0, 0);
+        for (int32_t i = -7; i <= 7; ++i) place(((i * 2 + j * j + i * j) % 3 + 3) % 3, i * 16000, j * 16000, 0, 11314, 0, 0);
     place(3, 0, 0, 1, 13014, 0, 0);  // the runway, raised one unit so it sorts after the field under it
     for (int32_t k = 0; k < 3; ++k) place(4, 3400, -4000 + k * 2200, 0, 940, 90, 0);
     place(5, 2600, 3000, 0, 460, 0, 0);
