@@ -227,6 +227,19 @@ TEST_F(EffectsTest, EmittersPuffOnTheirFirstStepAndEveryEleventh) {
     EXPECT_EQ(GetSmokeEmitterCount(), 0);
 }
 
+TEST_F(EffectsTest, AnimationsAndEmittersStartInTheFirstTicks) {
+    LoadSlot(4, EffectsTestAnm(16, 4, 60));
+    EXPECT_GE(StartAnimation(4, 0, true, 5), 0);  // no instance is reserved before its first use
+    const int32_t block[5] = {};
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 0, 100), 1);
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 0, 100), 1);
+    EXPECT_EQ(GetSmokeEmitterCount(), 2);
+    // Neither slot reads as free: a third takes a third slot.
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 3, 100), 1);
+    EXPECT_NE(GetSmokeEmitters()[2].start, 0u);
+    EXPECT_NE(GetSmokeEmitters()[0].start, GetSmokeEmitters()[2].start);
+}
+
 TEST_F(EffectsTest, RestoresComeBackAfterTheirTick) {
     AddTimedRestore(50, 3);
     AddTimedRestore(40, 4);
