@@ -66,7 +66,7 @@ extern ObjectDrawSettings g_ObjectDraw;
 ObjectDrawSettings DefaultObjectDrawSettings();
 
 // The effects the object drawing starts (none by default): RenderOutsideView installs the
-// scene's own (InstallObjectEffects, visual_effects.h) before it draws; debris has none yet.
+// scene's own (InstallObjectEffects, visual_effects.h) before it draws.
 struct ObjectEffectHooks {
     void (*startAnimation)(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t count, int32_t ticks) = nullptr;
     void (*smokeTrail)(int32_t screenX, int32_t screenY, int32_t sizeX, int32_t sizeY, int32_t spread,

@@ -10,6 +10,7 @@
 #include "core/matrix.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
+#include "render/debris.h"
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
@@ -224,6 +225,12 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
                 ++g_SceneStats.objectsDrawn;
             }
             break;
+        case 3:
+            if (d.data) {
+                DrawDebrisPolygons(*static_cast<const DebrisPiece*>(d.data), *f.view);
+                ++g_SceneStats.objectsDrawn;
+            }
+            break;
         case 5:
             if (e.distance3D <= 7.2e9) SceneDrawEngineBlock(f, 664, 0, cam, 0);
             break;
@@ -236,7 +243,7 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
             if (e.distance3D > 40000.0 && e.distance3D < 1.44e8)
                 SceneDrawEngineBlock(f, -8000, e.distance3D > 2.304e7 ? 1 : 0, cam, 0);
             break;
-        default: break;  // kind 9 (billboards) is the hardware renderer's; 3 debris not drawn
+        default: break;  // kind 9 (billboards) is the hardware renderer's
     }
 }
 

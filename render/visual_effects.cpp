@@ -5,6 +5,7 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/debris.h"
 #include "render/object_draw.h"
 #include "render/pipeline.h"
 #include "render/sprite_animations.h"
@@ -141,6 +142,11 @@ void InstallObjectEffects() {
     hooks.startAnimation = EffectsStartAnimation;
     hooks.smokeTrail = [](int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t count, int32_t table) {
         DrawFractalPuff(g_ViewContext, sx, sy, w, h, false, table, count);
+    };
+    hooks.debrisBurst = [](int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int32_t timeScale,
+                           int32_t size, int32_t colour) {
+        AddDebrisBurst(x, y, z, vx, vy, vz, timeScale, size, colour < 256 ? colour << 16 : colour,
+                       uint32_t(g_ObjectDraw.now));
     };
     SetObjectEffectHooks(hooks);
 }

@@ -8,6 +8,7 @@
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/block_cache.h"
+#include "render/debris.h"
 #include "render/object_shapes.h"
 #include "render/pipeline.h"
 #include "render/shape_textures.h"
@@ -17,6 +18,7 @@
 #include "render/smoke_emitters.h"
 #include "render/sprite_animations.h"
 #include "core/error_state.h"
+#include "core/game_random.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/world_writers.h"
 #include "world/terrain.h"
@@ -182,6 +184,8 @@ SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32
     ResetEffectEntries();
     ClearSmokeEmitters();
     ClearGroundSmoke();
+    ResetDebris();
+    SetWorldServices(GetSceneWorldServices());
     LoadEffectAnimations();
     ClearErrorState();
     SetRenderViewport(0, 0, width, height, width, height, pixels_.data(), 1);
@@ -190,10 +194,14 @@ SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32
     hooks.aircraftRecord = SceneRigAircraftRecord;
     SetSceneHooks(hooks);
     SetLightAngles(135, 30);
+    // The effects draw from the game's generator: the same frames whatever ran before.
+    SetRandomSeed(1);
 }
 
 SceneRig::~SceneRig() {
     SetSceneHooks({});
+    SetWorldServices(nullptr);
+    ResetDebris();
     ResetEffectEntries();
     ClearAnimations();
     if (g_World) {

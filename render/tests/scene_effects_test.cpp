@@ -250,3 +250,73 @@ TEST_F(EffectsTest, RestoresComeBackAfterTheirTick) {
 }
 
 }  // namespace
+
+#include "render/debris.h"
+
+namespace {
+
+TEST_F(EffectsTest, SixtyFacesThrowNinetyEightPieces) {
+    // A part of 60 small triangles.
+    std::vector<ShapePoint> points;
+    std::vector<int16_t> idx;
+    std::vector<BlockFace> faces(60);
+    for (int16_t f = 0; f < 60; ++f) {
+        points.push_back({f * 10, 0, 0, 0, 0});
+        points.push_back({f * 10 + 5, 0, 0, 0, 0});
+        points.push_back({f * 10, 5, 0, 0, 0});
+    }
+    idx.resize(180);
+    for (int16_t i = 0; i < 180; ++i) idx[size_t(i)] = i;
+    for (int16_t f = 0; f < 60; ++f) {
+        faces[size_t(f)].indices = &idx[size_t(f * 3)];
+        faces[size_t(f)].count = 3;
+        faces[size_t(f)].fillColour = 0x30 << 16;
+    }
+    BlockPart part;
+    part.pointCount = int16_t(points.size());
+    part.points = points.data();
+    part.faceCount = 60;
+    part.faces = faces.data();
+    ResetDebris();
+    ThrowShapeDebris(part, 1000, 1000, 100, 50);
+    EXPECT_EQ(GetDebrisCursor(), 98);
+    int32_t alive = 0;
+    for (const DebrisPiece& p : GetDebris()) alive += p.flags & 1;
+    EXPECT_EQ(alive, 98);
+    EXPECT_EQ(GetDebris()[0].spread, 40);  // a shape's faces spread at least 40
+    // Three more: the 101st piece takes the first entry again.
+    for (int k = 0; k < 3; ++k) AddDebrisBurst(0, 0, 100, 0, 0, 0, 60, 10, 0, 60);
+    EXPECT_EQ(GetDebrisCursor(), 1);
+    ResetDebris();
+}
+
+TEST_F(EffectsTest, APieceOnTheGroundGoesAtItsSecondUpdate) {
+    ResetDebris();
+    AddDebrisBurst(0, 0, 0, 0, 0, 0, 60, 10, 0, 100);
+    DebrisPiece& p = GetDebris()[0];
+    p.vz = 0;  // the throw's random share taken out
+    EXPECT_TRUE(UpdateDebris(p, 101));   // lands: its end tick becomes now, it lies still
+    EXPECT_EQ(p.z, 0);
+    EXPECT_EQ(p.timeScale, 0);
+    EXPECT_FALSE(UpdateDebris(p, 102));  // and it is gone
+    ResetDebris();
+}
+
+TEST(MeshGrid, ScrollingThereAndBackIsTheIdentity) {
+    std::array<int32_t, 400> g;
+    for (int32_t i = 0; i < 400; ++i) g[size_t(i)] = i;
+    const auto start = g;
+    ScrollMeshGrid(g, 0);
+    EXPECT_EQ(g[380], 0);  // row 0 became row 19
+    EXPECT_EQ(g[0], 20);
+    ScrollMeshGrid(g, 1);
+    EXPECT_EQ(g, start);
+    ScrollMeshGrid(g, 2);
+    EXPECT_EQ(g[399], 0);
+    ScrollMeshGrid(g, 3);
+    EXPECT_EQ(g, start);
+    ScrollMeshGrid(g, 7);
+    EXPECT_EQ(g, start);
+}
+
+}  // namespace
