@@ -8,6 +8,7 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/aircraft_tags.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/debris.h"
@@ -20,6 +21,7 @@
 #include "world/theater.h"
 
 SceneStats g_SceneStats;
+FrameTagList g_FrameTagList;
 
 namespace {
 
@@ -425,28 +427,30 @@ void DrawSceneBackground(const OutsideViewFrame& f) {
 }
 
 void MoveProjectiles(const OutsideViewFrame& f) {
-    ProjectileRing* ring = f.projectiles;
-    if (!ring || !ring->entries || ring->capacity <= 0) return;
+    TracerRing* ring = f.tracers;
+    if (!ring) return;
     const ViewContext& ctx = *f.view;
     const bool wide = ctx.clipRight - ctx.clipLeft + 1 > 640;
     uint32_t now = f.now;
-    const int32_t half = std::max(ring->ticksPerSecond / 2, 1);
+    const int32_t half = std::max(f.ticksPerSecond / 2, 1);
     // Entries whose time is up leave from the read side.
-    while (ring->read != ring->write && ring->entries[ring->read].expires < now)
-        ring->read = (ring->read + 1) % ring->capacity;
+    while (ring->count > 0 && ring->entries[size_t(ring->read)].expiry < int32_t(now)) {
+        ring->read = (ring->read + 1) % kTracerEntries;
+        --ring->count;
+    }
     const RasterBitmap* bm = ctx.target ? ctx.target->bitmap : nullptr;
-    for (int32_t i = ring->read; i != ring->write; i = (i + 1) % ring->capacity) {
-        Projectile& p = ring->entries[i];
-        int32_t dt = int16_t(now - p.lastMove);
-        if (ring->halfRateShift) {
+    for (int32_t k = 0; k < ring->count; ++k) {
+        TracerEntry& p = ring->entries[size_t((ring->read + k) % kTracerEntries)];
+        int32_t dt = int16_t(now - uint32_t(p.startTick));
+        if (f.halfRateShift) {
             if (dt & 1) --now, --dt;
-            dt >>= ring->halfRateShift;
+            dt >>= f.halfRateShift;
         }
         const int32_t ox = p.x, oy = p.y, oz = p.z;
         p.x += int16_t(dt * p.vx / half);
         p.y += int16_t(dt * p.vy / half);
         p.z += int16_t(dt * p.vz / half);
-        p.lastMove = now;
+        p.startTick = int32_t(now);
         const int32_t rx = p.x - g_Eye[0], ry = p.y - g_Eye[1], rz = p.z - g_Eye[2];
         if (std::abs(rx) < 32768 && std::abs(ry) < 32768 && std::abs(rz) < 32768 && p.z > 0 && bm) {
             int16_t a = int16_t(rx), b = int16_t(ry), c = int16_t(rz);
@@ -496,6 +500,30 @@ void MoveProjectiles(const OutsideViewFrame& f) {
 
 void ClearTerrainState() { g_SceneProbe = ProbeState{}; }
 
+void BuildTagList(const OutsideViewFrame& f) {
+    g_FrameTagList = FrameTagList{};
+    const int32_t n = std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax);
+    auto passes = [&](const PlayerSlot& s) {
+        switch (f.tagFilter) {
+            case 1: return s.side == f.ownSide;
+            case 2: return s.side != f.ownSide;
+            case 3:
+                return f.typeCapabilities && s.type >= 0 && s.type < 62 && (f.typeCapabilities[s.type] & 0x10);
+            default: return true;
+        }
+    };
+    const bool drawLines = f.windowLayout != 3 || f.mapShown;
+    for (int pass = 0; pass < (f.tagFilter ? 2 : 1); ++pass) {
+        for (int32_t i = 0; i < n && g_FrameTagList.count < 12; ++i) {
+            PlayerSlot* s = g_PlayerSlotList[size_t(i)];
+            if (!s || !s->tagCandidate || (pass == 0 && !passes(*s))) continue;
+            s->tagCandidate = 0;
+            g_FrameTagList.slots[g_FrameTagList.count++] = s->slotIndex;
+            if (drawLines) DrawAircraftTags(*s, s->tagRange);
+        }
+    }
+}
+
 void RenderOutsideView(const OutsideViewFrame& frame) {
     if (!frame.view) return;
     g_SceneStats = SceneStats{};
@@ -508,6 +536,11 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     for (int k = 0; k < 3; ++k) ctx.terrainEye[k] = g_Eye[k];
     UpdateCameraLight(ctx);
     InstallObjectEffects();
+    g_FrameTagList.count = 0;
+    if (!frame.mapShown || frame.flightOrFilm) {
+        const int32_t n = std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax);
+        for (int32_t i = 0; i < n; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 0;
+    }
     UpdateEffects(frame.now);
     DrawSceneBackground(frame);
     SceneRenderList(frame);
@@ -518,4 +551,5 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         DrawSectorGrid(ctx, 0);
         DrawMapMarkers(ctx);
     }
+    if (!frame.mapShown || frame.flightOrFilm) BuildTagList(frame);
 }

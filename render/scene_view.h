@@ -14,6 +14,7 @@
 
 #include "render/object_draw.h"
 #include "render/view_context.h"
+#include "sim/weapons/weapons.h"
 
 struct DynamicObject;
 struct TerrainRenderEntry;
@@ -36,24 +37,6 @@ struct SceneColours {
 };
 SceneColours SceneColoursFor(int32_t worldType);
 
-// A projectile of the guns' ring: expiry tick, tick of the last move, position (world
-// units) and velocity (world units per second times 2 / ticks per second).
-struct Projectile {
-    uint32_t expires = 0;
-    uint32_t lastMove = 0;
-    int32_t x = 0, y = 0, z = 0;
-    int16_t vx = 0, vy = 0, vz = 0;
-};
-
-// The guns' projectile ring as the view moves and draws it (owned by the guns).
-struct ProjectileRing {
-    Projectile* entries = nullptr;
-    int32_t capacity = 0;
-    int32_t read = 0, write = 0;  // live entries from read up to write, wrapping
-    int32_t ticksPerSecond = 60;
-    int32_t halfRateShift = 0;    // the simulation's half-rate step shift
-};
-
 // The inputs of one frame.
 struct OutsideViewFrame {
     ViewContext* view = nullptr;  // target surface and projection (SetRenderViewport)
@@ -71,10 +54,33 @@ struct OutsideViewFrame {
     // The viewed aircraft (x, y, height) for the ground probe.
     int32_t viewedX = 0, viewedY = 0, viewedHeight = 0;
     bool probeGround = false;     // false while the player rides as crew in another aircraft
-    ProjectileRing* projectiles = nullptr;
+    // The guns' tracer ring (g_tracers of the weapons): moved, drawn and tested here.
+    TracerRing* tracers = nullptr;
+    int32_t ticksPerSecond = 60;  // of the weapons
+    int32_t halfRateShift = 0;    // the simulation's half-rate step shift
     uint8_t projectileColour = 15;
     int32_t objectScale = 0x10000;  // the visibility multiplier, 16.16
+    // The tag list: the filter (0 all, 1 own side, 2 other sides, 3 types with capability
+    // 0x10), the own aircraft's side, the capability words by type (null: none has 0x10),
+    // the window layout (3: full screen, no tag lines drawn), whether a flight or a film
+    // runs (the map outside them tags nothing).
+    int32_t tagFilter = 0;
+    int32_t ownSide = 0;
+    const uint32_t* typeCapabilities = nullptr;
+    int32_t windowLayout = 1;
+    bool flightOrFilm = true;
 };
+
+// The frame's tag list: the slot indices of up to 12 tagged aircraft.
+struct FrameTagList {
+    int32_t count = 0;
+    int16_t slots[12] = {};
+};
+extern FrameTagList g_FrameTagList;
+// Walks the player slots in drawing order and tags up to 12 candidates that pass the
+// filter; with a filter, a second walk tags the remaining candidates. Draws their tag
+// lines (DrawAircraftTags) unless the layout is full screen outside the map.
+void BuildTagList(const OutsideViewFrame& frame);
 
 // What the scene needs of the folders above render/: each is installed by its owner at
 // start-up and may be null (then the scene does without). The program installs none: no
@@ -130,7 +136,7 @@ const char* ContactSoundForClass(int32_t objectClass);
 int32_t CollisionKindForType(int32_t type);
 // Plots the 16-row sun disc centred on (x, y), clipped to the view port; stores the point.
 void PlotSunDisc(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour);
-// Moves, draws and tests the projectiles of the ring.
+// Moves, draws and tests the tracers of the ring; expired ones leave it first.
 void MoveProjectiles(const OutsideViewFrame& frame);
 // Forgets the ground probe's previous position (at the reset of the world).
 void ClearTerrainState();

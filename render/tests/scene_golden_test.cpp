@@ -103,17 +103,17 @@ TEST_F(SceneGoldenTest, ADogfightWithTracersAndASmokeTrail) {
         SpawnEffectAnimation((x - 400 - 160 * k) >> 4, (y + 4200 + 20 * k) >> 4, (z + 120 - 12 * k) >> 4, 16, 1, 120,
                              now - uint32_t(5 * k));
     // The tracers: a burst from the fighter's guns towards the bomber.
-    Projectile shots[16];
+    ClearTracers();
     for (int32_t k = 0; k < 12; ++k)
-        shots[k] = {now + 100, now, x + 250 - 45 * k, y + 1600 + 220 * k, z - 50 + 14 * k, 0, 0, 0};
-    ProjectileRing ring{shots, 16, 0, 12, 60, 0};
+        AddTracer({int32_t(now) + 100, int32_t(now), x + 250 - 45 * k, y + 1600 + 220 * k, z - 50 + 14 * k, 0, 0, 0});
     OutsideViewFrame f;
     f.now = now;
     f.renderFlags = kGoldenFlags | 0x1;
-    f.projectiles = &ring;
+    f.tracers = &g_tracers;
     f.projectileColour = 0x3F;
     rig.Render(f);
     EXPECT_GE(g_SceneStats.projectilesDrawn, 8);
+    ClearTracers();
     Check(rig, "dogfight");
 }
 

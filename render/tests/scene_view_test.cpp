@@ -125,12 +125,11 @@ TEST_F(SceneViewTest, TheMapShowsOnlyBlocksAndImpactMarkers) {
 TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
     testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
     rig.SetEye(kAirfieldX - 20000, kAirfieldY - 40000, 600, 0, -100);
-    Projectile shots[4];
+    ClearTracers();
     // Falling 600 units a tick (velocity in units per second x 2 / 60: 18000 for 600).
-    shots[0] = {1000, 100, kAirfieldX - 20000, kAirfieldY - 30000, 900, 0, 0, -18000};
-    ProjectileRing ring{shots, 4, 0, 1, 60, 0};
+    AddTracer({1000, 100, kAirfieldX - 20000, kAirfieldY - 30000, 900, 0, 0, -18000});
     OutsideViewFrame f;
-    f.projectiles = &ring;
+    f.tracers = &g_tracers;
     f.renderFlags = 0x100;
     int32_t dust = 0;
     for (uint32_t t = 101; t <= 106; ++t) {
@@ -142,28 +141,29 @@ TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
     // The crossing point: x and y of the step where z passes 0, in coarse units.
     EXPECT_EQ(GetSpriteEffects()[0].drift.y, ((kAirfieldY - 30000) >> 4) * 16);
     // Without the effects flag nothing is spawned.
-    shots[1] = {1000, 106, kAirfieldX - 20000, kAirfieldY - 30000, 300, 0, 0, -18000};
-    ring.write = 2;
+    AddTracer({1000, 106, kAirfieldX - 20000, kAirfieldY - 30000, 300, 0, 0, -18000});
     f.renderFlags = 0;
     f.now = 107;
     rig.Render(f);
     EXPECT_EQ(g_SceneStats.dustSpawned, 0);
+    ClearTracers();
 }
 
 TEST_F(SceneViewTest, ProjectilesAreTwoByTwoAbove640Pixels) {
     for (int32_t width : {640, 800}) {
         testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, width, 240, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
         rig.SetEye(kAirfieldX, kAirfieldY - 40000, 3000, 0, 0);
-        Projectile shot[2] = {{1000, 100, kAirfieldX, kAirfieldY - 38000, 3000, 0, 0, 0}};
-        ProjectileRing ring{shot, 2, 0, 1, 60, 0};
+        ClearTracers();
+        AddTracer({1000, 100, kAirfieldX, kAirfieldY - 38000, 3000, 0, 0, 0});
         OutsideViewFrame f;
         f.now = 100;
-        f.projectiles = &ring;
+        f.tracers = &g_tracers;
         f.projectileColour = 0xEE;
         rig.Render(f);
         EXPECT_EQ(g_SceneStats.projectilesDrawn, 1);
         EXPECT_EQ(std::count(rig.pixels().begin(), rig.pixels().end(), 0xEE), width > 640 ? 4 : 1) << width;
     }
+    ClearTracers();
 }
 
 }  // namespace
@@ -223,6 +223,43 @@ TEST_F(MapViewTest, TheGridIsDrawnAndNothingIsSaidAboutTheClipper) {
     ClipProjectedPolygon(-50, 10, 10, 50, -10, -10, g_ViewContext);
     EXPECT_EQ(lines, 0);
     SetSceneHooks({});
+}
+
+}  // namespace
+
+#include "sim/model/player_slots.h"
+
+namespace {
+
+TEST(TagList, FilterOwnSideThenTheNearestOthers) {
+    // 15 candidates in drawing order, 5 of them on the own side (side 1).
+    const int16_t saved = g_PlayerSlotCount;
+    g_PlayerSlotCount = 15;
+    for (int16_t i = 0; i < 15; ++i) {
+        PlayerSlot& s = g_PlayerSlots[size_t(i)];
+        s.slotIndex = i;
+        s.side = int8_t(i % 3 == 0 ? 1 : 2);
+        s.tagCandidate = 1;
+        s.tagRange = 100 + i;
+        g_PlayerSlotList[size_t(i)] = &s;
+    }
+    OutsideViewFrame f;
+    f.tagFilter = 1;
+    f.ownSide = 1;
+    f.windowLayout = 3;  // full screen: no lines drawn
+    BuildTagList(f);
+    ASSERT_EQ(g_FrameTagList.count, 12);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(g_FrameTagList.slots[k], k * 3);  // the own side first
+    const int16_t others[7] = {1, 2, 4, 5, 7, 8, 10};  // then the nearest others
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(g_FrameTagList.slots[5 + k], others[k]);
+    // Without a filter the first 12 in drawing order.
+    for (int16_t i = 0; i < 15; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 1;
+    f.tagFilter = 0;
+    BuildTagList(f);
+    ASSERT_EQ(g_FrameTagList.count, 12);
+    EXPECT_EQ(g_FrameTagList.slots[11], 11);
+    for (int16_t i = 0; i < 15; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 0;
+    g_PlayerSlotCount = saved;
 }
 
 }  // namespace
