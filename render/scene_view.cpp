@@ -148,11 +148,26 @@ void SceneDrawBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e, cons
     ++g_SceneStats.blocksDrawn;
 }
 
+// Engine blocks that could not be loaded: not asked for again (no file is opened per
+// frame) until the terrain state is cleared.
+struct SceneMissingBlocks {
+    int32_t numbers[8] = {};
+    int32_t count = 0;
+    bool Has(int32_t n) const { return std::find(numbers, numbers + count, n) != numbers + count; }
+    void Add(int32_t n) {
+        if (count < 8) numbers[count++] = n;
+    }
+} g_SceneMissingBlocks;
+
 // A block of the engine's own (impact marker, cache object, bomb) at a position.
 void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t level, const int32_t* cam,
                           int32_t heading) {
+    if (g_SceneMissingBlocks.Has(number)) return;
     BlockShape* shape = nullptr;
-    if (LoadBlockShape(number, &shape) != 0 || !shape || shape->levelCount <= 0) return;
+    if (LoadBlockShape(number, &shape) != 0 || !shape || shape->levelCount <= 0) {
+        g_SceneMissingBlocks.Add(number);
+        return;
+    }
     level = std::clamp<int32_t>(level, 0, shape->levelCount - 1);
     if (!shape->parts[level]) return;
     int32_t rot[16], m[16];
@@ -498,7 +513,10 @@ void MoveProjectiles(const OutsideViewFrame& f) {
     }
 }
 
-void ClearTerrainState() { g_SceneProbe = ProbeState{}; }
+void ClearTerrainState() {
+    g_SceneProbe = ProbeState{};
+    g_SceneMissingBlocks = SceneMissingBlocks{};
+}
 
 void BuildTagList(const OutsideViewFrame& f) {
     g_FrameTagList = FrameTagList{};

@@ -138,5 +138,6 @@ int32_t CollisionKindForType(int32_t type);
 void PlotSunDisc(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour);
 // Moves, draws and tests the tracers of the ring; expired ones leave it first.
 void MoveProjectiles(const OutsideViewFrame& frame);
-// Forgets the ground probe's previous position (at the reset of the world).
+// Forgets the ground probe's previous position and the engine blocks found missing (at the
+// reset of the world).
 void ClearTerrainState();

@@ -263,3 +263,51 @@ TEST(TagList, FilterOwnSideThenTheNearestOthers) {
 }
 
 }  // namespace
+
+#include "world/world_files.h"
+
+namespace {
+
+TEST_F(SceneViewTest, TheOwnAircraftIsDrawnOutsideTheCockpitOnly) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, 0);
+    ShapeDrawObject own;
+    own.shapeType = 2;
+    own.x = kAirfieldX, own.y = kAirfieldY - 5000, own.z = 600;
+    OutsideViewFrame f;
+    f.now = 100;
+    f.ownAircraft = &own;
+    for (bool cockpit : {true, false}) {
+        g_LastObjectDraw = ObjectDrawResult{};
+        f.cockpitView = cockpit;
+        rig.Render(f);
+        EXPECT_EQ(g_LastObjectDraw.drawn, !cockpit) << cockpit;
+    }
+}
+
+TEST_F(SceneViewTest, AMissingEngineBlockIsNotLookedForEveryFrame) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, -50);
+    // An impact marker (block 664, which the theater does not have) ahead of the eye.
+    DynamicObject* d = nullptr;
+    int32_t index = -1;
+    ASSERT_EQ(TRNL_AllocObject(g_World->terrain, &index, &d), TRNL_OK);
+    static ImpactRecord impact;
+    impact = {kAirfieldX, kAirfieldY - 4000, 0, 0, 1, 1000000};
+    d->appID = DYN_IMPACT;
+    d->data = &impact;
+    d->placement->x = impact.x, d->placement->y = impact.y, d->placement->z = 0;
+    d->placement->radius = 400;
+    static int opens = 0;
+    opens = 0;
+    const std::string root = dir.str();
+    SetWorldFileOpener([root](const std::string& name, const char* mode) {
+        if (name == "10664.bsf") ++opens;
+        return std::fopen((root + "/" + name).c_str(), mode);
+    });
+    OutsideViewFrame f;
+    for (f.now = 100; f.now < 105; ++f.now) rig.Render(f);
+    EXPECT_EQ(opens, 1);
+}
+
+}  // namespace
