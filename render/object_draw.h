@@ -65,9 +65,8 @@ extern ObjectDrawSettings g_ObjectDraw;
 // Defaults that draw every type out to the far distance.
 ObjectDrawSettings DefaultObjectDrawSettings();
 
-// The effects the object drawing starts (installed by the effect code; none by default).
-// The program installs none: it draws no scene yet (no flight screen, smoke or debris), so
-// the object drawing that starts these effects does not run in the program.
+// The effects the object drawing starts (none by default): RenderOutsideView installs the
+// scene's own (InstallObjectEffects, visual_effects.h) before it draws.
 struct ObjectEffectHooks {
     void (*startAnimation)(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t count, int32_t ticks) = nullptr;
     void (*smokeTrail)(int32_t screenX, int32_t screenY, int32_t sizeX, int32_t sizeY, int32_t spread,

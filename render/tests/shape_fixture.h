@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render/shape_file.h"
 #include "render/shape_types.h"
 #include "world/world_files.h"
 #include "testsupport/bsf_writer.h"

@@ -2,11 +2,20 @@
 // person can look at what the rasterizer, the pipeline and the pixel routines draw:
 //   renderscene [output.png] [width height]
 //   renderscene --shape <folder> <shape type> [output.png] [heading pitch]
+//   renderscene --scene <theater folder> [options] [output.png]
+//   renderscene --generate <folder>   (writes the generated airfield theater)
 // The scene: sky and ground, a field of lit terrain quads seen from a cockpit camera, a lit
 // pyramid with its shadow, an affine and a perspective textured wall, a dithered Gouraud
 // panel, a gunsight drawn with lines, a text label and a run-length instrument picture.
 // With --shape: the object shape of a shape type read from the shape files and texture
 // sheets of a folder (the generated shape set, for example), on sky and ground.
+// With --scene: the out-the-window view of a theater (its ".btf" terrain and block shapes,
+// the shape set and the effect pictures looked up in the folders given with --shapes and
+// --effects): an eye position and direction, a number of aircraft ahead and of effects
+// among them. Options: --terrain <file.btf> (default: the folder's first), --eye x y height
+// (world units; default the middle of the terrain), --look heading pitch (tenths of a
+// degree), --aircraft n, --effects n, --size width height, --map (the map view from the
+// eye's height), --tick n.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +36,11 @@
 #include "render/pixels8.h"
 #include "render/raster.h"
 #include "render/view_setup.h"
+#include "render/visual_effects.h"
+#include "testsupport/scene_rig.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+#include <filesystem>
 
 namespace {
 
@@ -240,10 +254,120 @@ int DrawShapeFromFile(int argc, char** argv) {
     return 0;
 }
 
+// Draws a theater's scene; returns the exit code.
+int DrawSceneOfTheater(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "renderscene --scene <theater folder> [options] [output.png]\n");
+        return 2;
+    }
+    const std::string folder = argv[2];
+    std::string terrain, out = "scene.png", shapes = SKYREN_SHAPES_DIR, effects = SKYREN_EFFECTS_DIR;
+    int32_t width = 640, height = 480, aircraft = 0, effectCount = 0, tick = 1000;
+    int32_t eye[3] = {INT32_MIN, INT32_MIN, 2000};
+    int32_t look[2] = {0, -30};
+    bool map = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto need = [&](int n) {
+            if (i + n >= argc) {
+                std::fprintf(stderr, "renderscene: %s needs %d value(s)\n", a.c_str(), n);
+                std::exit(2);
+            }
+        };
+        if (a == "--terrain") need(1), terrain = argv[++i];
+        else if (a == "--shapes") need(1), shapes = argv[++i];
+        else if (a == "--effects") need(1), effects = argv[++i];
+        else if (a == "--eye") need(3), eye[0] = std::atoi(argv[++i]), eye[1] = std::atoi(argv[++i]), eye[2] = std::atoi(argv[++i]);
+        else if (a == "--look") need(2), look[0] = std::atoi(argv[++i]), look[1] = std::atoi(argv[++i]);
+        else if (a == "--aircraft") need(1), aircraft = std::clamp(std::atoi(argv[++i]), 0, 200);
+        else if (a == "--effects-count" || a == "--fx") need(1), effectCount = std::clamp(std::atoi(argv[++i]), 0, 100);
+        else if (a == "--size") need(2), width = std::atoi(argv[++i]), height = std::atoi(argv[++i]);
+        else if (a == "--tick") need(1), tick = std::max(std::atoi(argv[++i]), 100);
+        else if (a == "--map") map = true;
+        else out = a;
+    }
+    if (width < 64 || height < 48 || width > 4096 || height > 4096) {
+        std::fprintf(stderr, "renderscene: the size must lie between 64 x 48 and 4096 x 4096\n");
+        return 2;
+    }
+    std::error_code ec;
+    if (terrain.empty())
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".btf" || entry.path().extension() == ".BTF") {
+                if (terrain.empty() || entry.path().filename().string() < terrain) terrain = entry.path().filename().string();
+            }
+    if (terrain.empty()) {
+        std::fprintf(stderr, "renderscene: %s holds no terrain file (.btf)\n", folder.c_str());
+        return 1;
+    }
+    testsupport::SceneRig rig(folder, terrain, width, height, {shapes, effects});
+    if (!rig.loaded()) {
+        std::fprintf(stderr, "renderscene: the terrain %s of %s cannot be read\n", terrain.c_str(), folder.c_str());
+        return 1;
+    }
+    if (eye[0] == INT32_MIN) {
+        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        const int32_t middle = t ? (1 << t->worldExp) + (1 << t->worldExp) / 2 : 0;
+        eye[0] = eye[1] = middle;
+    }
+    OutsideViewFrame f;
+    f.now = uint32_t(tick);
+    f.renderFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000 | 0x1;
+    if (map) {
+        g_ViewState = ViewState{};
+        g_CameraSources = CameraSources{};
+        g_CameraSources.viewCentreX = width / 2;
+        SetMapCamera(eye[0], eye[1], eye[2] << 4);
+        g_ViewState.mapView = 1;
+        SetupViewCamera();
+        f.mapShown = true;
+    } else {
+        rig.SetEye(eye[0], eye[1], eye[2], int16_t(look[0]), int16_t(look[1]));
+    }
+    // Aircraft ahead of the eye along the view's heading, in rows; effects among them.
+    int32_t sn, cs;
+    SinCos16(look[0] * 182 / 10, &sn, &cs);
+    auto ahead = [&](int32_t along, int32_t side, int32_t* x, int32_t* y) {
+        *x = eye[0] + FixMul(along, sn) + FixMul(side, cs);
+        *y = eye[1] + FixMul(along, cs) - FixMul(side, sn);
+    };
+    for (int32_t k = 0; k < aircraft; ++k) {
+        ShapeDrawObject o;
+        o.shapeType = k % 3 == 0 ? 5 : 2;
+        ahead(1500 + (k / 10) * 1400, ((k % 10) - 5) * (300 + (k / 10) * 120), &o.x, &o.y);
+        o.z = eye[2] + ((k * 37) % 9 - 4) * 80;
+        o.heading = int16_t((look[0] + (k * 450)) % 3600);
+        o.size = 20;
+        rig.AddAircraft(o);
+    }
+    for (int32_t k = 0; k < effectCount; ++k) {
+        int32_t x, y;
+        ahead(2000 + (k % 8) * 1200, ((k * 53) % 21 - 10) * 300, &x, &y);
+        SpawnEffectAnimation(x >> 4, y >> 4, (eye[2] + ((k * 29) % 7 - 3) * 150) >> 4, 60, k % 2 ? 0 : 3, 6000,
+                             f.now - 8);
+    }
+    // The animations advance as they are drawn: a few frames lead up to the one written.
+    const uint32_t last = f.now;
+    for (f.now = last - 6; f.now <= last; ++f.now) rig.Render(f);
+    if (!rig.WritePng(out)) {
+        std::fprintf(stderr, "renderscene: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled\n", out.c_str(), terrain.c_str(), width, height,
+                g_SceneStats.blocksDrawn, g_SceneStats.objectsDrawn, g_SceneStats.culled);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--shape") return DrawShapeFromFile(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--scene") return DrawSceneOfTheater(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--generate") {
+        testsupport::WriteAirfieldTheater(argv[2]);
+        std::printf("%s: the airfield theater (%s)\n", argv[2], testsupport::kAirfieldTerrain);
+        return 0;
+    }
     const std::string out = argc > 1 ? argv[1] : "scene.png";
     const int32_t width = argc > 3 ? std::atoi(argv[2]) : 320;
     const int32_t height = argc > 3 ? std::atoi(argv[3]) : 240;

@@ -1,0 +1,69 @@
+// Debris pieces: small random triangles thrown when aircraft explode, projectiles and bombs
+// hit and ground objects are destroyed. Each flies off with a velocity, spins, falls and
+// vanishes on the ground or after 1000 ticks; a pool of 100 (the 101st replaces the
+// oldest) carried into the terrain's render list as dynamic objects of kind 3, stepped by
+// the world's per-tick update through the scene's world services. Also the scrolling of
+// the ground mesh grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "render/shape_types.h"
+#include "render/view_context.h"
+#include "world/theater.h"
+#include "world/world_units.h"
+
+struct DynamicObject;
+
+constexpr int32_t kDebrisCount = 100;
+constexpr int32_t kDebrisLife = 1000;
+
+struct DebrisPiece {
+    int32_t x = 0, y = 0, z = 0;  // world units
+    uint32_t end = 0, start = 0;
+    int32_t flags = 0;  // bit 0 alive
+    int32_t spread = 0;
+    uint8_t vertexCount = 0;
+    int32_t vertices[5][3] = {};  // offsets, world units x 256
+    int32_t front[3] = {}, back[3] = {};
+    int32_t spin[16] = {};
+    int32_t colour = 0;  // palette index << 16
+    int32_t vx = 0, vy = 0, vz = 0, fall = 0;
+    int32_t ax = 0, ay = 0, az = 0, afall = 0;
+    int32_t timeScale = 0;
+    uint32_t last = 0;
+    int32_t spinTicks = 0;
+    DynamicObject* object = nullptr;
+};
+
+std::array<DebrisPiece, kDebrisCount>& GetDebris();
+int32_t GetDebrisCursor();
+void ResetDebris();
+
+// One piece in world units; `now` is the game clock.
+void AddDebrisBurst(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int32_t timeScale,
+                    int32_t spread, int32_t colour, uint32_t now);
+// The same in coarse units and a colour index (from the network or a film: bounded).
+void SpawnDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int32_t timeScale,
+                 int32_t spread, int32_t colourIndex, uint32_t now);
+// Two pieces from each of the first faces of a block part (at most 49 faces), thrown
+// upward from (x, y, z); the spread of a shape level's faces is at least 40.
+void ThrowObjectDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now);
+void ThrowShapeDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now);
+// Steps a piece to the game clock; false once it is gone (its end tick has come).
+bool UpdateDebris(DebrisPiece& piece, uint32_t now);
+void DrawDebrisPolygons(const DebrisPiece& piece, const ViewContext& ctx);
+
+// The world services of the scene: the debris step of the world's per-tick update. The
+// program installs none: no flight draws its 3D view yet; the flight screen installs them
+// with the frame composer.
+class SceneWorldServices : public WorldServices {
+public:
+    bool UpdateDebris(void* debris, FineUnits* x, FineUnits* y, FineUnits* z) override;
+};
+SceneWorldServices* GetSceneWorldServices();
+
+// The ground mesh grid: 20 x 20 values scrolled cyclically (0 rows up, 1 rows down, 2
+// values left in row order, 3 right).
+void ScrollMeshGrid(std::array<int32_t, 400>& grid, int32_t direction);

@@ -1,0 +1,322 @@
+// Sprite animations, scale tables, sprite effects and smoke emitters.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "core/error_state.h"
+#include "core/game_random.h"
+#include "render/smoke_emitters.h"
+#include "render/sprite_animations.h"
+#include "render/view_setup.h"
+#include "render/visual_effects.h"
+#include "testsupport/anm_writer.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/world_writers.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+#include "world/world_files.h"
+
+namespace {
+
+// A frame atlas of `frames` frames of w x w in one row; frame n filled with colour n + 1.
+testsupport::AnmFile EffectsTestAnm(int16_t w, int16_t frames, int16_t duration) {
+    testsupport::AnmFile f;
+    f.atlasWidth = int16_t(w * frames);
+    f.atlasHeight = w;
+    f.frameWidth = f.frameHeight = w;
+    f.duration = duration;
+    f.atlas.resize(size_t(f.atlasWidth) * size_t(w));
+    for (int32_t r = 0; r < w; ++r)
+        for (int32_t c = 0; c < f.atlasWidth; ++c) f.atlas[size_t(r * f.atlasWidth + c)] = uint8_t(c / w + 1);
+    return f;
+}
+
+// A world terrain with free dynamic objects, a support folder and a 64 x 64 view.
+class EffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string root = dir.str();
+        SetWorldFileOpener([root](const std::string& name, const char* mode) {
+            return std::fopen((root + "/" + name).c_str(), mode);
+        });
+        testsupport::BtfFile t;
+        dir.Write("e.btf", testsupport::BuildBtf(t));
+        ASSERT_EQ(InitWorldDatabase(), 0);
+        ResetWorldState();
+        ASSERT_EQ(TRNL_OpenTerrain("e.btf", &g_World->terrain, kWorldDynamicSlots, UpdateDynamicObjects), 0);
+        ClearAnimations();
+        ResetEffectEntries();
+        ClearGroundSmoke();
+        ClearSmokeEmitters();
+        ClearErrorState();
+        SetRenderViewport(0, 0, 64, 64, 64, 64, pixels.data(), 1);
+    }
+    void TearDown() override {
+        ResetEffectEntries();
+        ClearAnimations();
+        TRNL_CloseTerrain(&g_World->terrain);
+        TRNL_Shutdown();
+        SetWorldFileOpener({});
+    }
+    void LoadSlot(int32_t slot, const testsupport::AnmFile& f) {
+        const std::string bytes = testsupport::BuildAnm(f);
+        ASSERT_EQ(LoadAnimationBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), slot, "t.anm"), 1);
+    }
+    testsupport::TempDir dir;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(64 * 64, 0);
+};
+
+TEST(ScaleTable, TheFileOfWidth16) {
+    const std::vector<uint8_t> b = BuildScaleTableBytes(16);
+    ASSERT_EQ(b.size(), 534u);
+    EXPECT_EQ(b[6], 15);  // row 1: min(15, 16 + 0.5)
+    // Row 16 starts after rows 1..15 (120 bytes): 1, 2, ..., 15, 15.
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(b[6 + 120 + size_t(i)], std::min(i + 1, 15)) << i;
+    EXPECT_EQ(BuildScaleTableBytes(64).size(), 6u + 400u * 401u / 2u);
+    ScaleTable t;
+    EXPECT_TRUE(ParseScaleTable(b.data(), b.size(), 16, &t));
+    std::vector<uint8_t> bad = b;
+    bad[6] = 16;  // a column outside the frame
+    EXPECT_FALSE(ParseScaleTable(bad.data(), bad.size(), 16, &t));
+}
+
+TEST_F(EffectsTest, TwentyFramesInFortyFiveTicks) {
+    LoadSlot(0, EffectsTestAnm(16, 20, 45));
+    const int32_t h = StartAnimation(0, 0, false, 100);
+    ASSERT_GE(h, 0);
+    const AnimationInstance& in = *GetAnimationInstance(h & 0xFF);
+    EXPECT_EQ(in.ticksPerFrame, 2);
+    // Drawn every tick it ends at its 20th frame advance, before its end tick 145.
+    uint32_t ended = 0;
+    for (uint32_t t = 100; t <= 145 && !ended; ++t) {
+        DrawAnimationFrame(h, 32, 32, 16, 16, 0, 0, 64, 64, g_ViewContext, t);
+        if (in.endTick == 0) ended = t;
+    }
+    EXPECT_GE(ended, 139u);
+    EXPECT_LE(ended, 142u);
+}
+
+TEST_F(EffectsTest, AHandleOfARestartedInstanceDrawsNothing) {
+    LoadSlot(0, EffectsTestAnm(16, 4, 8));
+    const int32_t first = StartAnimation(0, 0, false, 100);
+    // Reserved for 30 ticks after its end, then taken again with a new generation.
+    EXPECT_NE(StartAnimation(0, 0, false, 120) & 0xFF, first & 0xFF);
+    ClearAnimations();
+    LoadSlot(0, EffectsTestAnm(16, 4, 8));
+    const int32_t a = StartAnimation(0, 0, false, 100);
+    const int32_t b = StartAnimation(0, 0, false, 200);
+    ASSERT_EQ(a & 0xFF, b & 0xFF);
+    EXPECT_NE(a >> 8, b >> 8);
+    DrawAnimationFrame(a, 32, 32, 16, 16, 0, 0, 64, 64, g_ViewContext, 201);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 64 * 64);
+    DrawAnimationFrame(b, 32, 32, 16, 16, 0, 0, 64, 64, g_ViewContext, 201);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 1), 16 * 16);
+}
+
+TEST_F(EffectsTest, AFileWhoseDataIsNotTheAtlasIsRefusedAndTheOthersLoad) {
+    testsupport::AnmFile bad = EffectsTestAnm(64, 4, 60);
+    bad.dataSizeOverride = 64 * 64;  // a quarter of the 256 x 64 atlas
+    dir.Write("exp1_64.anm", testsupport::BuildAnm(bad));
+    for (const char* name : {"exp2_64.anm", "smoke64.anm", "ack64.anm", "wake64.anm", "splash64.anm"})
+        dir.Write(name, testsupport::BuildAnm(EffectsTestAnm(64, 4, 60)));
+    for (const char* name : {"exp1_16.anm", "exp2_16.anm", "smoke16.anm"})
+        dir.Write(name, testsupport::BuildAnm(EffectsTestAnm(16, 4, 60)));
+    EXPECT_EQ(LoadEffectAnimations(), 8);
+    EXPECT_EQ(g_StartupStatus, kStatusFatal);
+    EXPECT_EQ(g_StartupMessageId, kAnimationLoadMessage);
+    EXPECT_NE(GetAnimationDef(0)->version, kAnimationVersion);  // left out
+    EXPECT_EQ(GetAnimationDef(6)->version, kAnimationVersion);
+    EXPECT_EQ(GetAnimationDef(2)->larger, nullptr);  // no link to the refused one
+    EXPECT_EQ(StartAnimation(0, 0, false, 100), -1);
+    EXPECT_GE(StartAnimation(6, 0, false, 100), 0);
+}
+
+TEST_F(EffectsTest, TheHundredAndFirstEffectReplacesTheFirst) {
+    for (int32_t i = 0; i < kSpriteEffectCount; ++i) SpawnEffectAnimation(100 + i, 100, 10, 20, 0, 90, 50);
+    SpriteEffect& first = GetSpriteEffects()[0];
+    DynamicObject* old = first.object;
+    ASSERT_NE(old, nullptr);
+    SpawnEffectAnimation(900, 900, 10, 20, 0, 90, 60);
+    EXPECT_EQ(GetSpriteEffectCursor(), 1);
+    EXPECT_EQ(old->flags & DYN_FREE_ME, DYN_FREE_ME);
+    EXPECT_EQ(old->data, nullptr);
+    EXPECT_EQ(first.drift.x, 900 * 16);
+    EXPECT_NE(first.object, old);
+}
+
+TEST_F(EffectsTest, AGrowingEffectOfAShortLifeDoesNotDivideByZero) {
+    LoadSlot(4, EffectsTestAnm(16, 4, 60));
+    for (int32_t duration : {0, 1, 3}) {
+        ResetEffectEntries();
+        SpawnEffectAnimation(10, 10, 0, 20, 4, duration, 100);
+        SpriteEffect& e = GetSpriteEffects()[0];
+        EXPECT_EQ(e.drift.endTime, 104u) << duration;
+        EXPECT_EQ(ParticleSize(e, 10, 101), 10) << duration;  // a quarter of 4 ticks: one tick
+    }
+    // A particle drawn at one third of its full size five ticks after a type-0 start.
+    SpawnEffectAnimation(10, 10, 0, 20, 0, 90, 100);
+    EXPECT_EQ(ParticleSize(GetSpriteEffects()[1], 30, 105), 10);
+}
+
+TEST_F(EffectsTest, AGroundBurstShowsWithin3000CoarseUnits) {
+    struct Case {
+        int32_t dx;
+        bool shown;
+    } cases[] = {{2999, true}, {3000, false}, {-2999, true}, {-3000, false}};
+    for (const Case& c : cases) {
+        ResetEffectEntries();
+        ClearGroundSmoke();
+        g_EffectsFrame.aircraftX = 5000, g_EffectsFrame.aircraftY = 5000;
+        AddGroundBurst(5000 + c.dx, 5000, 0, 0, 10, 100);
+        EXPECT_EQ(GetSpriteEffectCursor() == 1, c.shown) << c.dx;
+        EXPECT_EQ(GetGroundSmoke()[0].end, 100u + 600u) << c.dx;  // the smoke source starts anyway
+    }
+}
+
+TEST_F(EffectsTest, ValuesFromTheNetworkAreBounded) {
+    g_EffectsFrame.aircraftX = g_EffectsFrame.aircraftY = 0;
+    AddGroundBurst(INT_MAX, INT_MIN, 0, 0, INT_MAX, 100);
+    EXPECT_EQ(GetGroundSmoke()[0].end, 100u + uint32_t(kGroundBurstMaxSeconds) * 60u);
+    EXPECT_EQ(GetGroundSmoke()[0].x, kEffectCoarseLimit);
+    SpawnEffectAnimation(INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0, INT_MAX, 100);
+    const SpriteEffect& e = GetSpriteEffects()[0];
+    EXPECT_EQ(e.drift.x, kEffectCoarseLimit * 16);
+    EXPECT_EQ(e.drift.y, -kEffectCoarseLimit * 16);
+    EXPECT_EQ(e.size, kEffectMaxSize);
+    EXPECT_EQ(e.drift.endTime, 100u + uint32_t(kEffectMaxDuration));
+    const int32_t block[5] = {1, 2, 3, 0, 0};
+    ASSERT_EQ(AddSmokeEmitter(block, INT_MAX, 100, INT_MAX), 1);
+    EXPECT_EQ(GetSmokeEmitters()[0].end, 100u + uint32_t(kSmokeEmitterMaxDuration));
+    EXPECT_EQ(GetSmokeEmitters()[0].size, kSmokeEmitterMaxSize);
+    for (int32_t i = 0; i < kTimedRestoreCapacity; ++i) EXPECT_TRUE(AddTimedRestore(uint32_t(i), 7));
+    EXPECT_FALSE(AddTimedRestore(5, 7));
+    ClearTimedRestores();
+}
+
+TEST_F(EffectsTest, TheThirteenthEmitterReplacesTheEarliest) {
+    const int32_t block[5] = {};
+    // The earliest (tick 10) ends last.
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 10, 9000), 1);
+    for (uint32_t i = 1; i < 12; ++i) ASSERT_EQ(AddSmokeEmitter(block, 40, 10 + i, 100), 1);
+    EXPECT_EQ(GetSmokeEmitterCount(), 12);
+    ASSERT_EQ(AddSmokeEmitter(block, 77, 500, 100), 1);
+    EXPECT_EQ(GetSmokeEmitterCount(), 12);
+    EXPECT_EQ(GetSmokeEmitters()[0].start, 500u);
+    EXPECT_EQ(GetSmokeEmitters()[0].size, 77);
+}
+
+TEST_F(EffectsTest, EmittersPuffOnTheirFirstStepAndEveryEleventh) {
+    LoadSlot(4, EffectsTestAnm(16, 4, 60));
+    const int32_t block[5] = {10, 10, 0, 0, 0};
+    AddSmokeEmitter(block, 40, 100, 30);
+    int32_t puffs = 0;
+    for (uint32_t t = 100; t < 140; ++t) {
+        const int32_t before = GetSpriteEffectCursor();
+        UpdateSmokeEmitters(t, 0x100);
+        puffs += GetSpriteEffectCursor() != before;
+    }
+    EXPECT_EQ(puffs, 3);  // ticks 100, 111 and 122; freed without a puff at 130
+    EXPECT_EQ(GetSmokeEmitterCount(), 0);
+    // Without the effects flag emitters count down and expire but release nothing.
+    AddSmokeEmitter(block, 40, 200, 30);
+    const int32_t before = GetSpriteEffectCursor();
+    for (uint32_t t = 200; t < 240; ++t) UpdateSmokeEmitters(t, 0);
+    EXPECT_EQ(GetSpriteEffectCursor(), before);
+    EXPECT_EQ(GetSmokeEmitterCount(), 0);
+}
+
+TEST_F(EffectsTest, AnimationsAndEmittersStartInTheFirstTicks) {
+    LoadSlot(4, EffectsTestAnm(16, 4, 60));
+    EXPECT_GE(StartAnimation(4, 0, true, 5), 0);  // no instance is reserved before its first use
+    const int32_t block[5] = {};
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 0, 100), 1);
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 0, 100), 1);
+    EXPECT_EQ(GetSmokeEmitterCount(), 2);
+    // Neither slot reads as free: a third takes a third slot.
+    ASSERT_EQ(AddSmokeEmitter(block, 40, 3, 100), 1);
+    EXPECT_NE(GetSmokeEmitters()[2].start, 0u);
+    EXPECT_NE(GetSmokeEmitters()[0].start, GetSmokeEmitters()[2].start);
+}
+
+TEST_F(EffectsTest, RestoresComeBackAfterTheirTick) {
+    AddTimedRestore(50, 3);
+    AddTimedRestore(40, 4);
+    ExpireTimedFlags(50);
+    EXPECT_EQ(TimedRestoreCount(), 1);  // the entry of tick 50 stays until the next tick
+    ExpireTimedFlags(51);
+    EXPECT_EQ(TimedRestoreCount(), 0);
+}
+
+}  // namespace
+
+#include "render/debris.h"
+
+namespace {
+
+TEST_F(EffectsTest, SixtyFacesThrowNinetyEightPieces) {
+    // A part of 60 small triangles.
+    std::vector<ShapePoint> points;
+    std::vector<int16_t> idx;
+    std::vector<BlockFace> faces(60);
+    for (int16_t f = 0; f < 60; ++f) {
+        points.push_back({f * 10, 0, 0, 0, 0});
+        points.push_back({f * 10 + 5, 0, 0, 0, 0});
+        points.push_back({f * 10, 5, 0, 0, 0});
+    }
+    idx.resize(180);
+    for (int16_t i = 0; i < 180; ++i) idx[size_t(i)] = i;
+    for (int16_t f = 0; f < 60; ++f) {
+        faces[size_t(f)].indices = &idx[size_t(f * 3)];
+        faces[size_t(f)].count = 3;
+        faces[size_t(f)].fillColour = 0x30 << 16;
+    }
+    BlockPart part;
+    part.pointCount = int16_t(points.size());
+    part.points = points.data();
+    part.faceCount = 60;
+    part.faces = faces.data();
+    ResetDebris();
+    ThrowShapeDebris(part, 1000, 1000, 100, 50);
+    EXPECT_EQ(GetDebrisCursor(), 98);
+    int32_t alive = 0;
+    for (const DebrisPiece& p : GetDebris()) alive += p.flags & 1;
+    EXPECT_EQ(alive, 98);
+    EXPECT_EQ(GetDebris()[0].spread, 40);  // a shape's faces spread at least 40
+    // Three more: the 101st piece takes the first entry again.
+    for (int k = 0; k < 3; ++k) AddDebrisBurst(0, 0, 100, 0, 0, 0, 60, 10, 0, 60);
+    EXPECT_EQ(GetDebrisCursor(), 1);
+    ResetDebris();
+}
+
+TEST_F(EffectsTest, APieceOnTheGroundGoesAtItsSecondUpdate) {
+    ResetDebris();
+    AddDebrisBurst(0, 0, 0, 0, 0, 0, 60, 10, 0, 100);
+    DebrisPiece& p = GetDebris()[0];
+    p.vz = 0;  // the throw's random share taken out
+    EXPECT_TRUE(UpdateDebris(p, 101));   // lands: its end tick becomes now, it lies still
+    EXPECT_EQ(p.z, 0);
+    EXPECT_EQ(p.timeScale, 0);
+    EXPECT_FALSE(UpdateDebris(p, 102));  // and it is gone
+    ResetDebris();
+}
+
+TEST(MeshGrid, ScrollingThereAndBackIsTheIdentity) {
+    std::array<int32_t, 400> g;
+    for (int32_t i = 0; i < 400; ++i) g[size_t(i)] = i;
+    const auto start = g;
+    ScrollMeshGrid(g, 0);
+    EXPECT_EQ(g[380], 0);  // row 0 became row 19
+    EXPECT_EQ(g[0], 20);
+    ScrollMeshGrid(g, 1);
+    EXPECT_EQ(g, start);
+    ScrollMeshGrid(g, 2);
+    EXPECT_EQ(g[399], 0);
+    ScrollMeshGrid(g, 3);
+    EXPECT_EQ(g, start);
+    ScrollMeshGrid(g, 7);
+    EXPECT_EQ(g, start);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The out-the-window view: the render list walk, the background, the sun, aircraft in
+// view and the projectiles, on the generated airfield theater.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <string>
+
+#include "core/game_random.h"
+#include "render/block_cache.h"
+#include "render/camera.h"
+#include "render/map_overlays.h"
+#include "render/view_setup.h"
+#include "render/scene_view.h"
+#include "render/visual_effects.h"
+#include "testsupport/scene_rig.h"
+#include "testsupport/temp_dir.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+#include "core/matrix.h"
+
+namespace {
+
+using testsupport::kAirfieldX;
+using testsupport::kAirfieldY;
+
+class SceneViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::WriteAirfieldTheater(dir.str()); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(SceneViewTest, DrawsTheAirfieldFromLowLevel) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    ASSERT_TRUE(rig.loaded());
+    OutsideViewFrame f;
+    f.now = 1000;
+    f.renderFlags = 0x10 | 0x1000 | 0x40 | 0x2000;
+    rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
+    ShapeDrawObject plane;
+    plane.shapeType = 2;
+    plane.x = kAirfieldX - 1300, plane.y = kAirfieldY - 14200, plane.z = 780;
+    plane.heading = 450;
+    plane.size = 20;
+    rig.AddAircraft(plane);
+    rig.Render(f);
+    EXPECT_GT(g_SceneStats.blocksDrawn, 10);
+    if (const char* out = std::getenv("SCENE_PNG_DIR")) rig.WritePng(std::string(out) + "/airfield.png");
+}
+
+TEST(SceneEntry, CullTable) {
+    struct Case {
+        int32_t depth, left, up, radius;
+        bool visible;
+    } cases[] = {
+        {-10, 0, 0, 20, true},     // depth + radius is not negative
+        {-21, 0, 0, 20, false},
+        {-10, 35, 0, 20, true},    // |depth| 10 is not below |left| 35 - 25
+        {-10, 36, 0, 20, false},
+        {100, 0, 125, 0, false},   // no allowance without a radius
+        {100, 0, 100, 0, true},
+        {1000, -1024, 1000, 20, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneEntryVisible(c.depth, c.left, c.up, c.radius), c.visible)
+            << c.depth << " " << c.left << " " << c.up << " " << c.radius;
+}
+
+TEST(SceneEntry, LevelBoundary) {
+    int32_t distances[2] = {100, 400};
+    float squared[2] = {10000.0f, 160000.0f};
+    BlockShape shape;
+    shape.levelCount = 2;
+    shape.distances = distances;
+    shape.squaredDistances = squared;
+    // zoom 2 (Z = 4), divisor 4: the bounds are 10000 and 160000.
+    EXPECT_EQ(SelectBlockLevel(shape, 9999.0, 2, 4), 0);
+    EXPECT_EQ(SelectBlockLevel(shape, 10000.0, 2, 4), 1);
+    EXPECT_EQ(SelectBlockLevel(shape, 159999.0, 2, 4), 1);
+    EXPECT_EQ(SelectBlockLevel(shape, 160000.0, 2, 4), -1);  // exactly the last bound: not drawn
+}
+
+TEST(SceneEntry, ContactSoundsAndCollisionKinds) {
+    EXPECT_STREQ(ContactSoundForClass(19), "RSHR");
+    EXPECT_STREQ(ContactSoundForClass(21), "RFEN");
+    EXPECT_EQ(ContactSoundForClass(5), nullptr);
+    // Class 23: "RLMB" when GameRandom(5) draws 0, else "BAAA".
+    SetRandomSeed(12345);
+    int lumber = 0, other = 0;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t state = GetRandomSeed();
+        SetRandomSeed(state);
+        const uint32_t draw = GameRandom(5);
+        SetRandomSeed(state);
+        const char* s = ContactSoundForClass(23);
+        EXPECT_STREQ(s, draw == 0 ? "RLMB" : "BAAA");
+        (draw == 0 ? lumber : other)++;
+    }
+    EXPECT_GT(lumber, 0);
+    EXPECT_GT(other, lumber);
+    EXPECT_EQ(CollisionKindForType(10), 3);
+    EXPECT_EQ(CollisionKindForType(13), 4);
+}
+
+TEST_F(SceneViewTest, TheMapShowsOnlyBlocksAndImpactMarkers) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    ASSERT_TRUE(rig.loaded());
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, -100);
+    ShapeDrawObject plane;
+    plane.shapeType = 2;
+    plane.x = kAirfieldX, plane.y = kAirfieldY - 3000, plane.z = 600;
+    rig.AddAircraft(plane);
+    OutsideViewFrame f;
+    f.now = 500;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.objectsDrawn, 1);
+    const int32_t blocks = g_SceneStats.blocksDrawn;
+    f.mapShown = true;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.objectsDrawn, 0);
+    EXPECT_EQ(g_SceneStats.blocksDrawn, blocks);
+    EXPECT_EQ(rig.pixels()[0], 11);  // the map's fill
+}
+
+TEST_F(SceneViewTest, OneDustEffectPerGroundCrossing) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    rig.SetEye(kAirfieldX - 20000, kAirfieldY - 40000, 600, 0, -100);
+    ClearTracers();
+    // Falling 600 units a tick (velocity in units per second x 2 / 60: 18000 for 600).
+    AddTracer({1000, 100, kAirfieldX - 20000, kAirfieldY - 30000, 900, 0, 0, -18000});
+    OutsideViewFrame f;
+    f.tracers = &g_tracers;
+    f.renderFlags = 0x100;
+    int32_t dust = 0;
+    for (uint32_t t = 101; t <= 106; ++t) {
+        f.now = t;
+        rig.Render(f);
+        dust += g_SceneStats.dustSpawned;
+    }
+    EXPECT_EQ(dust, 1);
+    // The crossing point: x and y of the step where z passes 0, in coarse units.
+    EXPECT_EQ(GetSpriteEffects()[0].drift.y, ((kAirfieldY - 30000) >> 4) * 16);
+    // Without the effects flag nothing is spawned.
+    AddTracer({1000, 106, kAirfieldX - 20000, kAirfieldY - 30000, 300, 0, 0, -18000});
+    f.renderFlags = 0;
+    f.now = 107;
+    rig.Render(f);
+    EXPECT_EQ(g_SceneStats.dustSpawned, 0);
+    ClearTracers();
+}
+
+TEST_F(SceneViewTest, ProjectilesAreTwoByTwoAbove640Pixels) {
+    for (int32_t width : {640, 800}) {
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, width, 240, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+        rig.SetEye(kAirfieldX, kAirfieldY - 40000, 3000, 0, 0);
+        ClearTracers();
+        AddTracer({1000, 100, kAirfieldX, kAirfieldY - 38000, 3000, 0, 0, 0});
+        OutsideViewFrame f;
+        f.now = 100;
+        f.tracers = &g_tracers;
+        f.projectileColour = 0xEE;
+        rig.Render(f);
+        EXPECT_EQ(g_SceneStats.projectilesDrawn, 1);
+        EXPECT_EQ(std::count(rig.pixels().begin(), rig.pixels().end(), 0xEE), width > 640 ? 4 : 1) << width;
+    }
+    ClearTracers();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapOverlays, GridRangeAndSectorNumbers) {
+    int32_t start, end;
+    SectorGridRange(0x300000, 0x40000, &start, &end);
+    EXPECT_EQ(start, 5 * kSectorSize);
+    EXPECT_EQ(end, 8 * kSectorSize);
+    SectorGridRange(100, 0x40000, &start, &end);  // below 0: from 0
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(SectorNumber(0x1000000), 0);  // numbers wrap at 32
+    EXPECT_EQ(SectorNumber(0xF80000), 31);
+    EXPECT_EQ(SectorNumber(5 * kSectorSize), 5);
+}
+
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRenderViewport(0, 0, 200, 150, 200, 150, pixels.data(), 1);
+        g_ViewState = ViewState{};
+        g_CameraSources = CameraSources{};
+        g_CameraSources.viewCentreX = 100;
+        SetMapCamera(0x300000, 0x300000, 0x40000 << 4);
+        g_ViewState.mapView = 1;
+        SetupViewCamera();
+    }
+    void TearDown() override { g_MarkerList = MarkerList{}; }
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(200 * 150, 0);
+};
+
+TEST_F(MapViewTest, ACircleIsClampedTo16384) {
+    g_MarkerList.count = 1;
+    g_MarkerList.entries[0] = {16, 0x33, 0x300000, 0x300000, 20000, 150, {}};
+    DrawMapMarkers(g_ViewContext);
+    const std::vector<uint8_t> clamped = pixels;
+    ASSERT_GT(std::count(clamped.begin(), clamped.end(), 0x33), 50);
+    std::fill(pixels.begin(), pixels.end(), 0);
+    g_MarkerList.entries[0].x1 = 16384;
+    DrawMapMarkers(g_ViewContext);
+    EXPECT_EQ(pixels, clamped);
+}
+
+TEST_F(MapViewTest, TheGridIsDrawnAndNothingIsSaidAboutTheClipper) {
+    static int lines = 0;
+    SceneHooks hooks;
+    hooks.messageLine = [](const char*) { ++lines; };
+    SetSceneHooks(hooks);
+    DrawSectorGrid(g_ViewContext, 0x44);
+    EXPECT_GT(g_OverlayStats.gridLines, 0);
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0x44), 100);
+    // Segments on a clip plane and through the eye.
+    ClipProjectedPolygon(100, 100, 0, 100, 100, 50, g_ViewContext);
+    ClipProjectedPolygon(0, 0, 0, 0, 0, 0, g_ViewContext);
+    ClipProjectedPolygon(-50, 10, 10, 50, -10, -10, g_ViewContext);
+    EXPECT_EQ(lines, 0);
+    SetSceneHooks({});
+}
+
+}  // namespace
+
+#include "sim/model/player_slots.h"
+
+namespace {
+
+TEST(TagList, FilterOwnSideThenTheNearestOthers) {
+    // 15 candidates in drawing order, 5 of them on the own side (side 1).
+    const int16_t saved = g_PlayerSlotCount;
+    g_PlayerSlotCount = 15;
+    for (int16_t i = 0; i < 15; ++i) {
+        PlayerSlot& s = g_PlayerSlots[size_t(i)];
+        s.slotIndex = i;
+        s.side = int8_t(i % 3 == 0 ? 1 : 2);
+        s.tagCandidate = 1;
+        s.tagRange = 100 + i;
+        g_PlayerSlotList[size_t(i)] = &s;
+    }
+    OutsideViewFrame f;
+    f.tagFilter = 1;
+    f.ownSide = 1;
+    f.windowLayout = 3;  // full screen: no lines drawn
+    BuildTagList(f);
+    ASSERT_EQ(g_FrameTagList.count, 12);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(g_FrameTagList.slots[k], k * 3);  // the own side first
+    const int16_t others[7] = {1, 2, 4, 5, 7, 8, 10};  // then the nearest others
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(g_FrameTagList.slots[5 + k], others[k]);
+    // Without a filter the first 12 in drawing order.
+    for (int16_t i = 0; i < 15; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 1;
+    f.tagFilter = 0;
+    BuildTagList(f);
+    ASSERT_EQ(g_FrameTagList.count, 12);
+    EXPECT_EQ(g_FrameTagList.slots[11], 11);
+    for (int16_t i = 0; i < 15; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 0;
+    g_PlayerSlotCount = saved;
+}
+
+}  // namespace
+
+#include "world/world_files.h"
+
+namespace {
+
+TEST_F(SceneViewTest, TheOwnAircraftIsDrawnOutsideTheCockpitOnly) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, 0);
+    ShapeDrawObject own;
+    own.shapeType = 2;
+    own.x = kAirfieldX, own.y = kAirfieldY - 5000, own.z = 600;
+    OutsideViewFrame f;
+    f.now = 100;
+    f.ownAircraft = &own;
+    for (bool cockpit : {true, false}) {
+        g_LastObjectDraw = ObjectDrawResult{};
+        f.cockpitView = cockpit;
+        rig.Render(f);
+        EXPECT_EQ(g_LastObjectDraw.drawn, !cockpit) << cockpit;
+    }
+}
+
+TEST_F(SceneViewTest, AMissingEngineBlockIsNotLookedForEveryFrame) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    rig.SetEye(kAirfieldX, kAirfieldY - 6000, 600, 0, -50);
+    // An impact marker (block 664, which the theater does not have) ahead of the eye.
+    DynamicObject* d = nullptr;
+    int32_t index = -1;
+    ASSERT_EQ(TRNL_AllocObject(g_World->terrain, &index, &d), TRNL_OK);
+    static ImpactRecord impact;
+    impact = {kAirfieldX, kAirfieldY - 4000, 0, 0, 1, 1000000};
+    d->appID = DYN_IMPACT;
+    d->data = &impact;
+    d->placement->x = impact.x, d->placement->y = impact.y, d->placement->z = 0;
+    d->placement->radius = 400;
+    static int opens = 0;
+    opens = 0;
+    const std::string root = dir.str();
+    SetWorldFileOpener([root](const std::string& name, const char* mode) {
+        if (name == "10664.bsf") ++opens;
+        return std::fopen((root + "/" + name).c_str(), mode);
+    });
+    OutsideViewFrame f;
+    for (f.now = 100; f.now < 105; ++f.now) rig.Render(f);
+    EXPECT_EQ(opens, 1);
+}
+
+}  // namespace
