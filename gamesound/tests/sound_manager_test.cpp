@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InitCase{0, 0, 0x2F, 1, 1, 1, {}},                 // full success
                       InitCase{1, 0, 0x7F, 1, 1, 1, {}},                 // voice too
                       InitCase{1, 0x2F, 0x7F, 1, 1, -1, {6155}},          // voice parts missing
-                      InitCase{0, 0x2B, 0x2F, 1, 1, 1, {}},              // MIDI alone missing
+                      // MIDI alone missing: the voice parts were not asked for and their
+                      // bits are not there, so the voice flag is left as it was
+                      InitCase{0, 0x2B, 0x2F, 1, 1, -1, {}},
                       InitCase{0, 0x0B, 0x2F, 0, 3, -1, {5243}},          // no music engine
                       InitCase{0, 0x2D, 0x2F, 0, 3, -1, {5243}}));        // no streams
 
