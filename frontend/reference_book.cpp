@@ -36,6 +36,8 @@ int ReferenceBookWrap(int value) { return ((value % 360) + 360) % 360; }
 
 const char* SilhouetteName(int type) { return type >= 0 && type < 62 ? kSilhouetteNames[type] : ""; }
 
+int ReferenceShapeType(int type) { return type == 0 || type == 1 ? 2 : type; }
+
 std::string ReferencePagePrefix(int type) { return std::string(SilhouetteName(type)).substr(0, 5); }
 
 SpecSections SplitSpecText(std::string_view bytes) {

@@ -23,6 +23,9 @@ extern const char* const kNoDataAvailable;
 
 // The 62 silhouette picture names ("p51d_sil.dib"); a type outside 0..61 has none ("").
 const char* SilhouetteName(int type);
+// The type whose shape a type's drawings and model show: King Kong and Boss (0 and 1) are
+// the P-51D under squadron names and have no shape of their own.
+int ReferenceShapeType(int type);
 // The first five characters of the silhouette name: the type's page prefix and short name
 // ("p51d_"), empty outside 0..61.
 std::string ReferencePagePrefix(int type);

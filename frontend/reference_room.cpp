@@ -146,6 +146,13 @@ std::unique_ptr<CDlgDib> RefLoadPicture(const std::string& name) {
     return pic;
 }
 
+// The type table the book reads (capabilities, names, sizes); the flight loads the same.
+void RefEnsureCatalogue() {
+    std::string error;
+    if (!PlaneCatalogueLoaded() && LoadBuiltInPlaneCatalogue(&error) != 0)
+        std::fprintf(stderr, "reference book: %s\n", error.c_str());
+}
+
 void RefPresent(CDIB* dib) {
     CDIBView* view = GetFrontEndView();
     if (!view || !dib) return;
@@ -216,13 +223,16 @@ int CZoomWnd::Create(const std::string& background, const std::string& inset, co
     const CDlgDib& colours = in && InsetNameGivesPalette(m_strInsetName) ? *in : *back;
     m_Picture.SetPixels(s, colours);
     DibPopupParams p;
+    p.picture = m_strBackgroundName;  // named, so that the popup paints its picture
     p.left = 0, p.top = 0, p.right = w, p.bottom = h;
     p.style = WS_CHILD;
     return CDibPopupWnd::Create(p);
 }
 
 int CZoomWnd::InitPicture() {
-    CDibPopupWnd::InitPicture();
+    // The picture is composed already (Create); only the room cursor is taken.
+    m_hCursor = LoadCursor(kCursorHotSpot);
+    if (!m_hCursor) m_hCursor = LoadStandardCursor(IDC_HAND);
     RECT client{};
     GetClientRect(&client);
     const DesignRect back = ScaleDesignRect({960, 713, 1023, 767}, client.right, client.bottom, false);
@@ -249,6 +259,7 @@ CReferenceRoom::~CReferenceRoom() {
 
 void CReferenceRoom::Enter() {
     g_pReferenceRoom = this;
+    RefEnsureCatalogue();
     m_nType = g_User.GetPlane();
     if (m_nType < 0 || m_nType >= kPlaneTypeCount) m_nType = kFallbackPlaneType;
     const uint32_t caps = GetPlaneCapabilities(m_nType);
@@ -431,7 +442,8 @@ void CReferenceRoom::RenderModelInto(gfx::Surface8& s) {
     if (m_nModelWidth <= 0 || m_nModelHeight <= 0) return;
     std::fill(m_modelBuffer.begin(), m_modelBuffer.end(), uint8_t(kModelBackground));
     ++m_nRenders;
-    if (ObjectShape* shape = LoadObjectShape(m_nType); shape && !shape->levels.empty()) {
+    const int shapeType = ReferenceShapeType(m_nType);
+    if (ObjectShape* shape = LoadObjectShape(shapeType); shape && !shape->levels.empty()) {
         const ObjectDrawSettings saved = g_ObjectDraw;
         g_ObjectDraw = DefaultObjectDrawSettings();
         SetRenderViewport(0, 0, m_nModelWidth, m_nModelHeight, m_nModelWidth, m_nModelHeight, m_modelBuffer.data(), 1);
@@ -444,7 +456,10 @@ void CReferenceRoom::RenderModelInto(gfx::Surface8& s) {
             radius = std::max({radius, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
         // Distance 0 shows the whole shape; + brings it nearer, - takes it farther.
         const int32_t e = 2 * m_model.size;
-        const int32_t depth = std::max(radius + 1, radius * 2 - m_model.distance * radius * 2 / std::max(1, 2 * e));
+        const int32_t depth =
+            std::max<int32_t>(radius / 2 + 1, radius * 6 / 5 - m_model.distance * radius * 6 / 5 / std::max(1, 2 * e));
+        // Never nearer than the renderer's near plane allows without cutting the shape.
+        const int32_t nearest = radius + int32_t(g_ViewContext.nearF) + 1;
         auto draw = [&](int type) {
             std::vector<MovingPartState> parts(kPartStateCapacity);
             ShapeDrawObject object;
@@ -454,11 +469,11 @@ void CReferenceRoom::RenderModelInto(gfx::Surface8& s) {
             object.roll = 0;
             object.parts = parts.data();
             object.flags = 0x400;
-            object.x = depth;
+            object.x = std::max(depth, nearest);
             DrawShapeSoftware(object, g_ViewContext, 0x10000);
         };
-        draw(m_nType);
-        if (m_nType == 30 || m_nType == 32) draw(m_nType + 1);
+        draw(shapeType);
+        if (shapeType == 30 || shapeType == 32) draw(shapeType + 1);
         g_ObjectDraw = saved;
     }
     std::array<uint8_t, 256> lut{};
@@ -612,6 +627,7 @@ CReferenceTocRoom::CReferenceTocRoom() {
 }
 
 void CReferenceTocRoom::Enter() {
+    RefEnsureCatalogue();
     g_ReferenceTypes = BuildReferenceTypes(
         g_TheaterIndex, g_ReferenceVehicles == 1, [](int force, int type) { return CMission::IsPlaneAllowed(force, type) != 0; },
         [](int type) { return GetPlaneCapabilities(type); });

@@ -148,6 +148,9 @@ TEST(ReferenceBook, PictureNames) {
     EXPECT_EQ(ReferencePagePrefix(2), "p51d_");
     EXPECT_EQ(ReferencePagePrefix(62), "");
     EXPECT_EQ(ReferencePagePrefix(-1), "");
+    EXPECT_EQ(ReferenceShapeType(0), 2);
+    EXPECT_EQ(ReferenceShapeType(1), 2);
+    EXPECT_EQ(ReferenceShapeType(30), 30);
 }
 
 TEST(ReferenceBook, DesignRectangles) {
