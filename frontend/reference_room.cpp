@@ -298,11 +298,20 @@ void CReferenceRoom::Enter() {
 
     // The model: its size, the renderer in software with a fresh shape set.
     m_model = ReferenceModel{};
-    m_model.size = std::max(1, GetPlaneTypeSize(m_nType));
     g_Hardware3D = 0;
     RefInstallShapeOpener();
     InitTextureCache();
     FreeAllShapes();
+    // The type's size, taken once its shape is loaded; a type whose shape record gives none
+    // takes the reach of its shape's points.
+    m_model.size = 0;
+    if (ObjectShape* shape = LoadObjectShape(ReferenceShapeType(m_nType)); shape && !shape->levels.empty()) {
+        m_model.size = GetPlaneTypeSize(m_nType);
+        if (m_model.size <= 0)
+            for (const ShapePoint& p : shape->levels[0]->points)
+                m_model.size = std::max({m_model.size, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    }
+    m_model.size = std::max(1, m_model.size);
     m_cDigit = ArtSetDigit(g_User.GetScreenResolution());
 
     // The page: its prefix, text and drawings, and the class of its comparison charts.

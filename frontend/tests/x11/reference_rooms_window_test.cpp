@@ -140,6 +140,19 @@ TEST(ReferenceRoomsWindow, ContentsPageModelZoomAndVehicle) {
         BookCapture(ui, perf);
         BookExpectLike(perf, "reference_p51d_performance.png");
 
+        // A press on "-" takes the model farther every 100 ms until the button is let go; the
+        // idle turn does not come back.
+        const int distance = page->m_model.distance;
+        ASSERT_GE(4 * page->m_model.size, 300);  // room for three steps
+        BookView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(262, 579));
+        EXPECT_EQ(page->m_model.action, 2);
+        EXPECT_EQ(page->m_model.distance, distance - 100);
+        EXPECT_NE(page->m_nModelTimer, 0u);
+        ASSERT_TRUE(RunUntil(ui, [&] { return page->m_model.distance <= distance - 200; }));
+        BookView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(262, 579));
+        EXPECT_EQ(page->m_nModelTimer, 0u);
+        EXPECT_EQ(page->m_model.action, -1);
+
         // The side drawing's zoom window.
         page->SelectTab(0);
         BookClick((page->m_rcDrawing[0].left + page->m_rcDrawing[0].right) / 2,
