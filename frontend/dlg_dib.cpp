@@ -129,6 +129,18 @@ int CDlgDib::Create(int width, int height, int) {
     return 1;
 }
 
+int CDlgDib::SetPixels(const gfx::Surface8& pixels, const CDlgDib& colours) {
+    if (!m_pInfo || !m_pBits || GetBitCount() != 8) return 0;
+    if (colours.m_pInfo && colours.GetBitCount() <= 8)
+        std::memcpy(m_pInfo.get() + kHeaderSize, colours.m_pInfo.get() + kHeaderSize, size_t(4 * 256));
+    PutLe32(m_pInfo.get() + 32, 0);
+    const int32_t w = std::min(GetWidth(), pixels.Width()), h = std::min(GetHeight(), pixels.Height());
+    const int32_t stride = GetStride();
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(m_pBits.get() + size_t(GetHeight() - 1 - y) * size_t(stride), pixels.Row(y), size_t(w));
+    return 1;
+}
+
 int CDlgDib::ReadLZFile(int lzHandle) {
     LzSource source(lzHandle);
     int result = Read(source);

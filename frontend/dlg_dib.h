@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx/surface.h"
 #include "platform/ui/wnd.h"
 
 class CFile;
@@ -33,6 +34,10 @@ public:
     // A blank width x height picture with the grey ramp as colours. 1, or 0 for a size
     // that cannot be made (the picture is then unchanged).
     virtual int Create(int width, int height, int unused = 0);
+    // Fills an 8-bit picture made by Create from the surface's pixels (top row first; the
+    // smaller of the two sizes) with the 256 colours of `colours` (when it has a colour
+    // table). 0 when this picture is not 8 bits a pixel.
+    int SetPixels(const gfx::Surface8& pixels, const CDlgDib& colours);
     // Reads a bitmap file through an LZ32 handle, which is closed in every case.
     virtual int ReadLZFile(int lzHandle);
     // Reads a bitmap file from the open file's current position.

@@ -9,6 +9,7 @@
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/ops_room.h"
+#include "frontend/reference_room.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
@@ -130,8 +131,8 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CSetupClipboard>());
     m_rooms.push_back(std::make_unique<COpsRoom>());
     m_rooms.push_back(std::make_unique<CTheaterRoom>());
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference-toc", "Reference"));
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference", "Reference Manual"));
+    m_rooms.push_back(std::make_unique<CReferenceTocRoom>());
+    m_rooms.push_back(std::make_unique<CReferenceRoom>());
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("briefing", "Briefing Room"));
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("h2h", "Head-to-Head"));
     const char* first = "main";

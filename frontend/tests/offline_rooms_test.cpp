@@ -532,7 +532,11 @@ TEST_F(OfflineRoomsFixture, OperationsAndTheaterRooms) {
     // The reference contents set their flags; coming back clears the one.
     COpsRoom::OnAircraftInfo(0, 0, 0);
     EXPECT_EQ(g_ReferenceVehicles, 0);
-    EXPECT_EQ(g_pCurrentRoom, ops) << "the reference room is not in the program: back here";
+    ASSERT_NE(g_pCurrentRoom, nullptr);
+    EXPECT_EQ(g_pCurrentRoom->GetTitle(), "Reference Manual Table of Contents");
+    EXPECT_EQ(g_OpsReferenceFlag, 1);
+    doc.GoToRoom("operations");
+    EXPECT_EQ(g_pCurrentRoom, ops);
     EXPECT_EQ(g_OpsReferenceFlag, 0);
     doc.GoToRoom("main");
     g_pCurrentDoc = nullptr;
@@ -587,9 +591,11 @@ TEST_F(OfflineRoomsFixture, BothListsComeBackAfterAVisitElsewhere) {
     EXPECT_FALSE(ops->m_pMissionWnd->IsWindowVisible());
     COpsRoom::OnSelectMission(0, 0, 0);
     EXPECT_TRUE(ops->m_pMissionWnd->IsWindowVisible());
-    // The vehicle contents are not in the program: they say so and lead back here.
+    // A visit to the vehicle contents and back.
     COpsRoom::OnVehicleInfo(0, 0, 0);
     EXPECT_EQ(g_ReferenceVehicles, 1);
+    ASSERT_NE(g_pCurrentRoom, ops);
+    doc.GoToRoom("operations");
     ASSERT_EQ(g_pCurrentRoom, ops);
     EXPECT_TRUE(ops->m_pMissionWnd->IsWindow() && ops->m_pMissionWnd->IsWindowVisible());
     EXPECT_TRUE(ops->m_pCampaignWnd->IsWindow() && ops->m_pCampaignWnd->IsWindowVisible());

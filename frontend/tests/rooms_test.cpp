@@ -396,7 +396,7 @@ TEST_F(RoomsFixture, RoomsNotYetInTheProgramSaySoAndLeadBack) {
     CBaseRoom* main = doc.FirstRoom();
     ASSERT_NE(main, nullptr);
     main->Enter();
-    doc.GoToRoom("reference-toc");
+    doc.GoToRoom("briefing");
     ASSERT_FALSE(ui.MessageBoxes().empty());
     EXPECT_EQ(ui.MessageBoxes().back().text, kNotAvailableText);
     EXPECT_EQ(g_pCurrentRoom, main);

@@ -344,6 +344,14 @@ int main(int argc, char** argv) {
         {"b_setup", ".dib", SetupHangar},
         {"clipbrd", ".dib", Clipboard},
         {"titldrv", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, false); }},
+        // The reference book's rooms and zoom windows.
+        {"ref____", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReferencePage(cv, true); }},
+        {"vref___", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReferencePage(cv, false); }},
+        {"reftoc_", ".dib", artgen::PaintReferenceContents},
+        {"sidezm_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintZoomBackground(cv, 0); }},
+        {"frntzm_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintZoomBackground(cv, 1); }},
+        {"topzm__", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintZoomBackground(cv, 2); }},
+        {"close__", ".dib", artgen::PaintCloseInset},
         {"credits", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, true); }},
     };
     const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};

@@ -27,5 +27,12 @@ void PaintTheaterRoom(gfx::VectorCanvas& cv);
 void PaintMissionList(gfx::VectorCanvas& cv);
 void PaintCampaignList(gfx::VectorCanvas& cv);
 void PaintOrders(gfx::VectorCanvas& cv);
+// The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,
+// the table of contents, a zoom window's background (0 side, 1 front, 2 top) and the close
+// inset of the chart windows.
+void PaintReferencePage(gfx::VectorCanvas& cv, bool tabbed);
+void PaintReferenceContents(gfx::VectorCanvas& cv);
+void PaintZoomBackground(gfx::VectorCanvas& cv, int kind);
+void PaintCloseInset(gfx::VectorCanvas& cv);
 
 }  // namespace artgen

@@ -1,0 +1,204 @@
+// bookart: the reference book's drawings, rendered from each type's shape by the software
+// renderer and inked in a draughtsman's style (pale paper, the shape in blue-grey washes by
+// its shading, every outline and panel edge in dark ink):
+//   bookart <shape folder> <picture folder> <type>...
+// For each type it writes the side, top and front drawings of the manual page
+// ("<prefix>svX.dib", "tvX", "fvX") and their zoomed versions ("szX", "tzX", "fzX") for
+// the three art sets X = 0, 1, 2, in the colours of the room picture "ref____2.dib" of the
+// picture folder (written by artgen).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/matrix.h"
+#include "frontend/reference_book.h"
+#include "render/object_draw.h"
+#include "render/object_shapes.h"
+#include "render/part_animations.h"
+#include "render/pipeline.h"
+#include "render/view_setup.h"
+#include "world/world_files.h"
+
+namespace {
+
+struct BookartRgb {
+    uint8_t r, g, b;
+};
+
+bool BookartReadPalette(const std::string& path, std::vector<BookartRgb>* pal) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t head[54 + 1024];
+    const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && head[0] == 'B' && head[1] == 'M';
+    std::fclose(f);
+    if (!ok) return false;
+    pal->resize(256);
+    for (int i = 0; i < 256; ++i) (*pal)[size_t(i)] = {head[54 + 4 * i + 2], head[54 + 4 * i + 1], head[54 + 4 * i]};
+    return true;
+}
+
+uint8_t BookartNearest(const std::vector<BookartRgb>& pal, int r, int g, int b) {
+    int best = 0, bestD = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = pal[size_t(i)].r - r, dg = pal[size_t(i)].g - g, db = pal[size_t(i)].b - b;
+        const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+        if (d < bestD) bestD = d, best = i;
+    }
+    return uint8_t(best);
+}
+
+bool BookartWriteDib(const std::string& path, const std::vector<uint8_t>& px, int w, int h,
+                     const std::vector<BookartRgb>& pal) {
+    const int row = (w + 3) & ~3;
+    std::vector<uint8_t> out;
+    auto put16 = [&](uint32_t v) { out.push_back(v & 255), out.push_back((v >> 8) & 255); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    out.push_back('B'), out.push_back('M');
+    put32(uint32_t(14 + 40 + 1024 + row * h)), put32(0), put32(14 + 40 + 1024);
+    put32(40), put32(uint32_t(w)), put32(uint32_t(h)), put16(1), put16(8), put32(0), put32(uint32_t(row * h));
+    put32(0), put32(0), put32(256), put32(0);
+    for (const BookartRgb& c : pal) out.push_back(c.b), out.push_back(c.g), out.push_back(c.r), out.push_back(0);
+    for (int y = h - 1; y >= 0; --y) {
+        out.insert(out.end(), px.begin() + size_t(y) * size_t(w), px.begin() + size_t(y + 1) * size_t(w));
+        for (int x = w; x < row; ++x) out.push_back(0);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+constexpr uint8_t kBookartEmpty = 0;
+
+// Renders the shape into a w x h index buffer seen from heading/pitch at distance d.
+std::vector<uint8_t> BookartRender(int type, int w, int h, int heading, int pitch, int32_t d) {
+    std::vector<uint8_t> buf(size_t(w) * size_t(h), kBookartEmpty);
+    SetRenderViewport(0, 0, w, h, w, h, buf.data(), 1);
+    FixedMatrixIdentity(g_ViewContext.viewMatrix);
+    for (int32_t& e : g_ViewContext.terrainEye) e = 0;
+    SetLightAngles(135, 35);
+    UpdateCameraLight(g_ViewContext);
+    std::vector<MovingPartState> parts(kPartStateCapacity);
+    ShapeDrawObject object;
+    object.shapeType = int16_t(type);
+    object.heading = int16_t(heading);
+    object.pitch = int16_t(pitch);
+    object.parts = parts.data();
+    object.flags = 0x400;
+    object.x = d;
+    DrawShapeSoftware(object, g_ViewContext, 0x10000);
+    return buf;
+}
+
+// The drawing: the shape fitted into 90% of the picture, inked.
+std::vector<uint8_t> BookartDrawing(int type, int w, int h, int heading, int pitch, int32_t radius,
+                                    const std::vector<BookartRgb>& pal) {
+    int32_t d = radius * 4;
+    std::vector<uint8_t> buf;
+    for (int pass = 0; pass < 3; ++pass) {
+        buf = BookartRender(type, w, h, heading, pitch, d);
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (buf[size_t(y) * size_t(w) + size_t(x)] != kBookartEmpty)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        if (x1 < 0) break;
+        const double fill = std::max(double(x1 - x0 + 1) / (w * 0.9), double(y1 - y0 + 1) / (h * 0.9));
+        if (std::fabs(fill - 1.0) < 0.04) break;
+        // Never so near that the renderer's near plane cuts the shape.
+        d = std::max<int32_t>(radius + int32_t(g_ViewContext.nearF) + 1, int32_t(d * fill));
+    }
+    const uint8_t paper = BookartNearest(pal, 244, 240, 226), ink = BookartNearest(pal, 24, 34, 72);
+    uint8_t wash[16];
+    for (int i = 0; i < 16; ++i) wash[i] = BookartNearest(pal, 150 + i * 6, 165 + i * 5, 190 + i * 4);
+    std::vector<uint8_t> out(buf.size(), paper);
+    auto at = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= w || y >= h) return kBookartEmpty;
+        return buf[size_t(y) * size_t(w) + size_t(x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = at(x, y);
+            if (c == kBookartEmpty) continue;
+            // An edge: a neighbour of another ramp, or the paper.
+            const int ramp = c / 16;
+            bool edge = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int n = at(x + dx, y + dy);
+                if (n == kBookartEmpty || n / 16 != ramp) edge = true;
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = edge ? ink : wash[c % 16];
+        }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bookart <shape folder> <picture folder> <type>...\n");
+        return 2;
+    }
+    const std::string shapes = argv[1], out = argv[2];
+    std::vector<BookartRgb> pal;
+    if (!BookartReadPalette(out + "/ref____2.dib", &pal)) {
+        std::fprintf(stderr, "bookart: cannot read the colours of %s/ref____2.dib\n", out.c_str());
+        return 1;
+    }
+    SetWorldFileOpener([shapes](const std::string& name, const char* mode) {
+        return std::fopen((shapes + "/" + name).c_str(), mode);
+    });
+    g_Hardware3D = 0;
+    InitTextureCache();
+    g_ObjectDraw = DefaultObjectDrawSettings();
+    // Views: side (nose to the left), top (nose up the page), front; the manual page's
+    // rectangles and the zoom windows' insets in the 1024 x 768 design space.
+    struct View {
+        const char* page;
+        const char* zoom;
+        int heading, pitch;
+        int pw, ph, zw, zh;
+    };
+    const View views[3] = {{"sv", "sz", 1800, 0, 209, 109, 766, 402},
+                           {"tv", "tz", 2700, -900, 209, 249, 746, 704},
+                           {"fv", "fz", 900, 0, 209, 72, 766, 263}};
+    const double scales[3] = {640 / 1024.0, 800 / 1024.0, 1.0};
+    int failures = 0;
+    for (int i = 3; i < argc; ++i) {
+        const int type = std::atoi(argv[i]);
+        const int shapeType = ReferenceShapeType(type);
+        ObjectShape* shape = LoadObjectShape(shapeType);
+        if (!shape || shape->levels.empty()) {
+            std::fprintf(stderr, "bookart: shape type %d cannot be read\n", type);
+            ++failures;
+            continue;
+        }
+        int32_t radius = 1;
+        for (const ShapePoint& p : shape->levels[0]->points)
+            radius = std::max({radius, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+        const std::string prefix = ReferencePagePrefix(type);
+        for (const View& v : views)
+            for (int k = 0; k < 3; ++k) {
+                const char digit = char('0' + k);
+                struct {
+                    const char* kind;
+                    int w, h;
+                } sizes[2] = {{v.page, v.pw, v.ph}, {v.zoom, v.zw, v.zh}};
+                for (const auto& s : sizes) {
+                    const int w = std::max(8, int(s.w * scales[k])), h = std::max(8, int(s.h * scales[k]));
+                    const std::vector<uint8_t> px = BookartDrawing(shapeType, w, h, v.heading, v.pitch, radius, pal);
+                    const std::string path = out + "/" + prefix + s.kind + digit + ".dib";
+                    if (!BookartWriteDib(path, px, w, h, pal)) {
+                        std::fprintf(stderr, "bookart: cannot write %s\n", path.c_str());
+                        return 1;
+                    }
+                }
+            }
+    }
+    FreeAllShapes();
+    return failures ? 1 : 0;
+}
