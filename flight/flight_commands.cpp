@@ -312,6 +312,9 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
     case 16:
         a.turretKeys = 0;
         return;
+    case kKeyStickCentre:
+        CentreKeyboardStick();
+        return;
     case 17: {
         actions.headToHead = headToHead;
         const int before = a.ordnanceCount;

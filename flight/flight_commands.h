@@ -135,6 +135,15 @@ public:
     virtual int LookupKeyBinding(int scan, int modifiers) = 0;  // 0: not bound
 };
 
+// The keyboard stick: held commands that move the stick of the own aircraft while its keys
+// are down (the flight model's keyboard stick, on until the mouse or joystick moves the
+// stick), and a one-shot command that centres it. The numbers are flight commands that
+// no other action uses; a key held moves the stick kKeyStickStep a frame up to
+// kKeyStickFull, and a released key lets its axis spring back to the centre.
+inline constexpr int kKeyStickLeft = 14, kKeyStickRight = 15, kKeyStickForward = 26, kKeyStickBack = 40,
+                     kKeyStickCentre = 46;
+inline constexpr int kKeyStickStep = 12, kKeyStickFull = 200;
+
 // The flight's command state; one instance per flight.
 class FlightCommands {
 public:
@@ -174,6 +183,14 @@ public:
 
     // One flight action (1..96): typed character, key scan code (bit 0x80: released).
     void DoFlightAction(int ch, int scan, int action);
+    // A held command (1..98) pressed or repeated (released 0) or released (1): views,
+    // brakes, gun-station keys, the binding shift, push-to-talk and the keyboard stick
+    // become state; the rest run as flight actions (held_keys.cpp).
+    void HandleFlightKey(int action, int released);
+    // Which held commands fire every frame while held.
+    static bool HeldCommandRepeats(int action);
+    void CentreKeyboardStick();
+    std::function<void(int channel, bool on)> pushToTalk;  // voice transmission on a channel
     // A finished typed line.
     void ParseTypedLine(const std::string& text);
     void DoLetterCommand(char letter, const std::string& rest);
@@ -202,6 +219,8 @@ public:
     ActionContext Context() const;
     // The message area: every line the commands show.
     void Say(const std::string& text, int kind = 0);
+    // The cockpit art of the view now selected.
+    void SelectArtView() { seams_->SelectCockpitArtView(); }
 
 private:
     void ViewKey(int action, int scan);

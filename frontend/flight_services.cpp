@@ -1,5 +1,8 @@
 #include "frontend/flight_services.h"
 
+#include "controls/key_bindings.h"
+#include "controls/keyboard.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -110,52 +113,62 @@ void FlightViewKeyboard::OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (wParam == VK_ESCAPE) escapePressed_ = true;
-        if (scan == 0) return;
-        held_[static_cast<size_t>(scan)] = true;
-        queue_.push_back({0, scan});
-        lastWasKeyDown_ = true;
+        if (wParam == VK_ESCAPE) escapePressed_ = escapeHeld_ = true;
+        if (scan != 0 && g_Keyboard.GetMode() == 0x4000) g_Keyboard.AddKey(static_cast<uint32_t>(scan), 2);
         return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (scan == 0) return;
-        held_[static_cast<size_t>(scan)] = false;
-        queue_.push_back({0, scan | 0x80});
-        lastWasKeyDown_ = false;
-        return;
-    case WM_CHAR:
-        // The character belongs to the key press just queued.
-        if (lastWasKeyDown_ && !queue_.empty() && queue_.back().ch == 0) queue_.back().ch = static_cast<int>(wParam & 0xFF);
-        else queue_.push_back({static_cast<int>(wParam & 0xFF), 0});
-        lastWasKeyDown_ = false;
+        if (wParam == VK_ESCAPE) escapeHeld_ = false;
+        if (scan != 0 && g_Keyboard.GetMode() == 0x4000) g_Keyboard.AddKey(static_cast<uint32_t>(scan), 1);
         return;
     default:
+        // Characters come from the scan codes (KbdProcessKey), not from WM_CHAR.
         return;
     }
 }
 
 void FlightViewKeyboard::Flush() {
-    queue_.clear();
-    held_.fill(false);
-    escapePressed_ = false;
-    lastWasKeyDown_ = false;
+    KbdFlushQueue();
+    KbdResetRing();
+    g_KeyState.fill(0);
+    g_ModifierKeys = 0;
+    g_KeyModifiers = 0;
+    escapePressed_ = escapeHeld_ = false;
 }
 
 bool FlightViewKeyboard::EscapeDown() {
-    const bool down = escapePressed_ || held_[1];  // scan code 1: ESC
+    const bool down = escapePressed_ || escapeHeld_;
     escapePressed_ = false;
     return down;
 }
 
+bool FlightViewKeyboard::KeysPending() { return KbdKeysPending() > 0; }
+
 bool FlightViewKeyboard::NextKey(int* ch, int* scan) {
-    if (queue_.empty()) return false;
-    *ch = queue_.front().ch;
-    *scan = queue_.front().scan;
-    queue_.pop_front();
+    uint16_t key = 0;
+    *ch = KbdProcessKey(&key);
+    *scan = key;
     return true;
 }
 
-bool FlightViewKeyboard::KeyHeld(int scan) { return scan > 0 && scan < 128 && held_[static_cast<size_t>(scan)]; }
+bool FlightViewKeyboard::KeyHeld(int scan) {
+    return scan > 0 && scan < kKeyStateSize && g_KeyState[static_cast<size_t>(scan)] != 0;
+}
+
+int FlightViewKeyboard::Modifiers() { return g_KeyModifiers; }
+
+int FlightViewKeyboard::LookupKeyBinding(int scan, int modifiers) {
+    bool pilot = true, typing = false;
+    if (commands) typing = commands->line.typing;
+    if (const Aircraft* own = g_pOwnAircraft) pilot = own->crewStation == 0;
+    return ::LookupKeyBinding(static_cast<uint16_t>(scan), static_cast<uint16_t>(modifiers), pilot, typing);
+}
+
+void LoadGameKeyBindings() {
+    LoadKeyBindings(g_System.GetLanguage(), [](const std::string& name) {
+        return FOpenDataFile(kDirSupport, name, "rb", nullptr);
+    });
+}
 
 // ---- the front end's choice ----
 
@@ -252,6 +265,12 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     FreeFlight();
     run_ = &run;
     commands_ = &commands;
+    // The flight keys: held commands that repeat, the keyboard on from a clean state.
+    for (int c = 1; c < HeldCommands::kCommands; ++c)
+        commands.held.repeats[static_cast<size_t>(c)] = FlightCommands::HeldCommandRepeats(c);
+    FlightKeys().commands = &commands;
+    FlightKeys().Flush();
+    KbdFlightKeysOn();
     const uint32_t now = run.clock ? run.clock() : UpdateGameClock();
     // The modes first: a flight that cannot be set up still knows where it goes back to.
     FlightModeInput in;
@@ -376,7 +395,13 @@ bool GameFlightServices::ShowPicture(const std::string& fileName) {
     return view && view->ShowPicture(fileName);
 }
 
+void GameFlightServices::FlightCommand(int command, int release) {
+    if (commands_ && run_ && run_->Running()) commands_->HandleFlightKey(command, release);
+}
+
 void GameFlightServices::LeaveFlight() {
+    KbdFlightKeysOff();
+    FlightKeys().commands = nullptr;
     if (run_) g_flightOutcome = run_->outcome;
     if (GetSound().IsSpeechActive() != 0) GetSound().StopVoiceOutput();
     FreeFlight();

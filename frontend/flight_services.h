@@ -22,8 +22,10 @@ class MissionFlight;
 class FlightHooks;
 class WeaponHooks;
 
-// The keyboard a flight polls, fed by the key messages of the flight view. Scan codes are
-// the PC set-1 codes the window layer puts in bits 16-23 of a key message.
+// The keyboard a flight polls: the key messages of the flight view go to the controls'
+// keyboard queue (while the flight keys are on), and the flight reads its events, key
+// states, modifiers and key bindings from there. Scan codes are the PC set-1 codes the
+// window layer puts in bits 16-23 of a key message.
 class FlightViewKeyboard : public FlightKeyboard {
 public:
     // WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP or WM_CHAR of the flight view.
@@ -33,25 +35,23 @@ public:
     // True when ESC is down or was pressed since the last call.
     bool EscapeDown();
 
-    bool KeysPending() override { return !queue_.empty(); }
+    bool KeysPending() override;
     bool NextKey(int* ch, int* scan) override;
     bool KeyHeld(int scan) override;
-    // The modifier bits and the bindings belong to the game's controls, which are not part
-    // of the program yet: no modifiers, and no key bound unless `bindings` is set.
-    int Modifiers() override { return 0; }
-    int LookupKeyBinding(int scan, int modifiers) override { return bindings ? bindings(scan, modifiers) : 0; }
-    std::function<int(int scan, int modifiers)> bindings;
+    int Modifiers() override;
+    int LookupKeyBinding(int scan, int modifiers) override;
+    // The flight's commands, for the player's role and the typed line (nullptr outside a
+    // flight).
+    FlightCommands* commands = nullptr;
 
 private:
-    struct Event {
-        int ch;
-        int scan;
-    };
-    std::deque<Event> queue_;
-    std::array<bool, 128> held_{};
     bool escapePressed_ = false;
-    bool lastWasKeyDown_ = false;
+    bool escapeHeld_ = false;
 };
+
+// Loads the key bindings of the user's language from the support folder (under the error
+// state: a failure is fatal at start-up).
+void LoadGameKeyBindings();
 
 // The flight keyboard of the program.
 FlightViewKeyboard& FlightKeys();
@@ -72,6 +72,7 @@ public:
     void ReportEnterFailure() override;
     MissionFlight* FlightMission() override { return mission_.get(); }
     void ForgetInput() override;
+    void FlightCommand(int command, int release) override;
     void SetCursor(int resource) override;
     FlightKeyboard* Keyboard() override { return &FlightKeys(); }
     void UpdateSound() override;
@@ -114,7 +115,6 @@ public:
 
     // ---- what other parts of the game do; nothing until they are in the program ----
     void PollJoystick() override {}              // the game's controls read the joystick
-    void FlightCommand(int, int) override {}     // held commands go to the game's controls
     void OnlineAirStart() override {}            // online flights start from the online front end
     bool ReceivePeerMessage(int*, std::string*) override { return false; }  // head-to-head link
     void PeerVoice(const std::string&) override {}  // network voice of the sound manager

@@ -17,6 +17,8 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/opening.h"
+#include "frontend/pref_pages.h"
+#include "controls/key_bindings.h"
 #include "frontend/report_dialogs.h"
 #include "frontend/shell_strings.h"
 #include "frontend/splash.h"
@@ -67,6 +69,7 @@ std::string StartupMessage(int id) { return LoadString(static_cast<uint32_t>(id)
 CGameApp::CGameApp() {
     RegisterShellStrings();
     m_steps.objectsList = [] { return LoadObjectsList(); };
+
     m_steps.macrosAndWorld = [] {
         if (InitWorldDatabase() < 0 && g_StartupStatus == kStatusOk) SetErrorState(kStatusOk, 0);
     };
@@ -74,6 +77,17 @@ CGameApp::CGameApp() {
 }
 
 CGameApp::~CGameApp() = default;
+
+void CGameApp::UseGameKeyBindings() {
+    // The key bindings of the support folder, loaded again when the language changes.
+    m_steps.keyBindings = [] {
+        InitKeyBindings();
+        LoadGameKeyBindings();
+    };
+    LanguageReloadHooks reload;
+    reload.loadKeyBindings = LoadGameKeyBindings;
+    SetLanguageReloadHooks(std::move(reload));
+}
 
 bool CGameApp::CheckStatus() {
     if (g_StartupStatus == kStatusOk) return true;
@@ -221,6 +235,7 @@ int CGameApp::SetDisplayMode(int, int, int, bool refit) {
 }
 
 int CGameApp::ExitInstance() {
+    FreeKeyBindings();
     GetSound().StopMusic();
     // The library stops its output before the program goes.
     GetSound().Shutdown();

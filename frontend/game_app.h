@@ -38,6 +38,10 @@ class CGameApp : public CWinApp {
 public:
     CGameApp();
     ~CGameApp() override;
+    // The program's key bindings: loaded from the support folder at start-up (a missing or
+    // bad binding file is fatal) and again after a change of language. The program calls
+    // it; a test that does not leaves the flight without bound keys.
+    void UseGameKeyBindings();
 
     bool InitInstance() override;
     bool OnIdle(long count) override;

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         app.m_commandLine += argv[i];
     }
     app.m_steps.topLevelTitles = RunningCopies;
+    app.UseGameKeyBindings();
     const int code = app.Run();
     platform::CloseLockFile(g_lock);
     return code;

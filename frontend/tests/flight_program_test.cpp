@@ -4,6 +4,8 @@
 // reports why and goes back to the front end.
 #include <gtest/gtest.h>
 
+#include "controls/keyboard.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -287,17 +289,21 @@ TEST_F(FlightProgramFixture, ClosingTheProgramInFlightLeavesTheFlight) {
     app = std::make_unique<CGameApp>();  // the fixture's end closes a program that never started
 }
 
+// The key messages go to the controls' keyboard while the flight keys are on: a press
+// reports its key number and the character it types, a release reports nothing; the key
+// states and modifiers follow the events as the flight reads them.
 TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
     FlightViewKeyboard kb;
+    kb.Flush();
     auto key = [&](UINT msg, WPARAM w, int scan) { kb.OnKeyMessage(msg, w, static_cast<LPARAM>(1 | (scan << 16))); };
+    KbdFlightKeysOff();
+    key(WM_KEYDOWN, 'Q', 16);  // flight keys off: nothing is queued
+    EXPECT_FALSE(kb.KeysPending());
+    KbdFlightKeysOn();
     key(WM_KEYDOWN, 'A', 30);
-    key(WM_CHAR, 'a', 30);  // the character joins its key press
-    EXPECT_TRUE(kb.KeyHeld(30));
+    key(WM_CHAR, 'a', 30);  // characters come from the scan codes
     key(WM_KEYUP, 'A', 30);
-    key(WM_CHAR, 'x', 0);  // a character without a press of its own
     key(WM_SYSKEYDOWN, VK_MENU, 56);
-    EXPECT_FALSE(kb.KeyHeld(30));
-    EXPECT_TRUE(kb.KeyHeld(56));
     struct Event {
         int ch, scan;
         bool operator==(const Event&) const = default;
@@ -305,10 +311,11 @@ TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
     std::vector<Event> events;
     int ch = 0, scan = 0;
     while (kb.KeysPending() && kb.NextKey(&ch, &scan)) events.push_back({ch, scan});
-    EXPECT_EQ(events, (std::vector<Event>{{'a', 30}, {0, 30 | 0x80}, {'x', 0}, {0, 56}}));
-    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0);  // nothing bound until the controls bind keys
-    kb.bindings = [](int s, int) { return s == 30 ? 0x85 : 0; };
-    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0x85);
+    EXPECT_EQ(events, (std::vector<Event>{{'a', 30}, {0, 0}, {0, 56}}));
+    EXPECT_FALSE(kb.KeyHeld(30));
+    EXPECT_TRUE(kb.KeyHeld(56));
+    EXPECT_EQ(kb.Modifiers(), 0x0400);
+    EXPECT_EQ(kb.LookupKeyBinding(30, 0), 0);  // no binding file loaded here
     // ESC counts once when pressed and released between two questions, and while held.
     key(WM_KEYDOWN, VK_ESCAPE, 1);
     key(WM_KEYUP, VK_ESCAPE, 1);
@@ -321,6 +328,7 @@ TEST(FlightViewKeyboard, KeyMessagesBecomeQueuedEventsAndHeldKeys) {
     EXPECT_FALSE(kb.KeysPending());
     EXPECT_FALSE(kb.KeyHeld(56));
     EXPECT_FALSE(kb.EscapeDown());
+    KbdFlightKeysOff();
 }
 
 }  // namespace

@@ -1549,6 +1549,26 @@ bool WxUi::PressKey(UINT vk) {
   return ui::x11::FakeKey(keysym, true) && ui::x11::FakeKey(keysym, false);
 }
 
+bool WxUi::KeyTo(UINT vk, bool down) {
+  if (!m->ready) return false;
+  unsigned long keysym = 0;
+  if (vk >= 'A' && vk <= 'Z') keysym = vk - 'A' + 'a';
+  else if (vk >= '0' && vk <= '9') keysym = vk;
+  else switch (vk) {
+    case VK_SPACE: keysym = 0x20; break;
+    case VK_LEFT: keysym = 0xFF51; break;
+    case VK_UP: keysym = 0xFF52; break;
+    case VK_RIGHT: keysym = 0xFF53; break;
+    case VK_DOWN: keysym = 0xFF54; break;
+    case VK_SHIFT: keysym = 0xFFE1; break;
+    case VK_CONTROL: keysym = 0xFFE3; break;
+    case 0xBB: keysym = 0x3D; break;  // VK_OEM_PLUS, the '=' key
+    case 0xBD: keysym = 0x2D; break;  // VK_OEM_MINUS
+    default: return false;
+  }
+  return ui::x11::FakeKey(keysym, down);
+}
+
 bool WxUi::MouseButton(bool down) {
   if (!m->ready) return false;
   const bool ok = ui::x11::FakePointerButton(1, down);

@@ -56,6 +56,9 @@ class WxUi : public ui::Backend {
   // A key pressed and released through the X server (VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE,
   // VK_MENU); the caller lets the toolkit handle it.
   bool PressKey(UINT vk);
+  // One key of the US keyboard pressed (down) or released through the X server: letters,
+  // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS.
+  bool KeyTo(UINT vk, bool down);
   // Toolkit assertions raised in this process (each is written to standard error).
   static int ToolkitAssertions();
   // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).

@@ -1,0 +1,19 @@
+// The readable form of the key bindings (data/controls): a key-name table ("code name" a
+// line) and a binding source, compiled into the entries of the six binding files.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/key_bindings.h"
+
+struct BindingSourceResult {
+    std::array<std::vector<KeyBindingEntry>, kBindingSets> sets;
+    std::string error;  // "" when compiled; else "line N: what is wrong"
+};
+
+// name -> key code; error names the bad line.
+std::map<std::string, int> ParseKeyNames(const std::string& text, std::string* error);
+BindingSourceResult CompileBindingSource(const std::string& keyNames, const std::string& source);
