@@ -266,9 +266,11 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
                 ok = (code = ArtRead(s, a.ppal.data(), 48)) == AS_BUFFER_FULL;
                 a.hasPpal = ok;
                 if (ok) {
+                    // The cockpit's colours join the flight palette (the plain one until the
+                    // scene gives its own).
+                    if (g_ScreenPalette.count < 32) g_ScreenPalette = DefaultFlightPalette();
                     for (int i = 0; i < 16; ++i)
                         for (int c = 0; c < 3; ++c) g_ScreenPalette.rgb[16 + i][c] = a.ppal[size_t(i * 3 + c)];
-                    if (g_ScreenPalette.count < 32) g_ScreenPalette.count = 256;
                     g_PaletteGiven = 0;
                 }
             } else if (std::memcmp(tag, "DIGT", 4) == 0) ok = ArtReadImage(s, &a.digits, &code);

@@ -32,7 +32,10 @@ struct ViewDirection {
 constexpr ViewDirection kDefaultViews[] = {
     {0, 0, 0, 0}, {0, 900, 0, 3}, {0, -900, 0, 1}, {0, 1800, 0, 2},
     {0, 1350, 0, 7}, {0, -1350, 0, 6}, {0, 0, 0, 0}, {0, 450, 0, 21},
+    // Up, up and left, up and right, and the bombsight looking down.
+    {900, 0, 0, 5}, {900, 900, 0, 9}, {900, -900, 0, 10}, {-900, 0, 0, 8},
 };
+constexpr int kViewDirections = static_cast<int>(sizeof kDefaultViews / sizeof kDefaultViews[0]);
 
 std::vector<uint8_t> g_cockpitDecodeBuffer;
 
@@ -70,7 +73,7 @@ bool FillArtPage(CDDView* v, int page, int32_t top, int32_t w, int32_t h) {
 }  // namespace
 
 void SelectCockpitArtView() {
-    const int i = g_ViewIndex >= 0 && g_ViewIndex < 8 ? g_ViewIndex : 0;
+    const int i = g_ViewIndex >= 0 && g_ViewIndex < kViewDirections ? g_ViewIndex : 0;
     const ViewDirection& d = kDefaultViews[i];
     g_ViewPitch = d.pitch;
     g_ViewHeading = d.heading;
