@@ -4,7 +4,7 @@
 // as the game reads them.
 //
 //   cockpitgen <cockpits.txt> <art folder> [<level>...]      (levels default: 2)
-//   cockpitgen --png <cockpits.txt> <stem> <view> <out.ppm>   (one page, for looking at)
+//   cockpitgen --png <cockpits.txt> <stem> <view> <out.png>   (one page, for looking at)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/file_keys.h"
+#include "platform/gfx/png_file.h"
 #include "core/typed_file_header.h"
 #include "screen/cockpit_art.h"
 #include "testsupport/archive_writer.h"
@@ -438,24 +439,22 @@ const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 
 
 int main(int argc, char** argv) {
     if (argc >= 6 && std::string(argv[1]) == "--png") {
+        // One page over a sky-and-ground backdrop (the clear pixels), as a PNG file.
         for (const Cockpit& c : ReadCockpits(argv[2])) {
             if (c.stem != argv[3]) continue;
             const int view = std::atoi(argv[4]);
             const std::vector<uint8_t> px = Paint(c, view, 640, 480);
             const std::string pal = Palette(c);
-            std::FILE* f = std::fopen(argv[5], "wb");
-            std::fprintf(f, "P6\n640 480\n255\n");
-            size_t backdropRow = 0;
-            for (uint8_t v : px) {
-                // Transparent pixels show a sky-and-ground backdrop.
-                uint8_t rgb[3] = {110, 150, 210};
-                if (backdropRow++ / 640 >= 240) rgb[0] = 70, rgb[1] = 110, rgb[2] = 50;
-                if (v >= 16) rgb[0] = uint8_t(pal[size_t(v - 16) * 3]), rgb[1] = uint8_t(pal[size_t(v - 16) * 3 + 1]),
-                             rgb[2] = uint8_t(pal[size_t(v - 16) * 3 + 2]);
-                std::fwrite(rgb, 1, 3, f);
+            std::vector<uint32_t> rgb(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                const uint8_t v = px[i];
+                uint32_t colour = i / 640 < 240 ? 0x6E96D2u : 0x466E32u;
+                if (v >= 16)
+                    colour = uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                             uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 | uint8_t(pal[size_t(v - 16) * 3 + 2]);
+                rgb[i] = colour;
             }
-            std::fclose(f);
-            return 0;
+            return gfx::WriteRgbPng(argv[5], rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
         }
         return 1;
     }
