@@ -245,12 +245,14 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
                 int32_t n = 0;
                 if (!ArtRead32(s, &n, &code)) break;
                 if (n < 0 || n > kMaxArtRecords) {
+                    a.lastError = AS_BAD_PARAMETERS;
                     AddMessageLineFormat("Archive error %d", AS_BAD_PARAMETERS);
                     break;
                 }
                 ArtView& v = a.views[view];
                 if (!ArtReadRecords(s, n, &v.records, &code) || !ArtReadImage(s, &v.page, &code)) {
                     v = ArtView{};
+                    a.lastError = code;
                     AddMessageLineFormat("Archive error %d", code);
                     break;
                 }
@@ -293,6 +295,7 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
             else if (std::memcmp(tag, "KNOH", 4) == 0) value(&a.knobH);
             // Any other tag carries no data of ours: the next four bytes are the next tag.
             if (!ok) {
+                a.lastError = code;
                 AddMessageLineFormat("Archive error %d", code);
                 break;
             }

@@ -44,6 +44,7 @@ struct CockpitArtState {
     int32_t fullDashOffsetX = 0, fullDashOffsetY = 0;
     int status = 0;  // 0 loaded or no art, 1 bad entry count, 2 bad file header, 3 wrong kind or version
     int loads = 0;   // files read (a test counter)
+    int lastError = 0;  // the archive code that stopped reading (0 none)
 };
 extern CockpitArtState g_CockpitArt;
 

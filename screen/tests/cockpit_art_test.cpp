@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/archive_stream.h"
 #include "render/pixels8.h"
 #include "screen/flight_readouts.h"
 #include "screen/message_lines.h"
@@ -145,6 +146,8 @@ TEST_F(CockpitArtTest, HugeCountsAndSizesAreRefused) {
         EXPECT_TRUE(g_CockpitArt.views[2].page.empty());
         EXPECT_TRUE(g_CockpitArt.views[3].records.empty());
         EXPECT_TRUE(g_CockpitArt.digits.empty());
+        // Refused for its size, not for running out of data.
+        EXPECT_EQ(g_CockpitArt.lastError, AS_BAD_PARAMETERS);
         ++t;
     }
 }
