@@ -5,12 +5,17 @@
 
 #include "bench/bench_check.h"
 #include "platform/gfx/presenter.h"
+#include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
+#include "testsupport/archive_writer.h"
+#include "testsupport/rle_writer.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -80,6 +85,74 @@ void BM_ComposedFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposedFrame)->Arg(1)->Arg(2)->Arg(3);
+
+testsupport::TempDir* g_benchArtDir = nullptr;
+std::FILE* BenchArtOpener(const std::string& name) {
+    return std::fopen((g_benchArtDir->path() / name).string().c_str(), "rb");
+}
+
+// The cockpit over the full-screen window at 1024x768: an art page of 1024 x 768 (level 4)
+// with a panel of dials across its lower third and frame posts. Arg 0: the page is cached
+// (flying straight on); arg 1: one art page and the view turning each frame, so every
+// frame decodes its page.
+void BM_CockpitFrame(benchmark::State& state) {
+    const bool turning = state.range(0) != 0;
+    testsupport::TempDir dir;
+    g_benchArtDir = &dir;
+    SetArtFileOpener(BenchArtOpener);
+    std::vector<uint8_t> px(1024 * 768, 0);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const int dx = (x % 128) - 64, dy = y - 620;
+            uint8_t c = 0;
+            if (y >= 500) c = 21;
+            if (y >= 560 && dx * dx + dy * dy < 40 * 40) c = dx * dx + dy * dy < 36 * 36 ? 16 : 26;
+            if (std::abs(x - 250 + y / 4) < 14 || std::abs(x - 774 - y / 4) < 14) c = 19;
+            px[size_t(y) * 1024 + size_t(x)] = c;
+        }
+    const std::string page = testsupport::EncodeRunLengthImage(px, 1024, 768);
+    auto le32 = [](int32_t v) { std::string b(4, 0); for (int i = 0; i < 4; ++i) b[size_t(i)] = char(uint32_t(v) >> (8 * i)); return b; };
+    std::string payload(1, '\2');
+    for (const char* tag : {"FORW", "LEFT"}) payload += std::string(tag) + le32(0) + le32(int32_t(page.size())) + page;
+    dir.Write("p51d___4.art", testsupport::BuildArchive(payload, testsupport::ArchiveOptions{}));
+    g_PreferredArtLevel = 4;
+    ReadCockpitArt(2, 0);
+    ApplyLayoutTemplate(3);
+    CDDView view;
+    view.SetSafeMode(true);
+    BenchPresenter out;
+    view.SetPresenter(&out);
+    if (!view.Initialize3D(3, 16, 0, FlightSurfaceSizes(3, 3, 1))) state.SkipWithError("no display");
+    g_pFlightView = &view;
+    SetViewWindowLayout(3);
+    view.InitPalette(DefaultFlightPalette());
+    InvalidateFlightScreen();
+    g_ViewIndex = 0;
+    SelectCockpitArtView();
+    int frame = 0;
+    for (auto _ : state) {
+        if (turning) {
+            g_ViewIndex = (++frame & 1) ? 1 : 0;
+            SelectCockpitArtView();
+        }
+        ComposeFlightFrame();
+        benchmark::ClobberMemory();
+    }
+    g_ViewIndex = 0;
+    SelectCockpitArtView();
+    ComposeFlightFrame();
+    const gfx::PresentedFrame f = out.presenter.Frame();
+    const PaletteBuffer& p = DefaultFlightPalette();
+    BenchCheck(g_CockpitArt.status == 0 && f.pixels && f.width == 1024 && PixelAt(f, 512, 100) == Rgb(p, 2) &&
+                   PixelAt(f, 512, 520) != Rgb(p, 3),
+               "cockpit frame");
+    g_pFlightView = nullptr;
+    FreeCockpitArt();
+    SetArtFileOpener(nullptr);
+    g_benchArtDir = nullptr;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CockpitFrame)->Arg(0)->Arg(1);
 
 void BM_ReferencePresenterAlone(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -1,1 +1,1 @@
-skyren_benchmark(flight_screen_bench flight_screen_bench.cpp DEPS screen platform_gfx)
+skyren_benchmark(flight_screen_bench flight_screen_bench.cpp DEPS screen platform_gfx testsupport)

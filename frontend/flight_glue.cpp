@@ -8,6 +8,7 @@
 #include "net/pkt_stream.h"
 #include "frontend/flying_view.h"
 #include "render/camera.h"
+#include "screen/cockpit_frame.h"
 #include "screen/flight_font.h"
 #include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
@@ -73,7 +74,24 @@ void FlightCommandGlue::BombsReleased() {
     if (mission) mission->BombsReleased();
 }
 
+// The cockpit's view direction entry for the commands' view direction (the bombsight view
+// shows its own art).
+int CockpitViewIndexOf(const FlightViewState& v) {
+    if (v.bombsightView) return 11;
+    static const int kIndex[9] = {0, 1, 2, 3, 4, 5, 8, 9, 10};
+    return v.viewDirection >= 0 && v.viewDirection < 9 ? kIndex[v.viewDirection] : 0;
+}
+
 void ApplyFlightView(const FlightViewState& v) {
+    // The cockpit follows the view: its art view, shown unless outside or hidden.
+    const int index = CockpitViewIndexOf(v);
+    const int32_t shown = (!v.externalView && v.panelShown) ? 1 : 0, map = v.mapView ? 1 : 0;
+    if (index != g_ViewIndex || shown != g_CockpitShown || map != g_MapMode) {
+        g_ViewIndex = index;
+        g_CockpitShown = shown;
+        g_MapMode = map;
+        SelectCockpitArtView();
+    }
     ViewState& c = g_ViewState;
     c.mapView = v.mapView ? 1 : 0;
     if (v.mapView) {

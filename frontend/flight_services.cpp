@@ -38,6 +38,8 @@
 #include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
 #include "net/player_directory.h"
+#include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
@@ -374,6 +376,14 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
     (void)run;
     // The flight sound of the own aircraft's type.
     if (g_pCurAircraft) PrepareFlightSound(g_pCurAircraft->type);
+    // The cockpit of the own aircraft's type, at the user's art detail and views.
+    g_PreferredArtLevel = g_User.GetArtDetail();
+    g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());
+    g_FlightWindowSize = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3) - 1;
+    g_PlayerStation = 0;
+    if (g_pCurAircraft) ReadCockpitArt(g_pCurAircraft->type, 0);
+    InvalidateFlightScreen();
+    SelectCockpitArtView();
 }
 
 uint32_t GameFlightServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
@@ -404,6 +414,7 @@ void GameFlightServices::LeaveFlight() {
     FlightKeys().commands = nullptr;
     if (run_) g_flightOutcome = run_->outcome;
     if (GetSound().IsSpeechActive() != 0) GetSound().StopVoiceOutput();
+    FreeCockpitArt();
     FreeFlight();
 }
 
@@ -542,3 +553,5 @@ void GameFlightServices::FreeFlight() {
     }
     run_ = nullptr;
 }
+
+bool GameFlightServices::CockpitArtProblem() { return g_CockpitArt.status != 0; }

@@ -109,7 +109,7 @@ public:
     void UpdateViewPanning() override {} // view panning comes with the controls
     bool Paused() override { return false; }     // the pause key is the flight commands' own
     bool BlackedOut() override { return false; } // the blackout comes with the cockpit
-    bool CockpitArtProblem() override { return false; }  // no cockpit art is loaded yet
+    bool CockpitArtProblem() override;  // the cockpit art could not be read
     bool OwnCockpitView() override { return false; }     // the cockpit view comes with the cockpit
     void FreePlayerSlotInstances() override {}   // the 3D engine's world instances come with the scene
 

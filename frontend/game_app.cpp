@@ -84,7 +84,7 @@ void CGameApp::UseGameKeyBindings() {
         InitKeyBindings();
         LoadGameKeyBindings();
     };
-    LanguageReloadHooks reload;
+    LanguageReloadHooks reload = GetLanguageReloadHooks();
     reload.loadKeyBindings = LoadGameKeyBindings;
     SetLanguageReloadHooks(std::move(reload));
 }
@@ -152,7 +152,11 @@ bool CGameApp::InitInstance() {
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
     // A language chosen on the preference sheet reloads the flight's string tables.
-    SetLanguageReloadHooks({[] { LoadFlightStrings(); }, nullptr});
+    {
+        LanguageReloadHooks reload = GetLanguageReloadHooks();
+        reload.loadFlightStrings = [] { LoadFlightStrings(); };
+        SetLanguageReloadHooks(std::move(reload));
+    }
     if (m_bInstallErrorDialogs) InstallErrorDialogs([] {
         // The display gives the screen back before a fatal report: the view is hidden.
         if (CView* v = g_System.GetView()) v->ShowWindow(SW_HIDE);

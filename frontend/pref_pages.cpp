@@ -107,6 +107,8 @@ void WriteProfileInt(const std::string& section, const std::string& key, int val
 
 void SetLanguageReloadHooks(LanguageReloadHooks hooks) { ReloadHooks() = std::move(hooks); }
 
+const LanguageReloadHooks& GetLanguageReloadHooks() { return ReloadHooks(); }
+
 void RegisterPreferenceStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kPreferenceStrings); });

@@ -48,6 +48,7 @@ struct LanguageReloadHooks {
     std::function<void()> loadKeyBindings;
 };
 void SetLanguageReloadHooks(LanguageReloadHooks hooks);
+const LanguageReloadHooks& GetLanguageReloadHooks();
 
 // Registers the default texts of the sheet, its pages and its dialogs (once).
 void RegisterPreferenceStrings();

@@ -5,6 +5,7 @@
 #include "core/game_clock.h"
 #include "render/camera.h"
 #include "render/view_setup.h"
+#include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
@@ -115,8 +116,8 @@ bool ComposeFlightFrame() {
         for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));
         v->ReleaseBits(kSurface3D);
     }
-    // The cockpit art, dash, gauges and information boxes are composed here once the cockpit
-    // exists; until then the window shows the outside view alone.
+    // The cockpit art of the view direction over the outside view.
+    if (!ComposeCockpitArt(v)) return false;
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);

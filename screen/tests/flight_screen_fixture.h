@@ -44,7 +44,7 @@ public:
 
 class FlightScreenTest : public ::testing::Test {
 protected:
-    void Start(int n, bool safe = true) {
+    void Start(int n, bool safe = true, int artPages = 1) {
         ApplyLayoutTemplate(n);
         g_ViewWindowLayout = 1;
         view.SetSafeMode(safe);
@@ -55,6 +55,7 @@ protected:
         s.height3D = s.screenHeight + 26;
         s.fullBuffWidth = 600;
         s.fullBuffHeight = 75;
+        s.artPages = artPages;
         ASSERT_TRUE(view.Initialize3D(n, 10, 0, s));
         view.SetPresenter(&presenter);
         g_pFlightView = &view;

@@ -27,6 +27,7 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "screen/cockpit_art.h"
 #include "screen_capture.h"
 
 namespace {
@@ -182,6 +183,18 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
         const uint32_t start = g_gameTick;
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 300; }));
         EXPECT_TRUE(doc->run().Running());
+        // The cockpit of the player's type over the view: its painted art is read.
+        EXPECT_EQ(g_CockpitArt.status, 0);
+        EXPECT_GE(g_CockpitArt.type, 1);
+        const std::string cockpit = CapturePath("flight_window_cockpit.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), cockpit, [](const std::string& path) {
+            // The small window at (120, 10): the sky through the windscreen, the painted panel
+            // across its bottom.
+            const Png png(path);
+            const uint32_t panel = png.Ok() ? png.At(320, 290) : 0;
+            return png.Ok() && png.W() > 600 && png.At(320, 40) == 0x6E96D2 && panel != 0 && panel != 0x6E96D2 &&
+                   panel != 0x466E32;
+        }));
         int computer = 0;
         for (int s = 1; s < g_numAircraft; ++s)
             computer += g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse) ? 1 : 0;

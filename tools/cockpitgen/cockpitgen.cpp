@@ -1,0 +1,495 @@
+// Paints the cockpit art archives from data/cockpits/cockpits.txt: for every cockpit stem an
+// archive per art level with its palette (PPAL, flight palette entries 16..31) and one page
+// per view direction (frame, canopy, panel with its dials, sights), run-length coded, written
+// as the game reads them.
+//
+//   cockpitgen <cockpits.txt> <art folder> [<level>...]      (levels default: 2)
+//   cockpitgen --png <cockpits.txt> <stem> <view> <out.png>   (one page, for looking at)
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/file_keys.h"
+#include "platform/gfx/png_file.h"
+#include "core/typed_file_header.h"
+#include "screen/cockpit_art.h"
+#include "testsupport/archive_writer.h"
+#include "testsupport/rle_writer.h"
+
+namespace {
+
+// Palette slots of the art (flight palette entries 16..31); 0 is transparent.
+enum : uint8_t {
+    kBlack = 16, kWhite, kMetal0, kMetal1, kMetal2, kMetal3, kMetal4, kPanel0, kPanel1,
+    kBezel0, kBezel1, kGlass, kRed, kAmber, kGreen, kWood,
+};
+
+struct Cockpit {
+    std::string stem, family, canopy;
+    int metal[3], panel[3];
+    int dials;
+};
+
+struct Page {
+    int w, h;
+    double s;  // scale from the 640 x 480 design
+    std::vector<uint8_t> px;
+    Page(int w_, int h_) : w(w_), h(h_), s(w_ / 640.0), px(size_t(w_) * size_t(h_), 0) {}
+    void Put(int x, int y, uint8_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * size_t(w) + size_t(x)] = c;
+    }
+    // Design coordinates (640 x 480) from here on.
+    int X(double x) const { return int(std::lround(x * s)); }
+    void Rect(double x0, double y0, double x1, double y1, uint8_t c) {
+        for (int y = X(y0); y < X(y1); ++y)
+            for (int x = X(x0); x < X(x1); ++x) Put(x, y, c);
+    }
+    void Poly(const std::vector<std::pair<double, double>>& p, uint8_t c) {
+        double ymin = 1e9, ymax = -1e9;
+        for (auto& q : p) ymin = std::min(ymin, q.second * s), ymax = std::max(ymax, q.second * s);
+        for (int y = int(std::floor(ymin)); y <= int(std::ceil(ymax)); ++y) {
+            std::vector<double> xs;
+            const double yc = y + 0.5;
+            for (size_t i = 0; i < p.size(); ++i) {
+                auto a = p[i], b = p[(i + 1) % p.size()];
+                double ay = a.second * s, by = b.second * s;
+                if ((ay <= yc && by > yc) || (by <= yc && ay > yc))
+                    xs.push_back(a.first * s + (yc - ay) / (by - ay) * (b.first - a.first) * s);
+            }
+            std::sort(xs.begin(), xs.end());
+            for (size_t i = 0; i + 1 < xs.size(); i += 2)
+                for (int x = int(std::lround(xs[i])); x < int(std::lround(xs[i + 1])); ++x) Put(x, y, c);
+        }
+    }
+    void Disc(double cx, double cy, double r, uint8_t c) { Ring(cx, cy, 0, r, c); }
+    void Ring(double cx, double cy, double r0, double r1, uint8_t c) {
+        const double R0 = r0 * s, R1 = r1 * s, X0 = cx * s, Y0 = cy * s;
+        for (int y = int(Y0 - R1) - 1; y <= int(Y0 + R1) + 1; ++y)
+            for (int x = int(X0 - R1) - 1; x <= int(X0 + R1) + 1; ++x) {
+                const double d = std::hypot(x + 0.5 - X0, y + 0.5 - Y0);
+                if (d <= R1 && d >= R0) Put(x, y, c);
+            }
+    }
+    void Line(double x0, double y0, double x1, double y1, double width, uint8_t c) {
+        const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+        if (len <= 0) return;
+        const double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+        Poly({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, c);
+    }
+};
+
+// A round instrument: bezel, black face, white scale ticks, a needle at `value` (0..1 of the
+// scale) and the hub. The scale runs from 225 degrees (lower left) clockwise through 270.
+void Dial(Page& p, double cx, double cy, double r, double value, int ticks = 10) {
+    p.Disc(cx + r * 0.06, cy + r * 0.08, r * 1.12, kPanel0);  // shadow on the panel
+    p.Disc(cx, cy, r * 1.12, kBezel0);
+    p.Ring(cx, cy, r * 1.0, r * 1.08, kBezel1);
+    p.Disc(cx, cy, r, kBlack);
+    for (int i = 0; i <= ticks * 2; ++i) {
+        const double a = (225.0 - 270.0 * i / (ticks * 2)) * M_PI / 180.0;
+        const double r0 = r * (i % 2 == 0 ? 0.72 : 0.82);
+        p.Line(cx + std::cos(a) * r0, cy - std::sin(a) * r0, cx + std::cos(a) * r * 0.93, cy - std::sin(a) * r * 0.93,
+               std::max(1.0, r * (i % 2 == 0 ? 0.07 : 0.04)), kWhite);
+    }
+    const double a = (225.0 - 270.0 * value) * M_PI / 180.0;
+    p.Line(cx, cy, cx + std::cos(a) * r * 0.8, cy - std::sin(a) * r * 0.8, std::max(1.5, r * 0.08), kWhite);
+    p.Disc(cx, cy, r * 0.12, kBezel1);
+}
+
+// The artificial horizon: sky over earth behind the bezel, a fixed aircraft bar.
+void Horizon(Page& p, double cx, double cy, double r) {
+    p.Disc(cx, cy, r * 1.12, kBezel0);
+    p.Ring(cx, cy, r * 1.0, r * 1.08, kBezel1);
+    p.Disc(cx, cy, r, kGlass);
+    for (int y = int(cy); y < int(cy + r); ++y)
+        for (int x = int(cx - r); x < int(cx + r); ++x)
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r) p.Rect(x, y, x + 1, y + 1, kWood);
+    p.Line(cx - r * 0.9, cy, cx + r * 0.9, cy, std::max(1.0, r * 0.05), kWhite);
+    p.Line(cx - r * 0.55, cy + 2, cx - r * 0.15, cy + 2, r * 0.08, kAmber);
+    p.Line(cx + r * 0.15, cy + 2, cx + r * 0.55, cy + 2, r * 0.08, kAmber);
+    p.Disc(cx, cy + 2, r * 0.07, kAmber);
+}
+
+void Rivets(Page& p, double x0, double y0, double x1, double y1, double step) {
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    for (double t = step / 2; t < len; t += step)
+        p.Disc(x0 + (x1 - x0) * t / len, y0 + (y1 - y0) * t / len, 1.3, kMetal4);
+}
+
+// The instrument panel under the coaming: rows of dials, the horizon in the middle.
+void Panel(Page& p, const Cockpit& c, double top, bool wide) {
+    p.Poly({{0, top + 20}, {120, top}, {520, top}, {640, top + 20}, {640, 480}, {0, 480}}, kPanel1);
+    p.Poly({{0, top + 20}, {120, top}, {520, top}, {640, top + 20}, {640, top + 34}, {520, top + 14}, {120, top + 14},
+            {0, top + 34}},
+           kMetal0);  // the coaming's padded edge
+    p.Line(120, top, 520, top, 2, kMetal3);
+    const int n = std::max(c.dials, 2);
+    const double x0 = wide ? 90 : 170, x1 = wide ? 550 : 470;
+    const int row1 = (n + 1) / 2, row2 = n - row1;
+    const double r = wide ? 24 : 27;
+    const double y1 = top + 62, y2 = top + 124;
+    int k = 0;
+    for (int i = 0; i < row1; ++i, ++k) {
+        const double x = row1 == 1 ? 320 : x0 + (x1 - x0) * i / (row1 - 1);
+        if (!wide && i == row1 / 2 && std::abs(x - 320) < 40) Horizon(p, x, y1, r * 1.15);
+        else Dial(p, x, y1, r, 0.12 + 0.09 * (k % 7));
+    }
+    for (int i = 0; i < row2; ++i, ++k) {
+        const double x = row2 == 1 ? 320 : x0 + 30 + (x1 - x0 - 60) * i / (row2 - 1);
+        Dial(p, x, y2, r * 0.85, 0.2 + 0.11 * (k % 6));
+    }
+    // Switches and a placard.
+    for (int i = 0; i < 4; ++i) p.Disc(40 + i * 18, top + 160, 4, kBezel1);
+    p.Rect(560, top + 150, 620, top + 166, kRed);
+    Rivets(p, 6, top + 40, 6, 478, 14);
+    Rivets(p, 634, top + 40, 634, 478, 14);
+}
+
+// The reflector sight: body on the coaming, the tilted glass and the lit ring and dot at the
+// line of sight (the middle of the page).
+void ReflectorSight(Page& p, double coaming, bool gyro) {
+    p.Rect(296, coaming - 26, 344, coaming + 4, kMetal0);
+    p.Rect(300, coaming - 22, 340, coaming - 4, kMetal1);
+    p.Line(298, coaming - 26, 312, coaming - 80, 2, kGlass);
+    p.Line(342, coaming - 26, 328, coaming - 80, 2, kGlass);
+    p.Line(312, coaming - 80, 328, coaming - 80, 2, kGlass);
+    const double cx = 320, cy = 239;
+    if (gyro) {
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * M_PI / 3 + M_PI / 6;
+            const double x = cx + std::cos(a) * 46, y = cy + std::sin(a) * 46;
+            p.Poly({{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, kAmber);
+        }
+        p.Line(cx - 10, cy, cx + 10, cy, 1.5, kAmber);
+        p.Line(cx, cy - 10, cx, cy + 10, 1.5, kAmber);
+    } else {
+        p.Ring(cx, cy, 43, 45, kAmber);
+        p.Disc(cx, cy, 2.2, kAmber);
+        p.Line(cx - 64, cy, cx - 50, cy, 1.5, kAmber);
+        p.Line(cx + 50, cy, cx + 64, cy, 1.5, kAmber);
+        p.Line(cx, cy + 50, cx, cy + 64, 1.5, kAmber);
+    }
+}
+
+// The canopy's frame seen ahead: windscreen posts and, for a braced hood, the top bow.
+void Windscreen(Page& p, const Cockpit& c, double coaming) {
+    const double wpost = c.canopy == "bubble" ? 12 : 18;
+    p.Poly({{150, coaming}, {150 + wpost, coaming}, {210 + wpost * 0.6, 70}, {210, 70}}, kMetal1);
+    p.Poly({{490, coaming}, {490 - wpost, coaming}, {430 - wpost * 0.6, 70}, {430, 70}}, kMetal1);
+    p.Line(152, coaming, 212, 70, 2, kMetal3);
+    p.Line(488, coaming, 428, 70, 2, kMetal3);
+    p.Rect(205, 62, 435, 76, kMetal1);
+    p.Line(205, 62, 435, 62, 2, kMetal3);
+    if (c.canopy == "framed") {
+        // Side frames of the hood run back to the edges of the picture.
+        p.Poly({{0, 6}, {212, 62}, {212, 76}, {0, 26}}, kMetal0);
+        p.Poly({{640, 6}, {428, 62}, {428, 76}, {640, 26}}, kMetal0);
+        p.Poly({{0, coaming - 50}, {150, coaming}, {150, coaming + 8}, {0, coaming - 34}}, kMetal1);
+        p.Poly({{640, coaming - 50}, {490, coaming}, {490, coaming + 8}, {640, coaming - 34}}, kMetal1);
+        Rivets(p, 0, 16, 210, 69, 16);
+        Rivets(p, 640, 16, 430, 69, 16);
+    }
+    Rivets(p, 207, 69, 433, 69, 14);
+}
+
+// A cockpit sill along the bottom of a side view, with the frame post behind.
+void SideView(Page& p, const Cockpit& c, bool left) {
+    auto X = [left](double x) { return left ? x : 640 - x; };
+    p.Poly({{X(0), 330}, {X(640), 380}, {X(640), 480}, {X(0), 480}}, kMetal1);
+    p.Poly({{X(0), 330}, {X(640), 380}, {X(640), 392}, {X(0), 344}}, kMetal3);
+    Rivets(p, X(0), 337, X(640), 386, 18);
+    if (left) {
+        // The throttle quadrant on the left wall.
+        p.Rect(X(120) - 50, 400, X(120) + 50, 470, kPanel1);
+        p.Line(X(120) - 20, 450, X(120) - 40, 395, 6, kBlack);
+        p.Disc(X(120) - 40, 392, 9, kRed);
+        p.Line(X(120) + 20, 450, X(120) + 30, 405, 5, kBlack);
+        p.Disc(X(120) + 30, 402, 7, kBlack);
+    } else {
+        for (int i = 0; i < 3; ++i) Dial(p, X(160 + i * 70), 430, 18, 0.3 + 0.2 * i, 6);
+    }
+    if (c.canopy != "open") {
+        p.Poly({{X(560), 0}, {X(600), 0}, {X(610), 385}, {X(570), 378}}, kMetal1);
+        if (c.canopy == "framed") p.Rect(0, 40, 640, 52, kMetal1), Rivets(p, 0, 46, 640, 46, 20);
+    }
+}
+
+void BackView(Page& p, const Cockpit& c) {
+    // Armour plate and headrest behind the seat.
+    p.Poly({{170, 480}, {170, 250}, {220, 200}, {420, 200}, {470, 250}, {470, 480}}, kMetal0);
+    p.Poly({{185, 480}, {185, 258}, {228, 214}, {412, 214}, {455, 258}, {455, 480}}, kMetal2);
+    p.Poly({{250, 300}, {260, 240}, {380, 240}, {390, 300}}, kWood);
+    Rivets(p, 190, 262, 190, 476, 16);
+    Rivets(p, 450, 262, 450, 476, 16);
+    if (c.canopy != "open") {
+        p.Line(0, 380, 170, 300, 12, kMetal1);
+        p.Line(640, 380, 470, 300, 12, kMetal1);
+        if (c.canopy == "framed") p.Poly({{0, 0}, {640, 0}, {640, 30}, {320, 60}, {0, 30}}, kMetal1);
+    }
+}
+
+void UpView(Page& p, const Cockpit& c) {
+    if (c.canopy == "open") return;
+    p.Rect(0, 440, 640, 480, kMetal1);
+    p.Line(0, 440, 640, 440, 3, kMetal3);
+    if (c.canopy == "framed") {
+        p.Rect(310, 0, 330, 440, kMetal1);
+        Rivets(p, 320, 8, 320, 436, 18);
+    }
+}
+
+void BomberForward(Page& p, const Cockpit& c) {
+    // Many-paned windscreen: posts, a cross bar, a sill, and the pilot's wheel.
+    for (double x : {40.0, 180.0, 460.0, 600.0}) p.Rect(x - 9, 0, x + 9, 280, kMetal1), Rivets(p, x, 8, x, 276, 16);
+    p.Rect(312, 0, 328, 280, kMetal1);
+    p.Rect(0, 110, 640, 122, kMetal1);
+    p.Rect(0, 0, 640, 18, kMetal0);
+    Panel(p, c, 270, true);
+    // Control wheel on its column.
+    p.Rect(110, 452, 134, 480, kMetal0);
+    p.Line(62, 452, 182, 452, 12, kBlack);
+    p.Line(62, 452, 52, 418, 12, kBlack);
+    p.Line(182, 452, 192, 418, 12, kBlack);
+    p.Disc(122, 452, 13, kWood);
+}
+
+void Bombsight(Page& p) {
+    // The bombsight's optics: black all round a round field with its crosshair and drift scale.
+    const double cx = 320, cy = 239, r = 170;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (std::hypot((x + 0.5) / p.s - cx, (y + 0.5) / p.s - cy) > r) p.Put(x, y, kBlack);
+    p.Ring(cx, cy, r - 4, r, kMetal0);
+    p.Line(cx - r, cy, cx + r, cy, 1.2, kBlack);
+    p.Line(cx, cy - r, cx, cy + r, 1.2, kBlack);
+    for (int i = -4; i <= 4; ++i)
+        if (i != 0) p.Line(cx - 8, cy + i * 34, cx + 8, cy + i * 34, 1.2, kBlack);
+}
+
+void GreatWarForward(Page& p, const Cockpit& c) {
+    // Upper wing's trailing edge with its ribs, cabane struts, wooden coaming, twin guns.
+    p.Rect(0, 0, 640, 46, kMetal2);
+    for (int x = 20; x < 640; x += 40) p.Rect(x, 0, x + 3, 46, kMetal3);
+    p.Rect(0, 44, 640, 50, kMetal0);
+    p.Line(230, 48, 280, 330, 10, kWood);
+    p.Line(410, 48, 360, 330, 10, kWood);
+    p.Line(232, 60, 60, 46, 2, kBlack);  // bracing wires to the wing
+    p.Line(408, 60, 580, 46, 2, kBlack);
+    p.Poly({{0, 400}, {180, 360}, {320, 350}, {460, 360}, {640, 400}, {640, 480}, {0, 480}}, kWood);
+    p.Poly({{0, 400}, {180, 360}, {320, 350}, {460, 360}, {640, 400}, {640, 412}, {460, 372}, {320, 362}, {180, 372},
+            {0, 412}},
+           kMetal0);  // leather padding
+    for (double gx : {270.0, 370.0}) {
+        p.Rect(gx - 16, 300, gx + 16, 480, kBlack);
+        p.Rect(gx - 12, 300, gx + 12, 360, kMetal0);
+        for (int y = 306; y < 356; y += 10) p.Disc(gx, y, 3, kBlack);
+    }
+    // Ring-and-bead sight on a post between the guns.
+    p.Rect(318, 250, 322, 340, kBlack);
+    p.Ring(320, 239, 26, 28.5, kBlack);
+    p.Line(294, 239, 346, 239, 1.2, kBlack);
+    p.Line(320, 213, 320, 265, 1.2, kBlack);
+    p.Disc(320, 200, 3, kBlack);  // the bead further out
+    const int n = std::max(c.dials, 1);
+    for (int i = 0; i < n; ++i) Dial(p, 80 + i * 90 + (i >= n / 2 ? 300 : 0), 440, 22, 0.3 + 0.15 * i, 8);
+}
+
+void TankForward(Page& p) {
+    // Armour all round the driver's vision slit, the gunner's chevron in it.
+    p.Rect(0, 0, 640, 480, kMetal1);
+    p.Rect(0, 0, 640, 480, kMetal1);
+    p.Poly({{100, 140}, {540, 140}, {520, 290}, {120, 290}}, kMetal0);
+    p.Poly({{120, 160}, {520, 160}, {505, 275}, {135, 275}}, 0);
+    Rivets(p, 40, 60, 600, 60, 40);
+    Rivets(p, 40, 420, 600, 420, 40);
+    p.Line(300, 255, 320, 239, 1.5, kAmber);
+    p.Line(340, 255, 320, 239, 1.5, kAmber);
+    for (int i = 1; i <= 3; ++i) p.Line(316, 239 + i * 10, 324, 239 + i * 10, 1.5, kAmber);
+}
+
+void CarForward(Page& p, const Cockpit& c) {
+    p.Rect(0, 60, 640, 76, kMetal1);
+    p.Rect(20, 60, 40, 400, kMetal1);
+    p.Rect(600, 60, 620, 400, kMetal1);
+    p.Poly({{0, 400}, {100, 330}, {540, 330}, {640, 400}, {640, 480}, {0, 480}}, kMetal2);
+    p.Poly({{0, 400}, {100, 330}, {540, 330}, {640, 400}, {640, 410}, {540, 342}, {100, 342}, {0, 410}}, kMetal4);
+    for (int i = 0; i < std::max(c.dials, 1); ++i) Dial(p, 260 + i * 60, 420, 20, 0.4, 6);
+    p.Ring(180, 470, 90, 102, kBlack);
+    p.Line(180, 470, 110, 420, 8, kBlack);
+    p.Line(180, 470, 250, 420, 8, kBlack);
+}
+
+void GunnerForward(Page& p, bool shield) {
+    // The ring sight of a flexible gun or an anti-aircraft gun.
+    const double cx = 320, cy = 239;
+    p.Ring(cx, cy, 80, 83, kBlack);
+    p.Ring(cx, cy, 40, 42.5, kBlack);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * M_PI / 2;
+        p.Line(cx + std::cos(a) * 42, cy + std::sin(a) * 42, cx + std::cos(a) * 83, cy + std::sin(a) * 83, 2, kBlack);
+    }
+    p.Disc(cx, cy, 2.5, kBlack);
+    p.Line(320, 330, 300, 480, 14, kMetal0);
+    p.Line(400, 300, 430, 480, 16, kBlack);
+    p.Line(240, 300, 210, 480, 16, kBlack);
+    if (shield) p.Poly({{0, 360}, {640, 360}, {640, 480}, {0, 480}}, kMetal1), Rivets(p, 10, 372, 630, 372, 30);
+    else p.Ring(320, 700, 330, 350, kMetal1);
+}
+
+std::vector<uint8_t> Paint(const Cockpit& c, int view, int w, int h) {
+    Page p(w, h);
+    const std::string& f = c.family;
+    if (f == "person") return p.px;
+    if (f == "tank") {
+        if (view == 0) TankForward(p);
+        else p.Rect(0, 0, 640, 480, kMetal1), p.Poly({{120, 170}, {520, 170}, {520, 260}, {120, 260}}, 0);
+        return p.px;
+    }
+    if (f == "car") {
+        if (view == 0) CarForward(p, c);
+        else if (view == 1 || view == 3) p.Rect(0, 400, 640, 480, kMetal2);
+        return p.px;
+    }
+    if (f == "gunner" || f == "ack") {
+        if (view == 0) GunnerForward(p, f == "ack");
+        return p.px;
+    }
+    switch (view) {
+    case 0:
+        if (f == "bomber") BomberForward(p, c);
+        else if (f == "greatwar") GreatWarForward(p, c);
+        else {
+            Windscreen(p, c, 318);
+            Panel(p, c, 318, f == "heavy");
+            ReflectorSight(p, 318, f == "jet");
+        }
+        break;
+    case 1: case 3: SideView(p, c, view == 3); break;
+    case 2: BackView(p, c); break;
+    case 5: UpView(p, c); break;
+    case 6: case 7: SideView(p, c, view == 7), p.Line(view == 7 ? 600 : 40, 0, 320, 480, 22, kMetal1); break;
+    case 8: Bombsight(p); break;
+    case 21: Windscreen(p, c, 318), SideView(p, c, true); break;
+    default: break;
+    }
+    return p.px;
+}
+
+std::vector<int> ViewsOf(const Cockpit& c) {
+    if (c.family == "person" || c.family == "gunner" || c.family == "ack") return {0};
+    if (c.family == "tank" || c.family == "car") return {0, 1, 2, 3};
+    std::vector<int> v = {0, 1, 2, 3, 5, 6, 7, 21};
+    if (c.family == "bomber" || c.family == "heavy") v.push_back(8);
+    return v;
+}
+
+std::string Palette(const Cockpit& c) {
+    auto clamp = [](double v) { return char(uint8_t(std::clamp(int(std::lround(v)), 0, 255))); };
+    std::string s;
+    auto rgb = [&](double r, double g, double b) { s += clamp(r), s += clamp(g), s += clamp(b); };
+    rgb(8, 8, 8);
+    rgb(236, 232, 214);
+    for (double k : {0.45, 0.65, 0.85, 1.05, 1.35}) rgb(c.metal[0] * k, c.metal[1] * k, c.metal[2] * k);
+    rgb(c.panel[0] * 0.7, c.panel[1] * 0.7, c.panel[2] * 0.7);
+    rgb(c.panel[0], c.panel[1], c.panel[2]);
+    rgb(84, 80, 72);
+    rgb(168, 162, 146);
+    rgb(96, 132, 168);  // instrument glass, the horizon's sky
+    rgb(176, 34, 24);
+    rgb(240, 168, 48);  // the sight's lit reticle
+    rgb(64, 150, 64);
+    rgb(112, 72, 36);   // wood and leather, the horizon's earth
+    return s;
+}
+
+std::string Le32(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::vector<Cockpit> ReadCockpits(const char* path) {
+    std::ifstream in(path);
+    std::vector<Cockpit> out;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        Cockpit c;
+        if (!(ls >> c.stem >> c.family >> c.metal[0] >> c.metal[1] >> c.metal[2] >> c.panel[0] >> c.panel[1] >>
+              c.panel[2] >> c.canopy >> c.dials)) {
+            std::fprintf(stderr, "%s:%d: bad cockpit line\n", path, n);
+            std::exit(1);
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 600, 768};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 6 && std::string(argv[1]) == "--png") {
+        // One page over a sky-and-ground backdrop (the clear pixels), as a PNG file.
+        for (const Cockpit& c : ReadCockpits(argv[2])) {
+            if (c.stem != argv[3]) continue;
+            const int view = std::atoi(argv[4]);
+            const std::vector<uint8_t> px = Paint(c, view, 640, 480);
+            const std::string pal = Palette(c);
+            std::vector<uint32_t> rgb(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                const uint8_t v = px[i];
+                uint32_t colour = i / 640 < 240 ? 0x6E96D2u : 0x466E32u;
+                if (v >= 16)
+                    colour = uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                             uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 | uint8_t(pal[size_t(v - 16) * 3 + 2]);
+                rgb[i] = colour;
+            }
+            return gfx::WriteRgbPng(argv[5], rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
+        }
+        return 1;
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: cockpitgen <cockpits.txt> <art folder> [<level>...]\n");
+        return 2;
+    }
+    std::vector<int> levels;
+    for (int i = 3; i < argc; ++i) levels.push_back(std::clamp(std::atoi(argv[i]), 0, 4));
+    if (levels.empty()) levels.push_back(2);
+    for (const Cockpit& c : ReadCockpits(argv[1])) {
+        for (int level : levels) {
+            const std::vector<int> views = ViewsOf(c);
+            std::string payload(1, char(1 + views.size()));
+            payload += "PPAL" + Palette(c);
+            for (int v : views) {
+                const std::vector<uint8_t> px = Paint(c, v, kLevelW[level], kLevelH[level]);
+                const std::string page = testsupport::EncodeRunLengthImage(px, kLevelW[level], kLevelH[level]);
+                payload += ArtViewTag(v);
+                payload += Le32(1) + std::string(18, '\0');
+                payload += Le32(int32_t(page.size())) + page;
+            }
+            testsupport::ArchiveOptions o;
+            o.kindIndex = FILE_KIND_COCKPIT_ART;
+            o.blocks.key = kCockpitArtReadKey;
+            const std::string file = testsupport::BuildArchive(payload, o);
+            std::string name = c.stem + char('0' + level) + ".art";
+            const std::string path = std::string(argv[2]) + "/" + name;
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) {
+                std::fprintf(stderr, "cockpitgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::fclose(f);
+        }
+    }
+    return 0;
+}
