@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/error_reporter.h"
 #include "core/error_state.h"
@@ -18,6 +19,7 @@
 #include "gamesound/flight_sound.h"
 #include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
+#include "frontend/briefing_room.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -160,6 +162,8 @@ bool FlightViewKeyboard::KeyHeld(int scan) { return scan > 0 && scan < 128 && he
 // ---- the front end's choice ----
 
 std::string ChosenMissionFile() {
+    // A mission briefed in the offline briefing room, handed over by its Fly.
+    if (!g_BriefedFlightFile.empty()) return std::exchange(g_BriefedFlightFile, std::string());
     if (g_InstantActionDebrief < 0 || g_InstantActionDebrief > 6) return {};
     return g_InstantActionFiles[g_InstantActionDebrief];
 }
