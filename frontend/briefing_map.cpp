@@ -56,13 +56,15 @@ void BriefingBox(uint8_t* px, int32_t w, int32_t h, int32_t x, int32_t y, int32_
             if (filled || std::abs(i) == r || std::abs(j) == r) BriefingPlot(px, w, h, x + i, y + j, c);
 }
 
-// Appends one kind of site; the name and object of site number n come from the two calls.
-template <typename Name, typename Object>
-void BriefingAddSites(std::vector<MapSite>* out, int32_t count, int16_t kind, Name name, Object object) {
-    for (int32_t n = 0; n < count; ++n) {
+// Appends every site of one kind, walking its family by number (numbers need not run from
+// 0); end is the family's "none" code.
+template <typename First, typename Next, typename Name, typename Object>
+void BriefingAddSites(std::vector<MapSite>* out, int16_t kind, First first, Next next, Name name, Object object,
+                      int32_t end) {
+    for (int32_t n = first(); n != end; n = next()) {
         const int32_t id = object(n);
-        const FineUnits* pos = kind == 1 ? ODT_GetAirfieldPosition(n) : ODT_GetObjectPosition(id);
-        if (!pos && kind == 1) pos = ODT_GetObjectPosition(id);
+        const FineUnits* pos = kind == 1 ? ODT_GetAirfieldPosition(n) : nullptr;
+        if (!pos) pos = ODT_GetObjectPosition(id);
         if (!pos) continue;
         MapSite s;
         s.x = pos[0], s.y = pos[1], s.z = pos[2];
@@ -92,19 +94,22 @@ std::string MapSiteLabel(int32_t country, const char* name) {
 
 std::vector<MapSite> BuildMapSites(bool allSites) {
     std::vector<MapSite> sites;
-    BriefingAddSites(&sites, ODT_GetNumAirfields(), 1, ODT_GetAirfieldName, ODT_GetAirfieldObject);
+    BriefingAddSites(&sites, 1, ODT_FirstAirfield, ODT_NextAirfield, ODT_GetAirfieldName, ODT_GetAirfieldObject,
+                     ODT_NO_AIRFIELD);
     if (allSites) {
-        BriefingAddSites(&sites, ODT_GetNumFactories(), 2, ODT_GetFactoryName, ODT_GetFactoryObject);
-        BriefingAddSites(&sites, ODT_GetNumDepots(), 3, ODT_GetDepotName, ODT_GetDepotObject);
-        BriefingAddSites(&sites, ODT_GetNumCities(), 9, ODT_GetCityName, ODT_GetCityObject);
-        BriefingAddSites(&sites, ODT_GetNumPlaneFactories(), 5, ODT_GetPlaneFactoryName, ODT_GetPlaneFactoryObject);
+        BriefingAddSites(&sites, 2, ODT_FirstFactory, ODT_NextFactory, ODT_GetFactoryName, ODT_GetFactoryObject,
+                         ODT_NO_FACTORY);
+        BriefingAddSites(&sites, 3, ODT_FirstDepot, ODT_NextDepot, ODT_GetDepotName, ODT_GetDepotObject, ODT_NO_DEPOT);
+        BriefingAddSites(&sites, 9, ODT_FirstCity, ODT_NextCity, ODT_GetCityName, ODT_GetCityObject, ODT_NO_CITY);
+        BriefingAddSites(&sites, 5, ODT_FirstPlaneFactory, ODT_NextPlaneFactory, ODT_GetPlaneFactoryName,
+                         ODT_GetPlaneFactoryObject, ODT_NO_PLANE_FACTORY);
     }
     return sites;
 }
 
 bool WorldAirfieldPosition(int32_t side, int32_t airfield, int32_t* x, int32_t* y) {
     const uint16_t number = GetAirfieldNumber(side, airfield);
-    if (number == 0xFFFF || int32_t(number) >= ODT_GetNumAirfields()) return false;
+    if (number == 0xFFFF || !ODT_GetAirfieldPosition(number)) return false;
     FlightUnits fx = 0, fy = 0, fz = 0;
     int16_t heading = 0, spare = 0;
     GetAirfieldPlacement(number, &fx, &fy, &fz, &heading, &spare);

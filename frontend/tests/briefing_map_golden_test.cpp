@@ -56,7 +56,8 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
     ASSERT_TRUE(rig.loaded());
     ASSERT_EQ(ODT_Load("terhteur.odt", 0), 1);
     const std::vector<MapSite> all = BuildMapSites(true), fields = BuildMapSites(false);
-    EXPECT_EQ(fields.size(), 8u);
+    ASSERT_EQ(int32_t(fields.size()), ODT_GetNumAirfields());
+    ASSERT_FALSE(fields.empty());
     EXPECT_GT(all.size(), fields.size());
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].kind, 1);
 
@@ -83,7 +84,9 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
     std::vector<uint8_t> pixels(size_t(model.width() * model.height()));
 
     model.SetView(fx + 20000, fy - 20000, 40000000);
-    EXPECT_EQ(RenderBriefingMap(model, all, style, nullptr, pixels.data()), 8);  // far out: airfields only
+    // Far out only airfields are drawn.
+    EXPECT_EQ(RenderBriefingMap(model, all, style, nullptr, pixels.data()),
+              RenderBriefingMap(model, fields, style, nullptr, pixels.data()));
     Check(pixels, model.width(), model.height(), "far");
 
     model.SetView(fx + 10000, fy - 10000, kBriefingMapInitialScale);
@@ -92,7 +95,7 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
 
     // Airfields only at the near scale draws fewer sites; no font draws no labels but the map.
     const int32_t fieldsOnly = RenderBriefingMap(model, fields, style, nullptr, pixels.data());
-    EXPECT_LE(fieldsOnly, 8);
+    EXPECT_LE(fieldsOnly, int32_t(fields.size()));
     BriefingMapStyle plain;
     plain.allSites = false;
     std::vector<uint8_t> unlabelled(pixels.size());
