@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/error_reporter.h"
 #include "core/error_state.h"
@@ -21,6 +22,7 @@
 #include "gamesound/flight_sound.h"
 #include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
+#include "frontend/briefing_room.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -175,6 +177,8 @@ void LoadGameKeyBindings() {
 // ---- the front end's choice ----
 
 std::string ChosenMissionFile() {
+    // A mission briefed in the offline briefing room, handed over by its Fly.
+    if (!g_BriefedFlightFile.empty()) return std::exchange(g_BriefedFlightFile, std::string());
     if (g_InstantActionDebrief < 0 || g_InstantActionDebrief > 6) return {};
     return g_InstantActionFiles[g_InstantActionDebrief];
 }

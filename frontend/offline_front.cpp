@@ -1,5 +1,7 @@
 #include "frontend/offline_front.h"
 
+#include "frontend/briefing_room.h"
+
 #include "frontend/pref_pages.h"
 
 #include "core/system.h"
@@ -133,7 +135,7 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CTheaterRoom>());
     m_rooms.push_back(std::make_unique<CReferenceTocRoom>());
     m_rooms.push_back(std::make_unique<CReferenceRoom>());
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("briefing", "Briefing Room"));
+    m_rooms.push_back(std::make_unique<COfflineBriefingRoom>());
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("h2h", "Head-to-Head"));
     const char* first = "main";
     if (g_HeadToHead) first = "h2h";

@@ -81,6 +81,8 @@ std::vector<uint8_t> FontFileImage(const BitmapFont& font) {
     return out;
 }
 
+bool LoadBitmapFontFile(const std::string& name, BitmapFont* font) { return LoadFontFile(name, font); }
+
 void SetFlightScreenFileOpener(FlightScreenFileOpener opener) { g_opener = std::move(opener); }
 
 std::string ScreenFontName(int n) { return "cournew" + std::to_string(n - 1) + ".fnt"; }

@@ -48,6 +48,9 @@ void SetFlightScreenFileOpener(FlightScreenFileOpener opener);
 int LoadScreenFont(int n);
 // Loads the readout font "fullbuf0.fnt" (the same file at every resolution).
 int LoadReadoutFont(int n);
+// Loads any font file of the support directory by name (through the opener above); false
+// when it is missing or unreadable (the font is left unchanged).
+bool LoadBitmapFontFile(const std::string& name, BitmapFont* font);
 // The name of the resolution's cockpit font file.
 std::string ScreenFontName(int n);
 

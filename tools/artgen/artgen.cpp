@@ -307,6 +307,41 @@ bool WriteDib(const std::string& path, const gfx::VectorCanvas& picture, const s
     return std::fclose(f) == 0 && ok;
 }
 
+// The offline briefing room: a wall with the map table (the map pane sits in its middle),
+// the waypoint boards at the top, the orders board and the group list on the right, the
+// pan arrows around the map, the zoom lenses and the Fly sign below it.
+void BriefingRoom(gfx::VectorCanvas& cv) {
+    auto box = [&](double x0, double y0, double x1, double y1, uint32_t c) {
+        SetColour(cv, c);
+        cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
+        cv.Fill();
+    };
+    box(0, 0, 1024, 768, 0x4A4034);
+    box(20, 91, 727, 615, 0x2A2418);     // the map table's frame
+    box(28, 99, 719, 607, 0x1E3A4A);     // under the map
+    box(38, 25, 302, 54, 0x6A5A3A);      // Previous Waypoint
+    box(454, 23, 720, 50, 0x6A5A3A);     // Next Waypoint
+    box(907, 8, 1004, 48, 0x2A4A2A);     // back to the operations room
+    box(766, 71, 1001, 448, 0x203A28);   // the orders board
+    box(766, 490, 1001, 732, 0x203A28);  // the group list
+    box(766, 734, 852, 759, 0x6A5A3A);   // Back
+    box(919, 734, 1001, 759, 0x6A5A3A);  // More
+    box(218, 626, 321, 664, 0x8A2A20);   // Fly
+    box(608, 626, 711, 664, 0x5A4A3A);   // the duty roster's place
+    SetColour(cv, 0xD8C890);
+    for (const std::vector<artgen::Pt>& tri :
+         {std::vector<artgen::Pt>{{10, 324}, {40, 296}, {40, 352}}, std::vector<artgen::Pt>{{349, 108}, {377, 83}, {403, 108}},
+          std::vector<artgen::Pt>{{710, 296}, {740, 324}, {711, 354}}, std::vector<artgen::Pt>{{354, 597}, {401, 597}, {377, 619}}}) {
+        artgen::Poly(cv, tri);
+        cv.Fill();
+    }
+    SetColour(cv, 0xB0B0A0);
+    artgen::Poly(cv, {{34, 634}, {43, 618}, {61, 615}, {77, 626}, {78, 642}, {81, 671}, {51, 653}, {37, 644}});
+    cv.Fill();
+    artgen::Poly(cv, {{104, 634}, {111, 618}, {126, 614}, {144, 623}, {147, 641}, {150, 671}, {126, 654}, {113, 650}});
+    cv.Fill();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -343,6 +378,8 @@ int main(int argc, char** argv) {
         {"opsknk_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintOpsRoom(cv, 7, false); }},
         {"b_setup", ".dib", SetupHangar},
         {"clipbrd", ".dib", Clipboard},
+        {"ofbrfmp", ".dib", BriefingRoom},
+        {"ofbrfmc", ".dib", BriefingRoom},
         {"titldrv", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, false); }},
         // The reference book's rooms and zoom windows.
         {"ref____", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReferencePage(cv, true); }},

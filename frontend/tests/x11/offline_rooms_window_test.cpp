@@ -1,7 +1,6 @@
 // The offline road under a (virtual) X server: from the Main Airfield's "Fly a Mission"
 // through the theater room to the operations room, the mission list and the orders of a
-// mission; Accept goes on to the briefing room, which says that it is not available and
-// leads back. Each room and window is captured and compared, loosely, with the reference
+// mission; Accept goes on to the briefing room, whose map zooms and pans, and back. Each room and window is captured and compared, loosely, with the reference
 // pictures a person looked at.
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/briefing_room.h"
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
@@ -75,6 +75,7 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
     for (const char* dir : {"DIBS", "MISSIONS", "SUPPORT"}) fs::create_directories(game.path() / dir);
     game.Write("SKYREN3D", "");
     fs::copy(std::string(SKYREN_SOURCE_DIR) + "/data/support", game.path() / "SUPPORT", fs::copy_options::recursive);
+    fs::copy_file(std::string(SKYREN_FONTS_DIR) + "/mapfont0.fnt", game.path() / "SUPPORT" / "mapfont0.fnt");
     // The rooms' sample pictures; without the opening's titles the opening ends at once.
     for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
         const std::string name = e.path().filename().string();
@@ -134,13 +135,34 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
         CaptureView(ui, orders);
         ExpectLikeReference(orders, "mission_orders.png");
 
-        // Accept: the briefing room is not in the program yet, and says so.
+        // Accept: the briefing room. The sample missions fly over a theater whose files this
+        // folder does not hold, which the room says; the map is drawn without its terrain.
         ui.AnswerMessageBox(IDOK);
         list.m_orders.SendMessage(WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(RunUntil(ui, [] { return !ui::QuitRequested() && !g_BriefingMissionFile.empty() && InRoomNamed("Ops Room"); }));
-        ASSERT_FALSE(ui.MessageBoxTexts().empty());
-        EXPECT_EQ(ui.MessageBoxTexts().back(), kNotAvailableText);
+        ASSERT_TRUE(RunUntil(ui, [] { return !g_BriefingMissionFile.empty() && InRoomNamed("Briefing Room"); }));
         EXPECT_NE(g_BriefingMissionFile.find("sweep.msn"), std::string::npos);
+        ASSERT_FALSE(ui.MessageBoxTexts().empty());
+        EXPECT_NE(ui.MessageBoxTexts().back().find("tertfeur.btf and tertfeur.odt"), std::string::npos)
+            << ui.MessageBoxTexts().back();
+        auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ASSERT_NE(briefing, nullptr);
+        ASSERT_TRUE(briefing->Briefed());
+        EXPECT_TRUE(briefing->MapHasLabels());
+        const std::string briefed = CapturePath("offline_briefing_room.png");
+        CaptureView(ui, briefed);
+        ExpectLikeReference(briefed, "briefing_room.png");
+        // The zoom lens and the east arrow act on the map.
+        const int32_t scale = briefing->Map().scale();
+        ClickRoom(60, 640);
+        EXPECT_EQ(briefing->Map().scale(), scale / 2);
+        ClickRoom(725, 324);
+        EXPECT_GT(briefing->Map().centreX(), 0);
+        const std::string zoomed = CapturePath("offline_briefing_zoomed.png");
+        CaptureView(ui, zoomed);
+        ExpectLikeReference(zoomed, "briefing_zoomed.png");
+        // Back to the operations room.
+        ClickRoom(950, 28);
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoomNamed("Ops Room"); }));
 
         app.ExitInstance();
         ui::ClearQuit();

@@ -1,0 +1,123 @@
+// The offline briefing room without a display: a sample mission briefed (map, groups,
+// orders), panned, zoomed and stepped through, Fly handing the mission to the flight; a
+// mission that cannot be read sends the player back to the operations room.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/error_reporter.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/briefing_room.h"
+#include "frontend/list_caches.h"
+#include "frontend/main_airfield.h"
+#include "frontend/mission_select.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/ops_room.h"
+#include "frontend/shell_strings.h"
+#include "missions/mission.h"
+#include "platform/ui/headless_ui.h"
+#include "screen/flight_font.h"
+#include "testsupport/core_sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BriefingRoomFixture : ::testing::Test {
+    testsupport::CoreSandbox box;
+    HeadlessUi ui;
+
+    void SetUp() override {
+        RegisterShellStrings();
+        fs::create_directories(box.ProgramHost() + "/MISSIONS");
+        ASSERT_TRUE(g_System.InitDirectories());
+        g_User.LoadSettings();
+        ResetListCaches();
+        g_TheaterIndex = 0;
+        g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
+    }
+    void TearDown() override {
+        if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
+        FreeOfflineCampaign();
+        ReleaseOfflineMission();
+        ResetListCaches();
+        g_TheaterIndex = -1;
+        g_pCurrentDoc = nullptr;
+        g_BriefingMissionFile.clear();
+        g_BriefedFlightFile.clear();
+        SetFlightScreenFileOpener({});
+    }
+};
+
+TEST_F(BriefingRoomFixture, UnreadableMissionReportsAndGoesBackToOperations) {
+    CConfigDoc doc;
+    doc.FirstRoom()->Enter();
+    g_BriefingMissionFile = box.Doc("game/MISSIONS/gone.msn");
+    doc.GoToRoom("briefing");
+    ASSERT_FALSE(box.reports.empty());
+    EXPECT_NE(box.reports.back().text.find("gone.msn not found."), std::string::npos) << box.reports.back().text;
+    ASSERT_NE(g_pCurrentRoom, nullptr);
+    EXPECT_EQ(g_pCurrentRoom->GetTitle(), "Ops Room");
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(CBaseRoom::FindRoom("briefing"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->Briefed());
+    // The hot spots do nothing without a briefing.
+    room->PanZoom(30, 0, 50);
+    room->StepWaypoint(1);
+    room->Fly();
+    EXPECT_TRUE(g_BriefedFlightFile.empty());
+    doc.GoToRoom("main");
+}
+
+#ifdef SKYREN_WORLD_DIR
+TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
+    const fs::path game = box.ProgramHost();
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(g_System.InitDirectories());  // the support folder exists now
+    CConfigDoc doc;
+    doc.FirstRoom()->Enter();
+    g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
+    doc.GoToRoom("briefing");
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->Briefed());
+    EXPECT_TRUE(box.reports.empty()) << box.reports.front().text;
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.MessageBoxes().front().text;
+    EXPECT_TRUE(room->MapHasLabels());
+    ASSERT_NE(g_pMissionCore, nullptr);
+    EXPECT_EQ(room->Map().scale(), kBriefingMapInitialScale);
+    EXPECT_EQ(room->Map().group(), g_pMissionCore->playerGroup);
+    ASSERT_FALSE(room->ListedGroups().empty());
+    EXPECT_EQ(room->ListedGroups()[0], g_pMissionCore->playerGroup);
+    ASSERT_FALSE(room->Orders().empty());
+    EXPECT_EQ(room->Orders()[0], "Waypoint 0");
+
+    // Zoom in and out, pan east.
+    room->PanZoom(0, 0, 50);
+    EXPECT_EQ(room->Map().scale(), kBriefingMapInitialScale / 2);
+    room->PanZoom(0, 0, 200);
+    const int32_t x = room->Map().centreX();
+    room->PanZoom(30, 0, 0);
+    EXPECT_GT(room->Map().centreX(), x);
+
+    // Previous from waypoint 0 goes to the last; next comes back to 0.
+    const GroupPlan* plan = g_pMissionCore->Plan(room->Map().group(), 0);
+    ASSERT_NE(plan, nullptr);
+    room->StepWaypoint(-1);
+    EXPECT_EQ(room->Map().waypoint(), plan->waypointCount - 1);
+    EXPECT_EQ(room->Orders()[0], "Waypoint " + std::to_string(plan->waypointCount - 1));
+    room->StepWaypoint(1);
+    EXPECT_EQ(room->Map().waypoint(), 0);
+
+    // Fly hands the mission to the flight by its name in the missions folder.
+    g_User.SetControlsSetUp();
+    room->Fly();
+    EXPECT_EQ(g_BriefedFlightFile, "instant0.msn");
+    g_pCurrentDoc = nullptr;
+}
+#endif
+
+}  // namespace
