@@ -50,6 +50,8 @@ GLenum GlDeviceBlend(uint32_t v) {
 
 void GlDeviceDefaults(GlDevice::Impl& m) {
     glDisable(GL_DEPTH_TEST);
+    // Vertices are drawn unclipped whatever their depth (the pipeline writes camera depths).
+    glEnable(GL_DEPTH_CLAMP);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);

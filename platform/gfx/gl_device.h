@@ -3,7 +3,7 @@
 // back as 16-bit 5-6-5 pixels or 0x00RRGGBB and presents like the software picture.
 //
 // Vertices are screen-space (pixel centres at whole coordinates), drawn in order without a
-// depth test; the diffuse colour is multiplied by the texture, the specular colour added,
+// depth test and without clipping by depth; the diffuse colour is multiplied by the texture, the specular colour added,
 // and the specular alpha is the fog factor (0xff no fog). Textures are kept by the OpenGL
 // driver, so the device counts as drawing from system memory: every texture its own handle.
 #pragma once
