@@ -190,3 +190,48 @@ TEST_F(HwPipelineTest, Text3DGlyphsAndLimits) {
 }
 
 }  // namespace
+
+#include <random>
+
+#include "render/pipeline.h"
+
+namespace {
+
+// Both pipelines put a camera-space point on the same pixel (the float one after the
+// clipper's aspect pre-scale of up), within the fixed one's truncation.
+TEST_F(HwPipelineTest, ProjectsOntoTheFixedPointPipelinesPixels) {
+    ctx.clipLeft = 0;
+    ctx.clipRight = 639;
+    ctx.clipTop = 0;
+    ctx.clipBottom = 479;
+    ctx.centreX = 320;
+    ctx.centreY = 240;
+    ctx.aspectF = 320.0f / 240.0f;
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int32_t> depth(200, 40000), side(-1000, 1000);
+    for (int mirror : {0, 1}) {
+        g_Camera.mirror = mirror;
+        for (int i = 0; i < 200; ++i) {
+            const int32_t d = depth(random);
+            // Inside the view: |left| and |up| at most the depth.
+            const int32_t left = side(random) * d / 1000, up = side(random) * d / 1400;
+            ClipVertex fixedPoint{d, left, up, 0, 0, 0};
+            PolyVertex fixedOut;
+            ProjectVertex(fixedPoint, fixedOut, ctx);
+            ClipListF l;
+            l.count = 1;
+            l.v[0] = ClipVertexF{float(d), float(left), float(up) * ctx.aspectF, 0, 0, 0};
+            device.Clear();
+            D3DDrawPolygon(l, ctx, 1, 0);
+            FlushD3DBatch();
+            ASSERT_EQ(device.draws.size(), 1u);
+            const D3DVertex& v = device.draws[0].vertices[0];
+            SCOPED_TRACE(std::to_string(d) + " " + std::to_string(left) + " " + std::to_string(up));
+            EXPECT_NEAR(v.sx, float(fixedOut.x), 1.0f);
+            EXPECT_NEAR(v.sy, float(fixedOut.y), 1.0f);
+        }
+    }
+    g_Camera.mirror = 0;
+}
+
+}  // namespace
