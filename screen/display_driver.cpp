@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/gl_device.h"
+
 CDisplayDriver g_DisplayDriver;
 
 namespace {
@@ -29,6 +31,38 @@ bool SoftwareDisplaySource::Probe(const Device& device, DriverRecord* record) {
     // Drawn in system memory by the program itself: no device abilities to rate.
     *record = DriverRecord{};
     SetDriverRecordText(record, device.name, device.description);
+    return true;
+}
+
+bool MachineDisplaySource::ProbeMachineOpenGl(std::string* renderer) {
+    // The hardware renderer draws in the 640 x 480 mode.
+    return gfx::ProbeOpenGl(640, 480, renderer);
+}
+
+std::vector<DisplayDeviceSource::Device> MachineDisplaySource::Devices() {
+    std::vector<Device> devices = SoftwareDisplaySource::Devices();
+    if (!asked_) {
+        asked_ = true;
+        opened_ = probe_ && probe_(&renderer_);
+        note_ = opened_ ? std::string() : kNoOpenGlNote;
+    }
+    if (opened_) devices.push_back({kOpenGlRendererName, renderer_});
+    return devices;
+}
+
+bool MachineDisplaySource::Probe(const Device& device, DriverRecord* record) {
+    if (device.name != kOpenGlRendererName) return SoftwareDisplaySource::Probe(device, record);
+    if (!opened_) return false;
+    // What the OpenGL device does (gl_device.h): screen-space primitives, colour-keyed and
+    // translucent textures, per-vertex fog, filtering; textures kept by the driver.
+    *record = DriverRecord{};
+    SetDriverRecordText(record, device.name, device.description);
+    record->drawPrimitive = 1;
+    record->colorKeyTextures = 1;
+    record->textureAlpha = 1;
+    record->vertexFog = 1;
+    record->filtering = 1;
+    record->emulated3D = 1;  // textures in the driver's memory: the texture manager keeps no pool
     return true;
 }
 

@@ -37,6 +37,27 @@ public:
 };
 constexpr const char* kSoftwareRendererName = "Software Renderer";
 
+// The machine's devices: the software renderer, and the OpenGL device where an OpenGL context
+// of the display mode's size opens (the probe is asked once, at the first Devices).
+class MachineDisplaySource : public SoftwareDisplaySource {
+public:
+    // True and the renderer's text when an OpenGL device opens.
+    using OpenGlProbe = bool (*)(std::string* renderer);
+    static bool ProbeMachineOpenGl(std::string* renderer);
+    explicit MachineDisplaySource(OpenGlProbe probe = &ProbeMachineOpenGl) : probe_(probe) {}
+    std::vector<Device> Devices() override;
+    bool Probe(const Device& device, DriverRecord* record) override;
+    // Empty, or why only the software renderer is offered.
+    const std::string& Note() const { return note_; }
+
+private:
+    OpenGlProbe probe_;
+    bool asked_ = false, opened_ = false;
+    std::string renderer_, note_;
+};
+constexpr const char* kOpenGlRendererName = "OpenGL";
+constexpr const char* kNoOpenGlNote = "No OpenGL device opened: only the software renderer is offered.";
+
 class CDisplayDriver {
 public:
     static constexpr int kMaxRecords = 4;

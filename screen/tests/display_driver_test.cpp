@@ -133,3 +133,44 @@ TEST(DisplayDriver, TheSoftwareRendererIsAlwaysThere) {
 }
 
 }  // namespace
+
+namespace {
+
+bool DisplayDriverTestGlOpens(std::string* renderer) {
+    *renderer = "Test GL 3.3";
+    return true;
+}
+bool DisplayDriverTestGlFails(std::string*) { return false; }
+
+TEST(DisplayDriver, ListsTheOpenGlDeviceOnlyWhereOneOpens) {
+    {
+        MachineDisplaySource machine(&DisplayDriverTestGlOpens);
+        CDisplayDriver driver;
+        driver.EnumerateDrivers(machine);
+        ASSERT_EQ(driver.DriverCount(), 2);
+        const DriverRecord* gl = driver.ChooseRecord(kOpenGlRendererName);
+        ASSERT_NE(gl, nullptr);
+        EXPECT_STREQ(gl->name.data(), kOpenGlRendererName);
+        EXPECT_STREQ(gl->description.data(), "Test GL 3.3");
+        EXPECT_EQ(gl->drawPrimitive, 1);
+        EXPECT_TRUE(machine.Note().empty());
+    }
+    {
+        MachineDisplaySource machine(&DisplayDriverTestGlFails);
+        CDisplayDriver driver;
+        driver.EnumerateDrivers(machine);
+        ASSERT_EQ(driver.DriverCount(), 1);
+        EXPECT_STREQ(driver.ChooseRecord(kOpenGlRendererName)->name.data(), kSoftwareRendererName);
+        EXPECT_EQ(machine.Note(), kNoOpenGlNote);
+    }
+    {
+        // The machine's own probe, without a display (tests run with none): software only.
+        MachineDisplaySource machine;
+        CDisplayDriver driver;
+        driver.EnumerateDrivers(machine);
+        EXPECT_EQ(driver.DriverCount(), 1);
+        EXPECT_EQ(machine.Note(), kNoOpenGlNote);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "platform/gfx/render_device.h"
+
+namespace gfx {
+
+void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
+    calls.push_back("state " + std::to_string(static_cast<int>(state)) + " " + std::to_string(value));
+    states[static_cast<size_t>(state)] = value;
+}
+
+void RecordingDevice::DrawPrimitive(Primitive type, const TLVertex* vertices, int count) {
+    calls.push_back("draw " + std::to_string(static_cast<int>(type)) + " " + std::to_string(count));
+    draws.push_back({type, std::vector<TLVertex>(vertices, vertices + count)});
+}
+
+uint32_t RecordingDevice::CreateTexture() {
+    if (textureRoom <= 0) return 0;
+    --textureRoom;
+    ++created;
+    const uint32_t h = nextHandle_++;
+    calls.push_back("create " + std::to_string(h));
+    return h;
+}
+
+void RecordingDevice::LoadTexture(uint32_t handle, const uint8_t*, const uint32_t*, bool) {
+    calls.push_back("load " + std::to_string(handle));
+}
+
+void RecordingDevice::ReleaseTexture(uint32_t handle) {
+    ++released;
+    calls.push_back("release " + std::to_string(handle));
+}
+
+int RecordingDevice::CountCalls(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+}  // namespace gfx

@@ -1,0 +1,94 @@
+// The 3D device of the hardware renderer: screen-space vertices drawn primitive by
+// primitive with a small set of render states, and 256 x 256 palettized textures named by
+// handle. The OpenGL device (gl_device.h) draws them; the recording device below keeps every
+// call for tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+// A transformed and lit vertex: screen position in pixels, depth 0..1, reciprocal w, diffuse
+// and specular colours as 0xAARRGGBB (the specular alpha is the fog factor, 0xff no fog) and
+// texture coordinates.
+struct TLVertex {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    uint32_t color = 0, specular = 0;
+    float tu = 0, tv = 0;
+};
+
+enum class Primitive : int32_t { kPointList = 1, kLineStrip = 3, kTriangleFan = 6 };
+
+enum class RenderState : int32_t {
+    kTextureHandle,
+    kTextureMag,  // kFilterNearest or kFilterLinear
+    kTextureMin,
+    kSrcBlend,  // a Blend value
+    kDestBlend,
+    kAlphaBlendEnable,
+    kDitherEnable,
+    kFogEnable,
+    kFogColor,  // 0x00RRGGBB
+    kStippledAlpha,
+    kColorKeyEnable,
+};
+enum : uint32_t { kFilterNearest = 1, kFilterLinear = 2 };
+enum : uint32_t { kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6 };
+
+constexpr int kTextureSize = 256;
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    virtual void SetRenderState(RenderState state, uint32_t value) = 0;
+    virtual void DrawPrimitive(Primitive type, const TLVertex* vertices, int count) = 0;
+
+    // Textures. Bits per texel of the device's texture format (8 = palettized) and the free
+    // texture memory in bytes.
+    virtual int TextureBits() const = 0;
+    virtual int64_t FreeTextureMemory() const = 0;
+    // A new texture; 0 when the device has no room for one.
+    virtual uint32_t CreateTexture() = 0;
+    // Fills a texture from kTextureSize x kTextureSize palette indices (rows top first) and a
+    // 256-entry 0x00RRGGBB palette; with colourKey, index 0 is transparent.
+    virtual void LoadTexture(uint32_t handle, const uint8_t* texels, const uint32_t* palette, bool colourKey) = 0;
+    virtual void ReleaseTexture(uint32_t handle) = 0;
+};
+
+// Keeps every call in order, as text ("state 5 2", "draw 6 4", "create 3", "load 3"), and
+// the vertices of every draw.
+class RecordingDevice : public RenderDevice {
+public:
+    struct Draw {
+        Primitive type;
+        std::vector<TLVertex> vertices;
+    };
+    int textureBits = 8;
+    int64_t freeTextureMemory = 2 * 1024 * 1024;
+    int textureRoom = 1 << 30;  // textures CreateTexture still makes
+
+    std::vector<std::string> calls;
+    std::vector<Draw> draws;
+    // The value each state was last set to.
+    std::array<uint32_t, 16> states{};
+    int created = 0, released = 0;
+
+    void SetRenderState(RenderState state, uint32_t value) override;
+    void DrawPrimitive(Primitive type, const TLVertex* vertices, int count) override;
+    int TextureBits() const override { return textureBits; }
+    int64_t FreeTextureMemory() const override { return freeTextureMemory; }
+    uint32_t CreateTexture() override;
+    void LoadTexture(uint32_t handle, const uint8_t* texels, const uint32_t* palette, bool colourKey) override;
+    void ReleaseTexture(uint32_t handle) override;
+    // The calls made since the last Clear.
+    void Clear() { calls.clear(); draws.clear(); }
+    int CountCalls(const std::string& prefix) const;
+
+private:
+    uint32_t nextHandle_ = 1;
+};
+
+}  // namespace gfx

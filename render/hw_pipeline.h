@@ -1,0 +1,62 @@
+// The floating-point end of the hardware renderer: camera-space polygons (depth, left, up)
+// projected to screen pixels and written into the vertex batch (hw_batch.h) with colour,
+// texture and fog; the hardware drop-shadow points; 3D text as batch quads.
+#pragma once
+
+#include <cstdint>
+
+#include "render/hw_batch.h"
+#include "render/view_context.h"
+
+struct ClipVertexF {
+    float depth = 0, left = 0, up = 0, u = 0, v = 0;
+    int32_t colour = 0;  // 0x00RRGGBB
+};
+
+constexpr int kClipListFMax = 20;  // the batch's limit per primitive
+struct ClipListF {
+    int32_t count = 0;
+    uint32_t textureHandle = 0;  // 0 untextured (u, v unused)
+    ClipVertexF v[kClipListFMax];
+};
+
+// Fog of the hardware path: the detail level's switch, and the squared distances and far
+// value set when the 3D display starts.
+struct HwFog {
+    bool on = false;
+    float nearSquared = 0, farSquared = 0;
+    uint32_t farValue = 0;
+};
+extern HwFog g_HwFog;
+
+// Flags of D3DDrawPolygon.
+enum : uint32_t {
+    kPolyNoFogFactor = 0x01,  // specular 0 (with fog on)
+    kPolyTranslucent = 0x02,
+    kPolyOutline = 0x04,
+    kPolySnap = 0x08,
+    kPolyUnfogged = 0x10,
+};
+
+// The specular word of a vertex at screen (x, y) and depth: its alpha byte is the fog factor.
+uint32_t HwFogSpecular(float x, float y, float depth, uint32_t flags);
+
+// Projects the list (mirrored when the camera's mirror flag is set) and writes it as one
+// batch primitive in colour (0: each vertex's own). 0 when no batch entry was had, else 1.
+int32_t D3DDrawPolygon(ClipListF& list, const ViewContext& ctx, uint32_t colour, uint32_t flags);
+
+// The drop shadow's points: each world-space point (x, y, z) moved along the world light
+// (lx, ly, lz) to the ground, made relative to the eye and turned by the view matrix (rows
+// depth, left, up: m[0..2], m[4..6], m[8..10]). False, and nothing written, when the light
+// is at or below the horizon: such a light casts no ground shadow.
+bool ShadowPointsHW(const float* world, int32_t count, const float light[3], const int32_t eye[3],
+                    const float* viewMatrix, ClipVertexF* out);
+
+// 3D text in the 3D view: font 0 cells 10 x 14, font 1 8 x 12, glyphs from the font
+// texture (id 114) at 25 a row. 0 when the cell would reach the bottom of the view, else 1.
+int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t backColour, int32_t font,
+                   const ViewContext& ctx, uint32_t fontTexture);
+// The texture cell of a character: glyph code - 32 (glyph 111 outside 32..127), column and
+// row in the font texture.
+int32_t Text3DGlyph(uint8_t code);
+constexpr int32_t kFontTextureId = 114;
