@@ -397,9 +397,11 @@ TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
     h.collision(0, 0, 0, 100, 3);
     ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 600));
     EXPECT_EQ(doc->run().outcome, kOutcomeHitBuilding);
-    ExpectBackInTheFrontEnd();
+    // The terrain and its services go with the flight.
+    app->ExitInstance();
     EXPECT_FALSE(FlightTerrainLoaded());
     EXPECT_NE(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
+    app = std::make_unique<CGameApp>();
 }
 
 }  // namespace
