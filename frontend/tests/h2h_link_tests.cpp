@@ -195,12 +195,13 @@ TEST_F(H2HLinkTest, ChatAcceptAndUnknownKinds) {
     FromPeer(PeerRaw(15, 9));             // a kind nobody sends
     FromPeer(PeerRaw(3, 6));              // a host message id
     FromPeer(std::string("ab\0cd", 5));   // not text
+    FromPeer(PeerRaw(15, 1) + std::string("\0junk", 5));  // a message with more behind a NUL
     FromPeer("");
     link.Poll();
     ASSERT_EQ(view.chat.size(), 1u);
     EXPECT_EQ(view.chat[0], "\r\nBob: hi");
     EXPECT_EQ(view.accepted, 1);
-    EXPECT_EQ(link.RefusedMessages(), 4);
+    EXPECT_EQ(link.RefusedMessages(), 5);
 
     // Own chat: cut to what a short string carries, line end kept.
     ASSERT_TRUE(link.SendChat(std::string(300, 'x') + "\r\n"));
