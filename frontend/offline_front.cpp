@@ -1,5 +1,7 @@
 #include "frontend/offline_front.h"
 
+#include "frontend/h2h_room.h"
+
 #include "frontend/pref_pages.h"
 
 #include "core/system.h"
@@ -131,7 +133,7 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference-toc", "Reference"));
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("reference", "Reference Manual"));
     m_rooms.push_back(std::make_unique<CUnavailableRoom>("briefing", "Briefing Room"));
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("h2h", "Head-to-Head"));
+    m_rooms.push_back(std::make_unique<CHeadToHeadRoom>());
     const char* first = "main";
     if (g_HeadToHead) first = "h2h";
     else if (g_ReturningFromFlight) first = "briefing";
