@@ -6,10 +6,10 @@ set -u
 tool="$1"
 port=$(( 20000 + ($$ % 20000) * 2 % 20000 ))
 out=$(mktemp -d)
-"$tool" --answer --port "$port" --seconds 14 --loss 0.1 --delay 150 --seed 3 >"$out/answer.txt" 2>&1 &
+"$tool" --answer --port "$port" --seconds 26 --loss 0.1 --delay 150 --seed 3 >"$out/answer.txt" 2>&1 &
 answer=$!
 sleep 0.5
-"$tool" --call 127.0.0.1 --port "$port" --seconds 8 --loss 0.1 --delay 150 --seed 5 >"$out/call.txt" 2>&1
+"$tool" --call 127.0.0.1 --port "$port" --seconds 18 --loss 0.1 --delay 150 --seed 5 >"$out/call.txt" 2>&1
 call_status=$?
 wait "$answer"
 answer_status=$?
