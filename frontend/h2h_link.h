@@ -64,6 +64,8 @@ public:
     // session; tests give loopback ones).
     void SetSessionFactory(SessionFactory factory) { m_factory = std::move(factory); }
     void SetView(IH2HTowerView* view) { m_view = view; }
+    // Where received voice messages go instead of H2HDeliverVoice. The program installs none:
+    // H2HDeliverVoice is the program's one call site for them.
     void SetVoiceSink(H2HVoiceSink sink) { m_voice = std::move(sink); }
 
     // The providers to choose from (the connection type dialog lists them).
