@@ -194,6 +194,7 @@ TEST_F(TowerFixture, NoSessionFoundOffersOnlyCancel) {
 
 TEST_F(TowerFixture, PlayerDataRefusesEmptyValuesAndLimitsLengths) {
     CPlayerDataDlg dlg;
+    const size_t before = ui.MessageBoxes().size();  // what entering the tower showed
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CPlayerDataDlg&>(w);
         EXPECT_EQ(d.GetDlgItemText(kH2HHandleEdit), kH2HDefaultHandle);
@@ -208,8 +209,8 @@ TEST_F(TowerFixture, PlayerDataRefusesEmptyValuesAndLimitsLengths) {
         d.OnOK();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, "You must enter a valid CPID (Up to 5 alphanumeric characters).");
+    ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(ui.MessageBoxes().back().text, "You must enter a valid CPID (Up to 5 alphanumeric characters).");
     EXPECT_EQ(dlg.m_strHandle, "   ");
 }
 
