@@ -1,6 +1,7 @@
 #include "frontend/offline_front.h"
 
 #include "frontend/briefing_room.h"
+#include "frontend/h2h_room.h"
 
 #include "frontend/pref_pages.h"
 
@@ -136,7 +137,7 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CReferenceTocRoom>());
     m_rooms.push_back(std::make_unique<CReferenceRoom>());
     m_rooms.push_back(std::make_unique<COfflineBriefingRoom>());
-    m_rooms.push_back(std::make_unique<CUnavailableRoom>("h2h", "Head-to-Head"));
+    m_rooms.push_back(std::make_unique<CHeadToHeadRoom>());
     const char* first = "main";
     if (g_HeadToHead) first = "h2h";
     else if (g_ReturningFromFlight) first = "briefing";

@@ -9,6 +9,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/sound_manager.h"
+#include "frontend/h2h_link.h"
 #include "net/host_message.h"
 #include "platform/base/files.h"
 #include "screen/fade_palette.h"
@@ -464,6 +465,7 @@ bool SendNetworkText(std::string_view text) {
     if (g_System.GetRunMode() == kDocFlight) g_LastSentTick = CurrentGameTick();
     const int state = g_System.GetHostState();
     if (state != -1 && state != 1 && state != 3) return false;
+    if (g_H2HLink.IsOpen()) return g_H2HLink.SendText(text);  // head to head: to the peer
     CMainFrame* frame = GetMainFrame();
     if (!frame || !frame->GetLink()) return false;
     return frame->GetLink()->SendText(text);

@@ -352,7 +352,8 @@ int PktVerifyLine(const char* text, int32_t length) {
     g_PktReadCursor.end = body;
     g_PktReceivedLine[body] = 0;
     if (g_PktLink != PktLink::Offline && received == g_PktLastSentChecksum) g_PktEchoFlag = 1;
-    if (g_PktLink == PktLink::HeadToHead) return 1;
+    // Every link verifies: a head-to-head peer signs its lines with the incoming seed, so a
+    // damaged or forged line from it fails here like any other.
     return computed == received ? 1 : 0;
 }
 

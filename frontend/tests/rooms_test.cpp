@@ -245,7 +245,7 @@ TEST_F(RoomsFixture, FirstRoomTable) {
         int h2h, returning, reference;
         const char* first;
     };
-    const Case cases[] = {{0, 0, 0, "Main Airfield"}, {1, 1, 1, "Head-to-Head"}, {0, 1, 1, "Briefing Room"},
+    const Case cases[] = {{0, 0, 0, "Main Airfield"}, {1, 1, 1, "Head to Head"}, {0, 1, 1, "Briefing Room"},
                           {0, 0, 1, "Reference Manual"}};
     for (const Case& c : cases) {
         g_HeadToHead = c.h2h;

@@ -407,11 +407,12 @@ TEST_F(PktCodecTest, VerificationAcceptsGoodLinesAndRefusesDamagedOnes) {
     const std::string largest = testsupport::HostLine(std::string(4092, '!'));
     EXPECT_EQ(PktVerifyLine(largest.data(), static_cast<int32_t>(largest.size())), 1);
 
-    // Head to head every line is accepted.
+    // Head to head the peer's lines are verified as well: a damaged one is refused.
     PktSetLink(PktLink::HeadToHead);
+    EXPECT_EQ(PktVerifyLine(good.data(), static_cast<int32_t>(good.size())), 1);
     std::string bad = good;
     bad[0] = '#';
-    EXPECT_EQ(PktVerifyLine(bad.data(), static_cast<int32_t>(bad.size())), 1);
+    EXPECT_EQ(PktVerifyLine(bad.data(), static_cast<int32_t>(bad.size())), 0);
 }
 
 TEST_F(PktCodecTest, EchoFlagMarksOurOwnLineComingBack) {

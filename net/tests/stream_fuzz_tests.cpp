@@ -85,7 +85,7 @@ class StreamFuzzTest : public StreamTest {
 protected:
     void SetUp() override {
         StreamTest::SetUp();
-        PktSetLink(PktLink::HeadToHead);  // no checksum to get past
+        PktSetLink(PktLink::HeadToHead);  // the lines are set as read lines, past the checksum
     }
 
     // Dispatches the line from a block of exactly its size.

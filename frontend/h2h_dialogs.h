@@ -1,0 +1,148 @@
+// The head-to-head dialogs: Choose Connection Type (a provider, later a session, or a
+// plane), Locate Session (the address of the answering machine, or none to search the local
+// network), Receive Call (waiting for the other player), Enter Player Data (handle and CPID,
+// kept in the profile) and the Head to Head Setup dialog in which the two players agree the
+// match.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/h2h_match.h"
+#include "platform/ui/dialog.h"
+
+// ---- Choose Connection Type (240) ----
+inline constexpr int kH2HChoiceList = 1271;
+extern const DialogResource kConnectionTypeDialog;
+
+class CConnectionTypeDlg : public CDialog {
+public:
+    explicit CConnectionTypeDlg(std::vector<std::string> names, std::string caption = "Choose Connection Type");
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnSelChange();
+    void OnDblClk();
+    // The list index chosen (valid after OK).
+    int m_nChosen = -1;
+
+private:
+    std::vector<std::string> m_names;
+    std::string m_caption;
+};
+
+// ---- Locate Session (242) ----
+inline constexpr int kH2HAddressEdit = 1273;
+extern const DialogResource kLocateSessionDialog;
+
+class CLocateSessionDlg : public CDialog {
+public:
+    CLocateSessionDlg();
+    void DoDataExchange(CDataExchange* pDX) override;
+    std::string m_strAddress;  // empty: search the local network
+};
+
+// ---- Receive Call (239), modeless ----
+extern const DialogResource kReceiveCallDialog;
+
+class CReceiveCallDlg : public CDialog {
+public:
+    explicit CReceiveCallDlg(std::function<void()> hangUp);
+    void OnCancel() override;
+
+private:
+    std::function<void()> m_hangUp;
+};
+
+// ---- Enter Player Data (241) ----
+inline constexpr int kH2HHandleEdit = 1276;
+inline constexpr int kH2HCpidEdit = 1277;
+inline constexpr int kH2HHandleMax = 32;
+inline constexpr int kH2HCpidMax = 5;
+inline constexpr const char* kH2HDefaultHandle = "NEW M2M USER";
+inline constexpr const char* kH2HDefaultCpid = "NEWBE";
+inline constexpr const char* kH2HProfileSection = "Head to Head";
+extern const DialogResource kPlayerDataDialog;
+
+class CPlayerDataDlg : public CDialog {
+public:
+    CPlayerDataDlg();
+    bool OnInitDialog() override;
+    void OnOK() override;
+    std::string m_strHandle;
+    std::string m_strCpid;
+};
+
+// ---- Head to Head Setup (243), modeless ----
+namespace h2hsetup {
+inline constexpr int kYourPlane = 1280, kTheirPlane = 1284;
+inline constexpr int kYourFuel = 1147, kTheirFuel = 1150;
+inline constexpr int kYourFull = 1281, kYourRelaxed = 1282, kTheirFull = 1290, kTheirRelaxed = 1291;
+inline constexpr int kYourAir = 1298, kYourField = 1299, kTheirAir = 1300, kTheirField = 1301;
+inline constexpr int kYourAltitude = 1148, kTheirAltitude = 1151;
+inline constexpr int kYourSeparation = 1149, kTheirSeparation = 1152;
+inline constexpr int kYourA = 1286, kYourB = 1287, kYourC = 1288;
+inline constexpr int kTheirA = 1294, kTheirB = 1295, kTheirC = 1296;
+inline constexpr int kYourFieldList = 1289, kTheirFieldList = 1297;
+inline constexpr int kContinuous = 1302, kEurope = 1303, kPacific = 1304;
+inline constexpr int kMap = 1172, kAccept = 1080, kFly = IDOK, kExit = IDCANCEL;
+inline constexpr int kChatText = 1305, kChatEntry = 1306;
+inline constexpr int kSendSettings = 1081;
+}  // namespace h2hsetup
+extern const DialogResource kHeadToHeadSetupDialog;
+
+// What the set-up dialog asks of the tower.
+struct H2HSetupActions {
+    std::function<bool()> connected;
+    std::function<void(const H2HSettings&)> sendSettings;
+    std::function<void()> sendAccept;
+    std::function<bool(const std::string&)> sendChat;
+    std::function<void()> placeCall;       // Accept or Fly while not connected
+    std::function<void()> startMatch;      // the match is agreed
+    std::function<void()> exit;            // "&Exit": the connection closes
+    std::function<std::string()> ownHandle;
+    // The airfields of the theater's world: (number, name, country 1..3).
+    struct Field {
+        int32_t number;
+        std::string name;
+        int32_t country;
+    };
+    std::function<std::vector<Field>(int32_t theater)> fields;
+    // Chooses a plane (the current one given); false when cancelled.
+    std::function<bool(int32_t current, int32_t* chosen)> choosePlane;
+};
+
+class CHeadToHeadSetupDlg : public CDialog {
+public:
+    explicit CHeadToHeadSetupDlg(H2HSetupActions actions);
+    bool OnInitDialog() override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;      // "&Fly!"
+    void OnCancel() override;  // "&Exit"
+
+    // The settings members shown in the controls, and read back from them.
+    void ShowSettings();
+    void StoreControls();
+    void Lock(bool locked);
+    void SendSettings();
+    void OnAccept();
+    void OnAccepted();
+    void ApplyPeerSettings(const H2HSettings& s);
+    void AppendChat(const std::string& text);
+    void FillFieldList();
+    std::string StoredSettingsText() const;
+
+    H2HSettings m_settings;
+    bool m_changed = false;
+    bool m_locked = false;
+
+private:
+    void MarkChanged();
+    void OnChatEntry();
+    H2HSetupActions m_actions;
+    bool m_showing = false;  // controls are being set by the program
+};
+
+// The profile's settings: the stored text read as written; absent or refused: the defaults.
+H2HSettings LoadStoredH2HSettings();
+void StoreH2HSettings(const H2HSettings& s);
