@@ -1,0 +1,181 @@
+#include "frontend/film_doc.h"
+
+#include <algorithm>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "films/film_recorder.h"
+#include "flight/flight_run.h"
+#include "frontend/flying_view.h"
+#include "frontend/sound_manager.h"
+#include "screen/flight_frame.h"
+#include "screen/message_lines.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "screen/dd_view.h"
+#include "sim/model/aircraft_table.h"
+
+namespace {
+
+FilmDocServices g_filmDocNoServices;
+FilmDocServices* g_filmDocServices = nullptr;
+
+}  // namespace
+
+void SetFilmDocServices(FilmDocServices* services) { g_filmDocServices = services; }
+
+// The player's world: the own aircraft placed on slot 0, the rest through the services.
+class CFilmDoc::World : public FilmAircraftWorld {
+public:
+    explicit World(CFilmDoc& doc) : doc_(doc) {}
+    bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
+    void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
+    void Message(const std::string& text) override { doc_.svc().Message(text); }
+
+private:
+    CFilmDoc& doc_;
+};
+
+FilmDocServices& CFilmDoc::svc() { return g_filmDocServices ? *g_filmDocServices : g_filmDocNoServices; }
+
+CDocument* CFilmDoc::CreateObject() { return new CFilmDoc; }
+
+CFilmDoc::CFilmDoc() : world_(std::make_unique<World>(*this)), player_(std::make_unique<FilmPlayback>(world_.get())) {
+    g_System.SetDocument(this);
+    g_filmPlayback = 1;
+    gameClock = [] { return UpdateGameClock(); };
+}
+
+CFilmDoc::~CFilmDoc() {
+    if (state_ != kEnded) End();
+    g_filmPlayback = 0;
+    if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
+    if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
+}
+
+bool CFilmDoc::OnNewDocument() {
+    if (!CSRDoc::OnNewDocument()) return false;
+    g_pCurrentDoc = this;
+    const FilmPlayback::OpenResult r = player_->Open(g_User.GetFilmToPlay());
+    if (r != FilmPlayback::OpenResult::Ok) {
+        svc().ShowMessageBox(r == FilmPlayback::OpenResult::OutOfDate ? kFilmOutOfDate : kFilmNotAFilm);
+        state_ = kEnded;
+        g_filmPlayback = 0;
+        LeaveToDocument(kDocOffline);
+        return false;
+    }
+    // The start is silent; the volume comes back once playback has begun.
+    savedVolume_ = svc().DigitalVolume();
+    svc().SetDigitalVolume(0);
+    muted_ = true;
+    return true;
+}
+
+void CFilmDoc::Heartbeat() {
+    CSRDoc::Heartbeat();
+    if (state_ == kStarting) {
+        Start();
+    } else if (state_ == kPlaying) {
+        Play();
+    }
+}
+
+void CFilmDoc::Start() {
+    FilmDocServices& s = svc();
+    if (!s.Start3D()) {
+        s.ShowMessageBox(kFilmDisplayFailed);
+        End();
+        return;
+    }
+    const uint32_t now = gameClock();
+    g_gameTick = now;
+    if (!player_->Begin(now)) {
+        if (!player_->endMessage.empty()) s.ShowMessageBox(player_->endMessage);
+        End();
+        return;
+    }
+    s.FillScreen(0);
+    if (muted_) {
+        s.SetDigitalVolume(savedVolume_);
+        muted_ = false;
+    }
+    state_ = kPlaying;
+}
+
+void CFilmDoc::Play() {
+    FilmDocServices& s = svc();
+    const uint32_t now = gameClock();
+    g_gameTick = now;
+    s.UpdateSound();
+    const bool ended = player_->Step(now);
+    if (!ended) s.DrawFrame();
+    if (ended) End();
+}
+
+void CFilmDoc::End() {
+    if (state_ == kEnded) return;
+    FilmDocServices& s = svc();
+    state_ = kEnded;
+    player_->EndPause();
+    player_->Close();
+    s.FillScreen(0);
+    s.StopSounds();
+    if (muted_) {
+        s.SetDigitalVolume(savedVolume_);
+        muted_ = false;
+    }
+    s.Shutdown3D();
+    g_filmPlayback = 0;
+    LeaveToDocument(kDocOffline);
+}
+
+// ---- the program's services ----
+
+GameFilmServices::GameFilmServices() : run_(std::make_unique<FlightRun>()) {}
+GameFilmServices::~GameFilmServices() = default;
+
+uint32_t GameFilmServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
+
+void GameFilmServices::SetDigitalVolume(uint32_t volume) { GetSound().SetMasterVolume(static_cast<int>(volume)); }
+
+bool GameFilmServices::Start3D() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Start3D()) return false;
+    BeginFlightScreen();
+    ResetMessageArea();
+    g_PaletteGiven = 0;
+    vewFillScreen(0);
+    g_FullRedraw = 1;
+    return true;
+}
+
+void GameFilmServices::Shutdown3D() {
+    if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
+}
+
+void GameFilmServices::FillScreen(int colour) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    vewFillScreen(colour);
+    if (view->SafeMode()) view->BltBatch();
+    view->PresentPage();
+}
+
+void GameFilmServices::DrawFrame() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    DrawFlightFrame();
+}
+
+void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
+
+void GameFilmServices::Message(const std::string& text) { AddMessageLineText(text.c_str(), 1); }
+
+void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
+    g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
+    g_curStation = static_cast<int16_t>(station);
+    run_->ResetFlightWorld(now);
+}
+
+bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) { return FilmAircraftWorld().LoadTheater(t); }
