@@ -375,14 +375,14 @@ void FilmPlayback::TogglePause() {
 void FilmPlayback::SeekBack() {
     if (seeking) return;
     EndPause();
-    Say(kFilmSeekBack);
+    if (announce) Say(kFilmSeekBack);
     seekBack = true;
 }
 
 void FilmPlayback::SeekForward() {
     if (seeking) return;
     EndPause();
-    Say(kFilmSeekForward);
+    if (announce) Say(kFilmSeekForward);
     seekForward = seeking = true;
     ratioNumerator = 60;
     ratioDenominator = 1;

@@ -137,6 +137,8 @@ public:
     int32_t span = 1;
     FilmPose pose;
     std::string endMessage;  // why the film ended early, when it did
+    // Whether the seek commands show their texts (the flight commands show them themselves).
+    bool announce = true;
 
 private:
     bool Read(FilmRecord* r, int expected, uint32_t now);

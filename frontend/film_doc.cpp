@@ -1,12 +1,14 @@
 #include "frontend/film_doc.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
 #include "flight/flight_run.h"
+#include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
 #include "screen/flight_frame.h"
@@ -14,6 +16,7 @@
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
 #include "screen/dd_view.h"
+#include "screen/flight_font.h"
 #include "sim/model/aircraft_table.h"
 
 namespace {
@@ -32,6 +35,26 @@ public:
     bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
     void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void TimeRatio(int numerator, int denominator) override {
+        SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
+    }
+
+private:
+    CFilmDoc& doc_;
+};
+
+// The flight commands of a film: seeking goes to the player; the camera keys end the film
+// (a film is not recorded while it plays).
+class CFilmDoc::Glue : public FlightCommandSeams {
+public:
+    explicit Glue(CFilmDoc& doc) : doc_(doc) {}
+    void SeekFilmBreak(int direction) override {
+        if (direction < 0) doc_.player().SeekBack();
+        else doc_.player().SeekForward();
+    }
+    bool FilmSeekRunning() override { return doc_.player().seeking; }
+    void FilmCameraKey() override { doc_.player().ended = true; }
+    void NewFilm() override { doc_.player().ended = true; }
 
 private:
     CFilmDoc& doc_;
@@ -41,7 +64,13 @@ FilmDocServices& CFilmDoc::svc() { return g_filmDocServices ? *g_filmDocServices
 
 CDocument* CFilmDoc::CreateObject() { return new CFilmDoc; }
 
-CFilmDoc::CFilmDoc() : world_(std::make_unique<World>(*this)), player_(std::make_unique<FilmPlayback>(world_.get())) {
+CFilmDoc::CFilmDoc()
+    : world_(std::make_unique<World>(*this)),
+      player_(std::make_unique<FilmPlayback>(world_.get())),
+      glue_(std::make_unique<Glue>(*this)) {
+    player_->announce = false;
+    commands_.SetSeams(glue_.get());
+    commands_.filmPlayback = true;
     g_System.SetDocument(this);
     g_filmPlayback = 1;
     gameClock = [] { return UpdateGameClock(); };
@@ -103,14 +132,34 @@ void CFilmDoc::Start() {
     state_ = kPlaying;
 }
 
+std::string CFilmDoc::FilmTimeText(uint32_t seconds, bool seeking) {
+    char text[32];
+    std::snprintf(text, sizeof text, seeking ? "Seek: %4d:%02d" : "Time:%4d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+    return text;
+}
+
 void CFilmDoc::Play() {
     FilmDocServices& s = svc();
+    // The clock stands while the film is paused; the keys are read all the same.
+    SetClockPaused(player_->paused ? 1 : 0);
     const uint32_t now = gameClock();
     g_gameTick = now;
     s.UpdateSound();
+    commands_.now = now;
+    if (FlightKeyboard* kb = s.Keyboard()) commands_.PollFlightKeys(*kb, true);
+    if (commands_.view.paused != player_->paused) player_->TogglePause();
     const bool ended = player_->Step(now);
-    if (!ended) s.DrawFrame();
-    if (ended) End();
+    if (ended) {
+        End();
+        return;
+    }
+    s.DrawFrame();
+    const uint32_t seconds = player_->FilmSeconds(now);
+    if (static_cast<int64_t>(seconds) != shownSeconds_) {
+        shownSeconds_ = seconds;
+        s.ShowFilmTime(FilmTimeText(seconds, player_->seeking));
+    }
 }
 
 void CFilmDoc::End() {
@@ -126,6 +175,8 @@ void CFilmDoc::End() {
         muted_ = false;
     }
     s.Shutdown3D();
+    SetClockPaused(0);
+    SetNormalTimeRatio();
     g_filmPlayback = 0;
     LeaveToDocument(kDocOffline);
 }
@@ -176,6 +227,14 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
     g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);
+}
+
+FlightKeyboard* GameFilmServices::Keyboard() { return &FlightKeys(); }
+
+void GameFilmServices::ShowFilmTime(const std::string& text) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, 1, 0);
 }
 
 bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) { return FilmAircraftWorld().LoadTheater(t); }

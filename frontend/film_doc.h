@@ -18,6 +18,7 @@
 
 #include "films/film_flight.h"
 #include "films/film_player.h"
+#include "flight/flight_commands.h"
 #include "frontend/shell.h"
 
 class FilmDocServices {
@@ -39,6 +40,10 @@ public:
     virtual void ResetFlightWorld(int /*type*/, int /*station*/, uint32_t /*now*/) {}
     // Loads the film's theater; false when it cannot be loaded.
     virtual bool LoadTheater(const FilmRecord::Theater& /*theater*/) { return true; }
+    // The keyboard the playback polls each frame (none: no keys).
+    virtual FlightKeyboard* Keyboard() { return nullptr; }
+    // The film time at the top right: "Seek: %4d:%02d" while seeking, else "Time:%4d:%02d".
+    virtual void ShowFilmTime(const std::string& /*text*/) {}
 };
 void SetFilmDocServices(FilmDocServices* services);
 
@@ -62,11 +67,15 @@ public:
     int state() const { return state_; }
     uint32_t savedVolume() const { return savedVolume_; }
     FilmPlayback& player() { return *player_; }
+    FlightCommands& commands() { return commands_; }
+    // The film time text of `seconds`.
+    static std::string FilmTimeText(uint32_t seconds, bool seeking);
     // The game clock the playback reads (one tick a call headless).
     std::function<uint32_t()> gameClock;
 
 private:
     class World;
+    class Glue;
     void Start();
     void Play();
     void End();
@@ -74,6 +83,9 @@ private:
 
     std::unique_ptr<World> world_;
     std::unique_ptr<FilmPlayback> player_;
+    std::unique_ptr<Glue> glue_;
+    FlightCommands commands_;
+    int64_t shownSeconds_ = -1;
     int state_ = kStarting;
     uint32_t savedVolume_ = 0;
     bool muted_ = false;
@@ -97,6 +109,8 @@ public:
     void Message(const std::string& text) override;
     void ResetFlightWorld(int type, int station, uint32_t now) override;
     bool LoadTheater(const FilmRecord::Theater& theater) override;
+    FlightKeyboard* Keyboard() override;
+    void ShowFilmTime(const std::string& text) override;
 
 private:
     std::unique_ptr<FlightRun> run_;

@@ -8,7 +8,9 @@
 #include "core/user.h"
 #include "films/tests/film_test_util.h"
 #include "frontend/film_doc.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/flight_rig.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -27,6 +29,14 @@ struct FakeFilmServices : FilmDocServices {
     void DrawFrame() override { ++frames; }
     void ShowMessageBox(const std::string& t) override { boxes.push_back(t); }
     bool LoadTheater(const FilmRecord::Theater&) override { return theater; }
+    // The film's own aircraft, as the program's flight world makes it.
+    void ResetFlightWorld(int type, int station, uint32_t) override {
+        g_curPlaneType = static_cast<int16_t>(type);
+        g_curCountry = 1;
+        g_curStation = static_cast<int16_t>(station);
+        CreatePlaneSlot(0, 0, 1);
+        g_numAircraft = 1;
+    }
 };
 
 // A film of a start, its stream mode and theater records, and an end `length` ticks later:
@@ -49,6 +59,7 @@ std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length
 
 struct FilmDocFixture : ::testing::Test {
     testsupport::CoreSandbox box;
+    FlightRig rig;
     testsupport::TempDir dir;
     FakeFilmServices svc;
     uint32_t tick = 5000;
@@ -139,4 +150,20 @@ TEST_F(FilmDocFixture, ADisplayOrTheaterFailureEndsTheFilm) {
         EXPECT_EQ(svc.volumeSet.back(), 77u);
         EXPECT_EQ(g_System.GetRunMode(), kDocOffline);
     }
+}
+
+// The playback keys reach the player through the flight commands: pause stops the film's
+// clock, the time text follows the film seconds.
+TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
+    auto doc = Make(ShortFilm('*', 600));
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->Heartbeat();
+    doc->commands().DoFlightAction(0, 0, 54);
+    for (int i = 0; i < 1000; ++i) doc->Heartbeat();
+    EXPECT_TRUE(doc->player().paused);
+    EXPECT_EQ(doc->state(), CFilmDoc::kPlaying);
+    doc->commands().DoFlightAction(0, 0, 54);
+    EXPECT_LT(Run(*doc), 700);
+    EXPECT_EQ(CFilmDoc::FilmTimeText(75, false), "Time:   1:15");
+    EXPECT_EQ(CFilmDoc::FilmTimeText(3599, true), "Seek:   59:59");
 }
