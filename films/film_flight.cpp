@@ -2,7 +2,7 @@
 
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
-#include "world/theater.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -69,9 +69,16 @@ FilmPositionInfo FilmAircraftSource::GetPosition() {
 }
 
 bool FilmAircraftWorld::LoadTheater(const FilmRecord::Theater& t) {
-    const int32_t r = ::LoadTheater(t.terrain, static_cast<int32_t>(t.terrainId[0]), static_cast<int32_t>(t.terrainId[1]),
-                                    t.objects, static_cast<int32_t>(t.objectsId[0]), static_cast<int32_t>(t.objectsId[1]));
-    return (r & (THEATER_TERRAIN_MISSING | THEATER_OBJECTS_FAILED)) == 0;
+    // The flight loads a theater's object data alone (the terrain is drawn by the 3D view
+    // once it has one); the names are plain file names of the support folder.
+    if (!FilmIsPlainFileName(t.objects) || t.objects[0] == 0) return false;
+    if (loaded) ODT_Free();
+    loaded = ODT_Load(t.objects, 0) == 1;
+    return loaded;
+}
+
+FilmAircraftWorld::~FilmAircraftWorld() {
+    if (loaded) ODT_Free();
 }
 
 void FilmAircraftWorld::PlaceOwn(const FilmPose& p) {

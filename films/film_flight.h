@@ -1,8 +1,9 @@
 // Films over the flight's own aircraft: the recorder's source (what a position record
 // holds, taken from slot 0) and the player's world (the film's poses put on slot 0, its
-// theater loaded through the world's theater loader).
+// theater's object data loaded as a flight loads it).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "films/film_player.h"
@@ -26,10 +27,14 @@ private:
     FilmTheaterInfo theater_;
 };
 
-// The player's world over g_aircraft[0]. Theaters load through the world's theater loader
+// The player's world over g_aircraft[0]. A theater's object data loads as a flight's does
 // (a failed load ends the film); the other hooks go to the optional message function.
 class FilmAircraftWorld : public FilmPlaybackWorld {
 public:
+    FilmAircraftWorld() = default;
+    ~FilmAircraftWorld() override;
+    FilmAircraftWorld(const FilmAircraftWorld&) = delete;
+    FilmAircraftWorld& operator=(const FilmAircraftWorld&) = delete;
     bool LoadTheater(const FilmRecord::Theater& theater) override;
     void PlaceOwn(const FilmPose& pose) override;
     void ApplyState(int kind, int value) override;
@@ -37,6 +42,7 @@ public:
         if (message) message(text);
     }
     std::function<void(const std::string&)> message;
+    bool loaded = false;  // the object data of a film's theater is loaded (freed at the end)
 };
 
 // The position record units of an aircraft (x, y its fine position / 16).

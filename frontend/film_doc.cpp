@@ -203,6 +203,7 @@ bool GameFilmServices::Start3D() {
 
 void GameFilmServices::Shutdown3D() {
     if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
+    theater_.reset();  // the film's theater is freed with its screen
 }
 
 void GameFilmServices::FillScreen(int colour) {
@@ -237,4 +238,7 @@ void GameFilmServices::ShowFilmTime(const std::string& text) {
     vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, 1, 0);
 }
 
-bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) { return FilmAircraftWorld().LoadTheater(t); }
+bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) {
+    if (!theater_) theater_ = std::make_unique<FilmAircraftWorld>();
+    return theater_->LoadTheater(t);
+}

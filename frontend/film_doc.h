@@ -114,4 +114,5 @@ public:
 
 private:
     std::unique_ptr<FlightRun> run_;
+    std::unique_ptr<FilmAircraftWorld> theater_;
 };

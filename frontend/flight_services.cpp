@@ -18,6 +18,7 @@
 #include "gamesound/flight_sound.h"
 #include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
+#include "films/film_flight.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -198,6 +199,7 @@ GameFlightServices::GameFlightServices() {
 
 GameFlightServices::~GameFlightServices() {
     SetFlyingViewActions({});
+    if (filmSource_) set_film_flight_source(nullptr);
     SetViewedPlaneNamer(nullptr);
     RemoveMessageArea();
     SetPlayerSlotHooks({});
@@ -293,6 +295,8 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
     theaterLoaded_ = true;
+    filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
+    set_film_flight_source(filmSource_.get());
     core.currentVariation = 0;
     const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, 0) : nullptr;
     if (!plan || plan->planeCount < 1) {
@@ -377,6 +381,8 @@ bool GameFlightServices::ShowPicture(const std::string& fileName) {
 }
 
 void GameFlightServices::LeaveFlight() {
+    set_film_flight_source(nullptr);
+    filmSource_.reset();
     if (run_) g_flightOutcome = run_->outcome;
     if (GetSound().IsSpeechActive() != 0) GetSound().StopVoiceOutput();
     FreeFlight();
