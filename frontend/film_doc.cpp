@@ -17,7 +17,9 @@
 #include "screen/vew_draw.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
+#include "aircraft/aircraft_types.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
 
 namespace {
 
@@ -225,6 +227,14 @@ void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(t
 void GameFilmServices::Message(const std::string& text) { AddMessageLineText(text.c_str(), 1); }
 
 void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
+    // The aircraft records, as a flight loads them, before the first aircraft is made.
+    if (!recordsLoaded_) {
+        std::string error;
+        if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(&error);
+        ResetFlightModelState();
+        LoadFlightData();
+        recordsLoaded_ = true;
+    }
     g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);

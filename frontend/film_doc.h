@@ -115,4 +115,5 @@ public:
 private:
     std::unique_ptr<FlightRun> run_;
     std::unique_ptr<FilmAircraftWorld> theater_;
+    bool recordsLoaded_ = false;
 };

@@ -111,7 +111,8 @@ TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
         // Seek back: the film goes back to its film break at 0 seconds.
         doc->commands().DoFlightAction(0, 0, 59);
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) < 2; }, 5000));
-        EXPECT_LT(doc->player().pose.x, 160000 + 2 * 60 * 2 + 100);
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < 160000 + 2 * 60 * 2 + 100; }, 2000));
+        EXPECT_EQ(doc->player().SeekPointCount(), 1);
         // Another point of view: the view looks to the side.
         doc->commands().DoFlightAction(0, 0, 4);
         EXPECT_EQ(doc->commands().view.viewDirection, 1);
