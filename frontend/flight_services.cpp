@@ -24,6 +24,7 @@
 #include "gamesound/sound_entries.h"
 #include "flight/theater_hooks.h"
 #include "frontend/briefing_room.h"
+#include "films/film_flight.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -219,6 +220,7 @@ GameFlightServices::GameFlightServices() {
 
 GameFlightServices::~GameFlightServices() {
     SetFlyingViewActions({});
+    if (filmSource_) set_film_flight_source(nullptr);
     SetViewedPlaneNamer(nullptr);
     RemoveSceneHooks();
     RemoveMessageArea();
@@ -332,6 +334,8 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
             return;
         }
     }
+    filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
+    set_film_flight_source(filmSource_.get());
     core.currentVariation = 0;
     const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, 0) : nullptr;
     if (!plan || plan->planeCount < 1) {
@@ -430,6 +434,8 @@ void GameFlightServices::FlightCommand(int command, int release) {
 void GameFlightServices::LeaveFlight() {
     KbdFlightKeysOff();
     FlightKeys().commands = nullptr;
+    set_film_flight_source(nullptr);
+    filmSource_.reset();
     if (run_) g_flightOutcome = run_->outcome;
     if (GetSound().IsSpeechActive() != 0) GetSound().StopVoiceOutput();
     FreeCockpitArt();

@@ -22,6 +22,7 @@
 class CMission;
 class MissionFlight;
 class FlightHooks;
+class FilmFlightSource;
 class WeaponHooks;
 
 // The keyboard a flight polls: the key messages of the flight view go to the controls'
@@ -136,6 +137,8 @@ private:
     FlightRun* run_ = nullptr;
     std::string enterError_;
     bool theaterLoaded_ = false;
+    // What the film recorder reads of this flight (the own aircraft, the theater's names).
+    std::unique_ptr<FilmFlightSource> filmSource_;
     bool programsLoaded_ = false;
     bool recordsLoaded_ = false;
     FlightCommands* commands_ = nullptr;

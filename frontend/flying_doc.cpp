@@ -67,6 +67,7 @@ CFlyingDoc::CFlyingDoc() {
     };
     commands_.held.command = [this](int cmd, int release) { svc().FlightCommand(cmd, release); };
     steps_.afterTick = [this] {
+        put_film_position();  // a position record every 20 ticks while the camera runs
         CheckFlightCountdown();  // the guns work again once the deadline has passed
         commands_.now = g_gameTick;
         commands_.filmPlayback = g_filmPlayback != 0;

@@ -12,6 +12,7 @@
 #include "world/theater.h"
 #include "core/user.h"
 #include "frontend/assets.h"
+#include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
 #include "frontend/notice_dialogs.h"
@@ -43,9 +44,12 @@ CDocTemplate* MakeTemplate(int kind) {
         case kDocFlight:
             return new CDocTemplate([] { return new CFlyingDoc; }, [] { return new CChildFrame(kDocFlight); },
                                     [] { return new CFlyingView; });
+        case kDocFilm:
+            // The film screen is the flight screen.
+            return new CDocTemplate([] { return new CFilmDoc; }, [] { return new CChildFrame(kDocFilm); },
+                                    [] { return new CFlyingView; });
         default:
-            // The online front end and the film player are not part of the program yet:
-            // their templates make nothing.
+            // The online front end is not part of the program yet: its template makes nothing.
             return new CDocTemplate(nullptr, nullptr, nullptr);
     }
 }
@@ -204,6 +208,8 @@ bool CGameApp::InitInstance() {
     // The flight document's link to the program (its sound, keys, view and data).
     m_pFlightServices = std::make_unique<GameFlightServices>();
     SetFlyingDocServices(m_pFlightServices.get());
+    m_pFilmServices = std::make_unique<GameFilmServices>();
+    SetFilmDocServices(m_pFilmServices.get());
     // 14. The opening sequence.
     OnFileNew();
     // 16.
@@ -251,6 +257,8 @@ int CGameApp::ExitInstance() {
     if (CDocument* doc = g_System.GetDocument()) doc->OnCloseDocument();
     SetFlyingDocServices(nullptr);
     m_pFlightServices.reset();
+    SetFilmDocServices(nullptr);
+    m_pFilmServices.reset();
     ClearHostSendPath();
     if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
     if (m_pMainFrame) {

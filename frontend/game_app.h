@@ -13,6 +13,7 @@
 #include "platform/ui/app.h"
 
 class GameFlightServices;
+class GameFilmServices;
 
 // The title of the program's main window, and the one the single-instance check looks for.
 inline constexpr const char* kMainWindowTitle = "Skyrend III";
@@ -65,6 +66,7 @@ public:
 private:
     bool CheckStatus();
     std::unique_ptr<GameFlightServices> m_pFlightServices;
+    std::unique_ptr<GameFilmServices> m_pFilmServices;
 };
 
 // The template of a document kind 1..5 (null for the kinds the program does not have).

@@ -10,6 +10,7 @@
 #include "missions/mission.h"
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
+#include "platform/ui/common_dialogs.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
@@ -241,7 +242,15 @@ void CMainAirfield::OnPlayFilm(int32_t, int32_t, int32_t) {
     if (!g_LobbyEnabled) return;
     g_GuideDlg.Close();
     if (g_System.IsLaunchedByProvider() && AfxMessageBox(LoadString(5455), MB_YESNO) != IDYES) return;
-    NotAvailable();
+    CFileDialog dlg(true, "*.cam", {}, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
+                    "Gun Camera (*.cam) | *.cam||", GetMainFrame());
+    const std::string films = g_System.GetDir(kDirFilms);
+    if (g_System.DirectoryExists(films)) dlg.m_initialDir = platform::ToHostPath(films);
+    if (dlg.DoModal() != IDOK) return;
+    if (g_System.IsConnected()) g_System.SetHostState(3);
+    g_User.SetFilmToPlay(dlg.GetPathName());
+    g_User.CheckFlightWindowArt();
+    if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFilm);
 }
 
 void CMainAirfield::OnBaa(int32_t, int32_t, int32_t) {

@@ -222,6 +222,9 @@ LRESULT CMainFrame::OnSwitchDocument(WPARAM, LPARAM) {
     }
     CDocTemplate* tmpl = GetDocumentTemplate(kind);
     CDocument* doc = tmpl ? tmpl->OpenDocumentFile(this, true) : nullptr;
+    // A document that could not open but asked for another (a film that cannot be played
+    // goes back to the front end) is no failure of the program.
+    if (!doc && g_System.GetRunMode() != kind) return 1;
     if (!doc) {
         static const char* const kTraces[] = {"Failed to create new Open document!",
                                               "Failed to create new Config document!",

@@ -153,6 +153,8 @@ struct WxUi::Impl {
   std::map<UINT, wxCursor> cursors;
   std::vector<wxGUIEventLoop*> loops;
   std::deque<int> boxAnswers;
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<ui::FileDialogRequest> fileRequests;
   std::vector<std::string> boxTexts;
   long idleCount = 0;
 
@@ -1247,6 +1249,8 @@ void WxUi::ModalLoopEnded(CWnd& wnd) {
 }
 
 void WxUi::AnswerMessageBox(int answer) { m->boxAnswers.push_back(answer); }
+void WxUi::AnswerFileDialog(std::optional<std::string> path) { m->fileAnswers.push_back(std::move(path)); }
+const std::vector<ui::FileDialogRequest>& WxUi::FileDialogRequests() const { return m->fileRequests; }
 const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
 
 int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
@@ -1343,6 +1347,12 @@ UINT WxUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) {
 
 std::optional<std::string> WxUi::FileDialog(const ui::FileDialogRequest& r) {
   if (!m->ready) return std::nullopt;
+  m->fileRequests.push_back(r);
+  if (!m->fileAnswers.empty()) {
+    std::optional<std::string> answer = std::move(m->fileAnswers.front());
+    m->fileAnswers.pop_front();
+    return answer;
+  }
   // "Text (*.txt)|*.txt|All (*.*)|*.*||" is already wx's wildcard form once the closing bars go.
   std::string filter = r.filter;
   while (!filter.empty() && filter.back() == '|') filter.pop_back();

@@ -34,6 +34,10 @@ class WxUi : public ui::Backend {
   // message boxes asked for are kept.
   void AnswerMessageBox(int answer);
   const std::vector<std::string>& MessageBoxTexts() const;
+  // The next file dialog is answered so (a path, or nullopt for Cancel), without showing
+  // it (tests); the requests of all file dialogs asked for are kept.
+  void AnswerFileDialog(std::optional<std::string> path);
+  const std::vector<ui::FileDialogRequest>& FileDialogRequests() const;
   // A script run inside the next modal loop, once the window is up (a popup menu's too:
   // the script gets the menu's owner).
   void OnNextModal(std::function<void(CWnd&)> script);

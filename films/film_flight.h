@@ -1,0 +1,49 @@
+// Films over the flight's own aircraft: the recorder's source (what a position record
+// holds, taken from slot 0) and the player's world (the film's poses put on slot 0, its
+// theater's object data loaded as a flight loads it).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "films/film_player.h"
+#include "films/film_recorder.h"
+
+struct Aircraft;
+
+// The recorder's view of the flight: the own aircraft of g_aircraft[0] and the theater
+// named by the caller (the plain names of the terrain and object data files).
+class FilmAircraftSource : public FilmFlightSource {
+public:
+    explicit FilmAircraftSource(FilmTheaterInfo theater) : theater_(std::move(theater)) {}
+    FilmStartInfo GetStart() override;
+    FilmSnapshot GetSnapshot() override;
+    FilmPositionInfo GetPosition() override;
+    FilmTheaterInfo GetTheater() override { return theater_; }
+    int GetDirectoryCapacity() override { return 0; }
+    std::vector<FilmPlayer> GetDirectoryPlayers() override { return {}; }
+
+private:
+    FilmTheaterInfo theater_;
+};
+
+// The player's world over g_aircraft[0]. A theater's object data loads as a flight's does
+// (a failed load ends the film); the other hooks go to the optional message function.
+class FilmAircraftWorld : public FilmPlaybackWorld {
+public:
+    FilmAircraftWorld() = default;
+    ~FilmAircraftWorld() override;
+    FilmAircraftWorld(const FilmAircraftWorld&) = delete;
+    FilmAircraftWorld& operator=(const FilmAircraftWorld&) = delete;
+    bool LoadTheater(const FilmRecord::Theater& theater) override;
+    void PlaceOwn(const FilmPose& pose) override;
+    void ApplyState(int kind, int value) override;
+    void Message(const std::string& text) override {
+        if (message) message(text);
+    }
+    std::function<void(const std::string&)> message;
+    bool loaded = false;  // the object data of a film's theater is loaded (freed at the end)
+};
+
+// The position record units of an aircraft (x, y its fine position / 16).
+FilmPose FilmPoseOf(const Aircraft& a);

@@ -1,0 +1,161 @@
+// The film player: turns a film back into a flight. It reads the film's first records,
+// loads its theater, then on every frame applies the records whose time has come and
+// moves the own aircraft smoothly between the recorded positions. Pausing, film breaks
+// (seek points), seeking and the speed of time are kept here too; the film document
+// drives one step per frame.
+//
+// A film is untrusted input: every record is bounded by the reader; what a record may do
+// to the world goes through FilmPlaybackWorld, whose calls take only checked values
+// (a theater name that is a plain file name, key codes of the view and playback commands).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "films/film_format.h"
+
+// The own aircraft as the player places it (units of the position records: x and y the
+// aircraft's fine position / 16, altitude 1/128 m, angles tenths of a degree).
+struct FilmPose {
+    int32_t x = 0, y = 0, altitude = 0;
+    int16_t heading = 0, pitch = 0, bank = 0;
+    int32_t airspeed = 0, verticalSpeed = 0;
+    int16_t gLoad = 0, stickX = 0, stickY = 0;
+    int16_t station[3] = {0, 0, 0};
+    bool smoke = false;
+};
+
+// What playback does to the world. The program installs one over the flight
+// (FilmAircraftWorld, films/film_flight.h); every call has a default that does nothing.
+class FilmPlaybackWorld {
+public:
+    virtual ~FilmPlaybackWorld() = default;
+    // Loads a theater named by plain file names; false when it cannot be loaded.
+    virtual bool LoadTheater(const FilmRecord::Theater& /*theater*/) { return true; }
+    // A new flight world with the own aircraft of this type and crew station.
+    virtual void ResetFlight(int /*aircraftType*/, int /*crewStation*/, uint32_t /*now*/) {}
+    virtual void PlaceOwn(const FilmPose& /*pose*/) {}
+    // The state kinds 4..10, 14..16, 18, 30..32 with their values.
+    virtual void ApplyState(int /*kind*/, int /*value*/) {}
+    virtual void Gunfire(uint32_t /*now*/) {}
+    // A stored in-flight line (kind 3), for the in-flight stream's own reader and checks.
+    virtual void HostLine(const FilmRecord& /*record*/) {}
+    virtual void Message(const std::string& /*text*/) {}
+    // A key of the film's keyboard ring; only keys FilmKeyAllowed passes come here.
+    virtual void Key(int /*code*/, int /*flags*/) {}
+    virtual void Sound(int /*event*/) {}
+    // Kind 34: the film's own player directory (never the player's).
+    virtual void PlayerDirectory(const FilmRecord& /*record*/) {}
+    virtual void PauseChanged(bool /*paused*/) {}
+    virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
+};
+
+// Texts of playback.
+inline constexpr const char* kFilmSeekBack = "Seeking last film break...";
+inline constexpr const char* kFilmSeekForward = "Seeking next film break...";
+inline constexpr const char* kFilmTimeRatio = "Time now passes at %dx normal.";
+inline constexpr const char* kFilmOutOfDate =
+    "That film is out of date, and cannot be played under this version of Skyrend III. Try using an older "
+    "version.";
+inline constexpr const char* kFilmTheaterFailed = "The film's theater cannot be loaded.";
+inline constexpr const char* kFilmTheaterRefused = "The film names a theater outside the terrain folder.";
+
+// The scan codes a film's key records may push: those of the view and playback commands
+// (F1 help, F5..F7 layouts, F9 next plane, F10 map, the view keys of the numeric pad,
+// P pause, the seek and speed keys). Keys that record, save, take screenshots or change
+// settings are never among them.
+bool FilmKeyAllowed(int scanCode);
+
+struct FilmSeekPoint {
+    long position = 0;
+    uint32_t seconds = 0;
+};
+
+class FilmPlayback {
+public:
+    static constexpr int kSeekPoints = 20;
+    static constexpr int kSeekGap = 5;  // seconds between two kept film breaks
+
+    explicit FilmPlayback(FilmPlaybackWorld* world);
+    ~FilmPlayback();
+    FilmPlayback(const FilmPlayback&) = delete;
+    FilmPlayback& operator=(const FilmPlayback&) = delete;
+
+    enum class OpenResult { Ok, CannotOpen, NotAFilm, OutOfDate };
+    // Opens the film and checks its head (at offset 0 or 128): a version below 8 is out
+    // of date. The file stays open for Begin on Ok.
+    OpenResult Open(const std::string& path);
+    // begin_film_playback: the start, stream mode and theater records read, the theater
+    // loaded, the flight world reset. False (the film has ended, message given) when the
+    // film is not open, its first records are unreadable or its theater cannot be loaded.
+    bool Begin(uint32_t now);
+    // play_film_records: applies every record due at now; true when the film has ended.
+    bool PlayRecords(uint32_t now);
+    // interpolate_film_plane: places the own aircraft for now.
+    void Interpolate(uint32_t now);
+    // One frame of the playback step (seeks resolved, records applied, the aircraft
+    // placed); true when the film has ended.
+    bool Step(uint32_t now);
+    void Close();
+
+    // Film breaks.
+    void AddSeekPoint(long position, uint32_t seconds);
+    int FindSeekPoint(uint32_t seconds) const;
+    void SeekTo(uint32_t seconds, uint32_t now);
+    uint32_t FilmSeconds(uint32_t now) const { return (now - displayBase) / 60; }
+    int SeekPointCount() const { return seekCount_; }
+    const FilmSeekPoint& SeekPoint(int i) const { return seekPoints_[i]; }
+
+    // Playback commands (the flight actions of a film).
+    void TogglePause();
+    void EndPause() {
+        if (paused) TogglePause();
+    }
+    void SeekBack();
+    void SeekForward();
+    void Slower();
+    void Faster();
+
+    // State.
+    int version = 0;
+    long headerEnd = kFilmHeadSize;
+    bool ended = false;
+    bool paused = false;
+    bool seeking = false, seekForward = false, seekBack = false;
+    bool interpolating = false;
+    bool clearView = false;
+    uint32_t origin = 0, displayBase = 0, lastPosition = 0;
+    int ratioNumerator = 1, ratioDenominator = 1;
+    int ownType = 0, ownStation = 0;
+    int32_t recordedX = 0, recordedY = 0, recordedZ = 0;
+    int valueCount = 11;
+    int16_t startValues[14] = {};
+    int32_t deltas[14] = {};
+    int32_t remainders[14] = {};
+    int32_t span = 1;
+    FilmPose pose;
+    std::string endMessage;  // why the film ended early, when it did
+    // Whether the seek commands show their texts (the flight commands show them themselves).
+    bool announce = true;
+
+private:
+    bool Read(FilmRecord* r, int expected, uint32_t now);
+    void Apply(const FilmRecord& r, long before, uint32_t now);
+    void ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now);
+    bool LoadTheater(const FilmRecord::Theater& t);
+    void End(const std::string& why);
+    void Say(const std::string& text);
+
+    FilmPlaybackWorld* world_;
+    FilmPlaybackWorld none_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<FilmRecord> record_, ahead_;
+    FilmSeekPoint seekPoints_[kSeekPoints];
+    int seekCount_ = 0;
+    uint32_t latestSeekSeconds_ = 0;
+};
+
+// A heading or angle difference brought into -1800..1800 tenths (1801 counts as too large).
+int32_t FilmWrapTenths(int32_t d);

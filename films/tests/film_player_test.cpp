@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "films/film_flight.h"
+#include "films/film_player.h"
+#include "films/film_recorder.h"
+#include "films/tests/film_test_util.h"
+#include "platform/base/files.h"
+#include "sim/model/aircraft_table.h"
+#include "testsupport/core_sandbox.h"
+#include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/two_sided_mission.h"
+
+using namespace filmtest;
+
+namespace {
+
+// A world that keeps what the player did to it.
+struct PlayerTestWorld : FilmPlaybackWorld {
+    bool theaterLoads = true;
+    int theaterCalls = 0, resets = 0;
+    std::vector<std::string> messages;
+    std::vector<int> keys;
+    std::map<uint32_t, FilmPose> placed;
+    uint32_t now = 0;
+    bool LoadTheater(const FilmRecord::Theater&) override {
+        ++theaterCalls;
+        return theaterLoads;
+    }
+    void ResetFlight(int, int, uint32_t) override { ++resets; }
+    void PlaceOwn(const FilmPose& p) override { placed[now] = p; }
+    void Message(const std::string& t) override { messages.push_back(t); }
+    void Key(int code, int) override { keys.push_back(code); }
+};
+
+FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
+    FilmRecord::Position p;
+    p.aircraftType = 5;
+    int i = 0;
+    for (int16_t x : v) p.values[i++] = x;
+    return p;
+}
+
+// A film: head, start, stream mode, theater, then the given records, then an end.
+struct FilmBuilder {
+    std::string bytes = Head();
+    std::string theater = "SMALL.BTF";
+    FilmBuilder() {
+        auto s = NewRecord(kFilmStart);
+        s->start.aircraftType = 5;
+        bytes += Encode(s.get());
+        auto m = NewRecord(kFilmStreamMode);
+        bytes += Encode(m.get());
+    }
+    FilmBuilder& Theater() {
+        auto t = NewRecord(kFilmTheater);
+        std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", theater.c_str());
+        std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "SMALL.ODT");
+        bytes += Encode(t.get());
+        return *this;
+    }
+    FilmBuilder& Add(std::unique_ptr<FilmRecord> r) {
+        bytes += Encode(r.get());
+        return *this;
+    }
+    FilmBuilder& Position(int32_t time, FilmRecord::Position p) {
+        auto r = NewRecord(kFilmPosition, time);
+        r->position = p;
+        return Add(std::move(r));
+    }
+    std::string End(int32_t time) {
+        auto e = NewRecord(kFilmEnd, time);
+        return bytes + Encode(e.get());
+    }
+};
+
+class FilmPlayerTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    PlayerTestWorld world;
+    std::string Write(const std::string& bytes, const std::string& name = "film.cam") {
+        return dir.Write(name, bytes).string();
+    }
+    // Plays a film from tick 0 to its end (at most `limit` ticks).
+    void PlayToEnd(FilmPlayback& p, uint32_t limit = 100000) {
+        for (world.now = 1; world.now < limit && !p.Step(world.now); ++world.now) {
+        }
+    }
+};
+
+}  // namespace
+
+// The interpolation's edge cases: a steady move, the remainder carried from frame to frame
+// and the heading taking the short way round.
+TEST_F(FilmPlayerTest, InterpolationTable) {
+    struct Case {
+        const char* what;
+        int16_t dx, h0, h1;
+        std::vector<uint32_t> frames;
+        std::vector<int32_t> x;
+        std::vector<int16_t> heading;
+    } cases[] = {
+        {"40 units in 20 ticks", 40, 0, 0, {1, 2, 3}, {2, 4, 6}, {0, 0, 0}},
+        {"10 units in 20 ticks carries", 10, 0, 0, {1, 2, 3}, {0, 1, 2}, {0, 0, 0}},
+        {"heading 3590 to 10", 0, 3590, 10, {10, 20}, {0, 0}, {0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilmBuilder b;
+        b.Theater();
+        b.Position(0, PositionValues({0, 0, 0, c.h0}));
+        b.Position(20, PositionValues({c.dx, 0, 0, c.h1}));
+        FilmPlayback p(&world);
+        world.placed.clear();
+        ASSERT_EQ(p.Open(Write(b.End(40))), FilmPlayback::OpenResult::Ok);
+        ASSERT_TRUE(p.Begin(0));
+        ASSERT_FALSE(p.Step(0));
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            world.now = c.frames[i];
+            p.Step(world.now);
+            EXPECT_EQ(world.placed[world.now].x, c.x[i]) << "tick " << world.now;
+            EXPECT_EQ(world.placed[world.now].heading, c.heading[i]) << "tick " << world.now;
+        }
+    }
+}
+
+TEST_F(FilmPlayerTest, SeekPointsKeepTwentyAndAFiveSecondGap) {
+    FilmPlayback p(&world);
+    for (uint32_t i = 0; i < 25; ++i) p.AddSeekPoint(static_cast<long>(i), i * 10);
+    ASSERT_EQ(p.SeekPointCount(), 20);
+    EXPECT_EQ(p.SeekPoint(0).seconds, 50u);  // the five oldest dropped
+    p.AddSeekPoint(99, 244);                 // 4 seconds after the latest (240)
+    EXPECT_EQ(p.SeekPointCount(), 20);
+    EXPECT_EQ(p.SeekPoint(19).seconds, 240u);
+    p.AddSeekPoint(99, 245);
+    EXPECT_EQ(p.SeekPoint(19).seconds, 245u);
+    EXPECT_EQ(p.FindSeekPoint(247), 19);
+    EXPECT_EQ(p.FindSeekPoint(61), 0);
+    EXPECT_EQ(p.FindSeekPoint(10), -1);
+}
+
+TEST_F(FilmPlayerTest, SpeedNeverFallsBelowRealTimeAndStopsAtTen) {
+    FilmPlayback p(&world);
+    p.Slower();
+    EXPECT_EQ(world.messages.back(), "Time now passes at 1x normal.");
+    EXPECT_EQ(p.ratioNumerator, 1);
+    EXPECT_EQ(p.ratioDenominator, 1);
+    for (int i = 0; i < 15; ++i) p.Faster();
+    EXPECT_EQ(world.messages.back(), "Time now passes at 10x normal.");
+    p.Slower();
+    EXPECT_EQ(world.messages.back(), "Time now passes at 9x normal.");
+}
+
+// A theater that does not load, or that names a file outside the terrain folder, ends the
+// film with a message; playback never goes on over a world that failed to load.
+TEST_F(FilmPlayerTest, AFailedTheaterEndsTheFilm) {
+    struct Case {
+        const char* name;
+        bool loads;
+        const char* message;
+        int calls;
+    } cases[] = {
+        {"SMALL.BTF", false, kFilmTheaterFailed, 1},
+        // The reader refuses a name with a folder, a drive or "..": the film cannot be read.
+        {"..\\EVIL.BTF", true, "The film cannot be read.", 0},
+        {"C:EVIL.BTF", true, "The film cannot be read.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = PlayerTestWorld{};
+        world.theaterLoads = c.loads;
+        FilmBuilder b;
+        b.theater = c.name;
+        b.Theater();
+        FilmPlayback p(&world);
+        ASSERT_EQ(p.Open(Write(b.End(40))), FilmPlayback::OpenResult::Ok);
+        EXPECT_FALSE(p.Begin(0));
+        EXPECT_TRUE(p.ended);
+        EXPECT_TRUE(p.Step(1));
+        EXPECT_EQ(world.theaterCalls, c.calls);
+        ASSERT_FALSE(world.messages.empty());
+        EXPECT_EQ(world.messages.back(), c.message);
+    }
+}
+
+TEST_F(FilmPlayerTest, OpenChecksTheHead) {
+    FilmBuilder b;
+    b.Theater();
+    const std::string film = b.End(40);
+    FilmPlayback p(&world);
+    std::string old = film;
+    old[8] = '&';  // version 7
+    EXPECT_EQ(p.Open(Write(old)), FilmPlayback::OpenResult::OutOfDate);
+    EXPECT_EQ(p.Open(Write("not a film at all")), FilmPlayback::OpenResult::NotAFilm);
+    EXPECT_EQ(p.Open((dir.path() / "none.cam").string()), FilmPlayback::OpenResult::CannotOpen);
+    ASSERT_EQ(p.Open(Write(std::string(128, 'x') + film)), FilmPlayback::OpenResult::Ok);
+    EXPECT_EQ(p.headerEnd, 138);
+    EXPECT_TRUE(p.Begin(0));
+    EXPECT_EQ(world.theaterCalls, 1);
+}
+
+// Key records drive only the view and playback commands: never recording, screenshots,
+// saving or settings.
+TEST(FilmKeys, OnlyViewAndPlaybackKeysPass) {
+    struct Case {
+        int code;
+        bool allowed;
+    } cases[] = {{0x19, true},  {0x3B, true},  {0x44, true},  {0x48, true},  {0x13, false},
+                 {0x2E, false}, {0x1F, false}, {0x3E, false}, {0x58, false}, {0x01, false}};
+    for (const Case& c : cases) EXPECT_EQ(FilmKeyAllowed(c.code), c.allowed) << c.code;
+}
+
+namespace {
+
+// Records a film of the two-sided battle flown headless, and keeps the own
+// aircraft's pose at every tick.
+struct RecordedFlight {
+    std::string film;
+    std::map<uint32_t, FilmPose> track;
+    std::vector<uint32_t> positionTicks;
+};
+
+RecordedFlight RecordFlight(const testsupport::TempDir& dir, uint32_t seed) {
+    RecordedFlight out;
+    reset_film_module();
+    FilmAircraftSource source(FilmTheaterInfo{"SMALL.BTF", {0, 0}, "SMALL.ODT", {0, 0}});
+    set_film_flight_source(&source);
+    (void)dir;
+    HeadlessFlightOptions o;
+    o.aircraft = 8;
+    o.tickLimit = 1800;
+    o.seed = seed;
+    o.onTick = [&out](int tick) {
+        g_gameTick = static_cast<uint32_t>(tick);
+        if (tick == 1) start_film_recording();
+        const uint32_t before = g_Film.last_position;
+        put_film_position();
+        if (g_Film.last_position != before) out.positionTicks.push_back(g_gameTick);
+        if (g_aircraft[0] && (g_aircraft[0]->flags & kAircraftInUse)) out.track[g_gameTick] = FilmPoseOf(*g_aircraft[0]);
+    };
+    const HeadlessFlightResult r = RunHeadlessFlight(o);
+    EXPECT_EQ(r.error, "");
+    const std::string path = platform::ToHostPath(g_Film.path);
+    stop_film_recording();
+    set_film_flight_source(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    out.film.assign(std::istreambuf_iterator<char>(in), {});
+    reset_film_module();
+    return out;
+}
+
+// How many of the flight's position records the film's playback meets.
+int MetPositions(const RecordedFlight& flight, PlayerTestWorld& world, const std::string& path) {
+    FilmPlayback p(&world);
+    if (p.Open(path) != FilmPlayback::OpenResult::Ok || !p.Begin(1)) return -1;
+    for (world.now = 1; world.now < 100000 && !p.Step(world.now); ++world.now) {
+    }
+    int met = 0;
+    for (uint32_t t : flight.positionTicks) {
+        auto placed = world.placed.find(t);
+        auto flown = flight.track.find(t);
+        if (placed == world.placed.end() || flown == flight.track.end()) continue;
+        const FilmPose& a = placed->second;
+        const FilmPose& b = flown->second;
+        if (a.x == b.x && a.y == b.y && std::abs(a.altitude - b.altitude) < 8 && a.heading == b.heading) ++met;
+    }
+    return met;
+}
+
+}  // namespace
+
+class FilmReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(g_System.InitDirectories(), 1);
+        g_User.LoadSettings();
+        g_filmPlayback = 0;
+    }
+    testsupport::CoreSandbox box;
+    testsupport::TempDir dir;
+};
+
+// A film is a regression test of the whole flight: the two-sided battle recorded headless
+// plays back to the own aircraft's position, altitude and heading at every position record;
+// the film of a changed flight does not.
+TEST_F(FilmReplayTest, AHeadlessFlightPlaysBackToItsTrack) {
+    const RecordedFlight a = RecordFlight(dir, 7);
+    ASSERT_GT(a.positionTicks.size(), 80u);
+    PlayerTestWorld world;
+    const std::string path = dir.Write("a.cam", a.film).string();
+    const int met = MetPositions(a, world, path);
+    // The last record has no successor to interpolate towards; the one before it is met
+    // at the end of its stretch.
+    EXPECT_GE(met, static_cast<int>(a.positionTicks.size()) - 1);
+
+    const RecordedFlight b = RecordFlight(dir, 8);
+    ASSERT_NE(a.film, b.film);
+    PlayerTestWorld other;
+    EXPECT_LT(MetPositions(a, other, dir.Write("b.cam", b.film).string()), met / 2);
+}
+
+// Damaged films (seeded random edits of a recorded one) play to a clean end or are
+// refused; none hangs or reads out of bounds.
+TEST_F(FilmReplayTest, DamagedFilmsEndCleanly) {
+    const RecordedFlight a = RecordFlight(dir, 7);
+    std::mt19937 random(39);
+    for (int n = 0; n < 60; ++n) {
+        std::string film = a.film;
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits && !film.empty(); ++e) {
+            const size_t at = random() % film.size();
+            switch (random() % 3) {
+                case 0: film[at] = static_cast<char>(random()); break;
+                case 1: film.erase(at, 1 + random() % 40); break;
+                default: film.insert(at, std::string(1 + random() % 40, static_cast<char>(33 + random() % 90))); break;
+            }
+        }
+        PlayerTestWorld world;
+        FilmPlayback p(&world);
+        if (p.Open(dir.Write("d.cam", film).string()) != FilmPlayback::OpenResult::Ok || !p.Begin(1)) continue;
+        uint32_t t = 1;
+        while (t < 200000 && !p.Step(t)) {
+            if (p.paused) p.TogglePause();  // the viewer resumes a paused film
+            ++t;
+        }
+        EXPECT_LT(t, 200000u) << "edit " << n;
+    }
+}

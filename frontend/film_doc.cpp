@@ -1,0 +1,254 @@
+#include "frontend/film_doc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "films/film_recorder.h"
+#include "flight/flight_run.h"
+#include "frontend/flight_services.h"
+#include "frontend/flying_view.h"
+#include "frontend/sound_manager.h"
+#include "screen/flight_frame.h"
+#include "screen/message_lines.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "screen/dd_view.h"
+#include "screen/flight_font.h"
+#include "aircraft/aircraft_types.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
+
+namespace {
+
+FilmDocServices g_filmDocNoServices;
+FilmDocServices* g_filmDocServices = nullptr;
+
+}  // namespace
+
+void SetFilmDocServices(FilmDocServices* services) { g_filmDocServices = services; }
+
+// The player's world: the own aircraft placed on slot 0, the rest through the services.
+class CFilmDoc::World : public FilmAircraftWorld {
+public:
+    explicit World(CFilmDoc& doc) : doc_(doc) {}
+    bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
+    void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
+    void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void TimeRatio(int numerator, int denominator) override {
+        SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
+    }
+
+private:
+    CFilmDoc& doc_;
+};
+
+// The flight commands of a film: seeking goes to the player; the camera keys end the film
+// (a film is not recorded while it plays).
+class CFilmDoc::Glue : public FlightCommandSeams {
+public:
+    explicit Glue(CFilmDoc& doc) : doc_(doc) {}
+    void SeekFilmBreak(int direction) override {
+        if (direction < 0) doc_.player().SeekBack();
+        else doc_.player().SeekForward();
+    }
+    bool FilmSeekRunning() override { return doc_.player().seeking; }
+    void FilmCameraKey() override { doc_.player().ended = true; }
+    void NewFilm() override { doc_.player().ended = true; }
+
+private:
+    CFilmDoc& doc_;
+};
+
+FilmDocServices& CFilmDoc::svc() { return g_filmDocServices ? *g_filmDocServices : g_filmDocNoServices; }
+
+CDocument* CFilmDoc::CreateObject() { return new CFilmDoc; }
+
+CFilmDoc::CFilmDoc()
+    : world_(std::make_unique<World>(*this)),
+      player_(std::make_unique<FilmPlayback>(world_.get())),
+      glue_(std::make_unique<Glue>(*this)) {
+    player_->announce = false;
+    commands_.SetSeams(glue_.get());
+    commands_.filmPlayback = true;
+    g_System.SetDocument(this);
+    g_filmPlayback = 1;
+    gameClock = [] { return UpdateGameClock(); };
+}
+
+CFilmDoc::~CFilmDoc() {
+    if (state_ != kEnded) End();
+    g_filmPlayback = 0;
+    if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
+    if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
+}
+
+bool CFilmDoc::OnNewDocument() {
+    if (!CSRDoc::OnNewDocument()) return false;
+    g_pCurrentDoc = this;
+    const FilmPlayback::OpenResult r = player_->Open(g_User.GetFilmToPlay());
+    if (r != FilmPlayback::OpenResult::Ok) {
+        svc().ShowMessageBox(r == FilmPlayback::OpenResult::OutOfDate ? kFilmOutOfDate : kFilmNotAFilm);
+        state_ = kEnded;
+        g_filmPlayback = 0;
+        LeaveToDocument(kDocOffline);
+        return false;
+    }
+    // The start is silent; the volume comes back once playback has begun.
+    savedVolume_ = svc().DigitalVolume();
+    svc().SetDigitalVolume(0);
+    muted_ = true;
+    return true;
+}
+
+void CFilmDoc::Heartbeat() {
+    CSRDoc::Heartbeat();
+    if (state_ == kStarting) {
+        Start();
+    } else if (state_ == kPlaying) {
+        Play();
+    }
+}
+
+void CFilmDoc::Start() {
+    FilmDocServices& s = svc();
+    if (!s.Start3D()) {
+        s.ShowMessageBox(kFilmDisplayFailed);
+        End();
+        return;
+    }
+    const uint32_t now = gameClock();
+    g_gameTick = now;
+    if (!player_->Begin(now)) {
+        if (!player_->endMessage.empty()) s.ShowMessageBox(player_->endMessage);
+        End();
+        return;
+    }
+    s.FillScreen(0);
+    if (muted_) {
+        s.SetDigitalVolume(savedVolume_);
+        muted_ = false;
+    }
+    state_ = kPlaying;
+}
+
+std::string CFilmDoc::FilmTimeText(uint32_t seconds, bool seeking) {
+    char text[32];
+    std::snprintf(text, sizeof text, seeking ? "Seek: %4d:%02d" : "Time:%4d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+    return text;
+}
+
+void CFilmDoc::Play() {
+    FilmDocServices& s = svc();
+    // The clock stands while the film is paused; the keys are read all the same.
+    SetClockPaused(player_->paused ? 1 : 0);
+    const uint32_t now = gameClock();
+    g_gameTick = now;
+    s.UpdateSound();
+    commands_.now = now;
+    if (FlightKeyboard* kb = s.Keyboard()) commands_.PollFlightKeys(*kb, true);
+    if (commands_.view.paused != player_->paused) player_->TogglePause();
+    const bool ended = player_->Step(now);
+    if (ended) {
+        End();
+        return;
+    }
+    s.DrawFrame();
+    const uint32_t seconds = player_->FilmSeconds(now);
+    if (static_cast<int64_t>(seconds) != shownSeconds_) {
+        shownSeconds_ = seconds;
+        s.ShowFilmTime(FilmTimeText(seconds, player_->seeking));
+    }
+}
+
+void CFilmDoc::End() {
+    if (state_ == kEnded) return;
+    FilmDocServices& s = svc();
+    state_ = kEnded;
+    player_->EndPause();
+    player_->Close();
+    s.FillScreen(0);
+    s.StopSounds();
+    if (muted_) {
+        s.SetDigitalVolume(savedVolume_);
+        muted_ = false;
+    }
+    s.Shutdown3D();
+    SetClockPaused(0);
+    SetNormalTimeRatio();
+    g_filmPlayback = 0;
+    LeaveToDocument(kDocOffline);
+}
+
+// ---- the program's services ----
+
+GameFilmServices::GameFilmServices() : run_(std::make_unique<FlightRun>()) {}
+GameFilmServices::~GameFilmServices() = default;
+
+uint32_t GameFilmServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
+
+void GameFilmServices::SetDigitalVolume(uint32_t volume) { GetSound().SetMasterVolume(static_cast<int>(volume)); }
+
+bool GameFilmServices::Start3D() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Start3D()) return false;
+    BeginFlightScreen();
+    ResetMessageArea();
+    g_PaletteGiven = 0;
+    vewFillScreen(0);
+    g_FullRedraw = 1;
+    return true;
+}
+
+void GameFilmServices::Shutdown3D() {
+    if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
+    theater_.reset();  // the film's theater is freed with its screen
+}
+
+void GameFilmServices::FillScreen(int colour) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    vewFillScreen(colour);
+    if (view->SafeMode()) view->BltBatch();
+    view->PresentPage();
+}
+
+void GameFilmServices::DrawFrame() {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    DrawFlightFrame();
+}
+
+void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
+
+void GameFilmServices::Message(const std::string& text) { AddMessageLineText(text.c_str(), 1); }
+
+void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
+    // The aircraft records, as a flight loads them, before the first aircraft is made.
+    if (!recordsLoaded_) {
+        std::string error;
+        if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(&error);
+        ResetFlightModelState();
+        LoadFlightData();
+        recordsLoaded_ = true;
+    }
+    g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
+    g_curStation = static_cast<int16_t>(station);
+    run_->ResetFlightWorld(now);
+}
+
+FlightKeyboard* GameFilmServices::Keyboard() { return &FlightKeys(); }
+
+void GameFilmServices::ShowFilmTime(const std::string& text) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, 1, 0);
+}
+
+bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) {
+    if (!theater_) theater_ = std::make_unique<FilmAircraftWorld>();
+    return theater_->LoadTheater(t);
+}

@@ -1,0 +1,119 @@
+// The document of film playback (document kind 4). OnNewDocument opens the film chosen in
+// the front end and checks its head; the first heartbeat starts the flight screen and the
+// player; each later heartbeat plays one frame; at the film's end (or when it cannot be
+// played) the document goes back to the offline front end.
+//
+// The sound is silent from OnNewDocument until playback has begun, and the volume is given
+// back when the film starts and again when it ends, so that no film (one without position
+// records, one that fails to start) leaves the game muted.
+//
+// What the document needs of the flight screen, the sound and the flight world it reaches
+// through FilmDocServices; with none installed it plays headless.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "films/film_flight.h"
+#include "films/film_player.h"
+#include "flight/flight_commands.h"
+#include "frontend/shell.h"
+
+class FilmDocServices {
+public:
+    virtual ~FilmDocServices() = default;
+    virtual uint32_t DigitalVolume() { return 0; }
+    virtual void SetDigitalVolume(uint32_t /*volume*/) {}
+    // Starts the flight screen's display; false when it did not start.
+    virtual bool Start3D() { return true; }
+    virtual void Shutdown3D() {}
+    virtual void FillScreen(int /*colour*/) {}
+    virtual void DrawFrame() {}
+    virtual void UpdateSound() {}
+    virtual void StopSounds() {}
+    // A message box (the film cannot be played) and a line of the flight screen's message area.
+    virtual void ShowMessageBox(const std::string& /*text*/) {}
+    virtual void Message(const std::string& /*text*/) {}
+    // The flight world for the film's own aircraft (type 0-based, crew station).
+    virtual void ResetFlightWorld(int /*type*/, int /*station*/, uint32_t /*now*/) {}
+    // Loads the film's theater; false when it cannot be loaded.
+    virtual bool LoadTheater(const FilmRecord::Theater& /*theater*/) { return true; }
+    // The keyboard the playback polls each frame (none: no keys).
+    virtual FlightKeyboard* Keyboard() { return nullptr; }
+    // The film time at the top right: "Seek: %4d:%02d" while seeking, else "Time:%4d:%02d".
+    virtual void ShowFilmTime(const std::string& /*text*/) {}
+};
+void SetFilmDocServices(FilmDocServices* services);
+
+// Texts of the document.
+inline constexpr const char* kFilmNotAFilm = "That file is not a film, or it cannot be read.";
+inline constexpr const char* kFilmDisplayFailed = "The flight screen cannot be started; the film is not played.";
+
+class CFilmDoc : public CSRDoc {
+public:
+    enum State { kStarting = 0, kPlaying = 1, kEnded = 2 };
+
+    static CDocument* CreateObject();
+    CFilmDoc();
+    ~CFilmDoc() override;
+
+    // Opens the film to play (g_User's film-to-play); false, after a message and with the
+    // offline front end asked for, when it cannot be played.
+    bool OnNewDocument() override;
+    void Heartbeat() override;
+
+    int state() const { return state_; }
+    uint32_t savedVolume() const { return savedVolume_; }
+    FilmPlayback& player() { return *player_; }
+    FlightCommands& commands() { return commands_; }
+    // The film time text of `seconds`.
+    static std::string FilmTimeText(uint32_t seconds, bool seeking);
+    // The game clock the playback reads (one tick a call headless).
+    std::function<uint32_t()> gameClock;
+
+private:
+    class World;
+    class Glue;
+    void Start();
+    void Play();
+    void End();
+    FilmDocServices& svc();
+
+    std::unique_ptr<World> world_;
+    std::unique_ptr<FilmPlayback> player_;
+    std::unique_ptr<Glue> glue_;
+    FlightCommands commands_;
+    int64_t shownSeconds_ = -1;
+    int state_ = kStarting;
+    uint32_t savedVolume_ = 0;
+    bool muted_ = false;
+};
+
+class FlightRun;
+
+// The program's film services: the flight screen of the flying view, the game's sound, the
+// world's theater loader and a flight world for the film's own aircraft.
+class GameFilmServices : public FilmDocServices {
+public:
+    GameFilmServices();
+    ~GameFilmServices() override;
+    uint32_t DigitalVolume() override;
+    void SetDigitalVolume(uint32_t volume) override;
+    bool Start3D() override;
+    void Shutdown3D() override;
+    void FillScreen(int colour) override;
+    void DrawFrame() override;
+    void ShowMessageBox(const std::string& text) override;
+    void Message(const std::string& text) override;
+    void ResetFlightWorld(int type, int station, uint32_t now) override;
+    bool LoadTheater(const FilmRecord::Theater& theater) override;
+    FlightKeyboard* Keyboard() override;
+    void ShowFilmTime(const std::string& text) override;
+
+private:
+    std::unique_ptr<FlightRun> run_;
+    std::unique_ptr<FilmAircraftWorld> theater_;
+    bool recordsLoaded_ = false;
+};

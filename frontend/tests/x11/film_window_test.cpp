@@ -1,0 +1,132 @@
+// The game program under a (virtual) X server plays a film: the Main Airfield's film
+// projector asks for a film in the film folder, the film plays on the flight screen, seeks
+// back to its film break, looks another way and ends back at the Main Airfield.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "films/tests/film_test_util.h"
+#include "frontend/film_doc.h"
+#include "frontend/flying_view.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "platform/ui/wx_ui.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/two_sided_mission.h"
+#include "screen_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CFilmDoc* FilmDocument() { return dynamic_cast<CFilmDoc*>(g_pCurrentDoc); }
+
+bool AtMainAirfield() {
+    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
+}
+
+// A 20-second film over the theater's object data: a start, then a climbing turn recorded
+// every 20 ticks.
+std::string TwentySecondFilm() {
+    using namespace filmtest;
+    std::string bytes = Head();
+    auto s = NewRecord(kFilmStart);
+    s->start.aircraftType = 3;
+    s->start.x = 160000;
+    s->start.y = 160000;
+    s->start.z = 128 * 600;
+    bytes += Encode(s.get());
+    auto m = NewRecord(kFilmStreamMode);
+    bytes += Encode(m.get());
+    auto t = NewRecord(kFilmTheater);
+    std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
+    std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
+    bytes += Encode(t.get());
+    for (int32_t time = 20; time <= 1200; time += 20) {
+        auto p = NewRecord(kFilmPosition, time);
+        p->position.aircraftType = 3;
+        p->position.values[0] = 40;
+        p->position.values[1] = 10;
+        p->position.values[2] = 2;
+        p->position.values[3] = static_cast<int16_t>((time / 2) % 3600);
+        p->position.values[5] = 50;
+        p->position.values[6] = 300;
+        bytes += Encode(p.get());
+    }
+    auto e = NewRecord(kFilmEnd, 1220);
+    return bytes + Encode(e.get());
+}
+
+}  // namespace
+
+TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
+    testsupport::TempDir windows, game;
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
+    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "MISSIONS", "TEMP", "SUPPORT"})
+        fs::create_directories(game.path() / dir);
+    game.Write("SKYREN3D", "");
+    const fs::path support = game.path() / "SUPPORT";
+    fs::copy_file(std::string(SKYREN_SOURCE_DIR) + "/data/support/Objects.lst", support / "Objects.lst");
+    const std::string odt = testsupport::WriteSmallTheater(support.string());
+    ASSERT_FALSE(odt.empty());
+    fs::rename(odt, support / "tertfeur.odt");
+    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
+        fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
+    const std::string film = game.Write("FILMS/climb.cam", TwentySecondFilm()).string();
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(game.path().string());
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield() && g_LobbyEnabled; }));
+
+        // The projector asks for a gun-camera film in the film folder.
+        ui.AnswerFileDialog(film);
+        CMainAirfield::OnPlayFilm(0, 0, 0);
+        ASSERT_FALSE(ui.FileDialogRequests().empty());
+        const ui::FileDialogRequest& asked = ui.FileDialogRequests().back();
+        EXPECT_TRUE(asked.open);
+        EXPECT_EQ(fs::path(asked.initialDir), game.path() / "FILMS");
+        EXPECT_NE(asked.filter.find("*.cam"), std::string::npos);
+
+        ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
+        CFilmDoc* doc = FilmDocument();
+        ASSERT_NE(GetFlyingView(), nullptr);
+        // Eight seconds in, the film's aircraft is on the screen where the film put it.
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
+        EXPECT_GT(doc->player().pose.x, 160000 + 8 * 60 * 2 - 100);
+        const std::string playing = CapturePath("film_window_playing.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
+            const Png png(path);
+            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
+        }));
+
+        // Seek back: the film goes back to its film break at 0 seconds.
+        doc->commands().DoFlightAction(0, 0, 59);
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) < 2; }, 5000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < 160000 + 2 * 60 * 2 + 100; }, 2000));
+        EXPECT_EQ(doc->player().SeekPointCount(), 1);
+        // Another point of view: the view looks to the side.
+        doc->commands().DoFlightAction(0, 0, 4);
+        EXPECT_EQ(doc->commands().view.viewDirection, 1);
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 3; }, 10000));
+        const std::string side = CapturePath("film_window_after_seek.png");
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), side));
+
+        // The film ends and the Main Airfield comes back.
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 40000));
+        EXPECT_EQ(GetFlyingView(), nullptr);
+        EXPECT_EQ(g_filmPlayback, 0);
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}
