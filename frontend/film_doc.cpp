@@ -7,6 +7,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
+#include "missions/mission.h"
 #include "flight/flight_run.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"

@@ -25,6 +25,8 @@ struct BlackoutHooks {
     void (*filmText)(const char* text) = nullptr;           // recorded while a film records
     int (*random7)() = nullptr;                             // 0..6
 };
+// The program installs none: the flight does not step the blackout state yet (the cockpit's
+// dash and screen fades that would use these are not built).
 void SetBlackoutHooks(const BlackoutHooks& hooks);
 
 void ResetBlackout();

@@ -19,7 +19,7 @@ namespace {
 
 using namespace h2hsetup;
 
-std::string PeerRaw(int16_t cls, int16_t kind, const std::function<void(CHostMessage&)>& fields = nullptr) {
+std::string RoomPeerRaw(int16_t cls, int16_t kind, const std::function<void(CHostMessage&)>& fields = nullptr) {
     CHostMessage m;
     m.Begin(1).PutMessageId(CHostMsgId(cls, kind));
     if (fields) fields(m);
@@ -88,9 +88,9 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
     theirs.plane[0] = 40;
     theirs.country[0] = 2;
     theirs.country[1] = 0;
-    peer->Send(PeerRaw(15, 0, [&](CHostMessage& m) { m.PutLongString(EncodeH2HSettings(theirs)); }), true);
-    peer->Send(PeerRaw(1, 6), true);
-    peer->Send(PeerRaw(15, 2, [](CHostMessage& m) { m.PutShortString("ready?\r\n"); }), true);
+    peer->Send(RoomPeerRaw(15, 0, [&](CHostMessage& m) { m.PutLongString(EncodeH2HSettings(theirs)); }), true);
+    peer->Send(RoomPeerRaw(1, 6), true);
+    peer->Send(RoomPeerRaw(15, 2, [](CHostMessage& m) { m.PutShortString("ready?\r\n"); }), true);
     tower->Heartbeat();
 
     EXPECT_FALSE(tower->ReceiveDialog()->IsWindowVisible());
@@ -107,7 +107,7 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
     while (peer->Receive(m))
         if (m.kind == net::H2HMessage::Kind::Player) got.push_back(m.bytes);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], PeerRaw(1, 6));  // the hello answered once
+    EXPECT_EQ(got[0], RoomPeerRaw(1, 6));  // the hello answered once
 
     // A change: Accept is offered and Fly withdrawn; the chat line goes out cut, with its end.
     ui.Type(*setup, kYourAltitude, "12000");
@@ -131,7 +131,7 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
 
     // The peer flies: the tower builds the match from its own side.
     ui.AnswerMessageBox(IDOK);
-    peer->Send(PeerRaw(15, 1), true);
+    peer->Send(RoomPeerRaw(15, 1), true);
     tower->Heartbeat();
     ASSERT_TRUE(tower->m_matchBuilt);
     EXPECT_EQ(tower->m_lastMatch.opponentPlane, 40);
@@ -175,7 +175,7 @@ TEST_F(TowerFixture, PlacingACall) {
     while (answering->Receive(m))
         if (m.kind == net::H2HMessage::Kind::Player) got.push_back(m.bytes);
     ASSERT_EQ(got.size(), 2u);  // the settings, then the hello
-    EXPECT_EQ(got[1], PeerRaw(1, 6));
+    EXPECT_EQ(got[1], RoomPeerRaw(1, 6));
 }
 
 TEST_F(TowerFixture, NoSessionFoundOffersOnlyCancel) {

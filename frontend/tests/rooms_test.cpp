@@ -396,7 +396,9 @@ TEST_F(RoomsFixture, RoomsNotYetInTheProgramSaySoAndLeadBack) {
     CBaseRoom* main = doc.FirstRoom();
     ASSERT_NE(main, nullptr);
     main->Enter();
-    doc.GoToRoom("briefing");
+    // Every room of the offline front end is built now: a room standing for one that is not.
+    CUnavailableRoom missing("not-built", "Not Built");
+    doc.GoToRoom("not-built");
     ASSERT_FALSE(ui.MessageBoxes().empty());
     EXPECT_EQ(ui.MessageBoxes().back().text, kNotAvailableText);
     EXPECT_EQ(g_pCurrentRoom, main);
