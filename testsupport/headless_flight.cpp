@@ -17,8 +17,9 @@
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
 #include "flight/flight_run.h"
-#include "flight/flight_scene.h"
 #include "sim/weapons/weapons.h"
+#include "render/block_cache.h"
+#include "render/terrain_engine.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_files.h"
@@ -267,7 +268,13 @@ struct MissionFlightScope {
     testsupport::TempDir scratch;
     bool terrain = false;  // the theater's terrain is open in the world record
     ~MissionFlightScope() {
-        if (terrain) FreeFlightTerrain();
+        if (terrain) {
+            TRNL_Shutdown();
+            ResetWorldState();
+            TRNL_SetEngine(nullptr);
+            FlushBlockShapeCache();
+            g_LoadedTerrainName.clear();
+        }
         FreeAllAIGroups();
         if (g_pMission == &mission) {
             g_pMission = nullptr;
@@ -357,10 +364,13 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
 
     // The theater's terrain, when it has one beside its object data: its placed blocks are
     // what the ground probes meet (runways, land, water).
-    const std::filesystem::path btf = FlightTerrainFileFor(odt);
+    const std::filesystem::path btf = std::filesystem::path(odt).replace_extension(".btf");
     if (std::filesystem::is_regular_file(btf, ec)) {
         scope.terrain = true;
-        if (!LoadFlightTerrain(btf.filename().string(), &r.error)) {
+        InitWorldDatabase();
+        ResetWorldState();
+        TRNL_SetEngine(GetShapeTerrainEngine());
+        if (LoadTerrainFile(btf.filename().string()) != 1 || TRNL_LoadTerrainBlocks(g_World->terrain) != 1) {
             r.error = "cannot load the terrain " + btf.string() + " or its blocks";
             return r;
         }
