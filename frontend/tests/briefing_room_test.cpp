@@ -78,6 +78,8 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ASSERT_TRUE(g_System.InitDirectories());  // the support folder exists now
     CConfigDoc doc;
+    // The guide was answered before: the Main Airfield asks nothing.
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
     doc.FirstRoom()->Enter();
     g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
     doc.GoToRoom("briefing");
