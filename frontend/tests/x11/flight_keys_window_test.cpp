@@ -61,6 +61,10 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
             const uint32_t from = g_gameTick;
             EXPECT_TRUE(RunUntil(ui, [&] { return g_gameTick > from + ticks; }));
         };
+        // A: the autopilot that flew the start lets go of the controls (first, so that it no
+        // longer moves the throttle while the keys do).
+        if (a->autopilotMode != 0) tap('A');
+        EXPECT_EQ(a->autopilotMode, 0);
         // Throttle: '-' twice takes two notches off, '=' puts one back.
         const int lever = a->throttleLever;
         tap(0xBD);
@@ -73,9 +77,6 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
         EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
         ui.Process(40);
         EXPECT_EQ(a->throttleLever, 200);
-        // A: the autopilot that flew the start lets go of the controls.
-        if (a->autopilotMode != 0) tap('A');
-        EXPECT_EQ(a->autopilotMode, 0);
         // The stick back while Down is held: the nose comes up.
         const int pitchBefore = a->pitch;
         holdFor(VK_DOWN, 40);
