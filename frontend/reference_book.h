@@ -1,5 +1,5 @@
 // The reference book's rules without a window: the page prefix of each type, the reading of
-// a type's specification text ("spc.txt") into its three sections, the comparison class,
+// a type's data page ("spc.txt") into its three sections, the comparison class,
 // the contents list with its page order, the art-set digit of picture names and the
 // turning model's steps. The reference rooms draw what these give.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// Bounds of a specification text: bytes read from a file, characters kept of a line and
+// Bounds of a data page: bytes read from a file, characters kept of a line and
 // lines kept of a section. A page past them is cut, never read further.
 constexpr size_t kSpecMaxBytes = 64 * 1024;
 constexpr size_t kSpecMaxLineChars = 400;
@@ -34,7 +34,7 @@ std::string ReferencePagePrefix(int type);
 // Charts.
 using SpecSections = std::array<std::vector<std::string>, 3>;
 
-// Splits the bytes of a specification text into its sections as they stand in the text
+// Splits the bytes of a data page into its sections as they stand in the text
 // ("\" ends a line, "^" and "~" end a line and begin sections 2 and 3; LF is a space except
 // at a line's start; CR is dropped; text after the last separator is not used).
 SpecSections SplitSpecText(std::string_view bytes);
@@ -42,7 +42,7 @@ SpecSections SplitSpecText(std::string_view bytes);
 // empty line and "No data available."; empty sections 2 and 3 an empty line and "No data
 // available."; then the page title (section 1's first line) heads sections 2 and 3.
 void CompleteSpecSections(SpecSections& sections, std::string_view displayName);
-// Reads a specification file (at most kSpecMaxBytes of it) and completes it; a missing or
+// Reads a data page file (at most kSpecMaxBytes of it) and completes it; a missing or
 // unreadable file gives the "No data available." pages.
 SpecSections ReadSpecFile(const std::string& path, std::string_view displayName);
 

@@ -100,6 +100,8 @@ struct SceneHooks {
     // A line of the flight-screen message area; installed by the flight screen (screen/).
     void (*messageLine)(const char* text) = nullptr;
 };
+// The program installs none: no flight draws the scene yet (the flight screen shows a plain
+// view); each hook is optional and the scene does without it.
 void SetSceneHooks(const SceneHooks& hooks);
 const SceneHooks& GetSceneHooks();
 

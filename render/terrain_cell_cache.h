@@ -32,6 +32,7 @@ struct TerrainCacheHooks {
     bool (*allocObject)(int32_t cell, int32_t* index) = nullptr;  // a kind-7 object for the cell
     void (*freeObject)(int32_t index) = nullptr;
 };
+// The program installs none: the defaults are the terrain library's own functions.
 void SetTerrainCacheHooks(const TerrainCacheHooks& hooks);
 extern int32_t g_TerrainCacheHandle;  // the terrain the default hooks use
 

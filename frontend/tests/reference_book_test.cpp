@@ -1,4 +1,4 @@
-// The reference book's rules: specification texts, comparison classes, the contents list
+// The reference book's rules: data pages, comparison classes, the contents list
 // and its page order, picture names and the turning model.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The reference book's pages: the facts of data/reference/book.txt and the period figures
-// of data/period_figures.txt composed into each type's specification text ("spc.txt").
+// of data/period_figures.txt composed into each type's data page ("spc.txt").
 #pragma once
 
 #include <map>
@@ -21,7 +21,7 @@ bool ParseBookFacts(const std::string& text, std::map<int, BookFacts>* out, std:
 // Reads period_figures.txt; false with a message naming the line on a bad one.
 bool ParseBookFigures(const std::string& text, std::map<int, BookFigures>* out, std::string* error);
 
-// The specification text of a type: section 1 (title, facts, history), then "^" the
+// The data page of a type: section 1 (title, facts, history), then "^" the
 // performance table from the period figures, then "~" the comparison page. A plain page
 // (Great War aircraft and vehicles, which show section 1 alone) carries its performance in
 // section 1 as well.

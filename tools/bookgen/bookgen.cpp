@@ -1,4 +1,4 @@
-// bookgen: writes the reference book's specification pages ("<prefix>spc.txt", prefix the
+// bookgen: writes the reference book's data pages ("<prefix>spc.txt", prefix the
 // type's short name) from data/reference/book.txt and data/period_figures.txt into a
 // folder: bookgen <book.txt> <period_figures.txt> <out dir>.
 #include <cstdio>
