@@ -413,8 +413,18 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
           for (auto& entry : nat.controls)
             if (entry.second.widget == old) entry.second.widget = w;
         }
-        w->SetSize(px.left, px.top, px.right - px.left, px.bottom - px.top);
-        w->SetMinSize(wxSize(px.right - px.left, px.bottom - px.top));
+        RECT at = px;
+        // A toolkit slider shorter than its least height is not drawn at all: it keeps the
+        // template's width and grows about the template row's middle.
+        if (k == Control::Slider && !(c.spec.style & Style::Vertical)) {
+          const int least = w->GetBestSize().y, have = px.bottom - px.top;
+          if (least > have) {
+            at.top = px.top - (least - have) / 2;
+            at.bottom = at.top + least;
+          }
+        }
+        w->SetSize(at.left, at.top, at.right - at.left, at.bottom - at.top);
+        w->SetMinSize(wxSize(at.right - at.left, at.bottom - at.top));
       }
     }
     const RECT size = MapDialogRect(RECT{0, 0, res.cx, res.cy}, bx, by);
@@ -1584,6 +1594,16 @@ bool WxUi::MouseButton(bool down) {
   const bool ok = ui::x11::FakePointerButton(1, down);
   Process(60);
   return ok;
+}
+
+bool WxUi::ControlHeights(HWND hwnd, int id, int* shown, int* least) {
+  Impl::Native* n = m->Find(hwnd);
+  if (!n) return false;
+  auto it = n->controls.find(id);
+  if (it == n->controls.end() || !it->second.widget) return false;
+  if (shown) *shown = it->second.widget->GetSize().y;
+  if (least) *least = it->second.widget->GetBestSize().y;
+  return true;
 }
 
 std::vector<std::string> WxUi::ButtonLabels(HWND hwnd) {

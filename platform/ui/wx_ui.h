@@ -67,6 +67,8 @@ class WxUi : public ui::Backend {
   static int ToolkitAssertions();
   // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).
   std::vector<std::string> ButtonLabels(HWND hwnd);
+  // A control's height on screen and the least height the toolkit draws it at.
+  bool ControlHeights(HWND hwnd, int id, int* shown, int* least);
 
   // Back end.
   void WindowCreated(CWnd&) override;

@@ -45,6 +45,12 @@ TEST(SoundSetupWindow, BothDialogsAreDrawn) {
         ui.OnNextModal([&](CWnd& c) {
             auto& cd = static_cast<CDialog&>(c);
             capturedCustom = ui.CaptureWindowWhen(cd.GetSafeHwnd(), custom, WxUi::ImageHasContent);
+            // The rows' sliders and the distance slider are tall enough to be drawn.
+            for (int id : {static_cast<int>(CCustomSoundSetup::kRows[0].slider), 1394}) {
+                int shown = 0, least = 0;
+                ASSERT_TRUE(ui.ControlHeights(cd.GetSafeHwnd(), id, &shown, &least)) << id;
+                EXPECT_GE(shown, least) << id;
+            }
             ui.Click(cd, IDCANCEL);
         });
         ui.Click(d, 1191);
