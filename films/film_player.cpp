@@ -223,6 +223,9 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
         case kFilmSound:
             if (r.value >= 1 && r.value <= 11) world_->Sound(r.value);
             break;
+        case kFilmVoice:
+            if (!seeking) world_->Voice(r);
+            break;
         case kFilmTheater:
             origin = now;
             LoadTheater(r.theater);

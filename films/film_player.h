@@ -46,6 +46,8 @@ public:
     // A key of the film's keyboard ring; only keys FilmKeyAllowed passes come here.
     virtual void Key(int /*code*/, int /*flags*/) {}
     virtual void Sound(int /*event*/) {}
+    // A voice record (kind 37): flags, channel and its data bytes.
+    virtual void Voice(const FilmRecord& /*record*/) {}
     // Kind 34: the film's own player directory (never the player's).
     virtual void PlayerDirectory(const FilmRecord& /*record*/) {}
     virtual void PauseChanged(bool /*paused*/) {}

@@ -12,6 +12,7 @@
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
+#include "gamesound/sound_entries.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
@@ -38,6 +39,7 @@ public:
     bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
     void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }

@@ -10,6 +10,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
+#include "gamesound/sound_entries.h"
 #include "net/host_message.h"
 #include "net/pkt_stream.h"
 #include "platform/base/files.h"
@@ -66,6 +67,11 @@ CFlyingDoc::CFlyingDoc() {
         svc().PollJoystick();
     };
     commands_.held.command = [this](int cmd, int release) { svc().FlightCommand(cmd, release); };
+    // Push to talk: capture runs while the key is held.
+    commands_.pushToTalk = [](int channel, bool on) {
+        if (on) SRS_VoiceStart(static_cast<unsigned char>(channel));
+        else SRS_VoiceStop();
+    };
     steps_.afterTick = [this] {
         put_film_position();  // a position record every 20 ticks while the camera runs
         CheckFlightCountdown();  // the guns work again once the deadline has passed
@@ -277,6 +283,7 @@ void CFlyingDoc::End(int next) {
     state_ = kEnded;
     s.ReleaseMouseCapture();
     s.EscapeDown();  // clears the key's pressed-since-asked state
+    if (SRS_VoiceStartTick() != 0) SRS_VoiceStop();  // a held push-to-talk ends with the flight
     const bool shown = ShowPostFlightPicture();
     if (shown) pictureMs_ = msClock();
     LeaveFlight();

@@ -6,6 +6,7 @@
 #include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "gamesound/sound_entries.h"
 #include "net/flight_effects.h"
 #include "net/host_codec.h"
 #include "net/host_message.h"
@@ -52,9 +53,9 @@ bool IsH2HVoiceMessage(std::string_view m) {
     return length == m.size() - kH2HVoiceHeader;
 }
 
-void H2HDeliverVoice(std::string_view /*message*/) {
-    // The game's sound (network voice) is not part of the program yet: a received voice
-    // message ends here, checked and dropped.
+void H2HDeliverVoice(std::string_view message) {
+    // Checked by the caller; the sound glue turns it into a packet for the voice queue.
+    SRS_ReceiveVoiceMessage(reinterpret_cast<const unsigned char*>(message.data()), static_cast<int>(message.size()));
 }
 
 std::vector<net::H2HProvider> CH2HLink::Providers() const { return net::H2HProviders(); }

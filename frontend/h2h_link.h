@@ -53,7 +53,7 @@ public:
     virtual void AppendChat(const std::string& text) = 0;
 };
 
-// Where a received voice message goes; until the game's sound takes it, nowhere.
+// Where a received voice message goes instead of the game's sound (tests).
 using H2HVoiceSink = std::function<void(std::string_view message)>;
 
 class CH2HLink {

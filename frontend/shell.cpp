@@ -10,6 +10,7 @@
 #include "core/user.h"
 #include "frontend/sound_manager.h"
 #include "frontend/h2h_link.h"
+#include "gamesound/sound_entries.h"
 #include "net/host_message.h"
 #include "platform/base/files.h"
 #include "screen/fade_palette.h"
@@ -139,6 +140,7 @@ CMainFrame::CMainFrame() {
     BindMessage(kMsgSwitchDocument, &CMainFrame::OnSwitchDocument);
     BindMessage(kMsgHostText, &CMainFrame::OnHostText);
     BindMessage(kMsgVoiceData, &CMainFrame::OnVoiceData);
+    BindMessage(kMsgVoiceCapture, &CMainFrame::OnVoiceCapture);
     BindMessage(kMsgCommMessage, &CMainFrame::OnCommMessage);
     BindMessage(kMsgConnectionClosed, &CMainFrame::OnConnectionClosed);
     BindMessage(kMsgConnectionLost, &CMainFrame::OnConnectionLost);
@@ -296,6 +298,11 @@ LRESULT CMainFrame::OnVoiceData(WPARAM, LPARAM lp) {
     const auto* record = reinterpret_cast<const VoiceRecord*>(lp);
     if (!record || g_User.GetSpeechMode() == 0) return 1;
     m_voiceQueue.push_back(*record);
+    return 1;
+}
+
+LRESULT CMainFrame::OnVoiceCapture(WPARAM device, LPARAM buffer) {
+    SRS_VoiceData(static_cast<intptr_t>(device), reinterpret_cast<QELT_CaptureBuffer*>(buffer));
     return 1;
 }
 

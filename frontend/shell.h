@@ -19,6 +19,8 @@
 inline constexpr UINT kMsgSwitchDocument = WM_USER + 100;  // 1124
 inline constexpr UINT kMsgHostText = 2032;
 inline constexpr UINT kMsgVoiceData = 2033;
+// A filled voice capture buffer (the sound library's capture notice, posted from its thread).
+inline constexpr UINT kMsgVoiceCapture = 0x3C0;
 inline constexpr UINT kMsgCommMessage = 2035;
 inline constexpr UINT kMsgConnectionClosed = 2036;
 inline constexpr UINT kMsgConnectionLost = 2037;
@@ -143,6 +145,7 @@ public:
     // The message handlers of the link.
     LRESULT OnHostText(WPARAM length, LPARAM text);
     LRESULT OnVoiceData(WPARAM, LPARAM record);
+    LRESULT OnVoiceCapture(WPARAM device, LPARAM buffer);
     LRESULT OnCommMessage(WPARAM length, LPARAM text);
     LRESULT OnConnectionClosed(WPARAM, LPARAM);
     LRESULT OnConnectionLost(WPARAM, LPARAM);

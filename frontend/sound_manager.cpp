@@ -1,5 +1,6 @@
 #include "frontend/sound_manager.h"
 
+#include "frontend/game_sound_links.h"
 #include "frontend/shell.h"
 #include "gamesound/flight_sound.h"
 #include "sound/quelto.h"
@@ -12,7 +13,11 @@ RoomSound* g_pSound = nullptr;
 RoomSound& GetSound() { return g_pSound ? *g_pSound : g_programSound; }
 void SetSound(RoomSound* sound) { g_pSound = sound; }
 
-void RoomSound::Init(int mode) { g_Sound.Init(mode); }
+void RoomSound::Init(int mode) {
+    g_Sound.Init(mode);
+    // The library keeps its voice window over later starts.
+    g_Sound.SetVoiceWindow(ProgramCaptureNotice());
+}
 void RoomSound::Shutdown() { g_Sound.Shutdown(); }
 void RoomSound::Update() { g_Sound.Update(); }
 void RoomSound::StopMusic() { g_Sound.StopMusic(); }

@@ -38,6 +38,11 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     void PlaceOwn(const FilmPose& p) override { placed[now] = p; }
     void Message(const std::string& t) override { messages.push_back(t); }
     void Key(int code, int) override { keys.push_back(code); }
+    std::vector<std::string> voices;  // "flags/channel:data" of each voice record
+    void Voice(const FilmRecord& r) override {
+        voices.push_back(std::to_string(r.voice.flags) + "/" + std::to_string(r.voice.channel) + ":" +
+                         std::string(reinterpret_cast<const char*>(r.data), static_cast<size_t>(r.dataLength)));
+    }
 };
 
 FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
@@ -188,6 +193,27 @@ TEST_F(FilmPlayerTest, AFailedTheaterEndsTheFilm) {
         ASSERT_FALSE(world.messages.empty());
         EXPECT_EQ(world.messages.back(), c.message);
     }
+}
+
+// Voice records reach the world in film order with their flags, channel and bytes.
+TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
+    FilmBuilder b;
+    b.Theater();
+    const std::pair<int16_t, std::string> said[] = {{0x11, "abc"}, {0x12, "de"}, {0x14, ""}};
+    int32_t t = 10;
+    for (const auto& [flags, bytes] : said) {
+        auto r = NewRecord(kFilmVoice, t += 10);
+        r->voice.flags = flags;
+        r->voice.channel = 3;
+        std::copy(bytes.begin(), bytes.end(), r->data);
+        r->dataLength = static_cast<int32_t>(bytes.size());
+        b.Add(std::move(r));
+    }
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(60))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.voices, (std::vector<std::string>{"17/3:abc", "18/3:de", "20/3:"}));
 }
 
 TEST_F(FilmPlayerTest, OpenChecksTheHead) {
