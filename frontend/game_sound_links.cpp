@@ -3,12 +3,13 @@
 #include <atomic>
 #include <string_view>
 
-#include "core/system.h"
+#include "core/game_clock.h"
 #include "films/film_recorder.h"
 #include "frontend/h2h_link.h"
 #include "frontend/shell.h"
 #include "gamesound/sound_manager.h"
 #include "screen/message_lines.h"
+#include "sim/model/flight_globals.h"
 #include "sound/quelto.h"
 
 namespace {
@@ -21,15 +22,15 @@ void LinksRecordFilmVoice(int flags, int channel, int length, const unsigned cha
 
 void LinksFlightMessage(const char* text) { AddMessageLineText(text, 1); }
 
-bool LinksHeadToHead() { return g_H2HLink.IsOpen(); }
+// The flight's own modes (set as it starts) decide where its voice goes.
+bool LinksHeadToHead() { return g_headToHead != 0; }
 
 bool LinksSendHeadToHead(const unsigned char* message, int length) {
     if (!g_H2HLink.IsConnected() || length <= 0) return false;
     return g_H2HLink.SendText(std::string_view(reinterpret_cast<const char*>(message), static_cast<size_t>(length)));
 }
 
-// A flight is offline when it has neither the host nor a head-to-head peer.
-bool LinksOfflineFlight() { return !g_System.IsConnected() && !g_H2HLink.IsOpen(); }
+bool LinksOfflineFlight() { return g_offlineSim != 0; }
 
 // A received packet goes to the main frame as a voice record, as the host link's voice does.
 void LinksQueueVoicePacket(const SpeechPacket* p) {

@@ -66,7 +66,7 @@ TEST_F(SoundLinksFixture, HeadToHeadVoiceReachesTheVoiceQueue) {
 TEST_F(SoundLinksFixture, VoiceGoesIntoTheFilmBeingRecorded) {
     const GameSoundLinks& l = SoundLinks();
     ASSERT_TRUE(l.filmRecording && l.recordFilmVoice && l.offlineFlight && l.headToHead);
-    EXPECT_TRUE(l.offlineFlight());  // neither host nor peer
+    EXPECT_TRUE(l.offlineFlight());  // the program starts offline
     EXPECT_FALSE(l.headToHead());
     EXPECT_FALSE(l.filmRecording());
     ASSERT_EQ(g_System.InitDirectories(), 1);
