@@ -4,6 +4,8 @@
 // the guns on the space bar.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <string>
 
@@ -56,10 +58,12 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
             EXPECT_TRUE(ui.KeyTo(vk, false));
             ui.Process(40);
         };
-        auto holdFor = [&](UINT vk, uint32_t ticks) {
+        // Holds a key for at least `ticks`, and on until `done` (the keyboard stick builds up
+        // frame by frame, so a loaded machine with fewer frames a tick needs longer).
+        auto holdFor = [&](UINT vk, uint32_t ticks, const std::function<bool()>& done) {
             EXPECT_TRUE(ui.KeyTo(vk, true));
             const uint32_t from = g_gameTick;
-            EXPECT_TRUE(RunUntil(ui, [&] { return g_gameTick > from + ticks; }));
+            EXPECT_TRUE(RunUntil(ui, [&] { return g_gameTick > from + ticks && (done() || g_gameTick > from + 600); }));
         };
         // A: the autopilot that flew the start lets go of the controls (first, so that it no
         // longer moves the throttle while the keys do).
@@ -79,13 +83,13 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
         EXPECT_EQ(a->throttleLever, 200);
         // The stick back while Down is held: the nose comes up.
         const int pitchBefore = a->pitch;
-        holdFor(VK_DOWN, 40);
+        holdFor(VK_DOWN, 40, [&] { return a->pitchCommand > 100; });
         EXPECT_GT(a->pitchCommand, 100);
         EXPECT_TRUE(ui.KeyTo(VK_DOWN, false));
         ui.Process(60);
         EXPECT_GT(a->pitch, pitchBefore);
         // Left held: the aircraft banks to the left.
-        holdFor(VK_LEFT, 40);
+        holdFor(VK_LEFT, 40, [&] { return a->rollCommand < -100; });
         EXPECT_LT(a->rollCommand, -100);
         const std::string turning = CapturePath("flight_keys_turning.png");
         EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), turning));
@@ -98,7 +102,7 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
         EXPECT_NE(a->gearState & 0x3, gear & 0x3);
         // Space held: the guns fire.
         const uint32_t firingFrom = g_gameTick;
-        holdFor(VK_SPACE, 30);
+        holdFor(VK_SPACE, 30, [] { return true; });
         EXPECT_GT(static_cast<uint32_t>(a->weaponState.firingUntil), firingFrom);
         EXPECT_TRUE(ui.KeyTo(VK_SPACE, false));
         ui.Process(40);
