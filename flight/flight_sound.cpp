@@ -58,6 +58,39 @@ void PlayCommandSound(CommandSound sound, int arg) {
     }
 }
 
+namespace {
+const FilmSoundEntryFn kFilmSoundEntries[11] = {
+    SRS_PlayFlapMotor, SRS_PlayEngineWarning, SRS_PlayBWH3, SRS_PlayBWH1, SRS_PlayBAI1, SRS_PlayBAI3,
+    SRS_PlayStallWarning, SRS_PlayBLD1, SRS_PlayBLD2, SRS_PlayBWH2, SRS_PlayBBAY,
+};
+}  // namespace
+
+int FilmSoundEventOf(FlightSound sound) {
+    switch (sound) {
+    case FlightSound::FlapMotor: return 1;
+    case FlightSound::EngineWarning: return 2;
+    case FlightSound::BailOut: return 5;
+    case FlightSound::StallWarning: return 7;
+    case FlightSound::PersonLand1: return 8;
+    case FlightSound::PersonLand2: return 9;
+    default: return 0;
+    }
+}
+
+int FilmSoundEventOf(CommandSound sound, int arg) {
+    switch (sound) {
+    case CommandSound::BayDoors: return 11;
+    case CommandSound::BombWhistle: return arg == 1 ? 4 : arg == 2 ? 10 : 3;
+    default: return 0;
+    }
+}
+
+FilmSoundEntryFn FilmSoundEntry(int event) { return event >= 1 && event <= 11 ? kFilmSoundEntries[event - 1] : nullptr; }
+
+void PlayFilmSoundEvent(int event) {
+    if (FilmSoundEntryFn f = FilmSoundEntry(event)) f();
+}
+
 void PrepareFlightSound(int ownType) {
     if (g_Sound.InitFlight(ownType, 1, 0)) SRS_StartWind();
 }

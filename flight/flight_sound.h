@@ -14,6 +14,16 @@ void PlayStreamSound(NetSound sound, int volume);
 // One sound of the in-flight commands.
 void PlayCommandSound(CommandSound sound, int arg);
 
+// The sound events a film keeps, numbered 1..11 in its sound records: 1 flap motor,
+// 2 engine warning, 3..4 and 10 the bomb whistles 3, 1 and 2, 5 and 6 the bail-outs, 7 the
+// stall warning, 8 and 9 the parachutist landing, 11 the bomb bay. 0: a sound not kept.
+int FilmSoundEventOf(FlightSound sound);
+int FilmSoundEventOf(CommandSound sound, int arg);
+// The sound entry of a film's event; null outside 1..11.
+using FilmSoundEntryFn = void (*)();
+FilmSoundEntryFn FilmSoundEntry(int event);
+void PlayFilmSoundEvent(int event);
+
 // The flight sound of the own aircraft's type: files, samples and instances, then the wind.
 void PrepareFlightSound(int ownType);
 // Every simulation tick: the other planes heard around the player and the library's pass.

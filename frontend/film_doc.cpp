@@ -9,6 +9,7 @@
 #include "films/film_recorder.h"
 #include "missions/mission.h"
 #include "flight/flight_run.h"
+#include "flight/flight_sound.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
@@ -39,13 +40,22 @@ public:
     bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
     void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void Sound(int event) override { doc_.svc().SoundEvent(event); }
+    // The guns are heard at most once per burst interval of the sound.
+    void Gunfire(uint32_t now) override {
+        if (static_cast<int32_t>(now - gunSoundUntil_) < 0) return;
+        gunSoundUntil_ = now + kFilmGunSoundTicks;
+        doc_.svc().GunSound();
+    }
     void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
 
 private:
+    static constexpr uint32_t kFilmGunSoundTicks = 6;
     CFilmDoc& doc_;
+    uint32_t gunSoundUntil_ = 0;
 };
 
 // The flight commands of a film: seeking goes to the player; the camera keys end the film
@@ -130,6 +140,7 @@ void CFilmDoc::Start() {
         return;
     }
     s.FillScreen(0);
+    s.StartSounds(player_->ownType - 1);
     if (muted_) {
         s.SetDigitalVolume(savedVolume_);
         muted_ = false;
@@ -244,6 +255,12 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
 }
 
 FlightKeyboard* GameFilmServices::Keyboard() { return &FlightKeys(); }
+
+void GameFilmServices::StartSounds(int ownType) { PrepareFlightSound(std::clamp(ownType, 0, kPlaneTypeTotal - 1)); }
+void GameFilmServices::UpdateSound() { UpdateFlightSound(); }
+void GameFilmServices::StopSounds() { ReleaseFlightSound(); }
+void GameFilmServices::SoundEvent(int event) { PlayFilmSoundEvent(event); }
+void GameFilmServices::GunSound() { SRS_PlayGuns(); }
 
 void GameFilmServices::ShowFilmTime(const std::string& text) {
     CFlyingView* view = GetFlyingView();

@@ -31,8 +31,13 @@ public:
     virtual void Shutdown3D() {}
     virtual void FillScreen(int /*colour*/) {}
     virtual void DrawFrame() {}
+    // The flight sound of the film's own type, its per-frame pass and its release; a
+    // recorded sound event (1..11) and the own guns' sound.
+    virtual void StartSounds(int /*ownType*/) {}
     virtual void UpdateSound() {}
     virtual void StopSounds() {}
+    virtual void SoundEvent(int /*event*/) {}
+    virtual void GunSound() {}
     // A message box (the film cannot be played) and a line of the flight screen's message area.
     virtual void ShowMessageBox(const std::string& /*text*/) {}
     virtual void Message(const std::string& /*text*/) {}
@@ -110,6 +115,11 @@ public:
     void ResetFlightWorld(int type, int station, uint32_t now) override;
     bool LoadTheater(const FilmRecord::Theater& theater) override;
     FlightKeyboard* Keyboard() override;
+    void StartSounds(int ownType) override;
+    void UpdateSound() override;
+    void StopSounds() override;
+    void SoundEvent(int event) override;
+    void GunSound() override;
     void ShowFilmTime(const std::string& text) override;
 
 private:

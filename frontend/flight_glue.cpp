@@ -3,7 +3,9 @@
 #include "core/game_clock.h"
 #include "core/user.h"
 #include "flight/mission_flight.h"
+#include "films/film_format.h"
 #include "films/film_recorder.h"
+#include "flight/flight_sound.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "frontend/flying_view.h"
@@ -63,6 +65,11 @@ void FlightCommandGlue::SendKind(int kind, const std::vector<KindField>& fields)
 }
 
 void FlightCommandGlue::SelectCrewStation(int index, int base) { PktSelectCrewStation(index, base); }
+
+void FlightCommandGlue::PlaySound(CommandSound sound, int arg) {
+    if (const int event = FilmSoundEventOf(sound, arg)) put_film_state(kFilmSound, static_cast<int16_t>(event));
+    SoundCommandSeams::PlaySound(sound, arg);
+}
 
 void FlightCommandGlue::ApplySquadOrder(const SquadOrder& order) {
     if (mission) mission->ApplySquadOrder(order, g_gameTick);

@@ -17,6 +17,8 @@ public:
     // released bombs and the clear-sky check reach no group.
     MissionFlight* mission = nullptr;
     void ApplySquadOrder(const SquadOrder& order) override;
+    // Played, and kept in a film being recorded.
+    void PlaySound(CommandSound sound, int arg) override;
     bool SkyClearOfTargets() override;
     void BombsReleased() override;
     // The film camera key: a recording pauses, a paused one resumes, else a new film starts.

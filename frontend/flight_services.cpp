@@ -24,6 +24,7 @@
 #include "flight/theater_hooks.h"
 #include "frontend/briefing_room.h"
 #include "films/film_flight.h"
+#include "films/film_format.h"
 #include "frontend/flying_view.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
@@ -76,6 +77,13 @@ public:
 
     // The mouse flies the own aircraft (the joystick's reading comes with the controls).
     void ReadMouseFlightControls(Aircraft& a) override { ::ReadMouseFlightControls(a, g_gameTick, false); }
+
+    // The own aircraft's gunfire and the sounds a film keeps go into a film being recorded.
+    void PlaySound(FlightSound sound, int arg) override {
+        if (sound == FlightSound::Guns) put_film_gunfire();
+        else if (const int event = FilmSoundEventOf(sound)) put_film_state(kFilmSound, static_cast<int16_t>(event));
+        FlightRunHooks::PlaySound(sound, arg);
+    }
 
 private:
     bool* programsLoaded_;

@@ -6,6 +6,8 @@
 
 #include "aircraft/aircraft_types.h"
 #include "core/user.h"
+#include "flight/flight_sound.h"
+#include "gamesound/sound_entries.h"
 #include "gamesound/flight_sound.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_sound_render.h"
@@ -55,3 +57,26 @@ TEST(FlightSoundHeard, EngineGunsLevelsAndNoGaps) {
 }
 
 }  // namespace
+
+// A film's sound events 1..11 name their entries; the flight's and the commands' sounds
+// that a film keeps carry the numbers whose entries play the same sound.
+TEST(FilmSoundEvents, NumbersAndEntries) {
+    const FilmSoundEntryFn entries[12] = {nullptr,          SRS_PlayFlapMotor, SRS_PlayEngineWarning, SRS_PlayBWH3,
+                                          SRS_PlayBWH1,     SRS_PlayBAI1,      SRS_PlayBAI3,          SRS_PlayStallWarning,
+                                          SRS_PlayBLD1,     SRS_PlayBLD2,      SRS_PlayBWH2,          SRS_PlayBBAY};
+    for (int e = 0; e < 12; ++e) EXPECT_EQ(FilmSoundEntry(e), entries[e]) << e;
+    EXPECT_EQ(FilmSoundEntry(-1), nullptr);
+    EXPECT_EQ(FilmSoundEntry(12), nullptr);
+    struct Case {
+        FlightSound sound;
+        int event;
+    } flight[] = {{FlightSound::FlapMotor, 1},    {FlightSound::EngineWarning, 2}, {FlightSound::BailOut, 5},
+                  {FlightSound::StallWarning, 7}, {FlightSound::PersonLand1, 8},   {FlightSound::PersonLand2, 9},
+                  {FlightSound::Guns, 0},         {FlightSound::Hit, 0}};
+    for (const Case& c : flight) EXPECT_EQ(FilmSoundEventOf(c.sound), c.event) << c.event;
+    EXPECT_EQ(FilmSoundEventOf(CommandSound::BayDoors, 0), 11);
+    EXPECT_EQ(FilmSoundEventOf(CommandSound::BombWhistle, 1), 4);
+    EXPECT_EQ(FilmSoundEventOf(CommandSound::BombWhistle, 2), 10);
+    EXPECT_EQ(FilmSoundEventOf(CommandSound::BombWhistle, 3), 3);
+    EXPECT_EQ(FilmSoundEventOf(CommandSound::GearGrind, 0), 0);
+}

@@ -29,6 +29,11 @@ struct FakeFilmServices : FilmDocServices {
     void DrawFrame() override { ++frames; }
     void ShowMessageBox(const std::string& t) override { boxes.push_back(t); }
     bool LoadTheater(const FilmRecord::Theater&) override { return theater; }
+    std::vector<std::string> sounds;  // "start N", "event N", "guns", "stop"
+    void StartSounds(int type) override { sounds.push_back("start " + std::to_string(type)); }
+    void StopSounds() override { sounds.push_back("stop"); }
+    void SoundEvent(int e) override { sounds.push_back("event " + std::to_string(e)); }
+    void GunSound() override { sounds.push_back("guns"); }
     // The film's own aircraft, as the program's flight world makes it.
     void ResetFlightWorld(int type, int station, uint32_t) override {
         g_curPlaneType = static_cast<int16_t>(type);
@@ -41,7 +46,8 @@ struct FakeFilmServices : FilmDocServices {
 
 // A film of a start, its stream mode and theater records, and an end `length` ticks later:
 // no position record, so the player never interpolates.
-std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length = 100) {
+std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length = 100,
+                      const std::vector<std::unique_ptr<FilmRecord>>& between = {}) {
     using namespace filmtest;
     std::string bytes = std::string(kFilmMagic) + versionChar + kFilmRevisionChar;
     auto s = NewRecord(kFilmStart);
@@ -53,6 +59,7 @@ std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length
     std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "SMALL.BTF");
     std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "SMALL.ODT");
     bytes += Encode(t.get());
+    for (const auto& r : between) bytes += Encode(r.get());
     auto e = NewRecord(kFilmEnd, length);
     return bytes + Encode(e.get());
 }
@@ -166,4 +173,25 @@ TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
     EXPECT_LT(Run(*doc), 700);
     EXPECT_EQ(CFilmDoc::FilmTimeText(75, false), "Time:   1:15");
     EXPECT_EQ(CFilmDoc::FilmTimeText(3599, true), "Seek:   59:59");
+}
+
+// The film's sounds: the own type's flight sound at the start, every recorded sound event,
+// the guns once per burst however many gunfire records it has, and the release at the end.
+TEST_F(FilmDocFixture, SoundsOfTheFilmArePlayed) {
+    using namespace filmtest;
+    std::vector<std::unique_ptr<FilmRecord>> rs;
+    auto sound = [&](int32_t time, int16_t value) {
+        auto r = NewRecord(kFilmSound, time);
+        r->value = value;
+        rs.push_back(std::move(r));
+    };
+    sound(10, 10);
+    sound(12, 0);   // not a sound event
+    sound(14, 12);  // nor this
+    for (int32_t t : {20, 21, 22, 40}) rs.push_back(NewRecord(kFilmGunfire, t));
+    sound(50, 1);
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 100, rs));
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_LT(Run(*doc), 500);
+    EXPECT_EQ(svc.sounds, (std::vector<std::string>{"start 2", "event 10", "guns", "guns", "event 1", "stop"}));
 }
