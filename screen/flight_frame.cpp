@@ -6,6 +6,7 @@
 #include "render/camera.h"
 #include "render/view_setup.h"
 #include "screen/cockpit_frame.h"
+#include "screen/cockpit_gauges.h"
 #include "screen/dd_view.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
@@ -100,6 +101,7 @@ bool ComposeFlightFrame() {
         vewFillScreen(0);
         g_FullRedraw = 0;
         g_RedrawMessageLines = 1;
+        g_DashDirty = 1;
     }
     // The outside view, drawn into the locked 3D surface.
     if (!g_HelpImageShown) {
@@ -118,6 +120,8 @@ bool ComposeFlightFrame() {
     }
     // The cockpit art of the view direction over the outside view.
     if (!ComposeCockpitArt(v)) return false;
+    // The dash and its gauges around the small window.
+    if (!ComposeDash()) return false;
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);
