@@ -8,6 +8,7 @@
 #include "screen/cockpit_frame.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dd_view.h"
+#include "screen/flight_sights.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
@@ -113,6 +114,7 @@ bool ComposeFlightFrame() {
         g_ScreenLayout[kLayPitch3D] = bits.pitch;
         SetRenderViewport(0, top, ww, wh, bits.pitch, s3->Height(), bits.bits, g_ViewWindowLayout);
         DrawOutsideView(first, bits.pitch, ww, wh);
+        if (g_pOwnAircraft && g_CockpitShown && !g_MapMode && !g_LookingAway) DrawSoftwareSights(*g_pOwnAircraft, first, bits.pitch, ww, wh);
         // The view's shake: the top rows of the window are blanked.
         const int32_t delta = std::min(v->GetVDelta(), wh);
         for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));

@@ -1,0 +1,20 @@
+// The software sights drawn into the 3D window before the cockpit art goes over it: the
+// lead sight's four arrowheads and centre dot, and the gunner's bracket crosshair. Points
+// outside the sight's clip box (the window centre +- the sight half-sizes less one) are
+// skipped.
+#pragma once
+
+#include <cstdint>
+
+struct Aircraft;
+
+// Sight colours (palette entries): the cockpit art's lit reticle.
+extern int32_t g_SightColour, g_SightDotColour, g_CrosshairColour;
+// Sight flags: bit 0 ring sight on, bit 1 centre dot, bit 2 the ring fixed at the centre.
+extern int32_t g_SightFlags;
+
+// Writes one point in the clip box of the window (centre cx, cy; half-sizes hx, hy).
+void PlotSightPoint(uint8_t* bits, int32_t pitch, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t hx,
+                    int32_t hy, uint8_t colour);
+// The sights of the viewed aircraft into the window (width x height from bits, pitch a row).
+void DrawSoftwareSights(const Aircraft& a, uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
