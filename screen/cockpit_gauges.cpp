@@ -308,7 +308,10 @@ void SetupCockpitGauges(const Aircraft& a, int station, bool riding) {
     case 1: g_SpeedScale = 3200, g_ClimbScale = 25, g_TurnScale = 180; break;
     case 2: g_SpeedScale = 9600, g_ClimbScale = 51, g_TurnScale = 70, g_DashGaugeMask |= 1u << 19; break;
     // Ground vehicles keep the turn scale they had: it is never unset (70 at start).
-    case 3: g_SpeedScale = 1443, g_ClimbScale = 1; break;
+    case 3:
+        g_SpeedScale = 1443, g_ClimbScale = 1;
+        if (g_TurnScale == 0) g_TurnScale = 70;
+        break;
     default: g_SpeedScale = 9600, g_ClimbScale = 51, g_TurnScale = 70; break;
     }
     g_leverSlot = -1;

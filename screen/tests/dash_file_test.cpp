@@ -87,6 +87,12 @@ protected:
         g_dashMessages.clear();
         SetDashFileOpener(DashTestOpener);
         SetMessageLineDrawer(nullptr);
+        SetMessageContextSource([] {
+            MessageContext c;
+            c.active = true;
+            c.offlineFlight = true;
+            return c;
+        });
         ResetMessageRing(MessageGeometryFor(640, 410, 8, 12));
         FreeDash();
         g_Dash = DashState{};
