@@ -82,9 +82,9 @@ bool ReadGaugeRecord(ArchiveStream* s, DashGaugeRecord* r, int* code) {
     if (part) {
         for (int i = 0; i < 6; ++i) r->word[size_t(i)] = DashLe16(b + 16 + 2 * i);
         if (r->type == 9) r->extra = DashLe32(b + 26);  // after the tag and three words
-        // The first four bytes of the part: the picture tag of the picture types; for the
-        // others their first two words, which a resource may name too (and is refused).
-        r->tag = uint32_t(DashLe32(b + 16));
+        // Only the picture types carry a picture tag; every other gauge has tag 0, so no
+        // resource is ever taken for it.
+        if (r->type == 2 || r->type == 4 || r->type == 5 || r->type == 9) r->tag = uint32_t(DashLe32(b + 16));
     }
     return true;
 }

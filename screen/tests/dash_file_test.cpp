@@ -171,13 +171,31 @@ TEST_F(DashFileTest, MissingFamilyFallsBackToFamilyZero) {
     EXPECT_EQ(g_dashOpened[0], "gun____2.dsh");
 }
 
-TEST_F(DashFileTest, UnexpectedGaugeTypeLosesItsBit) {
-    // A type-3 gauge whose first words spell a resource's tag.
+TEST_F(DashFileTest, OnlyPictureGaugesTakeResources) {
+    // A type-3 gauge whose first words spell a resource's tag has no picture tag: the
+    // resource names nothing and is skipped (its four bytes are read as the next tag), and the
+    // gauge keeps its bit. The lamp after it still gets its picture.
     const GaugeSpec letters{15, 3, 446, 392, 70, 14, {int(Tag("TEXT") & 0xFFFF), int(Tag("TEXT") >> 16), 0, 0, 0, 0}};
-    WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed, letters}, (1u << 1) | (1u << 15), 64, 40, {{"TEXT", D32(0)}}));
+    const GaugeSpec lamp{16, 4, 462, 318, 2, 2, {int(Tag("LAMP") & 0xFFFF), int(Tag("LAMP") >> 16), 2, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({kSpeed, letters, lamp}, (1u << 1) | (1u << 15) | (1u << 16), 64, 40,
+                          {{"TEXT", ""}, {"LAMP", D32(8) + std::string(8, '\x1E')}}));
     LoadDash(2, 0, 0);
+    EXPECT_EQ(g_DashGaugeMask, (1u << 1) | (1u << 15) | (1u << 16));
+    EXPECT_EQ(g_Dash.gauges[16].image.size(), 8u);
+    EXPECT_EQ(Messages().find("Unexpected gauge type"), std::string::npos) << Messages();
+}
+
+TEST_F(DashFileTest, VehiclesLoseTheHorizonAfterTheLoad) {
+    // The file's mask gives gauge 21; a vehicle without aircraft gauges loses it after the
+    // load, and again when the same dash is kept for it.
+    WriteDash(dir, "veh____0.dsh", DashPayload({kSpeed}, (1u << 1) | (1u << 21), 64, 40, {}));
+    ASSERT_TRUE(GetPlaneCapabilities(9) & kCapNoAirGauges);
+    LoadDash(9, 0, 0);
     EXPECT_EQ(g_DashGaugeMask, 1u << 1);
-    EXPECT_NE(Messages().find("Unexpected gauge type"), std::string::npos) << Messages();
+    LoadDash(9, 0, 0);
+    EXPECT_EQ(g_Dash.reads, 1);
+    EXPECT_EQ(g_DashGaugeMask, 1u << 1);
 }
 
 TEST_F(DashFileTest, FirstResourceNotDashKeepsNoGauges) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,17 @@
 #include "core/file_keys.h"
 #include "platform/gfx/png_file.h"
 #include "core/typed_file_header.h"
+#include "aircraft/aircraft_types.h"
+#include "render/palette_effects.h"
+#include "screen/blackout.h"
 #include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/dash_file.h"
+#include "screen/dd_view.h"
+#include "screen/flight_frame.h"
+#include "screen/screen_layout.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/rle_writer.h"
 
@@ -702,6 +713,104 @@ int WriteFile(const std::string& path, const std::string& bytes) {
     return 0;
 }
 
+
+// ---- A composed frame, for looking at and for the golden frames ----
+
+std::string g_frameDir;
+std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir + "/" + name).c_str(), "rb"); }
+
+// The small-window flight screen at 640 x 480 of a vehicle type flying level at speed: the
+// plain sky and ground of the 3D window, the type's forward cockpit art over it and its
+// family's dash with live gauges, composed by the flight screen's own code from the files
+// this tool writes. blackout: the screen greyed half way (the palette faded 50 %).
+int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, const char* out) {
+    std::string error;
+    if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
+    g_frameDir = (std::filesystem::temp_directory_path() / ("cockpitgen-frame-" + std::to_string(type))).string();
+    std::filesystem::create_directories(g_frameDir);
+    const std::string art = ArtFileName(type, 2);
+    const std::string stem = art.substr(0, 7);
+    for (const Cockpit& c : ReadCockpits(cockpitsTxt)) {
+        if (c.stem != stem) continue;
+        std::string payload(1, char(1 + ViewsOf(c).size()));
+        payload += "PPAL" + Palette(c);
+        for (int v : ViewsOf(c)) {
+            const std::string page = testsupport::EncodeRunLengthImage(Paint(c, v, 640, 480), 640, 480);
+            payload += ArtViewTag(v) + Le32(1) + std::string(18, '\0') + Le32(int32_t(page.size())) + page;
+        }
+        testsupport::ArchiveOptions o;
+        o.kindIndex = FILE_KIND_COCKPIT_ART;
+        o.blocks.key = kCockpitArtReadKey;
+        if (WriteFile(g_frameDir + "/" + art, testsupport::BuildArchive(payload, o))) return 1;
+    }
+    for (const DashFamily& f : ReadDashes(dashesTxt)) {
+        testsupport::ArchiveOptions o;
+        o.kindIndex = FILE_KIND_COCKPIT_DASH;
+        o.blocks.key = kCockpitDashReadKey;
+        o.headerSeed = kCockpitDashFileSeed;
+        if (WriteFile(g_frameDir + "/" + f.stem + "0.dsh", testsupport::BuildArchive(DashPayload(f, 0), o))) return 1;
+    }
+    SetArtFileOpener(FrameOpener);
+    SetDashFileOpener(FrameOpener);
+    ApplyLayoutTemplate(1);
+    CDDView view;
+    view.SetSafeMode(false);
+    if (!view.Initialize3D(1, 10, 0, FlightSurfaceSizes(1, 3, 1))) return 1;
+    g_pFlightView = &view;
+    SetViewWindowLayout(1);
+    Aircraft a{};
+    a.type = int16_t(type);
+    a.country = 1;
+    a.altitude = 1500 * 128;
+    a.speedShown = 2400;
+    a.heading = 450;
+    a.climbRate = 60;
+    a.gLoad = 10;
+    a.fuel = 700, a.fuelCapacity = 1000;
+    a.engineHealthAvg = 6000;
+    a.throttleLever = 150;
+    a.flapTarget = 0;
+    a.gearState = 0;
+    g_pOwnAircraft = &a;
+    g_ScreenPalette = DefaultFlightPalette();
+    ReadCockpitArt(type, 0);
+    LoadDash(type, 0, 0);
+    DrawDashImage();
+    SetupCockpitGauges(a, 0, false);
+    g_ViewIndex = 0;
+    SelectCockpitArtView();
+    InvalidateFlightScreen();
+    // The 3D window: sky over ground, as the plain view draws it.
+    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight], top = g_ScreenLayout[kLayWindowTop];
+    gfx::Surface8* s3 = view.GetSurface(kSurface3D);
+    for (int32_t y = 0; y < h; ++y)
+        std::fill_n(s3->Row(top + y), w, uint8_t(y < h / 2 ? 2 : 3));
+    bool ok = ComposeCockpitArt(&view) && ComposeDash();
+    const gfx::Rect src{0, 0, w, top + h};
+    const gfx::Rect dst{g_ScreenLayout[kLayWindowLeft], 0, g_ScreenLayout[kLayWindowLeft] + w, top + h};
+    ok = ok && view.BltSurface(kSurface3D, -1, &src, &dst, 0, CDDView::kBltCopy);
+    PaletteBuffer pal = g_ScreenPalette;
+    if (blackout) {
+        SetBlackoutHooks(ScreenBlackoutHooks());
+        ScreenBlackoutHooks().beginFade();
+        FadeScreenPalette(g_FlashPalettes[kFlashGrey], 50);
+        pal = g_LivePalette;
+    }
+    const gfx::Surface8* page = view.GetSurface(-1);
+    std::vector<uint32_t> rgb(size_t(640 * 480));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t i = page->Pixel(x, y);
+            rgb[size_t(y * 640 + x)] = uint32_t(pal.rgb[i][0]) << 16 | uint32_t(pal.rgb[i][1]) << 8 | pal.rgb[i][2];
+        }
+    g_pFlightView = nullptr;
+    g_pOwnAircraft = nullptr;
+    FreeDash();
+    FreeCockpitArt();
+    std::filesystem::remove_all(g_frameDir);
+    return ok && gfx::WriteRgbPng(out, rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
+}
+
 const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 600, 768};
 
 }  // namespace
@@ -726,6 +835,10 @@ int main(int argc, char** argv) {
             return gfx::WriteRgbPng(argv[5], rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
         }
         return 1;
+    }
+    if (argc >= 7 && std::string(argv[1]) == "--frame") {
+        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout> <out.png>
+        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "blackout", argv[6]);
     }
     if (argc >= 4 && std::string(argv[1]) == "--dash") {
         // Every family's dash at the three window sizes.
