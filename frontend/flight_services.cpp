@@ -101,6 +101,8 @@ public:
         UpdateControlHold(a.stickRoll, a.stickPitch);
         ::UpdateBlackout(a.gLoad, a.stickRoll, a.stickPitch, n, g_gameTick);
         g_controlHold = g_ControlHold;
+        g_heldStickRoll = g_HeldStickX;
+        g_heldStickPitch = g_HeldStickY;
     }
 
 private:
