@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "screen/screen_layout.h"
@@ -50,6 +51,30 @@ TEST_F(FlightSightsTest, PointsOutsideTheClipBoxAreSkipped) {
     a.visualFlags = 0;
     DrawSoftwareSights(a, px.data(), 400, 400, 300);
     EXPECT_EQ(std::count(px.begin(), px.end(), 0), long(px.size()));
+}
+
+TEST_F(FlightSightsTest, DropMarkerIsCutAtTheClipBox) {
+    // Arms 5 x 5 at 640 x 480; a cross centred 3 pixels inside the box's right edge keeps
+    // only the points up to the edge (centre + 20).
+    const uint8_t c = 7;
+    DrawDropCross(px.data(), 400, 199 + 17, 149, 199, 149, 21, 21, c);
+    EXPECT_EQ(At(211, 144), c);  // the diagonals' first points
+    EXPECT_EQ(At(211, 154), c);
+    EXPECT_EQ(At(219, 152), c);  // the last points inside the box
+    EXPECT_EQ(At(219, 146), c);
+    EXPECT_EQ(At(220, 153), 0);  // cut
+    EXPECT_EQ(At(221, 154), 0);
+    EXPECT_EQ(At(220, 145), 0);
+    EXPECT_EQ(std::count(px.begin(), px.end(), c), 2 * 9 - 1);  // 9 points of each diagonal, one shared
+}
+
+TEST(BombSight, GroundDistance) {
+    // Level at 1000 m (128000): t = sqrt(627 x 128000) = 8958, fall 914, speed 6400 gives
+    // e = 1428 and 2320 ahead; a dive (climb word -200) falls sooner.
+    EXPECT_EQ(BombGroundDistance(128000, 0, 6400), 39 * (6400 * (10 * 8958 / 98) / 4096) / 24);
+    EXPECT_LT(BombGroundDistance(128000, -200, 6400), BombGroundDistance(128000, 0, 6400));
+    EXPECT_EQ(BombGroundDistance(0, 0, 6400), 0);
+    EXPECT_EQ(BombGroundDistance(-500, 0, 6400), 0);  // below the ground: no negative root
 }
 
 TEST_F(FlightSightsTest, GunnerBrackets) {
