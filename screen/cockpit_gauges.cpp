@@ -42,6 +42,18 @@ const uint32_t kStationMasks[12] = {
     Bits({0, 6, 12, 15}),                        0,
 };
 
+// The places of the gauges that drew since the dash was last copied to the screen.
+std::array<gfx::Rect, kDashGauges> g_dirtyGauges{};
+int g_dirtyCount = 0;
+void MarkGaugeDrawn(int n) {
+    const DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    const gfx::Rect r{g.x, g.y, g.x + g.width + 1, g.y + g.height + 1};
+    for (int i = 0; i < g_dirtyCount; ++i)
+        if (g_dirtyGauges[size_t(i)].left == r.left && g_dirtyGauges[size_t(i)].top == r.top) return;
+    if (g_dirtyCount < kDashGauges) g_dirtyGauges[size_t(g_dirtyCount++)] = r;
+    g_DashChanged = 1;
+}
+
 // Gear lever (gauge 18): current and target slot and depth.
 int16_t g_leverSlot = -1, g_leverDepth = 0, g_leverTargetSlot = 0, g_leverTargetDepth = 0;
 
@@ -361,7 +373,7 @@ void UpdateGauge(int n) {
     }
     default: break;
     }
-    if (g.state != before) g_DashChanged = 1;
+    if (g.state != before) MarkGaugeDrawn(n);
 }
 
 void ShowGauge(int n) {
@@ -383,7 +395,7 @@ void DrawIndicatorSprite() {
     if (!c.Lock()) return;
     StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
     DrawFrame(c, 18, g_leverDepth + 4 * g_leverSlot);
-    g_DashChanged = 1;
+    MarkGaugeDrawn(18);
 }
 
 void ForgetGaugeLines() {
@@ -402,11 +414,21 @@ bool ComposeDash() {
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
     if (!g_DashDirty && !g_DashChanged) return true;
     const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
-    const gfx::Rect src{0, 0, g_ScreenLayout[kLayDashWidth], g_ScreenLayout[kLayDashHeight]};
-    const gfx::Rect dst{l, t, l + src.right, t + src.bottom};
-    if (!v->BltSurface(kSurfaceDash, 0, &src, &dst, 0, CDDView::kBltCopy)) return false;
-    QueueScreenUpdate(dst);
+    const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];
+    // The whole dash after it was painted or the screen cleared; else only the gauges that drew.
+    const gfx::Rect whole{l, t, l + w, t + h};
+    const int n = g_DashDirty ? 1 : g_dirtyCount;
+    for (int i = 0; i < n; ++i) {
+        gfx::Rect dst = g_DashDirty ? whole : g_dirtyGauges[size_t(i)];
+        dst.left = std::max(dst.left, whole.left), dst.top = std::max(dst.top, whole.top);
+        dst.right = std::min(dst.right, whole.right), dst.bottom = std::min(dst.bottom, whole.bottom);
+        if (dst.IsEmpty()) continue;
+        const gfx::Rect src{dst.left - l, dst.top - t, dst.right - l, dst.bottom - t};
+        if (!v->BltSurface(kSurfaceDash, 0, &src, &dst, 0, CDDView::kBltCopy)) return false;
+        QueueScreenUpdate(dst);
+    }
     g_DashDirty = 0;
     g_DashChanged = 0;
+    g_dirtyCount = 0;
     return true;
 }
