@@ -11,6 +11,7 @@
 #include "core/error_reporter.h"
 #include "core/error_state.h"
 #include "core/game_clock.h"
+#include "core/game_random.h"
 #include "core/message_format.h"
 #include "core/system.h"
 #include "core/user.h"
@@ -42,7 +43,10 @@
 #include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
 #include "net/player_directory.h"
+#include "screen/blackout.h"
 #include "screen/cockpit_art.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/dash_file.h"
 #include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
@@ -56,6 +60,15 @@
 #include "films/film_recorder.h"
 
 int32_t g_flightOutcome = 0;
+
+// The cockpit art and the dash of the own vehicle at a station, the dash painted into its
+// surface when the flight screen is up.
+static void LoadOwnCockpit(int type, int station) {
+    g_PlayerStation = station;
+    ReadCockpitArt(type, 0);
+    LoadDash(type, station, g_FlightWindowSize);
+    if (g_pFlightView && g_pFlightView->Started()) DrawDashImage();
+}
 
 namespace {
 
@@ -85,9 +98,40 @@ public:
         FlightRunHooks::PlaySound(sound, arg);
     }
 
+    // The cockpit: the gauges of the dash, the art and dash of the own type, the blackout.
+    void UpdateGauge(int gauge, int /*value*/) override { ::UpdateGauge(gauge); }
+    void SetupCockpitGauges() override {
+        if (g_pOwnAircraft) ::SetupCockpitGauges(*g_pOwnAircraft, g_curStation, false);
+    }
+    void LoadCockpitArt(int type, int station) override { LoadOwnCockpit(type, station); }
+    void ResetBlackout() override { ::ResetBlackout(); }
+    void UpdateBlackout(Aircraft& a, int n) override {
+        UpdateControlHold(a.stickRoll, a.stickPitch);
+        ::UpdateBlackout(a.gLoad, a.stickRoll, a.stickPitch, n, g_gameTick);
+        g_controlHold = g_ControlHold;
+        g_heldStickRoll = g_HeldStickX;
+        g_heldStickPitch = g_HeldStickY;
+    }
+
 private:
     bool* programsLoaded_;
 };
+
+// The master volume the player set, given back when the pilot wakes from a blackout.
+int g_flightUserVolume = 127;
+
+// The blackout's fades on the flight screen, its sound and its film texts.
+void InstallBlackoutHooks() {
+    g_flightUserVolume = GetSound().GetMasterVolume();
+    BlackoutHooks h = ScreenBlackoutHooks();
+    h.setVolume = [](int volume) { GetSound().SetMasterVolume(volume); };
+    h.userVolume = [] { return g_flightUserVolume; };
+    h.filmText = [](const char* text) {
+        if (g_Film.recording) put_film_text(text);
+    };
+    h.random7 = [] { return static_cast<int>(GameRandom(7)); };
+    SetBlackoutHooks(h);
+}
 
 // The weapons' scoring of bombs and targets goes to the mission's tallies.
 class ProgramWeaponHooks : public WithPilotScoring<WeaponHooks> {};
@@ -302,6 +346,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     InstallSupportFileOpener();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
+    InstallBlackoutHooks();
     weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
     SetWeaponHooks(weaponHooks_.get());
     if (!LoadFlightRecords()) return;
@@ -397,7 +442,8 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
     g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());
     g_FlightWindowSize = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3) - 1;
     g_PlayerStation = 0;
-    if (g_pCurAircraft) ReadCockpitArt(g_pCurAircraft->type, 0);
+    if (g_pCurAircraft) LoadOwnCockpit(g_pCurAircraft->type, 0);
+    if (g_pOwnAircraft) ::SetupCockpitGauges(*g_pOwnAircraft, g_curStation, false);
     InvalidateFlightScreen();
     SelectCockpitArtView();
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/palette_effects.h"
+#include "screen/flight_frame.h"
+#include "screen/vew_draw.h"
+
 int16_t g_BlackoutState = kBlackoutNormal, g_BlackoutLevel = 0, g_BlackoutRemainder = 0, g_GReserve = 12000,
         g_GLoadSum = 0, g_BlackoutOnset = 60;
 uint32_t g_UnconsciousUntil = 0, g_NextFlicker = 0;
@@ -55,6 +59,32 @@ bool InNormalBand(int16_t g) { return g >= -24 && g <= 40; }
 }  // namespace
 
 void SetBlackoutHooks(const BlackoutHooks& hooks) { g_blackoutHooks = hooks; }
+
+namespace {
+const PaletteBuffer& BlackoutTarget(FadeTarget t) {
+    return g_FlashPalettes[t == FadeTarget::Black ? kFlashBlack : (t == FadeTarget::Grey ? kFlashGrey : kFlashRed)];
+}
+}  // namespace
+
+BlackoutHooks ScreenBlackoutHooks() {
+    BlackoutHooks h;
+    h.beginFade = [] {
+        // The fades work on the flight palette's entries: the plain one until the scene or
+        // the cockpit gives its own.
+        if (g_ScreenPalette.count < 32) g_ScreenPalette = DefaultFlightPalette();
+        BuildFlashPalettes();
+        SetFadeBasePalette(g_ScreenPalette);
+    };
+    h.fade = [](FadeTarget t, int level) {
+        FadeScreenPalette(BlackoutTarget(t), level);
+        vewSetPalette(g_LivePalette);
+    };
+    h.blend = [](FadeTarget t, int level) {
+        BlendScreenPalette(BlackoutTarget(t), level);
+        vewSetPalette(g_LivePalette);
+    };
+    return h;
+}
 
 void ResetBlackout() {
     g_BlackoutLevel = g_BlackoutRemainder = g_GLoadSum = g_ControlHold = g_HeldStickX = g_HeldStickY = 0;

@@ -25,9 +25,11 @@ struct BlackoutHooks {
     void (*filmText)(const char* text) = nullptr;           // recorded while a film records
     int (*random7)() = nullptr;                             // 0..6
 };
-// The program installs none: the flight does not step the blackout state yet (the cockpit's
-// dash and screen fades that would use these are not built).
+// The program installs ScreenBlackoutHooks with its sound volume, film text and random draw.
 void SetBlackoutHooks(const BlackoutHooks& hooks);
+// The screen's part of the hooks: fades and flickers of the flight palette toward the black,
+// grey and red flash palettes, shown on the active view.
+BlackoutHooks ScreenBlackoutHooks();
 
 void ResetBlackout();
 // One step: g the load in tenths of g, the applied stick, ticks since the last step.

@@ -6,7 +6,9 @@
 #include "render/camera.h"
 #include "render/view_setup.h"
 #include "screen/cockpit_frame.h"
+#include "screen/cockpit_gauges.h"
 #include "screen/dd_view.h"
+#include "screen/flight_sights.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
@@ -100,6 +102,7 @@ bool ComposeFlightFrame() {
         vewFillScreen(0);
         g_FullRedraw = 0;
         g_RedrawMessageLines = 1;
+        g_DashDirty = 1;
     }
     // The outside view, drawn into the locked 3D surface.
     if (!g_HelpImageShown) {
@@ -111,6 +114,7 @@ bool ComposeFlightFrame() {
         g_ScreenLayout[kLayPitch3D] = bits.pitch;
         SetRenderViewport(0, top, ww, wh, bits.pitch, s3->Height(), bits.bits, g_ViewWindowLayout);
         DrawOutsideView(first, bits.pitch, ww, wh);
+        if (g_pOwnAircraft && g_CockpitShown && !g_MapMode && !g_LookingAway) DrawSoftwareSights(*g_pOwnAircraft, first, bits.pitch, ww, wh);
         // The view's shake: the top rows of the window are blanked.
         const int32_t delta = std::min(v->GetVDelta(), wh);
         for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));
@@ -118,6 +122,8 @@ bool ComposeFlightFrame() {
     }
     // The cockpit art of the view direction over the outside view.
     if (!ComposeCockpitArt(v)) return false;
+    // The dash and its gauges around the small window.
+    if (!ComposeDash()) return false;
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);

@@ -191,6 +191,10 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
         a.pitchCommand = static_cast<int16_t>(g_keyStickPitch);
         if (g_keyStickMode == 2 && (std::abs(a.stickRoll) > 20 || std::abs(a.stickPitch) > 20))
             g_keyStickMode = 0;
+    } else if (a.slot == 0 && g_controlHold) {
+        // An unconscious (or just woken) pilot: the stick stays where it was held.
+        a.rollCommand = static_cast<int16_t>(g_heldStickRoll);
+        a.pitchCommand = static_cast<int16_t>(g_heldStickPitch);
     } else {
         a.rollCommand = a.stickRoll;
         a.pitchCommand = a.stickPitch;

@@ -36,6 +36,7 @@ extern int32_t g_engineStartVolume, g_engineStartHold;
 extern int32_t g_gStressSound;
 extern int32_t g_mouseSteering;
 extern int32_t g_controlHold;         // slot 0 keeps its held stick values while set
+extern int32_t g_heldStickRoll, g_heldStickPitch;  // the held values (set with g_controlHold)
 // Engine heat of the player's aircraft.
 extern int16_t g_engineHealthOffset, g_healthOffsetRise, g_healthOffsetFall;
 extern int16_t g_heatingTicks, g_heatSecondTicks, g_heatReportSeconds;

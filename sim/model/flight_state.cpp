@@ -20,6 +20,7 @@ int32_t g_engineStartVolume = 0, g_engineStartHold = 0;
 int32_t g_gStressSound = 0;
 int32_t g_mouseSteering = 0;
 int32_t g_controlHold = 0;
+int32_t g_heldStickRoll = 0, g_heldStickPitch = 0;
 int16_t g_engineHealthOffset = 0, g_healthOffsetRise = 0, g_healthOffsetFall = 0;
 int16_t g_heatingTicks = 0, g_heatSecondTicks = 0, g_heatReportSeconds = 0;
 int32_t g_readoutsForce = 0, g_readoutsOff = 0, g_gearMotorDown = 0;
@@ -51,6 +52,7 @@ void ResetFlightModelState() {
     g_gStressSound = 0;
     g_mouseSteering = 0;
     g_controlHold = 0;
+    g_heldStickRoll = g_heldStickPitch = 0;
     g_engineHealthOffset = g_healthOffsetRise = g_healthOffsetFall = 0;
     g_heatingTicks = g_heatSecondTicks = g_heatReportSeconds = 0;
     g_readoutsForce = 1;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,17 @@
 #include "core/file_keys.h"
 #include "platform/gfx/png_file.h"
 #include "core/typed_file_header.h"
+#include "aircraft/aircraft_types.h"
+#include "render/palette_effects.h"
+#include "screen/blackout.h"
 #include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/dash_file.h"
+#include "screen/dd_view.h"
+#include "screen/flight_frame.h"
+#include "screen/screen_layout.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/rle_writer.h"
 
@@ -433,6 +444,373 @@ std::vector<Cockpit> ReadCockpits(const char* path) {
     return out;
 }
 
+
+// ---- Dashes ----
+
+struct DashGauge {
+    int n, type, x, y, w, h;
+    int word[6];
+};
+struct DashFamily {
+    int index;
+    std::string stem;
+    std::vector<DashGauge> gauges;
+};
+
+std::vector<DashFamily> ReadDashes(const char* path) {
+    std::ifstream in(path);
+    std::vector<DashFamily> out;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        std::string what;
+        ls >> what;
+        bool ok = true;
+        if (what == "family") {
+            DashFamily f;
+            ok = bool(ls >> f.index >> f.stem) && f.index >= 0 && f.index < 6;
+            if (ok) out.push_back(f);
+        } else if (what == "gauge" && !out.empty()) {
+            DashGauge g{};
+            ok = bool(ls >> g.n >> g.type >> g.x >> g.y >> g.w >> g.h);
+            for (int& w : g.word) ok = ok && bool(ls >> w);
+            ok = ok && g.n >= 0 && g.n < 22 && g.w > 0 && g.h > 0;
+            if (ok) out.back().gauges.push_back(g);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s:%d: bad dash line\n", path, n);
+            std::exit(1);
+        }
+    }
+    return out;
+}
+
+// A small picture in pixels (gauge frames, the compass tape).
+struct Sheet {
+    int w, h;
+    std::vector<uint8_t> px;
+    Sheet(int w_, int h_, uint8_t fill) : w(w_), h(h_), px(size_t(w_) * size_t(h_), fill) {}
+    void Put(int x, int y, uint8_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * size_t(w) + size_t(x)] = c;
+    }
+    void Rect(int x0, int y0, int x1, int y1, uint8_t c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Put(x, y, c);
+    }
+    void Disc(double cx, double cy, double r, uint8_t c) {
+        for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
+            for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x)
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r) Put(x, y, c);
+    }
+    void Line(double x0, double y0, double x1, double y1, uint8_t c) {
+        const int n = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+        for (int i = 0; i <= n; ++i) Put(int(std::lround(x0 + (x1 - x0) * i / n)), int(std::lround(y0 + (y1 - y0) * i / n)), c);
+    }
+    // Copies a frame-sized sheet into frame k of a sheet of frames `perRow` wide.
+    void Blit(const Sheet& f, int k, int perRow) {
+        const int ox = (k % perRow) * f.w, oy = (k / perRow) * f.h;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) Put(ox + x, oy + y, f.px[size_t(y * f.w + x)]);
+    }
+};
+
+// Stroke letters of the compass card (unit box 0..1).
+void CardLetter(Sheet& s, char c, double x, double y, double size, uint8_t col) {
+    auto L = [&](double ax, double ay, double bx, double by) {
+        s.Line(x + ax * size, y + ay * size, x + bx * size, y + by * size, col);
+    };
+    switch (c) {
+    case 'N': L(0, 1, 0, 0), L(0, 0, 0.7, 1), L(0.7, 1, 0.7, 0); break;
+    case 'E': L(0, 0, 0, 1), L(0, 0, 0.7, 0), L(0, 0.5, 0.5, 0.5), L(0, 1, 0.7, 1); break;
+    case 'S': L(0.7, 0, 0, 0), L(0, 0, 0, 0.5), L(0, 0.5, 0.7, 0.5), L(0.7, 0.5, 0.7, 1), L(0.7, 1, 0, 1); break;
+    case 'W': L(0, 0, 0.15, 1), L(0.15, 1, 0.35, 0.4), L(0.35, 0.4, 0.55, 1), L(0.55, 1, 0.7, 0); break;
+    default: break;
+    }
+}
+
+// The compass card as a tape of 720 columns (two a degree), read through a window `ww` wide:
+// column c is the card under the window's middle for the heading 90 - (c - ww / 2) / 2
+// degrees (the gauge shows 900 - heading).
+Sheet CompassTape(int ww, int h) {
+    Sheet t(720, h, kBlack);
+    for (int c = 0; c < 720; ++c) {
+        double hd = std::fmod(90.0 - (c - ww / 2) / 2.0 + 3600.0, 360.0);
+        const int deg = int(std::lround(hd)) % 360;
+        if (std::abs(hd - std::round(hd)) > 0.26) continue;
+        if (deg % 10 == 0) {
+            const int len = deg % 30 == 0 ? h / 3 : h / 5;
+            for (int y = h - len; y < h; ++y) t.Put(c, y, kWhite);
+        }
+        if (deg % 90 == 0 && (std::abs(hd - std::round(hd)) < 0.01)) {
+            const char letters[4] = {'N', 'E', 'S', 'W'};
+            const double size = h * 0.45;
+            CardLetter(t, letters[deg / 90], c - size * 0.35, 2, size, kWhite);
+        }
+    }
+    // The lubber line is painted on the dash above the tape.
+    return t;
+}
+
+// The frames of a picture gauge, by gauge number, each w x h.
+Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
+    const int rows = (frames + perRow - 1) / perRow;
+    Sheet all(w * perRow, h * rows, kPanel1);
+    for (int k = 0; k < frames; ++k) {
+        Sheet f(w, h, kPanel1);
+        f.Rect(0, 0, w, h, kPanel0);
+        f.Rect(1, 1, w - 1, h - 1, kPanel1);
+        if (n == 9) {
+            // The throttle: a slot and the lever's knob, idle at the bottom.
+            f.Rect(w / 2 - 2, 4, w / 2 + 2, h - 4, kBlack);
+            const double y = (h - 10) - (h - 20) * double(k) / (frames - 1);
+            f.Rect(3, int(y) - 3, w - 3, int(y) + 3, kMetal3);
+            f.Disc(w / 2.0, y, std::max(3.0, w * 0.22), k == frames - 1 ? kRed : kBlack);
+        } else if (n == 10) {
+            // Landing gear: three lamps, red up, amber moving, green down.
+            const uint8_t lamp = k == 0 ? kRed : (k == 3 ? kGreen : kAmber);
+            for (int i = 0; i < 3; ++i) f.Disc(w * (0.22 + 0.28 * i), h * 0.3, std::max(2.0, h * 0.14), lamp);
+            f.Rect(w / 2 - 2, int(h * 0.5), w / 2 + 2, h - 3, kBlack);
+            f.Disc(w / 2.0, k == 0 ? h * 0.55 : h - 6.0, std::max(3.0, h * 0.12), kWhite);
+        } else if (n == 11) {
+            // Flaps: a scale and its pointer, up at the top.
+            for (int i = 0; i < 5; ++i) f.Rect(w / 2, 4 + i * (h - 8) / 4, w - 4, 5 + i * (h - 8) / 4, kWhite);
+            const double y = 4 + (h - 8) * double(k) / (frames - 1);
+            for (int i = 0; i < w / 2 - 4; ++i) f.Line(4 + i, y - (w / 2 - 4 - i) * 0.3, 4 + i, y + (w / 2 - 4 - i) * 0.3, kAmber);
+        } else if (n == 16 || n == 20) {
+            // A lamp: dark glass off, lit on.
+            f.Disc(w / 2.0, h / 2.0, w / 2.0 - 1, kBezel1);
+            f.Disc(w / 2.0, h / 2.0, w / 2.0 - 3, k ? (n == 16 ? kAmber : kGreen) : kPanel0);
+        } else if (n == 18) {
+            // The vehicle's gear lever in its gate: slot k / 4 across, depth k % 4 forward.
+            const int slot = k / 4, depth = k % 4;
+            f.Rect(6, h / 2 - 1, w - 6, h / 2 + 2, kBlack);
+            for (int s = 0; s < 5; ++s) f.Rect(6 + s * (w - 12) / 4 - 1, 4, 6 + s * (w - 12) / 4 + 2, h - 4, kBlack);
+            const double x = 6 + slot * (w - 12) / 4.0, y = h / 2.0 + (slot % 2 ? -1 : 1) * depth * (h / 2.0 - 6) / 3;
+            f.Disc(x, y, std::max(3.0, w * 0.06), kRed);
+        }
+        all.Blit(f, k, perRow);
+    }
+    return all;
+}
+
+// A dial's face: bezel, black face and white ticks over the needle's sweep.
+void DashDial(Page& p, double x, double y, double w, double h, double base, double sweep, int ticks, bool hub) {
+    const double cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 2;
+    p.Disc(cx + 2, cy + 2, r, kPanel0);
+    p.Disc(cx, cy, r, kBezel0);
+    p.Ring(cx, cy, r * 0.9, r, kBezel1);
+    p.Disc(cx, cy, r * 0.9, kBlack);
+    for (int i = 0; i <= ticks; ++i) {
+        const double a = (base + sweep * i / ticks) / 10.0 * M_PI / 180.0;
+        const double r0 = r * (i % 2 == 0 ? 0.62 : 0.72);
+        p.Line(cx + std::cos(a) * r0, cy + std::sin(a) * r0, cx + std::cos(a) * r * 0.86, cy + std::sin(a) * r * 0.86,
+               std::max(0.8, r * 0.05), kWhite);
+    }
+    if (hub) p.Disc(cx, cy, std::max(1.5, r * 0.08), kBezel1);
+}
+
+std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
+    Page p(w, h);
+    // The design's y is the flight screen's less the dash top (160).
+    auto Y = [](double y) { return y - 160; };
+    p.Rect(0, 0, 640, 250, kPanel1);
+    // The cut-out of the 3D window and the coaming around it.
+    p.Rect(118, 0, 522, Y(312), kMetal1);
+    p.Rect(120, 0, 520, Y(310), 0);
+    p.Line(0, 1, 640, 1, 2, kMetal3);
+    Rivets(p, 6, 8, 6, 246, 14), Rivets(p, 634, 8, 634, 246, 14), Rivets(p, 126, Y(316), 514, Y(316), 14);
+    for (const DashGauge& g : f.gauges) {
+        const double x = g.x, y = Y(g.y);
+        switch (g.type) {
+        case 0: {
+            // Airspeed and altitude run all round; climb and G from 9 o'clock both ways.
+            const bool twoWay = g.n == 3 || g.n == 14;
+            DashDial(p, x, y, g.w, g.h, twoWay ? g.word[0] - (g.n == 14 ? 200 : 1600) : g.word[0],
+                     twoWay ? (g.n == 14 ? 2000 : 3200) : 3500, twoWay ? 16 : 35, true);
+            break;
+        }
+        case 1: DashDial(p, x, y, g.w, g.h, g.word[0], 3600, 20, true); break;
+        case 8: {
+            const double sweep = g.n == 4 ? 700 : (g.n == 7 ? 950 : (g.n == 5 ? 1800 : (g.n == 13 ? 1400 : 1800)));
+            DashDial(p, x, y, g.w, g.h, g.n == 13 ? g.word[0] - 700 : g.word[0], sweep, 8, false);
+            break;
+        }
+        case 2:
+            p.Rect(x - 3, y - 6, x + g.w + 3, y + g.h + 3, kBezel0);
+            p.Rect(x + g.w / 2.0 - 1, y - 5, x + g.w / 2.0 + 1, y, kAmber);  // the lubber line
+            break;
+        case 4: p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0); break;
+        default: break;
+        }
+    }
+    return p.px;
+}
+
+std::string Le16(int v) {
+    std::string s(2, '\0');
+    s[0] = char(v & 0xFF), s[1] = char((v >> 8) & 0xFF);
+    return s;
+}
+
+// One dash file: the header resource, the picture and the gauges' pictures.
+std::string DashPayload(const DashFamily& f, int size) {
+    static const int kDashW[3] = {640, 800, 1024}, kDashH[3] = {250, 313, 400};
+    const double s = kDashW[size] / 640.0;
+    const int dw = kDashW[size], dh = kDashH[size];
+    auto S = [s](int v) { return int(std::lround(v * s)); };
+    std::vector<DashGauge> g(22);
+    for (auto& x : g) x = DashGauge{}, x.type = -1;
+    uint32_t mask = 0;
+    std::vector<std::pair<uint32_t, std::string>> pictures;
+    for (const DashGauge& d : f.gauges) {
+        DashGauge r = d;
+        r.x = S(d.x), r.y = S(d.y), r.w = S(d.w), r.h = S(d.h);
+        if (d.type == 0 || d.type == 1 || d.type == 8) r.word[1] = d.type == 8 ? S(d.word[1]) : d.word[1];
+        if (d.type == 1) r.word[1] = S(d.word[1]);
+        const uint32_t tag = uint32_t('G') | uint32_t('A') << 8 | uint32_t('0' + d.n / 10) << 16 | uint32_t('0' + d.n % 10) << 24;
+        if (d.type == 2) {
+            const Sheet t = CompassTape(r.w, r.h);
+            r.word[2] = 720, r.word[3] = 360, r.word[4] = 1, r.word[5] = 720;
+            pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        } else if (d.type == 4) {
+            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : 2)));
+            const Sheet t = GaugeFrames(d.n, frames, d.word[2], r.w, r.h);
+            pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        }
+        if (d.type == 2 || d.type == 4) r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
+        g[size_t(d.n)] = r;
+        mask |= 1u << d.n;
+    }
+    const uint32_t dashTag = uint32_t('P') | uint32_t('I') << 8 | uint32_t('C') << 16 | uint32_t('T') << 24;
+    std::string out(1, char(2 + pictures.size()));
+    out += "DASH" + Le32(int32_t(dashTag)) + Le32(int32_t(mask));
+    for (const DashGauge& r : g) {
+        out += Le16(r.x) + Le16(r.y) + Le16(r.w) + Le16(r.h) + Le32(r.type) + Le16(-1) + Le16(-1);
+        if (r.type >= 0 && r.type <= 9)
+            for (int w : r.word) out += Le16(w);
+        if (r.type >= 0 && r.type <= 9) out += Le16(0);  // the part's last word
+    }
+    const std::vector<uint8_t> px = PaintDash(f, dw, dh);
+    const std::string coded = testsupport::EncodeRunLengthImage(px, dw, dh);
+    out += Le32(int32_t(dashTag)) + Le32(int32_t(coded.size())) + coded;
+    for (auto& [tag, bytes] : pictures) out += Le32(int32_t(tag)) + Le32(int32_t(bytes.size())) + bytes;
+    return out;
+}
+
+int WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        std::fprintf(stderr, "cockpitgen: cannot write %s\n", path.c_str());
+        if (f) std::fclose(f);
+        return 1;
+    }
+    std::fclose(f);
+    return 0;
+}
+
+
+// ---- A composed frame, for looking at and for the golden frames ----
+
+std::string g_frameDir;
+std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir + "/" + name).c_str(), "rb"); }
+
+// The small-window flight screen at 640 x 480 of a vehicle type flying level at speed: the
+// plain sky and ground of the 3D window, the type's forward cockpit art over it and its
+// family's dash with live gauges, composed by the flight screen's own code from the files
+// this tool writes. blackout: the screen greyed half way (the palette faded 50 %).
+int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, const char* out) {
+    std::string error;
+    if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
+    g_frameDir = (std::filesystem::temp_directory_path() / ("cockpitgen-frame-" + std::to_string(type))).string();
+    std::filesystem::create_directories(g_frameDir);
+    const std::string art = ArtFileName(type, 2);
+    const std::string stem = art.substr(0, 7);
+    for (const Cockpit& c : ReadCockpits(cockpitsTxt)) {
+        if (c.stem != stem) continue;
+        std::string payload(1, char(1 + ViewsOf(c).size()));
+        payload += "PPAL" + Palette(c);
+        for (int v : ViewsOf(c)) {
+            const std::string page = testsupport::EncodeRunLengthImage(Paint(c, v, 640, 480), 640, 480);
+            payload += ArtViewTag(v) + Le32(1) + std::string(18, '\0') + Le32(int32_t(page.size())) + page;
+        }
+        testsupport::ArchiveOptions o;
+        o.kindIndex = FILE_KIND_COCKPIT_ART;
+        o.blocks.key = kCockpitArtReadKey;
+        if (WriteFile(g_frameDir + "/" + art, testsupport::BuildArchive(payload, o))) return 1;
+    }
+    for (const DashFamily& f : ReadDashes(dashesTxt)) {
+        testsupport::ArchiveOptions o;
+        o.kindIndex = FILE_KIND_COCKPIT_DASH;
+        o.blocks.key = kCockpitDashReadKey;
+        o.headerSeed = kCockpitDashFileSeed;
+        if (WriteFile(g_frameDir + "/" + f.stem + "0.dsh", testsupport::BuildArchive(DashPayload(f, 0), o))) return 1;
+    }
+    SetArtFileOpener(FrameOpener);
+    SetDashFileOpener(FrameOpener);
+    ApplyLayoutTemplate(1);
+    CDDView view;
+    view.SetSafeMode(false);
+    if (!view.Initialize3D(1, 10, 0, FlightSurfaceSizes(1, 3, 1))) return 1;
+    g_pFlightView = &view;
+    SetViewWindowLayout(1);
+    Aircraft a{};
+    a.type = int16_t(type);
+    a.country = 1;
+    a.altitude = 1500 * 128;
+    a.speedShown = 2400;
+    a.heading = 450;
+    a.climbRate = 60;
+    a.gLoad = 10;
+    a.fuel = 700, a.fuelCapacity = 1000;
+    a.engineHealthAvg = 6000;
+    a.throttleLever = 150;
+    a.flapTarget = 0;
+    a.gearState = 0;
+    g_pOwnAircraft = &a;
+    g_ScreenPalette = DefaultFlightPalette();
+    ReadCockpitArt(type, 0);
+    LoadDash(type, 0, 0);
+    DrawDashImage();
+    SetupCockpitGauges(a, 0, false);
+    g_ViewIndex = 0;
+    SelectCockpitArtView();
+    InvalidateFlightScreen();
+    // The 3D window: sky over ground, as the plain view draws it.
+    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight], top = g_ScreenLayout[kLayWindowTop];
+    gfx::Surface8* s3 = view.GetSurface(kSurface3D);
+    for (int32_t y = 0; y < h; ++y)
+        std::fill_n(s3->Row(top + y), w, uint8_t(y < h / 2 ? 2 : 3));
+    bool ok = ComposeCockpitArt(&view) && ComposeDash();
+    const gfx::Rect src{0, 0, w, top + h};
+    const gfx::Rect dst{g_ScreenLayout[kLayWindowLeft], 0, g_ScreenLayout[kLayWindowLeft] + w, top + h};
+    ok = ok && view.BltSurface(kSurface3D, -1, &src, &dst, 0, CDDView::kBltCopy);
+    PaletteBuffer pal = g_ScreenPalette;
+    if (blackout) {
+        SetBlackoutHooks(ScreenBlackoutHooks());
+        ScreenBlackoutHooks().beginFade();
+        FadeScreenPalette(g_FlashPalettes[kFlashGrey], 50);
+        pal = g_LivePalette;
+    }
+    const gfx::Surface8* page = view.GetSurface(-1);
+    std::vector<uint32_t> rgb(size_t(640 * 480));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t i = page->Pixel(x, y);
+            rgb[size_t(y * 640 + x)] = uint32_t(pal.rgb[i][0]) << 16 | uint32_t(pal.rgb[i][1]) << 8 | pal.rgb[i][2];
+        }
+    g_pFlightView = nullptr;
+    g_pOwnAircraft = nullptr;
+    FreeDash();
+    FreeCockpitArt();
+    std::filesystem::remove_all(g_frameDir);
+    return ok && gfx::WriteRgbPng(out, rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
+}
+
 const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 600, 768};
 
 }  // namespace
@@ -455,6 +833,44 @@ int main(int argc, char** argv) {
                 rgb[i] = colour;
             }
             return gfx::WriteRgbPng(argv[5], rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
+        }
+        return 1;
+    }
+    if (argc >= 7 && std::string(argv[1]) == "--frame") {
+        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout> <out.png>
+        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "blackout", argv[6]);
+    }
+    if (argc >= 4 && std::string(argv[1]) == "--dash") {
+        // Every family's dash at the three window sizes.
+        for (const DashFamily& f : ReadDashes(argv[2]))
+            for (int size = 0; size < 3; ++size) {
+                testsupport::ArchiveOptions o;
+                o.kindIndex = FILE_KIND_COCKPIT_DASH;
+                o.blocks.key = kCockpitDashReadKey;
+                o.headerSeed = kCockpitDashFileSeed;
+                const std::string path = std::string(argv[3]) + "/" + f.stem + char('0' + size) + ".dsh";
+                if (WriteFile(path, testsupport::BuildArchive(DashPayload(f, size), o))) return 1;
+            }
+        return 0;
+    }
+    if (argc >= 6 && std::string(argv[1]) == "--dash-png") {
+        // One dash picture with the gauges' first frames, as a PNG file (cockpit colours of
+        // the stem given, or greys).
+        const std::vector<Cockpit> cockpits = ReadCockpits(argv[3]);
+        const Cockpit* c = nullptr;
+        for (const Cockpit& k : cockpits) if (k.stem == "p51d___") c = &k;
+        for (const DashFamily& f : ReadDashes(argv[2])) {
+            if (f.stem != argv[4] || !c) continue;
+            const std::vector<uint8_t> px = PaintDash(f, 640, 250);
+            const std::string pal = Palette(*c);
+            std::vector<uint32_t> rgb(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                const uint8_t v = px[i];
+                rgb[i] = v >= 16 ? uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                                       uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 | uint8_t(pal[size_t(v - 16) * 3 + 2])
+                                 : 0u;
+            }
+            return gfx::WriteRgbPng(argv[5], rgb.data(), 640, 250, 640 * 4) ? 0 : 1;
         }
         return 1;
     }

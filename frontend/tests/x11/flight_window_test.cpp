@@ -195,6 +195,17 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
             return png.Ok() && png.W() > 600 && png.At(320, 40) == 0x6E96D2 && panel != 0 && panel != 0x6E96D2 &&
                    panel != 0x466E32;
         }));
+        // The dash of the type's family frames the small window: its panel left of the window
+        // and the airspeed dial's black face with a white needle from its hub.
+        const std::string dash = CapturePath("flight_window_dash.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), dash, [](const std::string& path) {
+            const Png png(path);
+            if (!png.Ok() || png.W() < 640) return false;
+            int white = 0;
+            for (int y = 186; y < 246; ++y)
+                for (int x = 30; x < 90; ++x) white += png.At(x, y) == 0xFFFFFF;
+            return png.At(112, 250) != 0 && png.At(40, 200) != png.At(112, 250) && white > 10;
+        }));
         int computer = 0;
         for (int s = 1; s < g_numAircraft; ++s)
             computer += g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse) ? 1 : 0;

@@ -467,6 +467,25 @@ TEST_F(FlightSystemsTest, AutopilotEngagesWithin30DegreesOfBankAnd20OfPitch) {
     }
 }
 
+TEST_F(FlightSystemsTest, AHeldStickFliesInsteadOfThePlayers) {
+    Aircraft& a = rig.InAir(2, 1000 * 128, 6000);
+    a.autopilotMode = 0;
+    a.stickRoll = 100;
+    a.stickPitch = -80;
+    g_controlHold = 1;
+    g_heldStickRoll = -30;
+    g_heldStickPitch = 40;
+    a.motionTick = static_cast<int32_t>(g_gameTick) - 2;
+    UpdateAircraftSystems(a, g_gameTick);
+    EXPECT_EQ(a.rollCommand, -30);
+    EXPECT_EQ(a.pitchCommand, 40);
+    g_controlHold = 0;
+    a.motionTick = static_cast<int32_t>(g_gameTick) - 2;
+    UpdateAircraftSystems(a, g_gameTick);
+    EXPECT_EQ(a.rollCommand, 100);
+    EXPECT_EQ(a.pitchCommand, -80);
+}
+
 TEST_F(FlightSystemsTest, EngagingTwiceKeepsTheFirstMemoriesAndCommandsDecayAtTheirRates) {
     Aircraft& a = rig.InAir(2, 1000 * 128, 6000);
     a.groundContact = 0;

@@ -1,0 +1,434 @@
+#include "screen/cockpit_gauges.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <cstdlib>
+#include <string>
+
+#include "aircraft/aircraft_types.h"
+#include "core/fixed_math.h"
+#include "screen/blackout.h"
+#include "screen/cockpit_frame.h"
+#include "screen/dash_file.h"
+#include "screen/dd_view.h"
+#include "screen/flight_font.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "sim/model/aircraft_table.h"
+
+int32_t g_GaugesEnabled = 0;
+int32_t g_PanelDrawn = 0;
+int32_t g_DashChanged = 0;
+int16_t g_SpeedScale = 9600, g_ClimbScale = 51;
+int32_t g_TurnScale = 70;
+int32_t g_CountryColours[3] = {7, 9, 10};
+
+namespace {
+
+// The gauges a station may show: by aircraft class x 2 + riding as crew.
+constexpr uint32_t Bits(std::initializer_list<int> bits) {
+    uint32_t m = 0;
+    for (int b : bits) m |= 1u << b;
+    return m;
+}
+constexpr uint32_t kGaugeRange0to16 = (1u << 17) - 1;
+const uint32_t kStationMasks[12] = {
+    kGaugeRange0to16 | Bits({20, 21}),           Bits({5, 6, 15}),
+    kGaugeRange0to16 | Bits({20, 21}),           Bits({2, 5, 6, 15}),
+    Bits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 20, 21}), Bits({2, 5, 6, 15}),
+    Bits({1, 2, 4, 5, 6, 7, 9, 12, 15, 17, 18}), Bits({2, 5, 6, 15}),
+    Bits({0, 6, 12, 15}),                        0,
+    Bits({0, 6, 12, 15}),                        0,
+};
+
+// The places of the gauges that drew since the dash was last copied to the screen.
+std::array<gfx::Rect, kDashGauges> g_dirtyGauges{};
+int g_dirtyCount = 0;
+void MarkGaugeDrawn(int n) {
+    const DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    const gfx::Rect r{g.x, g.y, g.x + g.width + 1, g.y + g.height + 1};
+    for (int i = 0; i < g_dirtyCount; ++i)
+        if (g_dirtyGauges[size_t(i)].left == r.left && g_dirtyGauges[size_t(i)].top == r.top) return;
+    if (g_dirtyCount < kDashGauges) g_dirtyGauges[size_t(g_dirtyCount++)] = r;
+    g_DashChanged = 1;
+}
+
+// Gear lever (gauge 18): current and target slot and depth.
+int16_t g_leverSlot = -1, g_leverDepth = 0, g_leverTargetSlot = 0, g_leverTargetDepth = 0;
+
+// The dash surface of the active view, locked for one gauge's drawing.
+struct DashCanvas {
+    CDDView* view = nullptr;
+    SurfaceBits bits;
+    int32_t width = 0, height = 0, left = 0, top = 0;
+    bool Lock() {
+        view = g_pFlightView;
+        gfx::Surface8* s = view ? view->GetSurface(kSurfaceDash) : nullptr;
+        if (!s || !view->GetBits(kSurfaceDash, &bits)) return false;
+        width = std::min<int32_t>(s->Width(), g_ScreenLayout[kLayDashWidth]);
+        height = std::min<int32_t>(s->Height(), g_ScreenLayout[kLayDashHeight]);
+        left = g_ScreenLayout[kLayDashLeft];
+        top = g_ScreenLayout[kLayDashTop];
+        return true;
+    }
+    ~DashCanvas() {
+        if (view && bits.bits) view->ReleaseBits(kSurfaceDash);
+    }
+    uint8_t* At(int32_t sx, int32_t sy) {
+        const int32_t x = sx - left, y = sy - top;
+        if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+        return bits.bits + static_cast<ptrdiff_t>(y) * bits.pitch + x;
+    }
+};
+
+// A line in screen coordinates whose pixels are kept in `save` (at most save.size() / 3
+// points: x, y as two bytes each would not fit, so the pixel and a 16-bit index).
+struct SavedLine {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool drawn = false;
+};
+std::array<std::array<SavedLine, 4>, kDashGauges> g_savedLines{};
+std::array<std::array<std::vector<uint8_t>, 4>, kDashGauges> g_savedPixels{};
+
+template <typename F>
+void ForEachLinePoint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, F f) {
+    const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int32_t err = dx + dy;
+    for (int guard = 0; guard < 4096; ++guard) {
+        f(x0, y0);
+        if (x0 == x1 && y0 == y1) break;
+        const int32_t e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
+void DrawSavedLine(DashCanvas& c, int gauge, int hand, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    std::vector<uint8_t>& save = g_savedPixels[size_t(gauge)][size_t(hand)];
+    save.clear();
+    ForEachLinePoint(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        uint8_t* p = c.At(x, y);
+        save.push_back(p ? *p : 0);
+        if (p) *p = colour;
+    });
+    g_savedLines[size_t(gauge)][size_t(hand)] = {x0, y0, x1, y1, true};
+}
+
+void RestoreLine(DashCanvas& c, int gauge, int hand) {
+    SavedLine& l = g_savedLines[size_t(gauge)][size_t(hand)];
+    if (!l.drawn) return;
+    const std::vector<uint8_t>& save = g_savedPixels[size_t(gauge)][size_t(hand)];
+    // Back to front, so that a point the line crossed twice gets its first pixel back.
+    std::vector<uint8_t*> points;
+    ForEachLinePoint(l.x0, l.y0, l.x1, l.y1, [&](int32_t x, int32_t y) { points.push_back(c.At(x, y)); });
+    for (size_t i = std::min(points.size(), save.size()); i-- > 0;)
+        if (points[i]) *points[i] = save[i];
+    l.drawn = false;
+}
+
+uint8_t GaugeColour(int key) { return static_cast<uint8_t>(GaugeKeyCode(key) & 0xFF); }
+
+// The end of a radius r (x, y) at angle (tenths, clockwise from +x) from the centre.
+void RadiusPoint(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t angle, int32_t* x, int32_t* y) {
+    int16_t s = 0, co = 0;
+    SinCosTenths(static_cast<int16_t>(((angle % 3600) + 3600) % 3600), &s, &co);
+    *x = cx + rx * co / 16384;
+    *y = cy + ry * s / 16384;
+}
+
+void DrawNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    RestoreLine(c, n, 0);
+    const int32_t cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+    int32_t ex = 0, ey = 0, hx = cx, hy = cy;
+    if (g.type == 0) {
+        RadiusPoint(cx, cy, (g.width - inset) / 2, (g.height - inset) / 2, angle + g.word[0], &ex, &ey);
+        DrawSavedLine(c, n, 0, cx, cy, ex, ey, GaugeColour(g.word[1]));
+    } else if (g.type == 8) {
+        int32_t a = angle;
+        while (a < 0) a += 3600;
+        RadiusPoint(cx, cy, g.width / 2 - g.word[1], g.height / 2 - g.word[1], a + g.word[0], &hx, &hy);
+        RadiusPoint(cx, cy, g.width / 2, g.height / 2, a + g.word[0], &ex, &ey);
+        DrawSavedLine(c, n, 0, hx, hy, ex, ey, GaugeColour(g.word[2]));
+    } else {
+        return;
+    }
+    g.lastAngle = static_cast<int16_t>(angle);
+    g.lastInset = static_cast<int16_t>(inset);
+    g.state = angle;
+}
+
+// The altimeter's hands: a tick at the rim for the ten-thousands and three hands.
+void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    for (int h = 0; h < 4; ++h) RestoreLine(c, n, h);
+    g.state = value;
+    const int32_t cx = g.x + g.width / 2, cy = g.y + g.height / 2, w = g.width, hh = g.height, inset = g.word[1];
+    int32_t v = value;
+    const int32_t angles[4] = {v / 1000, 0, 0, 0};
+    while (v >= 360000) v -= 360000;
+    while (v < 0) v += 360000;
+    const int32_t a[4] = {angles[0], v / 100, (v % 36000) / 10, v % 3600};
+    const int32_t r0x[4] = {(w - 1) / 2, inset, inset, inset}, r1x[4] = {(w - 10) / 2, w / 4, (w - w / 4) / 2, (w - 1) / 2};
+    const int32_t r0y[4] = {(hh - 1) / 2, inset, inset, inset}, r1y[4] = {(hh - 10) / 2, hh / 4, (hh - hh / 4) / 2, (hh - 1) / 2};
+    for (int h = 0; h < 4; ++h) {
+        int32_t x0, y0, x1, y1;
+        RadiusPoint(cx, cy, r0x[h], r0y[h], a[h] + g.word[0], &x0, &y0);
+        RadiusPoint(cx, cy, r1x[h], r1y[h], a[h] + g.word[0], &x1, &y1);
+        DrawSavedLine(c, n, h, x0, y0, x1, y1, h == 0 ? 9 : 1);
+    }
+}
+
+// Frame n of a frame gauge's picture at the gauge's place.
+void DrawFrame(DashCanvas& c, int n, int32_t frame) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    const int32_t w = g.width, h = g.height, perRow = std::max<int16_t>(g.word[2], 1);
+    if (g.image.empty() || w <= 0 || h <= 0) return;
+    const int32_t pitch = perRow * w, rows = static_cast<int32_t>(g.image.size()) / std::max(pitch * h, 1);
+    if (frame < 0 || frame >= perRow * rows) return;
+    const int32_t sx = (frame % perRow) * w, sy = (frame / perRow) * h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t((sy + y) * pitch + sx + x)];
+    g.state = frame;
+}
+
+// A window of the tape at column value mod row width.
+void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    const int32_t f = g.word[2], q = scale * g.word[3], rowsOfTape = std::max<int16_t>(g.word[4], 1),
+                  pitch = g.word[5];
+    if (g.image.empty() || q == 0 || pitch <= 0) return;
+    const int32_t pos = value * f / q;
+    if (pos == g.state) return;
+    const int32_t r = std::max<int32_t>(static_cast<int16_t>(range * f / q) / rowsOfTape, 1);
+    const int32_t sx = ((pos % r) + r) % r, sy = (pos / r) * g.height;
+    const int32_t imageRows = static_cast<int32_t>(g.image.size()) / pitch;
+    for (int32_t y = 0; y < g.height; ++y)
+        for (int32_t x = 0; x < g.width; ++x) {
+            const int32_t ix = (sx + x) % pitch, iy = sy + y;
+            if (iy < 0 || iy >= imageRows) continue;
+            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t(iy * pitch + ix)];
+        }
+    g.state = ((pos % r) + r) % r;
+}
+
+void DrawLetters(DashCanvas& c, int n, int own) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (g_CockpitFont.width <= 0) return;
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t colour = static_cast<uint8_t>(g_CountryColours[i]);
+        const bool mine = i + 1 == own;
+        DrawFontString8(c.bits.bits, c.bits.pitch, c.width, c.height, g.x - c.left + 10 + 20 * i, g.y - c.top,
+                        std::string(1, char('A' + i)), mine ? 0 : colour, mine ? colour : 0, g_CockpitFont);
+    }
+    g.state = own;
+}
+
+bool GaugeMayDraw(int n) {
+    return g_GaugesEnabled && g_PanelDrawn && !g_MapMode && g_ViewWindowLayout == 1 && n >= 0 && n < kDashGauges &&
+           (g_DashGaugeMask & (1u << n)) && g_BlackoutState != kBlackedOut && g_BlackoutState != kReddedOut;
+}
+
+}  // namespace
+
+int GaugeKeyCode(int c) {
+    if (c == ' ') return 1;
+    if (c == '0') return 15;
+    if (c == 'P') return 9;
+    return c;
+}
+
+int32_t GaugeSpriteFrame(int32_t value, int32_t maximum, int32_t frames) {
+    if (maximum <= 0 || frames <= 0) return 0;
+    int32_t n = static_cast<int32_t>(static_cast<int64_t>(value) * frames / maximum);
+    if (n == frames) --n;
+    return std::clamp(n, 0, frames - 1);
+}
+
+int32_t GaugeValue(int n, const Aircraft& a) {
+    switch (n) {
+    case 0: return static_cast<int32_t>(static_cast<int64_t>(a.altitude - (a.gearState ? a.gearHeight : 0)) * 720 / 780);
+    case 1: {
+        int32_t v = static_cast<int16_t>(a.speedShown * 1749 / std::max<int16_t>(g_SpeedScale, 1));
+        if (v > 3500) v = 3500;
+        if (v < 0) v += 3600;
+        return v;
+    }
+    case 2: {
+        int32_t v = 900 - a.heading;
+        while (v < 0) v += 3600;
+        while (v >= 3600) v -= 3600;
+        return v;
+    }
+    case 3: {
+        const int32_t climb = a.altitude == a.floorAltitude ? 0 : a.climbRate;
+        return std::clamp<int32_t>(climb * 63 / std::max<int16_t>(g_ClimbScale, 1), -1600, 1600);
+    }
+    case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 700 / a.fuelCapacity) : 0;
+    case 5: return a.ammoRounds;
+    case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 950 / 7500;
+    case 9: return a.throttleLever;
+    case 10: return (a.gearState & 4) ? 3 : ((a.gearState & 3) == 1 ? 2 : ((a.gearState & 3) == 2 ? 1 : (a.gearState & 3)));
+    case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);
+    case 13: return a.rudder * -600 / (g_TurnScale != 0 ? g_TurnScale : 70);
+    case 14: return std::clamp<int32_t>(a.gLoad * 1800 / 90, -1000, 1800);
+    case 16: return a.boostOn ? 1 : 0;
+    case 17: {
+        int32_t v = a.engineRpm * 2750 / 5500;
+        if (v > 3500) v = 3500;
+        if (v < 0) v += 3600;
+        return v;
+    }
+    case 20: return a.autopilotMode ? 1 : 0;
+    default: return 0;
+    }
+}
+
+void GearLeverTarget(int selector, int16_t* slot, int16_t* depth) {
+    static const int16_t kTargets[5][2] = {{0, 3}, {1, 0}, {1, 3}, {2, 3}, {4, 3}};
+    const int s = std::clamp(selector, 0, 4);
+    *slot = kTargets[s][0];
+    *depth = kTargets[s][1];
+}
+
+void StepGearLever(int16_t* s, int16_t* d, int16_t S, int16_t D) {
+    if (*s == -1) {
+        *s = S;
+        *d = D;
+    } else if (*d == 0) {
+        *s = S;
+        if (D != 0) *d = 1;
+    } else if (*d == 1 && D != 0) {
+        if ((*s == 0 && S == 3) || (*s == 3 && S == 0) || (*s == 1 && S == 2) || (*s == 2 && S == 1)) *s = S;
+        else if (*s == S) *d = 2;
+        else *d = 0;
+    } else if (*s == S && *d <= D) {
+        ++*d;
+    } else {
+        --*d;
+    }
+}
+
+void SetupCockpitGauges(const Aircraft& a, int station, bool riding) {
+    const int cls = std::clamp<int>(a.vehicleClass, 0, 5);
+    (void)station;
+    g_DashGaugeMask &= kStationMasks[cls * 2 + (riding ? 1 : 0)];
+    g_DashGaugeMask |= 1u << 15;
+    switch (g_Dash.loadedFamily) {
+    case 1: g_SpeedScale = 3200, g_ClimbScale = 25, g_TurnScale = 180; break;
+    case 2: g_SpeedScale = 9600, g_ClimbScale = 51, g_TurnScale = 70, g_DashGaugeMask |= 1u << 19; break;
+    // Ground vehicles keep the turn scale they had: it is never unset (70 at start).
+    case 3:
+        g_SpeedScale = 1443, g_ClimbScale = 1;
+        if (g_TurnScale == 0) g_TurnScale = 70;
+        break;
+    default: g_SpeedScale = 9600, g_ClimbScale = 51, g_TurnScale = 70; break;
+    }
+    g_leverSlot = -1;
+    RedrawAllGauges();
+}
+
+void UpdateGauge(int n) {
+    if (!GaugeMayDraw(n) || !g_pOwnAircraft) return;
+    const Aircraft& a = *g_pOwnAircraft;
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    DashCanvas c;
+    if (!c.Lock()) return;
+    const int32_t v = GaugeValue(n, a);
+    const int32_t before = g.state;
+    switch (n) {
+    case 0: if (g.type == 1 && v != g.state) DrawMultiHand(c, n, v); break;
+    case 1: if (v != g.state) DrawNeedle(c, n, v, 3); break;
+    case 2: if (g.type == 2) DrawTape(c, n, v, 3600, 10); break;
+    case 3: case 14: if (v != g.state) DrawNeedle(c, n, v, 2); break;
+    case 4: case 7: case 13: case 17: if (v != g.state) DrawNeedle(c, n, v, 0); break;
+    case 5:
+        if (g.type == 8 && v != g.state) DrawNeedle(c, n, v * (g.word[0] == 1800 ? 1800 : 700) / 84, 0);
+        break;
+    case 9: {
+        const int32_t frame = a.vehicleClass == kClassGroundVehicle ? GaugeSpriteFrame(v, 200, 16)
+                                                                   : std::min(v * 15 / 200 + (a.boostOn ? 1 : 0), 15);
+        if (frame != g.state) DrawFrame(c, n, frame);
+        break;
+    }
+    case 10: if (GaugeSpriteFrame(v, 4, 4) != g.state) DrawFrame(c, n, GaugeSpriteFrame(v, 4, 4)); break;
+    case 11: {
+        const int32_t frames = std::max<int16_t>(g.word[2], 1) *
+                               std::max<int32_t>(1, int32_t(g.image.size()) / std::max(g.width * g.height * std::max<int16_t>(g.word[2], 1), 1));
+        const int32_t frame = GaugeSpriteFrame(v, 100, frames);
+        if (frame != g.state) DrawFrame(c, n, frame);
+        break;
+    }
+    case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
+    case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
+    case 18: {
+        GearLeverTarget(a.vehicleGear, &g_leverTargetSlot, &g_leverTargetDepth);
+        if (g_leverSlot == -1) {
+            StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
+            DrawFrame(c, n, g_leverDepth + 4 * g_leverSlot);
+        }
+        break;
+    }
+    default: break;
+    }
+    if (g.state != before) MarkGaugeDrawn(n);
+}
+
+void ShowGauge(int n) {
+    if (n < 0 || n >= kDashGauges || !(g_DashGaugeMask & (1u << n))) return;
+    g_Dash.gauges[size_t(n)].state = -1;
+    if (n == 18) g_leverSlot = -1;
+    UpdateGauge(n);
+}
+
+void RedrawAllGauges() {
+    static const int kOrder[] = {15, 4, 7, 1, 3, 0, 8, 14, 16, 5, 17, 9, 2, 18, 6, 20, 19, 11, 10, 12, 13};
+    for (int n : kOrder) ShowGauge(n);
+}
+
+void DrawIndicatorSprite() {
+    if (!GaugeMayDraw(18) || g_leverSlot == -1) return;
+    if (g_leverSlot == g_leverTargetSlot && g_leverDepth == g_leverTargetDepth) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
+    DrawFrame(c, 18, g_leverDepth + 4 * g_leverSlot);
+    MarkGaugeDrawn(18);
+}
+
+void ForgetGaugeLines() {
+    for (auto& hands : g_savedLines)
+        for (SavedLine& l : hands) l.drawn = false;
+}
+
+bool ComposeDash() {
+    CDDView* v = g_pFlightView;
+    if (!v || g_ViewWindowLayout != 1 || !g_GaugesEnabled || g_MapMode) return true;
+    if (!g_PanelDrawn) {
+        g_PanelDrawn = 1;
+        RedrawAllGauges();
+        g_DashDirty = 1;
+    }
+    if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
+    if (!g_DashDirty && !g_DashChanged) return true;
+    const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
+    const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];
+    // The whole dash after it was painted or the screen cleared; else only the gauges that drew.
+    const gfx::Rect whole{l, t, l + w, t + h};
+    const int n = g_DashDirty ? 1 : g_dirtyCount;
+    for (int i = 0; i < n; ++i) {
+        gfx::Rect dst = g_DashDirty ? whole : g_dirtyGauges[size_t(i)];
+        dst.left = std::max(dst.left, whole.left), dst.top = std::max(dst.top, whole.top);
+        dst.right = std::min(dst.right, whole.right), dst.bottom = std::min(dst.bottom, whole.bottom);
+        if (dst.IsEmpty()) continue;
+        const gfx::Rect src{dst.left - l, dst.top - t, dst.right - l, dst.bottom - t};
+        if (!v->BltSurface(kSurfaceDash, 0, &src, &dst, 0, CDDView::kBltCopy)) return false;
+        QueueScreenUpdate(dst);
+    }
+    g_DashDirty = 0;
+    g_DashChanged = 0;
+    g_dirtyCount = 0;
+    return true;
+}

@@ -1,0 +1,48 @@
+// The cockpit gauges: what each of the dash's gauges shows of the own aircraft, how it
+// scales it, and the drawing of needles, multi-hand dials, tapes, frames, lamps and letters
+// onto the dash surface (17). Each line drawn keeps the pixels under it and gives them back
+// before the next draw, so a gauge costs nothing while its value stands still; the frame
+// composer copies the dash to the screen when a gauge drew (g_DashChanged).
+#pragma once
+
+#include <cstdint>
+
+struct Aircraft;
+
+extern int32_t g_GaugesEnabled;   // a dash is loaded
+extern int32_t g_PanelDrawn;      // the dash is on the dash surface; gauges may draw
+extern int32_t g_DashChanged;     // a gauge drew since the dash was last copied to the screen
+extern int16_t g_SpeedScale, g_ClimbScale;
+extern int32_t g_TurnScale;
+// The colour codes of the three countries (Countries/AlandColor, BlandColor, ClandColor).
+extern int32_t g_CountryColours[3];
+
+// ' ' gives 1, '0' 15, 'P' 9; any other character is its own code.
+int GaugeKeyCode(int c);
+
+// The value gauge n shows of the aircraft, scaled as the gauge draws it (needle angles in
+// tenths of a degree, frame numbers, ...). Gauges without a value give 0.
+int32_t GaugeValue(int n, const Aircraft& a);
+// The gauge's picture frame for a value of 0..maximum: the maximum shows the last frame.
+int32_t GaugeSpriteFrame(int32_t value, int32_t maximum, int32_t frames);
+// One step of the vehicle gear lever from (slot, depth) toward (targetSlot, targetDepth).
+void StepGearLever(int16_t* slot, int16_t* depth, int16_t targetSlot, int16_t targetDepth);
+// The lever's target slot and depth of a gear selector 0..4.
+void GearLeverTarget(int selector, int16_t* slot, int16_t* depth);
+
+// The family's scales and the station's mask; every gauge redrawn. The aircraft is the own one.
+void SetupCockpitGauges(const Aircraft& a, int station, bool riding);
+// Draws gauge n from the own aircraft when it may be drawn now.
+void UpdateGauge(int n);
+// Marks gauge n undrawn and draws it.
+void ShowGauge(int n);
+// Every shown gauge, in the panel's order.
+void RedrawAllGauges();
+// Forgets the lines the gauges drew (the dash picture under them was painted again).
+void ForgetGaugeLines();
+// The frame composer's part in layout 1: the dash to the screen page when it was repainted
+// or a gauge drew (first frame: the gauges are drawn), and the gear lever's step. False when
+// a copy failed.
+bool ComposeDash();
+// The gear-lever animation of a ground vehicle: one step a frame until the lever is home.
+void DrawIndicatorSprite();

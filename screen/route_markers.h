@@ -1,0 +1,32 @@
+// The planned route of the player's group (and of the group it attacks or escorts) turned
+// into entries of the map marker list: legs as arrows, the current waypoint boxed, attack
+// targets with their range boxes and circles, escort rendezvous legs, patrol loops and
+// waypoint labels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "render/map_overlays.h"
+
+struct MissionCore;
+
+// Waypoint actions the route reads.
+enum RouteAction : int32_t {
+    kRouteAttack = 2, kRouteEscort = 3, kRouteEscortRelease = 4, kRouteRendezvous = 5,
+    kRouteLoopStart = 6, kRouteLoopEnd = 7, kRouteLand = 9,
+};
+
+struct RouteContext {
+    bool inFlight = true;        // colours: base -25 in flight, 0 outside
+    bool labels = true;          // waypoint labels shown at the current detail level
+    // The position (mission units) of an airfield of a side; false when there is none.
+    std::function<bool(int side, int field, int32_t* x, int32_t* y)> airfield;
+};
+
+// Appends the markers of one group's plan in a variation (nothing for a group outside the
+// mission's groups). currentWaypoint -1 boxes none.
+void DrawGroupRoute(const MissionCore& core, int group, int variation, int currentWaypoint, int colour,
+                    const RouteContext& context, MarkerList* list);
+// The marker list rebuilt for the player's group and the group it attacks or escorts.
+void DrawGroupRoutes(const MissionCore& core, int currentWaypoint, const RouteContext& context, MarkerList* list);

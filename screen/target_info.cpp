@@ -1,0 +1,123 @@
+#include "screen/target_info.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/game_clock.h"
+#include "screen/cockpit_frame.h"
+#include "screen/dd_view.h"
+#include "screen/flight_font.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+
+int32_t g_TagShortRange = 0;
+char g_RangeUnit = 'k';
+
+namespace {
+CurtainClock g_curtainClock = UpdateGameClock;
+
+// The game clock's wait between two curtain steps.
+void CurtainWait(uint32_t* last, uint32_t step) {
+    if (step == 0) return;
+    for (int guard = 0; guard < 1000000 && g_curtainClock() - *last < step; ++guard) {
+    }
+    *last = g_curtainClock();
+}
+uint32_t CurtainStep(int32_t ms, int32_t half) {
+    if (ms <= 0 || half <= 0) return 0;
+    return static_cast<uint32_t>((static_cast<int64_t>(ms) * 60 / 1000) / half);
+}
+}  // namespace
+
+std::string TargetInfoRange(int32_t range, bool shortRange, char unit) {
+    char b[16];
+    if (range < 0) range = 0;
+    if (range <= 9999 && !(shortRange && range >= 1000)) std::snprintf(b, sizeof b, "%d", range);
+    else if (range <= 9999) std::snprintf(b, sizeof b, "%d%c", range / 1000, unit);
+    else std::snprintf(b, sizeof b, "%d%c", std::min(range / 1000, 99), unit);
+    return b;
+}
+
+void TargetInfoPlace(int32_t x, int32_t y, int resolution, int32_t boxWidth, int32_t cellHeight, int32_t windowRight,
+                     int32_t windowBottom, int32_t* bx, int32_t* by) {
+    static const int32_t kD[3] = {5, 6, 8};
+    const int32_t d = kD[std::clamp(resolution, 0, 2)];
+    *bx = x + d;
+    *by = y + d;
+    if (*bx + boxWidth > windowRight) *bx = x - d - boxWidth;
+    if (*by + cellHeight > windowBottom) *by = y - d - cellHeight;
+}
+
+int TargetInfoColour(int c, bool highlight) {
+    if (highlight) return c;
+    switch (c) {
+    case 1: return 12;
+    case 4: return 160;
+    case 5: return 168;
+    case 7: return 144;
+    case 8: return 3;
+    case 9: return 2;
+    case 10: return 11;
+    case 12: return 13;
+    default: return 0;
+    }
+}
+
+bool DrawTargetInfo(const TargetInfo& info, bool highlight) {
+    CDDView* v = g_pFlightView;
+    if (!v || info.x < 0 || info.y < 0) return false;
+    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
+    // Behind the cockpit art: the current art page's pixel at the spot is not clear.
+    if (g_CockpitShown && !g_MapMode && g_ArtInUse) {
+        const int index = kSurfaceArtFirst + g_CurrentArtPage;
+        gfx::Surface8* page = v->GetSurface(index);
+        if (page && info.x < page->Width() && top + info.y < page->Height() && page->Pixel(info.x, top + info.y) != 0)
+            return false;
+    }
+    const int32_t cw = g_ReadoutFont.width > 0 ? g_ReadoutFont.width : 6;
+    const int32_t ch = g_ReadoutFont.height > 0 ? g_ReadoutFont.height : 8;
+    int32_t bx = 0, by = 0;
+    TargetInfoPlace(info.x, info.y, v->GetResolutionIndex(), 13 * cw, ch, g_ScreenLayout[kLayWindowWidth],
+                    g_ScreenLayout[kLayWindowHeight], &bx, &by);
+    const std::string text = info.name + ":" + TargetInfoRange(info.range, g_TagShortRange != 0, g_RangeUnit);
+    vewDrawTextSurface(bx, top + by, text, TargetInfoColour(info.countryColour, highlight), 0, 0);
+    return true;
+}
+
+void SetCurtainClock(CurtainClock clock) { g_curtainClock = clock ? clock : UpdateGameClock; }
+
+void CurtainOpen(int32_t ms) {
+    CDDView* v = g_pFlightView;
+    if (!v) return;
+    const int32_t w = v->ScreenWidth(), h = v->ScreenHeight(), half = h / 2;
+    const uint32_t step = CurtainStep(ms, half);
+    uint32_t last = step ? g_curtainClock() : 0;
+    for (int32_t i = 0; i < half; ++i) {
+        const gfx::Rect a{0, half + i, w, half + i + 1}, b{0, half - 1 - i, w, half - i};
+        v->BltSurface(kSurfaceSafe, -1, &a, &a, 0, CDDView::kBltCopy);
+        v->BltSurface(kSurfaceSafe, -1, &b, &b, 0, CDDView::kBltCopy);
+        if (step) {
+            v->PresentPage();
+            CurtainWait(&last, step);
+        }
+    }
+    v->PresentPage();
+}
+
+void CurtainClose(int32_t ms, int colour) {
+    CDDView* v = g_pFlightView;
+    if (!v) return;
+    const int32_t w = v->ScreenWidth(), h = v->ScreenHeight(), half = h / 2;
+    const uint32_t step = CurtainStep(ms, half);
+    uint32_t last = step ? g_curtainClock() : 0;
+    for (int32_t i = 0; i < half; ++i) {
+        const gfx::Rect a{0, h - 1 - i, w, h - i}, b{0, i, w, i + 1};
+        if (!v->BltSurface(-1, -1, &a, &a, colour & 255, CDDView::kBltFill)) v->ReportError("Reverse Curtain 1 : ", kDDErrGeneric);
+        if (!v->BltSurface(-1, -1, &b, &b, colour & 255, CDDView::kBltFill)) v->ReportError("Reverse Curtain 2 : ", kDDErrGeneric);
+        if (step) {
+            v->PresentPage();
+            CurtainWait(&last, step);
+        }
+    }
+    v->PresentPage();
+}

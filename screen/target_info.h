@@ -1,0 +1,38 @@
+// The information boxes beside player labels (name and range of a target, in the readout
+// font on the 3D window) and the two curtain transitions of the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The range text: up to 9999 in digits; with shortRange the thousands of 1000..9999 in one
+// digit and the unit character; above 9999 the thousands in two digits and the unit.
+std::string TargetInfoRange(int32_t range, bool shortRange, char unit);
+// The box's top left for a label at (x, y): below right of it by d (5, 6 or 8 by resolution),
+// moved left of it when it would cross the window's right edge and above it when it would
+// cross the bottom.
+void TargetInfoPlace(int32_t x, int32_t y, int resolution, int32_t boxWidth, int32_t cellHeight, int32_t windowRight,
+                     int32_t windowBottom, int32_t* bx, int32_t* by);
+// The palette index of a box: the country colour when highlighted, else the plain colour of
+// that country's code.
+int TargetInfoColour(int countryColour, bool highlight);
+
+struct TargetInfo {
+    int32_t x = -1, y = -1;  // the label's place in the 3D window (-1: not drawn)
+    std::string name;
+    int32_t range = 0;
+    int countryColour = 0;
+};
+extern int32_t g_TagShortRange;   // Flight/TagShortRange
+extern char g_RangeUnit;          // the first character of the thousands unit
+// Draws one box on the 3D surface (nothing when the label is not drawn or hidden by the
+// cockpit art at its spot). True when drawn.
+bool DrawTargetInfo(const TargetInfo& info, bool highlight);
+
+// The curtains: the back page revealed from the middle, or the screen covered from the top
+// and bottom edges with one colour, spread over `ms` milliseconds (each of the half-height
+// steps waits on the game clock; 0 ms waits not at all). The clock is injectable for tests.
+using CurtainClock = uint32_t (*)();
+void SetCurtainClock(CurtainClock clock);
+void CurtainOpen(int32_t ms);
+void CurtainClose(int32_t ms, int colour);

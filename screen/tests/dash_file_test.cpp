@@ -1,0 +1,380 @@
+#include "screen/dash_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "aircraft/aircraft_types.h"
+#include "render/view_setup.h"
+#include "screen/blackout.h"
+#include "screen/cockpit_frame.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/flight_frame.h"
+#include "screen/tests/flight_screen_fixture.h"
+#include "sim/model/aircraft_table.h"
+#include "testsupport/archive_writer.h"
+#include "testsupport/rle_writer.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+testsupport::TempDir* g_dashDir = nullptr;
+std::vector<std::string> g_dashOpened;
+
+std::FILE* DashTestOpener(const std::string& name) {
+    g_dashOpened.push_back(name);
+    return std::fopen((g_dashDir->path() / name).string().c_str(), "rb");
+}
+
+std::string D32(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = static_cast<char>((uint32_t(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string D16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+uint32_t Tag(const char* t) { return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 | uint32_t(uint8_t(t[3])) << 24; }
+
+struct GaugeSpec {
+    int n, type, x, y, w, h;
+    std::array<int, 6> word;
+};
+
+// A dash file: header resource with the gauges given (others absent), the picture (w x h of
+// one colour) and extra resources (tag, bytes) as given.
+std::string DashPayload(const std::vector<GaugeSpec>& gauges, uint32_t mask, int32_t w, int32_t h,
+                        const std::vector<std::pair<std::string, std::string>>& extra, bool header = true) {
+    std::string out(1, static_cast<char>((header ? 2 : 1) + extra.size()));
+    if (header) {
+        out += "DASH" + D32(int32_t(Tag("PICT"))) + D32(int32_t(mask));
+        for (int n = 0; n < kDashGauges; ++n) {
+            const GaugeSpec* g = nullptr;
+            for (const GaugeSpec& s : gauges)
+                if (s.n == n) g = &s;
+            if (!g) {
+                out += D16(0) + D16(0) + D16(0) + D16(0) + D32(-1) + D16(-1) + D16(-1);
+                continue;
+            }
+            out += D16(g->x) + D16(g->y) + D16(g->w) + D16(g->h) + D32(g->type) + D16(-1) + D16(-1);
+            for (int v : g->word) out += D16(v);
+            out += D16(0);
+        }
+    }
+    const std::string pic = testsupport::EncodeRunLengthImage(std::vector<uint8_t>(size_t(w * h), 20), w, h);
+    out += "PICT" + D32(int32_t(pic.size())) + pic;
+    for (auto& [tag, bytes] : extra) out += tag + bytes;
+    return out;
+}
+
+void WriteDash(const testsupport::TempDir& dir, const std::string& name, const std::string& payload) {
+    testsupport::ArchiveOptions o;
+    o.kindIndex = FILE_KIND_COCKPIT_DASH;
+    o.blocks.key = kCockpitDashReadKey;
+    o.headerSeed = kCockpitDashFileSeed;
+    std::ofstream(dir.path() / name, std::ios::binary) << testsupport::BuildArchive(payload, o);
+}
+
+std::vector<std::string> g_dashMessages;
+
+class DashFileTest : public FlightScreenTest {
+protected:
+    void SetUp() override {
+        FlightScreenTest::SetUp();
+        std::string error;
+        ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+        g_dashDir = &dir;
+        g_dashOpened.clear();
+        g_dashMessages.clear();
+        SetDashFileOpener(DashTestOpener);
+        SetMessageLineDrawer(nullptr);
+        SetMessageContextSource([] {
+            MessageContext c;
+            c.active = true;
+            c.offlineFlight = true;
+            return c;
+        });
+        ResetMessageRing(MessageGeometryFor(640, 410, 8, 12));
+        FreeDash();
+        g_Dash = DashState{};
+        g_DashGaugeMask = g_DashFileMask = 0;
+        g_pOwnAircraft = &own;
+        own = Aircraft{};
+        own.type = 2;
+        g_BlackoutState = kBlackoutNormal;
+    }
+    void TearDown() override {
+        FreeDash();
+        g_Dash = DashState{};
+        g_DashGaugeMask = g_DashFileMask = 0;
+        SetDashFileOpener(nullptr);
+        g_pOwnAircraft = nullptr;
+        g_BlackoutState = kBlackoutNormal;
+        FlightScreenTest::TearDown();
+    }
+    std::string Messages() {
+        std::string all;
+        for (int i = 0; i < 3; ++i) all += VisibleMessageLine(i) + "|";
+        return all;
+    }
+    uint8_t DashPixel(int32_t x, int32_t y) {
+        gfx::Surface8* s = view.GetSurface(kSurfaceDash);
+        return s->Pixel(x, y - g_ScreenLayout[kLayDashTop]);
+    }
+    testsupport::TempDir dir;
+    Aircraft own{};
+};
+
+// An airspeed needle (type 0) left of the window, at 640 x 480.
+const GaugeSpec kSpeed{1, 0, 14, 170, 92, 92, {2700, ' ', 0, 0, 0, 0}};
+
+TEST_F(DashFileTest, ReadsGaugesPictureAndMask) {
+    const std::string lamp = D32(2 * 22 * 22) + std::string(2 * 22 * 22, '\x1E');
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({kSpeed, {16, 4, 462, 318, 22, 22, {int(Tag("LAMP") & 0xFFFF), int(Tag("LAMP") >> 16), 2, 0, 0, 0}}},
+                          (1u << 1) | (1u << 16), 640, 250, {{"LAMP", lamp}}));
+    LoadDash(2, 0, 0);
+    EXPECT_TRUE(g_Dash.ready);
+    EXPECT_EQ(g_Dash.loadedFamily, 0);
+    EXPECT_EQ(g_DashGaugeMask, (1u << 1) | (1u << 16));
+    EXPECT_EQ(g_Dash.gauges[1].x, 14);
+    EXPECT_EQ(g_Dash.gauges[1].word[0], 2700);
+    EXPECT_EQ(g_Dash.gauges[16].image.size(), size_t(2 * 22 * 22));
+    // The needle gauge got its work buffer.
+    EXPECT_EQ(g_Dash.buffers[1].size(), size_t(92));
+    ASSERT_TRUE(DrawDashImage());
+    EXPECT_EQ(DashPixel(300, 300), 20);
+}
+
+TEST_F(DashFileTest, SameFamilyAndSizeReadsOnceAndRestoresTheMask) {
+    WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed}, 1u << 1, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    g_DashGaugeMask = 1u << 15;  // narrowed by a station
+    LoadDash(5, 0, 0);           // another type of the same family
+    EXPECT_EQ(g_Dash.reads, 1);
+    EXPECT_EQ(g_DashGaugeMask, 1u << 1);
+    LoadDash(2, 0, 1);  // another window size: read again (and missing: nothing changes)
+    EXPECT_EQ(g_Dash.reads, 1);
+    EXPECT_EQ(g_dashOpened.back(), "wwii___1.dsh");
+}
+
+TEST_F(DashFileTest, MissingFamilyFallsBackToFamilyZero) {
+    WriteDash(dir, "wwii___2.dsh", DashPayload({kSpeed}, 1u << 1, 64, 40, {}));
+    LoadDash(9, 0, 2);  // a jeep: family 3
+    ASSERT_GE(g_dashOpened.size(), 2u);
+    EXPECT_EQ(g_dashOpened[0], "veh____2.dsh");
+    EXPECT_EQ(g_dashOpened[1], "wwii___2.dsh");
+    EXPECT_EQ(g_Dash.loadedFamily, 0);
+    EXPECT_TRUE(g_Dash.ready);
+    // A gunner's station loads the gunner's dash whatever the type.
+    g_dashOpened.clear();
+    LoadDash(10, 3, 2);
+    EXPECT_EQ(g_dashOpened[0], "gun____2.dsh");
+}
+
+TEST_F(DashFileTest, OnlyPictureGaugesTakeResources) {
+    // A type-3 gauge whose first words spell a resource's tag has no picture tag: the
+    // resource names nothing and is skipped (its four bytes are read as the next tag), and the
+    // gauge keeps its bit. The lamp after it still gets its picture.
+    const GaugeSpec letters{15, 3, 446, 392, 70, 14, {int(Tag("TEXT") & 0xFFFF), int(Tag("TEXT") >> 16), 0, 0, 0, 0}};
+    const GaugeSpec lamp{16, 4, 462, 318, 2, 2, {int(Tag("LAMP") & 0xFFFF), int(Tag("LAMP") >> 16), 2, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({kSpeed, letters, lamp}, (1u << 1) | (1u << 15) | (1u << 16), 64, 40,
+                          {{"TEXT", ""}, {"LAMP", D32(8) + std::string(8, '\x1E')}}));
+    LoadDash(2, 0, 0);
+    EXPECT_EQ(g_DashGaugeMask, (1u << 1) | (1u << 15) | (1u << 16));
+    EXPECT_EQ(g_Dash.gauges[16].image.size(), 8u);
+    EXPECT_EQ(Messages().find("Unexpected gauge type"), std::string::npos) << Messages();
+}
+
+TEST_F(DashFileTest, VehiclesLoseTheHorizonAfterTheLoad) {
+    // The file's mask gives gauge 21; a vehicle without aircraft gauges loses it after the
+    // load, and again when the same dash is kept for it.
+    WriteDash(dir, "veh____0.dsh", DashPayload({kSpeed}, (1u << 1) | (1u << 21), 64, 40, {}));
+    ASSERT_TRUE(GetPlaneCapabilities(9) & kCapNoAirGauges);
+    LoadDash(9, 0, 0);
+    EXPECT_EQ(g_DashGaugeMask, 1u << 1);
+    LoadDash(9, 0, 0);
+    EXPECT_EQ(g_Dash.reads, 1);
+    EXPECT_EQ(g_DashGaugeMask, 1u << 1);
+}
+
+TEST_F(DashFileTest, FirstResourceNotDashKeepsNoGauges) {
+    WriteDash(dir, "wwii___0.dsh", DashPayload({}, 0, 64, 40, {{"ZZZZ", ""}}, false));
+    LoadDash(2, 0, 0);
+    EXPECT_EQ(g_DashGaugeMask, 0u);
+    for (const DashGaugeRecord& g : g_Dash.gauges) EXPECT_EQ(g.type, -1);
+    // Without a header nothing names the picture: the dash is not ready and says so.
+    EXPECT_FALSE(g_Dash.ready);
+    EXPECT_FALSE(DrawDashImage());
+    EXPECT_NE(Messages().find("Dash not ready"), std::string::npos);
+}
+
+TEST_F(DashFileTest, CountsAndSizesAreBoundedByTheFile) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // A picture length far beyond any dash: refused before anything is allocated.
+        {"huge picture", D32(0x7FFFFFF0)},
+        {"negative length", D32(-5)},
+        // A length past the end of the stream.
+        {"short", D32(5000) + std::string(10, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeDash();
+        g_Dash = DashState{};
+        const GaugeSpec lamp{16, 4, 462, 318, 22, 22, {int(Tag("LAMP") & 0xFFFF), int(Tag("LAMP") >> 16), 2, 0, 0, 0}};
+        WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed, lamp}, (1u << 1) | (1u << 16), 64, 40, {{"LAMP", c.bytes}}));
+        LoadDash(2, 0, 0);
+        EXPECT_EQ(g_DashGaugeMask, 1u << 1);
+        EXPECT_TRUE(g_Dash.gauges[16].image.empty());
+        EXPECT_TRUE(g_Dash.ready);
+    }
+    // A gauge rectangle far beyond the screen is cut to the bound before its buffer is sized.
+    FreeDash();
+    g_Dash = DashState{};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({{1, 0, 14, 170, 30000, 30000, {0, ' ', 0, 0, 0, 0}}}, 1u << 1, 64, 40, {}));
+    LoadDash(2, 0, 0);
+    EXPECT_EQ(g_Dash.gauges[1].width, kMaxGaugeSide);
+    EXPECT_EQ(g_Dash.buffers[1].size(), size_t(kMaxGaugeSide));
+}
+
+// ---- gauges ----
+
+TEST(CockpitGaugeValues, ScalingTable) {
+    g_SpeedScale = 9600;
+    g_ClimbScale = 51;
+    Aircraft a{};
+    struct Case {
+        int gauge;
+        void (*set)(Aircraft&);
+        int32_t value;
+    };
+    const Case cases[] = {
+        {1, [](Aircraft& x) { x.speedShown = 30000; }, 3500},                  // above 3500 stops there
+        {1, [](Aircraft& x) { x.speedShown = -1000; }, -1000 * 1749 / 9600 + 3600},  // negative: + 3600
+        {2, [](Aircraft& x) { x.heading = 0; }, 900},
+        {2, [](Aircraft& x) { x.heading = 1800; }, 2700},
+        {3, [](Aircraft& x) { x.climbRate = 3000, x.altitude = 5000; }, 1600},
+        {3, [](Aircraft& x) { x.climbRate = -3000, x.altitude = 5000; }, -1600},
+        {3, [](Aircraft& x) { x.climbRate = 300, x.altitude = x.floorAltitude = 700; }, 0},  // on the ground
+        {14, [](Aircraft& x) { x.gLoad = 95; }, 1800},
+        {14, [](Aircraft& x) { x.gLoad = -60; }, -1000},
+        {14, [](Aircraft& x) { x.gLoad = 10; }, 200},
+        {4, [](Aircraft& x) { x.fuel = 500, x.fuelCapacity = 1000; }, 350},
+        {10, [](Aircraft& x) { x.gearState = 1; }, 2},
+        {10, [](Aircraft& x) { x.gearState = 6; }, 3},
+    };
+    for (const Case& c : cases) {
+        Aircraft x{};
+        c.set(x);
+        EXPECT_EQ(GaugeValue(c.gauge, x), c.value) << "gauge " << c.gauge;
+    }
+    (void)a;
+}
+
+TEST(CockpitGaugeValues, SpriteAtMaximumShowsTheLastFrame) {
+    EXPECT_EQ(GaugeSpriteFrame(4, 4, 4), 3);
+    EXPECT_EQ(GaugeSpriteFrame(100, 100, 11), 10);
+    EXPECT_EQ(GaugeSpriteFrame(0, 100, 11), 0);
+    EXPECT_EQ(GaugeSpriteFrame(99, 100, 11), 10);
+    EXPECT_EQ(GaugeSpriteFrame(50, 0, 11), 0);  // no range: the first frame, no division
+}
+
+TEST(CockpitGaugeValues, GearLeverSteps) {
+    // Selector 1 (slot 1, depth 0) to selector 3 (slot 2, depth 3).
+    int16_t s = 1, d = 0, S = 0, D = 0;
+    GearLeverTarget(3, &S, &D);
+    ASSERT_EQ(S, 2);
+    ASSERT_EQ(D, 3);
+    StepGearLever(&s, &d, S, D);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(d, 1);
+    StepGearLever(&s, &d, S, D);
+    EXPECT_EQ(d, 2);
+    StepGearLever(&s, &d, S, D);
+    EXPECT_EQ(d, 3);
+    // An unplaced lever jumps to its target.
+    s = -1;
+    GearLeverTarget(4, &S, &D);
+    StepGearLever(&s, &d, S, D);
+    EXPECT_EQ(s, 4);
+    EXPECT_EQ(d, 3);
+}
+
+TEST_F(DashFileTest, VehicleFamilyKeepsAValidTurnScale) {
+    WriteDash(dir, "veh____0.dsh", DashPayload({kSpeed}, 1u << 1, 64, 40, {}));
+    g_TurnScale = 0;  // as if nothing had set it yet
+    own.type = 9;
+    own.vehicleClass = 3;
+    own.rudder = 70;
+    LoadDash(9, 0, 0);
+    ASSERT_EQ(g_Dash.loadedFamily, 3);
+    SetupCockpitGauges(own, 0, false);
+    EXPECT_NE(g_TurnScale, 0);
+    EXPECT_EQ(GaugeValue(13, own), 70 * -600 / g_TurnScale);
+    g_TurnScale = 70;
+}
+
+TEST_F(DashFileTest, NeedleDrawsAndGivesThePixelsBack) {
+    WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed}, 1u << 1, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    own.speedShown = 0;  // the needle straight up from the centre (base angle 2700)
+    ASSERT_TRUE(ComposeDash());
+    const int32_t cx = 14 + 46, cy = 170 + 46;
+    EXPECT_EQ(DashPixel(cx, cy - 20), 1) << "needle in the colour of key ' '";
+    EXPECT_TRUE(g_PanelDrawn);
+    // At 90 degrees the old needle is gone and the dash shows through again.
+    own.speedShown = static_cast<int16_t>(900 * 9600 / 1749 + 1);
+    UpdateGauge(1);
+    EXPECT_EQ(DashPixel(cx, cy - 20), 20);
+    EXPECT_EQ(DashPixel(cx + 20, cy), 1);
+    EXPECT_TRUE(g_DashChanged);
+    // The composer copies the dash to the screen page.
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_FALSE(g_DashChanged);
+    gfx::Surface8* page = view.GetSurface(0);
+    EXPECT_EQ(page->Pixel(cx + 20, cy), 1);
+    // Blacked out, no gauge draws.
+    g_BlackoutState = kBlackedOut;
+    own.speedShown = 0;
+    UpdateGauge(1);
+    EXPECT_EQ(DashPixel(cx + 20, cy), 1);
+    EXPECT_FALSE(g_DashChanged);
+}
+
+TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {
+    WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed}, 1u << 1, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetViewWindowLayout(2);
+    ASSERT_TRUE(ComposeDash());
+    UpdateGauge(1);
+    EXPECT_EQ(DashPixel(60, 216 - 20), 20);
+    EXPECT_FALSE(g_PanelDrawn);
+}
+
+// ---- blackout on the screen ----
+
+TEST_F(DashFileTest, BlackoutDarkensTheShownPalette) {
+    g_ScreenPalette = DefaultFlightPalette();
+    SetBlackoutHooks(ScreenBlackoutHooks());
+    ResetBlackout();
+    g_GReserve = 0;
+    uint32_t now = 1000;
+    // 8 g with no reserve: grey, then black.
+    for (int i = 0; i < 200 && g_BlackoutState != kBlackedOut; ++i) UpdateBlackout(80, 0, 0, 2, now += 2);
+    ASSERT_EQ(g_BlackoutState, kBlackedOut);
+    const gfx::Palette* p = view.GetPalette();
+    ASSERT_NE(p, nullptr);
+    // White text (entry 1) is black now.
+    EXPECT_EQ(p->Entry(1).red, 0);
+    SetBlackoutHooks(BlackoutHooks{});
+    g_ScreenPalette = PaletteBuffer{};
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "screen/target_info.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/cockpit_frame.h"
+#include "screen/tests/flight_screen_fixture.h"
+
+namespace {
+
+TEST(TargetInfo, RangeStrings) {
+    struct Case {
+        int32_t range;
+        bool shortRange;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, false, "7"},     {42, false, "42"},    {999, false, "999"}, {9999, false, "9999"},
+        {9999, true, "9k"},  {1000, true, "1k"},   {12345, false, "12k"}, {12345, true, "12k"},
+        {999, true, "999"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TargetInfoRange(c.range, c.shortRange, 'k'), c.text) << c.range;
+}
+
+TEST(TargetInfo, PlacementFlipsAtTheWindowEdges) {
+    int32_t x = 0, y = 0;
+    // 640 x 480: d = 5; a box 78 wide and 8 high.
+    TargetInfoPlace(100, 100, 0, 78, 8, 400, 300, &x, &y);
+    EXPECT_EQ(x, 105);
+    EXPECT_EQ(y, 105);
+    // At the lower right corner the box goes above and to the left of the label.
+    TargetInfoPlace(395, 295, 0, 78, 8, 400, 300, &x, &y);
+    EXPECT_EQ(x, 395 - 5 - 78);
+    EXPECT_EQ(y, 295 - 5 - 8);
+    TargetInfoPlace(10, 10, 2, 78, 8, 640, 480, &x, &y);
+    EXPECT_EQ(x, 18);
+}
+
+TEST(TargetInfo, Colours) {
+    EXPECT_EQ(TargetInfoColour(1, false), 12);
+    EXPECT_EQ(TargetInfoColour(9, false), 2);
+    EXPECT_EQ(TargetInfoColour(6, false), 0);
+    EXPECT_EQ(TargetInfoColour(6, true), 6);
+}
+
+class CurtainTest : public FlightScreenTest {};
+
+TEST_F(CurtainTest, ZeroMillisecondsRunsWithoutWaiting) {
+    static int reads = 0;
+    reads = 0;
+    SetCurtainClock([]() -> uint32_t { return uint32_t(++reads); });
+    // The back page holds colour 7; the curtain opens it onto the screen.
+    const gfx::Rect all{0, 0, 640, 480};
+    view.BltSurface(kSurfaceSafe, kSurfaceSafe, &all, &all, 7, CDDView::kBltFill);
+    CurtainOpen(0);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(view.GetSurface(-1)->Pixel(0, 0), 7);
+    EXPECT_EQ(view.GetSurface(-1)->Pixel(639, 479), 7);
+    CurtainClose(0, 9);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(view.GetSurface(-1)->Pixel(320, 239), 9);
+    EXPECT_EQ(view.GetSurface(-1)->Pixel(320, 240), 9);
+    // With time to spread, each step waits on the clock.
+    CurtainClose(8000, 3);
+    EXPECT_GT(reads, 0);
+    SetCurtainClock(nullptr);
+}
+
+}  // namespace
