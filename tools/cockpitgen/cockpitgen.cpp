@@ -726,7 +726,8 @@ std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir 
 int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, const char* out) {
     std::string error;
     if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
-    g_frameDir = (std::filesystem::temp_directory_path() / ("cockpitgen-frame-" + std::to_string(type))).string();
+    // The files beside the output: frames composed at the same time never share a folder.
+    g_frameDir = std::string(out) + ".files";
     std::filesystem::create_directories(g_frameDir);
     const std::string art = ArtFileName(type, 2);
     const std::string stem = art.substr(0, 7);
