@@ -1,0 +1,40 @@
+// Calibration of the chosen controllers: the prompted sequences that take the stick,
+// throttle and rudder readings (and the button patterns and view switch positions) into the
+// user object's calibration, the presence rules of the calibration dialog, the scroll bar
+// steps of its dead bands and damping, and the texts of the controls' messages.
+//
+// A prompt is a message box with the text of the given string id; it returns false when the
+// player cancels (only the first prompt of a sequence may be cancelled). The device is
+// polled after each prompt and the reading stored in the user object's memory; nothing is
+// written to the profile here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CUser;
+
+// The English texts of the controller check's warnings and the calibration prompts.
+void RegisterControlsStrings();
+
+// Asks with the text of `message`; `cancellable` for the first prompt of a sequence (OK and
+// Cancel), else OK only. False: the player cancelled.
+using CalibrationPrompt = std::function<bool(int message, bool cancellable)>;
+
+// Presence rules of the chosen models (the joystick library's selection).
+bool StickPresent();
+bool ThrottleCalibrated();  // an analog throttle of kind 2, or of kind 1 without an analog hat
+bool RudderCalibrated();
+// A view switch is used when it is analog (type 2), or digital (type 3) on a stick with more
+// than 3 usable buttons; which = 1 or 2.
+bool ViewSwitchUsed(int which);
+
+// The sequences; false when the first prompt was cancelled (nothing is then changed).
+bool CalibrateRudder(CUser& user, const CalibrationPrompt& prompt);
+bool CalibrateThrottle(CUser& user, const CalibrationPrompt& prompt);
+bool CalibrateStick(CUser& user, const CalibrationPrompt& prompt);
+
+// The dialog's bars: dead bands 0..250 (page 25), damping 0..10 (page 1). The new position
+// for a scroll code (SB_LINELEFT ... SB_RIGHT; thumb codes take `thumb`), clamped; -1 for
+// a code that moves nothing (end of scroll).
+int ScrollBarStep(int code, int position, int thumb, int maximum, int page);
