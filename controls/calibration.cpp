@@ -196,3 +196,17 @@ int ScrollBarStep(int code, int position, int thumb, int maximum, int page) {
     }
     return std::clamp(p, 0, maximum);
 }
+
+PitchCurve BuildPitchCurve(int c) {
+    PitchCurve curve{};
+    for (int i = 0; i <= 4; ++i) curve[static_cast<size_t>(i)] = static_cast<uint8_t>(c);
+    for (int k = 0; k <= 4; ++k) curve[static_cast<size_t>(5 + k)] = static_cast<uint8_t>(c + (k + 1) * (100 - c) / 6);
+    curve[10] = 100;
+    return curve;
+}
+
+bool IsStandardPitchCurve(const PitchCurve& curve) { return BuildPitchCurve(curve[0]) == curve; }
+
+int PitchCurvePoint(int x, int w) { return w > 0 ? std::clamp((x * 100 / w + 5) / 10, 0, 10) : 0; }
+
+int PitchCurveValue(int y, int h) { return h > 0 ? std::clamp(100 - y * 100 / h, 0, 100) : 100; }

@@ -9,6 +9,7 @@
 // written to the profile here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -38,3 +39,16 @@ bool CalibrateStick(CUser& user, const CalibrationPrompt& prompt);
 // for a scroll code (SB_LINELEFT ... SB_RIGHT; thumb codes take `thumb`), clamped; -1 for
 // a code that moves nothing (end of scroll).
 int ScrollBarStep(int code, int position, int thumb, int maximum, int page);
+
+// ---- the stick's pitch response curve ----
+// Percent of the pitch input at 0 %, 10 % ... 100 % deflection.
+using PitchCurve = std::array<uint8_t, 11>;
+// The standard curve of entry 0 = c: entries 1..4 c, then five steps up to 100 at entry 10.
+PitchCurve BuildPitchCurve(int c);
+// Whether the curve is the standard curve of its own entry 0.
+bool IsStandardPitchCurve(const PitchCurve& curve);
+// A click in a plot of w x h pixels at (x, y) from its top left: the nearest 10 % column
+// (0..10) and the value of the row (100 at the top, 1 at the bottom of a plot 100 or more
+// pixels high).
+int PitchCurvePoint(int x, int w);
+int PitchCurveValue(int y, int h);

@@ -59,7 +59,7 @@ std::vector<ControlSpec> CalibrateControlsSpecs() {
         {Control::Button, CC::kCalibrateStick, "Stick", 0, 0, 0, 192, 102, 32, 14},
         {Control::Button, CC::kCalibrateThrottle, "Throttle", 0, 0, 0, 226, 102, 32, 14},
         {Control::Button, CC::kCalibrateRudder, "Rudder", 0, 0, 0, 260, 102, 32, 14},
-        {Control::Button, CC::kScaleStickInputs, "Scale Stick Inputs", Style::Disabled, 0, 0, 192, 122, 100, 14},
+        {Control::Button, CC::kScaleStickInputs, "Scale Stick Inputs", 0, 0, 0, 192, 122, 100, 14},
         {Control::Button, IDOK, "Close", Style::DefaultButton, 0, 0, 90, 152, 54, 14},
         {Control::Button, CC::kHelp, "Help", 0, 0, 0, 160, 152, 54, 14},
     };
@@ -145,6 +145,23 @@ int GaugeSwitchDirection(int type, int views, int32_t v, const std::array<int32_
     }
     return -1;
 }
+
+using SP = CStickPitchScaling;
+
+// The graph in 300 x 260 pixels (200 x 170 dialog units), its axis labels beside it.
+const DialogResource kStickPitchScalingDialog{152, "Stick Pitch Input Scaling", {
+    {Control::Static, IDC_STATIC, " Sensitivity (%)", 0, 0, 0, 7, 7, 120, 8},
+    {Control::Picture, SP::kGraph, "", 0, SP::kGraphWidth, SP::kGraphHeight, 7, 18, 200, 170},
+    {Control::Static, IDC_STATIC, " Longitudinal Stick Deflection (%)", Style::Centre, 0, 0, 7, 190, 200, 8},
+    {Control::Static, IDC_STATIC, "Realism", 0, 0, 0, 7, 204, 34, 8},
+    {Control::ScrollBar, SP::kRealism, "", 0, 0, 0, 44, 203, 163, 10},
+    {Control::RadioButton, SP::kStandard, "&Standard Scaling - Controlled by Realism slider", Style::Group, 0, 0,
+     7, 218, 200, 10},
+    {Control::RadioButton, SP::kCustom, "&Custom Scaling - Controlled by Graph", 0, 0, 0, 7, 230, 200, 10},
+    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 31, 246, 50, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 85, 246, 50, 14},
+    {Control::Button, SP::kHelp, "&Help", 0, 0, 0, 139, 246, 50, 14},
+}, 0, 214, 266};
 
 bool PromptBox(int message, bool cancellable) {
     return AfxMessageBox(LoadString(static_cast<uint32_t>(message)), cancellable ? MB_OKCANCEL : MB_OK) == IDOK;
@@ -262,6 +279,7 @@ CCalibrateControls::CCalibrateControls() : CDialog(CalibrateControlsDialog()), f
     BindCommand(kCalibrateStick, BN_CLICKED, &CCalibrateControls::OnStick);
     BindCommand(kCalibrateThrottle, BN_CLICKED, &CCalibrateControls::OnThrottle);
     BindCommand(kCalibrateRudder, BN_CLICKED, &CCalibrateControls::OnRudder);
+    BindCommand(kScaleStickInputs, BN_CLICKED, &CCalibrateControls::OnScaleStickInputs);
     BindCommand(kHelp, BN_CLICKED, &CCalibrateControls::OnHelp);
     BindMessage(WM_DRAWITEM, &CCalibrateControls::OnDrawItem);
 }
@@ -430,6 +448,14 @@ void CCalibrateControls::OnRudder() {
     StartTimer();
 }
 
+void CCalibrateControls::OnScaleStickInputs() {
+    StopTimer();
+    CStickPitchScaling dlg;
+    dlg.curve = g_User.GetPitchScaling();
+    if (dlg.DoModal() == IDOK) g_User.SetPitchScaling(dlg.curve);
+    StartTimer();
+}
+
 void CCalibrateControls::OnHelp() { WinHelp(0x20000 + 151); }
 
 void CCalibrateControls::OnOK() { CDialog::OnOK(); }
@@ -437,4 +463,126 @@ void CCalibrateControls::OnOK() { CDialog::OnOK(); }
 void CCalibrateControls::OnDestroy() {
     StopTimer();
     CDialog::OnDestroy();
+}
+
+// ---- Stick Pitch Input Scaling ----
+
+CStickPitchScaling::CStickPitchScaling() : CDialog(kStickPitchScalingDialog) {
+    BindCommand(kStandard, BN_CLICKED, &CStickPitchScaling::OnStandardScaling);
+    BindCommand(kCustom, BN_CLICKED, &CStickPitchScaling::OnCustomScaling);
+    BindCommand(kHelp, BN_CLICKED, &CStickPitchScaling::OnHelp);
+    BindMessage(WM_DRAWITEM, &CStickPitchScaling::OnDrawItem);
+    for (UINT msg : {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP})
+        BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnMouse(msg, w, l); });
+}
+
+bool CStickPitchScaling::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetCustom(!IsStandardPitchCurve(curve));
+    selected_ = -1;
+    return true;
+}
+
+void CStickPitchScaling::SetCustom(bool custom) {
+    custom_ = custom;
+    CheckRadioButton(kStandard, kCustom, custom ? kCustom : kStandard);
+    EnableDlgItem(kRealism, !custom);
+    if (!custom) {
+        if (curve[0] < 30) curve[0] = 30;
+        curve = BuildPitchCurve(curve[0]);
+        CScrollBar bar(this, kRealism);
+        bar.SetScrollRange(0, 70);
+        bar.SetScrollPos(100 - curve[0]);
+    }
+    Invalidate(false);
+}
+
+void CStickPitchScaling::OnStandardScaling() { SetCustom(false); }
+void CStickPitchScaling::OnCustomScaling() { SetCustom(true); }
+void CStickPitchScaling::OnHelp() { WinHelp(0x20000 + 152); }
+
+void CStickPitchScaling::OnHScroll(UINT code, UINT pos, int ctrlId) {
+    if (ctrlId == kRealism) {
+        CScrollBar bar(this, kRealism);
+        const int p = ScrollBarStep(static_cast<int>(code), bar.GetScrollPos(), static_cast<int>(pos), 70, 10);
+        if (p >= 0) {
+            bar.SetScrollPos(p);
+            curve = BuildPitchCurve(100 - p);
+            Invalidate(false);
+        }
+    }
+    CDialog::OnHScroll(code, pos, ctrlId);
+}
+
+RECT CStickPitchScaling::Plot() const {
+    const double sx = (kGraphWidth - 2) / 12.0, sy = (kGraphHeight - 2) / 13.0;
+    return RECT{1 + static_cast<int>(sx) + 1, 1 + static_cast<int>(sy), 1 + static_cast<int>(11 * sx),
+                1 + static_cast<int>(11 * sy) - 1};
+}
+
+void CStickPitchScaling::GraphButtonDown(int x, int y) {
+    const RECT p = Plot();
+    if (!custom_ || x < p.left || x >= p.right || y < p.top || y >= p.bottom) return;
+    selected_ = PitchCurvePoint(x - p.left, p.right - p.left);
+    curve[static_cast<size_t>(selected_)] = static_cast<uint8_t>(PitchCurveValue(y - p.top, p.bottom - p.top));
+    Invalidate(false);
+}
+
+void CStickPitchScaling::GraphMouseMove(int x, int y, bool buttonDown) {
+    if (selected_ < 0) return;
+    const RECT p = Plot();
+    if (!buttonDown) selected_ = -1;
+    else if (x >= p.left && x < p.right && y >= p.top && y < p.bottom)
+        curve[static_cast<size_t>(selected_)] = static_cast<uint8_t>(PitchCurveValue(y - p.top, p.bottom - p.top));
+    Invalidate(false);
+}
+
+void CStickPitchScaling::GraphButtonUp() {
+    if (selected_ < 0) return;
+    selected_ = -1;
+    Invalidate(false);
+}
+
+LRESULT CStickPitchScaling::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Dialog client coordinates to the graph's pixels.
+    const RECT g = GetControlRect(kGraph);
+    const int x = static_cast<int16_t>(lParam & 0xFFFF) - g.left, y = static_cast<int16_t>((lParam >> 16) & 0xFFFF) - g.top;
+    if (msg == WM_LBUTTONDOWN) GraphButtonDown(x, y);
+    else if (msg == WM_MOUSEMOVE) GraphMouseMove(x, y, (wParam & MK_LBUTTON) != 0);
+    else GraphButtonUp();
+    return 0;
+}
+
+LRESULT CStickPitchScaling::OnDrawItem(WPARAM wParam, LPARAM) {
+    if (static_cast<int>(wParam) != kGraph) return 0;
+    constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x7F7F7F;
+    std::vector<uint32_t> px(static_cast<size_t>(kGraphWidth) * kGraphHeight, kWhite);
+    auto dot = [&](int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < kGraphWidth && y < kGraphHeight)
+            px[static_cast<size_t>(y) * kGraphWidth + static_cast<size_t>(x)] = c;
+    };
+    auto line = [&](int x0, int y0, int x1, int y1, uint32_t c, bool dotted) {
+        const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= n; ++i)
+            if (!dotted || i % 2 == 0) dot(n ? x0 + (x1 - x0) * i / n : x0, n ? y0 + (y1 - y0) * i / n : y0, c);
+    };
+    const RECT p = Plot();
+    const int w = p.right - p.left, h = p.bottom - p.top;
+    // Axes.
+    line(p.left - 1, p.top, p.left - 1, p.bottom + 1, kBlack, false);
+    line(p.left - 1, p.bottom + 1, p.right, p.bottom + 1, kBlack, false);
+    // Grid, then the curve (100 % at the top), then the selected point's cross.
+    for (int k = 0; k <= 9; ++k) line(p.left, p.top + k * h / 10, p.right, p.top + k * h / 10, kGrey, true);
+    for (int k = 1; k <= 10; ++k) line(p.left + k * w / 10, p.top, p.left + k * w / 10, p.bottom, kGrey, true);
+    for (int i = 0; i < 10; ++i)
+        line(p.left + i * w / 10, p.top + h * (100 - curve[static_cast<size_t>(i)]) / 100, p.left + (i + 1) * w / 10,
+             p.top + h * (100 - curve[static_cast<size_t>(i + 1)]) / 100, kBlack, false);
+    if (selected_ >= 0) {
+        const int cx = p.left + selected_ * w / 10, cy = p.top + h * (100 - curve[static_cast<size_t>(selected_)]) / 100;
+        line(std::max(p.left, cx - w / 40), cy, std::min(p.right, cx + w / 40), cy, kBlack, false);
+        line(cx, std::max(p.top, cy - h / 40), cx, std::min(p.bottom, cy + h / 40), kBlack, false);
+    }
+    ui::ImageView view{px.data(), kGraphWidth, kGraphHeight, kGraphWidth * 4, nullptr};
+    ui::PaintImage(*this, kGraph, view, RECT{0, 0, kGraphWidth, kGraphHeight}, 0, 0);
+    return 1;
 }

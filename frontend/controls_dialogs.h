@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/calibration.h"
 #include "platform/ui/dialog.h"
 
 // Modeless, one per front-end document, created on request (command 80).
@@ -58,6 +59,7 @@ public:
     void OnStick();
     void OnThrottle();
     void OnRudder();
+    void OnScaleStickInputs();
     void OnHelp();
 
     // The gauges' marks of the last update, for tests: the stick cross, the throttle line
@@ -80,4 +82,36 @@ private:
     Marks marks_;
     struct Filter;
     std::unique_ptr<Filter> filter_;
+};
+
+// Modal "Stick Pitch Input Scaling" (dialog 152): the pitch response curve, standard (from
+// the Realism slider) or custom (points dragged on the graph).
+class CStickPitchScaling : public CDialog {
+public:
+    enum : int { kGraph = 1037, kRealism = 1038, kStandard = 1041, kCustom = 1042, kHelp = 1083 };
+    static constexpr int kGraphWidth = 300, kGraphHeight = 260;
+
+    CStickPitchScaling();
+    bool OnInitDialog() override;
+    void OnHScroll(UINT code, UINT pos, int ctrlId) override;
+    void OnStandardScaling();
+    void OnCustomScaling();
+    void OnHelp();
+    void SetCustom(bool custom);
+    bool IsCustom() const { return custom_; }
+    // Mouse at (x, y) in the graph's pixels.
+    void GraphButtonDown(int x, int y);
+    void GraphMouseMove(int x, int y, bool buttonDown);
+    void GraphButtonUp();
+    int SelectedPoint() const { return selected_; }
+    // The plot inside the graph, in the graph's pixels.
+    RECT Plot() const;
+
+    PitchCurve curve{};
+
+private:
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool custom_ = false;
+    int selected_ = -1;
 };

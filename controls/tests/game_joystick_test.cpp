@@ -154,12 +154,16 @@ TEST_F(GameJoystickFlight, AChosenStickDrivesTheAircraft) {
     j.SetAxis(3, 32767);    // right pedal
     j.SetButton(2, true);   // button 3
     j.SetHat(0, input::kHatRight);
+    a.controlScaleA = 450;  // under the autopilot
+    a.controlScaleB = 850;
     for (int frame = 0; frame < 12; ++frame) {  // the filters settle
         TheGameJoystick().Poll();
         TheGameJoystick().ReadFlight(a);
     }
-    // The averaging filters come within one unit of the end, one short of full authority.
-    EXPECT_GE(a.stickRoll, TheGameJoystick().Reading().authorityX - 1);
+    // The aircraft's authority: X its control scale B, Y its control scale A. The averaging
+    // filters come within one unit of the end, one short of full authority.
+    EXPECT_GE(a.stickRoll, 849);
+    EXPECT_LE(a.stickRoll, 850);
     EXPECT_EQ(a.stickPitch, 0);
     EXPECT_GE(a.rudderInput, 79);
     int32_t reading = -1, idle = 0, range = 0;

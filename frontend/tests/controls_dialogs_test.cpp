@@ -218,4 +218,85 @@ TEST_F(ControlsDialogs, BarsStepAndTheGaugesFollowTheDevices) {
     dlg.DoModal();
 }
 
+TEST(StickPitchCurve, StandardCurvesAndPlotPicking) {
+    EXPECT_EQ(BuildPitchCurve(30), (PitchCurve{30, 30, 30, 30, 30, 41, 53, 65, 76, 88, 100}));
+    EXPECT_EQ(BuildPitchCurve(100), (PitchCurve{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
+    EXPECT_TRUE(IsStandardPitchCurve(BuildPitchCurve(57)));
+    PitchCurve bent = BuildPitchCurve(57);
+    bent[10] = 99;
+    EXPECT_FALSE(IsStandardPitchCurve(bent));
+    EXPECT_EQ(PitchCurvePoint(44, 100), 4);
+    EXPECT_EQ(PitchCurvePoint(45, 100), 5);
+    EXPECT_EQ(PitchCurveValue(0, 200), 100);
+    EXPECT_EQ(PitchCurveValue(199, 200), 1);
+}
+
+TEST_F(ControlsDialogs, StickPitchScalingStandardOrCustomAndOnlyOkHandsTheCurveBack) {
+    // A standard curve opens in standard mode with the slider at 100 - entry 0.
+    {
+        CStickPitchScaling dlg;
+        dlg.curve = BuildPitchCurve(40);
+        ui.OnNextModal([&](CWnd&) {
+            EXPECT_FALSE(dlg.IsCustom());
+            EXPECT_EQ(dlg.IsDlgButtonChecked(CStickPitchScaling::kStandard), BST_CHECKED);
+            EXPECT_EQ(CScrollBar(&dlg, CStickPitchScaling::kRealism).GetScrollPos(), 60);
+            dlg.OnHScroll(SB_PAGERIGHT, 0, CStickPitchScaling::kRealism);  // 70: entry 0 = 30
+            EXPECT_EQ(dlg.curve, BuildPitchCurve(30));
+            // Clicks on the graph do nothing in standard mode.
+            const RECT p = dlg.Plot();
+            dlg.GraphButtonDown(p.left + 1, p.top + 1);
+            EXPECT_EQ(dlg.SelectedPoint(), -1);
+            ui.Click(dlg, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    // Any other curve opens custom: the slider is off, points are dragged.
+    {
+        CStickPitchScaling dlg;
+        PitchCurve bent = BuildPitchCurve(20);
+        bent[3] = 90;
+        dlg.curve = bent;
+        ui.OnNextModal([&](CWnd&) {
+            EXPECT_TRUE(dlg.IsCustom());
+            EXPECT_FALSE(dlg.IsDlgItemEnabled(CStickPitchScaling::kRealism));
+            const RECT p = dlg.Plot();
+            const int w = p.right - p.left;
+            dlg.GraphButtonDown(p.left + w * 46 / 100, p.top);  // column 5, the top row
+            EXPECT_EQ(dlg.SelectedPoint(), 5);
+            EXPECT_EQ(dlg.curve[5], 100);
+            dlg.GraphMouseMove(p.left + w / 2, p.bottom + 40, true);  // outside: unchanged
+            EXPECT_EQ(dlg.curve[5], 100);
+            dlg.GraphButtonUp();
+            EXPECT_EQ(dlg.SelectedPoint(), -1);
+            // Standard with entry 0 below 30 raises it to 30.
+            ui.Click(dlg, CStickPitchScaling::kStandard);
+            EXPECT_EQ(dlg.curve, BuildPitchCurve(30));
+            ui.Click(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    // From the calibration dialog: Cancel leaves the user's curve as it was, OK stores it.
+    const PitchCurve before = g_User.GetPitchScaling();
+    ui.OnNextModal([&](CWnd& w) {
+        auto& cal = dynamic_cast<CCalibrateControls&>(w);
+        ui.OnNextModal([&](CWnd& s) {
+            auto& sp = dynamic_cast<CStickPitchScaling&>(s);
+            sp.OnHScroll(SB_BOTTOM, 0, CStickPitchScaling::kRealism);
+            ui.Click(sp, IDCANCEL);
+        });
+        ui.Click(cal, CCalibrateControls::kScaleStickInputs);
+        EXPECT_EQ(g_User.GetPitchScaling(), before);
+        ui.OnNextModal([&](CWnd& s) {
+            auto& sp = dynamic_cast<CStickPitchScaling&>(s);
+            sp.OnHScroll(SB_BOTTOM, 0, CStickPitchScaling::kRealism);
+            ui.Click(sp, IDOK);
+        });
+        ui.Click(cal, CCalibrateControls::kScaleStickInputs);
+        EXPECT_EQ(g_User.GetPitchScaling(), BuildPitchCurve(30));
+        ui.Click(cal, IDOK);
+    });
+    CCalibrateControls cal;
+    cal.DoModal();
+}
+
 }  // namespace

@@ -382,7 +382,8 @@ TEST_F(FlightProgramFixture, TheChosenJoystickFliesTheOwnAircraft) {
         CMainAirfield::OnInstantAction(0, 0, 0);
         ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
         CFlyingDoc* doc = Flight();
-        ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone; }, 200));
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 400));
         Aircraft* a = g_pOwnAircraft;
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(TheGameJoystick().Active());
@@ -394,7 +395,9 @@ TEST_F(FlightProgramFixture, TheChosenJoystickFliesTheOwnAircraft) {
         stick.SetAxis(3, 32767);   // right pedal
         for (int i = 0; i < 40; ++i) Pass();
         EXPECT_EQ(a->throttleLever, 200);
-        EXPECT_LE(a->stickRoll, -199);
+        EXPECT_LE(a->stickRoll, -149);  // the flying aircraft's authority, 150
+        EXPECT_GE(a->stickRoll, -150);
+        EXPECT_EQ(a->autopilotMode, 0);
         EXPECT_LT(a->rollCommand, -100);
         EXPECT_GE(a->rudderInput, 79);
         // Back to idle and the stick centred.
