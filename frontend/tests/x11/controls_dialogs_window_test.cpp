@@ -36,6 +36,8 @@ TEST(ControlsDialogsWindow, BothDialogsAreDrawnWithLiveGauges) {
         g_User.SetNoiseFilter(0);
         const std::string controls = CapturePath("aircraft_controls_dialog.png");
         const std::string calibrate = CapturePath("calibrate_controls_dialog.png");
+        const std::string scaling = CapturePath("stick_pitch_scaling_dialog.png");
+        std::remove(scaling.c_str());
         std::remove(controls.c_str());
         std::remove(calibrate.c_str());
         CAircraftControls dlg;
@@ -48,7 +50,7 @@ TEST(ControlsDialogsWindow, BothDialogsAreDrawnWithLiveGauges) {
         stick.SetAxis(3, 25000);
         stick.SetButton(1, true);
         stick.SetHat(0, input::kHatRight);
-        bool captured = false;
+        bool captured = false, capturedScaling = false;
         ui.OnNextModal([&](CWnd& w) {
             auto& cal = static_cast<CCalibrateControls&>(w);
             for (int i = 0; i < 10; ++i) cal.UpdateDisplay();
@@ -57,10 +59,20 @@ TEST(ControlsDialogsWindow, BothDialogsAreDrawnWithLiveGauges) {
                 Png png(path);
                 return png.Ok() && png.Count(0x00FF00) > 100;  // the marks and the lit lamp
             });
+            // The pitch curve of realism 30 on its graph.
+            ui.OnNextModal([&](CWnd& s) {
+                auto& sp = static_cast<CStickPitchScaling&>(s);
+                sp.OnHScroll(SB_BOTTOM, 0, CStickPitchScaling::kRealism);
+                ui.Process(200);
+                capturedScaling = ui.CaptureWindowWhen(sp.GetSafeHwnd(), scaling, WxUi::ImageHasContent);
+                ui.Click(sp, IDOK);
+            });
+            ui.Click(cal, CCalibrateControls::kScaleStickInputs);
             ui.Click(cal, IDOK);
         });
         ui.Click(dlg, CAircraftControls::kTestAndCalibrate);
         EXPECT_TRUE(captured);
+        EXPECT_TRUE(capturedScaling);
         dlg.DestroyWindow();
         g_User.SetControllerLibrary({});
     }
