@@ -8,6 +8,8 @@
 #include "joystick/joystick.h"
 #include "platform/base/string_table.h"
 
+#include <cstdio>
+
 namespace {
 
 const platform::StringResource kControlsStrings[] = {
@@ -55,6 +57,17 @@ const platform::StringResource kControlsStrings[] = {
     {5995, "Push the second View switch DOWN and LEFT,\nthen press ENTER."},
     {5996, "Push the second View switch LEFT,\nthen press ENTER."},
     {5997, "Push the second View switch UP and LEFT,\nthen press ENTER."},
+    {5847, "<Ctrl-break>"}, {5848, "<Backspace>"}, {5849, "<Tab>"}, {5850, "<Keypad 5>"}, {5851, "<Enter>"},
+    {5852, "<Pause>"}, {5853, "<CapLock>"}, {5854, "<Esc>"}, {5855, "<PgUp>"}, {5856, "<PgDn>"},
+    {5857, "<End>"}, {5858, "<Home>"}, {5859, "<Left Arrow>"}, {5860, "<Up Arrow>"}, {5861, "<Right Arrow>"},
+    {5862, "<Down Arrow>"}, {5863, "<Select>"}, {5864, "<Print>"}, {5865, "<Execute>"}, {5866, "<PrtSc>"},
+    {5867, "<Ins>"}, {5868, "<Del>"}, {5869, "<Help>"}, {5870, "<Keypad *>"}, {5871, "<Keypad +>"},
+    {5872, "<Separator>"}, {5873, "<Keypad ->"}, {5874, "<Keypad .>"}, {5875, "<Keypad />"},
+    {5876, "<Num Lock>"}, {5877, "<Shift>"}, {5878, "<Ctrl>"}, {5879, "<Alt>"}, {5880, "<Ins>"},
+    {5881, "<End>"}, {5882, "<Down Arrow>"}, {5883, "<PgDn>"}, {5884, "<Left Arrow>"}, {5885, "<Keypad 5>"},
+    {5886, "<Right Arrow>"}, {5887, "<Home>"}, {5888, "<Up Arrow>"}, {5889, "<PgUp>"}, {5890, "<F%1d>"},
+    {5891, "<F%2d>"}, {5893, "0123456789`-=\\[];',./"}, {5894, ")!@#$%^&*(~_+|{}:\"<>?"}, {5895, " "},
+    {5896, " "}, {5897, " Sensitivity (%)"}, {5898, " Longitudinal Stick Deflection (%)"},
 };
 
 // Windows scroll codes.
@@ -210,3 +223,84 @@ bool IsStandardPitchCurve(const PitchCurve& curve) { return BuildPitchCurve(curv
 int PitchCurvePoint(int x, int w) { return w > 0 ? std::clamp((x * 100 / w + 5) / 10, 0, 10) : 0; }
 
 int PitchCurveValue(int y, int h) { return h > 0 ? std::clamp(100 - y * 100 / h, 0, 100) : 100; }
+
+namespace {
+
+// The unshifted character of a virtual key (0 none), as the US layout maps it.
+char KeyMappingCharacter(int vk) {
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<char>(vk >= 'A' ? vk + 32 : vk);
+    static const struct {
+        int vk;
+        char c;
+    } kOem[] = {{0xBA, ';'}, {0xBB, '='}, {0xBC, ','}, {0xBD, '-'}, {0xBE, '.'}, {0xBF, '/'},
+                {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}};
+    for (const auto& o : kOem)
+        if (o.vk == vk) return o.c;
+    return 0;
+}
+
+// c translated through the table pair (base string, translated string): the character at
+// c's place in the base when the translated string has that place, else 0.
+char KeyMappingTranslate(char c, uint32_t base, uint32_t translated) {
+    const std::string from = LoadString(base), to = LoadString(translated);
+    const size_t at = from.find(c);
+    return at != std::string::npos && at < to.size() ? to[at] : 0;
+}
+
+}  // namespace
+
+std::string KeyMappingText(int vk, bool extended, bool shift, bool ctrl, bool alt) {
+    if (vk == 16 || vk == 17 || vk == 18 || vk == 1 || vk == 2 || vk == 4) return {};
+    std::string name;
+    auto string = [](uint32_t id) { return LoadString(id); };
+    switch (vk) {
+        case 3: name = string(5847); break;
+        case 8: name = string(5848); break;
+        case 9: name = string(5849); break;
+        case 12: name = string(5850); break;
+        case 13: name = string(5851); break;
+        case 19: name = string(5852); break;
+        case 20: name = string(5853); break;
+        case 27: name = string(5854); break;
+        case 32: name = " "; break;
+        case 144: name = string(5876); break;
+        // The separator key has its own name (it is not the keypad's *).
+        case 106: case 107: case 108: case 109: case 110: case 111:
+            name = string(static_cast<uint32_t>(5870 + vk - 106));
+            break;
+        default: break;
+    }
+    if (name.empty() && vk >= 33 && vk <= 47) name = string(static_cast<uint32_t>(5855 + vk - 33));
+    if (name.empty() && ((vk >= 96 && vk <= 105) || (extended && vk >= 48 && vk <= 57)))
+        name = string(static_cast<uint32_t>(5880 + (vk >= 96 ? vk - 96 : vk - 48)));
+    if (name.empty() && vk >= 112 && vk <= 127) {
+        const int n = vk - 111;
+        std::string format = string(n <= 9 ? 5890 : 5891);
+        const size_t at = format.find(n <= 9 ? "%1d" : "%2d");
+        if (at != std::string::npos) format.replace(at, 3, std::to_string(n));
+        name = format;
+    }
+    if (name.empty() && vk >= 'A' && vk <= 'Z') {
+        name = std::string(1, static_cast<char>(shift ? vk : vk + 32));
+        shift = false;  // shown by the capital
+    }
+    if (name.empty()) {
+        char c = KeyMappingCharacter(vk);
+        if (c != 0) {
+            char t = 0;
+            if (ctrl && alt && (t = KeyMappingTranslate(c, 5893, 5896)) != 0) {
+                ctrl = alt = false;
+            } else if (alt && !ctrl && (t = KeyMappingTranslate(c, 5893, 5895)) != 0) {
+                alt = false;
+            } else if (shift && !ctrl && !alt && (t = KeyMappingTranslate(c, 5893, 5894)) != 0) {
+                shift = false;
+            }
+            name = std::string(1, t != 0 ? t : c);
+        }
+    }
+    std::string text;
+    if (shift) text += string(5877);
+    if (ctrl) text += string(5878);
+    if (alt) text += string(5879);
+    return text + name;
+}

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CUser;
 
@@ -52,3 +53,10 @@ bool IsStandardPitchCurve(const PitchCurve& curve);
 // pixels high).
 int PitchCurvePoint(int x, int w);
 int PitchCurveValue(int y, int h);
+
+// ---- the calibration dialog's "Key mapping:" box ----
+// The text a key press adds: "<Shift>", "<Ctrl>", "<Alt>" for the modifiers held (unless
+// the key's name already shows them), then the key's name; empty for Shift, Ctrl or Alt
+// alone and for the mouse buttons. vk is the Windows virtual key, extended bit 24 of the
+// key data.
+std::string KeyMappingText(int vk, bool extended, bool shift, bool ctrl, bool alt);

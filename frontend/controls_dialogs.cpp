@@ -280,6 +280,11 @@ CCalibrateControls::CCalibrateControls() : CDialog(CalibrateControlsDialog()), f
     BindCommand(kCalibrateThrottle, BN_CLICKED, &CCalibrateControls::OnThrottle);
     BindCommand(kCalibrateRudder, BN_CLICKED, &CCalibrateControls::OnRudder);
     BindCommand(kScaleStickInputs, BN_CLICKED, &CCalibrateControls::OnScaleStickInputs);
+    for (UINT msg : {WM_KEYDOWN, WM_SYSKEYDOWN})
+        BindMessage(msg, [this](WPARAM w, LPARAM l) -> LRESULT {
+            ShowKey(static_cast<UINT>(w), l);
+            return 0;
+        });
     BindCommand(kHelp, BN_CLICKED, &CCalibrateControls::OnHelp);
     BindMessage(WM_DRAWITEM, &CCalibrateControls::OnDrawItem);
 }
@@ -454,6 +459,13 @@ void CCalibrateControls::OnScaleStickInputs() {
     dlg.curve = g_User.GetPitchScaling();
     if (dlg.DoModal() == IDOK) g_User.SetPitchScaling(dlg.curve);
     StartTimer();
+}
+
+void CCalibrateControls::ShowKey(UINT vk, LPARAM keyData) {
+    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    const std::string text = KeyMappingText(static_cast<int>(vk), (keyData & (1 << 24)) != 0, down(VK_SHIFT),
+                                            down(VK_CONTROL), down(VK_MENU));
+    if (!text.empty()) CEdit(this, kKeyMapping).ReplaceSel(text);
 }
 
 void CCalibrateControls::OnHelp() { WinHelp(0x20000 + 151); }

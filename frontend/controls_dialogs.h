@@ -61,6 +61,8 @@ public:
     void OnRudder();
     void OnScaleStickInputs();
     void OnHelp();
+    // A key pressed in the dialog: its name added at the caret of the "Key mapping:" box.
+    void ShowKey(UINT vk, LPARAM keyData);
 
     // The gauges' marks of the last update, for tests: the stick cross, the throttle line
     // (from the bottom), the rudder line (from the centre), the lit lamps, the switch

@@ -299,4 +299,46 @@ TEST_F(ControlsDialogs, StickPitchScalingStandardOrCustomAndOnlyOkHandsTheCurveB
     cal.DoModal();
 }
 
+TEST_F(ControlsDialogs, KeysAreNamedInTheKeyMappingBox) {
+    RegisterControlsStrings();
+    struct Case {
+        int vk;
+        bool extended, shift, ctrl, alt;
+        const char* want;
+    };
+    const Case cases[] = {
+        {'A', false, true, false, false, "A"},            // the capital shows Shift
+        {'A', false, false, false, false, "a"},
+        {'1', false, true, false, false, "!"},            // Shift with 1
+        {116, false, false, true, true, "<Ctrl><Alt><F5>"},
+        {123, false, false, false, false, "<F12>"},
+        {16, false, true, false, false, ""},              // Shift alone
+        {17, false, false, true, false, ""},
+        {106, false, false, false, false, "<Keypad *>"},
+        {108, false, false, false, false, "<Separator>"},  // not the keypad's *
+        {27, false, false, false, false, "<Esc>"},
+        {13, false, false, false, false, "<Enter>"},
+        {'0', false, false, false, true, " "},            // Alt with 0
+        {'5', false, false, false, true, "<Alt>5"},
+        {'5', true, false, false, false, "<Keypad 5>"},
+        {100, false, false, false, false, "<Left Arrow>"},
+        {0xBA, false, true, false, false, ":"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyMappingText(c.vk, c.extended, c.shift, c.ctrl, c.alt), c.want) << c.vk;
+    // In the dialog: successive keys accumulate; Esc is named and does not close it.
+    ui.OnNextModal([&](CWnd& w) {
+        auto& cal = dynamic_cast<CCalibrateControls&>(w);
+        ui.Key(cal, WM_KEYDOWN, 'G', 34 << 16);
+        ui.Key(cal, WM_KEYUP, 'G', 34 << 16);
+        ui.Key(cal, WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+        ui.Key(cal, WM_KEYUP, VK_ESCAPE, 1 << 16);
+        EXPECT_EQ(cal.GetDlgItemText(CCalibrateControls::kKeyMapping), "g<Esc>");
+        EXPECT_TRUE(cal.IsWindow());
+        ui.Click(cal, IDOK);
+    });
+    CCalibrateControls cal;
+    EXPECT_EQ(cal.DoModal(), IDOK);
+}
+
 }  // namespace
