@@ -38,7 +38,11 @@ inline constexpr int kMsgNoJoystickDriver = 5280, kMsgNoJoystick = 5281, kMsgNoT
                      kMsgNoThrottle = 5283, kMsgNoHatSupport = 5284, kMsgNoHat = 5285,
                      kMsgNoRudderSupport = 5286, kMsgNoRudder = 5287;
 // Runs the library's driver and hardware checks for the models selected by the last
-// JOY_InitializeJoystick and shows each warning through `show` (one at a time; the next
+// JOY_InitializeJoystick. The "does not detect" warnings of the throttle, the hat and the
+// pedals (5283, 5285, 5287) need a stick found without its throttle or pedals found; the
+// joystick library's hardware check reports the three together (it reads the capabilities
+// and the position of each device at the same probe), so they show only for a library that
+// tells them apart. The check shows each warning through `show` (one at a time; the next
 // test runs after `show` returns). Returns the warnings shown, in order. It changes no
 // setting.
 std::vector<int> CheckControllerSetup(const std::function<void(int message)>& show);
