@@ -91,10 +91,10 @@ void FlightJoystick::Read(Aircraft& a, const JoystickReadings& r, const std::fun
         lastY = y;
         if (a.autopilotMode == 0) ScaleStickInput(&x, &y, calibration, scaling);
         a.stickRoll = static_cast<int16_t>(
-            StickDeflection(x - calibration.centreX, scaling.deadX, authorityX, scaling.rangeLeftX, scaling.rangeRightX));
+            StickDeflection(x - calibration.centreX, scaling.deadX, a.controlScaleB, scaling.rangeLeftX, scaling.rangeRightX));
         if (a.vehicleClass != 3)
             a.stickPitch = static_cast<int16_t>(
-                StickDeflection(y - calibration.centreY, scaling.deadY, authorityY, scaling.rangeUpY, scaling.rangeDownY));
+                StickDeflection(y - calibration.centreY, scaling.deadY, a.controlScaleA, scaling.rangeUpY, scaling.rangeDownY));
     }
     if (calibration.rudderAnalog && a.vehicleClass != 3)
         a.rudderInput = static_cast<int16_t>(RudderInput(filter.ReadRudder(r.rudder, calibration), calibration, scaling));

@@ -72,13 +72,13 @@ struct FlightJoystick {
     bool active = false;
     int32_t lastX = 0, lastY = 0;
     int lastDirection = 9, lastDirection2 = 9;
-    // The stick's authority over the aircraft's stick inputs.
-    int32_t authorityX = 200, authorityY = 200;
 
     // Before a flight: the filters re-prime, the next frame recomputes the stick and presses
     // the view switches' current keys; the joystick drives the aircraft unless no stick is
     // chosen.
     void Reset();
-    // One frame for the own aircraft (as pilot): stick, rudder, buttons and switches.
+    // One frame for the own aircraft (as pilot): stick, rudder, buttons and switches. The
+    // stick's authority is the aircraft's: X its control scale B, Y its control scale A
+    // (150 and 150 flying, 850 and 450 under the autopilot, 600 and 0 for a ground vehicle).
     void Read(Aircraft& a, const JoystickReadings& r, const std::function<void(int key, int action)>& run);
 };

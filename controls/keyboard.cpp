@@ -1,5 +1,7 @@
 #include "controls/keyboard.h"
 
+#include "controls/macros.h"
+
 CKeyboard g_Keyboard;
 std::array<uint8_t, kKeyStateSize> g_KeyState{};
 uint16_t g_ModifierKeys = 0;
@@ -123,11 +125,17 @@ int KbdCountPending() {
     int n = g_Keyboard.GetCount();
     if (g_KeyRing.feedMode == 0) n += g_KeyRing.count;
     else n = g_KeyRing.count;
-    return n;
+    return n + MacroPlaybackDue();
 }
 
 void KbdNextEvent(uint32_t* event, uint32_t* value) {
     uint32_t e = kNoKeyEvent, v = 0;
+    if (MacroPlaying() && MacroPlaybackDue()) {
+        MacroNextEvent(&e, &v);
+        if (event) *event = e;
+        if (value) *value = v;
+        return;
+    }
     if (g_KeyRing.feedMode == 0 && g_KeyRing.count == 0) {
         e = KbdReadQueue(&v);
         v = 0;
@@ -137,6 +145,7 @@ void KbdNextEvent(uint32_t* event, uint32_t* value) {
         e = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(KbdPopRing())));
         v = 0;
     }
+    if (MacroRecording()) MacroRecordEvent(e, v);
     if (event) *event = e;
     if (value) *value = v;
 }
@@ -188,6 +197,11 @@ uint16_t KbdProcessKey(uint16_t* keyNumber) {
     default:
         if (pressed && key <= kScanSpace) ch = KbdTranslateScan(key, g_ModifierKeys);
         break;
+    }
+    // The macro module may take the key (a trigger, or the recorder's keys).
+    if (MacroCheckKey(g_KeyModifiers, scan) != 0) {
+        scan = 0;
+        ch = 0;
     }
     if (keyNumber) *keyNumber = pressed ? static_cast<uint16_t>(scan) : 0;
     return ch;

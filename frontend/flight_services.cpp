@@ -1,6 +1,8 @@
 #include "frontend/flight_services.h"
 
+#include "controls/game_joystick.h"
 #include "controls/key_bindings.h"
+#include "controls/macros.h"
 #include "controls/keyboard.h"
 
 #include <algorithm>
@@ -88,8 +90,12 @@ public:
         *programsLoaded_ = LoadDriverPrograms();
     }
 
-    // The mouse flies the own aircraft (the joystick's reading comes with the controls).
+    // The mouse and the joystick fly the own aircraft.
     void ReadMouseFlightControls(Aircraft& a) override { ::ReadMouseFlightControls(a, g_gameTick, false); }
+    void ReadFlightJoystick(Aircraft& a) override { TheGameJoystick().ReadFlight(a); }
+    bool ReadThrottleAxis(int32_t* reading, int32_t* idle, int32_t* range) override {
+        return TheGameJoystick().ReadThrottle(reading, idle, range);
+    }
 
     // The own aircraft's gunfire and the sounds a film keeps go into a film being recorded.
     void PlaySound(FlightSound sound, int arg) override {
@@ -414,7 +420,14 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return -1;
     };
     mission_->StartMissionWorld(plan->baseAirfield, now);
+    // The joystick: the user's models and calibration; its buttons and view switches run
+    // flight commands like keys.
+    TheGameJoystick().StartFlight(g_User, [this](int key, int action) {
+        if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, key, action);
+    });
 }
+
+void GameFlightServices::PollJoystick() { TheGameJoystick().Poll(); }
 
 void GameFlightServices::ForgetInput() { FlightKeys().Flush(); }
 
@@ -472,7 +485,9 @@ void GameFlightServices::FlightCommand(int command, int release) {
 }
 
 void GameFlightServices::LeaveFlight() {
+    MacroStop();
     KbdFlightKeysOff();
+    TheGameJoystick().StopFlight();
     FlightKeys().commands = nullptr;
     set_film_flight_source(nullptr);
     filmSource_.reset();

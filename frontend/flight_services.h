@@ -115,7 +115,7 @@ public:
     void FreePlayerSlotInstances() override {}   // the 3D engine's world instances come with the scene
 
     // ---- what other parts of the game do; nothing until they are in the program ----
-    void PollJoystick() override {}              // the game's controls read the joystick
+    void PollJoystick() override;
     void OnlineAirStart() override {}            // online flights start from the online front end
     bool ReceivePeerMessage(int*, std::string*) override { return false; }  // head-to-head link
     void PeerVoice(const std::string&) override {}  // network voice of the sound manager

@@ -11,6 +11,10 @@
 #include "core/system.h"
 #include "world/theater.h"
 #include "core/user.h"
+#include "controls/game_joystick.h"
+#include "controls/macros.h"
+#include "frontend/shell.h"
+#include "platform/base/files.h"
 #include "frontend/assets.h"
 #include "frontend/game_sound_links.h"
 #include "frontend/film_doc.h"
@@ -71,8 +75,21 @@ std::optional<std::string> ProgramString(UINT id) {
 
 std::string StartupMessage(int id) { return LoadString(static_cast<uint32_t>(id)); }
 
+namespace {
+const char kMacroFileName[] = "SKYREN.MAC";
+}  // namespace
+
 CGameApp::CGameApp() {
     RegisterShellStrings();
+    // The user's controller models answer from the joystick library's tables; the flight's
+    // keyboard macros live in the support folder's macro file.
+    InstallControllerLibrary(g_User);
+    SetMacroFileAccess({[](const char* mode) { return FOpenDataFile(kDirSupport, kMacroFileName, mode, nullptr); },
+                        [] {
+                            std::string path = g_System.GetDir(kDirSupport);
+                            if (!path.empty() && path.back() != '\\') path += '\\';
+                            std::remove(platform::ToHostPath(path + kMacroFileName).c_str());
+                        }});
     m_steps.objectsList = [] { return LoadObjectsList(); };
 
     m_steps.macrosAndWorld = [] {
@@ -88,6 +105,7 @@ void CGameApp::UseGameKeyBindings() {
     m_steps.keyBindings = [] {
         InitKeyBindings();
         LoadGameKeyBindings();
+        LoadMacros();
     };
     LanguageReloadHooks reload = GetLanguageReloadHooks();
     reload.loadKeyBindings = LoadGameKeyBindings;

@@ -1,5 +1,6 @@
 #include "frontend/offline_front.h"
 
+#include "frontend/controls_dialogs.h"
 #include "frontend/briefing_room.h"
 #include "frontend/h2h_room.h"
 
@@ -154,6 +155,8 @@ CConfigDoc::~CConfigDoc() {
     g_pOfflineRoom = nullptr;
     g_pCurrentRoom = nullptr;
     m_rooms.clear();
+    if (m_pControls && m_pControls->IsWindow()) m_pControls->DestroyWindow();
+    m_pControls.reset();
     if (g_pConfigDoc == this) g_pConfigDoc = nullptr;
 }
 
@@ -170,6 +173,9 @@ void CConfigDoc::GoToRoom(const std::string& name) {
     g_pOfflineRoom = static_cast<COfflineRoom*>(next);
     g_pCurrentRoom = next;
     next->m_pPrevRoom = prev;
+    // A change of rooms closes the Aircraft Controls window (unsaved calibration stays in
+    // memory until Close).
+    if (m_pControls && m_pControls->IsWindow()) m_pControls->DestroyWindow();
     if (prev) prev->Leave();
     next->Enter();
 }
@@ -180,9 +186,8 @@ void CConfigDoc::LeaveDocument(int kind) {
 }
 
 void CConfigDoc::ShowControlsWindow() {
-    // The Aircraft Controls window belongs to the game's controls, which are not part of
-    // the program yet.
-    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+    if (!m_pControls) m_pControls = std::make_unique<CAircraftControls>();
+    m_pControls->Request();
 }
 
 // ---- CConfigView ----

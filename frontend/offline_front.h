@@ -10,6 +10,8 @@
 #include "frontend/room.h"
 #include "frontend/shell.h"
 
+class CAircraftControls;
+
 class COfflineRoom : public CBaseRoom {
 public:
     COfflineRoom();
@@ -51,7 +53,9 @@ public:
     void GoToRoom(const std::string& name);
     // Fades the current room out and leaves for another document.
     void LeaveDocument(int kind);
+    // Command 80: the Aircraft Controls window, shown or created anew.
     void ShowControlsWindow();
+    CAircraftControls* ControlsWindow() const { return m_pControls.get(); }
     bool IsRoomsSetUp() const { return m_bRoomsSetUp != 0; }
     void SetRoomsSetUp() { m_bRoomsSetUp = 1; }
     CBaseRoom* FirstRoom() const { return m_pFirstRoom; }
@@ -60,6 +64,7 @@ private:
     std::vector<std::unique_ptr<COfflineRoom>> m_rooms;
     CBaseRoom* m_pFirstRoom = nullptr;
     int32_t m_bRoomsSetUp = 0;
+    std::unique_ptr<CAircraftControls> m_pControls;
 };
 
 class CConfigView : public CDIBView {

@@ -116,6 +116,7 @@ TEST_F(JoystickKeysTest, HatKeysPressOnceAndHonourTheShift) {
 
 TEST_F(JoystickKeysTest, AFrameOfReadingsFliesTheAircraft) {
     Aircraft a{};
+    a.controlScaleA = a.controlScaleB = 150;  // a flying aircraft's stick authority
     FlightJoystick j;
     j.calibration.stickType = 3;
     j.calibration.viewSwitchType = 3;

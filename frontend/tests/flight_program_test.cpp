@@ -4,6 +4,7 @@
 // reports why and goes back to the front end.
 #include <gtest/gtest.h>
 
+#include "controls/game_joystick.h"
 #include "controls/keyboard.h"
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "frontend/sound_manager.h"
 #include "missions/mission.h"
 #include "platform/base/mmtime.h"
+#include "platform/input/virtual_joystick.h"
 #include "platform/ui/headless_ui.h"
 #include "pilots/ai_group.h"
 #include "pilots/scenario_scores.h"
@@ -359,6 +361,71 @@ TEST_F(FlightProgramFixture, TheFlightIsWiredToTheTheaterTheStreamAndTheWeapons)
     EXPECT_EQ(g_targets[0].id, 0);
     app->ExitInstance();
     app = std::make_unique<CGameApp>();
+}
+
+// The program reads the joystick the user chose: a stick with a throttle and pedals flies
+// the own aircraft through the program's own wiring (its flight hooks and its per-frame
+// poll); without a device the flight goes on with the keyboard and mouse and says nothing.
+TEST_F(FlightProgramFixture, TheChosenJoystickFliesTheOwnAircraft) {
+    std::string error;
+    ASSERT_TRUE(input::StartVirtualJoysticks(&error)) << error;
+    if (input::ListedJoystickCount() > 0) {
+        input::StopVirtualJoysticks();
+        GTEST_SKIP() << "joystick devices present; the test needs an empty device list";
+    }
+    {
+        input::VirtualJoystick stick(4, 4, 1);
+        ASSERT_TRUE(stick.IsAttached()) << stick.Error();
+        g_User.SetStickName("GENHAT");
+        g_User.SetThrottleName("GENERIC");
+        g_User.SetRudderName("GENERIC");
+        CMainAirfield::OnInstantAction(0, 0, 0);
+        ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+        CFlyingDoc* doc = Flight();
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 400));
+        Aircraft* a = g_pOwnAircraft;
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(TheGameJoystick().Active());
+        // The autopilot that flew the start lets go.
+        if (a->autopilotMode != 0) doc->commands().DoFlightAction(0, 0, 25);
+        ASSERT_EQ(a->autopilotMode, 0);
+        stick.SetAxis(2, -32768);  // throttle full forward
+        stick.SetAxis(0, -32768);  // stick full left
+        stick.SetAxis(3, 32767);   // right pedal
+        for (int i = 0; i < 40; ++i) Pass();
+        EXPECT_EQ(a->throttleLever, 200);
+        EXPECT_LE(a->stickRoll, -149);  // the flying aircraft's authority, 150
+        EXPECT_GE(a->stickRoll, -150);
+        EXPECT_EQ(a->autopilotMode, 0);
+        EXPECT_LT(a->rollCommand, -100);
+        EXPECT_GE(a->rudderInput, 79);
+        // Back to idle and the stick centred.
+        stick.SetAxis(2, 32767);
+        stick.SetAxis(0, 0);
+        for (int i = 0; i < 40; ++i) Pass();
+        EXPECT_EQ(a->throttleLever, 0);
+        EXPECT_EQ(a->stickRoll, 0);
+        ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+        ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
+        ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 20));
+        EXPECT_FALSE(TheGameJoystick().Active());  // the flight's end turns the reading off
+        ExpectBackInTheFrontEnd();
+        EXPECT_TRUE(box.reports.empty());
+    }
+    input::StopVirtualJoysticks();
+}
+
+TEST_F(FlightProgramFixture, AChosenJoystickWithoutADeviceLeavesTheFlightToTheKeyboard) {
+    g_User.SetStickName("GENHAT");
+    g_User.SetThrottleName("GENERIC");
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    if (input::ListedJoystickCount() > 0) GTEST_SKIP() << "joystick devices present";
+    EXPECT_FALSE(TheGameJoystick().Active());
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > start + 60; }, 400));
+    EXPECT_TRUE(box.reports.empty());
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The controls' dialogs: "Aircraft Controls" (dialog 150), where the player chooses the
+// stick, throttle and rudder pedal models and commits the calibration, and "Test and
+// Calibrate Aircraft Controls" (dialog 151) with live gauges of the chosen devices, the
+// calibration sequences, the dead bands and the damping.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "controls/calibration.h"
+#include "platform/ui/dialog.h"
+
+// Modeless, one per front-end document, created on request (command 80).
+class CAircraftControls : public CDialog {
+public:
+    enum : int {
+        kStickPicture = 1018, kThrottlePicture = 1019, kRudderPicture = 1020, kStickList = 1021,
+        kThrottleList = 1022, kRudderList = 1023, kTestAndCalibrate = 1024, kForceFeedback = 1025, kHelp = 1073,
+    };
+    CAircraftControls();
+    ~CAircraftControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnSelchangeStick();
+    void OnSelchangeThrottle();
+    void OnSelchangeRudder();
+    void OnTestAndCalibrate();
+    void OnForceFeedback() {}  // no force-feedback controller in this program
+    void OnHelp();
+    // Shows the window, creating it when it does not exist.
+    void Request();
+    bool IsCreated() const { return created_; }
+
+private:
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    void SelectionChanged(int list);
+    bool created_ = false;
+};
+
+// Modal, for one run from the Aircraft Controls window.
+class CCalibrateControls : public CDialog {
+public:
+    enum : int {
+        kThrottleGauge = 1025, kRudderGauge = 1026, kStickGauge = 1027, kSwitchGauge = 1028, kSwitch2Gauge = 1044,
+        kRudderBar = 1039, kStickBar = 1040, kDampingBar = 1041, kCalibrateStick = 1033, kCalibrateThrottle = 1034,
+        kCalibrateRudder = 1035, kScaleStickInputs = 1036, kKeyMapping = 1071, kHelp = 1072,
+    };
+    static const int kLamps[8];  // A1, A2, B1, B2, C1, C2, D1, D2
+    static constexpr UINT_PTR kTimer = 1;
+
+    CCalibrateControls();
+    ~CCalibrateControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override {}  // only Close ends the dialog
+    void OnHScroll(UINT code, UINT pos, int ctrlId) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+    void OnStick();
+    void OnThrottle();
+    void OnRudder();
+    void OnScaleStickInputs();
+    void OnHelp();
+    // A key pressed in the dialog: its name added at the caret of the "Key mapping:" box.
+    void ShowKey(UINT vk, LPARAM keyData);
+
+    // The gauges' marks of the last update, for tests: the stick cross, the throttle line
+    // (from the bottom), the rudder line (from the centre), the lit lamps, the switch
+    // directions (-1 none).
+    struct Marks {
+        int stickX = 0, stickY = 0, throttle = 0, rudder = 0;
+        uint8_t lamps = 0;
+        int switch1 = -1, switch2 = -1;
+    };
+    const Marks& LastMarks() const { return marks_; }
+    // One update of the gauges (the timer's work).
+    void UpdateDisplay();
+
+private:
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    void StartTimer();
+    void StopTimer();
+    bool timer_ = false;
+    Marks marks_;
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+// Modal "Stick Pitch Input Scaling" (dialog 152): the pitch response curve, standard (from
+// the Realism slider) or custom (points dragged on the graph).
+class CStickPitchScaling : public CDialog {
+public:
+    enum : int { kGraph = 1037, kRealism = 1038, kStandard = 1041, kCustom = 1042, kHelp = 1083 };
+    static constexpr int kGraphWidth = 300, kGraphHeight = 260;
+
+    CStickPitchScaling();
+    bool OnInitDialog() override;
+    void OnHScroll(UINT code, UINT pos, int ctrlId) override;
+    void OnStandardScaling();
+    void OnCustomScaling();
+    void OnHelp();
+    void SetCustom(bool custom);
+    bool IsCustom() const { return custom_; }
+    // Mouse at (x, y) in the graph's pixels.
+    void GraphButtonDown(int x, int y);
+    void GraphMouseMove(int x, int y, bool buttonDown);
+    void GraphButtonUp();
+    int SelectedPoint() const { return selected_; }
+    // The plot inside the graph, in the graph's pixels.
+    RECT Plot() const;
+
+    PitchCurve curve{};
+
+private:
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool custom_ = false;
+    int selected_ = -1;
+};
