@@ -255,6 +255,7 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     frame.renderFlags = kDetailBlockShadows | 0x80 | 0x100 | 0x2000 | 0x4000 | 0x1;
     frame.mapShown = true;
     frame.flightOrFilm = false;
+    frame.wholeTerrain = true;
     if (g_World) frame.terrainView = g_World->view, frame.terrain = g_World->terrain;
     RenderOutsideView(frame);
     g_ViewState = savedState;
