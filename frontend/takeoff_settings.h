@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/dialog.h"
+
 // Registers the dialog's texts with the string table (once).
 void RegisterTakeoffStrings();
 
@@ -98,3 +100,37 @@ struct TakeoffAirfield {
 // returns true for the carrier) when both exist; a vehicle takes the first field that is not
 // a carrier. 0 when none fits.
 int32_t FindCheckRideField(const std::vector<TakeoffAirfield>& fields, bool vehicle, const std::function<bool()>& ask);
+
+// Dialog 271 "Customize Takeoff Settings": the terrain and field lists, fuel, bombs, torpedo
+// and continuous flight. Choosing a terrain loads its object data so that its fields can be
+// listed; OK loads the chosen theater and, only when that succeeded, stores the terrain and
+// field in the profile ("Flight": "Terrain", "FieldNum") and the rest in the user settings.
+namespace takeoff_ids {
+inline constexpr int kTerrain = 1106, kContinuous = 1410, kFuel = 1411, kBombs = 1412, kField = 1413, kTorpedo = 1470;
+}
+
+class CTakeoffSettingsDlg : public CDialog {
+public:
+    explicit CTakeoffSettingsDlg(CWnd* parent = nullptr);
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnTerrainChange();
+    void OnTorpedo();
+
+    // The theater loader (the object data of the support directory by default; tests put
+    // their own) and the names of the object data files found there.
+    std::function<int32_t(const std::string& terrainFile, const std::string& objectFile)> m_loadTheater;
+    std::function<std::vector<std::string>()> m_listObjectFiles;
+
+private:
+    void FillFields(int32_t wanted);
+    std::vector<TakeoffTerrainItem> m_terrains;
+    std::vector<TakeoffField> m_fields;
+    TakeoffLoads m_loads;
+};
+
+// The default theater load of the dialog and the check ride: the object data file read from
+// the support directory; the terrain file only looked for (the map is not drawn here).
+int32_t TakeoffLoadTheater(const std::string& terrainFile, const std::string& objectFile);
+// The object data files ("*.odt") of the support directory.
+std::vector<std::string> TakeoffObjectFiles();

@@ -3,10 +3,19 @@
 // choice of a check ride's field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/shell_strings.h"
 #include "frontend/takeoff_settings.h"
+#include "platform/ui/headless_ui.h"
+#include "testsupport/core_sandbox.h"
+#include "world/world_objects.h"
 #include "world/theater.h"
 
 namespace {
@@ -159,4 +168,52 @@ TEST(TakeoffSettings, CheckRideFieldSearch) {
     EXPECT_EQ(FindCheckRideField({{2, 1, 2}}, true, yes), 0);
 }
 
+
+#ifdef SKYREN_WORLD_DIR
+// The dialog over the sample world's support folder: choosing the Pacific lists its fields;
+// OK with a theater that does not load reports it and stores nothing; OK again stores.
+TEST(TakeoffSettingsDialog, ChoosesATheaterAndStoresOnlyAfterItLoaded) {
+    testsupport::CoreSandbox box;
+    HeadlessUi ui;
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(SKYREN_WORLD_DIR) / "SUPPORT", fs::path(box.ProgramHost()) / "SUPPORT",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    RegisterShellStrings();
+    ASSERT_TRUE(g_System.InitDirectories());
+    g_User.LoadSettings();
+    CTakeoffSettingsDlg dlg;
+    bool fail = true;
+    dlg.m_loadTheater = [&](const std::string& terrain, const std::string& objects) {
+        return fail ? THEATER_TERRAIN_MISSING : TakeoffLoadTheater(terrain, objects);
+    };
+    std::vector<std::string> terrains, fields;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& d = static_cast<CTakeoffSettingsDlg&>(w);
+        CComboBox t(&d, takeoff_ids::kTerrain);
+        for (int i = 0; i < t.GetCount(); ++i) terrains.push_back(t.GetLBText(i));
+        const int pacific = t.FindStringExact(-1, "Small Pacific");
+        ASSERT_GE(pacific, 0);
+        fail = false;
+        ui.Select(d, takeoff_ids::kTerrain, pacific);
+        CComboBox f(&d, takeoff_ids::kField);
+        for (int i = 0; i < f.GetCount(); ++i) fields.push_back(f.GetLBText(i));
+        ui.Type(d, takeoff_ids::kFuel, "250");
+        fail = true;
+        ui.Click(d, IDOK);  // the theater does not load: reported, the dialog stays
+        EXPECT_TRUE(d.IsWindow());
+        EXPECT_EQ(g_System.GetProfile().GetProfileString("Flight", "Terrain", "none"), "none");
+        fail = false;
+        ui.Click(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(terrains, (std::vector<std::string>{"Small Europe", "Small Pacific"}));
+    ASSERT_FALSE(fields.empty());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "Henderson Field (A)"), fields.end()) << fields[0];
+    ASSERT_GE(ui.MessageBoxes().size(), 1u);
+    EXPECT_NE(ui.MessageBoxes()[0].text.find("terhtpac.btf"), std::string::npos) << ui.MessageBoxes()[0].text;
+    EXPECT_EQ(g_System.GetProfile().GetProfileString("Flight", "Terrain", "none"), "terhtpac.odt");
+    EXPECT_EQ(g_User.GetFuel(), 100);
+    EXPECT_EQ(g_System.GetProfile().GetProfileInt("Flight", "FieldNum", -1), g_User.GetField());
+}
+#endif
 }  // namespace
