@@ -384,12 +384,11 @@ void COfflineBriefingRoom::DrawMap() {
     RenderBriefingMap(m_map, m_sites, style, WorldAirfieldPosition, m_pixels.data());
     CDIBView* view = GetFrontEndView();
     CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
-    if (!dib) return;
     // The map's colours are the flight palette's; they are shown in the nearest colours of
     // the room's palette.
     uint8_t colour[256];
     for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
-    if (CFadePalette* pal = view->GetViewPalette(); pal && g_ScreenPalette.count > 0) {
+    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr; pal && g_ScreenPalette.count > 0) {
         std::vector<gfx::PaletteEntry> room(256);
         pal->GetColors(0, 256, room);
         for (int i = 0; i < std::min(256, int(g_ScreenPalette.count)); ++i) {
@@ -406,6 +405,7 @@ void COfflineBriefingRoom::DrawMap() {
     }
     m_shown.resize(m_pixels.size());
     for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
+    if (!dib) return;
     for (int32_t y = 0; y < m_map.height(); ++y)
         for (int32_t x = 0; x < m_map.width(); ++x)
             dib->SetPixel(m_pane.left + x, m_pane.top + y, m_shown[size_t(y * m_map.width() + x)]);
@@ -517,11 +517,17 @@ void COfflineBriefingRoom::OnTimer(UINT_PTR id) {
 
 bool COfflineBriefingRoom::PrintMap(const std::string& path) {
     if (!m_bBriefed || m_shown.size() != size_t(m_map.width()) * size_t(m_map.height())) return false;
+    // The room's palette, in which the pane's pixels are stored.
     std::vector<gfx::PaletteEntry> entries(256);
-    for (int i = 0; i < 256; ++i) {
-        RGBTRIPLE c{};
-        g_Palette.GetEntry(i, c);
-        entries[size_t(i)] = {c.rgbtRed, c.rgbtGreen, c.rgbtBlue, 0};
+    CDIBView* view = GetFrontEndView();
+    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr) {
+        pal->GetColors(0, 256, entries);
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            RGBTRIPLE c{};
+            g_Palette.GetEntry(i, c);
+            entries[size_t(i)] = {c.rgbtRed, c.rgbtGreen, c.rgbtBlue, 0};
+        }
     }
     gfx::Palette palette;
     palette.SetEntries(0, 256, entries.data());

@@ -135,8 +135,9 @@ TEST_F(MapInputTest, PressPerToolModeAndStartKind) {
         }
         EXPECT_EQ(!input.panMode(), c.drag) << c.what;
         EXPECT_EQ(map.waypoint(), c.selected) << c.what;
-        if (c.notice == kMapNoticeSelected || c.notice == kMapNoticeInsert || c.notice == kMapNoticeStart)
+        if (c.notice == kMapNoticeSelected || c.notice == kMapNoticeInsert || c.notice == kMapNoticeStart) {
             EXPECT_EQ(core.shownWaypoint, c.selected) << c.what;
+        }
     }
 }
 

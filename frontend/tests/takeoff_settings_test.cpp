@@ -208,7 +208,7 @@ TEST(TakeoffSettingsDialog, ChoosesATheaterAndStoresOnlyAfterItLoaded) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(terrains, (std::vector<std::string>{"Small Europe", "Small Pacific"}));
     ASSERT_FALSE(fields.empty());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "Henderson Field (A)"), fields.end()) << fields[0];
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "Banika (B)"), fields.end()) << fields[0];
     ASSERT_GE(ui.MessageBoxes().size(), 1u);
     EXPECT_NE(ui.MessageBoxes()[0].text.find("terhtpac.btf"), std::string::npos) << ui.MessageBoxes()[0].text;
     EXPECT_EQ(g_System.GetProfile().GetProfileString("Flight", "Terrain", "none"), "terhtpac.odt");
