@@ -11,6 +11,8 @@
 
 #include "frontend/briefing_map.h"
 
+struct GroupPlan;
+
 // What the pane tells its owner (the code of each act).
 enum BriefingMapNotice : int32_t {
     kMapNoticeSelected = 0,  // a waypoint was clicked and selected

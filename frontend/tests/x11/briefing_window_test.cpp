@@ -13,6 +13,7 @@
 #include "frontend/briefing_room.h"
 #include "frontend/flying_doc.h"
 #include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
 #include "frontend/offline_front.h"
 #include "platform/ui/wx_ui.h"
@@ -42,7 +43,9 @@ void BriefCapture(WxUi& ui, const std::string& name) {
     ASSERT_TRUE(got.Ok()) << path;
     Png want(ReferencePath(name));
     ASSERT_TRUE(want.Ok()) << "no reference " << name;
-    EXPECT_LT(DifferentShare(got, want), 0.03) << path;
+    // The orders and the group list; the map's own pixels are checked by the golden maps
+    // (its colours here follow the flight palette the program loads with a flight).
+    EXPECT_LT(DifferentShare(got, want, RECT{760, 60, 1010, 766}), 0.03) << path;
 }
 
 }  // namespace
