@@ -345,10 +345,12 @@ void COfflineBriefingRoom::DrawPanels() {
     };
     if (m_upArrow) arrowIn(g.top, true);
     if (m_downArrow) arrowIn(g.bottom - g_TextHeight, false);
-    for (const RECT& r : {m_ordersRect, m_groupRect})
+    for (const RECT& r : {m_ordersRect, m_groupRect}) {
+        const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right + 1, m_cleanWidth);
+        if (right <= left) continue;
         for (int32_t y = std::max<int32_t>(r.top, 0); y < std::min<int32_t>(r.bottom + 1, m_cleanHeight); ++y)
-            if (uint8_t* row = dib->GetPixelAddress(0, y))
-                std::memcpy(row + r.left, s.Row(y) + r.left, size_t(std::min<int32_t>(r.right + 1, m_cleanWidth) - r.left));
+            if (uint8_t* row = dib->GetPixelAddress(0, y)) std::memcpy(row + left, s.Row(y) + left, size_t(right - left));
+    }
     if (!view) return;
     view->AddDirtyRect(m_ordersRect);
     view->AddDirtyRect(m_groupRect);

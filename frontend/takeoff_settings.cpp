@@ -174,6 +174,11 @@ bool TakeoffApply(const TakeoffChoice& choice, int32_t maxBombLoad, const Takeof
     return true;
 }
 
+std::string CheckRideObjectFile(const std::string& profileTerrain, int32_t theaterIndex) {
+    if (!profileTerrain.empty()) return profileTerrain;
+    return theaterIndex == 2 || theaterIndex == 3 ? "terhtpac.odt" : "terhteur.odt";
+}
+
 int32_t FindCheckRideField(const std::vector<TakeoffAirfield>& fields, bool vehicle, const std::function<bool()>& ask) {
     int32_t carrier = 0, land = 0;
     for (const TakeoffAirfield& f : fields) {

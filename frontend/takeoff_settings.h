@@ -89,6 +89,11 @@ struct TakeoffServices {
 // written. True when the dialog may end with OK.
 bool TakeoffApply(const TakeoffChoice& choice, int32_t maxBombLoad, const TakeoffServices& services);
 
+// The check ride's object data file: the profile's "Flight"/"Terrain" as it stands when it is
+// not empty, else "terhtpac.odt" for the Pacific theaters of operations (2 and 3) and
+// "terhteur.odt" for every other.
+std::string CheckRideObjectFile(const std::string& profileTerrain, int32_t theaterIndex);
+
 // An airfield of the loaded world for the automatic choice of a check ride's field.
 struct TakeoffAirfield {
     int32_t number = 0;

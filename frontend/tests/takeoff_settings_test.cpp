@@ -144,6 +144,16 @@ TEST(TakeoffSettings, OkStoresOnlyOnceTheTheaterLoaded) {
     }
 }
 
+TEST(TakeoffSettings, CheckRideTerrain) {
+    EXPECT_EQ(CheckRideObjectFile("", 2), "terhtpac.odt");
+    EXPECT_EQ(CheckRideObjectFile("", 3), "terhtpac.odt");
+    EXPECT_EQ(CheckRideObjectFile("", 0), "terhteur.odt");
+    EXPECT_EQ(CheckRideObjectFile("", 6), "terhteur.odt");  // the Great War and Korea fly in Europe
+    EXPECT_EQ(CheckRideObjectFile("", -1), "terhteur.odt");
+    EXPECT_EQ(CheckRideObjectFile("tertfeur.odt", 2), "tertfeur.odt");
+    EXPECT_EQ(TakeoffTerrainFile(CheckRideObjectFile("", 2)), "terhtpac.btf");
+}
+
 TEST(TakeoffSettings, CheckRideFieldSearch) {
     const std::vector<TakeoffAirfield> fields = {
         {1, 0, 0},  // land, neutral: never
