@@ -12,6 +12,7 @@
 
 #include "frontend/briefing_map.h"
 #include "render/scene_view.h"
+#include "render/view_setup.h"
 #include "missions/mission.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
@@ -90,6 +91,16 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
     EXPECT_EQ(RenderBriefingMap(model, all, style, nullptr, pixels.data()),
               RenderBriefingMap(model, fields, style, nullptr, pixels.data()));
     Check(pixels, model.width(), model.height(), "far");
+    // What a flight left of the detail settings does not change the map, nor is it changed.
+    g_TerrainDetailDivisor = 16;
+    g_ObjectViewDistanceSq = 1.0e6f;
+    std::vector<uint8_t> again(pixels.size());
+    RenderBriefingMap(model, fields, style, nullptr, again.data());
+    EXPECT_TRUE(again == pixels) << "the map depends on the flight's detail settings";
+    EXPECT_EQ(g_TerrainDetailDivisor, 16);
+    EXPECT_EQ(g_ObjectViewDistanceSq, 1.0e6f);
+    g_TerrainDetailDivisor = 1;
+    g_ObjectViewDistanceSq = -1.0f;
 
     model.SetView(fx + 10000, fy - 10000, kBriefingMapInitialScale);
     EXPECT_GE(RenderBriefingMap(model, all, style, nullptr, pixels.data()), 1);
