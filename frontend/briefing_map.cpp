@@ -243,6 +243,12 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     const ViewState savedState = g_ViewState;
     const CameraSources savedSources = g_CameraSources;
     const ViewContext savedContext = g_ViewContext;
+    // The map always renders in software at the finest detail, whatever a flight left set.
+    const int32_t savedHardware = g_Hardware3D, savedDivisor = g_TerrainDetailDivisor;
+    const float savedDistance = g_ObjectViewDistanceSq;
+    g_Hardware3D = 0;
+    g_TerrainDetailDivisor = 1;
+    g_ObjectViewDistanceSq = -1.0f;
     SetRenderViewport(0, 0, w, h, w, h, pixels, 1);
     g_ViewState = ViewState{};
     g_CameraSources = CameraSources{};
@@ -255,11 +261,15 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     frame.renderFlags = kDetailBlockShadows | 0x80 | 0x100 | 0x2000 | 0x4000 | 0x1;
     frame.mapShown = true;
     frame.flightOrFilm = false;
+    frame.wholeTerrain = true;
     if (g_World) frame.terrainView = g_World->view, frame.terrain = g_World->terrain;
     RenderOutsideView(frame);
     g_ViewState = savedState;
     g_CameraSources = savedSources;
     g_ViewContext = savedContext;
+    g_Hardware3D = savedHardware;
+    g_TerrainDetailDivisor = savedDivisor;
+    g_ObjectViewDistanceSq = savedDistance;
 
     // Sites: airfields always, the other kinds only with all sites and not too far out.
     const bool others = style.allSites && model.scale() / 16 <= kBriefingMapAllSitesLimit;

@@ -222,3 +222,56 @@ std::string BriefingTerrainBase(int32_t theater) {
                                          "terocean", "terrtpac", "terhtpac", "terhseur"};
     return theater >= 0 && theater < 8 ? names[theater] : "";
 }
+
+bool SplitBriefingLine(const std::string& text, int32_t width, const BriefingTextWidth& measure, std::string* first,
+                       std::string* rest) {
+    *first = text;
+    rest->clear();
+    if (measure(text) <= width) return false;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string candidate = line + text.substr(at, end - at);
+        if (measure(candidate) > width) break;
+        line = candidate;
+        at = end;
+    }
+    if (line.empty()) return false;  // the first word alone is wider than the panel
+    *first = line;
+    *rest = text.substr(at);
+    return true;
+}
+
+std::vector<std::string> WrapBriefingOrders(const std::vector<std::string>& texts, int32_t width,
+                                            const BriefingTextWidth& measure) {
+    std::vector<std::string> lines;
+    for (std::string text : texts) {
+        std::string first, rest;
+        while (SplitBriefingLine(text, width, measure, &first, &rest)) {
+            lines.push_back(first);
+            text = rest;
+        }
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::string BriefingGroupRowText(const CMission& mission, int32_t group) {
+    return BriefingFill(::LoadString(6031), {mission.GetGroupCode(group), mission.GetGroupName(group)});
+}
+
+int32_t BriefingGroupListMore(int32_t firstRow, int32_t rowsPerPage, int32_t count) {
+    return rowsPerPage > 0 && firstRow + rowsPerPage < count ? firstRow + rowsPerPage : firstRow;
+}
+
+int32_t BriefingGroupListBack(int32_t firstRow, int32_t rowsPerPage) {
+    return rowsPerPage > 0 && firstRow > 0 ? std::max(0, firstRow - rowsPerPage) : firstRow;
+}
+
+int32_t BriefingGroupListRowAt(int32_t y, int32_t top, int32_t rowHeight, int32_t firstRow, int32_t count) {
+    if (rowHeight <= 0 || y < top) return -1;
+    const int32_t row = (y - top) / rowHeight + firstRow;
+    return row < count ? row : -1;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,27 @@ std::string TheaterLoadMessage(int32_t flags, const std::string& terrainFile, co
 
 // The terrain base name of a mission's terrain theater 0..7 ("" outside).
 std::string BriefingTerrainBase(int32_t theater);
+
+// The width in pixels of a text as the panels draw it.
+using BriefingTextWidth = std::function<int32_t(const std::string&)>;
+
+// Splits a text that is wider than width at a word: first holds the words (each with its
+// following blank) that fit, rest the text from the first word that does not. False (and
+// first the whole text, rest empty) when the text fits, or when its first word alone is
+// wider than width (the text is then drawn whole and cut at the panel's edge).
+bool SplitBriefingLine(const std::string& text, int32_t width, const BriefingTextWidth& measure, std::string* first,
+                       std::string* rest);
+// The orders panel's lines: each text word-wrapped to width on one running list. The panel
+// draws as many as fit and has no scrolling.
+std::vector<std::string> WrapBriefingOrders(const std::vector<std::string>& texts, int32_t width,
+                                            const BriefingTextWidth& measure);
+
+// A row of the group list: the group's code and name ("%s -  %s").
+std::string BriefingGroupRowText(const CMission& mission, int32_t group);
+// Paging the group list: More moves a page on while rows remain after it, Back a page back
+// while it is not the first page; otherwise the first row stays.
+int32_t BriefingGroupListMore(int32_t firstRow, int32_t rowsPerPage, int32_t count);
+int32_t BriefingGroupListBack(int32_t firstRow, int32_t rowsPerPage);
+// The row under a point at y of the group list whose rows start at top, rowHeight apart from
+// the first row shown; -1 above the list or past its last row.
+int32_t BriefingGroupListRowAt(int32_t y, int32_t top, int32_t rowHeight, int32_t firstRow, int32_t count);

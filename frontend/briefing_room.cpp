@@ -1,6 +1,9 @@
 #include "frontend/briefing_room.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
@@ -11,6 +14,9 @@
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "missions/mission.h"
+#include "platform/gfx/draw.h"
+#include "platform/gfx/palette.h"
+#include "platform/gfx/png_file.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "render/block_cache.h"
@@ -84,6 +90,33 @@ void OnBriefNext(int32_t, int32_t, int32_t) {
 void OnBriefPrevious(int32_t, int32_t, int32_t) {
     if (auto* r = BriefRoom()) r->StepWaypoint(-1);
 }
+void OnBriefGroups(int32_t, int32_t x, int32_t y) {
+    if (auto* r = BriefRoom()) r->SelectGroupAt(x, y);
+}
+void OnBriefMore(int32_t, int32_t, int32_t) {
+    if (auto* r = BriefRoom()) r->GroupListMore();
+}
+void OnBriefBack(int32_t, int32_t, int32_t) {
+    if (auto* r = BriefRoom()) r->GroupListBack();
+}
+
+// The panels' text colours and font: the front end's measures, a plain face.
+gfx::Font BriefPanelFont() { return gfx::Font::Points("Arial", 9); }
+int32_t BriefLineHeight() {
+    const int32_t t = std::max<int32_t>(g_TextHeight, gfx::GetTextMetrics(BriefPanelFont()).height);
+    return t + t / 2;
+}
+uint8_t BriefNearest(uint8_t red, uint8_t green, uint8_t blue) {
+    int best = 0, bestDist = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        RGBTRIPLE c;
+        if (!g_Palette.GetEntry(i, c)) continue;
+        const int dr = c.rgbtRed - red, dg = c.rgbtGreen - green, db = c.rgbtBlue - blue;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDist) bestDist = d, best = i;
+    }
+    return static_cast<uint8_t>(best);
+}
 
 // The loaded theater of the briefing: the world read from the support directory through the
 // renderer's terrain engine, released when the room is left.
@@ -148,9 +181,9 @@ void COfflineBriefingRoom::Enter() {
     AddCallbackHotSpotById(BriefRegion(kBriefSouth), OnBriefSouth, 5413);
     AddCallbackHotSpotById(BriefRegion(kBriefNext), OnBriefNext, 5785);
     AddCallbackHotSpotById(BriefRegion(kBriefPrevious), OnBriefPrevious, 5786);
-    AddCallbackHotSpotById(BriefRegion(kBriefGroups), [](int32_t, int32_t, int32_t) {}, 5787);
-    AddCallbackHotSpotById(BriefRegion(kBriefMore), [](int32_t, int32_t, int32_t) {}, 5755);
-    AddCallbackHotSpotById(BriefRegion(kBriefBack), [](int32_t, int32_t, int32_t) {}, 5756);
+    AddCallbackHotSpotById(BriefRegion(kBriefGroups), OnBriefGroups, 5787);
+    AddCallbackHotSpotById(BriefRegion(kBriefMore), OnBriefMore, 5755);
+    AddCallbackHotSpotById(BriefRegion(kBriefBack), OnBriefBack, 5756);
     AddCallbackHotSpotById(BriefRegion(kBriefZoomIn), OnBriefZoomIn, 5415);
     AddCallbackHotSpotById(BriefRegion(kBriefZoomOut), OnBriefZoomOut, 5416);
     m_rcScreen = RECT{0, 0, 0, 0};
@@ -187,6 +220,27 @@ void COfflineBriefingRoom::Enter() {
         cx = FineToFlightUnits(m_sites[0].x), cy = FineToFlightUnits(m_sites[0].y);
     m_map.SetView(cx, cy, kBriefingMapInitialScale);
     m_map.Attach(&core, core.playerGroup, core.currentVariation, 0);
+    m_mapMouse = false;
+    m_input = BriefingMapInput(&m_map);
+    m_input.SetToolMode(kMapToolNone);
+    BriefingMapInputServices mouse;
+    mouse.redraw = [this] { DrawMap(); };
+    mouse.edgeTimer = [](bool run) {
+        if (CDIBView* view = GetFrontEndView()) {
+            if (run) view->SetTimer(kMapEdgeTimerId, kMapEdgeTimerMs);
+            else view->KillTimer(kMapEdgeTimerId);
+        }
+    };
+    mouse.message = [](const std::string& text) { AfxMessageBox(text, MB_OK); };
+    mouse.roomMenu = [this](int32_t x, int32_t y) { COfflineRoom::OnRButtonDown(0, POINT{x + m_pane.left, y + m_pane.top}); };
+    // The room moves no waypoint (tool mode 5), so no leg is ever checked against the ground;
+    // the probe answers that nothing is in the way, as the game's waypoint probe does.
+    mouse.probe = [](int32_t, int32_t, int32_t, int32_t) { return 0; };
+    mouse.airfield = [](int32_t side, int32_t airfield, int32_t* x, int32_t* y, int32_t* z) {
+        *z = 0;
+        return WorldAirfieldPosition(side, airfield, x, y);
+    };
+    m_input.SetServices(std::move(mouse));
 
     int32_t sw = 1024, sh = 768;
     if (CDIBView* view = GetFrontEndView(); view && view->GetOffscreenDib())
@@ -196,7 +250,18 @@ void COfflineBriefingRoom::Enter() {
     m_pane = RECT{left, top, left + w, top + h};
     m_ordersRect = RECT{766 * sw / 1024, 71 * sh / 768, 1001 * sw / 1024, 448 * sh / 768};
     m_groupRect = RECT{766 * sw / 1024, 490 * sh / 768, 1001 * sw / 1024, 732 * sh / 768};
-    m_firstRow = BriefingGroupListFirstRow(m_groups, core.playerGroup, 8);
+    // The picture under the panels, kept so that each paint of them starts from it.
+    m_clean.clear();
+    m_cleanWidth = m_cleanHeight = 0;
+    if (CDIBView* view = GetFrontEndView(); view && view->GetOffscreenDib()) {
+        CDIB* dib = view->GetOffscreenDib();
+        m_cleanWidth = dib->GetWidth(), m_cleanHeight = dib->GetHeight();
+        m_clean.resize(size_t(m_cleanWidth) * size_t(m_cleanHeight));
+        for (int32_t y = 0; y < m_cleanHeight; ++y)
+            if (const uint8_t* row = dib->GetPixelAddress(0, y))
+                std::memcpy(&m_clean[size_t(y) * size_t(m_cleanWidth)], row, size_t(m_cleanWidth));
+    }
+    m_firstRow = BriefingGroupListFirstRow(m_groups, core.playerGroup, RowsPerPage());
     m_bBriefed = true;
     ShowOrders();
     DrawMap();
@@ -204,6 +269,10 @@ void COfflineBriefingRoom::Enter() {
 }
 
 void COfflineBriefingRoom::Leave() {
+    if (m_input.timerRunning())
+        if (CDIBView* view = GetFrontEndView()) view->KillTimer(kMapEdgeTimerId);
+    m_input = BriefingMapInput(&m_map);
+    m_mapMouse = false;
     m_bBriefed = false;
     m_map.ClearSelection();
     m_sites.clear();
@@ -218,6 +287,93 @@ void COfflineBriefingRoom::OnDraw() {
 void COfflineBriefingRoom::ShowOrders() {
     if (!m_bBriefed || !g_pMission) return;
     m_orders = BriefingOrders(*g_pMission, m_map.group(), m_map.variation(), m_map.waypoint());
+    DrawPanels();
+}
+
+int32_t COfflineBriefingRoom::RowsPerPage() const {
+    return std::max<int32_t>(1, (m_groupRect.bottom - m_groupRect.top) / BriefLineHeight());
+}
+
+void COfflineBriefingRoom::DrawPanels() {
+    if (!m_bBriefed || !g_pMission) return;
+    const gfx::Font font = BriefPanelFont();
+    const int32_t lineHeight = BriefLineHeight(), arrow = std::max<int32_t>(4, g_CharWidth);
+    // The orders: word-wrapped, as many lines as the panel holds.
+    const int32_t ordersWidth = m_ordersRect.right - m_ordersRect.left - arrow;
+    const std::vector<std::string> wrapped = WrapBriefingOrders(
+        m_orders, ordersWidth, [&](const std::string& t) { return gfx::MeasureText(font, t, gfx::kTextSingleLine).width; });
+    const size_t fit = size_t(std::max<int32_t>(0, (m_ordersRect.bottom - m_ordersRect.top) / lineHeight));
+    m_panelLines.assign(wrapped.begin(), wrapped.begin() + std::min(fit, wrapped.size()));
+    // The group list: the page from the first row shown, its arrows.
+    const int32_t perPage = RowsPerPage(), count = int32_t(m_groups.size());
+    m_shownRows.clear();
+    for (int32_t row = m_firstRow; row < count && row < m_firstRow + perPage; ++row)
+        m_shownRows.push_back(BriefingGroupRowText(*g_pMission, m_groups[size_t(row)]));
+    m_upArrow = m_firstRow > 0;
+    m_downArrow = m_firstRow + perPage < count;
+
+    CDIBView* view = GetFrontEndView();
+    CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
+    if (!dib || dib->GetWidth() != m_cleanWidth || dib->GetHeight() != m_cleanHeight) return;
+    gfx::Surface8 s;
+    s.Create(m_cleanWidth, m_cleanHeight);
+    for (int32_t y = 0; y < m_cleanHeight; ++y)
+        std::memcpy(s.Row(y), &m_clean[size_t(y) * size_t(m_cleanWidth)], size_t(m_cleanWidth));
+    const uint8_t text = BriefNearest(189, 189, 173), selected = BriefNearest(254, 254, 254);
+    const RECT& o = m_ordersRect;
+    for (size_t i = 0; i < m_panelLines.size(); ++i) {
+        const int32_t top = o.top + 1 + int32_t(i) * lineHeight;
+        gfx::DrawText8(s, font, m_panelLines[i], gfx::Rect{o.left + 3, top, o.right - 3, top + lineHeight - 2}, text,
+                       gfx::kTextLeft | gfx::kTextSingleLine);
+    }
+    const RECT& g = m_groupRect;
+    const int32_t right = g.right - 1;
+    for (size_t i = 0; i < m_shownRows.size(); ++i) {
+        const int32_t top = g.top + int32_t(i) * lineHeight;
+        const bool isSelected = m_groups[size_t(m_firstRow) + i] == m_map.group();
+        gfx::DrawText8(s, font, m_shownRows[i], gfx::Rect{g.left + 3, top + 1, right - 3 - arrow, top + lineHeight - 1},
+                       isSelected ? selected : text, gfx::kTextLeft | gfx::kTextVCentre | gfx::kTextSingleLine);
+    }
+    // The arrows: a shaft and a head of two strokes, three pixels wide.
+    auto arrowIn = [&](int32_t top, bool up) {
+        const int32_t cx = right - arrow / 2, head = up ? top : top + g_TextHeight, tail = up ? top + g_TextHeight : top;
+        for (int32_t d = -1; d <= 1; ++d) {
+            gfx::Line8(s, cx + d, tail, cx + d, head, text);
+            gfx::Line8(s, cx, head + d, right - arrow, (head + tail) / 2 + d, text);
+            gfx::Line8(s, cx, head + d, right, (head + tail) / 2 + d, text);
+        }
+    };
+    if (m_upArrow) arrowIn(g.top, true);
+    if (m_downArrow) arrowIn(g.bottom - g_TextHeight, false);
+    for (const RECT& r : {m_ordersRect, m_groupRect}) {
+        const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right + 1, m_cleanWidth);
+        if (right <= left) continue;
+        for (int32_t y = std::max<int32_t>(r.top, 0); y < std::min<int32_t>(r.bottom + 1, m_cleanHeight); ++y)
+            if (uint8_t* row = dib->GetPixelAddress(0, y)) std::memcpy(row + left, s.Row(y) + left, size_t(right - left));
+    }
+    if (!view) return;
+    view->AddDirtyRect(m_ordersRect);
+    view->AddDirtyRect(m_groupRect);
+    view->PaintDirty();
+    view->ClearDirtyRects();
+}
+
+void COfflineBriefingRoom::SelectGroupAt(int32_t x, int32_t y) {
+    if (!m_bBriefed || x < m_groupRect.left || x >= m_groupRect.right) return;
+    const int32_t row = BriefingGroupListRowAt(y, m_groupRect.top, BriefLineHeight(), m_firstRow, int32_t(m_groups.size()));
+    if (row >= 0 && row < m_firstRow + RowsPerPage()) SelectListedGroup(row);
+}
+
+void COfflineBriefingRoom::GroupListMore() {
+    if (!m_bBriefed) return;
+    m_firstRow = BriefingGroupListMore(m_firstRow, RowsPerPage(), int32_t(m_groups.size()));
+    DrawPanels();
+}
+
+void COfflineBriefingRoom::GroupListBack() {
+    if (!m_bBriefed) return;
+    m_firstRow = BriefingGroupListBack(m_firstRow, RowsPerPage());
+    DrawPanels();
 }
 
 void COfflineBriefingRoom::DrawMap() {
@@ -230,12 +386,11 @@ void COfflineBriefingRoom::DrawMap() {
     RenderBriefingMap(m_map, m_sites, style, WorldAirfieldPosition, m_pixels.data());
     CDIBView* view = GetFrontEndView();
     CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
-    if (!dib) return;
     // The map's colours are the flight palette's; they are shown in the nearest colours of
     // the room's palette.
     uint8_t colour[256];
     for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
-    if (CFadePalette* pal = view->GetViewPalette(); pal && g_ScreenPalette.count > 0) {
+    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr; pal && g_ScreenPalette.count > 0) {
         std::vector<gfx::PaletteEntry> room(256);
         pal->GetColors(0, 256, room);
         for (int i = 0; i < std::min(256, int(g_ScreenPalette.count)); ++i) {
@@ -250,9 +405,12 @@ void COfflineBriefingRoom::DrawMap() {
             colour[i] = uint8_t(best);
         }
     }
+    m_shown.resize(m_pixels.size());
+    for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
+    if (!dib) return;
     for (int32_t y = 0; y < m_map.height(); ++y)
         for (int32_t x = 0; x < m_map.width(); ++x)
-            dib->SetPixel(m_pane.left + x, m_pane.top + y, colour[m_pixels[size_t(y * m_map.width() + x)]]);
+            dib->SetPixel(m_pane.left + x, m_pane.top + y, m_shown[size_t(y * m_map.width() + x)]);
     view->AddDirtyRect(RECT{m_pane.left, m_pane.top, m_pane.right - 1, m_pane.bottom - 1});
     view->PaintDirty();
     view->ClearDirtyRects();
@@ -301,3 +459,97 @@ void COfflineBriefingRoom::Fly() {
 }
 
 void COfflineBriefingRoom::ReturnToOperations() { GoToRoom("operations"); }
+
+namespace {
+bool BriefInPane(const RECT& pane, POINT pt) {
+    return pt.x >= pane.left && pt.x < pane.right && pt.y >= pane.top && pt.y < pane.bottom;
+}
+}  // namespace
+
+void COfflineBriefingRoom::OnLButtonDown(UINT flags, POINT pt) {
+    if (m_bBriefed && BriefInPane(m_pane, pt)) {
+        m_mapMouse = true;
+        m_input.LButtonDown(pt.x - m_pane.left, pt.y - m_pane.top);
+        return;
+    }
+    COfflineRoom::OnLButtonDown(flags, pt);
+}
+
+void COfflineBriefingRoom::OnMouseMove(UINT flags, POINT pt) {
+    if (m_bBriefed && m_mapMouse) {
+        m_input.MouseMove(pt.x - m_pane.left, pt.y - m_pane.top, (flags & MK_RBUTTON) != 0);
+        return;
+    }
+    COfflineRoom::OnMouseMove(flags, pt);
+}
+
+void COfflineBriefingRoom::OnLButtonUp(UINT flags, POINT pt) {
+    if (m_mapMouse) {
+        m_mapMouse = false;
+        m_input.LButtonUp(pt.x - m_pane.left, pt.y - m_pane.top);
+        return;
+    }
+    COfflineRoom::OnLButtonUp(flags, pt);
+}
+
+void COfflineBriefingRoom::OnRButtonDown(UINT flags, POINT pt) {
+    // On the map the menu opens at the release, unless the press became a zoom drag.
+    if (m_bBriefed && BriefInPane(m_pane, pt)) {
+        m_input.RButtonDown();
+        return;
+    }
+    COfflineRoom::OnRButtonDown(flags, pt);
+}
+
+void COfflineBriefingRoom::OnRButtonUp(UINT flags, POINT pt) {
+    if (m_bBriefed && BriefInPane(m_pane, pt)) {
+        m_input.RButtonUp(pt.x - m_pane.left, pt.y - m_pane.top);
+        return;
+    }
+    COfflineRoom::OnRButtonUp(flags, pt);
+}
+
+void COfflineBriefingRoom::OnTimer(UINT_PTR id) {
+    if (id == UINT_PTR(kMapEdgeTimerId) && m_bBriefed) {
+        m_input.EdgeTimer();
+        return;
+    }
+    COfflineRoom::OnTimer(id);
+}
+
+bool COfflineBriefingRoom::PrintMap(const std::string& path) {
+    if (!m_bBriefed || m_shown.size() != size_t(m_map.width()) * size_t(m_map.height())) return false;
+    // The room's palette, in which the pane's pixels are stored.
+    std::vector<gfx::PaletteEntry> entries(256);
+    CDIBView* view = GetFrontEndView();
+    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr) {
+        pal->GetColors(0, 256, entries);
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            RGBTRIPLE c{};
+            g_Palette.GetEntry(i, c);
+            entries[size_t(i)] = {c.rgbtRed, c.rgbtGreen, c.rgbtBlue, 0};
+        }
+    }
+    gfx::Palette palette;
+    palette.SetEntries(0, 256, entries.data());
+    const std::vector<uint8_t> png = gfx::EncodeIndexedPng(m_shown.data(), m_map.width(), m_map.height(), m_map.width(),
+                                                           palette);
+    if (png.empty()) return false;
+    // Written beside the target and renamed over it, so that a failed print leaves no half file.
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (!out.good()) {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}

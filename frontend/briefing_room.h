@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/briefing_map.h"
+#include "frontend/briefing_map_input.h"
 #include "frontend/offline_front.h"
 
 class COfflineBriefingRoom : public COfflineRoom {
@@ -20,6 +21,20 @@ public:
     void Enter() override;
     void Leave() override;
     void OnDraw() override;
+    // The map pane's mouse (tool mode 5: clicks select nothing, a drag pans, a drag with both
+    // buttons zooms, a right click opens the room menu); elsewhere the room's own handling.
+    void OnLButtonDown(UINT flags, POINT pt) override;
+    void OnMouseMove(UINT flags, POINT pt) override;
+    void OnLButtonUp(UINT flags, POINT pt) override;
+    void OnRButtonDown(UINT flags, POINT pt) override;
+    void OnRButtonUp(UINT flags, POINT pt) override;
+    void OnTimer(UINT_PTR id) override;
+    BriefingMapInput& MapInput() { return m_input; }
+
+    // Prints the map as the pane shows it: a PNG picture in the room's colours, the document
+    // "Briefing Map", at path. False (and nothing written) without a briefed map or when the
+    // file cannot be written.
+    bool PrintMap(const std::string& path);
 
     // The briefing's state, for the hot spots and tests.
     bool Briefed() const { return m_bBriefed; }
@@ -34,11 +49,24 @@ public:
     void PanZoom(int32_t panX, int32_t panY, int32_t percent);
     void StepWaypoint(int32_t step);
     void SelectListedGroup(int32_t row);
+    // The group list row under a view point selected (Select Group); More and Back page.
+    void SelectGroupAt(int32_t x, int32_t y);
+    void GroupListMore();
+    void GroupListBack();
+    int32_t FirstListedRow() const { return m_firstRow; }
+    int32_t RowsPerPage() const;
+    // The orders panel's lines as drawn (the lines that fit) and the group list's rows shown.
+    const std::vector<std::string>& PanelLines() const { return m_panelLines; }
+    const std::vector<std::string>& ShownRows() const { return m_shownRows; }
+    bool UpArrowShown() const { return m_upArrow; }
+    bool DownArrowShown() const { return m_downArrow; }
     void Fly();
     void ReturnToOperations();
 
     // Redraws the map into the room's picture and repaints it.
     void DrawMap();
+    // Paints the orders panel and the group list over the room's picture and repaints them.
+    void DrawPanels();
 
 private:
     void ShowOrders();
@@ -46,6 +74,9 @@ private:
 
     bool m_bBriefed = false;
     BriefingMapModel m_map;
+    BriefingMapInput m_input{&m_map};
+    bool m_mapMouse = false;  // the left button went down on the map
+    std::vector<uint8_t> m_shown;  // the pane as last copied to the screen (room colours)
     std::vector<MapSite> m_sites;
     BitmapFont m_font;
     std::vector<int32_t> m_groups;
@@ -55,6 +86,12 @@ private:
     RECT m_ordersRect{0, 0, 0, 0};
     RECT m_groupRect{0, 0, 0, 0};
     int32_t m_firstRow = 0;
+    // The room's picture as loaded, under the panels that are painted over it.
+    std::vector<uint8_t> m_clean;
+    int32_t m_cleanWidth = 0, m_cleanHeight = 0;
+    std::vector<std::string> m_panelLines;
+    std::vector<std::string> m_shownRows;
+    bool m_upArrow = false, m_downArrow = false;
 };
 
 // The mission file the briefing room hands to the flight (relative to the missions folder or

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/fixed_math.h"
 #include "core/game_random.h"
@@ -288,7 +289,67 @@ void SceneGroundProbe(const OutsideViewFrame& f) {
     }
 }
 
+// Draws one entry of the render list: culled, a dynamic object, or a placed block at its level.
+void SceneDrawEntry(const OutsideViewFrame& f, const TerrainRenderEntry* e, int32_t zoom) {
+    if (!e || !e->placement) return;
+    ++g_SceneStats.entries;
+    if (const auto* pd = static_cast<const PlacementData*>(e->userData); pd && (pd->flags & 0x2) && !(e->flags & 1))
+        return;  // hidden
+    const ViewContext& ctx = *f.view;
+    const int32_t rel[3] = {SceneClamp32(int64_t(e->placement->x) - g_Eye[0]),
+                            SceneClamp32(int64_t(e->placement->y) - g_Eye[1]),
+                            SceneClamp32(int64_t(e->placement->z) - g_Eye[2])};
+    int32_t cam[3];
+    TransformPoint(rel, cam, ctx.viewMatrix);
+    if (!SceneEntryVisible(cam[0], cam[1], cam[2], e->placement->radius)) {
+        ++g_SceneStats.culled;
+        return;
+    }
+    if (e->flags & 1) {
+        if (e->object) SceneDrawDynamic(f, *e, cam);
+        return;
+    }
+    BlockShape* shape = nullptr;
+    if (TRNL_LockBlockShape(f.terrain, e->placement, &shape) != TRNL_OK || !shape) return;
+    const int32_t level = SelectBlockLevel(*shape, e->distance3D, zoom, g_TerrainDetailDivisor);
+    if (level >= 0) SceneDrawBlock(f, *e, cam, level, *shape);
+    TRNL_UnlockBlockShape(f.terrain, e->placement);
+}
+
+// The whole terrain's file placements, far to near from the eye (the keys of the terrain
+// view's own list: flat blocks by their far corner), then drawn; dynamic objects are not
+// part of a map of the whole theater.
+void SceneRenderWholeTerrain(const OutsideViewFrame& f) {
+    TerrainRecord* t = TRNL_GetTerrain(f.terrain);
+    if (!t || !(t->flags & 1)) return;
+    const int32_t n = std::min<int32_t>(t->filePlacementCount, int32_t(t->placements.size()));
+    std::vector<TerrainRenderEntry> entries(size_t(std::max(n, 0)));
+    for (int32_t i = 0; i < n; ++i) {
+        TerrainRenderEntry& e = entries[size_t(i)];
+        TerrainPlacement* p = &t->placements[size_t(i)];
+        e.placement = p;
+        e.userData = TRNL_GetObjectUserData(p->id, t);
+        const double dx = double(g_Eye[0]) - p->x, dy = double(g_Eye[1]) - p->y, dz = double(g_Eye[2]) - p->z;
+        e.groundDistance = dx * dx + dy * dy;
+        e.distance3D = e.groundDistance + dz * dz;
+        e.sortKey = float(e.distance3D);
+        if (p->z <= 16) {
+            const double r = p->z == 0 ? double(p->radius) : double(p->radius / 4);
+            const double ax = std::fabs(dx) + r, ay = std::fabs(dy) + r;
+            e.sortKey = float(ax * ax + ay * ay + dz * dz);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TerrainRenderEntry& a, const TerrainRenderEntry& b) { return a.sortKey > b.sortKey; });
+    const int32_t zoom = std::max<int32_t>(f.view->zoomInt, 1);
+    for (const TerrainRenderEntry& e : entries) SceneDrawEntry(f, &e, zoom);
+}
+
 void SceneRenderList(const OutsideViewFrame& f) {
+    if (f.mapShown && f.wholeTerrain && f.terrain >= 0) {
+        SceneRenderWholeTerrain(f);
+        return;
+    }
     if (f.terrainView < 0) return;
     TRNL_UpdateView(f.terrainView, g_Eye[0], g_Eye[1], g_Eye[2], 0);
     TerrainRenderList list;
@@ -298,34 +359,8 @@ void SceneRenderList(const OutsideViewFrame& f) {
         return;
     }
     SceneGroundProbe(f);
-    const ViewContext& ctx = *f.view;
-    const int32_t zoom = std::max<int32_t>(ctx.zoomInt, 1);
-    for (int32_t i = 0; i < list.count; ++i) {
-        const TerrainRenderEntry* e = list.list[i];
-        if (!e || !e->placement) continue;
-        ++g_SceneStats.entries;
-        if (const auto* pd = static_cast<const PlacementData*>(e->userData); pd && (pd->flags & 0x2) &&
-                                                                              !(e->flags & 1))
-            continue;  // hidden
-        const int32_t rel[3] = {SceneClamp32(int64_t(e->placement->x) - g_Eye[0]),
-                                SceneClamp32(int64_t(e->placement->y) - g_Eye[1]),
-                                SceneClamp32(int64_t(e->placement->z) - g_Eye[2])};
-        int32_t cam[3];
-        TransformPoint(rel, cam, ctx.viewMatrix);
-        if (!SceneEntryVisible(cam[0], cam[1], cam[2], e->placement->radius)) {
-            ++g_SceneStats.culled;
-            continue;
-        }
-        if (e->flags & 1) {
-            if (e->object) SceneDrawDynamic(f, *e, cam);
-            continue;
-        }
-        BlockShape* shape = nullptr;
-        if (TRNL_LockBlockShape(f.terrain, e->placement, &shape) != TRNL_OK || !shape) continue;
-        const int32_t level = SelectBlockLevel(*shape, e->distance3D, zoom, g_TerrainDetailDivisor);
-        if (level >= 0) SceneDrawBlock(f, *e, cam, level, *shape);
-        TRNL_UnlockBlockShape(f.terrain, e->placement);
-    }
+    const int32_t zoom = std::max<int32_t>(f.view->zoomInt, 1);
+    for (int32_t i = 0; i < list.count; ++i) SceneDrawEntry(f, list.list[i], zoom);
 }
 
 void SceneDrawOwnAircraft(const OutsideViewFrame& f) {

@@ -69,6 +69,10 @@ struct OutsideViewFrame {
     const uint32_t* typeCapabilities = nullptr;
     int32_t windowLayout = 1;
     bool flightOrFilm = true;
+    // A map of the whole theater (the briefing map): every file placement of the terrain is
+    // a candidate of the render list, not only those of the tiles on the eye's path, whose
+    // deepest tile covers just the ground under the eye.
+    bool wholeTerrain = false;
 };
 
 // The frame's tag list: the slot indices of up to 12 tagged aircraft.

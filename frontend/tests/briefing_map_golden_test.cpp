@@ -3,6 +3,7 @@
 // (SKYREN_UPDATE_GOLDEN=1 rewrites them); and the map without its font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "frontend/briefing_map.h"
+#include "render/scene_view.h"
+#include "render/view_setup.h"
 #include "missions/mission.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
@@ -88,10 +91,25 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
     EXPECT_EQ(RenderBriefingMap(model, all, style, nullptr, pixels.data()),
               RenderBriefingMap(model, fields, style, nullptr, pixels.data()));
     Check(pixels, model.width(), model.height(), "far");
+    // What a flight left of the detail settings does not change the map, nor is it changed.
+    g_TerrainDetailDivisor = 16;
+    g_ObjectViewDistanceSq = 1.0e6f;
+    std::vector<uint8_t> again(pixels.size());
+    RenderBriefingMap(model, fields, style, nullptr, again.data());
+    EXPECT_TRUE(again == pixels) << "the map depends on the flight's detail settings";
+    EXPECT_EQ(g_TerrainDetailDivisor, 16);
+    EXPECT_EQ(g_ObjectViewDistanceSq, 1.0e6f);
+    g_TerrainDetailDivisor = 1;
+    g_ObjectViewDistanceSq = -1.0f;
 
     model.SetView(fx + 10000, fy - 10000, kBriefingMapInitialScale);
     EXPECT_GE(RenderBriefingMap(model, all, style, nullptr, pixels.data()), 1);
     Check(pixels, model.width(), model.height(), "near");
+    // The view lies inside the theater and spans several of its tiles: terrain everywhere,
+    // not only on the tile under the view's centre.
+    const uint8_t fill = SceneColoursFor(0).mapFill;
+    const size_t filled = size_t(std::count(pixels.begin(), pixels.end(), fill));
+    EXPECT_LT(filled, pixels.size() / 100) << filled << " pixels show no terrain";
 
     // Airfields only at the near scale draws fewer sites; no font draws no labels but the map.
     const int32_t fieldsOnly = RenderBriefingMap(model, fields, style, nullptr, pixels.data());

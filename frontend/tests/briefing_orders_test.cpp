@@ -182,4 +182,49 @@ TEST_F(BriefingOrdersTest, TerrainBaseNames) {
     EXPECT_EQ(BriefingTerrainBase(-1), "");
 }
 
+
+// Six pixels a character, as a fixed-width font measures.
+int32_t BriefingSixPixels(const std::string& t) { return int32_t(t.size()) * 6; }
+
+TEST_F(BriefingOrdersTest, OrdersWrapAtWordsAndAWordWiderThanThePanelIsDrawnWhole) {
+    std::string first, rest;
+    // Fits: not split.
+    EXPECT_FALSE(SplitBriefingLine("Begin patrol", 72, BriefingSixPixels, &first, &rest));
+    EXPECT_EQ(first, "Begin patrol");
+    // Split after the words (with their blanks) that fit.
+    EXPECT_TRUE(SplitBriefingLine("Proceed to next waypoint", 72, BriefingSixPixels, &first, &rest));
+    EXPECT_EQ(first, "Proceed to ");
+    EXPECT_EQ(rest, "next waypoint");
+    // A first word wider than the panel: drawn whole, not split.
+    EXPECT_FALSE(SplitBriefingLine("Rendezvousing-with-escort now", 60, BriefingSixPixels, &first, &rest));
+    EXPECT_EQ(first, "Rendezvousing-with-escort now");
+    EXPECT_TRUE(rest.empty());
+
+    const std::vector<std::string> lines =
+        WrapBriefingOrders({"Waypoint 3", "ETA T+00:07", "Begin level bombing approach to primary target"}, 120,
+                           BriefingSixPixels);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Waypoint 3", "ETA T+00:07", "Begin level bombing ",
+                                               "approach to primary ", "target"}));
+    // Every character of the texts is kept.
+    std::string joined;
+    for (size_t i = 2; i < lines.size(); ++i) joined += lines[i];
+    EXPECT_EQ(joined, "Begin level bombing approach to primary target");
+}
+
+TEST_F(BriefingOrdersTest, GroupListPagesAndRows) {
+    // 17 rows, 7 a page: More moves on while rows remain, Back stops at the first page.
+    EXPECT_EQ(BriefingGroupListMore(0, 7, 17), 7);
+    EXPECT_EQ(BriefingGroupListMore(7, 7, 17), 14);
+    EXPECT_EQ(BriefingGroupListMore(14, 7, 17), 14);
+    EXPECT_EQ(BriefingGroupListMore(0, 7, 7), 0);
+    EXPECT_EQ(BriefingGroupListBack(14, 7), 7);
+    EXPECT_EQ(BriefingGroupListBack(0, 7), 0);
+    EXPECT_EQ(BriefingGroupListMore(0, 0, 17), 0);
+    // Rows 20 pixels high from y 100, the page starting at row 7.
+    EXPECT_EQ(BriefingGroupListRowAt(100, 100, 20, 7, 17), 7);
+    EXPECT_EQ(BriefingGroupListRowAt(139, 100, 20, 7, 17), 8);
+    EXPECT_EQ(BriefingGroupListRowAt(99, 100, 20, 7, 17), -1);
+    EXPECT_EQ(BriefingGroupListRowAt(300, 100, 20, 7, 17), -1);
+    EXPECT_EQ(BriefingGroupListRowAt(110, 100, 0, 0, 17), -1);
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
@@ -118,6 +119,66 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
     g_User.SetControlsSetUp();
     room->Fly();
     EXPECT_EQ(g_BriefedFlightFile, "instant0.msn");
+    g_pCurrentDoc = nullptr;
+}
+
+TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndPrints) {
+    const fs::path game = box.ProgramHost();
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(g_System.InitDirectories());
+    CConfigDoc doc;
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    doc.FirstRoom()->Enter();
+    g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
+    doc.GoToRoom("briefing");
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->Briefed());
+
+    // The orders panel draws the orders' lines; the group list names the listed groups.
+    ASSERT_FALSE(room->PanelLines().empty());
+    EXPECT_EQ(room->PanelLines()[0], "Waypoint 0");
+    ASSERT_FALSE(room->ShownRows().empty());
+    EXPECT_NE(room->ShownRows()[0].find(" -  "), std::string::npos) << room->ShownRows()[0];
+    EXPECT_EQ(room->ShownRows()[0], g_pMission->GetGroupCode(room->ListedGroups()[0]) + " -  " +
+                                        g_pMission->GetGroupName(room->ListedGroups()[0]));
+    EXPECT_FALSE(room->UpArrowShown());
+    EXPECT_EQ(room->DownArrowShown(), int32_t(room->ListedGroups().size()) > room->RowsPerPage());
+    room->StepWaypoint(1);
+    EXPECT_EQ(room->PanelLines()[0], "Waypoint 1");
+    // Back on the first page does nothing.
+    room->GroupListBack();
+    EXPECT_EQ(room->FirstListedRow(), 0);
+
+    // A drag on the map pans it; the offline room selects nothing.
+    const RECT pane = room->PaneRect();
+    const int32_t cx = room->Map().centreX(), cy = room->Map().centreY(), w = room->Map().waypoint();
+    const POINT from{pane.left + 100, pane.top + 100}, to{pane.left + 160, pane.top + 130};
+    room->OnLButtonDown(MK_LBUTTON, from);
+    room->OnMouseMove(MK_LBUTTON, to);
+    room->OnLButtonUp(0, to);
+    EXPECT_LT(room->Map().centreX(), cx);
+    EXPECT_GT(room->Map().centreY(), cy);
+    EXPECT_EQ(room->Map().waypoint(), w);
+    // A drag with both buttons up the pane zooms out.
+    const int32_t scale = room->Map().scale();
+    room->OnLButtonDown(MK_LBUTTON, POINT{pane.left + 100, pane.top + 200});
+    room->OnMouseMove(MK_LBUTTON | MK_RBUTTON, POINT{pane.left + 100, pane.top + 100});
+    room->OnLButtonUp(0, POINT{pane.left + 100, pane.top + 100});
+    EXPECT_GT(room->Map().scale(), scale);
+
+    // Printing writes the pane as a picture; a folder that is not there writes nothing.
+    const std::string print = (game / "map.png").string();
+    ASSERT_TRUE(room->PrintMap(print));
+    std::ifstream in(print, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(fs::file_size(print) > 1000, true);
+    EXPECT_FALSE(room->PrintMap((game / "nowhere/map.png").string()));
+    EXPECT_FALSE(fs::exists(game / "nowhere/map.png.part"));
     g_pCurrentDoc = nullptr;
 }
 #endif

@@ -1,0 +1,130 @@
+// The briefing room under a (virtual) X server with the sample world: a Channel mission
+// briefed on the terrain of its theater with its orders and groups, the map dragged and
+// zoomed by the mouse, Fly pressed and the flight entered. Each picture is captured and
+// compared, loosely, with the reference pictures a person looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/briefing_room.h"
+#include "frontend/flying_doc.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "frontend/mission_select.h"
+#include "frontend/offline_front.h"
+#include "platform/ui/wx_ui.h"
+#include "testsupport/temp_dir.h"
+#include "screen_capture.h"
+
+#ifdef SKYREN_WORLD_DIR
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CWnd* BriefView() { return static_cast<CWnd*>(g_System.GetView()); }
+
+bool InBriefingRoom() {
+    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Briefing Room" && g_pCurrentRoom->IsActive();
+}
+
+void BriefCapture(WxUi& ui, const std::string& name) {
+    ui.Process(300);
+    RECT r{0, 0, 1024, 768};
+    BriefView()->ClientToScreen(&r);
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = CapturePath(name);
+    ASSERT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
+    Png got(path);
+    ASSERT_TRUE(got.Ok()) << path;
+    Png want(ReferencePath(name));
+    ASSERT_TRUE(want.Ok()) << "no reference " << name;
+    // The orders and the group list; the map's own pixels are checked by the golden maps
+    // (its colours here follow the flight palette the program loads with a flight).
+    EXPECT_LT(DifferentShare(got, want, RECT{760, 60, 1010, 766}), 0.03) << path;
+}
+
+}  // namespace
+
+TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
+    testsupport::TempDir windows, game;
+    windows.Write("SKYREN3D.INI",
+                  "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n[FlightControls]\r\nSetup=1\r\n");
+    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "TEMP"}) fs::create_directories(game.path() / dir);
+    game.Write("SKYREN3D", "");
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
+        fs::copy_file(e.path(), game.path() / "SUPPORT" / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
+        fs::copy_file(e.path(), game.path() / "DIBS" / name);
+    }
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(game.path().string());
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(ui, [] { return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" &&
+                                             g_pCurrentRoom->IsActive() && g_LobbyEnabled; }));
+        g_User.SetControlsSetUp();
+        // The mission chosen in the operations room: the sweep over the Channel.
+        g_BriefingMissionFile = g_System.GetDir(kDirMissions) + "\\e0sweep.msn";
+        g_pCurrentRoom->GoToRoom("briefing");
+        ASSERT_TRUE(RunUntil(ui, InBriefingRoom));
+        auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ASSERT_NE(room, nullptr);
+        ASSERT_TRUE(room->Briefed());
+        EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
+        ASSERT_FALSE(room->PanelLines().empty());
+        ASSERT_FALSE(room->ShownRows().empty());
+        BriefCapture(ui, "briefing_sample.png");
+
+        // A drag on the map: the map follows the mouse.
+        const RECT pane = room->PaneRect();
+        const int32_t cx = room->Map().centreX(), cy = room->Map().centreY();
+        const int x0 = pane.left + 250, y0 = pane.top + 200;
+        BriefView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
+        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        BriefView()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 - 120, y0 - 80));
+        BriefView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 - 120, y0 - 80));
+        EXPECT_GT(room->Map().centreX(), cx);
+        EXPECT_LT(room->Map().centreY(), cy);
+        BriefCapture(ui, "briefing_sample_dragged.png");
+
+        // Both buttons dragged up by half the pane: zoomed out.
+        const int32_t scale = room->Map().scale();
+        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        BriefView()->SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(x0, y0));
+        BriefView()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON,
+                                 MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
+        BriefView()->SendMessage(WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
+        BriefView()->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
+        EXPECT_GT(room->Map().scale(), scale);
+        BriefCapture(ui, "briefing_sample_zoomed.png");
+
+        // Fly: the flight is entered.
+        BriefView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(270, 645));
+        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(270, 645));
+        BriefView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(270, 645));
+        ASSERT_TRUE(RunUntil(ui, [] {
+            auto* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
+            return doc && doc->state() == CFlyingDoc::kFlying;
+        }));
+
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    g_BriefingMissionFile.clear();
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}
+
+#endif
