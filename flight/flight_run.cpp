@@ -186,6 +186,8 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     g_offlineSim = modes_.offline ? 1 : 0;
     g_headToHead = modes_.headToHead ? 1 : 0;
     g_filmPlayback = 0;
+    // Offline and head to head the hits are resolved here; on line the host resolves them.
+    g_localHits = modes_.local ? 1 : 0;
     missionLoaded_ = in.missionLoaded;
     flightEndTime = 0;
     restartDelay = 0;
@@ -437,6 +439,7 @@ void FlightRun::EndAircraftFlight(int reason) {
         return;
     }
     if (modes_.offline) seams_->TallyAircraftEnd(slot, reason);
+    if (modes_.headToHead) seams_->ReportHeadToHeadEnd(reason);
     EndOfFlight(reason);
 }
 

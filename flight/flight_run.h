@@ -93,6 +93,9 @@ public:
     // A new flight's line: the stream's state reset and an empty line begun.
     virtual void ResetLine() {}
     virtual void ReportOwnEnd(int /*reason*/) {}
+    // Head to head: the own aircraft's end told to the other side (its loss record, the
+    // end record with the reason) and the line sent at once.
+    virtual void ReportHeadToHeadEnd(int /*reason*/) {}
     virtual void PutEndRecord(int /*slot*/, int /*reason*/) {}
     virtual void DrainReceivedHostData() {}
 };

@@ -9,6 +9,7 @@
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
 #include "world/theater.h"
 
 OwnAircraftView FlightStreamEffects::OwnAircraft() {
@@ -78,3 +79,19 @@ void FlightStreamEffects::LoadSlotShape(int type) {
 }
 
 void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSound(sound, volume); }
+
+void FlightStreamEffects::OwnAircraftDestroyed(int target, int reason, int propeller, int controls,
+                                               int engineDamage, int fuelLeak, int failureBits) {
+    Aircraft* a = g_aircraft[0];
+    if (!a || !(a->flags & kAircraftInUse) || !run_.Running()) return;
+    // The record's health is 0..84 (one character); the reason is the thrust level left.
+    a->hitPoints = static_cast<int16_t>(target < 0 ? 0 : target > 84 ? 84 : target);
+    ApplyAircraftDamage(reason, propeller, controls, fuelLeak, engineDamage, failureBits & 0xFF, *a);
+}
+
+void FlightStreamEffects::RecreateOpponentTarget() {
+    // Head to head the one other aircraft is the only aircraft target: its records go, and
+    // the next hit starts from the full strength of the type it flies.
+    for (TargetRecord& r : g_targets)
+        if (r.id != 0 && r.id < kFirstGunTarget) r.id = 0;
+}

@@ -3,6 +3,8 @@
 #include "core/system.h"
 #include "aircraft/aircraft_types.h"
 #include "core/user.h"
+#include "frontend/h2h_flight.h"
+#include "frontend/shell.h"
 #include "frontend/shell_strings.h"
 #include "net/player_directory.h"
 #include "world/world_objects.h"
@@ -40,9 +42,10 @@ H2HSetupActions CHeadToHeadRoom::SetupActions() {
     a.startMatch = [this] { StartMatch(); };
     a.exit = [] { g_H2HLink.Close(); };
     a.ownHandle = [] { return g_User.GetHandle(); };
-    a.fields = [](int32_t) {
-        // The airfields of the loaded world (the theater's head-to-head terrain when loaded).
+    a.fields = [](int32_t theater) {
+        // The airfields of the theater's head-to-head terrain.
         std::vector<H2HSetupActions::Field> fields;
+        if (!LoadH2HTheater(theater)) return fields;
         const int32_t n = ODT_GetNumAirfields();
         for (int32_t i = 0; i < n; ++i) {
             const char* name = ODT_GetAirfieldName(i);
@@ -189,6 +192,7 @@ void CHeadToHeadRoom::StartMatch() {
     if (!m_pSetup) return;
     m_pSetup->StoreControls();
     const H2HSettings& s = m_pSetup->m_settings;
+    LoadH2HTheater(s.theater);
     m_lastMatch = BuildH2HMatch(s, [](int32_t field, int32_t* x, int32_t* y) {
         const FineUnits* p = ODT_GetAirfieldPosition(field);
         if (!p) return false;
@@ -197,20 +201,15 @@ void CHeadToHeadRoom::StartMatch() {
         return true;
     });
     m_matchBuilt = true;
-    g_User.SetPlane(static_cast<int16_t>(s.plane[0]));
-    g_User.SetFuel(static_cast<int16_t>(s.fuel[0]));
-    g_User.SetCountry(static_cast<int16_t>(s.country[0] + 1));
-    g_User.SetContinuousBattle(s.continuous);
-    if (m_lastMatch.airStart) {
-        g_User.SetTakeoffOverride(m_lastMatch.start.x, m_lastMatch.start.y, m_lastMatch.startAltitude,
-                                  static_cast<int16_t>(m_lastMatch.start.heading),
-                                  static_cast<int16_t>(m_lastMatch.takeOffField));
-    } else {
-        g_User.SetField(static_cast<int16_t>(m_lastMatch.takeOffField));
-    }
-    // The flight document does not fly a head-to-head flight yet: the match is agreed and
-    // kept, and the connection stays for the next one.
-    ShowMessage(kNotAvailableText);
+    AgreeH2HMatch(s, m_lastMatch);
+    // The flight: the host input starts empty, the head-to-head flag says how it is flown,
+    // and the connection stays open for its lines (and for the next match).
+    g_HostInputLength = 0;
+    g_HostInput[0] = 0;
+    g_HeadToHead = 1;
+    g_System.SetHostState(1);
+    ForgetH2HTheater();  // the flight loads the theater itself and frees it at its end
+    if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
 void CHeadToHeadRoom::ShowMessage(const std::string& text) { AfxMessageBox(text, MB_OK); }

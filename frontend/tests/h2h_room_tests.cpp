@@ -129,11 +129,18 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
     ASSERT_TRUE(DecodeH2HSettings(settings.GetLongString(), true, seen));
     EXPECT_EQ(seen.altitude[1], 12000);  // the peer sees our altitude as the opponent's
 
-    // The peer flies: the tower builds the match from its own side.
-    ui.AnswerMessageBox(IDOK);
+    // The peer flies: the tower builds the match from its own side and leaves for the
+    // flight, head to head, with the match agreed and the connection open.
+    const size_t boxes = ui.MessageBoxes().size();
     peer->Send(RoomPeerRaw(15, 1), true);
     tower->Heartbeat();
     ASSERT_TRUE(tower->m_matchBuilt);
+    EXPECT_EQ(ui.MessageBoxes().size(), boxes);
+    EXPECT_EQ(g_System.GetRunMode(), kDocFlight);
+    EXPECT_EQ(g_HeadToHead, 1);
+    EXPECT_TRUE(g_H2HLink.MatchAgreed());
+    EXPECT_EQ(g_H2HLink.AgreedMatch().flightFlags, 1215);
+    EXPECT_TRUE(g_H2HLink.IsOpen());
     EXPECT_EQ(tower->m_lastMatch.opponentPlane, 40);
     EXPECT_EQ(tower->m_lastMatch.flightFlags, 1215);
     EXPECT_FALSE(setup->IsWindowVisible());
@@ -231,6 +238,27 @@ TEST_F(TowerFixture, SetupDefaultsAndTheCountryRule) {
     EXPECT_TRUE(s->IsDlgButtonChecked(kTheirA));
     ui.Type(*s, kYourSeparation, "777");
     EXPECT_EQ(s->GetDlgItemText(kTheirSeparation), "777");
+}
+
+TEST_F(TowerFixture, MapShowsTheTheatersMapAndANewOneReplacesIt) {
+    tower->DuelingSetup();
+    CHeadToHeadSetupDlg* s = tower->SetupDialog();
+    ASSERT_EQ(s->MapWindow(), nullptr);
+    ui.Click(*s, kMap);
+    CH2HMapWnd* europe = s->MapWindow();
+    ASSERT_NE(europe, nullptr);
+    EXPECT_EQ(europe->GetWindowText(), "European Terrain Map");
+    EXPECT_TRUE(europe->IsWindowVisible());
+    ui.Click(*s, kPacific);
+    ui.Click(*s, kMap);
+    ASSERT_NE(s->MapWindow(), nullptr);
+    EXPECT_EQ(s->MapWindow()->GetWindowText(), "Pacific Terrain Map");
+    EXPECT_EQ(H2HMapFor(1).picture, std::string("htpacmap.dib"));
+    EXPECT_EQ(H2HMapFor(0).picture, std::string("hteurmap.dib"));
+    // The map goes with the tower's dialogs.
+    tower->Leave();
+    EXPECT_EQ(tower->SetupDialog(), nullptr);
+    tower->Enter();
 }
 
 }  // namespace
