@@ -150,8 +150,9 @@ TEST_F(H2HFlightFixture, TheAgreedMatchIsFlownWithThePeer) {
     Aircraft& own = *g_aircraft[0];
     EXPECT_EQ(own.type, 5);
     EXPECT_EQ(own.country, 2);
-    EXPECT_EQ(own.posX, match.start.x);
-    EXPECT_EQ(own.posY, match.start.y);
+    // At the start point (placed in flight, a step along its heading), facing the opponent.
+    EXPECT_NEAR(own.posX, match.start.x, 400);
+    EXPECT_NEAR(own.posY, match.start.y, 400);
     EXPECT_EQ(own.heading, match.start.heading);
 
     // The peer's aircraft, 1000 units ahead: a state record in its line, then its hit.
