@@ -477,6 +477,14 @@ void FlightRun::EndOfFlight(int code) {
     running_ = false;
 }
 
+void FlightRun::RestartRound(int32_t ticks) {
+    if (!running_ || restartDelay > 0) return;
+    restartDelay = ticks > 0 ? ticks : 1;
+    restartOutcome = 0;
+    restartSlot_ = 0;
+    flightEndTime = 0;
+}
+
 void FlightRun::FinishRestart() {
     g_curPlaneType = g_chosenPlane;
     g_curStation = 0;

@@ -184,6 +184,9 @@ public:
     // Continuous battle: ticks left before the player is put back on the field.
     int32_t restartDelay = 0;
     int32_t restartOutcome = 0;
+    // Head to head in a continuous battle: the opponent is down, and the own aircraft too
+    // starts again from its start after `ticks` (a new round; the flight goes on).
+    void RestartRound(int32_t ticks);
     int32_t takeoffField = 0;
     // Called for the restart to create the own aircraft again (default: CreatePlaneSlot).
     std::function<void()> recreateOwnAircraft;

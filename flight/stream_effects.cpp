@@ -66,7 +66,11 @@ void FlightStreamEffects::EndFlight(int outcome) {
     if (run_.Running()) run_.EndOfFlight(outcome);
 }
 
-void FlightStreamEffects::SetFlightEndTime(uint32_t tick, bool /*continuousBattle*/) { run_.flightEndTime = tick; }
+void FlightStreamEffects::SetFlightEndTime(uint32_t tick, bool continuousBattle) {
+    // A continuous battle goes on: at that time the own aircraft starts again as well.
+    if (continuousBattle && run_.Modes().headToHead) run_.RestartRound(static_cast<int32_t>(tick - g_gameTick));
+    else run_.flightEndTime = tick;
+}
 
 bool FlightStreamEffects::ContinuousBattle() { return run_.Modes().continuousBattle; }
 

@@ -112,34 +112,41 @@ TEST_F(H2HHitsTest, TheVictimsEndIsTheShootersOpponentShotDown) {
     EXPECT_NE(line.find(std::string(1, ')') + char(33 + kOutcomeShotDown)), std::string::npos) << line;
 
     // The shooter's flight reads it: the opponent's slot (player 12, seen before) is freed
-    // with "shot down", and its flight ends ten seconds later.
-    FlightRun shooterRun;
-    shooterRun.clock = [this] { return ++rig.now; };
-    shooterRun.message = [this](const char* text, int) { said.push_back(text); };
-    FlightModeInput in;
-    in.headToHead = true;
-    shooterRun.EnterFlight(in, rig.now);
-    MissionFlight shooter(shooterRun);
-    shooter.BeginStream();
-    ResetPlayerSlots();
-    PlayerSlot& slot = g_PlayerSlots[0];
-    slot.playerId = 12;
-    slot.active = 1;
-    slot.type = 2;
-    std::string shooterHost = line;
-    shooter.readHost = [&shooterHost](uint8_t* buf, size_t n) {
-        const size_t k = std::min(n, shooterHost.size());
-        std::copy(shooterHost.begin(), shooterHost.begin() + static_cast<std::ptrdiff_t>(k), buf);
-        shooterHost.erase(0, k);
-        return k;
-    };
-    shooterRun.hostDataWaiting = true;
-    shooter.DrainReceivedHostData();
-    EXPECT_EQ(shooter.linesRead, 1);
-    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                            [](const std::string& s) { return s.find(" shot down") != std::string::npos; }));
-    EXPECT_EQ(shooterRun.flightEndTime, rig.now + 600);
-    EXPECT_TRUE(shooterRun.Running());
+    // with "shot down"; its flight ends ten seconds later, or, in a continuous battle, its
+    // own aircraft starts again five seconds later and the flight goes on.
+    for (const bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous);
+        said.clear();
+        FlightRun shooterRun;
+        shooterRun.clock = [this] { return ++rig.now; };
+        shooterRun.message = [this](const char* text, int) { said.push_back(text); };
+        FlightModeInput in;
+        in.headToHead = true;
+        in.flightOptions = continuous ? 1215 : 1087;
+        shooterRun.EnterFlight(in, rig.now);
+        MissionFlight shooter(shooterRun);
+        shooter.BeginStream();
+        ResetPlayerSlots();
+        PlayerSlot& slot = g_PlayerSlots[0];
+        slot.playerId = 12;
+        slot.active = 1;
+        slot.type = 2;
+        std::string shooterHost = line;
+        shooter.readHost = [&shooterHost](uint8_t* buf, size_t n) {
+            const size_t k = std::min(n, shooterHost.size());
+            std::copy(shooterHost.begin(), shooterHost.begin() + static_cast<std::ptrdiff_t>(k), buf);
+            shooterHost.erase(0, k);
+            return k;
+        };
+        shooterRun.hostDataWaiting = true;
+        shooter.DrainReceivedHostData();
+        EXPECT_EQ(shooter.linesRead, 1);
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                                [](const std::string& s) { return s.find(" shot down") != std::string::npos; }));
+        EXPECT_TRUE(shooterRun.Running());
+        EXPECT_EQ(shooterRun.flightEndTime, continuous ? 0u : rig.now + 600);
+        EXPECT_EQ(shooterRun.restartDelay, continuous ? 300 : 0);
+    }
 }
 
 }  // namespace

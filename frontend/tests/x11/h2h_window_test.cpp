@@ -156,6 +156,11 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     EXPECT_EQ(setup->m_settings.country[0], 1);  // the caller's opponent: country B
     EXPECT_EQ(setup->m_settings.country[1], 0);
     EXPECT_TRUE(H2HCaptureScreen(ui, "h2h_window_setup_answering.png"));
+    // "&Map": the theater's map over the main window.
+    ui.Click(*setup, h2hsetup::kMap);
+    ASSERT_NE(setup->MapWindow(), nullptr);
+    EXPECT_EQ(setup->MapWindow()->picture.m_Picture.GetWidth(), kH2HMapSize);
+    EXPECT_TRUE(H2HCaptureScreen(ui, "h2h_window_map.png"));
 
     // Fly: both copies fly the match and each sees the other's aircraft.
     ui.Click(*setup, h2hsetup::kFly);
