@@ -193,13 +193,24 @@ void CHeadToHeadRoom::StartMatch() {
     m_pSetup->StoreControls();
     const H2HSettings& s = m_pSetup->m_settings;
     LoadH2HTheater(s.theater);
-    m_lastMatch = BuildH2HMatch(s, [](int32_t field, int32_t* x, int32_t* y) {
-        const FineUnits* p = ODT_GetAirfieldPosition(field);
-        if (!p) return false;
-        *x = static_cast<int32_t>(p[0] / 16);  // coarse units
-        *y = static_cast<int32_t>(p[1] / 16);
-        return true;
-    });
+    m_lastMatch = BuildH2HMatch(
+        s,
+        [](int32_t field, int32_t* x, int32_t* y) {
+            const FineUnits* p = ODT_GetAirfieldPosition(field);
+            if (!p) return false;
+            *x = static_cast<int32_t>(p[0] / 16);  // coarse units
+            *y = static_cast<int32_t>(p[1] / 16);
+            return true;
+        },
+        [](int32_t country) {
+            // The first airfield of the country (country + 1 in the world's data).
+            const int32_t n = ODT_GetNumAirfields();
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t object = ODT_GetAirfieldObject(i);
+                if (object >= 0 && ODT_GetObjectCountry(object) == country + 1 && ODT_GetAirfieldPosition(i)) return i;
+            }
+            return -1;
+        });
     m_matchBuilt = true;
     AgreeH2HMatch(s, m_lastMatch);
     // The flight: the host input starts empty, the head-to-head flag says how it is flown,

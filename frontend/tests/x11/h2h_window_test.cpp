@@ -80,7 +80,9 @@ struct H2HCopy {
         g_pCurrentRoom->GoToRoom("h2h");
         return RunUntil(ui, [] { return H2HInRoom("Head to Head"); });
     }
+    ~H2HCopy() { Finish(); }
     void Finish() {
+        if (!app) return;
         g_H2HLink.Close();
         g_H2HLink.SetSessionFactory(nullptr);
         if (app) app->ExitInstance();
