@@ -20,12 +20,17 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/flight_services.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
 #include "frontend/game_app.h"
 #include "frontend/h2h_room.h"
 #include "frontend/main_airfield.h"
 #include "frontend/offline_front.h"
+#include "frontend/shell.h"
+#include "core/game_clock.h"
+#include "net/pkt_stream.h"
+#include "sim/model/aircraft_table.h"
 #include "platform/ui/wx_ui.h"
 #include "sim/model/player_slots.h"
 #include "testsupport/temp_dir.h"
@@ -43,8 +48,27 @@ bool H2HInRoom(const char* title) {
 CHeadToHeadRoom* H2HTowerRoom() { return dynamic_cast<CHeadToHeadRoom*>(g_pCurrentRoom); }
 CFlyingDoc* H2HFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
 bool OtherAircraftSeen() {
+    if (!H2HFlight()) return true;  // the flight is over (the caller checks)
     return std::any_of(g_PlayerSlots.begin(), g_PlayerSlots.end(),
                        [](const PlayerSlot& p) { return p.active && p.playerId >= 0; });
+}
+
+// What this copy's flight holds, for a failure's message.
+std::string H2HFlightState() {
+    std::string out;
+    const Aircraft* own = g_aircraft[0];
+    if (own)
+        out += "own " + std::to_string(own->posX) + "," + std::to_string(own->posY) + "," +
+               std::to_string(own->altitudeCoarse) + " heading " + std::to_string(own->heading) + "; ";
+    out += "host input " + std::to_string(g_HostInputLength) + ", good lines " +
+           std::to_string(g_PktReceiverStats.goodLines) + ", rejected " +
+           std::to_string(g_PktReceiverStats.rejectedLines) + ", refused " + std::to_string(g_H2HLink.RefusedMessages()) +
+           " (" + g_H2HLink.LastRefusal() + "), peer " + std::to_string(g_H2HLink.PeerId()) + ", tick " +
+           std::to_string(g_gameTick);
+    if (H2HFlight()) out += ", running " + std::to_string(H2HFlight()->run().Running()) + " outcome " +
+                            std::to_string(H2HFlight()->run().outcome);
+    else out += ", flight over, outcome " + std::to_string(g_flightOutcome);
+    return out;
 }
 
 // The whole screen (the floating dialogs with the room under them).
@@ -169,7 +193,8 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     ASSERT_TRUE(RunUntil(ui, [] { return H2HFlight() && H2HFlight()->state() == CFlyingDoc::kFlying; }, 20000));
     CFlyingDoc* doc = H2HFlight();
     EXPECT_TRUE(doc->run().Modes().headToHead);
-    ASSERT_TRUE(RunUntil(ui, OtherAircraftSeen, 60000));
+    ASSERT_TRUE(RunUntil(ui, OtherAircraftSeen, 60000)) << H2HFlightState();
+    ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_answering.png"),
                                      WxUi::ImageHasContent));
 
@@ -203,7 +228,8 @@ TEST(H2HWindow, CallingCopy) {
     // The other player flies: so does this copy, and it sees the other's aircraft.
     ASSERT_TRUE(RunUntil(ui, [] { return H2HFlight() && H2HFlight()->state() == CFlyingDoc::kFlying; }, 60000));
     CFlyingDoc* doc = H2HFlight();
-    ASSERT_TRUE(RunUntil(ui, OtherAircraftSeen, 60000));
+    ASSERT_TRUE(RunUntil(ui, OtherAircraftSeen, 60000)) << H2HFlightState();
+    ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_calling.png"),
                                      WxUi::ImageHasContent));
 
