@@ -17,6 +17,13 @@ const POINT kH2HPlaceCall[] = {{488, 469}, {550, 470}, {550, 555}, {520, 570}, {
 const POINT kH2HReceiveCall[] = {{355, 470}, {355, 565}, {378, 579}, {428, 578}, {433, 542}, {412, 461}};
 const POINT kH2HDueling[] = {{190, 498}, {190, 605}, {260, 590}, {260, 490}};
 
+// The numbers of the loaded world's airfields, in order (a theater may leave numbers out).
+std::vector<int32_t> H2HAirfieldNumbers() {
+    std::vector<int32_t> numbers;
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD && n >= 0; n = ODT_NextAirfield()) numbers.push_back(n);
+    return numbers;
+}
+
 CHeadToHeadRoom* H2HTower() { return dynamic_cast<CHeadToHeadRoom*>(CBaseRoom::FindRoom("h2h")); }
 
 }  // namespace
@@ -46,8 +53,7 @@ H2HSetupActions CHeadToHeadRoom::SetupActions() {
         // The airfields of the theater's head-to-head terrain.
         std::vector<H2HSetupActions::Field> fields;
         if (!LoadH2HTheater(theater)) return fields;
-        const int32_t n = ODT_GetNumAirfields();
-        for (int32_t i = 0; i < n; ++i) {
+        for (const int32_t i : H2HAirfieldNumbers()) {
             const char* name = ODT_GetAirfieldName(i);
             const int32_t object = ODT_GetAirfieldObject(i);
             fields.push_back({i, name ? name : "", object >= 0 ? ODT_GetObjectCountry(object) : 0});
@@ -204,8 +210,7 @@ void CHeadToHeadRoom::StartMatch() {
         },
         [](int32_t country) {
             // The first airfield of the country (country + 1 in the world's data).
-            const int32_t n = ODT_GetNumAirfields();
-            for (int32_t i = 0; i < n; ++i) {
+            for (const int32_t i : H2HAirfieldNumbers()) {
                 const int32_t object = ODT_GetAirfieldObject(i);
                 if (object >= 0 && ODT_GetObjectCountry(object) == country + 1 && ODT_GetAirfieldPosition(i)) return i;
             }
