@@ -7,7 +7,11 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include <filesystem>
+
+#include "frontend/h2h_flight.h"
 #include "frontend/h2h_room.h"
+#include "world/world_objects.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/shell_strings.h"
@@ -260,5 +264,32 @@ TEST_F(TowerFixture, MapShowsTheTheatersMapAndANewOneReplacesIt) {
     EXPECT_EQ(tower->SetupDialog(), nullptr);
     tower->Enter();
 }
+
+#ifdef SKYREN_WORLD_DIR
+// The sample world's Channel theater numbers its fields 1 to 4 (side 1) and 11 to 14 (side
+// 2): both field lists hold their side's fields, and the match of A against B starts in
+// the air between Tangmere (3) and the first of side 2's fields, which stands in for the
+// pair's field 7.
+TEST_F(TowerFixture, TheFieldListsAndTheStartFollowTheTheatersNumbers) {
+    const std::filesystem::path support = std::filesystem::path(box.ProgramHost()) / "SUPPORT";
+    std::filesystem::create_directories(support);
+    std::filesystem::copy_file(std::filesystem::path(SKYREN_WORLD_DIR) / "SUPPORT" / "terhteur.odt",
+                               support / "terhteur.odt", std::filesystem::copy_options::overwrite_existing);
+    ForgetH2HTheater();
+    tower->Leave();
+    tower->Enter();
+    tower->DuelingSetup();
+    CHeadToHeadSetupDlg* s = tower->SetupDialog();
+    CComboBox yours(s, kYourFieldList), theirs(s, kTheirFieldList);
+    ASSERT_EQ(yours.GetCount(), 4);
+    ASSERT_EQ(theirs.GetCount(), 4);
+    EXPECT_EQ(theirs.GetItemData(0), 11u);
+    tower->StartMatch();
+    EXPECT_EQ(tower->m_lastMatch.takeOffField, 3);
+    EXPECT_TRUE(tower->m_lastMatch.airStart);
+    ForgetH2HTheater();
+    ODT_Free();
+}
+#endif
 
 }  // namespace

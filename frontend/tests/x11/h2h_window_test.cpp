@@ -71,6 +71,14 @@ std::string H2HFlightState() {
     return out;
 }
 
+void H2HExpectLike(const std::string& capture, const std::string& reference) {
+    Png got(capture);
+    ASSERT_TRUE(got.Ok()) << capture;
+    Png want(ReferencePath(reference));
+    ASSERT_TRUE(want.Ok()) << "no reference " << reference;
+    EXPECT_LT(DifferentShare(got, want), 0.02) << capture << " against " << reference;
+}
+
 // The whole screen (the floating dialogs with the room under them).
 bool H2HCaptureScreen(WxUi& ui, const std::string& name) {
     const char* display = std::getenv("DISPLAY");
@@ -158,6 +166,7 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     ASSERT_TRUE(g_H2HLink.IsOpen());
     ASSERT_TRUE(tower->ReceiveDialog()->IsWindowVisible());
     EXPECT_TRUE(H2HCaptureScreen(ui, "h2h_window_receive_call.png"));
+    H2HExpectLike(CapturePath("h2h_window_receive_call.png"), "h2h_receive_call.png");
 
     // The calling copy, a second program under the same X server.
     const std::string self = "/proc/self/exe";
@@ -187,6 +196,9 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     ASSERT_NE(setup->MapWindow(), nullptr);
     EXPECT_EQ(setup->MapWindow()->picture.m_Picture.GetWidth(), kH2HMapSize);
     EXPECT_TRUE(H2HCaptureScreen(ui, "h2h_window_map.png"));
+    const std::string map = CapturePath("h2h_window_map_picture.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(setup->MapWindow()->picture.GetSafeHwnd(), map, WxUi::ImageHasContent));
+    H2HExpectLike(map, "h2h_map_europe.png");
 
     // Fly: both copies fly the match and each sees the other's aircraft.
     ui.Click(*setup, h2hsetup::kFly);
