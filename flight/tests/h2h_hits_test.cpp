@@ -149,4 +149,22 @@ TEST_F(H2HHitsTest, TheVictimsEndIsTheShootersOpponentShotDown) {
     }
 }
 
+// Offline and head to head the hits are resolved by the flight that fires; on line by the host.
+TEST_F(H2HHitsTest, EveryFlightStartSaysWhereHitsAreResolved) {
+    struct Case {
+        bool connected, headToHead;
+        int32_t localHits;
+    };
+    for (const Case c : {Case{false, true, 1}, Case{true, false, 0}, Case{false, false, 1}}) {
+        g_localHits = 1 - c.localHits;
+        FlightModeInput in;
+        in.connected = c.connected;
+        in.headToHead = c.headToHead;
+        FlightRun other;
+        other.EnterFlight(in, rig.now);
+        EXPECT_EQ(g_localHits, c.localHits) << c.connected << c.headToHead;
+    }
+    g_localHits = 1;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "frontend/h2h_flight.h"
 #include "frontend/h2h_room.h"
+#include "platform/base/files.h"
 #include "world/world_objects.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
@@ -271,7 +272,7 @@ TEST_F(TowerFixture, MapShowsTheTheatersMapAndANewOneReplacesIt) {
 // the air between Tangmere (3) and the first of side 2's fields, which stands in for the
 // pair's field 7.
 TEST_F(TowerFixture, TheFieldListsAndTheStartFollowTheTheatersNumbers) {
-    const std::filesystem::path support = std::filesystem::path(box.ProgramHost()) / "SUPPORT";
+    const std::filesystem::path support = platform::ToHostPath(g_System.GetDir(kDirSupport));
     std::filesystem::create_directories(support);
     std::filesystem::copy_file(std::filesystem::path(SKYREN_WORLD_DIR) / "SUPPORT" / "terhteur.odt",
                                support / "terhteur.odt", std::filesystem::copy_options::overwrite_existing);
