@@ -1,6 +1,7 @@
 // What a head-to-head flight sends: each side's in-flight lines during a two-aircraft
 // dogfight (both aircraft in the air and turning hard, each side writing its own line as
-// the flight's tick paces it), counted in bytes per second of flight time, beside the
+// the flight's tick paces it, its guns firing half the time: each burst's gun-fire record
+// goes out at once), counted in bytes per second of flight time, beside the
 // budget of a 28.8 kbit/s modem. The time measured is the flight's own tick; the counters
 // are the figures: sent_Bps (line bytes), wire_Bps (with the UDP, IP and ENet headers of one
 // datagram per line) and budget_Bps. Each side's run aborts when it sends over the budget.
@@ -10,7 +11,9 @@
 
 #include "bench/bench_check.h"
 #include "flight/mission_flight.h"
+#include "flight/stream_weapon_hooks.h"
 #include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
@@ -27,6 +30,7 @@ struct H2HSide {
     double sentBytes = 0;
     double lines = 0;
     int ticks = 0;
+    int bursts = 0;  // the ammunition level left (below full: the guns fired)
 };
 
 // One side's minute of dogfight: its own aircraft (slot 0) and the opponent (slot 1), both
@@ -38,8 +42,15 @@ H2HSide FlySide(int country) {
     uint32_t now = 1000;
     H2HSide side;
     rig.NewFlight(now);
-    Aircraft& own = rig.InAir(0, 1500 * 128, 8000, 200, 0);
-    Aircraft& other = rig.InAir(0, 1600 * 128, 8000, 200, 1);
+    // The guns fire through the weapons, whose records go into the own line.
+    WithWeapons<RecordingFlightHooks> hooks;
+    hooks.record = false;
+    hooks.groundObject = 0;
+    SetFlightHooks(&hooks);
+    WithStreamRecords<WeaponHooks> records(flight);
+    SetWeaponHooks(&records);
+    Aircraft& own = rig.InAir(2, 1500 * 128, 8000, 200, 0);
+    Aircraft& other = rig.InAir(2, 1600 * 128, 8000, 200, 1);
     own.country = static_cast<int16_t>(country);
     other.country = static_cast<int16_t>(3 - country);
     other.fineX = own.fineX + 20000;
@@ -59,10 +70,15 @@ H2HSide FlySide(int country) {
     side.sentBytes = side.lines = 0;
     for (int t = 0; t < kSeconds * kTicksPerSecond && run.Running(); ++t) {
         own.bank = static_cast<int16_t>(600 + (t % 240));
+        // Bursts of four seconds, every eight.
+        if (t % 480 == 0) own.weaponState.firingUntil = static_cast<int32_t>(now) + 240;
         other.bank = static_cast<int16_t>(-600 - (t % 180));
         run.FlightTick();
         ++side.ticks;
     }
+    side.bursts = own.ammoRounds;
+    SetWeaponHooks(nullptr);
+    SetFlightHooks(&rig.hooks);
     return side;
 }
 
@@ -76,6 +92,7 @@ void BM_HeadToHeadDogfightSend(benchmark::State& state) {
     const double seconds = static_cast<double>(side.ticks) / kTicksPerSecond;
     BenchCheck(side.ticks == kSeconds * kTicksPerSecond, "the flight ran its minute");
     BenchCheck(side.lines >= 3 * kSeconds, "lines sent every 15 ticks");
+    BenchCheck(side.bursts < 84, "the guns fired");
     const double sent = side.sentBytes / seconds;
     const double wire = (side.sentBytes + side.lines * kDatagramOverheadBytes) / seconds;
     BenchCheck(wire <= kModemBudgetBytesPerSecond, "within a 28.8 kbit/s modem's budget");

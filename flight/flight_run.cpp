@@ -186,6 +186,8 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     g_offlineSim = modes_.offline ? 1 : 0;
     g_headToHead = modes_.headToHead ? 1 : 0;
     g_filmPlayback = 0;
+    // Offline and head to head the hits are resolved here; on line the host resolves them.
+    g_localHits = modes_.local ? 1 : 0;
     missionLoaded_ = in.missionLoaded;
     flightEndTime = 0;
     restartDelay = 0;
@@ -437,6 +439,7 @@ void FlightRun::EndAircraftFlight(int reason) {
         return;
     }
     if (modes_.offline) seams_->TallyAircraftEnd(slot, reason);
+    if (modes_.headToHead) seams_->ReportHeadToHeadEnd(reason);
     EndOfFlight(reason);
 }
 
@@ -472,6 +475,14 @@ void FlightRun::EndOfFlight(int code) {
         return;
     }
     running_ = false;
+}
+
+void FlightRun::RestartRound(int32_t ticks) {
+    if (!running_ || restartDelay > 0) return;
+    restartDelay = ticks > 0 ? ticks : 1;
+    restartOutcome = 0;
+    restartSlot_ = 0;
+    flightEndTime = 0;
 }
 
 void FlightRun::FinishRestart() {

@@ -93,6 +93,9 @@ public:
     // A new flight's line: the stream's state reset and an empty line begun.
     virtual void ResetLine() {}
     virtual void ReportOwnEnd(int /*reason*/) {}
+    // Head to head: the own aircraft's end told to the other side (its loss record, the
+    // end record with the reason) and the line sent at once.
+    virtual void ReportHeadToHeadEnd(int /*reason*/) {}
     virtual void PutEndRecord(int /*slot*/, int /*reason*/) {}
     virtual void DrainReceivedHostData() {}
 };
@@ -181,6 +184,9 @@ public:
     // Continuous battle: ticks left before the player is put back on the field.
     int32_t restartDelay = 0;
     int32_t restartOutcome = 0;
+    // Head to head in a continuous battle: the opponent is down, and the own aircraft too
+    // starts again from its start after `ticks` (a new round; the flight goes on).
+    void RestartRound(int32_t ticks);
     int32_t takeoffField = 0;
     // Called for the restart to create the own aircraft again (default: CreatePlaneSlot).
     std::function<void()> recreateOwnAircraft;

@@ -131,7 +131,8 @@ bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now) {
 
 MissionFlight::MissionFlight(FlightRun& run) : run_(run), effects_(run) {
     run_.SetSeams(this);
-    // The stream's kinds act on this flight.
+    // The stream's kinds act on this flight; a head-to-head reply goes out at once.
+    effects_.sendHeadToHeadLine = [this] { SendPositionSample(); };
     SetFlightEffects(&effects_);
 }
 
@@ -904,6 +905,19 @@ void MissionFlight::BeginEmptyLine() {
 void MissionFlight::ReportOwnEnd(int reason) {
     PktPutKind(0);
     PktPutByte(reason);
+}
+
+void MissionFlight::ReportHeadToHeadEnd(int reason) {
+    // The other side frees the slot it shows us in with the loss's text ('$' shot down,
+    // '%' crashed) and waits for the end record (')') before its own flight ends.
+    int kind = 27;
+    if (reason == 2) kind = 3;
+    else if (reason == 1 || reason == 3 || reason == 4 || reason == 9 || reason == 10) kind = 4;
+    PktPutKind(kind);
+    PktPutNumber(1, static_cast<uint32_t>(headToHeadPlayer));
+    PktPutKind(8);
+    PktPutByte(reason);
+    SendPositionSample();
 }
 
 void MissionFlight::CountReceivedLines() {

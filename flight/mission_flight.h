@@ -100,6 +100,10 @@ public:
     void SendHeadToHeadState() override;
     void BeginEmptyLine() override;
     void ReportOwnEnd(int reason) override;
+    void ReportHeadToHeadEnd(int reason) override;
+    // Head to head: a position sample closes the line, which is sent (unless the flight's
+    // end time is set); a new line is begun.
+    void SendPositionSample();
     void DrainReceivedHostData() override;
 
     // Squad orders typed offline, carried out on the groups they address (the computer
@@ -143,7 +147,6 @@ private:
     void MakeLineRoom(int32_t bytes);
     void Say(const std::string& text);
     void SendLine(int first, int second);
-    void SendPositionSample();
     // The lines the stream's receiver accepted since the last count go into linesRead and
     // the link's good lines.
     void CountReceivedLines();

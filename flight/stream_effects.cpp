@@ -9,6 +9,7 @@
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
+#include "sim/weapons/weapons.h"
 #include "world/theater.h"
 
 OwnAircraftView FlightStreamEffects::OwnAircraft() {
@@ -65,7 +66,11 @@ void FlightStreamEffects::EndFlight(int outcome) {
     if (run_.Running()) run_.EndOfFlight(outcome);
 }
 
-void FlightStreamEffects::SetFlightEndTime(uint32_t tick, bool /*continuousBattle*/) { run_.flightEndTime = tick; }
+void FlightStreamEffects::SetFlightEndTime(uint32_t tick, bool continuousBattle) {
+    // A continuous battle goes on: at that time the own aircraft starts again as well.
+    if (continuousBattle && run_.Modes().headToHead) run_.RestartRound(static_cast<int32_t>(tick - g_gameTick));
+    else run_.flightEndTime = tick;
+}
 
 bool FlightStreamEffects::ContinuousBattle() { return run_.Modes().continuousBattle; }
 
@@ -78,3 +83,19 @@ void FlightStreamEffects::LoadSlotShape(int type) {
 }
 
 void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSound(sound, volume); }
+
+void FlightStreamEffects::OwnAircraftDestroyed(int target, int reason, int propeller, int controls,
+                                               int engineDamage, int fuelLeak, int failureBits) {
+    Aircraft* a = g_aircraft[0];
+    if (!a || !(a->flags & kAircraftInUse) || !run_.Running()) return;
+    // The record's health is 0..84 (one character); the reason is the thrust level left.
+    a->hitPoints = static_cast<int16_t>(target < 0 ? 0 : target > 84 ? 84 : target);
+    ApplyAircraftDamage(reason, propeller, controls, fuelLeak, engineDamage, failureBits & 0xFF, *a);
+}
+
+void FlightStreamEffects::RecreateOpponentTarget() {
+    // Head to head the one other aircraft is the only aircraft target: its records go, and
+    // the next hit starts from the full strength of the type it flies.
+    for (TargetRecord& r : g_targets)
+        if (r.id != 0 && r.id < kFirstGunTarget) r.id = 0;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "net/flight_effects.h"
 
@@ -32,6 +33,17 @@ public:
     // The flight ends with the outcome (nothing once it has ended).
     void EndFlight(int outcome) override;
     void SetFlightEndTime(uint32_t tick, bool continuousBattle) override;
+    // Head to head: the other side's hit on the own aircraft (its health and damage state)
+    // is applied to it; the step that follows ends its flight when nothing is left.
+    void OwnAircraftDestroyed(int target, int reason, int propeller, int controls, int engineDamage, int fuelLeak,
+                              int failureBits) override;
+    // The opponent's damage record starts again at its type's full strength.
+    void RecreateOpponentTarget() override;
+    void SendHeadToHeadLine() override {
+        if (sendHeadToHeadLine) sendHeadToHeadLine();
+    }
+    // How the head-to-head line is sent at once (the flight's position sample).
+    std::function<void()> sendHeadToHeadLine;
     bool ContinuousBattle() override;
     bool FilmPlayback() override;
     bool FilmRecording() override;

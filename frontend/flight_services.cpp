@@ -29,6 +29,9 @@
 #include "films/film_flight.h"
 #include "films/film_format.h"
 #include "frontend/flying_view.h"
+#include "frontend/h2h_flight.h"
+#include "frontend/h2h_link.h"
+#include "flight/stream_weapon_hooks.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
 #include "missions/mission.h"
@@ -356,6 +359,10 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
     SetWeaponHooks(weaponHooks_.get());
     if (!LoadFlightRecords()) return;
+    if (run.Modes().headToHead) {
+        EnterHeadToHeadFlight(run, commands, now);
+        return;
+    }
 
     // The mission, from the mission directory.
     const std::string file = ChosenMissionFile();
@@ -428,6 +435,55 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
 }
 
 void GameFlightServices::PollJoystick() { TheGameJoystick().Poll(); }
+
+void GameFlightServices::EnterHeadToHeadFlight(FlightRun& run, FlightCommands& commands, uint32_t now) {
+    if (!g_H2HLink.MatchAgreed() || !g_H2HLink.IsOpen()) {
+        Fail(kH2HTextSessionLost);
+        return;
+    }
+    const H2HSettings settings = g_H2HLink.AgreedSettings();
+    const H2HMatch match = g_H2HLink.AgreedMatch();
+    // The theater's head-to-head terrain, from the support directory.
+    const std::string stem = H2HTheaterStem(settings.theater);
+    const std::string odt = stem + ".odt";
+    if (ODT_Load(odt.c_str(), 0) != 1) {
+        Fail(LoadString(kMissingTheaterText) + odt);
+        return;
+    }
+    theaterLoaded_ = true;
+    filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
+    set_film_flight_source(filmSource_.get());
+    ApplyH2HMatch(settings, match);
+    run.EnterFlight(H2HFlightModes(match), now);
+    run.message = [](const char* text, int kind) { AddMessageLine(text, kind); };
+    commands.offline = run.Modes().offline;
+    commands.headToHead = run.Modes().headToHead;
+    commands.missionLoaded = false;
+    commands.ownGroupSide = g_curCountry;
+
+    // The lines go to the peer (SendNetworkText sends on the head-to-head link) and come
+    // from it through the host input; the weapons' records go into the own line.
+    mission_ = std::make_unique<MissionFlight>(run);
+    mission_->sendText = [](const char* text, size_t n) { SendNetworkText(std::string_view(text, n)); };
+    mission_->readHost = ReadHostInput;
+    mission_->headToHeadPlayer = static_cast<int16_t>(net::H2HPlayerNumber(g_H2HLink.OwnId()));
+    weaponHooks_ = std::make_unique<WithStreamRecords<ProgramWeaponHooks>>(*mission_);
+    SetWeaponHooks(weaponHooks_.get());
+    LoadFlightShapes(FlightShapeTypes(run.Modes(), nullptr, g_curPlaneType, 0));
+    StartH2HMatchWorld(run, *mission_, match, now);
+}
+
+bool GameFlightServices::ReceivePeerMessage(int* sender, std::string* data) {
+    if (g_H2HLink.IsOpen() && g_H2HLink.ReceiveFlightMessage(data)) {
+        *sender = g_H2HLink.PeerId() != 0 ? static_cast<int>(g_H2HLink.PeerId()) : 1;
+        return true;
+    }
+    // The lines just handed to the host input wait for the flight's pump.
+    if (run_ && run_->Modes().headToHead && g_HostInputLength > 0) run_->hostDataWaiting = true;
+    return false;
+}
+
+void GameFlightServices::PeerVoice(const std::string& data) { H2HDeliverVoice(data); }
 
 void GameFlightServices::ForgetInput() { FlightKeys().Flush(); }
 

@@ -83,7 +83,7 @@ public:
     void StopSounds() override;
     void ReleaseMouseCapture() override;
     bool EscapeDown() override { return FlightKeys().EscapeDown(); }
-    bool MissionLoaded() override { return mission_ != nullptr; }
+    bool MissionLoaded() override { return missionFile_ != nullptr; }
     int DebriefPictureIndex() override;
     bool ShowPicture(const std::string& fileName) override;
     void LeaveFlight() override;
@@ -117,8 +117,10 @@ public:
     // ---- what other parts of the game do; nothing until they are in the program ----
     void PollJoystick() override;
     void OnlineAirStart() override {}            // online flights start from the online front end
-    bool ReceivePeerMessage(int*, std::string*) override { return false; }  // head-to-head link
-    void PeerVoice(const std::string&) override {}  // network voice of the sound manager
+    // Head to head: the peer's in-flight lines and voice from the head-to-head link; a voice
+    // message goes to H2HDeliverVoice.
+    bool ReceivePeerMessage(int* sender, std::string* data) override;
+    void PeerVoice(const std::string& data) override;
 
     // The reason the last EnterFlight failed ("" when it did not).
     const std::string& EnterError() const { return enterError_; }
@@ -126,6 +128,8 @@ public:
 private:
     void Fail(std::string text);
     bool LoadFlightRecords();
+    // The match agreed in the head-to-head tower, flown with its peer.
+    void EnterHeadToHeadFlight(FlightRun& run, FlightCommands& commands, uint32_t now);
     void FreeFlight();
 
     std::unique_ptr<FlightHooks> hooks_;

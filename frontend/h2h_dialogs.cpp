@@ -1,5 +1,7 @@
 #include "frontend/h2h_dialogs.h"
 
+#include "frontend/shell.h"
+
 #include "aircraft/aircraft_types.h"
 #include "core/system.h"
 #include "net/host_message.h"
@@ -437,6 +439,7 @@ bool CHeadToHeadSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         SendSettings();
         return true;
     case h2hsetup::kMap:
+        OnMap();
         return true;
     case h2hsetup::kFly:
     case h2hsetup::kExit:
@@ -445,4 +448,34 @@ bool CHeadToHeadSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         MarkChanged();
         return CDialog::OnCommand(wParam, lParam);
     }
+}
+
+// ---- the map popup ----
+
+H2HMapPicture H2HMapFor(int32_t theater) {
+    return theater == 1 ? H2HMapPicture{"htpacmap.dib", "Pacific Terrain Map"}
+                        : H2HMapPicture{"hteurmap.dib", "European Terrain Map"};
+}
+
+CHeadToHeadSetupDlg::~CHeadToHeadSetupDlg() {
+    // The map goes with the dialog.
+    m_pMap.reset();
+}
+
+void CHeadToHeadSetupDlg::OnMap() {
+    StoreControls();
+    m_pMap.reset();
+    const H2HMapPicture map = H2HMapFor(m_settings.theater);
+    CWnd* owner = GetMainFrame();
+    if (!owner) owner = this;
+    auto wnd = std::make_unique<CH2HMapWnd>();
+    RECT r{100, 100, 100 + kH2HMapSize, 100 + kH2HMapSize};
+    if (!wnd->CreateTool(CToolWnd::Kind::Tool, owner, map.title, r, true)) return;
+    DibPopupParams p;
+    p.picture = map.picture;
+    p.right = kH2HMapSize;
+    p.bottom = kH2HMapSize;
+    p.parent = wnd.get();
+    wnd->picture.Create(p);
+    m_pMap = std::move(wnd);
 }

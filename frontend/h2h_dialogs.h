@@ -6,10 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/dib_popup.h"
 #include "frontend/h2h_match.h"
+#include "platform/ui/tool_window.h"
 #include "platform/ui/dialog.h"
 
 // ---- Choose Connection Type (240) ----
@@ -112,9 +115,24 @@ struct H2HSetupActions {
     std::function<bool(int32_t current, int32_t* chosen)> choosePlane;
 };
 
+// The map popup: a captioned window over the main window holding the map picture.
+class CH2HMapWnd : public CToolWnd {
+public:
+    CDibPopupWnd picture;
+};
+
+// The picture and title of a theater's head-to-head map ("&Map").
+struct H2HMapPicture {
+    const char* picture;
+    const char* title;
+};
+H2HMapPicture H2HMapFor(int32_t theater);
+inline constexpr int kH2HMapSize = 400;  // pixels of picture, each way
+
 class CHeadToHeadSetupDlg : public CDialog {
 public:
     explicit CHeadToHeadSetupDlg(H2HSetupActions actions);
+    ~CHeadToHeadSetupDlg() override;
     bool OnInitDialog() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;      // "&Fly!"
@@ -131,6 +149,10 @@ public:
     void AppendChat(const std::string& text);
     void FillFieldList();
     std::string StoredSettingsText() const;
+    // "&Map": a new map popup of the theater replaces any open one.
+    void OnMap();
+    // The open map popup (null: none).
+    CH2HMapWnd* MapWindow() { return m_pMap.get(); }
 
     H2HSettings m_settings;
     bool m_changed = false;
@@ -141,6 +163,7 @@ private:
     void OnChatEntry();
     H2HSetupActions m_actions;
     bool m_showing = false;  // controls are being set by the program
+    std::unique_ptr<CH2HMapWnd> m_pMap;
 };
 
 // The profile's settings: the stored text read as written; absent or refused: the defaults.

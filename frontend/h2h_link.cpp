@@ -154,6 +154,7 @@ void CH2HLink::Close() {
     m_answering = false;
     m_helloReceived = m_helloSent = false;
     m_ownId = m_peerId = 0;
+    m_matchAgreed = false;
 }
 
 void CH2HLink::HangUp() {
@@ -272,7 +273,7 @@ void CH2HLink::Poll() {
     }
 }
 
-void CH2HLink::PollFlight(HostInputBuffer& buffer) {
+bool CH2HLink::ReceiveFlightMessage(std::string* out) {
     net::H2HMessage msg;
     while (m_session && m_session->Receive(msg)) {
         if (msg.kind == net::H2HMessage::Kind::SessionLost ||
@@ -290,7 +291,7 @@ void CH2HLink::PollFlight(HostInputBuffer& buffer) {
             Effects().EndFlight(kH2HOutcomeConnectionLost);
             if (msg.kind == net::H2HMessage::Kind::SessionLost) {
                 Close();
-                return;
+                return false;
             }
             continue;
         }
@@ -300,7 +301,19 @@ void CH2HLink::PollFlight(HostInputBuffer& buffer) {
             continue;
         }
         const std::string& b = msg.bytes;
-        if (!b.empty() && b[0] == kHostEscape) {
+        if ((!b.empty() && b[0] == kHostEscape) || IsH2HVoiceMessage(b)) {
+            *out = std::move(msg.bytes);
+            return true;
+        }
+        Refuse("a flight message of " + std::to_string(b.size()) + " bytes that is neither line nor voice");
+    }
+    return false;
+}
+
+void CH2HLink::PollFlight(HostInputBuffer& buffer) {
+    std::string b;
+    while (ReceiveFlightMessage(&b)) {
+        if (b[0] == kHostEscape) {
             if (buffer.count < 0 || buffer.count > kHostInputSize) buffer.count = 0;
             const size_t room = static_cast<size_t>(kHostInputSize - buffer.count);
             if (b.size() > room) {
@@ -311,11 +324,10 @@ void CH2HLink::PollFlight(HostInputBuffer& buffer) {
             std::memcpy(buffer.text + buffer.count, b.data(), b.size());
             buffer.count += static_cast<int32_t>(b.size());
             buffer.text[buffer.count] = 0;
-        } else if (IsH2HVoiceMessage(b)) {
-            if (m_voice) m_voice(b);
-            else H2HDeliverVoice(b);
+        } else if (m_voice) {
+            m_voice(b);
         } else {
-            Refuse("a flight message of " + std::to_string(b.size()) + " bytes that is neither line nor voice");
+            H2HDeliverVoice(b);
         }
     }
 }

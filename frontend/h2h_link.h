@@ -85,6 +85,21 @@ public:
     void Poll();
     // The flight's heartbeat: in-flight lines into the host input buffer, voice to its sink.
     void PollFlight(HostInputBuffer& buffer);
+    // The next message of the flight taken from the peer: an in-flight line (first byte ESC)
+    // or a voice message; false when none waits. A lost connection or the other player's
+    // leaving ends the flight here with its message; anything else is refused.
+    bool ReceiveFlightMessage(std::string* message);
+
+    // The match both sides agreed, as this side flies it (set by the tower before the
+    // flight; the flight reads it when it is set up).
+    void SetAgreedMatch(const H2HSettings& settings, const H2HMatch& match) {
+        m_agreedSettings = settings;
+        m_agreedMatch = match;
+        m_matchAgreed = true;
+    }
+    bool MatchAgreed() const { return m_matchAgreed; }
+    const H2HSettings& AgreedSettings() const { return m_agreedSettings; }
+    const H2HMatch& AgreedMatch() const { return m_agreedMatch; }
 
     // Messages to the peer (dropped unless connected).
     bool SendSettings(const H2HSettings& settings);
@@ -125,6 +140,9 @@ private:
     uint32_t m_peerId = 0;
     int32_t m_refused = 0;
     std::string m_lastRefusal;
+    H2HSettings m_agreedSettings;
+    H2HMatch m_agreedMatch;
+    bool m_matchAgreed = false;
 };
 
 extern CH2HLink g_H2HLink;

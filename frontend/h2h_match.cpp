@@ -180,7 +180,8 @@ H2HStartPoint H2HAirStart(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     return p;
 }
 
-H2HMatch BuildH2HMatch(const H2HSettings& s, const H2HFieldPosition& fieldPosition) {
+H2HMatch BuildH2HMatch(const H2HSettings& s, const H2HFieldPosition& fieldPosition,
+                       const H2HCountryField& countryField) {
     H2HMatch m;
     m.flightFlags = H2HFlightFlags(s.realism[0], s.continuous);
     m.opponentPlane = s.plane[1];
@@ -191,8 +192,17 @@ H2HMatch BuildH2HMatch(const H2HSettings& s, const H2HFieldPosition& fieldPositi
     int32_t r = 0, f = 0;
     H2HAirStartFields(s.theater, s.country[0], s.country[1], &r, &f);
     if (s.start[1] == 1) f = s.field[1];
-    m.takeOffField = r;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // A pair's field the theater does not have: its country's own field instead.
+    if (fieldPosition && countryField && !fieldPosition(r, &x1, &y1)) {
+        const int32_t other = countryField(s.country[0]);
+        if (other >= 0) r = other;
+    }
+    if (fieldPosition && countryField && s.start[1] != 1 && !fieldPosition(f, &x2, &y2)) {
+        const int32_t other = countryField(s.country[1]);
+        if (other >= 0) f = other;
+    }
+    m.takeOffField = r;
     if (!fieldPosition || !fieldPosition(r, &x1, &y1) || !fieldPosition(f, &x2, &y2)) return m;
     m.airStart = true;
     m.start = H2HAirStart(x1, y1, x2, y2, s.separation, s.start[1] == 1);

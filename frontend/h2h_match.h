@@ -80,4 +80,8 @@ struct H2HMatch {
 // The match from your side. fieldPosition gives an airfield's position in coarse units
 // (false when the world has no such field: the field's own start is used).
 using H2HFieldPosition = std::function<bool(int32_t field, int32_t* x, int32_t* y)>;
-H2HMatch BuildH2HMatch(const H2HSettings& s, const H2HFieldPosition& fieldPosition);
+// A theater whose airfields are numbered otherwise than the start-field pairs assume: the
+// airfield an air start of country (0..2) is measured from instead (-1: none).
+using H2HCountryField = std::function<int32_t(int32_t country)>;
+H2HMatch BuildH2HMatch(const H2HSettings& s, const H2HFieldPosition& fieldPosition,
+                       const H2HCountryField& countryField = nullptr);

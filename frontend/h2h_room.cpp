@@ -3,6 +3,8 @@
 #include "core/system.h"
 #include "aircraft/aircraft_types.h"
 #include "core/user.h"
+#include "frontend/h2h_flight.h"
+#include "frontend/shell.h"
 #include "frontend/shell_strings.h"
 #include "net/player_directory.h"
 #include "world/world_objects.h"
@@ -14,6 +16,13 @@ const POINT kH2HExit[] = {{25, 560}, {25, 628}, {165, 595}, {165, 535}};
 const POINT kH2HPlaceCall[] = {{488, 469}, {550, 470}, {550, 555}, {520, 570}, {475, 570}, {465, 535}};
 const POINT kH2HReceiveCall[] = {{355, 470}, {355, 565}, {378, 579}, {428, 578}, {433, 542}, {412, 461}};
 const POINT kH2HDueling[] = {{190, 498}, {190, 605}, {260, 590}, {260, 490}};
+
+// The numbers of the loaded world's airfields, in order (a theater may leave numbers out).
+std::vector<int32_t> H2HAirfieldNumbers() {
+    std::vector<int32_t> numbers;
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD && n >= 0; n = ODT_NextAirfield()) numbers.push_back(n);
+    return numbers;
+}
 
 CHeadToHeadRoom* H2HTower() { return dynamic_cast<CHeadToHeadRoom*>(CBaseRoom::FindRoom("h2h")); }
 
@@ -40,11 +49,11 @@ H2HSetupActions CHeadToHeadRoom::SetupActions() {
     a.startMatch = [this] { StartMatch(); };
     a.exit = [] { g_H2HLink.Close(); };
     a.ownHandle = [] { return g_User.GetHandle(); };
-    a.fields = [](int32_t) {
-        // The airfields of the loaded world (the theater's head-to-head terrain when loaded).
+    a.fields = [](int32_t theater) {
+        // The airfields of the theater's head-to-head terrain.
         std::vector<H2HSetupActions::Field> fields;
-        const int32_t n = ODT_GetNumAirfields();
-        for (int32_t i = 0; i < n; ++i) {
+        if (!LoadH2HTheater(theater)) return fields;
+        for (const int32_t i : H2HAirfieldNumbers()) {
             const char* name = ODT_GetAirfieldName(i);
             const int32_t object = ODT_GetAirfieldObject(i);
             fields.push_back({i, name ? name : "", object >= 0 ? ODT_GetObjectCountry(object) : 0});
@@ -189,28 +198,34 @@ void CHeadToHeadRoom::StartMatch() {
     if (!m_pSetup) return;
     m_pSetup->StoreControls();
     const H2HSettings& s = m_pSetup->m_settings;
-    m_lastMatch = BuildH2HMatch(s, [](int32_t field, int32_t* x, int32_t* y) {
-        const FineUnits* p = ODT_GetAirfieldPosition(field);
-        if (!p) return false;
-        *x = static_cast<int32_t>(p[0] / 16);  // coarse units
-        *y = static_cast<int32_t>(p[1] / 16);
-        return true;
-    });
+    LoadH2HTheater(s.theater);
+    m_lastMatch = BuildH2HMatch(
+        s,
+        [](int32_t field, int32_t* x, int32_t* y) {
+            const FineUnits* p = ODT_GetAirfieldPosition(field);
+            if (!p) return false;
+            *x = static_cast<int32_t>(p[0] / 16);  // coarse units
+            *y = static_cast<int32_t>(p[1] / 16);
+            return true;
+        },
+        [](int32_t country) {
+            // The first airfield of the country (country + 1 in the world's data).
+            for (const int32_t i : H2HAirfieldNumbers()) {
+                const int32_t object = ODT_GetAirfieldObject(i);
+                if (object >= 0 && ODT_GetObjectCountry(object) == country + 1 && ODT_GetAirfieldPosition(i)) return i;
+            }
+            return -1;
+        });
     m_matchBuilt = true;
-    g_User.SetPlane(static_cast<int16_t>(s.plane[0]));
-    g_User.SetFuel(static_cast<int16_t>(s.fuel[0]));
-    g_User.SetCountry(static_cast<int16_t>(s.country[0] + 1));
-    g_User.SetContinuousBattle(s.continuous);
-    if (m_lastMatch.airStart) {
-        g_User.SetTakeoffOverride(m_lastMatch.start.x, m_lastMatch.start.y, m_lastMatch.startAltitude,
-                                  static_cast<int16_t>(m_lastMatch.start.heading),
-                                  static_cast<int16_t>(m_lastMatch.takeOffField));
-    } else {
-        g_User.SetField(static_cast<int16_t>(m_lastMatch.takeOffField));
-    }
-    // The flight document does not fly a head-to-head flight yet: the match is agreed and
-    // kept, and the connection stays for the next one.
-    ShowMessage(kNotAvailableText);
+    AgreeH2HMatch(s, m_lastMatch);
+    // The flight: the host input starts empty, the head-to-head flag says how it is flown,
+    // and the connection stays open for its lines (and for the next match).
+    g_HostInputLength = 0;
+    g_HostInput[0] = 0;
+    g_HeadToHead = 1;
+    g_System.SetHostState(1);
+    ForgetH2HTheater();  // the flight loads the theater itself and frees it at its end
+    if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
 void CHeadToHeadRoom::ShowMessage(const std::string& text) { AfxMessageBox(text, MB_OK); }

@@ -273,4 +273,32 @@ TEST(H2HMatch, BuildMatchFromYourSide) {
     EXPECT_FALSE(m.airStart);
 }
 
+// A theater whose fields are numbered otherwise (the sample world's side 2 has 11 to 14):
+// a pair's field it lacks gives way to the first field of that side's country, and the
+// two sides still start facing each other.
+TEST(H2HMatch, AFieldTheTheaterLacksGivesWayToItsCountrysField) {
+    auto pos = [](int32_t field, int32_t* x, int32_t* y) {
+        *x = field * 1000;
+        *y = 500;
+        return (field >= 1 && field <= 4) || (field >= 11 && field <= 14);
+    };
+    auto first = [](int32_t country) { return country == 0 ? 1 : country == 1 ? 11 : -1; };
+    H2HSettings s;  // A (you) against B: the pair 3 and 7; 7 is not there
+    H2HMatch m = BuildH2HMatch(s, pos, first);
+    EXPECT_EQ(m.takeOffField, 3);
+    ASSERT_TRUE(m.airStart);
+    EXPECT_EQ(m.start.heading, 0);  // towards field 11
+    H2HSettings other;  // the other side: B against A, the pair 7 and 3
+    other.country[0] = 1;
+    other.country[1] = 0;
+    const H2HMatch o = BuildH2HMatch(other, pos, first);
+    EXPECT_EQ(o.takeOffField, 11);
+    ASSERT_TRUE(o.airStart);
+    EXPECT_EQ(o.start.heading, 1800);
+    // Both measured along the same line, 1.5 x the separation apart.
+    EXPECT_NEAR(o.start.x - m.start.x, 1.5 * s.separation, 2);
+    // Without the country's field the match starts at the field, not in the air.
+    EXPECT_FALSE(BuildH2HMatch(s, pos, [](int32_t) { return -1; }).airStart);
+}
+
 }  // namespace

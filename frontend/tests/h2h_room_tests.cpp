@@ -7,7 +7,12 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include <filesystem>
+
+#include "frontend/h2h_flight.h"
 #include "frontend/h2h_room.h"
+#include "platform/base/files.h"
+#include "world/world_objects.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/shell_strings.h"
@@ -129,11 +134,18 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
     ASSERT_TRUE(DecodeH2HSettings(settings.GetLongString(), true, seen));
     EXPECT_EQ(seen.altitude[1], 12000);  // the peer sees our altitude as the opponent's
 
-    // The peer flies: the tower builds the match from its own side.
-    ui.AnswerMessageBox(IDOK);
+    // The peer flies: the tower builds the match from its own side and leaves for the
+    // flight, head to head, with the match agreed and the connection open.
+    const size_t boxes = ui.MessageBoxes().size();
     peer->Send(RoomPeerRaw(15, 1), true);
     tower->Heartbeat();
     ASSERT_TRUE(tower->m_matchBuilt);
+    EXPECT_EQ(ui.MessageBoxes().size(), boxes);
+    EXPECT_EQ(g_System.GetRunMode(), kDocFlight);
+    EXPECT_EQ(g_HeadToHead, 1);
+    EXPECT_TRUE(g_H2HLink.MatchAgreed());
+    EXPECT_EQ(g_H2HLink.AgreedMatch().flightFlags, 1215);
+    EXPECT_TRUE(g_H2HLink.IsOpen());
     EXPECT_EQ(tower->m_lastMatch.opponentPlane, 40);
     EXPECT_EQ(tower->m_lastMatch.flightFlags, 1215);
     EXPECT_FALSE(setup->IsWindowVisible());
@@ -232,5 +244,53 @@ TEST_F(TowerFixture, SetupDefaultsAndTheCountryRule) {
     ui.Type(*s, kYourSeparation, "777");
     EXPECT_EQ(s->GetDlgItemText(kTheirSeparation), "777");
 }
+
+TEST_F(TowerFixture, MapShowsTheTheatersMapAndANewOneReplacesIt) {
+    tower->DuelingSetup();
+    CHeadToHeadSetupDlg* s = tower->SetupDialog();
+    ASSERT_EQ(s->MapWindow(), nullptr);
+    ui.Click(*s, kMap);
+    CH2HMapWnd* europe = s->MapWindow();
+    ASSERT_NE(europe, nullptr);
+    EXPECT_EQ(europe->GetWindowText(), "European Terrain Map");
+    EXPECT_TRUE(europe->IsWindowVisible());
+    ui.Click(*s, kPacific);
+    ui.Click(*s, kMap);
+    ASSERT_NE(s->MapWindow(), nullptr);
+    EXPECT_EQ(s->MapWindow()->GetWindowText(), "Pacific Terrain Map");
+    EXPECT_EQ(H2HMapFor(1).picture, std::string("htpacmap.dib"));
+    EXPECT_EQ(H2HMapFor(0).picture, std::string("hteurmap.dib"));
+    // The map goes with the tower's dialogs.
+    tower->Leave();
+    EXPECT_EQ(tower->SetupDialog(), nullptr);
+    tower->Enter();
+}
+
+#ifdef SKYREN_WORLD_DIR
+// The sample world's Channel theater numbers its fields 1 to 4 (side 1) and 11 to 14 (side
+// 2): both field lists hold their side's fields, and the match of A against B starts in
+// the air between Tangmere (3) and the first of side 2's fields, which stands in for the
+// pair's field 7.
+TEST_F(TowerFixture, TheFieldListsAndTheStartFollowTheTheatersNumbers) {
+    const std::filesystem::path support = platform::ToHostPath(g_System.GetDir(kDirSupport));
+    std::filesystem::create_directories(support);
+    std::filesystem::copy_file(std::filesystem::path(SKYREN_WORLD_DIR) / "SUPPORT" / "terhteur.odt",
+                               support / "terhteur.odt", std::filesystem::copy_options::overwrite_existing);
+    ForgetH2HTheater();
+    tower->Leave();
+    tower->Enter();
+    tower->DuelingSetup();
+    CHeadToHeadSetupDlg* s = tower->SetupDialog();
+    CComboBox yours(s, kYourFieldList), theirs(s, kTheirFieldList);
+    ASSERT_EQ(yours.GetCount(), 4);
+    ASSERT_EQ(theirs.GetCount(), 4);
+    EXPECT_EQ(theirs.GetItemData(0), 11u);
+    tower->StartMatch();
+    EXPECT_EQ(tower->m_lastMatch.takeOffField, 3);
+    EXPECT_TRUE(tower->m_lastMatch.airStart);
+    ForgetH2HTheater();
+    ODT_Free();
+}
+#endif
 
 }  // namespace

@@ -773,6 +773,15 @@ int BulletRingPositions(const BulletRing& ring, int32_t now, int32_t* x, int32_t
     return n;
 }
 
+namespace {
+
+// The target record a player slot's hits go to: its player's number; head to head the one
+// opponent is target 1 (whatever its player number, which may lie beyond the aircraft
+// targets' numbers).
+int SlotTarget(const PlayerSlot& p) { return g_headToHead ? 1 : p.playerId; }
+
+}  // namespace
+
 int UpdateBullets(uint32_t nowU, Aircraft& a) {
     const int32_t now = static_cast<int32_t>(nowU);
     WeaponState& w = a.weaponState;
@@ -907,7 +916,8 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         for (int s = 0; s < count; ++s) {
             const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
             if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
-            consider(s, Vec{p.x * 16, p.y * 16, p.z * 16}, p.size,
+            // A slot's position is in fine units already (its coarse one is a sixteenth).
+            consider(s, Vec{p.x, p.y, p.z}, p.size,
                      std::abs(int64_t{p.size} * g_hitRadiusFactor));
         }
     }
@@ -971,7 +981,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
                 if (g_localHits) {
                     Aircraft* keep = g_pCurAircraft;
                     SelectAircraft(&a);
-                    ApplyHit(p.playerId, sev, aspect, static_cast<int32_t>(cand.sd[kk] * 4 / 9),
+                    ApplyHit(SlotTarget(p), sev, aspect, static_cast<int32_t>(cand.sd[kk] * 4 / 9),
                              station);
                     SelectAircraft(keep);
                 } else {
@@ -1011,11 +1021,11 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
             markHit(q);
             anyHit = true;
             w.lastTargetHit = static_cast<int16_t>(q);
-            const int64_t sd = Sq(p.x - a.posX) + Sq(p.y - a.posY) + Sq(p.z - a.altitudeCoarse);
+            const int64_t sd = Sq(p.coarseX - a.posX) + Sq(p.coarseY - a.posY) + Sq(p.coarseZ - a.altitudeCoarse);
             if (g_localHits) {
                 Aircraft* keep = g_pCurAircraft;
                 SelectAircraft(&a);
-                ApplyHit(p.playerId, sev[static_cast<size_t>(q)], GetSlotHitAspect(q, a),
+                ApplyHit(SlotTarget(p), sev[static_cast<size_t>(q)], GetSlotHitAspect(q, a),
                          static_cast<int32_t>(sd * 4 / 9), station);
                 SelectAircraft(keep);
             } else {

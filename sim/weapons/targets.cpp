@@ -116,6 +116,9 @@ int GetTargetRecord(int id) {
     int type = 13;
     if (g_offlineSim && !g_filmPlayback && id == 1 && g_aircraft[0]) {
         type = g_aircraft[0]->type;
+    } else if (g_headToHead && id == 1) {
+        // Head to head the opponent is target 1, shown in player slot 0.
+        type = g_PlayerSlots[0].type;
     } else if (id < kFirstGunTarget) {
         const int p = FindPlayerSlot(static_cast<int16_t>(id));
         if (p >= 0 && p <= 80) type = g_PlayerSlots[static_cast<size_t>(p)].type;

@@ -1,7 +1,9 @@
 #include "tools/worldgen/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/gfx/png_file.h"
@@ -39,10 +41,13 @@ Rgb LandColour(double metres, Ground g) {
 
 }  // namespace
 
-bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std::string& path) {
-    constexpr int kSize = 1024, kMargin = 40;
+// The picture on a canvas of 1024 x 1024 design pixels (scaled by the caller). The map of
+// the head-to-head set-up names only the airfields, larger, and has no title or legend.
+void PaintTheater(gfx::VectorCanvas& canvas, const TheaterSource& t, const Relief& relief, bool map) {
+    constexpr int kSize = 1024;
+    const int kMargin = map ? 8 : 40;
     const double px = double(kSize - 2 * kMargin) / t.sideKm;  // pixels per km
-    gfx::VectorCanvas canvas(kSize, kSize);
+    const double labelSize = map ? 30 : 12;
     auto X = [&](double km) { return kMargin + km * px; };
     auto Y = [&](double km) { return kSize - kMargin - km * px; };
     canvas.SetColour(0.95, 0.94, 0.90);
@@ -106,15 +111,16 @@ bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std
         canvas.Stroke();
     }
     // Sites: a mark each, coloured by country, with its name.
-    canvas.SetFont("Liberation Sans", 12, false);
+    canvas.SetFont("Liberation Sans", labelSize, false);
     // Labels go right of their mark, else left, above or below, where they do not cover
     // one placed before.
     struct Box {
         double x0, y0, x1, y1;
     };
     std::vector<Box> placed;
-    auto label = [&](double x, double y, const std::string& text) {
-        const double w = canvas.TextAdvance(text) + 2, h = 14;
+    auto label = [&](double x, double y, const std::string& text, bool airfield = false) {
+        if (map && !airfield) return;
+        const double w = canvas.TextAdvance(text) + 2, h = labelSize + 2;
         const double cx = x - 6, cy = y - 4;  // the mark the label belongs to
         const Box tries[] = {{cx + 8, cy - 7, cx + 8 + w, cy + 7},  {cx - 8 - w, cy - 7, cx - 8, cy + 7},
                              {cx - w / 2, cy - 22, cx + w / 2, cy - 8}, {cx - w / 2, cy + 8, cx + w / 2, cy + 22},
@@ -182,20 +188,21 @@ bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std
                     canvas.MoveTo(x - l * std::sin(a), y + l * std::cos(a));
                     canvas.LineTo(x + l * std::sin(a), y - l * std::cos(a));
                     canvas.Stroke();
-                    label(x + 6, y + 4, std::to_string(s.number) + " " + s.name + " (carrier)");
+                    label(x + 6, y + 4, std::to_string(s.number) + " " + s.name + " (carrier)", true);
                 } else {
                     for (double b : {a, a + 3.14159265 / 2}) {
                         canvas.MoveTo(x - l * std::sin(b), y + l * std::cos(b));
                         canvas.LineTo(x + l * std::sin(b), y - l * std::cos(b));
                         canvas.Stroke();
                     }
-                    label(x + 6, y + 4, std::to_string(s.number) + " " + s.name);
+                    label(x + 6, y + 4, std::to_string(s.number) + " " + s.name, true);
                 }
                 break;
             }
         }
     }
     for (const Circle& a : t.atolls) label(X(a.at.x + a.radius) + 6, Y(a.at.y) + 4, a.name);
+    if (map) return;
     // Title, scale and legend.
     canvas.SetFont("Liberation Sans", 18, true);
     canvas.SetColour(0.05, 0.05, 0.05);
@@ -211,7 +218,63 @@ bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std
     canvas.Stroke();
     canvas.MoveTo(kSize - kMargin - 50 * px, kSize - 30);
     canvas.ShowText("50 km");
+}
+
+bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std::string& path) {
+    gfx::VectorCanvas canvas(1024, 1024);
+    PaintTheater(canvas, t, relief, false);
     return gfx::WriteRgbPng(path, canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Stride());
+}
+
+bool WriteTheaterMap(const TheaterSource& t, const Relief& relief, int size, const std::string& path) {
+    gfx::VectorCanvas canvas(size, size);
+    canvas.Scale(size / 1024.0, size / 1024.0);
+    PaintTheater(canvas, t, relief, true);
+    // An 8-bit picture: the display's 20 static colours kept at 0..9 and 246..255, a
+    // 6 x 6 x 6 colour cube and 20 greys between, each pixel its nearest colour.
+    std::vector<std::array<uint8_t, 3>> pal(256, {0, 0, 0});
+    pal[255] = {255, 255, 255};
+    int n = 10;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) pal[static_cast<size_t>(n++)] = {uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)};
+    for (int k = 0; k < 20; ++k) {
+        const uint8_t v = uint8_t(8 + k * 240 / 19);
+        pal[static_cast<size_t>(n++)] = {v, v, v};
+    }
+    auto nearest = [&](int r, int g, int b) {
+        int best = 10, bestD = 1 << 30;
+        for (int i = 10; i < 246; ++i) {
+            const auto& c = pal[static_cast<size_t>(i)];
+            const int dr = c[0] - r, dg = c[1] - g, db = c[2] - b;
+            const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+            if (d < bestD) bestD = d, best = i;
+        }
+        return static_cast<uint8_t>(best);
+    };
+    const int w = canvas.Width(), h = canvas.Height(), row = (w + 3) & ~3;
+    std::vector<uint8_t> out;
+    auto put16 = [&](uint32_t v) { out.push_back(uint8_t(v & 255)), out.push_back(uint8_t((v >> 8) & 255)); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    const uint32_t bits = 14 + 40 + 1024;
+    out.push_back('B');
+    out.push_back('M');
+    for (uint32_t v : {bits + uint32_t(row * h), 0u, bits, 40u, uint32_t(w), uint32_t(h)}) put32(v);
+    put16(1);
+    put16(8);
+    for (uint32_t v : {0u, uint32_t(row * h), 0u, 0u, 256u, 0u}) put32(v);
+    for (const auto& c : pal) out.insert(out.end(), {c[2], c[1], c[0], 0});
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(canvas.Pixels());
+    for (int y = h - 1; y >= 0; --y) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * canvas.Stride());
+        for (int x = 0; x < w; ++x)
+            out.push_back(nearest(int((px[x] >> 16) & 255), int((px[x] >> 8) & 255), int(px[x] & 255)));
+        for (int x = w; x < row; ++x) out.push_back(0);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace worldgen

@@ -9,5 +9,8 @@
 namespace worldgen {
 
 bool WriteTheaterPicture(const TheaterSource& t, const Relief& relief, const std::string& path);
+// The theater's map of the head-to-head set-up: size x size pixels, 8-bit, its airfields
+// numbered and named.
+bool WriteTheaterMap(const TheaterSource& t, const Relief& relief, int size, const std::string& path);
 
 }  // namespace worldgen

@@ -72,6 +72,12 @@ int BuildAll(const fs::path& source, const fs::path& output) {
             return 1;
         }
         for (const auto& [name, bytes] : built.files) ok = WriteFile(support / name, bytes) && ok;
+        // The head-to-head theaters' maps, for the set-up dialog's "&Map".
+        const char* map = t.stem == "terhteur" ? "hteurmap.dib" : t.stem == "terhtpac" ? "htpacmap.dib" : nullptr;
+        if (map) {
+            fs::create_directories(output / "DIBS");
+            ok = WriteTheaterMap(t, relief, 400, (output / "DIBS" / map).string()) && ok;
+        }
         std::printf("%s: %d objects, %zu blocks\n", t.stem.c_str(), built.objectCount, built.blocks.size());
     }
     for (const auto& [name, bytes] : BuildStructureBlocks(ScaleOf(theaters[0]).finePerKm)) ok = WriteFile(support / name, bytes) && ok;

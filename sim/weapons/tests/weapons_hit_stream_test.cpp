@@ -202,9 +202,13 @@ TEST_F(HitStreamTest, PassingOverFarTargetsKeepsEveryHit) {
             PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
             p.playerId = static_cast<int16_t>(20 + s);
             p.active = 1;
-            p.x = t.x / 16;
-            p.y = t.y / 16;
-            p.z = t.z / 16;
+            // A slot's position in fine units, as the in-flight stream keeps it.
+            p.x = t.x;
+            p.y = t.y;
+            p.z = t.z;
+            p.coarseX = t.x / 16;
+            p.coarseY = t.y / 16;
+            p.coarseZ = t.z / 16;
             p.size = static_cast<int16_t>(t.rho);
             p.heading = static_cast<int16_t>(s * 300);
         }
