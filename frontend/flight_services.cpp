@@ -211,7 +211,7 @@ GameFlightServices::GameFlightServices() {
     // tag boxes.
     PlayerSlotHooks slots;
     slots.clearTargetTables = ClearTargetTables;
-    slots.eraseTagSlot = EraseTagSlot;
+    slots.eraseTagSlot = EraseTagBox;
     SetPlayerSlotHooks(slots);
     InstallMessageArea();
     // The flight screen's keys: help and screenshot are flight actions, ESC ends the flight.
@@ -540,6 +540,8 @@ void GameFlightServices::DrawFrame() {
     if (!view || !view->Started()) return;
     // F1 asks the flight for its help image; the screen shows or hides it.
     if (commands_) FollowHelpImageRequest(&commands_->view.helpImage);
+    // The aircraft tags are drawn at the places of the layout shown.
+    InstallTagListScreen();
     DrawFlightFrame();
 }
 
