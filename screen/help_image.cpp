@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/palette_effects.h"
 #include "render/pixels8.h"
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
+#include "screen/flight_frame.h"
 #include "screen/flight_font.h"
 #include "screen/flight_strings.h"
 #include "screen/fly_mouse.h"
@@ -30,6 +32,24 @@ struct HelpRect {
     int32_t top = 0, right = 0, bottom = 0;
 };
 HelpRect g_helpRect;
+
+// The help cards are typed in the cockpit colours that every cockpit art archive gives the
+// flight palette (entries 16 ink, 17 card, 28 red, 31 leather; tools/helpgen draws with
+// them). Without cockpit art the flight palette takes them here, so that a card is readable
+// in any flight.
+void GiveHelpColours() {
+    if (g_CockpitArt.hasPpal) return;
+    static const uint8_t kColours[][4] = {{16, 8, 8, 8}, {17, 236, 232, 214}, {28, 176, 34, 24}, {31, 112, 72, 36}};
+    if (g_ScreenPalette.count < 32) g_ScreenPalette = DefaultFlightPalette();
+    bool changed = false;
+    for (const auto& c : kColours)
+        for (int i = 0; i < 3; ++i)
+            if (g_ScreenPalette.rgb[c[0]][i] != c[i + 1]) {
+                g_ScreenPalette.rgb[c[0]][i] = c[i + 1];
+                changed = true;
+            }
+    if (changed) g_PaletteGiven = 0;
+}
 
 int32_t HelpWindowTop() { return g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop]; }
 
@@ -94,6 +114,7 @@ bool ShowHelpImage(int n, const std::string& name) {
         for (int32_t x = 0; x < cols; ++x) dst[x] = src[x * size.width / w];
     }
     v->ReleaseBits(index);
+    GiveHelpColours();
     g_helpRect = HelpRect{top, cols, top + std::max(rows, 0)};
     g_ArtPageViews[page] = -1;
     g_CurrentArtPage = page;

@@ -10,6 +10,7 @@
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_frame.h"
 #include "screen/flight_frame.h"
+#include "render/palette_effects.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "testsupport/rle_writer.h"
 
@@ -144,6 +145,31 @@ TEST_F(HelpImageTest, TheFlightsRequestIsFollowedAndGivenUpWhenTheScreenPutsTheI
     FollowHelpImageRequest(&request);
     EXPECT_EQ(request, -1);
     EXPECT_EQ(g_HelpImageShown, 0);
+}
+
+TEST_F(HelpImageTest, WithoutCockpitArtTheFlightPaletteTakesTheCardsColours) {
+    g_helpFiles["misshlp2.bin"] = HelpFile(Halves(640, 480, 16, 17), 640, 480);
+    const PaletteBuffer saved = g_ScreenPalette;
+    g_ScreenPalette = PaletteBuffer{};
+    g_CockpitArt.hasPpal = false;
+    g_PaletteGiven = 1;
+    ToggleHelpImage(4);
+    ASSERT_EQ(g_HelpImageShown, 1);
+    EXPECT_EQ(g_ScreenPalette.count, 256);
+    EXPECT_EQ(g_ScreenPalette.rgb[17][0], 236);
+    EXPECT_EQ(g_ScreenPalette.rgb[17][2], 214);
+    EXPECT_EQ(g_ScreenPalette.rgb[16][0], 8);
+    EXPECT_EQ(g_ScreenPalette.rgb[2][2], DefaultFlightPalette().rgb[2][2]);
+    EXPECT_EQ(g_PaletteGiven, 0);  // the next frame gives it to the screen
+    // An art archive's colours are the card's already: the palette is left alone.
+    ToggleHelpImage(4);
+    g_ScreenPalette = PaletteBuffer{};
+    g_CockpitArt.hasPpal = true;
+    ToggleHelpImage(4);
+    EXPECT_EQ(g_ScreenPalette.count, 0);
+    g_CockpitArt.hasPpal = false;
+    g_ScreenPalette = saved;
+    g_PaletteGiven = 0;
 }
 
 }  // namespace
