@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,8 @@ namespace {
 std::map<std::string, std::vector<uint8_t>> g_helpFiles;
 
 std::vector<uint8_t> HelpFile(const std::vector<uint8_t>& px, int32_t w, int32_t h) {
-    const std::string coded = testsupport::EncodeRunLengthImage(px, w, h);
-    const uint32_t n = static_cast<uint32_t>(coded.size());
-    std::vector<uint8_t> file = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    file.insert(file.end(), coded.begin(), coded.end());
-    return file;
+    const std::string file = testsupport::HelpImageFile(px, w, h);
+    return std::vector<uint8_t>(file.begin(), file.end());
 }
 
 // A picture whose left half is colour a and right half colour b.
@@ -170,6 +168,33 @@ TEST_F(HelpImageTest, WithoutCockpitArtTheFlightPaletteTakesTheCardsColours) {
     g_CockpitArt.hasPpal = false;
     g_ScreenPalette = saved;
     g_PaletteGiven = 0;
+}
+
+TEST_F(HelpImageTest, AnyPictureWrittenAsAHelpFileIsShownPixelForPixel) {
+    // At 1024 x 768 the small window is 640 x 480, the size of an art level 2 help image:
+    // the page shows the picture unscaled.
+    Start(3);
+    ResetMessageRing(MessageGeometryFor(1024, g_ScreenLayout[kLayMessageTop], 8, 12));
+    std::mt19937 random(35);
+    for (int round = 0; round < 6; ++round) {
+        // Runs of random lengths and colours, some single pixels among them.
+        std::vector<uint8_t> px(640 * 480);
+        for (size_t i = 0; i < px.size();) {
+            const size_t run = random() % 4 == 0 ? 1 : 1 + random() % (round * 300 + 20);
+            const uint8_t c = static_cast<uint8_t>(random() % 256);
+            for (size_t k = 0; k < run && i < px.size(); ++k) px[i++] = c;
+        }
+        g_helpFiles["misshlp2.bin"] = HelpFile(px, 640, 480);
+        ResetHelpImage();
+        ToggleHelpImage(4);
+        ASSERT_EQ(g_HelpImageShown, 1) << round;
+        const gfx::Surface8& page = *view.GetSurface(kSurfaceArtFirst + g_CurrentArtPage);
+        const int32_t top = g_ScreenLayout[kLayWindowTop];
+        int differ = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) differ += page.Pixel(x, top + y) != px[static_cast<size_t>(y * 640 + x)];
+        EXPECT_EQ(differ, 0) << round;
+    }
 }
 
 }  // namespace

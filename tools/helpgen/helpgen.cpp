@@ -171,12 +171,9 @@ bool LoadFont(const std::string& dir, const char* name, BitmapFont* font) {
 }
 
 bool WriteHelpFile(const std::string& path, const std::vector<uint8_t>& px, int w, int h) {
-    const std::string coded = testsupport::EncodeRunLengthImage(px, w, h);
+    const std::string file = testsupport::HelpImageFile(px, w, h);
     std::ofstream out(path, std::ios::binary);
-    const uint32_t n = static_cast<uint32_t>(coded.size());
-    const char head[4] = {char(n & 255), char((n >> 8) & 255), char((n >> 16) & 255), char(n >> 24)};
-    out.write(head, 4);
-    out.write(coded.data(), static_cast<std::streamsize>(coded.size()));
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
     return out.good();
 }
 
