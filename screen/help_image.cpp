@@ -83,9 +83,13 @@ bool ReadHelpFile(const std::string& name, std::vector<uint8_t>* coded) {
 bool ShowHelpImage(int n, const std::string& name) {
     CDDView* v = g_pFlightView;
     if (!v || !v->Started()) return false;
-    // The size: the cockpit art's level, at most that of the largest small window; a name
-    // without a size digit holds the smallest size.
-    const std::string file = HelpImageName(n, std::clamp<int>(g_ArtLevel, 0, 2), name);
+    // The size: the largest whose picture is no wider than the 3D window (the cards are
+    // typed for their size: a smaller one shrunk loses its letters); a name without a size
+    // digit holds the smallest size.
+    int fit = 0;
+    for (int k = 1; k < 3; ++k)
+        if (ViewLayoutTableRow(1, k).width <= g_ScreenLayout[kLayWindowWidth]) fit = k;
+    const std::string file = HelpImageName(n, fit, name);
     if (file.empty()) return false;
     const size_t dot = file.rfind('.');
     const bool sized = dot != std::string::npos && dot > 0 && file[dot - 1] >= '0' && file[dot - 1] <= '2';

@@ -16,7 +16,7 @@ class CDDView;
 constexpr int kNoHelpImage = 6;
 extern int32_t g_HelpImageIndex;  // the help image shown; kNoHelpImage none
 
-// Reads help image n (or the named file) at the size of the cockpit art's level (at most 2)
+// Reads help image n (or the named file) at the largest size no wider than the 3D window
 // and stretches it over the 3D window's rectangle of the next art page, which becomes the
 // current page. False, with a message line, when it cannot be opened or read.
 bool ShowHelpImage(int n, const std::string& name = "");

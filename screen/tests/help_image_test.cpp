@@ -71,8 +71,11 @@ protected:
 };
 
 TEST_F(HelpImageTest, F1ShowsTheImageOverTheWindowAndASecondPressBringsTheCockpitBack) {
-    // Art level 2: the 640 x 480 image, stretched over the small window (400 x 300 at 120, 10).
-    g_helpFiles["misshlp2.bin"] = HelpFile(Halves(640, 480, 40, 41), 640, 480);
+    // The small window (400 x 300 at 120, 10) takes the 400 x 300 card; the larger sizes
+    // are there too.
+    g_helpFiles["misshlp0.bin"] = HelpFile(Halves(400, 300, 40, 41), 400, 300);
+    g_helpFiles["misshlp1.bin"] = HelpFile(Halves(500, 375, 50, 51), 500, 375);
+    g_helpFiles["misshlp2.bin"] = HelpFile(Halves(640, 480, 60, 61), 640, 480);
     ToggleHelpImage(4);
     ASSERT_EQ(g_HelpImageShown, 1);
     EXPECT_EQ(g_HelpImageIndex, 4);
@@ -87,6 +90,16 @@ TEST_F(HelpImageTest, F1ShowsTheImageOverTheWindowAndASecondPressBringsTheCockpi
     EXPECT_EQ(g_DrawnPitch, -10000);  // the cockpit art is decoded again
     ASSERT_TRUE(ComposeFlightFrame());
     EXPECT_NE(presenter.last.Pixel(120, 10), 40);
+    // The medium window (500 x 375) takes the 500 x 375 card, the full screen the largest.
+    SetViewWindowMedium();
+    ToggleHelpImage(4);
+    ASSERT_TRUE(ComposeFlightFrame());
+    EXPECT_EQ(presenter.last.Pixel(70, 10), 50);
+    ToggleHelpImage(4);
+    SetViewWindowFull();
+    ToggleHelpImage(4);
+    ASSERT_TRUE(ComposeFlightFrame());
+    EXPECT_EQ(presenter.last.Pixel(0, 0), 60);
 }
 
 TEST_F(HelpImageTest, AMapImageWithoutASizeDigitIsReadAtTheSmallestSize) {
@@ -106,21 +119,21 @@ TEST_F(HelpImageTest, AMapImageWithoutASizeDigitIsReadAtTheSmallestSize) {
 TEST_F(HelpImageTest, AMissingOrShortImageSaysSoAndShowsNothing) {
     ToggleHelpImage(0);
     EXPECT_EQ(g_HelpImageShown, 0);
-    EXPECT_EQ(Line(1), "Can't open file flgthlp2.bin!");
+    EXPECT_EQ(Line(1), "Can't open file flgthlp0.bin!");
     EXPECT_EQ(Line(2), "Can't display image");
-    std::vector<uint8_t> shortFile = HelpFile(Halves(640, 480, 1, 2), 640, 480);
+    std::vector<uint8_t> shortFile = HelpFile(Halves(400, 300, 1, 2), 400, 300);
     shortFile.resize(shortFile.size() / 2);
-    g_helpFiles["flgthlp2.bin"] = shortFile;
+    g_helpFiles["flgthlp0.bin"] = shortFile;
     ToggleHelpImage(0);
     EXPECT_EQ(g_HelpImageShown, 0);
-    g_helpFiles["flgthlp2.bin"] = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};  // a byte count no image has
+    g_helpFiles["flgthlp0.bin"] = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};  // a byte count no image has
     ToggleHelpImage(0);
     EXPECT_EQ(g_HelpImageShown, 0);
 }
 
 TEST_F(HelpImageTest, TheFlightsRequestIsFollowedAndGivenUpWhenTheScreenPutsTheImageAway) {
-    g_helpFiles["misshlp2.bin"] = HelpFile(Halves(640, 480, 40, 41), 640, 480);
-    g_helpFiles["flgthlp2.bin"] = HelpFile(Halves(640, 480, 50, 51), 640, 480);
+    g_helpFiles["misshlp0.bin"] = HelpFile(Halves(400, 300, 40, 41), 400, 300);
+    g_helpFiles["flgthlp0.bin"] = HelpFile(Halves(400, 300, 50, 51), 400, 300);
     int request = 4;
     FollowHelpImageRequest(&request);
     EXPECT_EQ(g_HelpImageShown, 1);
@@ -146,7 +159,7 @@ TEST_F(HelpImageTest, TheFlightsRequestIsFollowedAndGivenUpWhenTheScreenPutsTheI
 }
 
 TEST_F(HelpImageTest, WithoutCockpitArtTheFlightPaletteTakesTheCardsColours) {
-    g_helpFiles["misshlp2.bin"] = HelpFile(Halves(640, 480, 16, 17), 640, 480);
+    g_helpFiles["misshlp0.bin"] = HelpFile(Halves(400, 300, 16, 17), 400, 300);
     const PaletteBuffer saved = g_ScreenPalette;
     g_ScreenPalette = PaletteBuffer{};
     g_CockpitArt.hasPpal = false;

@@ -73,7 +73,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
     ASSERT_FALSE(odt.empty());
     fs::rename(odt, support / "tertfeur.odt");
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR)) fs::copy_file(e.path(), support / e.path().filename());
-    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt", "misshlp2.bin"})
+    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt", "misshlp0.bin"})
         fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
     const std::string mission = testsupport::WriteTwoSidedMission((game.path() / "scratch").string(), 9);
     ASSERT_FALSE(mission.empty());
