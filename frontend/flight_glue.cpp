@@ -12,6 +12,7 @@
 #include "render/camera.h"
 #include "screen/cockpit_frame.h"
 #include "screen/flight_font.h"
+#include "screen/frame_readouts.h"
 #include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/weapons/weapons.h"
@@ -99,6 +100,17 @@ void ApplyFlightView(const FlightViewState& v) {
         g_MapMode = map;
         SelectCockpitArtView();
     }
+    // What the screen's readouts show: the frame rate (the typed option f), the zoom of the
+    // bombsight and stepped stations, and the gun station's angle.
+    g_ShowFrameRate = v.displayFlag ? 1 : 0;
+    CockpitReadoutInputs& r = g_CockpitReadoutInputs;
+    const Aircraft* own = g_pOwnAircraft;
+    r.cockpitView = !v.externalView && !v.mapView && g_viewedAircraft == 0;
+    r.bombView = g_bombCameraOn != 0;
+    r.bombsightShown = v.bombsightView;
+    r.sightingStation = own && own->weaponState.steppedTurret != 0;
+    r.zoomLevel = v.bombsightMagnification;
+    r.stationAngle = own ? own->stationAzim : 0;
     ViewState& c = g_ViewState;
     c.mapView = v.mapView ? 1 : 0;
     if (v.mapView) {

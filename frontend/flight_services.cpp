@@ -6,6 +6,8 @@
 #include "controls/keyboard.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -56,6 +58,9 @@
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
+#include "screen/frame_readouts.h"
+#include "screen/help_image.h"
+#include "screen/outcome_flash.h"
 #include "screen/flight_strings.h"
 #include "screen/fly_mouse.h"
 #include "screen/message_lines.h"
@@ -94,7 +99,17 @@ public:
     }
 
     // The mouse and the joystick fly the own aircraft.
-    void ReadMouseFlightControls(Aircraft& a) override { ::ReadMouseFlightControls(a, g_gameTick, false); }
+    void ReadMouseFlightControls(Aircraft& a) override {
+        // In a gun station the mouse aims the turret at the speeds its aim asks for (the
+        // second station of type 30 turns at half speed, as by the keys).
+        const int32_t rate = a.type == 30 && a.crewStation == 1 ? 3 : 6;
+        ::ReadMouseFlightControls(a, g_gameTick, false, rate);
+        if (a.crewStation != 0 && a.turretKeys != 0) {
+            g_turretTravRate = std::max<int32_t>(g_MouseTurretAim.traverseSpeed, 1);
+            g_turretElevRate = std::max<int32_t>(g_MouseTurretAim.elevationSpeed, 1);
+        }
+    }
+
     void ReadFlightJoystick(Aircraft& a) override { TheGameJoystick().ReadFlight(a); }
     bool ReadThrottleAxis(int32_t* reading, int32_t* idle, int32_t* range) override {
         return TheGameJoystick().ReadThrottle(reading, idle, range);
@@ -120,6 +135,12 @@ public:
         g_controlHold = g_ControlHold;
         g_heldStickRoll = g_HeldStickX;
         g_heldStickPitch = g_HeldStickY;
+    }
+
+    // An aircraft blown up in the air (broken up or shot down) flashes the screen.
+    void EndAircraftFlight(Aircraft& a, int reason) override {
+        if (reason == kOutcomeRipped || reason == kOutcomeShotDown) g_PingFlashRequest = 1;
+        WithTheater<WithWeapons<FlightRunHooks>>::EndAircraftFlight(a, reason);
     }
 
 private:
@@ -248,10 +269,11 @@ std::string ChosenMissionFile() {
 // ---- services ----
 
 GameFlightServices::GameFlightServices() {
-    // Resetting the player slots clears the weapons' target tables. The tag lines the slots
-    // would erase are drawn by the flight screen, which the program does not have yet.
+    // Resetting the player slots clears the weapons' target tables and the flight screen's
+    // tag boxes.
     PlayerSlotHooks slots;
     slots.clearTargetTables = ClearTargetTables;
+    slots.eraseTagSlot = EraseTagBox;
     SetPlayerSlotHooks(slots);
     InstallMessageArea();
     // The flight screen's keys: help and screenshot are flight actions, ESC ends the flight.
@@ -577,6 +599,21 @@ void GameFlightServices::FillScreen(int colour) {
     view->PresentPage();
 }
 
+void GameFlightServices::ShowOutcomeFlash(int outcome) {
+    CFlyingView* view = GetFlyingView();
+    if (!view || !view->Started()) return;
+    const OutcomeInfo& info = GetOutcomeInfo(outcome);
+    OutcomeFlashHooks hooks;
+    // The hold runs on the wall clock: the game clock may stand still at the flight's end.
+    hooks.now = [] { return static_cast<uint32_t>(static_cast<uint64_t>(g_MainTimer.GetElapsed()) * 60 / 1000); };
+    hooks.updateSound = [this] {
+        UpdateSound();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    hooks.present = [view] { view->PresentPage(); };
+    ::ShowOutcomeFlash(info.tag, info.text, hooks);
+}
+
 void GameFlightServices::FadeScreenPalette(int percent, bool out) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
@@ -593,6 +630,10 @@ void GameFlightServices::FadeScreenPalette(int percent, bool out) {
 
 void GameFlightServices::InitFlightView() {
     BeginFlightScreen();
+    ResetHelpImage();
+    ResetPingFlash();
+    ResetTagSlots();
+    g_PingFlashOn = g_User.GetPingFlash();
     ResetFrameMeasurement();
     ResetMouseFlightControls();
     g_FlyMouse.ClearMotion();
@@ -607,9 +648,26 @@ void GameFlightServices::InitFlightView() {
     }
 }
 
+void GameFlightServices::UpdateViewPanning() {
+    if (!run_ || !run_->Running()) return;
+    const Aircraft* viewed = g_viewedAircraft >= 0 && g_viewedAircraft < kAircraftSlots
+                                 ? g_aircraft[static_cast<size_t>(g_viewedAircraft)]
+                                 : nullptr;
+    // The eye stays outside the viewed aircraft, as the outside view's zoom keeps it.
+    ::UpdateViewPanning(viewed ? std::max<int32_t>(5, viewed->shapeRadius * 4 / 312 / 2) : 5);
+}
+
+bool GameFlightServices::OwnCockpitView() {
+    return commands_ && !commands_->view.externalView && !commands_->view.mapView && g_viewedAircraft == 0;
+}
+
 void GameFlightServices::DrawFrame() {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
+    // F1 asks the flight for its help image; the screen shows or hides it.
+    if (commands_) FollowHelpImageRequest(&commands_->view.helpImage);
+    // The aircraft tags are drawn at the places of the layout shown.
+    InstallTagListScreen();
     DrawFlightFrame();
 }
 

@@ -92,6 +92,7 @@ public:
     // ---- the flight screen ----
     void Start3D() override;
     void FillScreen(int colour) override;
+    void ShowOutcomeFlash(int outcome) override;
     void FadeScreenPalette(int percent, bool out) override;
     void InitFlightView() override;
     void DrawFrame() override;
@@ -107,11 +108,11 @@ public:
     void LoadSkyTextures() override {}   // sky and sea textures belong to the scene
     void CurtainClose(uint32_t) override {}      // the curtains are the hardware renderer's
     void CurtainOpen(uint32_t) override {}
-    void UpdateViewPanning() override {} // view panning comes with the controls
+    void UpdateViewPanning() override;
     bool Paused() override { return false; }     // the pause key is the flight commands' own
     bool BlackedOut() override { return false; } // the blackout comes with the cockpit
     bool CockpitArtProblem() override;  // the cockpit art could not be read
-    bool OwnCockpitView() override { return false; }     // the cockpit view comes with the cockpit
+    bool OwnCockpitView() override;
     void FreePlayerSlotInstances() override {}   // the 3D engine's world instances come with the scene
 
     // ---- what other parts of the game do; nothing until they are in the program ----

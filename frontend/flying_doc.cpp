@@ -279,6 +279,7 @@ void CFlyingDoc::Fly() {
 
 void CFlyingDoc::End(int next) {
     FlyingDocServices& s = svc();
+    s.ShowOutcomeFlash(run_.outcome);
     s.FillScreen(0);
     state_ = kEnded;
     s.ReleaseMouseCapture();

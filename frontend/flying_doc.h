@@ -52,6 +52,9 @@ public:
     virtual void CurtainClose(uint32_t /*ms*/) {}
     virtual void CurtainOpen(uint32_t /*ms*/) {}
     virtual void FillScreen(int /*colour*/) {}
+    // The end-of-flight flash of the flight's outcome (a crash or shoot-down turns the screen
+    // red and holds it), before the screen is cleared at the end.
+    virtual void ShowOutcomeFlash(int /*outcome*/) {}
     // After the fade-out: view zoom and distance, pilot view table, gauges, airfield report.
     virtual void InitFlightView() {}
     virtual void SetCursor(int /*resource*/) {}

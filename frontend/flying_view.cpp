@@ -9,6 +9,7 @@
 #include "frontend/flight_services.h"
 #include "frontend/flying_doc.h"
 #include "platform/base/files.h"
+#include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "render/view_setup.h"
 #include "screen/flight_font.h"
@@ -103,6 +104,7 @@ bool CFlyingView::Start3D() {
     const int32_t levels = g_User.GetLevelSettings();
     SetLayoutPermissions(levels);
     if (!SetFlightScreenResolution(r)) return false;
+    SizeWindowsToScreen(g_ScreenLayout[kLayScreenWidth], g_ScreenLayout[kLayScreenHeight]);
     SetSafeMode(g_System.GetProfile().GetProfileInt("Flight", "SafeMode", 1) != 0);
     const int maxV = r == 2 ? 12 : (r == 3 ? 16 : 10);
     if (!Initialize3D(r, maxV, 0, FlightSurfaceSizes(r, levels, g_User.GetViewCache()))) {
@@ -116,6 +118,20 @@ bool CFlyingView::Start3D() {
     if (SafeMode()) BltBatch();
     PresentPage();
     return true;
+}
+
+void CFlyingView::SizeWindowsToScreen(int32_t w, int32_t h) {
+    // The program's window takes the flight screen's size (the rooms put their own size back
+    // when the next document opens); the flight's frame and this view fill it.
+    if (CWnd* main = AfxGetMainWnd()) {
+        RECT r{};
+        main->GetWindowRect(&r);
+        if (r.right - r.left != w || r.bottom - r.top != h) main->MoveWindow(RECT{r.left, r.top, r.left + w, r.top + h});
+    }
+    if (CWnd* frame = GetParent()) frame->MoveWindow(RECT{0, 0, w, h});
+    MoveWindow(RECT{0, 0, w, h});
+    m_box = MouseLookBoxFor(w, h);
+    Recentre();
 }
 
 void CFlyingView::Shutdown3DView() {

@@ -1,5 +1,5 @@
 // The view of a flight document: the flight screen. It starts the flight screen's display at
-// the user's flight window size, shows each presented page (or the post-flight picture when
+// the user's flight window size (the program's window takes that size), shows each presented page (or the post-flight picture when
 // one is chosen), keeps the mouse inside its look box for mouse flying, passes key events
 // to the flight's keyboard, and handles the flight screen's own commands: F5, F6 and F7
 // (the three window layouts), F12 (text in the full-screen layout), F1 (help), F2 and F10
@@ -26,6 +26,8 @@ public:
     // cannot start.
     bool Start3D();
     void Shutdown3DView();
+    // The program's window, the flight's frame and this view take the flight screen's size.
+    void SizeWindowsToScreen(int32_t width, int32_t height);
 
     // Reads the picture from the picture directory and shows it over the whole view;
     // false (the view stays as it was) when it cannot be read.

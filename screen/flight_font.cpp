@@ -85,6 +85,8 @@ bool LoadBitmapFontFile(const std::string& name, BitmapFont* font) { return Load
 
 void SetFlightScreenFileOpener(FlightScreenFileOpener opener) { g_opener = std::move(opener); }
 
+std::FILE* OpenFlightScreenFile(const std::string& name) { return g_opener ? g_opener(name) : OpenFromSupport(name); }
+
 std::string ScreenFontName(int n) { return "cournew" + std::to_string(n - 1) + ".fnt"; }
 
 int LoadScreenFont(int n) {

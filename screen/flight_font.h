@@ -41,6 +41,8 @@ std::vector<uint8_t> FontFileImage(const BitmapFont& font);
 // program's own way; tests put their font files elsewhere.
 using FlightScreenFileOpener = std::function<std::FILE*(const std::string& name)>;
 void SetFlightScreenFileOpener(FlightScreenFileOpener opener);
+// Opens a file of the support directory through that opener ("rb"); null when missing.
+std::FILE* OpenFlightScreenFile(const std::string& name);
 
 // Loads the cockpit font of resolution n, falling back to the lower resolutions' files
 // ("cournew2.fnt", "cournew1.fnt", "cournew0.fnt"); words 30 and 31 of g_ScreenLayout take

@@ -9,6 +9,8 @@
 #include "screen/cockpit_gauges.h"
 #include "screen/dd_view.h"
 #include "screen/flight_sights.h"
+#include "screen/frame_readouts.h"
+#include "screen/help_image.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
@@ -120,10 +122,14 @@ bool ComposeFlightFrame() {
         for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));
         v->ReleaseBits(kSurface3D);
     }
+    // The tag boxes whose aircraft left the tags.
+    EraseFreedTags();
     // The cockpit art of the view direction over the outside view.
     if (!ComposeCockpitArt(v)) return false;
     // The dash and its gauges around the small window.
     if (!ComposeDash()) return false;
+    // Or the help image instead of both.
+    if (!ComposeHelpImage(v)) return false;
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);
@@ -189,7 +195,11 @@ bool MeasureAndAdaptDetail(uint32_t tick) {
 
 void DrawFlightFrame() {
     UpdateRemoteAircraft();
-    if (g_pCurAircraft == g_pOwnAircraft) MeasureAndAdaptDetail(UpdateGameClock());
+    const uint32_t tick = UpdateGameClock();
+    if (g_pCurAircraft == g_pOwnAircraft) {
+        MeasureAndAdaptDetail(tick);
+        DrawFrameRateReadout(g_MeasuredFrameRate);
+    }
     if (!g_PaletteGiven) {
         vewSetPalette(g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette());
         g_PaletteGiven = 1;
@@ -197,6 +207,8 @@ void DrawFlightFrame() {
     if (!g_3DViewSuspended) {
         if (g_pOwnAircraft) SetupViewCamera();
         ComposeFlightFrame();
+        StepPingFlash(tick);
+        DrawCockpitReadouts();
     } else if (g_pFlightView) {
         if (g_RedrawMessageLines) {
             DrawMessageLines();

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+
+#include "render/camera.h"
+#include "screen/view_cycling.h"
 
 #include "sim/model/aircraft_table.h"
 
 CFlyMouse g_FlyMouse;
 MouseScaling g_MouseScaling;
 int32_t g_MouseFiring = 0;
+MouseTurretAim g_MouseTurretAim;
 
 namespace {
 
@@ -17,6 +22,9 @@ constexpr int32_t kStickRange = 150;
 constexpr uint32_t kDoubleClickTicks = 30;
 
 uint32_t g_lastLeftClick = 0;
+// The turret's aim limit and the middle band in which it stands still.
+constexpr int32_t kAimLimit = 18;
+constexpr int32_t kAimBand = 9;
 bool g_hadLeftClick = false;
 bool g_prevHeld[2] = {};
 
@@ -50,6 +58,8 @@ void CFlyMouse::SetPosition(int32_t x, int32_t y) {
 void CFlyMouse::MoveTo(int32_t x, int32_t y) {
     motionX_ += x - lastX_;
     motionY_ += y - lastY_;
+    panX_ += x - lastX_;
+    panY_ += y - lastY_;
     lastX_ = x;
     lastY_ = y;
 }
@@ -60,6 +70,13 @@ void CFlyMouse::GetMotion(int32_t* dx, int32_t* dy) const {
 }
 
 void CFlyMouse::ClearMotion() { motionX_ = motionY_ = 0; }
+
+void CFlyMouse::GetPanMotion(int32_t* dx, int32_t* dy) const {
+    *dx = panX_;
+    *dy = panY_;
+}
+
+void CFlyMouse::ClearPanMotion() { panX_ = panY_ = 0; }
 
 MouseLookBox MouseLookBoxFor(int32_t width, int32_t height) {
     MouseLookBox b;
@@ -88,16 +105,22 @@ void ResetMouseFlightControls() {
     g_hadLeftClick = false;
     g_prevHeld[0] = g_prevHeld[1] = false;
     g_MouseFiring = 0;
+    g_MouseTurretAim = MouseTurretAim{};
 }
 
-void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive) {
+void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int32_t turretRate) {
     bool handled = false;
+    const bool gunner = a.crewStation != 0;
     const int leftPresses = g_FlyMouse.GetPresses(0);
     if (leftPresses > 0) {
         const bool doubleClick = leftPresses > 1 || (g_hadLeftClick && now - g_lastLeftClick < kDoubleClickTicks);
         if (doubleClick) {
-            if (joystickActive) a.rudderInput = 0;
-            else a.stickRoll = a.stickPitch = 0;
+            if (joystickActive) {
+                a.rudderInput = 0;
+            } else {
+                a.stickRoll = a.stickPitch = 0;
+                g_MouseTurretAim.x = g_MouseTurretAim.y = 0;
+            }
             handled = true;
         }
         g_lastLeftClick = now;
@@ -107,6 +130,7 @@ void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive) {
     const bool left = g_FlyMouse.Held(0), right = g_FlyMouse.Held(1);
     if (left != g_prevHeld[0]) {
         g_MouseFiring = left ? 1 : 0;
+        if (left && gunner) a.turretKeys = 0;
         g_prevHeld[0] = left;
         handled = true;
     }
@@ -123,6 +147,24 @@ void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive) {
     dx = -dx;
     dy = -dy;
     const MouseScaling& s = g_MouseScaling;
+    if (gunner) {
+        // A gun station: the motion aims the turret.
+        if (joystickActive || !a.weaponState.inGunnerStation) return;
+        MouseTurretAim& aim = g_MouseTurretAim;
+        if (s.divisorX != 0) aim.x = std::clamp(aim.x - s.gain * dx / s.divisorX, -kAimLimit, kAimLimit);
+        if (s.divisorY != 0) aim.y = std::clamp(aim.y - s.gain * dy / s.divisorY, -kAimLimit, kAimLimit);
+        if (g_FlyMouse.Held(0)) return;
+        aim.traverseSpeed = std::max(0, std::abs(aim.x) - kAimBand) * turretRate / kAimBand;
+        aim.elevationSpeed = std::max(0, std::abs(aim.y) - kAimBand) * turretRate / kAimBand;
+        int16_t bits = 0;
+        if (aim.x < -kAimBand) bits |= 4;
+        else if (aim.x > kAimBand) bits |= 8;
+        if (aim.y < -kAimBand) bits |= 1;
+        else if (aim.y > kAimBand) bits |= 2;
+        if (bits != 0 && a.turretKeys == 0) a.weaponState.turretTick = static_cast<int32_t>(now);
+        a.turretKeys = bits;
+        return;
+    }
     if (!g_MouseFiring) {
         if (joystickActive) return;
         if (s.divisorX != 0)
@@ -144,4 +186,21 @@ std::string HelpImageName(int n, int k, const std::string& given) {
     if (dot != std::string::npos && dot > 0 && std::isdigit(static_cast<unsigned char>(name[dot - 1])))
         name[dot - 1] = static_cast<char>('0' + std::clamp(k, 0, 2));
     return name;
+}
+
+void UpdateViewPanning(int32_t minDistance) {
+    if (g_viewedAircraft != 0 && !IsPlaneInViewRange(g_viewedAircraft)) ViewNextPlaneInRange();
+    int32_t mx = 0, my = 0;
+    g_FlyMouse.GetPanMotion(&mx, &my);
+    g_FlyMouse.ClearPanMotion();
+    ViewState& v = g_ViewState;
+    const int32_t step = g_FlyMouse.Held(0) ? 1 : 6;
+    int32_t heading = v.panHeading + step * mx, pitch = v.panPitch, back = v.headBack;
+    if (my != 0) {
+        if (g_FlyMouse.Held(1)) back += step * my;
+        else pitch += step * my;
+    }
+    v.panHeading = static_cast<int16_t>(((heading % 3600) + 3600) % 3600);
+    v.panPitch = static_cast<int16_t>(((pitch % 3600) + 3600) % 3600);
+    v.headBack = static_cast<int16_t>(std::clamp(back, minDistance, 32767));
 }

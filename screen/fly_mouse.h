@@ -22,10 +22,13 @@ public:
     void MoveTo(int32_t x, int32_t y);
     void GetMotion(int32_t* dx, int32_t* dy) const;
     void ClearMotion();
+    // The motion since the view panning last read it (kept apart from the flight's).
+    void GetPanMotion(int32_t* dx, int32_t* dy) const;
+    void ClearPanMotion();
     void Reset() { *this = CFlyMouse(); }
 
 private:
-    int32_t lastX_ = 0, lastY_ = 0, motionX_ = 0, motionY_ = 0;
+    int32_t lastX_ = 0, lastY_ = 0, motionX_ = 0, motionY_ = 0, panX_ = 0, panY_ = 0;
     int32_t presses_[2] = {};
     int32_t held_ = 0;
 };
@@ -51,14 +54,28 @@ struct MouseScaling {
 };
 extern MouseScaling g_MouseScaling;
 extern int32_t g_MouseFiring;
+// The gunner's aim by the mouse (each -18..18, 0 centred) and the turret speeds it asks
+// for: (|aim| - 9) x the axis's full speed / 9 beyond the middle band of +-9.
+struct MouseTurretAim {
+    int32_t x = 0, y = 0;
+    int32_t traverseSpeed = 0, elevationSpeed = 0;
+};
+extern MouseTurretAim g_MouseTurretAim;
 // The mouse's flight controls of the own aircraft for this tick (now in game ticks): a
 // double click centres the stick, motion moves the stick (or, with the left button held,
-// the throttle), the right button fires the guns. Nothing while the joystick flies.
-void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive);
+// the throttle), the right button fires the guns. In a gun station the motion aims the
+// turret instead: it sets the turret movement bits (1 up, 2 down, 4 and 8 the two ways
+// round) and the speeds above, at most turretRate. Nothing while the joystick flies.
+void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int32_t turretRate = 6);
 void ResetMouseFlightControls();
 
 // The file name of help image n (0..5) at size index k (0..2): the table's name, or the one
 // given, whose size digit (the digit before the extension) becomes '0' + k; a name without
 // such a digit is used as it is.
 const char* HelpImageTableName(int n);
+// View panning by the mouse, once a frame: a viewed aircraft out of range gives the
+// view to the next in range; the mouse's motion turns the outside view (6 tenths of a
+// degree a pixel, 1 with the left button held) and moves it up and down, or with the right
+// button held moves the eye nearer or farther (never nearer than minDistance).
+void UpdateViewPanning(int32_t minDistance);
 std::string HelpImageName(int n, int k, const std::string& given);

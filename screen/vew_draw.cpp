@@ -1,10 +1,16 @@
 #include "screen/vew_draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "render/pixels8.h"
+#include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
 #include "screen/screen_layout.h"
+
+int32_t g_FullDashShown = 0;
 
 namespace {
 
@@ -73,10 +79,122 @@ void vewDrawChar(int32_t x, int32_t y, char c, int foreground, int background) {
     vewDrawText(x, y, std::string(1, c), foreground, background);
 }
 
+void vewDrawTag(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* cell, int foreground,
+                int background) {
+    CDDView* v = g_pFlightView;
+    gfx::Surface8* s = v ? v->GetSurface(0) : nullptr;
+    SurfaceBits bits;
+    if (!s || !cell || !v->GetBits(0, &bits)) return;
+    for (int32_t cy = std::max(0, -y); cy < height && y + cy < s->Height(); ++cy)
+        for (int32_t cx = std::max(0, -x); cx < width && x + cx < s->Width(); ++cx)
+            bits.bits[static_cast<ptrdiff_t>(y + cy) * bits.pitch + x + cx] =
+                static_cast<uint8_t>(cell[cy * width + cx] ? foreground : background);
+    v->ReleaseBits(0);
+    QueueScreenUpdate({x, y, x + width, y + height});
+}
+
 void vewDrawTextSurface(int32_t x, int32_t y, const std::string& text, int foreground, int background, int font) {
     DrawTextOn(kSurface3D, x, y, text, foreground, background, font == 1 ? g_CockpitFont : g_ReadoutFont);
 }
 
 void vewDrawFullBufText(int32_t x, int32_t y, const std::string& text, int foreground, int background) {
     DrawTextOn(kSurfaceFullBuff, x, y, text, foreground, background, g_ReadoutFont);
+}
+
+void vewDrawArtText(int32_t x, int32_t y, const std::string& text, int foreground, int background) {
+    if (TextHidden() || !g_pFlightView) return;
+    DrawTextOn(kSurfaceArtFirst + g_CurrentArtPage, x, y, text, foreground, background, g_CockpitFont);
+}
+
+namespace {
+
+// The surface of the saved lines and whether its changes are queued for the screen.
+int SavedLineSurface() { return g_FullDashShown ? kSurfaceArtFirst + g_CurrentArtPage : 0; }
+
+// The points of a line and whether both ends lie on the surface.
+bool LineFits(const gfx::Surface8& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, size_t* points) {
+    auto inside = [&s](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < s.Width() && y < s.Height(); };
+    *points = static_cast<size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+    return inside(x0, y0) && inside(x1, y1);
+}
+
+bool SavedLineStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save,
+                   const std::vector<uint8_t>* restore) {
+    CDDView* v = g_pFlightView;
+    if (!v) return false;
+    const int index = SavedLineSurface();
+    gfx::Surface8* s = v->GetSurface(index);
+    size_t points = 0;
+    if (!s || !LineFits(*s, x0, y0, x1, y1, &points)) return false;
+    if (restore && restore->size() < points) return false;
+    SurfaceBits bits;
+    if (!v->GetBits(index, &bits)) return false;
+    if (save) {
+        save->assign(points, 0);
+        const uint32_t c = static_cast<uint32_t>(colour & 255);
+        DrawLine8(x0, y0, x1, y1, c | c << 8, save->data(), bits.bits, bits.pitch);  // first point and the rest
+    } else {
+        DrawLine8Alt(x0, y0, x1, y1, restore->data(), bits.bits, bits.pitch);
+    }
+    v->ReleaseBits(index);
+    if (index == 0)
+        QueueScreenUpdate({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+    return true;
+}
+
+}  // namespace
+
+bool vewDrawSavedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save) {
+    return save && SavedLineStep(x0, y0, x1, y1, colour, save, nullptr);
+}
+
+bool vewRestoreLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::vector<uint8_t>& save) {
+    return SavedLineStep(x0, y0, x1, y1, 0, nullptr, &save);
+}
+
+void vewStretchCopy(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
+                    int32_t height, int32_t x, int32_t y, int target) {
+    CDDView* v = g_pFlightView;
+    if (!v || !image || width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0 || sourceX + width > pitch) return;
+    const int index = target == 4 ? kSurfaceArtFirst + g_CurrentArtPage : target;
+    gfx::Surface8* s = v->GetSurface(index);
+    if (!s) return;
+    // Clip the block to the surface.
+    const int32_t left = std::max(0, -x), top = std::max(0, -y);
+    const int32_t w = std::min(width, s->Width() - x) - left, h = std::min(height, s->Height() - y) - top;
+    if (w <= 0 || h <= 0) return;
+    SurfaceBits bits;
+    if (!v->GetBits(index, &bits)) return;
+    CopyRect8(image, sourceX + left, w, pitch, sourceY + top, h, x + left, y + top, bits.bits, bits.pitch);
+    v->ReleaseBits(index);
+    if (index == 0) QueueScreenUpdate({x + left, y + top, x + left + w, y + top + h});
+}
+
+void vewCopyStretchArt(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
+                       int32_t height) {
+    CDDView* v = g_pFlightView;
+    if (!v || !image || width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0 || sourceX + width > pitch) return;
+    const int32_t aw = g_ArtPageWidth > 0 ? g_ArtPageWidth : g_ScreenLayout[kLayWindowWidth];
+    const int32_t ah = g_ArtPageHeight > 0 ? g_ArtPageHeight : g_ScreenLayout[kLayWindowHeight];
+    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight];
+    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
+    if (aw == w && ah == h) {
+        vewStretchCopy(image, sourceX, width, pitch, sourceY, height, sourceX, top + sourceY, 4);
+        return;
+    }
+    // The block's rectangle on the page, each page pixel taking the art pixel it covers.
+    const int index = kSurfaceArtFirst + g_CurrentArtPage;
+    gfx::Surface8* s = v->GetSurface(index);
+    SurfaceBits bits;
+    if (!s || !v->GetBits(index, &bits)) return;
+    const int32_t x0 = sourceX * w / aw, x1 = (sourceX + width) * w / aw;
+    const int32_t y0 = sourceY * h / ah, y1 = (sourceY + height) * h / ah;
+    for (int32_t py = std::max(y0, -top); py < y1 && top + py < s->Height(); ++py) {
+        const int32_t ay = std::clamp(py * ah / h, sourceY, sourceY + height - 1);
+        const uint8_t* src = image + static_cast<ptrdiff_t>(ay) * pitch;
+        uint8_t* dst = bits.bits + static_cast<ptrdiff_t>(top + py) * bits.pitch;
+        for (int32_t px = std::max(x0, 0); px < x1 && px < s->Width(); ++px)
+            dst[px] = src[std::clamp(px * aw / w, sourceX, sourceX + width - 1)];
+    }
+    v->ReleaseBits(index);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/surface.h"
 #include "render/palette_effects.h"
@@ -23,6 +24,9 @@ void vewClear3DView(int colour);
 // text is forced.
 void vewDrawText(int32_t x, int32_t y, const std::string& text, int foreground, int background);
 void vewDrawChar(int32_t x, int32_t y, char c, int foreground, int background);
+// A cell of width x height bytes (non-zero the foreground) on the screen page, clipped to it.
+void vewDrawTag(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* cell, int foreground,
+                int background);
 // Text on the 3D surface (font 1 the cockpit font, else the readout font).
 void vewDrawTextSurface(int32_t x, int32_t y, const std::string& text, int foreground, int background, int font);
 // Text in the readout font on the full-buffer text surface.
@@ -30,3 +34,29 @@ void vewDrawFullBufText(int32_t x, int32_t y, const std::string& text, int foreg
 // Queues the screen update of a rectangle in safe mode, clipped to the screen (a rectangle
 // reaching the right edge is queued as far as the screen goes). False when nothing was queued.
 bool QueueScreenUpdate(gfx::Rect rect);
+
+// Text in the cockpit font on the current cockpit art page (it shows wherever the page is
+// not colour 0); nothing in the full-screen layout unless text is forced.
+void vewDrawArtText(int32_t x, int32_t y, const std::string& text, int foreground, int background);
+
+// The full-screen dash is on the current art page: saved lines go there, not to the screen.
+extern int32_t g_FullDashShown;
+// A line that can be taken back: the pixels under it go into *save (one a point along the
+// line); vewRestoreLine with the same ends puts them back. On the current art page while
+// the full-screen dash is shown, else on the screen page (queued in safe mode). A line with
+// an end outside its surface, or a save buffer too short for it, draws (restores) nothing:
+// false.
+bool vewDrawSavedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save);
+bool vewRestoreLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::vector<uint8_t>& save);
+
+// Copies width x height pixels at (sourceX, sourceY) of an 8-bit image (pitch bytes a row)
+// to (x, y) of a surface: 0 the screen page (queued in safe mode), 4 the current art page,
+// else that surface index. The part outside the image or the surface is left out.
+void vewStretchCopy(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
+                    int32_t height, int32_t x, int32_t y, int target);
+// Copies a block of a cockpit art picture (an image of the art page's size: the block's
+// place in it is its place on the page) onto the current art page, scaled
+// as the page's art is from the art page size to the 3D window (a plain copy in the small
+// window, whose size is the art's).
+void vewCopyStretchArt(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
+                       int32_t height);

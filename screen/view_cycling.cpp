@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "render/camera.h"
 #include "screen/flight_strings.h"
 #include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
@@ -27,7 +28,10 @@ int IsPlaneInViewRange(int slot) {
     return dx * dx + dy * dy <= kViewRangeSquared ? 1 : 0;
 }
 
-void ResetViewedPlane() { g_viewedAircraft = 0; }
+void ResetViewedPlane() {
+    g_viewedAircraft = 0;
+    g_ViewState.panPitch = g_ViewState.panHeading = 0;
+}
 
 void ViewNextPlaneInRange() {
     const int n = g_numAircraft < kAircraftSlots ? g_numAircraft : kAircraftSlots;

@@ -12,7 +12,7 @@ int IsPlaneInViewRange(int slot);
 // Views the next aircraft in range after the viewed one (slot order, wrapping), announcing
 // it ("Switching to %s." with its player's id); nothing when no other one is in range.
 void ViewNextPlaneInRange();
-// The own aircraft is viewed again.
+// The own aircraft is viewed again, looking ahead (the panning cleared).
 void ResetViewedPlane();
 // The player id text of a slot's pilot, for the announcement; the program installs the
 // player directory's.

@@ -39,4 +39,11 @@ std::string EncodeRunLengthImage(const uint8_t* pixels, int32_t width, int32_t h
     return out;
 }
 
+std::string HelpImageFile(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+    const std::string coded = EncodeRunLengthImage(pixels, width, height);
+    const uint32_t n = static_cast<uint32_t>(coded.size());
+    std::string file = {char(n & 255), char((n >> 8) & 255), char((n >> 16) & 255), char((n >> 24) & 255)};
+    return file + coded;
+}
+
 }  // namespace testsupport

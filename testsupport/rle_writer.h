@@ -15,4 +15,8 @@ inline std::string EncodeRunLengthImage(const std::vector<uint8_t>& pixels, int3
     return EncodeRunLengthImage(pixels.data(), width, height, width);
 }
 
+// A help image file: the byte count of the coded picture (uint32, little-endian), then the
+// picture coded as above.
+std::string HelpImageFile(const std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+
 }  // namespace testsupport

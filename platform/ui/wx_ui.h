@@ -58,7 +58,7 @@ class WxUi : public ui::Backend {
   bool MouseMoveTo(int screenX, int screenY);
   bool MouseButton(bool down);
   // A key pressed and released through the X server (VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE,
-  // VK_MENU); the caller lets the toolkit handle it.
+  // VK_MENU, VK_F1); the caller lets the toolkit handle it.
   bool PressKey(UINT vk);
   // One key of the US keyboard pressed (down) or released through the X server: letters,
   // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS.

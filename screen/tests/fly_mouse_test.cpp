@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/camera.h"
 #include "sim/model/aircraft_table.h"
 
 namespace {
@@ -103,6 +104,92 @@ TEST(HelpImages, EveryNameTakesItsSizeDigitOnlyWhereItHasOne) {
         {0, 2, "abc.bin", "abc.bin"}, {0, 1, "x0.bin", "x1.bin"}, {0, 1, "short", "short"},
     };
     for (const Case& c : cases) EXPECT_EQ(HelpImageName(c.n, c.k, c.given), c.name) << c.n << " " << c.given;
+}
+
+TEST_F(FlyMouseTest, InAGunStationTheMouseAimsTheTurretBeyondTheMiddleBand) {
+    a.crewStation = 1;
+    a.weaponState.inGunnerStation = 1;
+    a.stickRoll = 30;
+    struct Case {
+        int32_t rawX, rawY;  // mouse motion from the last position
+        int16_t bits;
+        int32_t aimX, aimY;
+    };
+    // dx -40 (the mouse to the left) aims 10 to the left: bit 4; back by 4 pixels: 9, still.
+    const Case cases[] = {
+        {-40, 0, 4, -10, 0}, {4, 0, 0, -9, 0}, {-400, 0, 4, -18, 0}, {800, 0, 8, 18, 0},
+        {0, -40, 8 | 1, 18, -10}, {0, 80, 8 | 2, 18, 10}, {-72, -40, 0, 0, 0},
+    };
+    int32_t x = 0, y = 0;
+    uint32_t now = 100;
+    for (const Case& c : cases) {
+        x += c.rawX;
+        y += c.rawY;
+        g_FlyMouse.MoveTo(x, y);
+        ReadMouseFlightControls(a, ++now, false, 6);
+        EXPECT_EQ(a.turretKeys, c.bits) << c.rawX << " " << c.rawY;
+        EXPECT_EQ(g_MouseTurretAim.x, c.aimX);
+        EXPECT_EQ(g_MouseTurretAim.y, c.aimY);
+    }
+    EXPECT_EQ(a.stickRoll, 30);  // the stick stays where the pilot left it
+    // Full aim turns at full speed; the turret clock starts when it starts to move.
+    x -= 400;
+    g_FlyMouse.MoveTo(x, y);
+    ReadMouseFlightControls(a, 500, false, 6);
+    EXPECT_EQ(g_MouseTurretAim.traverseSpeed, 6);
+    EXPECT_EQ(a.weaponState.turretTick, 500);
+    // A double click centres the aim.
+    g_FlyMouse.ButtonDown(0);
+    g_FlyMouse.ButtonDown(0);
+    ReadMouseFlightControls(a, 501, false, 6);
+    EXPECT_EQ(g_MouseTurretAim.x, 0);
+    EXPECT_EQ(a.stickRoll, 0);
+}
+
+TEST_F(FlyMouseTest, TheMouseTurnsTheOutsideViewAndWithTheRightButtonMovesTheEye) {
+    g_ViewState = ViewState{};
+    g_viewedAircraft = 0;
+    g_FlyMouse.MoveTo(10, 0);
+    UpdateViewPanning(5);
+    EXPECT_EQ(g_ViewState.panHeading, 60);
+    EXPECT_EQ(g_ViewState.headBack, 5);  // never nearer than the least distance
+    g_FlyMouse.ButtonDown(0);  // the left button: fine steps
+    g_FlyMouse.MoveTo(-51, -3);
+    UpdateViewPanning(5);
+    EXPECT_EQ(g_ViewState.panHeading, 3599);  // 60 - 61, wrapped
+    EXPECT_EQ(g_ViewState.panPitch, 3597);
+    g_FlyMouse.ButtonUp(0);
+    g_FlyMouse.ButtonDown(1);
+    g_FlyMouse.MoveTo(-51, 17);
+    UpdateViewPanning(5);
+    EXPECT_EQ(g_ViewState.headBack, 5 + 120);
+    EXPECT_EQ(g_ViewState.panPitch, 3597);
+    // The flight's own motion is read apart: the panning took none of it.
+    int32_t dx = 0, dy = 0;
+    g_FlyMouse.GetMotion(&dx, &dy);
+    EXPECT_EQ(dx, -51);
+    g_ViewState = ViewState{};
+}
+
+TEST_F(FlyMouseTest, AViewedAircraftThatStopsFlyingGivesTheViewBack) {
+    Aircraft own{}, other{};
+    own.flags = other.flags = kAircraftInUse;
+    own.country = other.country = 1;
+    g_aircraft[0] = &own;
+    g_aircraft[1] = &other;
+    g_numAircraft = 2;
+    g_viewedAircraft = 1;
+    g_ViewState = ViewState{};
+    g_ViewState.panHeading = 900;
+    UpdateViewPanning(5);
+    EXPECT_EQ(g_viewedAircraft, 1);
+    other.flags = 0;
+    UpdateViewPanning(5);
+    EXPECT_EQ(g_viewedAircraft, 0);
+    EXPECT_EQ(g_ViewState.panHeading, 0);  // looking ahead again
+    g_aircraft[0] = g_aircraft[1] = nullptr;
+    g_numAircraft = 0;
+    g_ViewState = ViewState{};
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
 #include "screen/cockpit_art.h"
+#include "screen/screen_layout.h"
 #include "screen_capture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
     ASSERT_FALSE(odt.empty());
     fs::rename(odt, support / "tertfeur.odt");
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR)) fs::copy_file(e.path(), support / e.path().filename());
-    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
+    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt", "misshlp0.bin"})
         fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
     const std::string mission = testsupport::WriteTwoSidedMission((game.path() / "scratch").string(), 9);
     ASSERT_FALSE(mission.empty());
@@ -106,6 +107,24 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
             return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x6E96D2 && png.At(320, 280) == 0x466E32 &&
                    png.At(60, 100) == 0;
         }));
+        // F1: the mission's help card covers the window; F1 again brings the sky back.
+        ASSERT_TRUE(ui.PressKey(VK_F1));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown != 0; }, 5000));
+        const gfx::PaletteEntry card = GetFlyingView()->GetPalette()->Entry(17);
+        const uint32_t cardRgb = uint32_t(card.red) << 16 | uint32_t(card.green) << 8 | card.blue;
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_window_help.png"),
+                                         [cardRgb](const std::string& path) {
+                                             const Png png(path);
+                                             return png.Ok() && png.At(320, 100) != 0x6E96D2 &&
+                                                    png.Count(cardRgb) > 400 * 300 / 2;
+                                         }));
+        ASSERT_TRUE(ui.PressKey(VK_F1));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown == 0; }, 5000));
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_window_after_help.png"),
+                                         [](const std::string& path) {
+                                             const Png png(path);
+                                             return png.Ok() && png.At(320, 100) == 0x6E96D2;
+                                         }));
         // Ctrl+Shift+C: the screenshot is the screen's page, as shown.
         ui::SetKeyDown(VK_CONTROL, true);
         ui::SetKeyDown(VK_SHIFT, true);

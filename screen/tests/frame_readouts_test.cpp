@@ -1,0 +1,233 @@
+#include "screen/frame_readouts.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/aircraft_tags.h"
+#include "render/palette_effects.h"
+#include "screen/cockpit_art.h"
+#include "screen/cockpit_frame.h"
+#include "screen/flight_frame.h"
+#include "screen/outcome_flash.h"
+#include "screen/tests/flight_screen_fixture.h"
+#include "screen/vew_draw.h"
+
+namespace {
+
+std::vector<uint8_t> Pixels(const gfx::Surface8& s) {
+    std::vector<uint8_t> out;
+    for (int32_t y = 0; y < s.Height(); ++y) out.insert(out.end(), s.Row(y), s.Row(y) + s.Width());
+    return out;
+}
+
+class FrameReadoutsTest : public FlightScreenTest {
+protected:
+    void SetUp() override {
+        FlightScreenTest::SetUp();
+        view.InitPalette(DefaultFlightPalette());
+        ResetPingFlash();
+        for (TagLine& t : g_TagLines) t = TagLine{-1, -1, 32767};
+        g_CockpitReadoutInputs = CockpitReadoutInputs{};
+        g_CurrentArtPage = 0;
+        g_ArtDrawn = 0;
+    }
+    void TearDown() override {
+        ResetPingFlash();
+        g_ShowFrameRate = 0;
+        g_PingFlashOn = 1;
+        g_FullDashShown = 0;
+        g_CockpitReadoutInputs = CockpitReadoutInputs{};
+        FlightScreenTest::TearDown();
+    }
+    gfx::PaletteEntry Shown(int i) { return view.GetPalette()->Entry(i); }
+    const gfx::Surface8& Page() { return *view.GetSurface(0); }
+    const gfx::Surface8& ArtPage() { return *view.GetSurface(kSurfaceArtFirst + g_CurrentArtPage); }
+};
+
+TEST(FrameRateReadout, TheAverageIgnoresEmptyEntriesAndTheHundredthsAreTheRatesOwn) {
+    ResetPingFlash();
+    EXPECT_EQ(FrameRateText(0), "");
+    EXPECT_EQ(FrameRateText(2507), " 25:07");  // one entry: 25
+    EXPECT_EQ(FrameRateText(3512), " 30:12");  // (2507 + 3512) / 200
+    for (int i = 0; i < 3; ++i) FrameRateText(1000);
+    EXPECT_EQ(FrameRateText(12345), " 37:45");  // the ring's five: 3512, 1000 x 3, 12345
+    ResetPingFlash();
+}
+
+TEST_F(FrameReadoutsTest, TheFrameRateShowsOnlyInTheSmallWindowAndOnlyWhenAskedFor) {
+    DrawFrameRateReadout(3000);
+    EXPECT_EQ(Page().Pixel(60, 0), 0);
+    g_ShowFrameRate = 1;
+    SetViewWindowMedium();
+    DrawFrameRateReadout(3000);
+    EXPECT_EQ(Page().Pixel(60 + 8, 0), 0);
+    SetViewWindowSmall();
+    DrawFrameRateReadout(3000);
+    // " 30:00": the test font's ink at each glyph's top left, from the second cell on.
+    EXPECT_EQ(Page().Pixel(60, 0), 0);
+    EXPECT_EQ(Page().Pixel(60 + 8, 0), 1);
+}
+
+TEST(CockpitReadoutTexts, ZoomAndStationAngle) {
+    EXPECT_EQ(ZoomReadoutText(4), "x  4");
+    EXPECT_EQ(ZoomReadoutText(8), "x  8");
+    struct Case {
+        int16_t angle;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "  0L"}, Case{455, " 45L"}, Case{-9, "  0L"}, Case{-10, "  1R"}, Case{-1800, "180R"}})
+        EXPECT_EQ(StationAngleText(c.angle), c.text) << c.angle;
+}
+
+TEST_F(FrameReadoutsTest, TheReadoutsAreDrawnOnTheArtPageWhenTheyChangeAndAgainOnANewPage) {
+    CockpitReadoutInputs& in = g_CockpitReadoutInputs;
+    in.cockpitView = true;
+    in.sightingStation = true;
+    in.zoomLevel = 3;
+    in.stationAngle = 200;
+    // At the window's lower left: x 5, y = top 10 + bottom row 299 - 2 x 12 - 5.
+    const int32_t x = 5, y = 10 + 299 - 24 - 5;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(x, y), 1);       // "x  3"
+    EXPECT_EQ(ArtPage().Pixel(x + 8, y + 12), 1);  // " 20L"
+    // Nothing changed: nothing drawn again.
+    view.GetSurface(kSurfaceArtFirst)->Fill(nullptr, 0);
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(x, y), 0);
+    // A page drawn anew: both again.
+    g_ArtDrawn = 1;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(x, y), 1);
+    EXPECT_EQ(g_ArtDrawn, 0);
+    // Outside the cockpit: none.
+    in.cockpitView = false;
+    in.zoomLevel = 5;
+    view.GetSurface(kSurfaceArtFirst)->Fill(nullptr, 0);
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(x, y), 0);
+}
+
+TEST_F(FrameReadoutsTest, ThePingFlashReddensTheFirst32EntriesFor15Ticks) {
+    const PaletteBuffer& base = DefaultFlightPalette();
+    g_PingFlashRequest = 1;
+    EXPECT_TRUE(StepPingFlash(1000));
+    EXPECT_EQ(Shown(1).red, static_cast<uint8_t>(base.rgb[1][0] + 128));
+    EXPECT_EQ(Shown(2).red, static_cast<uint8_t>(base.rgb[2][0] + 128));
+    EXPECT_EQ(Shown(2).green, base.rgb[2][1]);
+    EXPECT_EQ(Shown(32).red, base.rgb[32][0]);
+    EXPECT_EQ(g_PingFlashRequest, 0);
+    EXPECT_TRUE(StepPingFlash(1015));
+    EXPECT_FALSE(StepPingFlash(1016));
+    EXPECT_EQ(Shown(1).red, base.rgb[1][0]);
+    // Off by the preference, or while the blackout holds the controls: no flash.
+    g_PingFlashOn = 0;
+    g_PingFlashRequest = 1;
+    EXPECT_FALSE(StepPingFlash(2000));
+    EXPECT_EQ(g_PingFlashRequest, 0);
+    EXPECT_EQ(Shown(1).red, base.rgb[1][0]);
+}
+
+TEST_F(FrameReadoutsTest, TheBoxesOfTagLinesLeftFreeAreClearedInTheirColumns) {
+    InstallTagListScreen();
+    for (int16_t p = 0; p < kTagLineCount; ++p) EXPECT_EQ(ClaimTagSlot(p, 100 + p), p);
+    BeginTagFrame();
+    vewFillRect(0, 0, 640, 480, 9);
+    // Next frame: player 3 keeps its line; the others are not claimed and their boxes clear.
+    EXPECT_EQ(ClaimTagSlot(3, 100), 3);
+    EraseFreedTags();
+    // Line 0 the left column's first box (x 0, y 30), line 6 the right column's (x 521);
+    // the boxes are 118 x 17.
+    EXPECT_EQ(Page().Pixel(0, 30), 0);
+    EXPECT_EQ(Page().Pixel(117, 30 + 16), 0);
+    EXPECT_EQ(Page().Pixel(118, 30), 9);
+    EXPECT_EQ(Page().Pixel(521, 30), 0);
+    EXPECT_EQ(Page().Pixel(520, 30), 9);
+    EXPECT_EQ(Page().Pixel(0, 30 + 3 * 17), 9);
+    EXPECT_EQ(Page().Pixel(0, 30 + 4 * 17), 0);
+    EXPECT_EQ(Page().Pixel(0, 29), 9);
+    ResetTagSlots();
+    EXPECT_EQ(Page().Pixel(0, 30 + 3 * 17), 0);
+    EXPECT_EQ(g_TagLines[3].current, -1);
+    // The tag list draws its pictures through the screen.
+    const std::vector<uint8_t> picture(kTagPictureWidth * kTagPictureHeight, 1);
+    g_TagListScreen.drawPicture(200, 100, picture.data(), 5, 0);
+    EXPECT_EQ(Page().Pixel(200, 100), 5);
+    EXPECT_EQ(Page().Pixel(207, 108), 5);
+    EXPECT_EQ(Page().Pixel(208, 108), 9);
+    g_TagListScreen = TagListScreen{};
+}
+
+TEST_F(FrameReadoutsTest, ASavedLineRestoredLeavesTheSurfaceAsItWas) {
+    vewFillRect(0, 0, 640, 480, 7);
+    view.GetSurface(0)->Row(100)[100] = 21;
+    const std::vector<uint8_t> before = Pixels(Page());
+    std::vector<uint8_t> save;
+    ASSERT_TRUE(vewDrawSavedLine(90, 95, 130, 105, 3, &save));
+    EXPECT_EQ(save.size(), 41u);
+    EXPECT_EQ(Page().Pixel(90, 95), 3);
+    EXPECT_EQ(Page().Pixel(130, 105), 3);
+    ASSERT_TRUE(vewRestoreLine(90, 95, 130, 105, save));
+    EXPECT_EQ(Pixels(Page()), before);
+    // An end off the page draws nothing; a short buffer restores nothing.
+    EXPECT_FALSE(vewDrawSavedLine(600, 400, 640, 400, 3, &save));
+    EXPECT_EQ(Page().Pixel(639, 400), 7);
+    std::vector<uint8_t> shortSave(3);
+    EXPECT_FALSE(vewRestoreLine(90, 95, 130, 105, shortSave));
+    // With the full-screen dash shown, the line goes onto the art page.
+    g_FullDashShown = 1;
+    ASSERT_TRUE(vewDrawSavedLine(10, 10, 20, 10, 5, &save));
+    EXPECT_EQ(ArtPage().Pixel(15, 10), 5);
+    EXPECT_EQ(Page().Pixel(15, 10), 7);
+}
+
+TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurfaceAndArtBlocksScaleWithTheWindow) {
+    std::vector<uint8_t> image(20 * 10);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(30 + i % 20);
+    vewStretchCopy(image.data(), 2, 10, 20, 1, 5, 635, 477, 0);  // cut at the page's corner
+    EXPECT_EQ(Page().Pixel(635, 477), 32);
+    EXPECT_EQ(Page().Pixel(639, 479), 36);
+    vewStretchCopy(image.data(), 0, 20, 20, 0, 10, -5, -5, 4);
+    EXPECT_EQ(ArtPage().Pixel(0, 0), 35);
+    // The art page of 640 x 480 over the medium window (500 x 375 at top 10): the block at
+    // art (320, 240) lands at (250, 10 + 187).
+    g_ArtPageWidth = 640;
+    g_ArtPageHeight = 480;
+    SetViewWindowMedium();
+    std::vector<uint8_t> art(640 * 480, 0);
+    for (int y = 240; y < 260; ++y)
+        for (int x = 320; x < 360; ++x) art[static_cast<size_t>(y * 640 + x)] = 44;
+    vewCopyStretchArt(art.data(), 320, 40, 640, 240, 20);
+    EXPECT_EQ(ArtPage().Pixel(250, 10 + 187), 44);
+    EXPECT_EQ(ArtPage().Pixel(250 + 30, 10 + 187 + 14), 44);
+    EXPECT_EQ(ArtPage().Pixel(250 + 32, 10 + 187), 0);
+    EXPECT_EQ(ArtPage().Pixel(249, 10 + 187), 0);
+}
+
+TEST_F(FrameReadoutsTest, ACrashFadesToRedAndHoldsFiveSecondsAnyOtherEndKeepsOnlyItsText) {
+    uint32_t clock = 1000;
+    int sounds = 0, presents = 0;
+    OutcomeFlashHooks hooks;
+    hooks.now = [&clock] { return clock++; };
+    hooks.updateSound = [&sounds] { ++sounds; };
+    hooks.present = [&presents] { ++presents; };
+    EXPECT_TRUE(ShowOutcomeFlash("SHOT", "You have\r\n been shot down", hooks));
+    EXPECT_EQ(presents, 100);
+    EXPECT_GE(clock, 1000u + 300u);
+    EXPECT_LE(clock, 1000u + 302u);
+    EXPECT_EQ(Shown(1).red, 240);
+    EXPECT_EQ(Shown(1).green, 32);
+    EXPECT_EQ(OutcomeText(), "You have been shot down");
+    view.InitPalette(DefaultFlightPalette());
+    presents = 0;
+    const uint32_t before = clock;
+    EXPECT_FALSE(ShowOutcomeFlash("BAIL", std::string(100, 'a').c_str(), hooks));
+    EXPECT_EQ(presents, 0);
+    EXPECT_EQ(clock, before);
+    EXPECT_EQ(Shown(1).red, 255);
+    EXPECT_EQ(OutcomeText().size(), 80u);
+    EXPECT_FALSE(ShowOutcomeFlash(nullptr, nullptr, hooks));
+    EXPECT_EQ(OutcomeText(), "");
+}
+
+}  // namespace
