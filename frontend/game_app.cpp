@@ -12,6 +12,7 @@
 #include "world/theater.h"
 #include "core/user.h"
 #include "frontend/assets.h"
+#include "frontend/debrief_window.h"
 #include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
@@ -155,6 +156,8 @@ bool CGameApp::InitInstance() {
     // 8.
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
+    // The debrief windows and the campaign's closing screens of the offline road.
+    InstallOfflineRoadWindows();
     // A language chosen on the preference sheet reloads the flight's string tables.
     {
         LanguageReloadHooks reload = GetLanguageReloadHooks();
