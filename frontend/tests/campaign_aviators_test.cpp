@@ -51,7 +51,7 @@ struct AviatorFixture : ::testing::Test {
     void SetUp() override {
         RegisterAviatorStrings();
         SetCrewStationListSource([](int, std::vector<uint8_t>* s) { *s = {1}; return true; });
-        for (int g = 0; g < 3; ++g) mission.AddGroup(-1);
+        while (mission.GetCore()->groupCount < 3) mission.AddGroup(-1);
         MissionCore& core = *mission.GetCore();
         core.playerGroup = 0;
         const int32_t planes[3] = {4, 2, 2};

@@ -32,8 +32,7 @@ struct DebriefMission {
 
     explicit DebriefMission(int32_t waypoints = 4) {
         RegisterDebriefStrings();
-        mission.AddGroup(-1);
-        mission.AddGroup(-1);
+        while (mission.GetCore()->groupCount < 2) mission.AddGroup(-1);
         MissionCore& core = *mission.GetCore();
         core.playerGroup = 0;
         core.currentVariation = 0;
@@ -374,6 +373,7 @@ TEST(DebriefText, DescriptionLinesAndBlankLines) {
 TEST(DebriefText, AMissionWithoutGroupsGivesTheStatusAndDescription) {
     RegisterDebriefStrings();
     CMission mission;
+    mission.GetCore()->groupCount = 0;
     mission.SetDebriefDescription("Well flown.\n");
     DebriefResults r;
     r.outcome = 6;

@@ -20,7 +20,8 @@ TEST(DebriefWrap, SplitsAfterTheLastWordThatFitsAndNeverBreaksAWord) {
         std::vector<std::string> wrapped;
     } cases[] = {
         {"short line", 200, {"short line"}},
-        {"one two three four", 100, {"one two ", "three ", "four"}},
+        {"one two three four", 100, {"one two ", "three four"}},
+        {"one two three four", 90, {"one two ", "three ", "four"}},
         {"abcdefghijklmnop rest", 100, {"abcdefghijklmnop rest"}},  // the first word alone is too wide
         {"ab abcdefghijklmnop", 100, {"ab ", "abcdefghijklmnop"}},
         {"exactly ten", 110, {"exactly ten"}},

@@ -130,7 +130,7 @@ TEST_F(OfflineRoadFixture, CampaignFileKeepsEverySaveOverRandomOutcomes) {
         campaign.StartNew(1);
 
         CMission mission;
-        for (int g = 0; g < 3; ++g) mission.AddGroup(-1);
+        while (mission.GetCore()->groupCount < 3) mission.AddGroup(-1);
         MissionCore& core = *mission.GetCore();
         core.playerGroup = 0;
         for (int g = 0; g < 3; ++g) {
