@@ -85,6 +85,10 @@ CampaignFlightBooking BookCampaignFlight(CCampaign& campaign, CMission& mission,
     const int32_t losses = RecordCount(results, core.playerGroup, 39);
     b.movedOn = campaign.ChooseNextBranch(uint32_t(b.outcomeCode), results.score, playerVictories, groupVictories,
                                           losses) == 1;
+    // The player flies the first plane of his group: its end is the flight's own, unless the
+    // flight recorded another.
+    if (g_pCrewRoster && g_pCrewRoster->GetPlaneOutcome(core.playerGroup, 0) < 0)
+        g_pCrewRoster->SetPlaneOutcome(core.playerGroup, 0, outcome);
     if (b.movedOn && g_pCrewRoster) aviators.UpdateAviatorRecords(*g_pCrewRoster, mission, listedGroups);
     delete g_pCrewRoster;
     g_pCrewRoster = nullptr;

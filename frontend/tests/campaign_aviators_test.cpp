@@ -336,6 +336,7 @@ TEST_F(AviatorFixture, AReFlownBranchBooksNothingAndFlyingAgainDropsTheBooking) 
     EXPECT_EQ(campaign.GetCurrentBranch(0), next);
     EXPECT_EQ(campaign.GetTotalScore(0), 300);
     EXPECT_EQ(campaign.GetAviatorMissions(player), 1);
+    EXPECT_EQ(campaign.GetAviatorStatus(player), 10);  // he landed (end code 14)
     EXPECT_EQ(campaign.GetAviatorStatus(wing), 3);
     // Fly again: the campaign is as it was before the flight, but for the replay count.
     PrepareCampaignFlight(campaign, mission, listed, *aviators);
@@ -343,6 +344,10 @@ TEST_F(AviatorFixture, AReFlownBranchBooksNothingAndFlyingAgainDropsTheBooking) 
     EXPECT_EQ(campaign.GetAviatorMissions(player), 0);
     EXPECT_EQ(campaign.GetAviatorStatus(wing), 0);
     EXPECT_EQ(campaign.GetTotalScore(0), 0);
+    // Shot down (end code 2): the player's own aviator is marked lost for the next briefing.
+    b = BookCampaignFlight(campaign, mission, listed, *aviators, results, 2, 0, 0);
+    ASSERT_TRUE(b.movedOn);
+    EXPECT_EQ(campaign.GetAviatorStatus(player), 13);
 }
 
 }  // namespace

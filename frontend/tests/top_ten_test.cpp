@@ -5,6 +5,8 @@
 // The campaign's closing screen: its timing, picture name and the sound calls in order.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/campaign_end.h"
@@ -93,6 +95,32 @@ TEST_F(TopTenFixture, ReadingStopsAtTheFirstNegativeScoreAndOldDatesReadAsWritte
     EXPECT_EQ(ProfileScore(3), 400);
     EXPECT_EQ(g_System.GetProfile().GetProfileString("TopScore1", "Date", ""), "3/ 5/98");
     EXPECT_EQ(ProfileScore(4), 300);  // the old row behind the gap is left alone
+}
+
+// Seeded random scores, titles and initials written one after another: the board read back
+// from the profile by a fresh table is the one in memory, in descending order.
+TEST_F(TopTenFixture, BoardReadBackEqualsTheWrittenOneOverRandomScores) {
+    std::mt19937 random(4642);
+    for (int round = 0; round < 40; ++round) {
+        const int32_t score = int32_t(random() % 3000);
+        TopTenTable& t = GlobalTopTen();
+        if (!t.Read(score)) continue;
+        const std::string title = "Mission " + std::to_string(random() % 100) + (random() % 2 ? " over Calais" : "");
+        const std::string initials(1 + random() % 3, char('A' + random() % 26));
+        t.Write(score, title, initials, Day(1990 + int(random() % 40), 1 + int(random() % 12), 1 + int(random() % 28)));
+        const auto written = t.Rows();
+        TopTenTable fresh;
+        fresh.Read(0);
+        for (size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(fresh.Rows()[i].score, written[i].score) << round << " row " << i;
+            EXPECT_EQ(fresh.Rows()[i].title, written[i].title);
+            EXPECT_EQ(fresh.Rows()[i].initials, written[i].initials);
+            // The profile keeps no leading blank of a date.
+            const size_t lead = written[i].date.find_first_not_of(' ');
+            EXPECT_EQ(fresh.Rows()[i].date, lead == std::string::npos ? "" : written[i].date.substr(lead));
+            if (i > 0 && written[i].score >= 0) EXPECT_LE(written[i].score, written[i - 1].score);
+        }
+    }
 }
 
 TEST_F(TopTenFixture, OfferAsksRecordsSilentlyOrNever) {
