@@ -202,6 +202,22 @@ TEST_F(AviatorFixture, TypedNamesBringTheMissingAndTheDeadBackAndRefuseThoseOnDu
     EXPECT_EQ(script.replacementsAsked, 1);
 }
 
+// A name the program makes ("Rookie <id>") that an aviator on duty already carries is not
+// refused: asking again would make the same name for ever.
+TEST_F(AviatorFixture, ATakenRookieNameIsNotAskedForAgain) {
+    Add("Hawk", 10, 0, 0);
+    const int32_t namesake = Add("Rookie 2", 0, 0, 1);
+    // Auto Assign, and only after two refusals a typed name (which ends the questions).
+    script.typed = {"", "", "Escape"};
+    CMissionCrewSource source(mission);
+    auto roster = CCrewRoster::BuildFromCampaign(source, campaign);
+    aviators->AssignCrewPosts(*roster, mission, 0);
+    EXPECT_TRUE(script.messages.empty());
+    const int32_t made = roster->GetCrewMember(0, 2, 0);
+    EXPECT_NE(made, namesake);
+    EXPECT_EQ(Name(made), "Rookie 2");
+}
+
 TEST_F(AviatorFixture, OnlyCrewedGroupsGetPosts) {
     mission.GetCore()->groups[1].playerRole = 1;
     CMissionCrewSource source(mission);
