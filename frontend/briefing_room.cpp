@@ -13,6 +13,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
+#include "frontend/offline_road.h"
 #include "missions/mission.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/palette.h"
@@ -191,17 +192,17 @@ void COfflineBriefingRoom::Enter() {
     // The mission: a file that cannot be read is reported and the player goes back to the
     // operations room, so that no hot spot acts on a mission that is not there.
     auto mission = std::make_unique<CMission>();
-    const bool loaded = !g_BriefingMissionFile.empty() &&
-                        mission->Load(platform::ToHostPath(g_BriefingMissionFile), 0) == kMissionOk;
+    const std::string briefed = OfflineBriefingMissionFile();
+    const bool loaded = !briefed.empty() && mission->Load(platform::ToHostPath(briefed), 0) == kMissionOk;
     if (!loaded) {
         COfflineRoom::Enter();
-        g_ErrorReporter.ReportErrorText(5245, g_BriefingMissionFile);
+        g_ErrorReporter.ReportErrorText(5245, briefed);
         GoToRoom("operations");
         return;
     }
     SetOfflineMission(std::move(mission));
     MissionCore& core = *g_pMissionCore;
-    core.currentVariation = 0;
+    core.currentVariation = OfflineBriefingVariation();
     const bool world = LoadBriefedTheater(core.theater);
     COfflineRoom::Enter();
 
@@ -266,6 +267,7 @@ void COfflineBriefingRoom::Enter() {
     ShowOrders();
     DrawMap();
     g_GuideDlg.ShowGuide(6010, -1, -1);
+    OnBriefingRoomEntered(m_groups);
 }
 
 void COfflineBriefingRoom::Leave() {
@@ -273,6 +275,7 @@ void COfflineBriefingRoom::Leave() {
         if (CDIBView* view = GetFrontEndView()) view->KillTimer(kMapEdgeTimerId);
     m_input = BriefingMapInput(&m_map);
     m_mapMouse = false;
+    OnBriefingRoomLeft();
     m_bBriefed = false;
     m_map.ClearSelection();
     m_sites.clear();
@@ -450,11 +453,12 @@ void COfflineBriefingRoom::Fly() {
     if (!m_bBriefed) return;
     g_GuideDlg.Close();
     if (CheckControlsSetup() == 0) return;
+    if (!StartOfflineFlight(m_groups)) return;
     // The flight reads its mission from the missions folder: hand over the name within it.
     std::string dir = g_System.GetDir(kDirMissions);
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
-    g_BriefedFlightFile = g_BriefingMissionFile.rfind(dir, 0) == 0 ? g_BriefingMissionFile.substr(dir.size())
-                                                                  : g_BriefingMissionFile;
+    const std::string briefed = OfflineBriefingMissionFile();
+    g_BriefedFlightFile = briefed.rfind(dir, 0) == 0 ? briefed.substr(dir.size()) : briefed;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 

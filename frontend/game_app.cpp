@@ -16,6 +16,7 @@
 #include "frontend/shell.h"
 #include "platform/base/files.h"
 #include "frontend/assets.h"
+#include "frontend/debrief_window.h"
 #include "frontend/game_sound_links.h"
 #include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
@@ -175,6 +176,8 @@ bool CGameApp::InitInstance() {
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
     InstallGameSoundLinks();
+    // The debrief windows and the campaign's closing screens of the offline road.
+    InstallOfflineRoadWindows();
     // A language chosen on the preference sheet reloads the flight's string tables.
     {
         LanguageReloadHooks reload = GetLanguageReloadHooks();

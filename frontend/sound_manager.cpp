@@ -36,6 +36,14 @@ int RoomSound::GetMasterVolume() const { return m_masterVolume; }
 void RoomSound::StopVoiceOutput() { g_Sound.StopVoiceOutput(); }
 int32_t RoomSound::IsSpeechActive() const { return g_Sound.IsSpeechActive(); }
 
+int RoomSound::LoadSoundFile(const std::string& path) { return g_Sound.LoadSoundFile(path); }
+int RoomSound::UnloadSoundFile(const std::string& path) { return g_Sound.UnloadSoundFile(path); }
+int RoomSound::LoadSample(const std::string& path, const std::string& name, int index, int volume, int pitch, int pan) {
+    return g_Sound.LoadSample(path, name, index, volume, pitch, pan);
+}
+long RoomSound::PlaySample(int index) { return g_Sound.PlaySample(index); }
+void RoomSound::StopSample(int index) { g_Sound.StopSample(index); }
+
 void RoomSound::ReceiveVoicePacket(void* record) {
     auto* r = static_cast<VoiceRecord*>(record);
     if (!r) return;

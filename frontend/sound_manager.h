@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class RoomSound {
 public:
@@ -25,6 +26,13 @@ public:
     virtual int32_t IsSpeechActive() const;
     // Plays one received voice record (a VoiceRecord made with new) and frees it.
     virtual void ReceiveVoicePacket(void* record);
+    // Sound data files and their samples (the campaign's closing screens): 0 on failure.
+    virtual int LoadSoundFile(const std::string& path);
+    virtual int UnloadSoundFile(const std::string& path);
+    virtual int LoadSample(const std::string& path, const std::string& name, int index, int volume, int pitch,
+                           int pan);
+    virtual long PlaySample(int index);
+    virtual void StopSample(int index);
 
 protected:
     int m_masterVolume = 127;

@@ -47,6 +47,7 @@ struct BriefingRoomFixture : ::testing::Test {
         g_pCurrentDoc = nullptr;
         g_BriefingMissionFile.clear();
         g_BriefedFlightFile.clear();
+        g_ReturningFromFlight = 0;  // a Fly that was not followed by a flight
         SetFlightScreenFileOpener({});
     }
 };

@@ -390,6 +390,12 @@ int main(int argc, char** argv) {
         {"topzm__", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintZoomBackground(cv, 2); }},
         {"close__", ".dib", artgen::PaintCloseInset},
         {"credits", ".DIB", [](gfx::VectorCanvas& cv) { Titles(cv, true); }},
+        // The campaign's closing screens and the promotion.
+        {"warend_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 0); }},
+        {"cmpK___", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 1); }},
+        {"cmphero", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 2); }},
+        {"cmpend_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 3); }},
+        {"promote", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 4); }},
     };
     const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
     for (const Picture& p : pictures) {
@@ -411,6 +417,9 @@ int main(int argc, char** argv) {
         {"missel", ".dib", artgen::PaintMissionList},
         {"cmpsel", ".dib", artgen::PaintCampaignList},
         {"briefing", ".dib", artgen::PaintOrders},
+        {"msndbf__", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintDebrief(cv, false); }},
+        {"campdbf_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintDebrief(cv, true); }},
+        {"topten__", ".dib", artgen::PaintTopTen},
     };
     for (const Picture& p : popups) {
         gfx::VectorCanvas cv(640, 480);

@@ -631,4 +631,68 @@ void PaintOrders(VectorCanvas& cv) {
     Disc(cv, 560, 440, 19, 0xA02424);
 }
 
+// The debriefings: a dark board with a frame, the buttons painted where their hot spots are.
+void PaintDebrief(VectorCanvas& cv, bool campaign) {
+    Rect(cv, 0, 0, 640, 480, 0x24303A);
+    Rect(cv, 6, 6, 634, campaign ? 404 : 408, 0x2A2A2E);
+    Rect(cv, 8, 8, 632, campaign ? 402 : 406, 0x1A1E22);
+    if (!campaign) {
+        Button(cv, 36, 412, 84, 442, Symbol::Help);
+        Button(cv, 98, 412, 152, 442, Symbol::Back);
+        Button(cv, 168, 412, 226, 442, Symbol::More);
+        Button(cv, 242, 412, 312, 442, Symbol::Accept);
+        Button(cv, 331, 412, 399, 442, Symbol::Erase);
+        Button(cv, 542, 410, 618, 440, Symbol::Close);
+        return;
+    }
+    Button(cv, 38, 415, 80, 443, Symbol::Help);
+    Button(cv, 108, 415, 152, 443, Symbol::Erase);
+    Button(cv, 170, 385, 236, 405, Symbol::Back);
+    Button(cv, 172, 415, 281, 443, Symbol::Accept);
+    Button(cv, 305, 415, 353, 443, Symbol::Back);
+    Button(cv, 377, 415, 426, 443, Symbol::More);
+    Button(cv, 452, 415, 519, 443, Symbol::Erase);
+    Button(cv, 542, 413, 617, 443, Symbol::Close);
+}
+
+// The top ten board: a dark board with the help and close buttons.
+void PaintTopTen(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 640, 480, 0x2E2A24);
+    Rect(cv, 8, 8, 632, 402, 0x1A1E22);
+    for (int i = 0; i < 10; ++i) Rect(cv, 20, 62 + i * 30.5, 620, 63 + i * 30.5, 0x30343A);
+    Button(cv, 40, 410, 80, 440, Symbol::Help);
+    Button(cv, 542, 410, 618, 440, Symbol::Close);
+}
+
+// The closing screens (1024 x 768 design): 0 the end of the war, 1 the fallen pilot, 2 the
+// hero, 3 the campaign's end, 4 the promotion.
+void PaintCampaignEnd(VectorCanvas& cv, int kind) {
+    static const uint32_t sky[5] = {0x4A6A8A, 0x2A2A34, 0x7A5A2A, 0x3A4A5A, 0x24344A};
+    Rect(cv, 0, 0, 1024, 768, sky[kind]);
+    Rect(cv, 0, 520, 1024, 768, kind == 1 ? 0x1A1A14 : 0x3A4A2A);
+    switch (kind) {
+        case 0:  // a flag over the field
+            Rect(cv, 500, 160, 508, 520, 0xC8C8C8);
+            Rect(cv, 508, 160, 700, 280, 0xB02020);
+            Rect(cv, 508, 200, 700, 240, 0xE8E8E8);
+            break;
+        case 1:  // a cross on a hill
+            Disc(cv, 512, 640, 220, 0x14140E);
+            Rect(cv, 500, 330, 524, 520, 0x8A7A5A);
+            Rect(cv, 450, 380, 574, 402, 0x8A7A5A);
+            break;
+        case 2:  // a medal on its ribbon
+        case 4:
+            FillPoly(cv, {{452, 150}, {572, 150}, {548, 330}, {476, 330}}, kind == 2 ? 0x2040A0 : 0xA02020);
+            Disc(cv, 512, 400, 90, 0xD8B040);
+            Disc(cv, 512, 400, 66, 0xB08820);
+            break;
+        default:  // an aircraft flying into the sunset
+            Disc(cv, 760, 420, 120, 0xE0A040, 0.8);
+            FillPoly(cv, {{300, 300}, {420, 290}, {430, 300}, {420, 310}}, 0x101010);
+            FillPoly(cv, {{360, 260}, {380, 300}, {360, 340}, {350, 300}}, 0x101010);
+            break;
+    }
+}
+
 }  // namespace artgen

@@ -27,6 +27,11 @@ void PaintTheaterRoom(gfx::VectorCanvas& cv);
 void PaintMissionList(gfx::VectorCanvas& cv);
 void PaintCampaignList(gfx::VectorCanvas& cv);
 void PaintOrders(gfx::VectorCanvas& cv);
+// The mission and the campaign debriefing (640 x 480).
+void PaintDebrief(gfx::VectorCanvas& cv, bool campaign);
+void PaintTopTen(gfx::VectorCanvas& cv);
+// The campaign's closing screens: 0 war end, 1 fallen, 2 hero, 3 end, 4 promotion.
+void PaintCampaignEnd(gfx::VectorCanvas& cv, int kind);
 // The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,
 // the table of contents, a zoom window's background (0 side, 1 front, 2 top) and the close
 // inset of the chart windows.
