@@ -1,5 +1,6 @@
 // Conditions and actions of the driver instruction set. Numbers the machine does not know
 // give false (conditions above 40 are always true) and do nothing (actions).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -212,6 +213,25 @@ void StrafeAction(Aircraft& a, PilotData& p) {
     if (inSight && a.weaponState.hasGuns && a.weaponState.ammunition > 0) StartGunBurst(a);
 }
 
+// Action 59, the climb-out after lift-off: wings level, the nose no higher than the program's
+// climb angle (variable 1, set before) nor than the speed holds (ClimbPathForSpeed), and never
+// down while the wheels are still near the runway. The gear comes up once the aircraft climbs
+// clear of the ground (kGearUpHeight), the flaps once it has its climb speed.
+constexpr int32_t kGearUpHeight = 10 * 128;  // 1/128 m
+
+void ClimbOutAction(Aircraft& a) {
+    a.stickRoll = 0;
+    const int32_t height = a.altitude - a.terrainHeight;
+    const int32_t speedPath = ClimbPathForSpeed(a);
+    int32_t path = std::min<int32_t>(a.stickPitch, speedPath);
+    if (height < 30 * 128) path = std::max<int32_t>(path, 10);
+    a.stickPitch = static_cast<int16_t>(path);
+    a.autopilotMode |= 1 | 2;
+    if (height > kGearUpHeight && a.climbRate > 0 && (a.handling & kHandlingRetractGear) && a.gearDirection != 1)
+        ToggleGear(1, a);
+    if (speedPath >= 0 && height > kGearUpHeight) a.flapTarget = 0;
+}
+
 }  // namespace
 
 void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
@@ -338,6 +358,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         break;
     }
     case 58: StrafeAction(a, p); break;
+    case 59: ClimbOutAction(a); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

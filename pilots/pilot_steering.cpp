@@ -87,6 +87,14 @@ bool DiveAngle(const Aircraft& a, const PilotData& p, int16_t* angle) {
     return true;
 }
 
+int32_t ClimbPathForSpeed(const Aircraft& a) {
+    const PlaneData* t = GetPlaneData(a.type);
+    if (!t || t->stallSpeed <= 0) return 200;
+    const int32_t climbSpeed = t->stallSpeed * 7 / 5;
+    const int32_t v = a.indicatedAirspeed > 0 ? a.indicatedAirspeed : a.airspeed;
+    return std::clamp((v - climbSpeed) * 10 / 64, -30, 200);
+}
+
 void Steer(Aircraft& a, PilotData& p) {
     if (&a == g_aircraft[0] && !(a.flags & kAircraftComputer)) return;
     GoalGeometry(a, p);
@@ -191,7 +199,15 @@ void Steer(Aircraft& a, PilotData& p) {
     }
     p.goalHeading = static_cast<int16_t>(b < 0 ? b + 3600 : b);
     p.goalElevation = static_cast<int16_t>(e);
-    a.stickPitch = static_cast<int16_t>(e < 200 ? e : 200);
+    // Away from a fight no climb is steeper than the speed holds: a slow aircraft flies level
+    // until it has its climb speed back (a heavy bomber pulled up to a fighter's climb stalls
+    // and spins in). In a fight the pilot trades his speed as he sees fit.
+    int32_t path = e < 200 ? e : 200;
+    const Aircraft* foe = TargetOf(p);
+    const bool fighting = (foe && foe->country != a.country) || (p.group && (p.group->signals & kGroupEngage));
+    if (!a.groundContact && path > 0 && !fighting)
+        path = std::min(path, std::max<int32_t>(0, ClimbPathForSpeed(a)));
+    a.stickPitch = static_cast<int16_t>(path);
     p.signals &= ~0x4u;
     a.autopilotMode |= 1 | 2 | 4;
 }

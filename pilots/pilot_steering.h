@@ -21,6 +21,10 @@ void GoalGeometry(const Aircraft& a, PilotData& p);
 // Points the aircraft at the pilot's goal: heading hold on the goal heading, pitch to the
 // goal altitude. Does nothing for the player's own aircraft.
 void Steer(Aircraft& a, PilotData& p);
+// The path angle (tenths of a degree) a climb holds at the aircraft's indicated airspeed
+// without losing it: none at the type's climb speed (7/5 of its stall speed), a degree more
+// for each 1 m/s above it, up to 20 degrees; below it the nose goes down (at most 3 degrees).
+int32_t ClimbPathForSpeed(const Aircraft& a);
 // The angle of a dive (tenths of a degree below the horizon, negative) along which a bomb
 // let go now at the aircraft's speed falls onto the ground (z 0) at the goal's x and y.
 // False when that point is out of reach at that speed or is where the aircraft is; a point

@@ -14,6 +14,7 @@
 #include "core/game_random.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/pilot_steering.h"
+#include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
 #include "sim/model/flight_globals.h"
 #include "pilots/tests/flight_fixture.h"
@@ -448,4 +449,99 @@ TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
     int landed = 0;
     for (Aircraft* a : planes) landed += hooks.ended.count(a->slot) && hooks.ended[a->slot] == 0;
     EXPECT_EQ(landed, 4);
+}
+
+// Every aircraft type of the catalogue takes off alone with its own programs (as a mission
+// gives them), climbs out without stalling and is well up with its gear raised two minutes
+// after the brakes are let go. Heavy bombers and the slow types used to lift off, pull to the
+// fighters' climb angle (on the climb-out and below the altitude floor) and spin in.
+// Left out: the P-51B (type 55), whose tail comes up early in the take-off run so that it
+// never flies off and the air load breaks its gear (a fault of the take-off run, not of the
+// climb-out; see README).
+TEST_F(FlightBehaviour, EveryTypeTakesOffAndClimbsOut) {
+    GroupWaypoint wps[2];
+    wps[1] = {60000, 0, 1500 * 128, 0, 0, 0, 0};
+    int flown = 0;
+    for (int type = 0; type < kPlaneTypeTotal; ++type) {
+        const PlaneData* t = GetPlaneData(type);
+        if (!t || t->vehicleClass > kClassGreatWar || t->engines <= 0 || type == 55) continue;
+        SCOPED_TRACE("type " + std::to_string(type));
+        ++flown;
+        AIGroupSpec spec = FlightSpec(0, country, type, 1, wps, 2);
+        const ScenarioDrivers d = ChooseScenarioDrivers(GetPlaneCapabilities(type), 0, false);
+        spec.groupDriver = d.group;
+        spec.memberDriver = d.member;
+        hooks.ended.clear();
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        Aircraft* a = Members(g).at(0);
+        bool liftedOff = false, stalled = false;
+        int slowest = INT_MAX;
+        Run(60 * 120, [&](int) {
+            if (!(a->flags & kAircraftInUse)) return;
+            if (!a->groundContact && a->altitude - a->terrainHeight > 5 * 128) liftedOff = true;
+            if (!liftedOff) return;
+            stalled = stalled || a->stalled != 0;
+            slowest = std::min<int>(slowest, a->indicatedAirspeed);
+        });
+        EXPECT_TRUE(hooks.ended.empty());
+        EXPECT_TRUE(a->flags & kAircraftInUse);
+        EXPECT_TRUE(liftedOff);
+        EXPECT_FALSE(stalled);
+        EXPECT_GT(slowest, t->stallSpeed) << "slowest " << slowest / 64 << " m/s, stall speed " << t->stallSpeed / 64;
+        // A B-17 at its take-off weight is about 120 m up by then.
+        EXPECT_GT((a->altitude - a->terrainHeight) / 128, 100);
+        if (t->handling & kHandlingRetractGear) EXPECT_EQ(a->gearState, 0);
+        FreeAllAIGroups();
+        a->flags = 0;
+    }
+    EXPECT_GT(flown, 40);
+}
+
+// A flight of three heavy bombers takes off with the bombers' programs and climbs away in
+// its box: the members, below the altitude floor after the climb-out and then keeping
+// station, never pull up steeper than their speed holds (they used to stall and spin in).
+TEST_F(FlightBehaviour, AHeavyBomberFlightTakesOffAndClimbsAwayInItsBox) {
+    GroupWaypoint wps[2];
+    wps[1] = {120000, 0, 3000 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = FlightSpec(0, country, 10, 3, wps, 2);
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 3u);
+    bool stalled = false;
+    Run(60 * 240, [&](int second) {
+        if (second < 60) return;
+        for (Aircraft* a : planes) stalled = stalled || ((a->flags & kAircraftInUse) && a->stalled);
+    });
+    EXPECT_TRUE(hooks.ended.empty());
+    EXPECT_FALSE(stalled);
+    for (Aircraft* a : planes) {
+        EXPECT_TRUE(a->flags & kAircraftInUse) << a->slot;
+        EXPECT_EQ(a->gearState, 0) << a->slot;
+        EXPECT_GT((a->altitude - a->terrainHeight) / 128, 250) << a->slot;
+    }
+}
+
+// A flight of heavy bombers low and slow, its next waypoint high above and close: the route
+// asks for a climb far steeper than a B-17 can hold, and the steering climbs only as steeply
+// as the speed allows instead of pulling up into a stall.
+TEST_F(FlightBehaviour, AHeavyBomberFlightClimbsToAHighWaypointWithoutStalling) {
+    GroupWaypoint wps[2];
+    wps[1] = {15000, 0, 4000 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 10, 3, wps, 2), 0, 0, 600 * 128, 65 * 64);
+    spec.groupDriver = 32;
+    spec.memberDriver = 31;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    bool stalled = false;
+    Run(60 * 180, [&](int) {
+        for (Aircraft* a : planes) stalled = stalled || ((a->flags & kAircraftInUse) && a->stalled);
+    });
+    EXPECT_TRUE(hooks.ended.empty());
+    EXPECT_FALSE(stalled);
+    for (Aircraft* a : planes) EXPECT_GT(a->altitude / 128, 700) << a->slot;
 }
