@@ -77,7 +77,11 @@ std::string DebriefFill(const std::string& format, std::initializer_list<std::st
     return out;
 }
 
-std::string DebriefText(uint32_t id) { return ::LoadString(id); }
+// Every text of the debrief is asked for through here, so its strings are always registered.
+std::string DebriefText(uint32_t id) {
+    RegisterDebriefStrings();
+    return ::LoadString(id);
+}
 
 // Record numbers of a block.
 constexpr int kRecMissed = 16;
