@@ -211,8 +211,11 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
                                      WxUi::ImageHasContent));
 
     // The caller leaves: this flight ends as a lost connection and the tower comes back.
-    ASSERT_TRUE(RunUntil(ui, [&] { return doc->state() == CFlyingDoc::kEnded; }, 90000));
-    EXPECT_EQ(doc->run().outcome, kH2HOutcomeConnectionLost);
+    // The document may be gone by the next look: it is looked up afresh each time, and the
+    // outcome read from what the flight left.
+    ASSERT_TRUE(RunUntil(ui, [] { return !H2HFlight() || H2HFlight()->state() == CFlyingDoc::kEnded; }, 90000));
+    ASSERT_TRUE(RunUntil(ui, [] { return !H2HFlight(); }, 20000));
+    EXPECT_EQ(g_flightOutcome, kH2HOutcomeConnectionLost);
     ASSERT_TRUE(RunUntil(ui, [] { return H2HInRoom("Head to Head"); }, 20000));
     int status = -1;
     ASSERT_EQ(waitpid(caller, &status, 0), caller);
