@@ -19,7 +19,8 @@ using testsupport::BsfPoint;
 using testsupport::BsfShape;
 
 // Palette colours: ramp in the high nibble, step in the low one (0 grey, 1 red, 4 lime,
-// 5 green, 7 sky blue, 11 brown, 12 olive, 13 beige).
+// 5 green, 7 sky blue, 12 olive, 13 beige, 15 tan; ramps 10 and 11 are the flight's haze
+// and sky).
 uint8_t Colour(int ramp, int step) { return uint8_t((ramp << 4) | std::clamp(step, 0, 15)); }
 
 struct Vec {
@@ -108,7 +109,7 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
         build(b);
         shapes[block] = b.Shape(distance);
     };
-    make(kBlockHangar, [&](ShapeBuilder& b) { b.Box(-20 * m, -15 * m, 0, 20 * m, 15 * m, 12 * m, Colour(0, 7), Colour(11, 6)); });
+    make(kBlockHangar, [&](ShapeBuilder& b) { b.Box(-20 * m, -15 * m, 0, 20 * m, 15 * m, 12 * m, Colour(0, 7), Colour(15, 4)); });
     make(kBlockHouse, [&](ShapeBuilder& b) {
         b.Box(-5 * m, -4 * m, 0, 5 * m, 4 * m, 5 * m, Colour(1, 6), Colour(13, 9));
     });
@@ -126,7 +127,7 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
         b.Box(-3 * m, -3 * m, 0, 3 * m, 3 * m, 12 * m, Colour(13, 10), Colour(13, 8));
         b.Box(-4 * m, -4 * m, 12 * m, 4 * m, 4 * m, 15 * m, Colour(0, 4), Colour(7, 9));
     });
-    make(kBlockStore, [&](ShapeBuilder& b) { b.Box(-15 * m, -7 * m, 0, 15 * m, 7 * m, 8 * m, Colour(12, 6), Colour(11, 7)); });
+    make(kBlockStore, [&](ShapeBuilder& b) { b.Box(-15 * m, -7 * m, 0, 15 * m, 7 * m, 8 * m, Colour(12, 6), Colour(15, 5)); });
     make(kBlockRunway, [&](ShapeBuilder& b) {
         // Two runways crossing at the field's centre, along and across its heading.
         const double l = kRunwayMetres / 2 * m, w = 30 * m, t = 0.3 * m;
@@ -140,14 +141,14 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
     make(kBlockCarrierDeck, [&](ShapeBuilder& b) {
         const int16_t p0 = b.Point(-15 * m, -125 * m, kCarrierDeckMetres * m), p1 = b.Point(15 * m, -125 * m, kCarrierDeckMetres * m);
         const int16_t p2 = b.Point(15 * m, 125 * m, kCarrierDeckMetres * m), p3 = b.Point(-15 * m, 125 * m, kCarrierDeckMetres * m);
-        b.Face({p0, p1, p2, p3}, Colour(11, 8));
+        b.Face({p0, p1, p2, p3}, Colour(15, 6));
     }, 200000);
     make(kBlockDestroyer, [&](ShapeBuilder& b) {
         b.Box(-5.5 * m, -55 * m, -3 * m, 5.5 * m, 55 * m, 5 * m, Colour(0, 6), Colour(0, 5));
         b.Box(-3 * m, -10 * m, 5 * m, 3 * m, 20 * m, 11 * m, Colour(0, 7), Colour(0, 6));
     }, 150000);
     make(kBlockCargoShip, [&](ShapeBuilder& b) {
-        b.Box(-8.5 * m, -65 * m, -4 * m, 8.5 * m, 65 * m, 7 * m, Colour(11, 4), Colour(0, 4));
+        b.Box(-8.5 * m, -65 * m, -4 * m, 8.5 * m, 65 * m, 7 * m, Colour(15, 3), Colour(0, 4));
         b.Box(-6 * m, -55 * m, 7 * m, 6 * m, -40 * m, 16 * m, Colour(13, 9), Colour(13, 7));
     }, 150000);
     make(kBlockStation, [&](ShapeBuilder& b) { b.Box(-20 * m, -6 * m, 0, 20 * m, 6 * m, 8 * m, Colour(1, 5), Colour(13, 8)); });

@@ -1,6 +1,6 @@
 // The game program under a (virtual) X server flies: Instant Action from the Main Airfield
-// opens the flight screen (the 3D window, plain sky over ground until the scene is drawn,
-// in the middle of the small layout), the flight runs from the program's idle passes in real
+// opens the flight screen (the 3D window in the middle of the small layout: a plain sky over
+// ground over a theater without terrain, the scene over the sample world's), the flight runs from the program's idle passes in real
 // time, Ctrl+Shift+C writes a screenshot equal to the screen, ESC ends the flight, the
 // debriefing picture shows in the flight's window, and the Main Airfield comes back.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 #include <string>
 
@@ -103,7 +104,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         const std::string shown = CapturePath("flight_window_screen.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shown, [](const std::string& path) {
             const Png png(path);
-            return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x6E96D2 && png.At(320, 280) == 0x466E32 &&
+            return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x5076C2 && png.At(320, 280) == 0x217032 &&
                    png.At(60, 100) == 0;
         }));
         // Ctrl+Shift+C: the screenshot is the screen's page, as shown.
@@ -199,6 +200,22 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
         for (int s = 1; s < g_numAircraft; ++s)
             computer += g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse) ? 1 : 0;
         EXPECT_EQ(computer, 4);  // the wingman and three Zeros
+        // The world from the cockpit on the field: the small window (400 x 300 at 120, 10)
+        // shows the sky above, the island's ground below, in many colours of the scene.
+        const std::string world = CapturePath("flight_window_sample_world_view.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), world, [](const std::string& path) {
+            const Png png(path);
+            if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
+            int sky = 0, ground = 0;
+            std::set<uint32_t> colours;
+            for (int x = 124; x < 516; x += 8) {
+                const uint32_t top = png.At(x, 14), bottom = png.At(x, 305);
+                sky += (top & 0xFF) > ((top >> 16) & 0xFF) + 40;  // blue over red
+                ground += (bottom & 0xFF) <= ((bottom >> 8) & 0xFF);  // not blue: land
+                for (int y = 14; y < 306; y += 12) colours.insert(png.At(x, y));
+            }
+            return sky == 49 && ground > 25 && colours.size() > 8;
+        }));
         doc->run().flightEndTime = g_gameTick + 30;
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
         EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 3);
