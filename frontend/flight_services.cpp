@@ -294,6 +294,10 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     commands.headToHead = run.Modes().headToHead;
     commands.missionLoaded = false;
 
+    // The flight palette, fresh for each flight (the cockpit art of the last one changed its
+    // entries 16..31): the fades and every frame of the flight show it.
+    g_ScreenPalette = DefaultFlightPalette();
+    g_PaletteGiven = 0;
     InstallSupportFileOpener();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
@@ -482,8 +486,7 @@ void GameFlightServices::FadeScreenPalette(int percent, bool out) {
 
 void GameFlightServices::InitFlightView() {
     BeginFlightScreen();
-    // The flight palette and the user's tag bias for the flight's frames.
-    g_ScreenPalette = DefaultFlightPalette();
+    // The user's tag bias for the flight's frames.
     g_FrameTagFilter = g_User.GetTagEnemiesOnly() ? 2 : 0;
     ResetFrameMeasurement();
     ResetMouseFlightControls();
