@@ -28,6 +28,7 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "render/scene_view.h"
 #include "screen/cockpit_art.h"
 #include "screen_capture.h"
 
@@ -189,12 +190,13 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
         EXPECT_GE(g_CockpitArt.type, 1);
         const std::string cockpit = CapturePath("flight_window_cockpit.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), cockpit, [](const std::string& path) {
-            // The small window at (120, 10): the sky through the windscreen, the painted panel
-            // across its bottom.
+            // The small window at (120, 10): the scene's sky through the windscreen (blue over
+            // red), the painted panel across its bottom.
             const Png png(path);
-            const uint32_t panel = png.Ok() ? png.At(320, 290) : 0;
-            return png.Ok() && png.W() > 600 && png.At(320, 40) == 0x6E96D2 && panel != 0 && panel != 0x6E96D2 &&
-                   panel != 0x466E32;
+            if (!png.Ok() || png.W() <= 600) return false;
+            const auto sky = [](uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 40; };
+            const uint32_t panel = png.At(320, 290);
+            return sky(png.At(320, 40)) && panel != 0 && !sky(panel);
         }));
         int computer = 0;
         for (int s = 1; s < g_numAircraft; ++s)
@@ -216,6 +218,9 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
             }
             return sky == 49 && ground > 25 && colours.size() > 8;
         }));
+        // The island's relief and the sea to the horizon are the theater's blocks, not a plain
+        // ground plane.
+        EXPECT_GT(g_SceneStats.blocksDrawn, 10);
         doc->run().flightEndTime = g_gameTick + 30;
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
         EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 3);
