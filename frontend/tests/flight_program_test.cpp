@@ -380,7 +380,7 @@ TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
     ASSERT_TRUE(FlightTerrainLoaded());
     EXPECT_EQ(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
     // The flight palette: the scene's sky ramp.
-    ASSERT_TRUE(RunUntil([] { return g_ScreenPalette.count == 256; }, 10)) << g_ScreenPalette.count << " state " << int(doc->state());
+    ASSERT_TRUE(RunUntil([] { return g_ScreenPalette.count == 256; }, 10)) << g_ScreenPalette.count << " palette entries";
     EXPECT_EQ(g_ScreenPalette.rgb[176][2], DefaultFlightPalette().rgb[176][2]);
     // The scene's hooks, as the program installed them.
     const SceneHooks& h = GetSceneHooks();
