@@ -75,8 +75,8 @@ void BM_ComposedFrame(benchmark::State& state) {
     const gfx::PresentedFrame f = out.presenter.Frame();
     const int left = g_ScreenLayout[kLayWindowLeft], top = g_ScreenLayout[kLayWindowTop];
     const PaletteBuffer& p = DefaultFlightPalette();
-    BenchCheck(f.pixels && f.width == g_ScreenLayout[kLayScreenWidth] && PixelAt(f, left + 5, top + 5) == Rgb(p, 2) &&
-                   PixelAt(f, left + 5, top + g_ScreenLayout[kLayWindowHeight] - 2) == Rgb(p, 3) &&
+    BenchCheck(f.pixels && f.width == g_ScreenLayout[kLayScreenWidth] && PixelAt(f, left + 5, top + 5) == Rgb(p, 254) &&
+                   PixelAt(f, left + 5, top + g_ScreenLayout[kLayWindowHeight] - 2) == Rgb(p, 0x58) &&
                    PixelAt(f, 0, g_ScreenLayout[kLayMessageTop] + 2 * 14) == Rgb(p, 1) && PixelAt(f, 1, 1) == 0,
                "composed frame");
     g_pFlightView = nullptr;
@@ -143,8 +143,8 @@ void BM_CockpitFrame(benchmark::State& state) {
     ComposeFlightFrame();
     const gfx::PresentedFrame f = out.presenter.Frame();
     const PaletteBuffer& p = DefaultFlightPalette();
-    BenchCheck(g_CockpitArt.status == 0 && f.pixels && f.width == 1024 && PixelAt(f, 512, 100) == Rgb(p, 2) &&
-                   PixelAt(f, 512, 520) != Rgb(p, 3),
+    BenchCheck(g_CockpitArt.status == 0 && f.pixels && f.width == 1024 && PixelAt(f, 512, 100) == Rgb(p, 254) &&
+                   PixelAt(f, 512, 520) != Rgb(p, 0x58),
                "cockpit frame");
     g_pFlightView = nullptr;
     FreeCockpitArt();

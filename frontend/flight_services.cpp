@@ -22,6 +22,7 @@
 #include "core/user_flight.h"
 #include "world/world_files.h"
 #include "world/world_objects.h"
+#include "flight/flight_scene.h"
 #include "flight/flight_sound.h"
 #include "flight/mission_flight.h"
 #include "gamesound/flight_sound.h"
@@ -276,6 +277,7 @@ GameFlightServices::GameFlightServices() {
     slots.eraseTagSlot = EraseTagBox;
     SetPlayerSlotHooks(slots);
     InstallMessageArea();
+    InstallSceneHooks();
     // The flight screen's keys: help and screenshot are flight actions, ESC ends the flight.
     FlyingViewActions actions;
     actions.flightAction = [this](int action) {
@@ -303,6 +305,7 @@ GameFlightServices::~GameFlightServices() {
     SetFlyingViewActions({});
     if (filmSource_) set_film_flight_source(nullptr);
     SetViewedPlaneNamer(nullptr);
+    RemoveSceneHooks();
     RemoveMessageArea();
     SetPlayerSlotHooks({});
     FreeFlight();
@@ -374,6 +377,10 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     commands.headToHead = run.Modes().headToHead;
     commands.missionLoaded = false;
 
+    // The flight palette, fresh for each flight (the cockpit art of the last one changed its
+    // entries 16..31): the fades and every frame of the flight show it.
+    g_ScreenPalette = DefaultFlightPalette();
+    g_PaletteGiven = 0;
     InstallSupportFileOpener();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
@@ -408,6 +415,17 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
     theaterLoaded_ = true;
+    // The theater's terrain beside its object data: what the 3D view shows and the ground
+    // probes meet. A theater without one flies over the plain view.
+    const std::string btf = FlightTerrainFileFor(odt);
+    if (std::FILE* f = OpenWorldDataFile(btf, "rb")) {
+        std::fclose(f);
+        std::string error;
+        if (!LoadFlightTerrain(btf, &error)) {
+            Fail(error);
+            return;
+        }
+    }
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
     set_film_flight_source(filmSource_.get());
     core.currentVariation = 0;
@@ -634,6 +652,8 @@ void GameFlightServices::InitFlightView() {
     ResetPingFlash();
     ResetTagSlots();
     g_PingFlashOn = g_User.GetPingFlash();
+    // The user's tag bias for the flight's frames.
+    g_FrameTagFilter = g_User.GetTagEnemiesOnly() ? 2 : 0;
     ResetFrameMeasurement();
     ResetMouseFlightControls();
     g_FlyMouse.ClearMotion();
@@ -691,8 +711,9 @@ void InstallMessageArea() {
         g_RedrawMessageLines = 1;
     });
     SetMessageLineDrawer([](const std::string& text, int colour, int32_t x, int32_t y) {
-        // Colour codes with bit 0x10 name a text colour; the others draw in colour 1.
-        vewDrawText(x, y, text, (colour & 0x10) ? (colour & 15) : 1, 0);
+        // Colour codes with bit 0x10 name a text colour; the others draw in white (15, the top
+        // of the flight palette's grey ramp).
+        vewDrawText(x, y, text, (colour & 0x10) ? (colour & 15) : 15, 0);
     });
     SetMessageContextSource([] {
         MessageContext c;
@@ -709,6 +730,51 @@ void InstallMessageArea() {
     });
     SetMessageFilmWriter([](const std::string& text) { put_film_text(text); });
 }
+
+// ---- the scene ----
+
+namespace {
+
+void ProgramScenePlaySound(const char* name) { PlaySceneContactSound(name); }
+
+// The viewed aircraft ran into scenery: a building (kind 3) or the ground's objects (4) end
+// the flight of the own aircraft when it is the one flown.
+void ProgramSceneCollision(int32_t, int32_t, int32_t, int32_t, int32_t kind) {
+    FlightRun* run = g_flightRun;
+    if (!run || !run->Running() || !g_pCurAircraft || g_pCurAircraft != g_pOwnAircraft) return;
+    run->EndAircraftFlight(kind == 3 ? kOutcomeHitBuilding : kOutcomeCrashed);
+}
+
+void ProgramSceneMessageLine(const char* text) {
+    if (text) AddMessageLineText(text, 0);
+}
+
+}  // namespace
+
+bool PlaySceneContactSound(const char* name) {
+    if (!name) return false;
+    const std::string_view n(name);
+    if (n == "RSHR") SRS_PlayRSHR();
+    else if (n == "RFEN") SRS_PlayRFEN();
+    else if (n == "RLMB") SRS_PlayRLMB();
+    else if (n == "BAAA") SRS_PlayBAAA();
+    else return false;
+    return true;
+}
+
+SceneHooks ProgramSceneHooks() {
+    SceneHooks h;
+    h.aircraftRecord = FlightAircraftRecord;
+    h.playSound = ProgramScenePlaySound;
+    h.collision = ProgramSceneCollision;
+    h.objectType = ODT_GetObjectType;
+    h.messageLine = ProgramSceneMessageLine;
+    return h;
+}
+
+void InstallSceneHooks() { SetSceneHooks(ProgramSceneHooks()); }
+
+void RemoveSceneHooks() { SetSceneHooks({}); }
 
 void RemoveMessageArea() {
     SetAddMessageLineHandler(nullptr);
@@ -733,6 +799,7 @@ void GameFlightServices::FreeFlight() {
         missionFile_.reset();
     }
     if (theaterLoaded_) {
+        FreeFlightTerrain();
         ODT_Free();
         theaterLoaded_ = false;
     }

@@ -7,6 +7,8 @@
 // screen exists.
 #pragma once
 
+#include "render/scene_view.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -152,6 +154,17 @@ private:
 // aircraft's player.
 void InstallMessageArea();
 void RemoveMessageArea();
+
+// The scene's hooks of the program (SetSceneHooks): the drawing records of the flight's
+// computer aircraft, contact sounds through the game sound's entry points, the viewed
+// aircraft's collision with scenery ending its flight, the world objects' types and the
+// message lines. Installed with the flight services, removed with them.
+SceneHooks ProgramSceneHooks();
+// The scene's contact sound by name through the game sound's entry points; false for a name
+// it does not know.
+bool PlaySceneContactSound(const char* name);
+void InstallSceneHooks();
+void RemoveSceneHooks();
 
 // The file name (in the mission directory) of the mission the offline front end chose to
 // fly; "" when none.

@@ -55,9 +55,8 @@ void ThrowShapeDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, ui
 bool UpdateDebris(DebrisPiece& piece, uint32_t now);
 void DrawDebrisPolygons(const DebrisPiece& piece, const ViewContext& ctx);
 
-// The world services of the scene: the debris step of the world's per-tick update. The
-// program installs none: no flight draws its 3D view yet; the flight screen installs them
-// with the frame composer.
+// The world services of the scene: the debris step of the world's per-tick update. A
+// flight installs them with its terrain (LoadFlightTerrain of flight/flight_scene.h).
 class SceneWorldServices : public WorldServices {
 public:
     bool UpdateDebris(void* debris, FineUnits* x, FineUnits* y, FineUnits* z) override;

@@ -86,10 +86,9 @@ extern FrameTagList g_FrameTagList;
 // lines (DrawAircraftTags) unless the layout is full screen outside the map.
 void BuildTagList(const OutsideViewFrame& frame);
 
-// What the scene needs of the folders above render/: each is installed by its owner at
-// start-up and may be null (then the scene does without). The program installs none: no
-// flight draws its 3D view yet (the flight screen that calls RenderOutsideView is not
-// built); the flight screen installs them with the frame composer.
+// What the scene needs of the folders above render/: each may be null (then the scene does
+// without). The program installs them with its flight services (ProgramSceneHooks of
+// frontend/flight_services.h); the scene's tools install their own.
 struct SceneHooks {
     // The drawing record of a kind-1 object whose data is not a player slot (the flight's
     // computer aircraft and vehicles); installed by the flight (flight/). False: not drawn.

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "core/game_clock.h"
+#include "core/user_flight.h"
+#include "flight/flight_scene.h"
+#include "render/scene_view.h"
+#include "sim/weapons/weapons.h"
+#include "world/terrain.h"
+#include "world/theater.h"
 #include "render/camera.h"
 #include "render/view_setup.h"
 #include "screen/cockpit_frame.h"
@@ -23,12 +29,14 @@ int32_t g_MinFPS = 10;
 int32_t g_PaletteGiven = 0;
 int32_t g_3DViewSuspended = 0;
 int32_t g_MeasuredFrameRate = 0;
+int32_t g_FrameTagFilter = 0;
 
 namespace {
 
-// The plain 3D view: sky above the horizon row, ground below (palette entries 2 and 3).
-constexpr uint8_t kSkyColour = 2;
-constexpr uint8_t kGroundColour = 3;
+// The plain 3D view without a terrain: the flight palette's sky above the middle row (254),
+// a field green below (0x58).
+constexpr uint8_t kSkyColour = 254;
+constexpr uint8_t kGroundColour = 0x58;
 constexpr int16_t kShapeDetailByLevel[5] = {0, 1, 2, 7, 8};
 
 uint32_t g_lastMeasureTick = 0;
@@ -36,7 +44,18 @@ int32_t g_framesSinceMeasure = 0;
 uint32_t g_lastDetailChange = 0xFFFFFFFFu;
 bool g_measureStarted = false;
 
+// The flight palette, the one palette of the flight screen: the shape set's 16 ramps of 16
+// steps, darkest first (0 grey, 1 red, 2 orange, 3 yellow, 4 lime, 5 green, 6 cyan, 7 sky blue,
+// 8 blue, 9 violet, 12 olive, 13 beige, 14 slate, 15 tan), whose ramps 10 and 11 are given to
+// the scene's haze (160 horizon .. 175 the ground's far green) and sky (176 zenith .. 191 the
+// pale horizon); 254 the sky above the bands, 7 the sun, 11 the map's ground, 0 black.
+// Colours chosen by eye for a period look.
 PaletteBuffer MakeDefaultPalette() {
+    static const uint8_t kHues[16][3] = {
+        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
+        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
+        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
+        {230, 200, 150}};
     PaletteBuffer p;
     p.count = 256;
     auto set = [&p](int i, int r, int g, int b) {
@@ -44,12 +63,15 @@ PaletteBuffer MakeDefaultPalette() {
         p.rgb[i][1] = static_cast<uint8_t>(g);
         p.rgb[i][2] = static_cast<uint8_t>(b);
     };
-    // 0 black (text background), 1 white (text), 2 sky, 3 ground, 4.. a grey ramp.
+    for (int r = 0; r < 16; ++r)
+        for (int i = 0; i < 16; ++i)
+            set(r * 16 + i, kHues[r][0] * (i + 1) / 16, kHues[r][1] * (i + 1) / 16, kHues[r][2] * (i + 1) / 16);
+    for (int i = 0; i < 16; ++i) set(160 + i, 186 - i * 6, 200 - i * 5, 214 - i * 9);
+    for (int i = 0; i < 16; ++i) set(176 + i, 70 + i * 8, 110 + i * 6, 190 + i * 3);
     set(0, 0, 0, 0);
-    set(1, 255, 255, 255);
-    set(2, 110, 150, 210);
-    set(3, 70, 110, 50);
-    for (int i = 4; i < 256; ++i) set(i, i, i, i);
+    set(254, 80, 118, 194);
+    set(7, 255, 250, 200);
+    set(11, 60, 80, 60);
     return p;
 }
 
@@ -87,10 +109,40 @@ ViewSurfaceSizes FlightSurfaceSizes(int n, int32_t levelSettings, int32_t artPag
 }
 
 void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height) {
-    // The scene is not drawn here yet: the 3D window shows a plain sky over the ground, split
-    // at the window's middle row.
-    for (int32_t y = 0; y < height; ++y)
-        std::fill_n(bits + static_cast<ptrdiff_t>(y) * pitch, width, y < height / 2 ? kSkyColour : kGroundColour);
+    // Without a terrain (a flight that has none, or a test of the frame alone) the 3D window
+    // shows a plain sky over the ground, split at the window's middle row.
+    if (!FlightTerrainLoaded() || !g_pCurAircraft) {
+        for (int32_t y = 0; y < height; ++y)
+            std::fill_n(bits + static_cast<ptrdiff_t>(y) * pitch, width, y < height / 2 ? kSkyColour : kGroundColour);
+        return;
+    }
+    SyncFlightAircraftObjects();
+    static ShapeDrawObject own;
+    AircraftDrawRecord(*g_pCurAircraft, &own);
+    OutsideViewFrame f;
+    f.view = &g_ViewContext;
+    f.now = g_gameTick;
+    f.renderFlags = static_cast<uint32_t>(g_DetailFlags[static_cast<size_t>(std::clamp(g_DetailLevel, 0, 4))]);
+    f.worldType = g_WorldType1;
+    f.terrainView = g_World->view;
+    f.terrain = g_World->terrain;
+    f.mapShown = g_ViewState.mapView != 0;
+    f.bombView = g_ViewState.bombView != 0;
+    f.cockpitView = g_ViewState.cockpitView != 0;
+    f.ownAircraft = &own;
+    f.viewedX = own.x;
+    f.viewedY = own.y;
+    f.viewedHeight = own.z;
+    f.probeGround = g_ViewState.crewStation == 0;
+    f.tracers = &g_tracers;
+    f.ownSide = g_pOwnAircraft ? g_pOwnAircraft->country : 0;
+    f.tagFilter = g_FrameTagFilter;
+    f.windowLayout = g_ViewWindowLayout;
+    g_ObjectDraw.renderFlags = f.renderFlags;
+    g_ObjectDraw.shapeDetail = g_ShapeDetail;
+    g_ObjectDraw.now = static_cast<int32_t>(f.now);
+    (void)bits, (void)pitch, (void)width, (void)height;  // the view port set by the composer
+    RenderOutsideView(f);
 }
 
 bool ComposeFlightFrame() {
@@ -205,7 +257,8 @@ void DrawFlightFrame() {
         g_PaletteGiven = 1;
     }
     if (!g_3DViewSuspended) {
-        if (g_pOwnAircraft) SetupViewCamera();
+        // The camera looks from the flown aircraft (the view window's centre column).
+        if (g_pOwnAircraft) SetupFlightCamera(g_ScreenLayout[kLayWindowWidth] / 2);
         ComposeFlightFrame();
         StepPingFlash(tick);
         DrawCockpitReadouts();

@@ -19,12 +19,17 @@ extern int32_t g_MinFPS;
 extern int32_t g_PaletteGiven;   // the flight palette was given to the view
 extern int32_t g_3DViewSuspended;
 extern int32_t g_MeasuredFrameRate;  // hundredths of frames per second
+// The aircraft tags' filter of the flight (0 all, 2 other sides only), set when the flight
+// view starts from the user's tag bias.
+extern int32_t g_FrameTagFilter;
 
 // The sizes of the surfaces for resolution n (1..3) and the largest layout allowed.
 ViewSurfaceSizes FlightSurfaceSizes(int n, int32_t levelSettings, int32_t artPages);
 
 // Draws the outside view into the 3D window of the locked 3D surface (window width x height
-// pixels from `bits`, `pitch` bytes a row). The one place the composer reaches the 3D view.
+// pixels from `bits`, `pitch` bytes a row). The one place the composer reaches the 3D view:
+// with the flight's terrain loaded, the scene (RenderOutsideView) of the flight as the
+// camera sees it, into the view port the composer set; without, a plain sky over ground.
 void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
 
 // Composes the frame and presents it (see the file comment); false when it was abandoned
@@ -39,6 +44,6 @@ void ResetFrameMeasurement();
 // The drawing step of a flight.
 void DrawFlightFrame();
 
-// The flight palette while the scene has given none: black, white text and a sky and ground
-// ramp for the plain 3D view.
+// The flight palette (see flight_frame.cpp): the shape set's ramps with the scene's haze and
+// sky at 160..191. The flight sets it as the screen palette when the flight view starts.
 const PaletteBuffer& DefaultFlightPalette();

@@ -17,9 +17,8 @@
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
 #include "flight/flight_run.h"
+#include "flight/flight_scene.h"
 #include "sim/weapons/weapons.h"
-#include "render/block_cache.h"
-#include "render/terrain_engine.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_files.h"
@@ -268,13 +267,7 @@ struct MissionFlightScope {
     testsupport::TempDir scratch;
     bool terrain = false;  // the theater's terrain is open in the world record
     ~MissionFlightScope() {
-        if (terrain) {
-            TRNL_Shutdown();
-            ResetWorldState();
-            TRNL_SetEngine(nullptr);
-            FlushBlockShapeCache();
-            g_LoadedTerrainName.clear();
-        }
+        if (terrain) FreeFlightTerrain();
         FreeAllAIGroups();
         if (g_pMission == &mission) {
             g_pMission = nullptr;
@@ -364,13 +357,10 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
 
     // The theater's terrain, when it has one beside its object data: its placed blocks are
     // what the ground probes meet (runways, land, water).
-    const std::filesystem::path btf = std::filesystem::path(odt).replace_extension(".btf");
+    const std::filesystem::path btf = FlightTerrainFileFor(odt);
     if (std::filesystem::is_regular_file(btf, ec)) {
         scope.terrain = true;
-        InitWorldDatabase();
-        ResetWorldState();
-        TRNL_SetEngine(GetShapeTerrainEngine());
-        if (LoadTerrainFile(btf.filename().string()) != 1 || TRNL_LoadTerrainBlocks(g_World->terrain) != 1) {
+        if (!LoadFlightTerrain(btf.filename().string(), &r.error)) {
             r.error = "cannot load the terrain " + btf.string() + " or its blocks";
             return r;
         }

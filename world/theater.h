@@ -98,9 +98,8 @@ public:
     virtual void DrainDestroyedObjects(const std::function<void(int32_t id)>& clear) { (void)clear; }
 };
 
-// Installs the services (null: the defaults). The program installs none: it loads a
-// theater's object data alone (ODT_Load), without the terrain, view and palette of the 3D
-// engine, which the program does not have yet; none of these services is reached.
+// Installs the services (null: the defaults). A flight installs the scene's with its
+// terrain (LoadFlightTerrain of flight/flight_scene.h).
 void SetWorldServices(WorldServices* services);
 WorldServices& GetWorldServices();
 

@@ -13,6 +13,7 @@
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "flight/flight_scene.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -33,6 +34,12 @@
 #include "net/flight_effects.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/scene_rig.h"
+#include "render/debris.h"
+#include "render/palette_effects.h"
+#include "screen/flight_frame.h"
+#include "screen/message_lines.h"
+#include "world/theater.h"
 #include "testsupport/two_sided_mission.h"
 
 namespace {
@@ -426,6 +433,50 @@ TEST_F(FlightProgramFixture, AChosenJoystickWithoutADeviceLeavesTheFlightToTheKe
     const uint32_t start = g_gameTick;
     ASSERT_TRUE(RunUntil([&] { return g_gameTick > start + 60; }, 400));
     EXPECT_TRUE(box.reports.empty());
+}
+
+TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
+    // The theater's terrain beside its object data.
+    const fs::path support = fs::path(box.ProgramHost()) / "SUPPORT";
+    testsupport::WriteAirfieldTheater(support.string());
+    fs::rename(support / testsupport::kAirfieldTerrain, support / "tertfeur.btf");
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    CFlyingDoc* doc = Flight();
+    EXPECT_TRUE(box.reports.empty());
+    ASSERT_TRUE(FlightTerrainLoaded());
+    EXPECT_EQ(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
+    // The flight palette: the scene's sky ramp.
+    ASSERT_TRUE(RunUntil([] { return g_ScreenPalette.count == 256; }, 10)) << g_ScreenPalette.count << " palette entries";
+    EXPECT_EQ(g_ScreenPalette.rgb[176][2], DefaultFlightPalette().rgb[176][2]);
+    // The scene's hooks, as the program installed them.
+    const SceneHooks& h = GetSceneHooks();
+    ASSERT_NE(g_aircraft[1], nullptr);
+    ShapeDrawObject o;
+    ASSERT_TRUE(h.aircraftRecord && h.aircraftRecord(g_aircraft[1], &o));
+    EXPECT_EQ(o.x, g_aircraft[1]->fineX);
+    EXPECT_EQ(o.z, g_aircraft[1]->altitude * 64 / 312);
+    ASSERT_TRUE(h.objectType);
+    EXPECT_EQ(h.objectType(100), 1);  // field 1's object
+    ASSERT_TRUE(h.playSound);
+    h.playSound("RSHR");
+    for (const char* name : {"RSHR", "RFEN", "RLMB", "BAAA"}) EXPECT_TRUE(PlaySceneContactSound(name)) << name;
+    EXPECT_FALSE(PlaySceneContactSound("XXXX"));
+    ASSERT_TRUE(h.messageLine);
+    h.messageLine("Fence ahead");
+    bool shown = false;
+    for (int i = 0; i < 3; ++i) shown |= VisibleMessageLine(i).find("Fence ahead") != std::string::npos;
+    EXPECT_TRUE(shown);
+    // Running into a building ends the own aircraft's flight.
+    ASSERT_TRUE(h.collision);
+    h.collision(0, 0, 0, 100, 3);
+    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 600));
+    EXPECT_EQ(doc->run().outcome, kOutcomeHitBuilding);
+    // The terrain and its services go with the flight.
+    app->ExitInstance();
+    EXPECT_FALSE(FlightTerrainLoaded());
+    EXPECT_NE(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
+    app = std::make_unique<CGameApp>();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ protected:
 TEST_F(CockpitFrameTest, TheArtOfEachDirectionLiesOverTheOutsideView) {
     StartWith(1);
     EXPECT_EQ(Look(0), 20);
-    EXPECT_EQ(presenter.last.Pixel(120 + 200, 10 + 20), 2);  // clear glass: the sky shows
+    EXPECT_EQ(presenter.last.Pixel(120 + 200, 10 + 20), 254);  // clear glass: the plain view's sky shows
     EXPECT_EQ(Look(1), 21);  // left
     EXPECT_EQ(Look(2), 22);  // right
     EXPECT_EQ(Look(3), 23);  // back

@@ -29,8 +29,8 @@ TEST_F(FlightFrameTest, AComposedFrameShowsTheWindowAndTheMessageLinesOnTheScree
     ASSERT_EQ(presenter.shown, 1);
     const gfx::Surface8& shown = presenter.last;
     // The small window: 400 x 300 at (120, 10); sky above its middle, ground below.
-    EXPECT_EQ(shown.Pixel(120, 10 + 20), 2);
-    EXPECT_EQ(shown.Pixel(519, 10 + 299), 3);
+    EXPECT_EQ(shown.Pixel(120, 10 + 20), 254);
+    EXPECT_EQ(shown.Pixel(519, 10 + 299), 0x58);
     EXPECT_EQ(shown.Pixel(119, 100), 0);
     EXPECT_EQ(shown.Pixel(520, 100), 0);
     // The newest message line is the third at the bottom: its first glyph's ink at (0, 410 + 24).
@@ -49,7 +49,7 @@ TEST_F(FlightFrameTest, TheShakeBlanksTheTopRowsOfTheWindow) {
     view.SetVDelta(4);
     ASSERT_TRUE(ComposeFlightFrame());
     EXPECT_EQ(presenter.last.Pixel(200, 10 + 3), 0);
-    EXPECT_EQ(presenter.last.Pixel(200, 10 + 4), 2);
+    EXPECT_EQ(presenter.last.Pixel(200, 10 + 4), 254);
     view.SetVDelta(500);
     EXPECT_EQ(view.GetVDelta(), 10);
 }

@@ -19,7 +19,8 @@ using testsupport::BsfPoint;
 using testsupport::BsfShape;
 
 // Palette colours: ramp in the high nibble, step in the low one (0 grey, 1 red, 4 lime,
-// 5 green, 7 sky blue, 11 brown, 12 olive, 13 beige).
+// 5 green, 7 sky blue, 12 olive, 13 beige, 15 tan; ramps 10 and 11 are the flight's haze
+// and sky).
 uint8_t Colour(int ramp, int step) { return uint8_t((ramp << 4) | std::clamp(step, 0, 15)); }
 
 struct Vec {
@@ -100,15 +101,16 @@ double RadiusOf(const BsfPart& part) {
     return r;
 }
 
-// The structure blocks, at metres x `m` fine units.
+// The structure blocks, at metres x `m` fine units. A building shows from 200000 fine units
+// (about 7.6 km): a town or a field's hangars are in sight on a low approach.
 std::map<int32_t, BsfShape> StructureShapes(double m) {
     std::map<int32_t, BsfShape> shapes;
-    auto make = [&](int32_t block, auto&& build, int32_t distance = 80000) {
+    auto make = [&](int32_t block, auto&& build, int32_t distance = 200000) {
         ShapeBuilder b;
         build(b);
         shapes[block] = b.Shape(distance);
     };
-    make(kBlockHangar, [&](ShapeBuilder& b) { b.Box(-20 * m, -15 * m, 0, 20 * m, 15 * m, 12 * m, Colour(0, 7), Colour(11, 6)); });
+    make(kBlockHangar, [&](ShapeBuilder& b) { b.Box(-20 * m, -15 * m, 0, 20 * m, 15 * m, 12 * m, Colour(0, 7), Colour(15, 4)); });
     make(kBlockHouse, [&](ShapeBuilder& b) {
         b.Box(-5 * m, -4 * m, 0, 5 * m, 4 * m, 5 * m, Colour(1, 6), Colour(13, 9));
     });
@@ -126,7 +128,7 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
         b.Box(-3 * m, -3 * m, 0, 3 * m, 3 * m, 12 * m, Colour(13, 10), Colour(13, 8));
         b.Box(-4 * m, -4 * m, 12 * m, 4 * m, 4 * m, 15 * m, Colour(0, 4), Colour(7, 9));
     });
-    make(kBlockStore, [&](ShapeBuilder& b) { b.Box(-15 * m, -7 * m, 0, 15 * m, 7 * m, 8 * m, Colour(12, 6), Colour(11, 7)); });
+    make(kBlockStore, [&](ShapeBuilder& b) { b.Box(-15 * m, -7 * m, 0, 15 * m, 7 * m, 8 * m, Colour(12, 6), Colour(15, 5)); });
     make(kBlockRunway, [&](ShapeBuilder& b) {
         // Two runways crossing at the field's centre, along and across its heading.
         const double l = kRunwayMetres / 2 * m, w = 30 * m, t = 0.3 * m;
@@ -140,14 +142,14 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
     make(kBlockCarrierDeck, [&](ShapeBuilder& b) {
         const int16_t p0 = b.Point(-15 * m, -125 * m, kCarrierDeckMetres * m), p1 = b.Point(15 * m, -125 * m, kCarrierDeckMetres * m);
         const int16_t p2 = b.Point(15 * m, 125 * m, kCarrierDeckMetres * m), p3 = b.Point(-15 * m, 125 * m, kCarrierDeckMetres * m);
-        b.Face({p0, p1, p2, p3}, Colour(11, 8));
+        b.Face({p0, p1, p2, p3}, Colour(15, 6));
     }, 200000);
     make(kBlockDestroyer, [&](ShapeBuilder& b) {
         b.Box(-5.5 * m, -55 * m, -3 * m, 5.5 * m, 55 * m, 5 * m, Colour(0, 6), Colour(0, 5));
         b.Box(-3 * m, -10 * m, 5 * m, 3 * m, 20 * m, 11 * m, Colour(0, 7), Colour(0, 6));
     }, 150000);
     make(kBlockCargoShip, [&](ShapeBuilder& b) {
-        b.Box(-8.5 * m, -65 * m, -4 * m, 8.5 * m, 65 * m, 7 * m, Colour(11, 4), Colour(0, 4));
+        b.Box(-8.5 * m, -65 * m, -4 * m, 8.5 * m, 65 * m, 7 * m, Colour(15, 3), Colour(0, 4));
         b.Box(-6 * m, -55 * m, 7 * m, 6 * m, -40 * m, 16 * m, Colour(13, 9), Colour(13, 7));
     }, 150000);
     make(kBlockStation, [&](ShapeBuilder& b) { b.Box(-20 * m, -6 * m, 0, 20 * m, 6 * m, 8 * m, Colour(1, 5), Colour(13, 8)); });
@@ -178,7 +180,6 @@ struct Structure {
     double z = 0;        // metres
     double heading = 0;  // degrees
     int country = 0;
-    int level = -1;      // tile level of its placement (-1 the deepest)
 };
 
 uint16_t Tenths(double degrees) {
@@ -194,6 +195,11 @@ Point2 Offset(Point2 at, double headingDeg, double forwardM, double rightM) {
 }
 
 }  // namespace
+
+bool IsReservedBlock(int32_t block) {
+    return block == 1 || block == 2 || (block >= 100 && block <= 115) || block == 494 || block == 664 ||
+           block == 990 || block == 991;
+}
 
 std::map<std::string, std::string> BuildStructureBlocks(double finePerKm) {
     std::map<std::string, std::string> files;
@@ -235,7 +241,7 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
         btf.blocks.push_back(block);
         return blockIndex[block] = int32_t(btf.blocks.size() - 1);
     };
-    auto place = [&](int32_t id, int32_t block, int32_t x, int32_t y, int32_t z, double heading, double radius, int level) {
+    auto place = [&](int32_t id, int32_t block, int32_t x, int32_t y, int32_t z, double heading, double radius) {
         testsupport::BtfPlacement p;
         p.id = id;
         p.blockIndex = indexOf(block);
@@ -245,7 +251,7 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
         p.heading = int32_t(std::lround((std::fmod(heading + 90.0, 360.0)) * 65536.0));
         p.radius = int32_t(std::ceil(radius));
         p.radiusSquared = float(double(p.radius) * p.radius);
-        p.level = level;
+        p.level = 0;  // the top tile: in the view's list wherever the eye is
         btf.placements.push_back(p);
     };
     auto object = [&](int32_t id, int32_t type, int32_t x, int32_t y, int32_t z, int country, double heading) {
@@ -264,9 +270,21 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
     };
 
     // ---- relief: one block per tile for its land and one for its sea beside land ----
-    int32_t id = 1;
+    // The relief's ids follow the structures' (30000 up): a tile lists its placements in the
+    // order of their ids, and a probe, which stops at its fourth hit in that order, meets the
+    // runways, decks and buildings before the one to four relief blocks under them.
+    constexpr int32_t kFirstReliefId = 50000;
+    int32_t id = kFirstReliefId;
     int32_t nextBlock = firstReliefBlock;
-    const int32_t seaBlock = nextBlock++;
+    auto newReliefBlock = [&]() {
+        while (IsReservedBlock(nextBlock)) ++nextBlock;
+        return nextBlock < firstReliefBlock + 300 ? nextBlock++ : -1;
+    };
+    const int32_t seaBlock = newReliefBlock();
+    if (seaBlock < 0) {
+        *error = t.stem + ": no relief block number left";
+        return false;
+    }
     const double tileFine = double(1 << kTileExp);
     const double cellFine = tileFine / kCellsPerTile;
     {
@@ -324,11 +342,11 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
             auto addRelief = [&](ShapeBuilder* s, int32_t type) {
                 int32_t block = seaBlock;
                 if (s) {
-                    if (nextBlock >= firstReliefBlock + 300) return false;
-                    block = nextBlock++;
+                    block = newReliefBlock();
+                    if (block < 0) return false;
                     b.files[std::to_string(10000 + block) + ".bsf"] = testsupport::BsfFile(s->Shape(4000000), 10000 + block);
                 }
-                place(id, block, cxFine, cyFine, 0, 0, radius, -1);
+                place(id, block, cxFine, cyFine, 0, 0, radius);
                 odt.objects.push_back(object(id, type, cxFine, cyFine, 0, 0, 0));
                 ++id;
                 return true;
@@ -352,7 +370,7 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
         for (const Structure& s : list) {
             const int32_t x = scale.FineX(s.at.x), y = scale.FineY(s.at.y), z = scale.FineZ(s.z);
             odt.objects.push_back(object(memberId, s.type, x, y, z, s.country, s.heading));
-            if (s.block >= 0) place(memberId, s.block, x, y, z, s.heading, RadiusOf(structures.at(s.block).parts[0]), s.level);
+            if (s.block >= 0) place(memberId, s.block, x, y, z, s.heading, RadiusOf(structures.at(s.block).parts[0]));
             members.second.push_back(memberId);
             ++memberId;
         }
@@ -369,8 +387,8 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
         const double ground = s.carrier || s.kind == SiteKind::Ship ? 0.0 : ReliefHeight(relief, s.at);
         const int32_t x = scale.FineX(s.at.x), y = scale.FineY(s.at.y);
         std::vector<Structure> list;
-        auto add = [&](int32_t type, int32_t block, Point2 at, double heading, int level = -1) {
-            list.push_back({type, block, at, s.carrier || s.kind == SiteKind::Ship ? 0.0 : ReliefHeight(relief, at), heading, s.country, level});
+        auto add = [&](int32_t type, int32_t block, Point2 at, double heading) {
+            list.push_back({type, block, at, s.carrier || s.kind == SiteKind::Ship ? 0.0 : ReliefHeight(relief, at), heading, s.country});
         };
         switch (s.kind) {
             case SiteKind::Airfield: {
@@ -383,11 +401,11 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
                 o.value = s.carrier ? 1u : 0u;
                 odt.objects.push_back(o);
                 if (s.carrier) {
-                    add(kTypeCarrierHull, kBlockCarrierHull, s.at, s.heading, 0);
-                    add(kTypeCarrierDeck, kBlockCarrierDeck, s.at, s.heading, 0);
+                    add(kTypeCarrierHull, kBlockCarrierHull, s.at, s.heading);
+                    add(kTypeCarrierDeck, kBlockCarrierDeck, s.at, s.heading);
                     addStructures(siteId, list, true);
                 } else {
-                    add(kTypeRunway, kBlockRunway, s.at, s.heading, 0);
+                    add(kTypeRunway, kBlockRunway, s.at, s.heading);
                     // Hangars and tower stand back from the field's centre, where the
                     // aircraft start and take off toward their first waypoint.
                     add(kTypeHangar, kBlockHangar, Offset(s.at, s.heading, 2500, 2400), s.heading);
@@ -439,15 +457,15 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
         std::vector<Structure> list;
         for (int i = 0; i < 9; ++i) {
             const double ang = 2 * std::numbers::pi * (i + 0.5) / 10;
-            list.push_back({kTypeLand, kBlockIslet, {a.at.x + a.radius * std::sin(ang), a.at.y + a.radius * std::cos(ang)}, 0, 0, 0, -1});
+            list.push_back({kTypeLand, kBlockIslet, {a.at.x + a.radius * std::sin(ang), a.at.y + a.radius * std::cos(ang)}, 0, 0, 0});
         }
         addStructures(0, list, false);
     }
     // Railways: a station at each end and the line between them as a path.
     for (const Line& r : t.railways) {
         const int32_t first = memberId;
-        std::vector<Structure> list = {{kTypeStation, kBlockStation, r.points.front(), ReliefHeight(relief, r.points.front()), 0, 0, -1},
-                                       {kTypeStation, kBlockStation, r.points.back(), ReliefHeight(relief, r.points.back()), 0, 0, -1}};
+        std::vector<Structure> list = {{kTypeStation, kBlockStation, r.points.front(), ReliefHeight(relief, r.points.front()), 0, 0},
+                                       {kTypeStation, kBlockStation, r.points.back(), ReliefHeight(relief, r.points.back()), 0, 0}};
         addStructures(0, list, false);
         testsupport::OdtPath path;
         path.a = 1;
@@ -457,7 +475,7 @@ bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstRel
             path.points.push_back({scale.FineX(p.x), scale.FineY(p.y), scale.FineZ(ReliefHeight(relief, p))});
         odt.paths.push_back(path);
     }
-    if (memberId > 65535 || btf.blocks.size() > 330) {
+    if (memberId > kFirstReliefId || id > 65535 || btf.blocks.size() > 330) {
         *error = t.stem + ": too many objects or blocks";
         return false;
     }

@@ -54,6 +54,11 @@ enum StructureBlock : int32_t {
     kLastStructureBlock = kBlockIslet,
 };
 
+// True for the block numbers that the theaters' relief must leave free: the shape set's
+// terrain and placed objects (blocks 1, 2, 100..115, 494, 990, 991, files in data/shapes,
+// copied beside the game into the same folder) and the scene's impact marker (664).
+bool IsReservedBlock(int32_t block);
+
 // Height of a carrier's flight deck above the sea, metres.
 inline constexpr double kCarrierDeckMetres = 17.0;
 // Length of each of an airfield's two crossing runways, metres.
@@ -67,7 +72,11 @@ struct BuiltTheater {
     int32_t objectCount = 0;
 };
 
-// Builds the theater; its relief blocks are numbered from `firstReliefBlock` (at most 300).
+// Builds the theater; its relief blocks are numbered from `firstReliefBlock`, skipping the
+// reserved numbers, below `firstReliefBlock` + 300. Every placement lies in the terrain's
+// top tile, so that the whole theater is in the view's list wherever the eye is (a tile
+// deeper down is walked only while the eye is over it): the relief shows to the horizon and
+// the structures wherever their shapes' distances reach.
 // False with `error` when the theater needs more blocks than a terrain holds.
 bool BuildTheater(const TheaterSource& t, const Relief& relief, int32_t firstReliefBlock, BuiltTheater* out,
                   std::string* error);

@@ -1,6 +1,6 @@
 // The game program under a (virtual) X server flies: Instant Action from the Main Airfield
-// opens the flight screen (the 3D window, plain sky over ground until the scene is drawn,
-// in the middle of the small layout), the flight runs from the program's idle passes in real
+// opens the flight screen (the 3D window in the middle of the small layout: a plain sky over
+// ground over a theater without terrain, the scene over the sample world's), the flight runs from the program's idle passes in real
 // time, Ctrl+Shift+C writes a screenshot equal to the screen, ESC ends the flight, the
 // debriefing picture shows in the flight's window, and the Main Airfield comes back.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "render/scene_view.h"
 #include "screen/cockpit_art.h"
 #include "screen/screen_layout.h"
 #include "screen_capture.h"
@@ -104,7 +106,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         const std::string shown = CapturePath("flight_window_screen.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shown, [](const std::string& path) {
             const Png png(path);
-            return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x6E96D2 && png.At(320, 280) == 0x466E32 &&
+            return png.Ok() && png.W() >= 640 && png.At(320, 100) == 0x5076C2 && png.At(320, 280) == 0x217032 &&
                    png.At(60, 100) == 0;
         }));
         // F1: the mission's help card covers the window; F1 again brings the sky back.
@@ -207,12 +209,13 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
         EXPECT_GE(g_CockpitArt.type, 1);
         const std::string cockpit = CapturePath("flight_window_cockpit.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), cockpit, [](const std::string& path) {
-            // The small window at (120, 10): the sky through the windscreen, the painted panel
-            // across its bottom.
+            // The small window at (120, 10): the scene's sky through the windscreen (blue over
+            // red), the painted panel across its bottom.
             const Png png(path);
-            const uint32_t panel = png.Ok() ? png.At(320, 290) : 0;
-            return png.Ok() && png.W() > 600 && png.At(320, 40) == 0x6E96D2 && panel != 0 && panel != 0x6E96D2 &&
-                   panel != 0x466E32;
+            if (!png.Ok() || png.W() <= 600) return false;
+            const auto sky = [](uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 40; };
+            const uint32_t panel = png.At(320, 290);
+            return sky(png.At(320, 40)) && panel != 0 && !sky(panel);
         }));
         // The dash of the type's family frames the small window: its panel left of the window
         // and the airspeed dial's black face with a white needle from its hub.
@@ -229,6 +232,25 @@ TEST(FlightWindow, InstantActionFliesOverTheSampleWorld) {
         for (int s = 1; s < g_numAircraft; ++s)
             computer += g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse) ? 1 : 0;
         EXPECT_EQ(computer, 4);  // the wingman and three Zeros
+        // The world from the cockpit on the field: the small window (400 x 300 at 120, 10)
+        // shows the sky above, the island's ground below, in many colours of the scene.
+        const std::string world = CapturePath("flight_window_sample_world_view.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), world, [](const std::string& path) {
+            const Png png(path);
+            if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
+            int sky = 0, ground = 0;
+            std::set<uint32_t> colours;
+            for (int x = 124; x < 516; x += 8) {
+                const uint32_t top = png.At(x, 14), bottom = png.At(x, 305);
+                sky += (top & 0xFF) > ((top >> 16) & 0xFF) + 40;  // blue over red
+                ground += (bottom & 0xFF) <= ((bottom >> 8) & 0xFF);  // not blue: land
+                for (int y = 14; y < 306; y += 12) colours.insert(png.At(x, y));
+            }
+            return sky == 49 && ground > 25 && colours.size() > 8;
+        }));
+        // The island's relief and the sea to the horizon are the theater's blocks, not a plain
+        // ground plane.
+        EXPECT_GT(g_SceneStats.blocksDrawn, 10);
         doc->run().flightEndTime = g_gameTick + 30;
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
         EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "InstantActionMission", -1), 3);

@@ -121,6 +121,41 @@ TEST_F(WorldgenTest, EveryTheaterLoadsWithItsBlocksAndObjects) {
     }
 }
 
+// The view's list from any eye holds every placement of the theater: the relief to the
+// horizon and every structure, not only those of the tile under the eye.
+TEST_F(WorldgenTest, TheViewListsTheWholeTheaterWhereverTheEyeIs) {
+    for (const char* stem : kStems) {
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(Load(stem), 0);
+        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        ASSERT_NE(t, nullptr);
+        const int32_t side = 1 << t->worldExp;
+        for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.1, 0.9}, std::pair{0.97, 0.03}}) {
+            ASSERT_EQ(TRNL_UpdateView(g_World->view, side + int32_t(side * fx), side + int32_t(side * fy), 26000, 0), TRNL_OK);
+            TerrainRenderList list;
+            ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), TRNL_OK);
+            EXPECT_EQ(list.count, t->filePlacementCount) << fx << ", " << fy;
+        }
+        TRNL_Shutdown();
+    }
+}
+
+// The world's block shapes and the shape set lie in the same folder beside the game: no file
+// of one may take the place of the other's.
+TEST_F(WorldgenTest, NoBlockFileSharesItsNameWithTheShapeSet) {
+    int shared = 0, shapes = 0;
+    for (const auto& entry : fs::directory_iterator(SKYREN_SHAPES_DIR)) {
+        if (entry.path().extension() != ".bsf") continue;
+        ++shapes;
+        if (fs::exists(Support() / entry.path().filename())) {
+            ++shared;
+            ADD_FAILURE() << entry.path().filename() << " is in both";
+        }
+    }
+    EXPECT_GT(shapes, 60);
+    EXPECT_EQ(shared, 0);
+}
+
 TEST_F(WorldgenTest, ProbesMeetRunwaysDecksLandAndSea) {
     for (const char* stem : kStems) {
         SCOPED_TRACE(stem);
@@ -148,10 +183,12 @@ TEST_F(WorldgenTest, ProbesMeetRunwaysDecksLandAndSea) {
                           carrier ? 28 : 15) << turn;
             }
         }
-        // Open sea near the south-west corner of the Pacific, mid-Channel in Europe.
-        const int32_t sea = (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 150) * 26214;
+        // Open sea near the south-west corner of the Pacific, mid-Channel in Europe (west of
+        // the destroyer at 150, 160 km and inside a tile: a point on a tile's edge meets the
+        // sea of the tiles on both sides).
+        const int32_t sea = (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 130) * 26214;
         int32_t z = -1;
-        EXPECT_EQ(TypesUnder(sea, (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 160) * 26214, &z),
+        EXPECT_EQ(TypesUnder(sea, (1 << 23) + (std::string(stem) == "terhtpac" ? 20 : 170) * 26214, &z),
                   std::vector<int32_t>{26});
         EXPECT_EQ(z, 0);
         TRNL_Shutdown();

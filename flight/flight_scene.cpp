@@ -1,0 +1,172 @@
+#include "flight/flight_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "core/error_state.h"
+#include "render/block_cache.h"
+#include "render/debris.h"
+#include "render/object_shapes.h"
+#include "render/pipeline.h"
+#include "render/scene_view.h"
+#include "render/smoke_emitters.h"
+#include "render/sprite_animations.h"
+#include "render/terrain_engine.h"
+#include "render/view_setup.h"
+#include "render/visual_effects.h"
+#include "sim/model/aircraft_table.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+
+namespace {
+
+bool g_flightSceneTerrain = false;
+// The moving terrain object of each aircraft slot (null: none placed).
+std::array<DynamicObject*, kAircraftSlots> g_flightSceneObjects{};
+CameraAircraft g_flightSceneCamera;
+
+void FlightSceneDropObjects() {
+    for (DynamicObject*& d : g_flightSceneObjects) {
+        if (d) {
+            d->data = nullptr;
+            d->flags |= DYN_FREE_ME;
+        }
+        d = nullptr;
+    }
+}
+
+}  // namespace
+
+std::string FlightTerrainFileFor(const std::string& objectDataFile) {
+    if (objectDataFile.empty()) return {};
+    return std::filesystem::path(objectDataFile).replace_extension(".btf").string();
+}
+
+bool LoadFlightTerrain(const std::string& terrainFile, std::string* error) {
+    FreeFlightTerrain();
+    g_flightSceneTerrain = true;
+    InitWorldDatabase();
+    ResetWorldState();
+    TRNL_SetEngine(GetShapeTerrainEngine());
+    InitBlockShapeCache();
+    InitTextureCache();
+    SetViewDistances(0);
+    if (LoadTerrainFile(terrainFile) != 1 || TRNL_LoadTerrainBlocks(g_World->terrain) != 1) {
+        if (error) *error = "cannot load the terrain " + terrainFile + " or its blocks";
+        FreeFlightTerrain();
+        return false;
+    }
+    g_LoadedTerrainName = terrainFile;
+    ClearTerrainState();
+    ResetEffectEntries();
+    ClearSmokeEmitters();
+    ClearGroundSmoke();
+    ResetDebris();
+    SetWorldServices(GetSceneWorldServices());
+    // The effect pictures are optional: without them the effects draw nothing.
+    LoadEffectAnimations();
+    g_ObjectDraw = DefaultObjectDrawSettings();
+    SetLightAngles(135, 30);
+    ClearErrorState();
+    return true;
+}
+
+void FreeFlightTerrain() {
+    if (!g_flightSceneTerrain) return;
+    g_flightSceneTerrain = false;
+    g_flightSceneObjects.fill(nullptr);
+    SetWorldServices(nullptr);
+    ResetDebris();
+    ResetEffectEntries();
+    ClearSmokeEmitters();
+    ClearGroundSmoke();
+    ClearAnimations();
+    ClearTerrainState();
+    TRNL_Shutdown();
+    ResetWorldState();
+    TRNL_FreeZones();
+    TRNL_FreeZoneCache();
+    TRNL_SetEngine(nullptr);
+    FreeBlockShapeCache();
+    g_LoadedTerrainName.clear();
+    if (g_CameraSources.current == &g_flightSceneCamera) g_CameraSources = CameraSources{};
+}
+
+bool FlightTerrainLoaded() { return g_flightSceneTerrain && g_World && g_World->terrain >= 0; }
+
+int SyncFlightAircraftObjects() {
+    if (!FlightTerrainLoaded()) return 0;
+    int placed = 0;
+    const int n = std::clamp<int>(g_numAircraft, 0, kAircraftSlots);
+    for (int s = 0; s < kAircraftSlots; ++s) {
+        DynamicObject*& d = g_flightSceneObjects[size_t(s)];
+        Aircraft* a = s < n ? g_aircraft[size_t(s)] : nullptr;
+        // The own aircraft is drawn by the scene itself (outside the cockpit view).
+        if (s == 0 || !InUse(a)) {
+            if (d) {
+                d->data = nullptr;
+                d->flags |= DYN_FREE_ME;
+                d = nullptr;
+            }
+            continue;
+        }
+        if (!d) {
+            int32_t index = -1;
+            if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
+                d = nullptr;
+                continue;
+            }
+            d->appID = DYN_FOLLOWER;
+            d->placement->radius = 400;
+            d->placement->radiusSquared = 160000.0f;
+        }
+        d->data = a;
+        d->placement->x = a->fineX;
+        d->placement->y = a->fineY;
+        d->placement->z = a->altitude * 64 / 312;
+        ++placed;
+    }
+    return placed;
+}
+
+void AircraftDrawRecord(const Aircraft& a, ShapeDrawObject* out) {
+    *out = ShapeDrawObject{};
+    out->shapeType = a.type;
+    out->x = a.fineX;
+    out->y = a.fineY;
+    out->z = a.altitude * 64 / 312;
+    out->heading = a.heading;
+    out->pitch = a.pitch;
+    out->roll = a.bank;
+    out->slotIndex = -1;
+}
+
+bool FlightAircraftRecord(void* data, ShapeDrawObject* out) {
+    const auto* a = static_cast<const Aircraft*>(data);
+    if (!a || !InUse(a) || !out) return false;
+    AircraftDrawRecord(*a, out);
+    return true;
+}
+
+void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
+    CameraAircraft c;
+    c.x = a.fineX;
+    c.y = a.fineY;
+    c.altitude = std::max(a.altitude, 1);
+    c.heading = a.heading;
+    c.bank = a.bank;
+    // The view turns with the heading and pitch (compass heading: 0 north, clockwise).
+    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.orientation);
+    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.cockpitAttitude);
+    *out = c;
+}
+
+bool SetupFlightCamera(int32_t viewCentreX) {
+    if (!g_pCurAircraft) return false;
+    CameraFromAircraft(*g_pCurAircraft, &g_flightSceneCamera);
+    g_CameraSources.current = &g_flightSceneCamera;
+    g_CameraSources.viewCentreX = viewCentreX;
+    SetupViewCamera();
+    return true;
+}

@@ -1,0 +1,41 @@
+// What a flight sets up for its 3D view: the theater's terrain (its ".btf" beside the object
+// data, read through the world file opener) with the scene's world services and effect
+// state, the computer aircraft as moving objects of the terrain, the drawing record of an
+// aircraft and the camera's view of the flown aircraft. The game program's flight and the
+// headless flight both load the terrain here.
+#pragma once
+
+#include <string>
+
+#include "render/camera.h"
+#include "render/object_draw.h"
+
+struct Aircraft;
+
+// The terrain file of a theater's object data file: the same stem with ".btf".
+std::string FlightTerrainFileFor(const std::string& objectDataFile);
+
+// Opens the terrain file (a name the world file opener finds), loads its block shapes and
+// makes the world's terrain view; resets the scene's effects, debris and smoke and installs
+// the scene's world services. On failure the world is left without a terrain, the error says
+// why and false is returned.
+bool LoadFlightTerrain(const std::string& terrainFile, std::string* error);
+// Closes the terrain and what LoadFlightTerrain set up (nothing when none is loaded).
+void FreeFlightTerrain();
+bool FlightTerrainLoaded();
+
+// Keeps one moving terrain object (a kind-1 follower whose data is the aircraft record) for
+// every computer aircraft in use, at its position; drops those whose aircraft ended.
+// Returns how many are placed.
+int SyncFlightAircraftObjects();
+
+// The drawing record of an aircraft: its type's shape at its position and attitude.
+void AircraftDrawRecord(const Aircraft& a, ShapeDrawObject* out);
+// The scene's aircraft-record hook: data is an Aircraft of the flight.
+bool FlightAircraftRecord(void* data, ShapeDrawObject* out);
+
+// The camera's view of an aircraft: position, eye height and attitude.
+void CameraFromAircraft(const Aircraft& a, CameraAircraft* out);
+// Points the camera at the flown aircraft (g_pCurAircraft) and sets it (SetupViewCamera);
+// false when no aircraft is flown.
+bool SetupFlightCamera(int32_t viewCentreX);

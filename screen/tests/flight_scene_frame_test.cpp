@@ -1,0 +1,145 @@
+// The flight's drawing step over a theater: DrawFlightFrame with the flight's terrain loaded
+// draws the scene from the flown aircraft, not the plain sky over ground.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "core/user_flight.h"
+#include "flight/flight_scene.h"
+#include "render/scene_view.h"
+#include "screen/flight_frame.h"
+#include "screen/tests/flight_screen_fixture.h"
+#include "sim/model/aircraft_table.h"
+#include "testsupport/scene_rig.h"
+#include "testsupport/temp_dir.h"
+#include "world/world_files.h"
+
+namespace {
+
+class FlightSceneFrameTest : public FlightScreenTest {
+protected:
+    void SetUp() override {
+        FlightScreenTest::SetUp();
+        testsupport::WriteAirfieldTheater(dir.str());
+        const std::string folder = dir.str();
+        SetWorldFileOpener([folder](const std::string& name, const char* mode) {
+            return std::fopen((folder + "/" + name).c_str(), mode);
+        });
+        savedFlags = g_DetailFlags;
+        savedAircraft = g_aircraft;
+        savedCount = g_numAircraft;
+        g_DetailFlags.fill(0x3FF71D0);  // the richest detail preset
+        g_DetailLevel = 0;
+        g_PaletteGiven = 0;
+        // The own aircraft 150 m over the airfield's centre heading north, a computer
+        // aircraft 1 km ahead at the same height.
+        own = Aircraft{};
+        other = Aircraft{};
+        for (Aircraft* a : {&own, &other}) {
+            a->flags = kAircraftInUse;
+            a->fineX = testsupport::kAirfieldX;
+            a->fineY = testsupport::kAirfieldY;
+            a->altitude = 150 * 26 * 312 / 64;
+            a->type = 2;
+        }
+        other.fineY += 26000;
+        g_aircraft.fill(nullptr);
+        g_aircraft[0] = &own;
+        g_aircraft[1] = &other;
+        g_numAircraft = 2;
+        g_pOwnAircraft = g_pCurAircraft = &own;
+        SceneHooks hooks;
+        hooks.aircraftRecord = [](void* data, ShapeDrawObject* out) {
+            ++recordsAsked;
+            return FlightAircraftRecord(data, out);
+        };
+        SetSceneHooks(hooks);
+        recordsAsked = 0;
+    }
+    void TearDown() override {
+        SetSceneHooks({});
+        FreeFlightTerrain();
+        SetWorldFileOpener({});
+        g_DetailFlags = savedFlags;
+        g_aircraft = savedAircraft;
+        g_numAircraft = savedCount;
+        g_pOwnAircraft = g_pCurAircraft = nullptr;
+        g_PaletteGiven = 0;
+        FlightScreenTest::TearDown();
+    }
+    static bool Sky(int p) { return (p >= 160 && p <= 191) || p == 254; }
+
+    testsupport::TempDir dir;
+    std::array<int32_t, 5> savedFlags{};
+    std::array<Aircraft*, kAircraftSlots> savedAircraft{};
+    int16_t savedCount = 0;
+    Aircraft own{}, other{};
+    static inline int recordsAsked = 0;
+};
+
+TEST_F(FlightSceneFrameTest, TheDrawingStepShowsTheTheaterFromTheFlownAircraft) {
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    DrawFlightFrame();
+    ASSERT_EQ(presenter.shown, 1);
+    const gfx::Surface8& shown = presenter.last;
+    // The small window: 400 x 300 at (120, 10). Sky at the top, the fields at the bottom,
+    // not the plain view (one sky colour over one green).
+    int sky = 0, ground = 0;
+    std::set<int> colours;
+    for (int32_t x = 120; x < 520; x += 8) {
+        sky += Sky(shown.Pixel(x, 10 + 4));
+        const int g = shown.Pixel(x, 10 + 296);
+        ground += !Sky(g) && g != 0;
+    }
+    for (int32_t y = 10; y < 310; y += 4)
+        for (int32_t x = 120; x < 520; x += 4) colours.insert(shown.Pixel(x, y));
+    EXPECT_EQ(sky, 50);
+    EXPECT_EQ(ground, 50);
+    EXPECT_GT(colours.size(), 8u);
+    // The computer aircraft is a terrain object drawn through the flight's record.
+    EXPECT_GE(recordsAsked, 1);
+    EXPECT_GE(g_SceneStats.objectsDrawn, 1);
+    EXPECT_GT(g_SceneStats.blocksDrawn, 0);
+}
+
+TEST_F(FlightSceneFrameTest, WithoutATerrainTheWindowShowsThePlainView) {
+    DrawFlightFrame();
+    ASSERT_EQ(presenter.shown, 1);
+    EXPECT_EQ(presenter.last.Pixel(120, 10 + 4), 254);
+    EXPECT_EQ(presenter.last.Pixel(519, 10 + 299), 0x58);
+}
+
+TEST_F(FlightSceneFrameTest, AMissingTerrainSaysSoAndLeavesNoTerrain) {
+    std::string error;
+    EXPECT_FALSE(LoadFlightTerrain("nowhere.btf", &error));
+    EXPECT_NE(error.find("nowhere.btf"), std::string::npos);
+    EXPECT_FALSE(FlightTerrainLoaded());
+}
+
+TEST(FlightScene, AircraftPlaceTheirObjectsAndTheCameraAtTheirPosition) {
+    Aircraft a{};
+    a.fineX = 1000;
+    a.fineY = -2000;
+    a.altitude = 312 * 10;
+    a.heading = 900;
+    a.bank = 100;
+    a.type = 5;
+    ShapeDrawObject o;
+    AircraftDrawRecord(a, &o);
+    EXPECT_EQ(o.x, 1000);
+    EXPECT_EQ(o.y, -2000);
+    EXPECT_EQ(o.z, 640);
+    EXPECT_EQ(o.shapeType, 5);
+    EXPECT_EQ(o.roll, 100);
+    CameraAircraft c;
+    CameraFromAircraft(a, &c);
+    EXPECT_EQ(c.x, 1000);
+    EXPECT_EQ(c.altitude, 3120);
+    // Heading east: the forward axis points along +x.
+    EXPECT_EQ(c.cockpitAttitude[0], 16384);
+    EXPECT_FALSE(FlightAircraftRecord(&a, &o));  // not in use
+    EXPECT_EQ(FlightTerrainFileFor("tertfeur.odt"), "tertfeur.btf");
+}
+
+}  // namespace
