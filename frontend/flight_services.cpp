@@ -622,8 +622,13 @@ void GameFlightServices::ShowOutcomeFlash(int outcome) {
     if (!view || !view->Started()) return;
     const OutcomeInfo& info = GetOutcomeInfo(outcome);
     OutcomeFlashHooks hooks;
-    // The hold runs on the wall clock: the game clock may stand still at the flight's end.
-    hooks.now = [] { return static_cast<uint32_t>(static_cast<uint64_t>(g_MainTimer.GetElapsed()) * 60 / 1000); };
+    // The hold runs on the wall clock: the game clock, and the millisecond clock a test
+    // drives, may stand still at the flight's end, and the hold must end all the same.
+    const auto start = std::chrono::steady_clock::now();
+    hooks.now = [start] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        return static_cast<uint32_t>(ms.count() * 60 / 1000);
+    };
     hooks.updateSound = [this] {
         UpdateSound();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

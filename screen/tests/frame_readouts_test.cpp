@@ -224,7 +224,7 @@ TEST_F(FrameReadoutsTest, ACrashFadesToRedAndHoldsFiveSecondsAnyOtherEndKeepsOnl
     EXPECT_FALSE(ShowOutcomeFlash("BAIL", std::string(100, 'a').c_str(), hooks));
     EXPECT_EQ(presents, 0);
     EXPECT_EQ(clock, before);
-    EXPECT_EQ(Shown(1).red, 255);
+    EXPECT_EQ(Shown(1).red, DefaultFlightPalette().rgb[1][0]);  // left as it was
     EXPECT_EQ(OutcomeText().size(), 80u);
     EXPECT_FALSE(ShowOutcomeFlash(nullptr, nullptr, hooks));
     EXPECT_EQ(OutcomeText(), "");
