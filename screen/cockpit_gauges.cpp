@@ -233,8 +233,10 @@ bool GaugeMayDraw(int n) {
 
 }  // namespace
 
+// A blank is the white of the needles: entry 15, the flight palette's white (its entry 1 is
+// the grey ramp's near-black, which the scene's shapes use).
 int GaugeKeyCode(int c) {
-    if (c == ' ') return 1;
+    if (c == ' ') return 15;
     if (c == '0') return 15;
     if (c == 'P') return 9;
     return c;

@@ -33,10 +33,6 @@ int32_t g_FrameTagFilter = 0;
 
 namespace {
 
-// The plain 3D view without a terrain: the flight palette's sky above the middle row (254),
-// a field green below (0x58).
-constexpr uint8_t kSkyColour = 254;
-constexpr uint8_t kGroundColour = 0x58;
 constexpr int16_t kShapeDetailByLevel[5] = {0, 1, 2, 7, 8};
 
 uint32_t g_lastMeasureTick = 0;
@@ -113,7 +109,7 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
     // shows a plain sky over the ground, split at the window's middle row.
     if (!FlightTerrainLoaded() || !g_pCurAircraft) {
         for (int32_t y = 0; y < height; ++y)
-            std::fill_n(bits + static_cast<ptrdiff_t>(y) * pitch, width, y < height / 2 ? kSkyColour : kGroundColour);
+            std::fill_n(bits + static_cast<ptrdiff_t>(y) * pitch, width, y < height / 2 ? kPlainSkyColour : kPlainGroundColour);
         return;
     }
     SyncFlightAircraftObjects();

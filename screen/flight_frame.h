@@ -47,3 +47,7 @@ void DrawFlightFrame();
 // The flight palette (see flight_frame.cpp): the shape set's ramps with the scene's haze and
 // sky at 160..191. The flight sets it as the screen palette when the flight view starts.
 const PaletteBuffer& DefaultFlightPalette();
+// The plain 3D view without a terrain: the flight palette's sky above the middle row,
+// a field green below.
+inline constexpr uint8_t kPlainSkyColour = 254;
+inline constexpr uint8_t kPlainGroundColour = 0x58;

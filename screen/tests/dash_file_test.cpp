@@ -326,24 +326,26 @@ TEST_F(DashFileTest, NeedleDrawsAndGivesThePixelsBack) {
     own.speedShown = 0;  // the needle straight up from the centre (base angle 2700)
     ASSERT_TRUE(ComposeDash());
     const int32_t cx = 14 + 46, cy = 170 + 46;
-    EXPECT_EQ(DashPixel(cx, cy - 20), 1) << "needle in the colour of key ' '";
+    const int white = GaugeKeyCode(' ');  // the needles' white
+    EXPECT_EQ(white, 15);
+    EXPECT_EQ(DashPixel(cx, cy - 20), white) << "needle in the colour of key ' '";
     EXPECT_TRUE(g_PanelDrawn);
     // At 90 degrees the old needle is gone and the dash shows through again.
     own.speedShown = static_cast<int16_t>(900 * 9600 / 1749 + 1);
     UpdateGauge(1);
     EXPECT_EQ(DashPixel(cx, cy - 20), 20);
-    EXPECT_EQ(DashPixel(cx + 20, cy), 1);
+    EXPECT_EQ(DashPixel(cx + 20, cy), white);
     EXPECT_TRUE(g_DashChanged);
     // The composer copies the dash to the screen page.
     ASSERT_TRUE(ComposeDash());
     EXPECT_FALSE(g_DashChanged);
     gfx::Surface8* page = view.GetSurface(0);
-    EXPECT_EQ(page->Pixel(cx + 20, cy), 1);
+    EXPECT_EQ(page->Pixel(cx + 20, cy), white);
     // Blacked out, no gauge draws.
     g_BlackoutState = kBlackedOut;
     own.speedShown = 0;
     UpdateGauge(1);
-    EXPECT_EQ(DashPixel(cx + 20, cy), 1);
+    EXPECT_EQ(DashPixel(cx + 20, cy), white);
     EXPECT_FALSE(g_DashChanged);
 }
 

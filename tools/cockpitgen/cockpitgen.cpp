@@ -785,7 +785,7 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight], top = g_ScreenLayout[kLayWindowTop];
     gfx::Surface8* s3 = view.GetSurface(kSurface3D);
     for (int32_t y = 0; y < h; ++y)
-        std::fill_n(s3->Row(top + y), w, uint8_t(y < h / 2 ? 2 : 3));
+        std::fill_n(s3->Row(top + y), w, y < h / 2 ? kPlainSkyColour : kPlainGroundColour);
     bool ok = ComposeCockpitArt(&view) && ComposeDash();
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{g_ScreenLayout[kLayWindowLeft], 0, g_ScreenLayout[kLayWindowLeft] + w, top + h};
