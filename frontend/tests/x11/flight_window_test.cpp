@@ -117,7 +117,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_window_help.png"),
                                          [cardRgb](const std::string& path) {
                                              const Png png(path);
-                                             return png.Ok() && png.At(320, 100) != 0x6E96D2 &&
+                                             return png.Ok() && png.At(320, 100) != 0x5076C2 &&
                                                     png.Count(cardRgb) > 400 * 300 / 2;
                                          }));
         ASSERT_TRUE(ui.PressKey(VK_F1));
@@ -125,7 +125,7 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_window_after_help.png"),
                                          [](const std::string& path) {
                                              const Png png(path);
-                                             return png.Ok() && png.At(320, 100) == 0x6E96D2;
+                                             return png.Ok() && png.At(320, 100) == 0x5076C2;
                                          }));
         // Ctrl+Shift+C: the screenshot is the screen's page, as shown.
         ui::SetKeyDown(VK_CONTROL, true);
