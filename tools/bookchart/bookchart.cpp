@@ -7,13 +7,14 @@
 // "<prefix>spX.dib" (true top speed by height) for the three art sets X = 0, 1, 2 (640 x 480,
 // 800 x 600, 1024 x 768), in the colours of "close__2.dib" of the picture folder (the chart
 // window's inset, whose colours the window takes). --step is the height between flown points
-// (metres, default 1500): the build flies every type once, so the step stays coarse.
+// (metres, default 2000): the build flies every type once, so the step stays coarse.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "aircraft/aircraft_types.h"
@@ -68,8 +69,8 @@ public:
     explicit BookchartInks(const std::vector<BookchartRgb>& pal) : pal_(pal) {}
     uint8_t Nearest(uint32_t rgb) {
         rgb &= 0xFFFFFF;
-        for (const auto& [c, i] : seen_)
-            if (c == rgb) return i;
+        const auto it = seen_.find(rgb);
+        if (it != seen_.end()) return it->second;
         const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
         int best = 0, bestD = 1 << 30;
         for (int i = 0; i < 256; ++i) {
@@ -77,13 +78,13 @@ public:
             const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
             if (d < bestD) bestD = d, best = i;
         }
-        if (seen_.size() < 4096) seen_.push_back({rgb, uint8_t(best)});
+        seen_[rgb] = uint8_t(best);
         return uint8_t(best);
     }
 
 private:
     const std::vector<BookchartRgb>& pal_;
-    std::vector<std::pair<uint32_t, uint8_t>> seen_;
+    std::unordered_map<uint32_t, uint8_t> seen_;
 };
 
 constexpr double kFeetPerMetre = 3.28084;
@@ -126,7 +127,8 @@ void BookchartDraw(gfx::VectorCanvas& cv, const BookchartSheet& s) {
     }
     xMax = std::max(xMin + s.xStep, std::ceil(xMax / s.xStep) * s.xStep);
     const double yStep = yMax > 30000 ? 5000 : 2000;
-    yMax = std::max(yStep, std::ceil((yMax + 1) / yStep) * yStep);
+    // Room above the ceiling for its lettering.
+    yMax = std::max(yStep, std::ceil((yMax * 1.05 + 500) / yStep) * yStep);
     auto px = [&](double x) { return left + (x - xMin) * (right - left) / (xMax - xMin); };
     auto py = [&](double y) { return bottom - y * (bottom - top) / yMax; };
     // Squared paper: five fine lines to each labelled one.
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string planes = argv[1], out = argv[2];
-    double step = 1500;
+    double step = 2000;
     std::vector<int> types;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--step") && i + 1 < argc) {
@@ -273,7 +275,7 @@ int main(int argc, char** argv) {
         for (const auto& p : speed.points) fastest = std::max(fastest, p.first);
         for (const auto& p : climb.points) steepest = std::max(steepest, p.first);
         speed.xStep = fastest > 400 ? 100 : 50;
-        climb.xStep = steepest > 4000 ? 1000 : 500;
+        climb.xStep = steepest > 4000 ? 1000 : steepest > 1500 ? 500 : 250;
         const std::string prefix = ReferencePagePrefix(type);
         for (int k = 0; k < 3; ++k) {
             for (const auto& [sheet, ending] : {std::pair{&climb, "cl"}, {&speed, "sp"}}) {
