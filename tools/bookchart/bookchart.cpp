@@ -20,6 +20,7 @@
 #include "aircraft/aircraft_types.h"
 #include "frontend/reference_book.h"
 #include "platform/gfx/vector_canvas.h"
+#include "testsupport/bmp_writer.h"
 #include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
 
@@ -42,24 +43,18 @@ bool BookchartReadPalette(const std::string& path, std::vector<BookchartRgb>* pa
     return true;
 }
 
+// The picture as an 8-bit Windows DIB in the palette's colours.
 bool BookchartWriteDib(const std::string& path, const std::vector<uint8_t>& px, int w, int h,
                        const std::vector<BookchartRgb>& pal) {
-    const int row = (w + 3) & ~3;
-    std::vector<uint8_t> out;
-    auto put16 = [&](uint32_t v) { out.push_back(v & 255), out.push_back((v >> 8) & 255); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
-    out.push_back('B'), out.push_back('M');
-    put32(uint32_t(14 + 40 + 1024 + row * h)), put32(0), put32(14 + 40 + 1024);
-    put32(40), put32(uint32_t(w)), put32(uint32_t(h)), put16(1), put16(8), put32(0), put32(uint32_t(row * h));
-    put32(0), put32(0), put32(256), put32(0);
-    for (const BookchartRgb& c : pal) out.push_back(c.b), out.push_back(c.g), out.push_back(c.r), out.push_back(0);
-    for (int y = h - 1; y >= 0; --y) {
-        out.insert(out.end(), px.begin() + size_t(y) * size_t(w), px.begin() + size_t(y + 1) * size_t(w));
-        for (int x = w; x < row; ++x) out.push_back(0);
-    }
+    testsupport::BmpImage image;
+    image.width = w;
+    image.height = h;
+    for (const BookchartRgb& c : pal) image.colours.push_back({c.r, c.g, c.b});
+    image.pixels = px;
+    const std::string bytes = testsupport::WriteWindowsBmp(image);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
