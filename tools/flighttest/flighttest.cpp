@@ -1,5 +1,6 @@
 // flighttest: flies every aircraft type (or one) through the flight model and prints, beside
-// the period figures of data/period_figures.txt, what it flew:
+// the period figures of data/period_figures.txt, what it flew (the drills of
+// testsupport/flight_drills, which also fly the reference book's charts):
 //   - top speed: level flight on the autopilot at full power until the speed settles, at
 //     sea level and at the height of the type's best speed;
 //   - stall: power off, held level, the indicated speed at which the wing stalls (against
@@ -39,6 +40,7 @@
 #include "core/fixed_math.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
+#include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
@@ -134,189 +136,6 @@ struct Result {
     double ceiling = 0;     // m
     bool ended = false;     // a manoeuvre ended the flight
 };
-
-// Half fuel, a full load of ammunition, no stores: the weight the stated figures are for.
-void MeanLoad(Aircraft& a) {
-    const PlaneData* t = GetPlaneData(a.type);
-    a.fuel = t->fuelCapacity / 2;
-    a.ordnanceCount = 0;
-}
-
-int32_t FlyTopSpeed(FlightRig& rig, int type, int32_t altitude) {
-    const PlaneData* t = GetPlaneData(type);
-    rig.NewFlight();
-    Aircraft& a = rig.InAir(type, altitude, t->topSpeed * 9 / 10);
-    MeanLoad(a);
-    SetAutopilot(1, a);
-    int32_t last = -1;
-    for (int s = 0; s < 900; s += 10) {
-        rig.Step(a, 600);
-        if (rig.Ended()) return -1;
-        if (last >= 0 && std::abs(a.airspeed - last) < 3) break;
-        last = a.airspeed;
-    }
-    return a.airspeed;
-}
-
-int32_t FlyStall(FlightRig& rig, int type, int32_t altitude) {
-    const PlaneData* t = GetPlaneData(type);
-    rig.NewFlight();
-    Aircraft& a = rig.InAir(type, altitude + 1000 * 128, t->stallSpeed * 16 / 10, 0);
-    MeanLoad(a);
-    SetAutopilot(1, a);
-    for (int tick = 0; tick < 60 * 300; ++tick) {
-        const int32_t before = a.indicatedAirspeed;
-        rig.Step(a, 1);
-        if (rig.Ended()) return -1;
-        if (a.stalled) return before;
-    }
-    return 0;
-}
-
-// One climb at speed `vc` at `weight` kg (made up by the fuel; 0: the mean load): the pitch
-// target follows the speed error.
-void FlyClimb(FlightRig& rig, int type, int32_t vc, double* rate, double* to3000, double weight) {
-    rig.NewFlight();
-    Aircraft& a = rig.InAir(type, 100 * 128, vc);
-    MeanLoad(a);
-    if (weight > 0) {
-        const PlaneData* t = GetPlaneData(type);
-        const double fuelKg = weight - t->emptyWeight - t->ammoWeight - 80;
-        a.fuel = fuelKg > 0 ? static_cast<int32_t>(fuelKg * 1000) : 0;
-    }
-    SetAutopilot(1, a);
-    *rate = 0;
-    *to3000 = 0;
-    int t300 = -1;
-    for (int tick = 0; tick < 60 * 900; ++tick) {
-        if (tick % 6 == 0) {
-            int32_t target = (a.airspeed - vc) / 8;
-            target = target < -100 ? -100 : (target > 250 ? 250 : target);
-            a.stickPitch = static_cast<int16_t>(target);
-        }
-        rig.Step(a, 1);
-        if (rig.Ended()) return;
-        const int32_t metres = a.altitude / 128;
-        if (t300 < 0 && metres >= 300) t300 = tick;
-        if (*rate == 0 && t300 >= 0 && metres >= 1300) *rate = 1000.0 / ((tick - t300) / 60.0);
-        if (metres >= 3000) {
-            *to3000 = tick / 60.0;
-            return;
-        }
-    }
-}
-
-// The ground run from a standstill at full power until the wheels are half a metre up, at
-// `weight` kg (made up by the fuel; 0: the mean load). Flaps stay up.
-double FlyTakeoff(FlightRig& rig, int type, double weight, int flapNotch) {
-    const PlaneData* t = GetPlaneData(type);
-    rig.NewFlight();
-    Aircraft& a = rig.OnGround(type);
-    MeanLoad(a);
-    if (weight > 0) {
-        const double fuelKg = weight - t->emptyWeight - t->ammoWeight - 80;
-        a.fuel = fuelKg > 0 ? static_cast<int32_t>(fuelKg * 1000) : 0;
-    }
-    FlightRig::StartEngines(a);
-    a.throttleLever = 200;
-    // The drill: the stick held forward (a tail wheel comes up, a nose wheel stays down) until
-    // 1.1 times the stall speed at this weight (the stated one is for the mean load), then
-    // back to fly off.
-    const double mean = t->emptyWeight + t->fuelCapacity / 2000.0 + t->ammoWeight + 80;
-    const double pull = 1.1 * t->stallSpeed * std::sqrt(std::max(1.0, a.grossWeight / mean));
-    // The run starts as a pilot starts it: engines run up to full power on the brakes, then
-    // the brakes let go (a jet's turbines take seconds to spool up).
-    a.flapTarget = a.flapPos = static_cast<int16_t>(flapNotch * 25);
-    a.brakes = 1;
-    for (int tick = 0; tick < 60 * 60 && a.throttleSetting < a.throttleLever; ++tick) {
-        rig.Step(a, 1);
-        if (rig.Ended()) return 0;
-    }
-    a.brakes = 0;
-    const int32_t x0 = a.fineX, y0 = a.fineY;
-    for (int tick = 0; tick < 60 * 180; ++tick) {
-        a.stickPitch = static_cast<int16_t>(a.airspeed > pull ? 60 : -30);
-        rig.Step(a, 1);
-        if (rig.Ended()) return 0;
-        if (a.altitude > a.floorAltitude + 64) {
-            const double dx = (a.fineX - x0) / 16.0, dy = (a.fineY - y0) / 16.0;
-            return std::sqrt(dx * dx + dy * dy) * 0.609375;
-        }
-    }
-    return 0;
-}
-
-// The steady climb rate (m/s) at `metres`, full power, holding the indicated speed `vc`:
-// 20 s to settle, then the height gained over 40 s.
-double ClimbRateAt(FlightRig& rig, int type, double metres, int32_t vc) {
-    rig.NewFlight();
-    const int32_t rho = GetDensityRatio(static_cast<int32_t>(metres));
-    const int32_t tas = static_cast<int32_t>(vc * std::sqrt(1000.0 / (rho > 0 ? rho : 1)));
-    Aircraft& a = rig.InAir(type, static_cast<int32_t>(metres * 128), tas);
-    MeanLoad(a);
-    SetAutopilot(1, a);
-    int32_t from = 0;
-    for (int tick = 0; tick < 60 * 60; ++tick) {
-        if (tick % 6 == 0) {
-            int32_t target = (a.indicatedAirspeed - vc) / 8;
-            target = target < -100 ? -100 : (target > 250 ? 250 : target);
-            a.stickPitch = static_cast<int16_t>(target);
-        }
-        if (tick == 60 * 20) from = a.altitude;
-        rig.Step(a, 1);
-        if (rig.Ended()) return -1;
-    }
-    return (a.altitude - from) / 128.0 / 40.0;
-}
-
-// The service ceiling: the height (m) where the best climb of several indicated speeds falls
-// to 0.5 m/s, found by halving the interval 0..20000 m to within 25 m.
-double FlyCeiling(FlightRig& rig, int type) {
-    const PlaneData* t = GetPlaneData(type);
-    auto best = [&](double metres) {
-        double r = -1;
-        for (int k = 12; k <= 24; k += 3) {
-            const int32_t vc = t->stallSpeed * k / 10;
-            if (vc >= t->topSpeed) break;
-            r = std::max(r, ClimbRateAt(rig, type, metres, vc));
-        }
-        return r;
-    };
-    double lo = 300, hi = 20000;
-    if (best(lo) < 0.5) return 0;
-    while (hi - lo > 25) {
-        const double mid = (lo + hi) / 2;
-        if (best(mid) >= 0.5) lo = mid;
-        else hi = mid;
-    }
-    return lo;
-}
-
-int32_t DriveTopSpeed(FlightRig& rig, int type) {
-    const PlaneData* t = GetPlaneData(type);
-    rig.NewFlight();
-    Aircraft& a = rig.OnGround(type);
-    FlightRig::StartEngines(a);
-    a.throttleLever = 200;
-    a.vehicleGear = 2;
-    a.engineRpm = 1000;
-    int32_t last = -1;
-    for (int s = 0; s < 600; ++s) {
-        for (int k = 0; k < 60; ++k) {
-            // Up a gear once the engine runs fast, while a higher gear is geared higher.
-            const int g = a.vehicleGear;
-            if (a.engineRpm > 4000 && g < 9 && t->powerByAltitude[g + 1] < t->powerByAltitude[g])
-                ++a.vehicleGear;
-            rig.Step(a, 1);
-            if (rig.Ended()) return -1;
-        }
-        if (s % 5 == 4) {
-            if (last >= 0 && std::abs(a.airspeed - last) < 2) break;
-            last = a.airspeed;
-        }
-    }
-    return a.airspeed;
-}
 
 double Off(double flown, double stated) { return stated != 0 ? (flown - stated) * 100.0 / stated : 0; }
 

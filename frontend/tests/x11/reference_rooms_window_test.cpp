@@ -1,6 +1,6 @@
 // The reference book under a (virtual) X server: the aircraft contents of the European
-// theater, the P-51D page with its model turned by a mouse drag, its side drawing's zoom
-// window, and a vehicle page. Each is captured and compared, loosely, with the reference
+// theater, the P-51D page with its model turned by a mouse drag, its speed chart, its side
+// drawing's zoom window, and a vehicle page. Each is captured and compared, loosely, with the reference
 // pictures a person looked at.
 #include <gtest/gtest.h>
 
@@ -139,6 +139,18 @@ TEST(ReferenceRoomsWindow, ContentsPageModelZoomAndVehicle) {
         const std::string perf = CapturePath("reference_p51d_performance.png");
         BookCapture(ui, perf);
         BookExpectLike(perf, "reference_p51d_performance.png");
+
+        // The Speed button of the Performance Table: the type's own speed chart, flown and
+        // drawn at build time, in its window.
+        BookClick((833 + 889) / 2, (33 + 62) / 2);
+        ASSERT_TRUE(page->m_zoom[5] != nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return page->m_zoom[5]->IsWindowVisible(); }));
+        EXPECT_EQ(page->m_zoom[5]->m_strBackgroundName, "p51d_sp2.dib");
+        const std::string speed = CapturePath("reference_p51d_speed.png");
+        BookCapture(ui, speed);
+        BookExpectLike(speed, "reference_p51d_speed.png");
+        page->m_zoom[5]->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(RunUntil(ui, [&] { return !page->m_zoom[5]->IsWindowVisible(); }));
 
         // A press on "-" takes the model farther every 100 ms until the button is let go; the
         // idle turn does not come back.

@@ -1,0 +1,70 @@
+// The reference book's charts are flown by the flight-test drills: every chart figure is the
+// figure tools/flighttest flies for the same type at the same height.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "aircraft/aircraft_types.h"
+#include "frontend/reference_book.h"
+#include "testsupport/flight_drills.h"
+#include "testsupport/flight_rig.h"
+
+namespace {
+
+class BookChartsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_EQ(LoadPlaneCatalogue(SKYREN_SOURCE_DIR "/data/planes.txt", &error), 0) << error;
+        rig.hooks.record = false;
+    }
+    FlightRig rig;
+};
+
+TEST(ChartHeightsTest, FromTheLowestHeightInStepsToTheCeiling) {
+    struct Case {
+        double ceiling, step;
+        std::vector<double> heights;
+    } cases[] = {
+        {0, 1500, {}},                                // no ceiling: nothing to chart
+        {1000, 1500, {50, 1000}},                     // below one step
+        {3050, 1500, {50, 1550, 3050}},               // the ceiling on a step is not doubled
+        {3100, 1500, {50, 1550, 3050, 3100}},
+        {40, 1500, {40}},                             // a ceiling below the lowest height
+        {9000, 0, {}},                                // no step
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChartHeights(c.ceiling, c.step), c.heights) << c.ceiling << " " << c.step;
+}
+
+// Every type of the book with charts: the chart's ceiling is the flight-test ceiling, its
+// lowest speed the flight-test sea-level top speed, and every point the top speed and best
+// climb flown by the drills at that height. The types are flown in the reverse order of the
+// chart tool, so that a flight left over in the rig would show.
+TEST_F(BookChartsTest, ChartFiguresAreTheFlightTestFiguresForEveryType) {
+    int charted = 0;
+    for (int type = 61; type >= 0; --type) {
+        if (ReferencePagePrefix(type).empty() || !HasBookCharts(type)) continue;
+        const int flown = GetPlaneTypeEntry(type).dataOwner;
+        if (flown != type) continue;  // charted as its owner, flown there
+        SCOPED_TRACE("type " + std::to_string(type));
+        const ChartFigures f = FlyChartFigures(rig, type, 4000);
+        ASSERT_GT(f.ceiling, 0);
+        ASSERT_EQ(f.points.size(), ChartHeights(f.ceiling, 4000).size());
+        EXPECT_EQ(f.ceiling, FlyCeiling(rig, type));
+        EXPECT_EQ(f.points.front().metres, kChartLowestMetres);
+        EXPECT_EQ(f.points.back().metres, f.ceiling);
+        EXPECT_EQ(f.points.front().topSpeed, FlyTopSpeed(rig, type, 50 * 128));  // flighttest's default
+        for (const ChartPoint& p : f.points) {
+            EXPECT_EQ(p.topSpeed, FlyTopSpeed(rig, type, static_cast<int32_t>(p.metres * 128))) << p.metres;
+            EXPECT_EQ(p.climb, BestClimbRateAt(rig, type, p.metres)) << p.metres;
+        }
+        // At the ceiling the best climb is the ceiling's 0.5 m/s, give or take the 25 m the
+        // search leaves.
+        EXPECT_GE(f.points.back().climb, 0.5);
+        EXPECT_LT(f.points.back().climb, 1.0);
+        ++charted;
+    }
+    EXPECT_GE(charted, 30);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// bookchart: the reference book's own climb and speed charts of each type, flown by the
+// flight-test drills (testsupport/flight_drills, the code tools/flighttest flies) and drawn
+// as a draughtsman's graph sheet: squared paper, the figures in feet, miles per hour and
+// feet per minute, each flown height marked on an inked curve, the service ceiling ruled.
+//   bookchart <planes.txt> <picture folder> [--step M] <type>...
+// For each type with charts it writes "<prefix>clX.dib" (rate of climb by height) and
+// "<prefix>spX.dib" (true top speed by height) for the three art sets X = 0, 1, 2 (640 x 480,
+// 800 x 600, 1024 x 768), in the colours of "close__2.dib" of the picture folder (the chart
+// window's inset, whose colours the window takes). --step is the height between flown points
+// (metres, default 2000): the build flies every type once, so the step stays coarse.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "aircraft/aircraft_types.h"
+#include "frontend/reference_book.h"
+#include "platform/gfx/vector_canvas.h"
+#include "testsupport/bmp_writer.h"
+#include "testsupport/flight_drills.h"
+#include "testsupport/flight_rig.h"
+
+namespace {
+
+struct BookchartRgb {
+    uint8_t r, g, b;
+};
+
+bool BookchartReadPalette(const std::string& path, std::vector<BookchartRgb>* pal) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t head[54 + 1024];
+    const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && head[0] == 'B' && head[1] == 'M';
+    std::fclose(f);
+    if (!ok) return false;
+    pal->resize(256);
+    for (int i = 0; i < 256; ++i)
+        (*pal)[size_t(i)] = {head[54 + 4 * i + 2], head[54 + 4 * i + 1], head[54 + 4 * i]};
+    return true;
+}
+
+// The picture as an 8-bit Windows DIB in the palette's colours.
+bool BookchartWriteDib(const std::string& path, const std::vector<uint8_t>& px, int w, int h,
+                       const std::vector<BookchartRgb>& pal) {
+    testsupport::BmpImage image;
+    image.width = w;
+    image.height = h;
+    for (const BookchartRgb& c : pal) image.colours.push_back({c.r, c.g, c.b});
+    image.pixels = px;
+    const std::string bytes = testsupport::WriteWindowsBmp(image);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// The palette entry nearest each colour, remembered: a sheet has few colours but many pixels.
+class BookchartInks {
+public:
+    explicit BookchartInks(const std::vector<BookchartRgb>& pal) : pal_(pal) {}
+    uint8_t Nearest(uint32_t rgb) {
+        rgb &= 0xFFFFFF;
+        const auto it = seen_.find(rgb);
+        if (it != seen_.end()) return it->second;
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
+        int best = 0, bestD = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+            const int dr = pal_[size_t(i)].r - r, dg = pal_[size_t(i)].g - g, db = pal_[size_t(i)].b - b;
+            const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+            if (d < bestD) bestD = d, best = i;
+        }
+        seen_[rgb] = uint8_t(best);
+        return uint8_t(best);
+    }
+
+private:
+    const std::vector<BookchartRgb>& pal_;
+    std::unordered_map<uint32_t, uint8_t> seen_;
+};
+
+constexpr double kFeetPerMetre = 3.28084;
+constexpr double kMphPerUnit = 1.0 / 64.0 * 2.23694;  // 1/64 m/s in miles per hour
+constexpr double kFpmPerMs = 196.850;                 // m/s in feet per minute
+
+// "41,900" from 41900.
+std::string BookchartThousands(long v) {
+    std::string s = std::to_string(std::labs(v));
+    for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), ",");
+    return v < 0 ? "-" + s : s;
+}
+
+// One chart: x the figure (mph or ft/min), y the height in feet.
+struct BookchartSheet {
+    std::string title;     // the type's name
+    std::string subject;   // "RATE OF CLIMB" ...
+    std::string xLabel;
+    std::vector<std::pair<double, double>> points;  // (figure, feet)
+    double ceilingFeet = 0;
+    double xStep = 0;      // figure between labelled lines
+    bool fromZero = true;  // the figure's scale starts at 0 (else a round figure below the least)
+};
+
+// The sheet drawn at w x h (the 1024 x 768 design scaled), as RGB.
+void BookchartDraw(gfx::VectorCanvas& cv, const BookchartSheet& s) {
+    const double paperR = 244 / 255.0, paperG = 240 / 255.0, paperB = 226 / 255.0;
+    cv.SetColour(paperR, paperG, paperB);
+    cv.Rectangle(0, 0, 1024, 768);
+    cv.Fill();
+    // The plotting field.
+    const double left = 150, right = 930, top = 130, bottom = 650;
+    double xMax = 0, yMax = s.ceilingFeet;
+    for (const auto& [x, y] : s.points) xMax = std::max(xMax, x), yMax = std::max(yMax, y);
+    double xMin = 0;
+    if (!s.fromZero) {
+        double lo = xMax;
+        for (const auto& p : s.points) lo = std::min(lo, p.first);
+        xMin = std::max(0.0, std::floor(lo / s.xStep) * s.xStep - s.xStep);
+    }
+    xMax = std::max(xMin + s.xStep, std::ceil(xMax / s.xStep) * s.xStep);
+    const double yStep = yMax > 30000 ? 5000 : 2000;
+    // Room above the ceiling for its lettering.
+    yMax = std::max(yStep, std::ceil((yMax * 1.05 + 500) / yStep) * yStep);
+    auto px = [&](double x) { return left + (x - xMin) * (right - left) / (xMax - xMin); };
+    auto py = [&](double y) { return bottom - y * (bottom - top) / yMax; };
+    // Squared paper: five fine lines to each labelled one.
+    for (int k = 0; k <= 5 * int(std::lround((xMax - xMin) / s.xStep)); ++k) {
+        const double x = px(xMin + k * s.xStep / 5);
+        cv.SetColour(0.55, 0.70, 0.80);
+        cv.SetLineWidth(k % 5 == 0 ? 1.4 : 0.6);
+        cv.MoveTo(x, top), cv.LineTo(x, bottom), cv.Stroke();
+    }
+    for (int k = 0; k <= 5 * int(std::lround(yMax / yStep)); ++k) {
+        const double y = py(k * yStep / 5);
+        cv.SetColour(0.55, 0.70, 0.80);
+        cv.SetLineWidth(k % 5 == 0 ? 1.4 : 0.6);
+        cv.MoveTo(left, y), cv.LineTo(right, y), cv.Stroke();
+    }
+    // Frame and lettering in ink.
+    const double ink[3] = {24 / 255.0, 34 / 255.0, 72 / 255.0};
+    cv.SetColour(ink[0], ink[1], ink[2]);
+    cv.SetLineWidth(2.5);
+    cv.Rectangle(left, top, right - left, bottom - top), cv.Stroke();
+    cv.SetLineWidth(1.5);
+    cv.Rectangle(20, 20, 984, 712), cv.Stroke();
+    auto text = [&](const std::string& t, double x, double y, double size, bool bold, int align) {
+        cv.SetFont("Liberation Sans", size, bold);
+        const double w = cv.TextAdvance(t);
+        cv.MoveTo(align < 0 ? x : align == 0 ? x - w / 2 : x - w, y);
+        cv.ShowText(t);
+    };
+    text(s.title, 512, 62, 30, true, 0);
+    text(s.subject, 512, 98, 20, true, 0);
+    for (int k = 0; k <= int(std::lround((xMax - xMin) / s.xStep)); ++k) {
+        const double v = xMin + k * s.xStep;
+        text(BookchartThousands(std::lround(v)), px(v), bottom + 22, 15, false, 0);
+    }
+    text(s.xLabel, (left + right) / 2, bottom + 47, 17, true, 0);
+    for (int k = 0; k <= int(std::lround(yMax / yStep)); ++k) {
+        const double v = k * yStep;
+        text(BookchartThousands(std::lround(v)), left - 8, py(v) + 5, 15, false, 1);
+    }
+    // The height label, letter above letter down the left margin.
+    const std::string h = "ALTITUDE - FEET";
+    for (size_t i = 0; i < h.size(); ++i)
+        text(std::string(1, h[i]), 48, (top + bottom) / 2 - h.size() * 9.0 + i * 19.0, 16, true, 0);
+    // The service ceiling, ruled across in dashes and lettered.
+    if (s.ceilingFeet > 0) {
+        cv.SetColour(0.62, 0.12, 0.10);
+        cv.SetLineWidth(1.6);
+        for (double x = left; x < right; x += 16) cv.MoveTo(x, py(s.ceilingFeet)), cv.LineTo(std::min(right, x + 9), py(s.ceilingFeet));
+        cv.Stroke();
+        text("SERVICE CEILING " + BookchartThousands(std::lround(s.ceilingFeet / 100) * 100) + " FT.", right - 8,
+             py(s.ceilingFeet) - 8, 14, true, 1);
+    }
+    // The curve through the flown points, each point ringed.
+    cv.SetColour(ink[0], ink[1], ink[2]);
+    cv.SetLineWidth(3);
+    for (size_t i = 0; i < s.points.size(); ++i) {
+        const double x = px(s.points[i].first), y = py(s.points[i].second);
+        if (i == 0) cv.MoveTo(x, y);
+        else cv.LineTo(x, y);
+    }
+    cv.Stroke();
+    cv.SetLineWidth(1.8);
+    for (const auto& [x, y] : s.points) {
+        cv.Arc(px(x), py(y), 5, 0, 2 * M_PI);
+        cv.Stroke();
+    }
+    text("Flown at full power, half fuel and full ammunition, standard atmosphere.", 40, 722, 14, false, -1);
+}
+
+// The sheet in the palette's colours at w x h.
+std::vector<uint8_t> BookchartPicture(const BookchartSheet& s, int w, int h, BookchartInks& inks) {
+    gfx::VectorCanvas cv(w, h);
+    cv.Scale(w / 1024.0, h / 768.0);
+    BookchartDraw(cv, s);
+    std::vector<uint8_t> out(size_t(w) * size_t(h));
+    const uint32_t* p = cv.Pixels();
+    const int stride = cv.Stride() / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out[size_t(y) * size_t(w) + size_t(x)] = inks.Nearest(p[y * stride + x]);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bookchart <planes.txt> <picture folder> [--step M] <type>...\n");
+        return 2;
+    }
+    const std::string planes = argv[1], out = argv[2];
+    double step = 2000;
+    std::vector<int> types;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--step") && i + 1 < argc) {
+            step = std::atof(argv[++i]);
+            if (step < 100) {
+                std::fprintf(stderr, "bookchart: --step needs at least 100 metres\n");
+                return 2;
+            }
+        } else {
+            char* end = nullptr;
+            const long t = std::strtol(argv[i], &end, 10);
+            if (*end || t < 0 || t > 61) {
+                std::fprintf(stderr, "bookchart: '%s' is not a type 0..61\n", argv[i]);
+                return 2;
+            }
+            types.push_back(int(t));
+        }
+    }
+    std::vector<BookchartRgb> pal;
+    if (!BookchartReadPalette(out + "/close__2.dib", &pal)) {
+        std::fprintf(stderr, "bookchart: cannot read the colours of %s/close__2.dib\n", out.c_str());
+        return 1;
+    }
+    std::string error;
+    if (LoadPlaneCatalogue(planes, &error) != 0) {
+        std::fprintf(stderr, "bookchart: %s\n", error.c_str());
+        return 1;
+    }
+    BookchartInks inks(pal);
+    FlightRig rig;
+    rig.hooks.record = false;
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int type : types) {
+        if (!HasBookCharts(type)) continue;
+        // A type that flies another type's record is charted as that type.
+        const int flown = GetPlaneTypeEntry(type).dataOwner;
+        const ChartFigures f = FlyChartFigures(rig, flown, step);
+        char name[64];
+        LoadPlaneTypeName(type, name, sizeof name);
+        BookchartSheet climb, speed;
+        climb.title = speed.title = name;
+        speed.fromZero = false;
+        climb.subject = "RATE OF CLIMB AT FULL POWER";
+        speed.subject = "TRUE AIR SPEED IN LEVEL FLIGHT AT FULL POWER";
+        climb.xLabel = "RATE OF CLIMB - FEET PER MINUTE";
+        speed.xLabel = "TRUE AIR SPEED - MILES PER HOUR";
+        climb.ceilingFeet = speed.ceilingFeet = f.ceiling * kFeetPerMetre;
+        for (const ChartPoint& p : f.points) {
+            climb.points.push_back({std::max(0.0, p.climb) * kFpmPerMs, p.metres * kFeetPerMetre});
+            if (p.topSpeed > 0) speed.points.push_back({p.topSpeed * kMphPerUnit, p.metres * kFeetPerMetre});
+        }
+        double fastest = 0, steepest = 0;
+        for (const auto& p : speed.points) fastest = std::max(fastest, p.first);
+        for (const auto& p : climb.points) steepest = std::max(steepest, p.first);
+        speed.xStep = fastest > 400 ? 100 : 50;
+        climb.xStep = steepest > 4000 ? 1000 : steepest > 1500 ? 500 : 250;
+        const std::string prefix = ReferencePagePrefix(type);
+        for (int k = 0; k < 3; ++k) {
+            for (const auto& [sheet, ending] : {std::pair{&climb, "cl"}, {&speed, "sp"}}) {
+                const int w = sizes[k][0], h = sizes[k][1];
+                const std::string path = out + "/" + prefix + ending + char('0' + k) + ".dib";
+                if (!BookchartWriteDib(path, BookchartPicture(*sheet, w, h, inks), w, h, pal)) {
+                    std::fprintf(stderr, "bookchart: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+        }
+    }
+    return 0;
+}
