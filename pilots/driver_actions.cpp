@@ -239,13 +239,22 @@ void ClimbOutAction(Aircraft& a) {
 // kTorpedoRunIn out from the target, flown down there to kTorpedoHeight and slowed to
 // kTorpedoSpeed, so that the aircraft comes in level, low and slow and lets go while the
 // torpedo still has the run ahead of it (the program tests the release window).
-constexpr int32_t kTorpedoRunIn = 9000;   // world units (5.5 km)
+constexpr int32_t kTorpedoRunIn = 12000;  // world units (7.3 km)
 constexpr int32_t kTorpedoHeight = 40;    // world units above the water (24 m)
 constexpr int32_t kTorpedoSpeed = 62 * 64;  // 1/64 m/s (120 knots)
 constexpr int32_t kBreakAwayOut = 5000;   // world units off the run's line
 constexpr int32_t kBreakAwayHeight = 250; // world units above the water (150 m)
 
 int32_t TerrainUnits(const Aircraft& a) { return a.terrainHeight * 4 / 312; }
+
+// The goal height of a torpedo run: the run's height, aimed below it by twice the height
+// still to lose, so that the aircraft goes down at once, not on the long slope to a goal
+// kilometres ahead, and levels out as it comes to the height.
+int32_t TorpedoGoalZ(const Aircraft& a) {
+    const int32_t run = TerrainUnits(a) + kTorpedoHeight;
+    const int32_t above = a.altitudeCoarse - run;
+    return above > 0 ? run - std::min(2 * above, 400) : run;
+}
 
 // Action 60, the torpedo run's set-up point: kTorpedoRunIn out from the goal (the target,
 // set before) back along the aircraft's course, at the run's height. The aircraft turns
@@ -255,16 +264,16 @@ void TorpedoSetUpAction(Aircraft& a, PilotData& p) {
     SinCosTenths(a.heading, &s, &c);
     p.goalX -= static_cast<int32_t>(static_cast<int64_t>(kTorpedoRunIn) * c / 16384);
     p.goalY -= static_cast<int32_t>(static_cast<int64_t>(kTorpedoRunIn) * s / 16384);
-    p.goalZ = TerrainUnits(a) + kTorpedoHeight;
+    p.goalZ = TorpedoGoalZ(a);
     p.side = 0;
     a.aiManeuver = static_cast<int16_t>(kTorpedoSpeed);
     a.autopilotMode |= 8;
 }
 
-// Action 61, the run in: the goal (the target, set before) at the run's height, the speed
-// held at the run's speed.
+// Action 61, the way out and the run in: the goal (set before) at the run's height, the
+// speed held at the run's speed.
 void TorpedoRunAction(Aircraft& a, PilotData& p) {
-    p.goalZ = TerrainUnits(a) + kTorpedoHeight;
+    p.goalZ = TorpedoGoalZ(a);
     a.aiManeuver = static_cast<int16_t>(kTorpedoSpeed);
     a.autopilotMode |= 8;
 }
