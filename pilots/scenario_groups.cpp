@@ -141,6 +141,7 @@ AIGroupSpec ScenarioGroupSpec(const MissionCore& core, int group, int variation,
     s.waypointCount = count < 1 ? 1 : count;
     s.waypoints = wps;
     s.fuelPercent = p->fuel > 0 ? std::min(p->fuel, 100) : 100;
+    s.bombs = p->bombs;  // the plan's stores: bombs aboard, below 0 one torpedo
     s.homeField = p->baseAirfield;
     s.destField = p->recoveryAirfield ? p->recoveryAirfield : p->baseAirfield;
     const PlaneData* data = GetPlaneData(type);
