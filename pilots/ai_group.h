@@ -29,6 +29,9 @@ enum : uint32_t {
     // The aircraft burns and its crew is getting out (set by the pilot update, once): the
     // pilot flies his own way even when he led the flight.
     kPilotOnFire = 0x20000,
+    // The pilot flies an attack run of his own (a torpedo run): no formation station for him,
+    // the leader's goal stays his own (set and cleared by the programs).
+    kPilotOwnRun = 0x80000,
 };
 
 constexpr uint16_t kRootGroup = 0xffff;

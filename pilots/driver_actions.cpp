@@ -176,6 +176,8 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     case 9: case 10: case 14: case 15: case 16: case 18: case 21: case 23: case 25: case 26:
         return TestAttackGroupCondition(a, p, group, n, v);
     // The waypoint the record flies to: its action is v (30), its action's parameter is v (31).
+    // Carries a torpedo (v 1) or not (v 0).
+    case 32: return ((a.handling & kHandlingTorpedo) && a.altLoad != 0 && a.ordnanceCount > 0) == (v != 0);
     case 30: case 31: {
         if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
         const GroupWaypoint& w = group->waypoints[p.waypoint];
@@ -230,6 +232,64 @@ void ClimbOutAction(Aircraft& a) {
     if (height > kGearUpHeight && a.climbRate > 0 && (a.handling & kHandlingRetractGear) && a.gearDirection != 1)
         ToggleGear(1, a);
     if (speedPath >= 0 && height > kGearUpHeight) a.flapTarget = 0;
+}
+
+// The torpedo run. A torpedo let go too high or too fast breaks up on the water, and one that
+// enters the water too close to the ship has no run to arm in: the run is set up from a point
+// kTorpedoRunIn out from the target, flown down there to kTorpedoHeight and slowed to
+// kTorpedoSpeed, so that the aircraft comes in level, low and slow and lets go while the
+// torpedo still has the run ahead of it (the program tests the release window).
+constexpr int32_t kTorpedoRunIn = 12000;  // world units (7.3 km)
+constexpr int32_t kTorpedoHeight = 40;    // world units above the water (24 m)
+constexpr int32_t kTorpedoSpeed = 62 * 64;  // 1/64 m/s (120 knots)
+constexpr int32_t kBreakAwayOut = 5000;   // world units off the run's line
+constexpr int32_t kBreakAwayHeight = 250; // world units above the water (150 m)
+
+int32_t TerrainUnits(const Aircraft& a) { return a.terrainHeight * 4 / 312; }
+
+// The goal height of a torpedo run: the run's height, aimed below it by twice the height
+// still to lose, so that the aircraft goes down at once, not on the long slope to a goal
+// kilometres ahead, and levels out as it comes to the height.
+int32_t TorpedoGoalZ(const Aircraft& a) {
+    const int32_t run = TerrainUnits(a) + kTorpedoHeight;
+    const int32_t above = a.altitudeCoarse - run;
+    return above > 0 ? run - std::min(2 * above, 400) : run;
+}
+
+// Action 60, the torpedo run's set-up point: kTorpedoRunIn out from the goal (the target,
+// set before) back along the aircraft's course, at the run's height. The aircraft turns
+// away, goes down, and turns in again from there.
+void TorpedoSetUpAction(Aircraft& a, PilotData& p) {
+    int16_t s, c;
+    SinCosTenths(a.heading, &s, &c);
+    p.goalX -= static_cast<int32_t>(static_cast<int64_t>(kTorpedoRunIn) * c / 16384);
+    p.goalY -= static_cast<int32_t>(static_cast<int64_t>(kTorpedoRunIn) * s / 16384);
+    p.goalZ = TorpedoGoalZ(a);
+    p.side = 0;
+    a.aiManeuver = static_cast<int16_t>(kTorpedoSpeed);
+    a.autopilotMode |= 8;
+}
+
+// Action 61, the way out and the run in: the goal (set before) at the run's height, the
+// speed held at the run's speed.
+void TorpedoRunAction(Aircraft& a, PilotData& p) {
+    p.goalZ = TorpedoGoalZ(a);
+    a.aiManeuver = static_cast<int16_t>(kTorpedoSpeed);
+    a.autopilotMode |= 8;
+}
+
+// Action 62, the break-away after a low attack: a point off to one side of the course
+// (members of odd slots to the left, the others to the right, so that a flight fans out),
+// climbing, at full throttle.
+void BreakAwayAction(Aircraft& a, PilotData& p) {
+    const int16_t heading = static_cast<int16_t>((a.heading + ((a.slot & 1) ? 2700 + 450 : 900 - 450)) % 3600);
+    int16_t s, c;
+    SinCosTenths(heading, &s, &c);
+    p.goalX = a.posX + static_cast<int32_t>(static_cast<int64_t>(kBreakAwayOut) * c / 16384);
+    p.goalY = a.posY + static_cast<int32_t>(static_cast<int64_t>(kBreakAwayOut) * s / 16384);
+    p.goalZ = TerrainUnits(a) + kBreakAwayHeight;
+    p.side = 0;
+    a.autopilotMode &= ~8;
 }
 
 }  // namespace
@@ -359,6 +419,9 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     }
     case 58: StrafeAction(a, p); break;
     case 59: ClimbOutAction(a); break;
+    case 60: TorpedoSetUpAction(a, p); break;
+    case 61: TorpedoRunAction(a, p); break;
+    case 62: BreakAwayAction(a, p); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

@@ -240,7 +240,7 @@ void FormationAction(AIGroup* group) {
         if (!ma) continue;
         if (ma == group->leader) {
             // A leader who has left the flight (on fire, ditching) flies his own way.
-            if (!(ma->flags & kAircraftComputer) || (m->signals & kPilotOnFire)) continue;
+            if (!(ma->flags & kAircraftComputer) || (m->signals & (kPilotOnFire | kPilotOwnRun))) continue;
             m->goalX = group->pilot->goalX;
             m->goalY = group->pilot->goalY;
             m->goalZ = group->pilot->goalZ;
@@ -253,7 +253,7 @@ void FormationAction(AIGroup* group) {
         // Aircraft still on the ground are taking off: no station (a speed hold there
         // would hold them on the runway). Vehicles keep theirs on the road.
         if (ma->groundContact && ma->vehicleClass != kClassGroundVehicle) continue;
-        if (m->signals & kPilotWithdrawing) {
+        if (m->signals & (kPilotWithdrawing | kPilotOwnRun)) {
             m->signals &= ~kPilotInFormation;
             continue;
         }

@@ -141,6 +141,9 @@ AIGroupSpec ScenarioGroupSpec(const MissionCore& core, int group, int variation,
     s.waypointCount = count < 1 ? 1 : count;
     s.waypoints = wps;
     s.fuelPercent = p->fuel > 0 ? std::min(p->fuel, 100) : 100;
+    // The plan's stores: its count of bombs, below 0 one torpedo; a plan that names none
+    // keeps the type's own load.
+    if (p->bombs != 0) s.bombs = p->bombs;
     s.homeField = p->baseAirfield;
     s.destField = p->recoveryAirfield ? p->recoveryAirfield : p->baseAirfield;
     const PlaneData* data = GetPlaneData(type);

@@ -238,3 +238,104 @@ TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
     EXPECT_GE(near, loaded * 3 / 4) << near << " of " << loaded << " within 300 m";
     EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
 }
+
+namespace {
+
+// The sea (object 5) with a ship on it (object 6, 40 units high, kShipRadius around its
+// centre): a probe that crosses the ship's hull meets it, every other one meets the water.
+// Both are of the ship type, as the sea is in a theater of open water.
+struct ShipAtSeaHooks : FlightWorldHooks {
+    static constexpr int32_t kShip = 6, kShipRadius = 150, kShipHeight = 40;
+    int32_t shipX = 0, shipY = 0;  // world units
+    int32_t ObjectType(int32_t id) override { return id == kShip ? 26 : FlightWorldHooks::ObjectType(id); }
+    int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
+                                int32_t z1, int32_t mode) override {
+        // Where the segment (fine units) first enters the hull's circle, as a fraction of it.
+        const double cx = shipX * 16.0, cy = shipY * 16.0, r = kShipRadius * 16.0;
+        const double dx = double(x1) - x0, dy = double(y1) - y0, fx = x0 - cx, fy = y0 - cy;
+        const double A = dx * dx + dy * dy, B = 2 * (fx * dx + fy * dy), C = fx * fx + fy * fy - r * r;
+        const double disc = B * B - 4 * A * C;
+        if (A > 0 && disc >= 0) {
+            double f = (-B - std::sqrt(disc)) / (2 * A);
+            if (C <= 0) f = 0;  // starts inside the hull
+            const double z = z0 + (double(z1) - z0) * f;
+            if (f >= 0 && f <= 1 && z >= 0 && z <= kShipHeight * 16.0) {
+                TerrainHit& h = out->hits[0];
+                h = TerrainHit{};
+                h.id = kShip;
+                h.x = static_cast<int32_t>(std::lround(x0 + dx * f));
+                h.y = static_cast<int32_t>(std::lround(y0 + dy * f));
+                h.z = static_cast<int32_t>(std::lround(z));
+                h.distanceSquared = (dx * dx + dy * dy) * f * f;
+                h.nz = 16384;
+                out->count = 1;
+                return 1;
+            }
+        }
+        return FlightWorldHooks::ProbeTerrainSegment(out, x0, y0, z0, x1, y1, z1, mode);
+    }
+};
+
+}  // namespace
+
+// Torpedo bombers sent on a low-level attack on a ship set up the run well out, come in
+// low and slow, let go inside the torpedo's limits with its run ahead of it, and break off:
+// every torpedo runs and strikes the ship.
+TEST_F(PilotRoles, TorpedoBombersRunInLowAndSlowAndTheirTorpedoesStrikeTheShip) {
+    constexpr int32_t kShipX = 40000, kShipY = 3000;
+    ShipAtSeaHooks sea;
+    sea.record = false;
+    sea.groundObject = 5;
+    sea.groundType = 26;
+    sea.shipX = kShipX;
+    sea.shipY = kShipY;
+    SetFlightHooks(&sea);
+    GroupWaypoint wps[3];
+    wps[1] = {kShipX, kShipY, 1500 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {90000, 3000, 1500 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 53, 2, wps, 2), 0, 0, 1500 * 128, 85 * 64);  // TBF Avengers
+    spec.bombs = -1;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    for (const Aircraft* a : planes) ASSERT_EQ(a->ordnanceCount, 1) << "no torpedo aboard";
+    struct Release {
+        int32_t height = -1, airspeed = 0;  // 1/128 m, 1/64 m/s
+    };
+    std::vector<Release> released(planes.size());
+    std::vector<int32_t> lowest(planes.size(), INT32_MAX), highestAfter(planes.size(), 0);
+    int tick = 0, lastRelease = INT32_MAX / 2;
+    auto struck = [] {
+        int n = 0;
+        for (const BombRecord& b : g_bombs)
+            if (b.target == ShipAtSeaHooks::kShip && b.blast == 1600.0 && b.explodeTick == 0) ++n;
+        return n;
+    };
+    Fly(60 * 60 * 15, [&] {
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const Aircraft& a = *planes[i];
+            lowest[i] = std::min(lowest[i], a.altitude - a.terrainHeight);
+            if (released[i].height < 0 && a.ordnanceCount == 0) {
+                released[i] = {a.altitude - a.terrainHeight, a.airspeed};
+                lastRelease = tick;
+            }
+            if (released[i].height >= 0) highestAfter[i] = std::max(highestAfter[i], a.altitude - a.terrainHeight);
+        }
+        ++tick;
+        return struck() == static_cast<int>(planes.size()) && tick > lastRelease + 60 * 60;
+    });
+    EXPECT_TRUE(Said("Setting up the torpedo run.")) << ::testing::PrintToString(radio);
+    EXPECT_TRUE(Said("Fish away!"));
+    for (size_t i = 0; i < planes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(planes[i]->flags & kAircraftInUse);
+        EXPECT_FALSE(sea.ended.count(planes[i]->slot)) << "left the flight";
+        ASSERT_GE(released[i].height, 0) << "the torpedo was never let go";
+        EXPECT_LE(released[i].height, 55 * 128) << "let go too high: it breaks up";
+        EXPECT_LE(released[i].airspeed * 2 / 64, 150) << "let go too fast: it breaks up";
+        EXPECT_GT(lowest[i], 8 * 128) << "into the sea";
+    }
+    EXPECT_EQ(struck(), static_cast<int>(planes.size())) << "torpedoes that struck the ship";
+    // After the drop each broke off, climbing away.
+    for (size_t i = 0; i < planes.size(); ++i) EXPECT_GT(highestAfter[i], 120 * 128) << i;
+}

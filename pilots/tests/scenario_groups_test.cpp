@@ -373,3 +373,25 @@ TEST_F(ScenarioGroupsTest, ThePlayerKeepsFlyingWhenHisGroupCannotBeMade) {
     for (int s = kAircraftSlots - 2; s < kAircraftSlots; ++s)
         if (g_aircraft[s]) EXPECT_EQ(g_aircraft[s]->flags & kAircraftInUse, 0) << s;
 }
+
+// The members carry the plan's stores: a torpedo each (plan bombs below 0) or the plan's
+// count of bombs, not the type's own load.
+TEST_F(ScenarioGroupsTest, MembersCarryThePlansStores) {
+    constexpr int kTorpedoBomber = 53;  // TBF Avenger: bombs or a torpedo
+    struct Case {
+        int bombs, ordnance, altLoad;
+    } const cases[] = {{-1, 1, 1}, {2, 2, 0}, {1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bombs);
+        Plan(2).planeType = kTorpedoBomber;
+        Plan(2).bombs = c.bombs;
+        AIGroup* g = CreateScenarioGroup(2);
+        ASSERT_NE(g, nullptr);
+        for (PilotData* p = g->members; p; p = p->next) {
+            EXPECT_EQ(p->aircraft->ordnanceCount, c.ordnance);
+            EXPECT_EQ(p->aircraft->altLoad, c.altLoad);
+        }
+        FreeAllAIGroups();
+        ResetScenarioGroups();
+    }
+}

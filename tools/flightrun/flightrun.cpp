@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/two_sided_mission.h"
 
@@ -40,8 +42,24 @@ struct FlightWatch {
     int firstMeeting = -1;  // ticks
     bool trace = false;     // a line for each aircraft every traceSeconds
     int traceSeconds = 60;
+    // Torpedoes by their record and release tick: bit 0 let go, 1 broke up on the water,
+    // 2 ran at a ship, 3 struck it.
+    std::map<std::pair<int, int32_t>, int> torpedoes;
+    void WatchTorpedoes() {
+        for (int i = 0; i < kBombRecords; ++i) {
+            const BombRecord& b = g_bombs[static_cast<size_t>(i)];
+            const bool falling = b.explodeTick != 0 && b.blast == 0.0 && (b.kind & 0x10);
+            const bool running = b.blast == 1600.0 && (b.kind & 0x2);
+            if (!falling && !running) continue;
+            int& t = torpedoes[{i, b.releaseTick}];
+            t |= 1;
+            if (b.kind & 0x40) t |= 2;
+            if (running) t |= b.explodeTick != 0 ? 4 : 8;
+        }
+    }
     void Tick(int tick) {
         if (tick % kSeconds != 1) return;
+        WatchTorpedoes();
         if (trace && tick % (traceSeconds * kSeconds) == 1) {
             for (int i = 0; i < g_numAircraft; ++i) {
                 const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
@@ -86,7 +104,20 @@ struct FlightWatch {
         std::snprintf(line, sizeof line,
                       "took off: %d of %d that started on the ground\nmet the enemy: %d of %zu aircraft (first at tick %d)\n",
                       off, ground, meeting, startedOnGround.size(), firstMeeting);
-        return line;
+        std::string out = line;
+        if (!torpedoes.empty()) {
+            int n[4] = {};
+            for (const auto& [key, t] : torpedoes) {
+                n[0] += t & 1;
+                n[1] += (t >> 1) & 1;
+                n[2] += (t & 12) != 0;
+                n[3] += (t >> 3) & 1;
+            }
+            std::snprintf(line, sizeof line, "torpedoes: %d let go, %d broke up, %d ran at a ship, %d struck\n", n[0], n[1],
+                          n[2], n[3]);
+            out += line;
+        }
+        return out;
     }
 };
 

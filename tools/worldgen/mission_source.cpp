@@ -268,10 +268,15 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                 wp(start, kActionStart, g.air ? alt : 0);
                 if (!g.air) wp(climbOut, kActionProceed, alt);
                 if (g.task == "bomb") {
-                    if (!site || (site->kind == SiteKind::Airfield && site->carrier))
-                        return fail(g.line, "bomb needs a land site");
+                    // A torpedo (bombs below 0) is for a ship: a carrier's group is the target,
+                    // attacked low (the torpedo run); bombs are for the sites on land.
+                    const bool torpedo = g.bombs < 0;
+                    const bool carrierSite = site && site->kind == SiteKind::Airfield && site->carrier;
+                    if (!site || carrierSite != torpedo)
+                        return fail(g.line, torpedo ? "a torpedo needs a carrier as its target" : "bomb needs a land site");
                     wp(Toward(r.target, r.home, 15), kActionInitialPoint, alt);
                     wp(r.target, kActionAttack, alt, 2);
+                    if (torpedo) r.waypoints.back().mode = 2;  // low level
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
                 } else {

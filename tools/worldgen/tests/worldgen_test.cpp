@@ -245,7 +245,7 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
         EXPECT_EQ(listed.ReadTitleAndDescription(e.path().string(), &pointOfView), 0);
         EXPECT_FALSE(listed.GetTitle().empty());
     }
-    EXPECT_EQ(missions, 41);
+    EXPECT_EQ(missions, 42);
     EXPECT_EQ(instant.size(), 8u);
     for (int t = 0; t < 8; ++t) EXPECT_GE(perTheater[size_t(t)], 3) << "theater of operations " << t;
 }
