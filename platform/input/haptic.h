@@ -1,7 +1,7 @@
 // The force-feedback stick: the first device SDL's haptic subsystem lists, driven with the
 // effects the game's forces need (engine vibration, gun shake, buffet, the stick load and
 // one-shot jolts). Strengths are percentages (0..100), directions degrees clockwise from
-// forward, durations milliseconds; each operation replaces what its effect played before,
+// forward (the way the stick is pushed), durations milliseconds; each operation replaces what its effect played before,
 // and a strength of 0 stops it. Operations on a stick that is not open do nothing.
 //
 // The effect each operation plays is built by a plain function (below), so that what the

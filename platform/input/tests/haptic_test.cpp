@@ -26,7 +26,7 @@ TEST(HapticWaves, EachOperationPlaysItsEffect) {
     EXPECT_EQ(shake.level, 16383);
     EXPECT_EQ(shake.attackLevel, 8191);
 
-    // A jolt from behind (180 degrees) pushes forward for its duration.
+    // A jolt at 180 degrees pushes the stick back for its duration.
     const HapticWave jolt = platform::JoltWave(40, 180, 600);
     EXPECT_EQ(jolt.kind, HapticWave::Constant);
     EXPECT_EQ(jolt.level, 13106);
