@@ -437,6 +437,13 @@ TEST_F(FlightProgramFixture, AChosenJoystickWithoutADeviceLeavesTheFlightToTheKe
 TEST_F(FlightProgramFixture, TheFlightFeedsTheForceFeedbackStick) {
     RecordingForceDevice stick;
     SetForceFeedbackStick(&stick);
+    // However the test ends, the controller lets go of the stand-in before it goes.
+    struct Release {
+        ~Release() {
+            TheForceFeedback().Stop();
+            SetForceFeedbackStick(nullptr);
+        }
+    } release;
     g_System.GetProfile().WriteProfileString("FlightControls", "ForceAPI", std::string("Direct"));
     ASSERT_TRUE(StartForceFeedback());
     ASSERT_EQ(stick.calls, std::vector<std::string>{"Open"});
@@ -484,7 +491,6 @@ TEST_F(FlightProgramFixture, TheFlightFeedsTheForceFeedbackStick) {
     EXPECT_EQ(stick.calls.back(), "Disable");  // the flight's end switches the forces off
     ExpectBackInTheFrontEnd();
     TheForceFeedback().Stop();
-    SetForceFeedbackStick(nullptr);
     EXPECT_EQ(stick.calls.back(), "Close");
 }
 
