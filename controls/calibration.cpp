@@ -13,6 +13,18 @@
 namespace {
 
 const platform::StringResource kControlsStrings[] = {
+    // Force feedback.
+    {6006, "Force feedback library load error %d.\nThe I-FORCE dynamic link library (iforce.dll) "
+                           "may not be installed.."},
+    {6007, "Force feedback library link error %d.\nThe I-FORCE dynamic link library (iforce.dll) "
+                           "may be corrupted."},
+    {6008, "Failed to initialize the force feedback system.\nPlease verify that the joystick is "
+                          "correctly connected and supports I-FORCE."},
+    {6013, "Force feedback test in progress.\n\nYou should now feel a force pulling the joystick "
+                    "forward.\n\nClick on OK to stop."},
+    {6192, "Failed to initialize the force feedback system, reason=%x.\nPlease verify that your "
+                            "joystick is correctly connected and supports DirectInput force feedback."},
+    {6208, "Failed to load force resource file %s."},
     {5280, "The joystick driver is not installed.\nThe controls you have selected will not work."},
     {5281, "The joystick driver does not detect a joystick.\nYour joystick may be unplugged."},
     {5282, "The joystick driver is not setup to support a throttle.\nThe throttle you have selected will not work."},

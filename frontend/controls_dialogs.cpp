@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "controls/calibration.h"
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
+#include "controls/haptic_device.h"
+#include "core/system.h"
 #include "controls/stick_conditioning.h"
 #include "core/user.h"
 #include "frontend/dlg_dib.h"
@@ -218,6 +221,27 @@ bool CAircraftControls::OnInitDialog() {
     return true;
 }
 
+// ---- force feedback ----
+
+namespace {
+ForceDevice* g_forceStickStandIn = nullptr;
+}  // namespace
+
+void SetForceFeedbackStick(ForceDevice* device) { g_forceStickStandIn = device; }
+
+bool StartForceFeedback() {
+    ForceBackEnds ends;
+    ends.stick = []() -> ForceDevice* {
+        if (g_forceStickStandIn) return g_forceStickStandIn;
+        return &TheHapticForceDevice();
+    };
+    ends.show = [](const std::string& text) { AfxMessageBox(text, MB_OK); };
+    std::string dir = g_System.GetDir(kDirSupport);
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    ends.projectPath = dir + "sr3.ifr";
+    return TheForceFeedback().Start(ends);
+}
+
 void CAircraftControls::SelectionChanged(int list) {
     const int n = CComboBox(this, list).GetCurSel();
     if (n < 0) return;
@@ -228,6 +252,8 @@ void CAircraftControls::SelectionChanged(int list) {
     }
     JOY_InitializeJoystick(g_User.GetStickName().c_str(), g_User.GetThrottleName().c_str(),
                            g_User.GetRudderName().c_str());
+    // A stick brings its force-feedback interface.
+    if (list == kStickList) TheForceFeedback().SetApiByName(JOY_GetJoystickForceFeedbackAPI());
     g_User.UpdateControllerTypes();
     Invalidate(false);
 }
@@ -259,6 +285,9 @@ void CAircraftControls::OnHelp() { WinHelp(0x20000 + kAircraftControlsDialog.id)
 
 void CAircraftControls::OnOK() {
     g_User.SaveControlCalibration();
+    BeginWaitCursor();
+    StartForceFeedback();
+    EndWaitCursor();
     CDialog::OnOK();
     DestroyWindow();
     created_ = false;

@@ -10,6 +10,16 @@
 #include "controls/calibration.h"
 #include "platform/ui/dialog.h"
 
+class ForceDevice;
+
+// Starts (or restarts) the program's force-feedback controller with the back end the
+// profile names: the force-feedback stick over SDL, failures in a message box, the effect
+// project in the support folder. Returns the active flag.
+bool StartForceFeedback();
+// What stands in for the force-feedback stick on a machine without one (tests); nullptr
+// puts the SDL stick back.
+void SetForceFeedbackStick(ForceDevice* device);
+
 // Modeless, one per front-end document, created on request (command 80).
 class CAircraftControls : public CDialog {
 public:

@@ -1,5 +1,6 @@
 #include "frontend/flight_services.h"
 
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
 #include "controls/key_bindings.h"
 #include "controls/macros.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <cstring>
 #include <string_view>
@@ -86,6 +88,9 @@ namespace {
 constexpr int kMissingTheaterText = 6001;  // "The following terrain file(s) were not found ..."
 constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
 
+// The tick the own aircraft was last hit (-1: not in this flight), for the force feedback.
+int64_t g_lastOwnHitTick = -1;
+
 // The flight model's hooks of the program: the weapons, the loaded theater (airfields, sites,
 // object types, terrain probes), and an aircraft's end going to the flight. The computer
 // pilots' programs are compiled from the support directory the first time the flight records
@@ -116,6 +121,21 @@ public:
         return TheGameJoystick().ReadThrottle(reading, idle, range);
     }
 
+    // The own aircraft's jolts go to the force-feedback stick.
+    void Force(ForceEffect effect) override {
+        switch (effect) {
+            case ForceEffect::Hit:
+                g_lastOwnHitTick = static_cast<int64_t>(g_gameTick);
+                FF_Hit(180 + static_cast<int>(forceRandom_() % 90) - 45);
+                break;
+            case ForceEffect::Touchdown:
+                if (g_pOwnAircraft) FF_Touchdown(TouchdownJoltOf(*g_pOwnAircraft, false));
+                break;
+            case ForceEffect::GearLock: FF_GearLock(); break;
+            case ForceEffect::BombAway: FF_BombAway(); break;
+        }
+    }
+
     // The own aircraft's gunfire and the sounds a film keeps go into a film being recorded.
     void PlaySound(FlightSound sound, int arg) override {
         if (sound == FlightSound::Guns) put_film_gunfire();
@@ -141,10 +161,14 @@ public:
     // An aircraft blown up in the air (broken up or shot down) flashes the screen.
     void EndAircraftFlight(Aircraft& a, int reason) override {
         if (reason == kOutcomeRipped || reason == kOutcomeShotDown) g_PingFlashRequest = 1;
+        // The own aircraft's crash buffets the stick until the forces go off.
+        if (a.slot == 0 && (reason == kOutcomeCrashed || reason == kOutcomeCrashed9 || reason == kOutcomeCrashed10))
+            FF_Crash();
         WithTheater<WithWeapons<FlightRunHooks>>::EndAircraftFlight(a, reason);
     }
 
 private:
+    std::minstd_rand forceRandom_{1};
     bool* programsLoaded_;
 };
 
@@ -472,6 +496,9 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     TheGameJoystick().StartFlight(g_User, [this](int key, int action) {
         if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, key, action);
     });
+    // The stick's filter is reset: the forces go on.
+    g_lastOwnHitTick = -1;
+    FF_EnableForces(true);
 }
 
 void GameFlightServices::PollJoystick() { TheGameJoystick().Poll(); }
@@ -539,6 +566,13 @@ void GameFlightServices::UpdateSound() {
     SRS_UpdateBuffet(g_buffetLevel);
     SRS_UpdateOtherPlanes();
     GetSound().Update();
+    // Then the forces of the own aircraft, the stick's deflection from the calibrated reading.
+    if (g_pOwnAircraft) {
+        const int64_t since = g_lastOwnHitTick < 0 ? -1 : static_cast<int64_t>(g_gameTick) - g_lastOwnHitTick;
+        const FlightJoystick& j = TheGameJoystick().Reading();
+        FF_UpdateForces(*g_pOwnAircraft, since < 0 || since > 120 ? -1 : static_cast<int>(since),
+                        j.active ? &j.calibration : nullptr, j.filter.x, j.filter.y);
+    }
 }
 
 void GameFlightServices::FirstFrameStart(FlightRun& run) {
@@ -584,6 +618,7 @@ void GameFlightServices::LeaveFlight() {
     MacroStop();
     KbdFlightKeysOff();
     TheGameJoystick().StopFlight();
+    FF_EnableForces(false);
     FlightKeys().commands = nullptr;
     set_film_flight_source(nullptr);
     filmSource_.reset();

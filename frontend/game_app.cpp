@@ -11,6 +11,7 @@
 #include "core/system.h"
 #include "world/theater.h"
 #include "core/user.h"
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
 #include "controls/macros.h"
 #include "frontend/shell.h"
@@ -269,6 +270,7 @@ int CGameApp::SetDisplayMode(int, int, int, bool refit) {
 
 int CGameApp::ExitInstance() {
     FreeKeyBindings();
+    TheForceFeedback().Stop();
     GetSound().StopMusic();
     // The library stops its output before the program goes.
     GetSound().Shutdown();

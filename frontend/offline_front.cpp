@@ -147,6 +147,12 @@ CConfigDoc::CConfigDoc() {
     g_pOfflineRoom = static_cast<COfflineRoom*>(m_pFirstRoom);
     g_pCurrentRoom = m_pFirstRoom;
     g_pCurrentDoc = this;
+    // The force-feedback controller starts with the first front-end document.
+    static bool forceFeedbackStarted = false;
+    if (!forceFeedbackStarted) {
+        forceFeedbackStarted = true;
+        StartForceFeedback();
+    }
 }
 
 CConfigDoc::~CConfigDoc() {

@@ -4,6 +4,7 @@
 // reports why and goes back to the front end.
 #include <gtest/gtest.h>
 
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
 #include "controls/keyboard.h"
 
@@ -14,6 +15,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "flight/flight_scene.h"
+#include "frontend/controls_dialogs.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -477,6 +479,70 @@ TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
     EXPECT_FALSE(FlightTerrainLoaded());
     EXPECT_NE(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
     app = std::make_unique<CGameApp>();
+}
+
+// The program's force feedback: the controller the program starts over the force-feedback
+// stick (a recording device stands in, this machine has none) gets the forces switched on
+// with the flight, the own aircraft's forces every frame and only when they change, the
+// flight's jolts through the program's flight hooks, and the forces off at the end.
+TEST_F(FlightProgramFixture, TheFlightFeedsTheForceFeedbackStick) {
+    RecordingForceDevice stick;
+    SetForceFeedbackStick(&stick);
+    // However the test ends, the controller lets go of the stand-in before it goes.
+    struct Release {
+        ~Release() {
+            TheForceFeedback().Stop();
+            SetForceFeedbackStick(nullptr);
+        }
+    } release;
+    g_System.GetProfile().WriteProfileString("FlightControls", "ForceAPI", std::string("Direct"));
+    ASSERT_TRUE(StartForceFeedback());
+    ASSERT_EQ(stick.calls, std::vector<std::string>{"Open"});
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    CFlyingDoc* doc = Flight();
+    const auto count = [&](const std::string& prefix) {
+        return std::count_if(stick.calls.begin(), stick.calls.end(),
+                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    };
+    // Past the fades, the flight runs its frames.
+    ASSERT_TRUE(RunUntil([&] { return count("Vibration ") > 0; }, 400));
+    ASSERT_NE(g_pOwnAircraft, nullptr);
+    for (int i = 0; i < 10; ++i) Pass();
+    ASSERT_GE(stick.calls.size(), 2u);
+    EXPECT_EQ(stick.calls[1], "Enable");
+    // The engine runs in flight: its vibration and the airspeed's stick load were sent, once
+    // each while they stayed the same.
+    EXPECT_GE(count("Vibration "), 1);
+    EXPECT_GE(count("StickLoad "), 1);
+    // The flight's events reach the stick through the program's hooks.
+    stick.calls.clear();
+    Hooks().Force(ForceEffect::GearLock);
+    Hooks().Force(ForceEffect::BombAway);
+    EXPECT_EQ(stick.calls, (std::vector<std::string>{"Jolt 50 180 60", "Jolt 50 180 20"}));
+    stick.calls.clear();
+    Hooks().Force(ForceEffect::Hit);
+    ASSERT_EQ(stick.calls.size(), 1u);
+    int strength = 0, direction = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(stick.calls[0].c_str(), "Jolt %d %d %d", &strength, &direction, &ms), 3);
+    EXPECT_EQ(strength, 50);
+    EXPECT_GE(direction, 135);
+    EXPECT_LE(direction, 224);
+    EXPECT_EQ(ms, 300);
+    // For two seconds after the hit the stick buffets with half the hits strength, then stops.
+    EXPECT_TRUE(RunUntil([&] { return count("Buffet 25") > 0; }, 60));
+    const uint32_t hit = g_gameTick;
+    EXPECT_TRUE(RunUntil([&] { return count("Buffet 0") > 0; }, 300));
+    EXPECT_GE(g_gameTick - hit, 100u);
+    stick.calls.clear();
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
+    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 20));
+    ASSERT_FALSE(stick.calls.empty());
+    EXPECT_EQ(stick.calls.back(), "Disable");  // the flight's end switches the forces off
+    ExpectBackInTheFrontEnd();
+    TheForceFeedback().Stop();
+    EXPECT_EQ(stick.calls.back(), "Close");
 }
 
 }  // namespace
