@@ -676,6 +676,8 @@ int GameFlightServices::MaxShake() {
     return view && view->Started() ? view->MaxVDelta() : 0;
 }
 
+bool GameFlightServices::BlackedOut() { return g_ControlHold == 1; }
+
 void GameFlightServices::SetShake(int level, int) {
     if (CFlyingView* view = GetFlyingView()) view->SetVDelta(level);
 }
