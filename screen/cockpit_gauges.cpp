@@ -214,6 +214,21 @@ void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale)
     g.state = ((pos % r) + r) % r;
 }
 
+// The ammunition strip: a picture as wide as the gauge and taller than it, of which the
+// window of the gauge's height starting at (picture height - height) x rounds / 84 shows.
+void DrawAmmunitionStrip(DashCanvas& c, int n, int32_t rounds) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (g.image.empty() || g.width <= 0 || g.height <= 0) return;
+    const int32_t imageHeight = static_cast<int32_t>(g.image.size() / size_t(g.width));
+    if (imageHeight < g.height) return;
+    const int32_t row = (imageHeight - g.height) * std::clamp(rounds, 0, 84) / 84;
+    if (row == g.state) return;
+    for (int32_t y = 0; y < g.height; ++y)
+        for (int32_t x = 0; x < g.width; ++x)
+            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t((row + y) * g.width + x)];
+    g.state = row;
+}
+
 void DrawLetters(DashCanvas& c, int n, int own) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -346,6 +361,7 @@ void UpdateGauge(int n) {
     case 4: case 7: case 13: case 17: if (v != g.state) DrawNeedle(c, n, v, 0); break;
     case 5:
         if (g.type == 8 && v != g.state) DrawNeedle(c, n, v * (g.word[0] == 1800 ? 1800 : 700) / 84, 0);
+        else if (g.type == 5) DrawAmmunitionStrip(c, n, v);
         break;
     case 9: {
         const int32_t frame = a.vehicleClass == kClassGroundVehicle ? GaugeSpriteFrame(v, 200, 16)

@@ -347,6 +347,28 @@ TEST_F(DashFileTest, NeedleDrawsAndGivesThePixelsBack) {
     EXPECT_FALSE(g_DashChanged);
 }
 
+TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {
+    // A strip 4 wide and 94 tall whose row r has colour 100 + r; the window is 10 rows.
+    const GaugeSpec ammo{5, 5, 20, 300, 4, 10, {int(Tag("AMMO") & 0xFFFF), int(Tag("AMMO") >> 16), 0, 0, 0, 0}};
+    std::string strip;
+    for (int r = 0; r < 94; ++r) strip += std::string(4, static_cast<char>(100 + r));
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({ammo}, 1u << 5, 640, 250, {{"AMMO", D32(int32_t(strip.size())) + strip}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    struct Case {
+        int rounds, top;  // the strip's row shown at the gauge's top
+    };
+    for (const Case& k : {Case{84, 84}, Case{0, 0}, Case{42, 42}, Case{1, 1}}) {
+        own.ammoRounds = static_cast<int16_t>(k.rounds);
+        g_PanelDrawn = 1;
+        UpdateGauge(5);
+        EXPECT_EQ(DashPixel(21, 300), 100 + k.top) << k.rounds;
+        EXPECT_EQ(DashPixel(21, 309), 100 + k.top + 9) << k.rounds;
+    }
+}
+
 TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {
     WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed}, 1u << 1, 640, 250, {}));
     LoadDash(2, 0, 0);
