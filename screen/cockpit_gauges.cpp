@@ -241,6 +241,16 @@ void DrawLetters(DashCanvas& c, int n, int own) {
     g.state = own;
 }
 
+// The stick indicator (gauge 12): a cross of two 5-pixel arms at the stick's place in the
+// gauge's rectangle; -1 while none is drawn.
+int32_t g_stickCrossX = -1, g_stickCrossY = -1;
+int16_t g_stickDx = 0, g_stickDy = 0;
+
+int32_t StickCrossOffset(int32_t side, int32_t deflection) {
+    const int32_t half = (side - 2) >> 1;
+    return std::clamp<int32_t>(half * deflection / 200, -half, half);
+}
+
 bool GaugeMayDraw(int n) {
     return g_GaugesEnabled && g_PanelDrawn && !g_MapMode && g_ViewWindowLayout == 1 && n >= 0 && n < kDashGauges &&
            (g_DashGaugeMask & (1u << n)) && g_BlackoutState != kBlackedOut && g_BlackoutState != kReddedOut;
@@ -396,7 +406,34 @@ void ShowGauge(int n) {
     if (n < 0 || n >= kDashGauges || !(g_DashGaugeMask & (1u << n))) return;
     g_Dash.gauges[size_t(n)].state = -1;
     if (n == 18) g_leverSlot = -1;
+    if (n == 12) {
+        // The cross is drawn afresh at the stick's place (the dash under it was repainted).
+        g_stickCrossX = g_stickCrossY = -1;
+        const int16_t dx = g_stickDx, dy = g_stickDy;
+        g_stickDx = g_stickDy = 0;
+        MoveStickIndicator(dx, dy);
+    }
     UpdateGauge(n);
+}
+
+void MoveStickIndicator(int16_t dx, int16_t dy) {
+    const bool moved = dx != g_stickDx || dy != g_stickDy;
+    g_stickDx = dx, g_stickDy = dy;
+    if (!GaugeMayDraw(12) || !g_pOwnAircraft || g_pOwnAircraft->vehicleClass == kClassGroundVehicle) return;
+    if (!moved && g_stickCrossX != -1) return;
+    const DashGaugeRecord& g = g_Dash.gauges[size_t(12)];
+    if (g.width <= 2 || g.height <= 2) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    RestoreLine(c, 12, 1);
+    RestoreLine(c, 12, 0);
+    const int32_t x = g.x + g.width / 2 + StickCrossOffset(g.width, dx);
+    const int32_t y = g.y + g.height / 2 + StickCrossOffset(g.height, dy);
+    const uint8_t colour = GaugeColour(g.word[1]);
+    DrawSavedLine(c, 12, 0, x - 2, y, x + 2, y, colour);
+    DrawSavedLine(c, 12, 1, x, y - 2, x, y + 2, colour);
+    g_stickCrossX = x, g_stickCrossY = y;
+    MarkGaugeDrawn(12);
 }
 
 void RedrawAllGauges() {
@@ -428,6 +465,7 @@ bool ComposeDash() {
         g_DashDirty = 1;
     }
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
+    else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->stickRoll, g_pOwnAircraft->stickPitch);
     if (!g_DashDirty && !g_DashChanged) return true;
     const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
     const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];

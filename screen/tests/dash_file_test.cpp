@@ -369,6 +369,31 @@ TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {
     }
 }
 
+TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
+    const GaugeSpec stick{12, 7, 100, 300, 42, 42, {0, ' ', 0, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    const int32_t cx = 100 + 21, cy = 300 + 21;  // half = (42 - 2) / 2 = 20
+    EXPECT_EQ(DashPixel(cx, cy), 1);
+    EXPECT_EQ(DashPixel(cx + 2, cy), 1);
+    EXPECT_EQ(DashPixel(cx, cy - 2), 1);
+    struct Case {
+        int16_t dx, dy;
+        int32_t x, y;
+    };
+    for (const Case& k : {Case{200, 0, cx + 20, cy}, Case{-400, 100, cx - 20, cy + 10}, Case{0, -200, cx, cy - 20}}) {
+        own.stickRoll = k.dx;
+        own.stickPitch = k.dy;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), 1) << k.dx << "," << k.dy;
+        EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
+    }
+    EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), 1) << "copied to the screen page";
+}
+
 TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {
     WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed}, 1u << 1, 640, 250, {}));
     LoadDash(2, 0, 0);
