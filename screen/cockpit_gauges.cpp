@@ -229,6 +229,20 @@ void DrawAmmunitionStrip(DashCanvas& c, int n, int32_t rounds) {
     g.state = row;
 }
 
+// The counter (gauge 6) as three characters of the cockpit font, hundreds, tens and units,
+// 10 pixels apart, in the gauge's foreground colour on its background colour.
+void DrawCounterDigits(DashCanvas& c, int n, int32_t value) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (g_CockpitFont.width <= 0) return;
+    const int32_t v = std::clamp(value, 0, 999);
+    const char digits[3] = {char('0' + v / 100), char('0' + v % 100 / 10), char('0' + v % 10)};
+    for (int i = 0; i < 3; ++i)
+        DrawFontString8(c.bits.bits, c.bits.pitch, c.width, c.height, g.x - c.left + 10 * i, g.y - c.top + 1,
+                        std::string(1, digits[i]), static_cast<uint8_t>(g.word[1]), static_cast<uint8_t>(g.word[2]),
+                        g_CockpitFont);
+    g.state = v;
+}
+
 void DrawLetters(DashCanvas& c, int n, int own) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -294,6 +308,7 @@ int32_t GaugeValue(int n, const Aircraft& a) {
     case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 700 / a.fuelCapacity) : 0;
     case 5: return a.ammoRounds;
     case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 950 / 7500;
+    case 6: return a.gaugeSix;
     case 9: return a.throttleLever;
     case 10: return (a.gearState & 4) ? 3 : ((a.gearState & 3) == 1 ? 2 : ((a.gearState & 3) == 2 ? 1 : (a.gearState & 3)));
     case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);
@@ -387,6 +402,7 @@ void UpdateGauge(int n) {
         if (frame != g.state) DrawFrame(c, n, frame);
         break;
     }
+    case 6: if (g.type == 3 && std::clamp<int32_t>(v, 0, 999) != g.state) DrawCounterDigits(c, n, v); break;
     case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
     case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
     case 18: {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "aircraft/aircraft_types.h"
@@ -392,6 +393,30 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
         EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
     }
     EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), 1) << "copied to the screen page";
+}
+
+TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {
+    const GaugeSpec counter{6, 3, 200, 300, 30, 14, {0, 5, 6, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({counter}, 1u << 6, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    // The colours found in the cell of digit i (10 pixels apart, one row down).
+    auto cellColours = [&](int i) {
+        std::set<int> seen;
+        for (int32_t y = 301; y < 301 + 12; ++y)
+            for (int32_t x = 200 + 10 * i; x < 200 + 10 * i + 8; ++x) seen.insert(DashPixel(x, y));
+        return seen;
+    };
+    own.gaugeSix = 7;
+    g_PanelDrawn = 1;
+    ShowGauge(6);
+    EXPECT_EQ(g_Dash.gauges[6].state, 7);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cellColours(i), (std::set<int>{5, 6})) << i;
+    // Values past three digits show 999.
+    own.gaugeSix = 1234;
+    UpdateGauge(6);
+    EXPECT_EQ(g_Dash.gauges[6].state, 999);
 }
 
 TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {
