@@ -481,7 +481,9 @@ bool ComposeDash() {
         g_DashDirty = 1;
     }
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
-    else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->stickRoll, g_pOwnAircraft->stickPitch);
+    // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
+    // held while the pilot is out).
+    else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
     if (!g_DashDirty && !g_DashChanged) return true;
     const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
     const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];

@@ -386,8 +386,8 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
         int32_t x, y;
     };
     for (const Case& k : {Case{200, 0, cx + 20, cy}, Case{-400, 100, cx - 20, cy + 10}, Case{0, -200, cx, cy - 20}}) {
-        own.stickRoll = k.dx;
-        own.stickPitch = k.dy;
+        own.rollCommand = k.dx;
+        own.pitchCommand = k.dy;
         ASSERT_TRUE(ComposeDash());
         EXPECT_EQ(DashPixel(k.x, k.y), 1) << k.dx << "," << k.dy;
         EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
