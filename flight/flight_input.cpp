@@ -164,7 +164,7 @@ void TypedLine::Key(int ch) {
         if (done) done(line);
     } else if (ch == 24) {
         text_.clear();
-    } else if (ch >= 32 && ch < 256 && text_.size() < 255) {
+    } else if (ch >= 32 && ch < 256 && text_.size() < kTypedLineLength) {
         text_.push_back(static_cast<char>(ch));
     }
 }

@@ -52,7 +52,9 @@ struct FlightActionState {
 std::string DoFlightAction(int action, Aircraft& own, const ActionContext& c,
                            FlightActionState& s);
 
-// The typed-line editor: returns the finished line through `done` on Enter.
+// The typed-line editor: returns the finished line through `done` on Enter. A line holds
+// at most kTypedLineLength characters; further ones are ignored.
+inline constexpr size_t kTypedLineLength = 80;
 class TypedLine {
 public:
     std::function<void(const std::string&)> done;

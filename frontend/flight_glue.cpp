@@ -1,6 +1,7 @@
 #include "frontend/flight_glue.h"
 
 #include "core/game_clock.h"
+#include "controls/keyboard.h"
 #include "core/user.h"
 #include "flight/mission_flight.h"
 #include "films/film_format.h"
@@ -141,4 +142,8 @@ void FlightCommandGlue::SaveScreenshot() {
     view->lastScreenshot = ::SaveScreenshot(*view, view->screenshotDir);
 }
 
-void FlightCommandGlue::ScrollMessages(int direction) { ::ScrollMessages(direction, false); }
+void FlightCommandGlue::ScrollMessages(int direction) {
+    ::ScrollMessages(direction, (g_KeyModifiers & 0x200) != 0);
+}
+
+void FlightCommandGlue::ShowTypedLine(const std::string& text) { ShowInputLine(text); }

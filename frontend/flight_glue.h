@@ -37,7 +37,10 @@ public:
     void SelectCrewStation(int index, int base) override;
     // The flight screen's visible page into the next "screen%d.dib" of the program directory.
     void SaveScreenshot() override;
+    // With Ctrl held straight to the oldest or newest lines.
     void ScrollMessages(int direction) override;
+    // The input line of the message area: the prompt and the text typed ("" ends input).
+    void ShowTypedLine(const std::string& text) override;
 };
 
 // Copies the commands' view state (and the bomb camera and viewed aircraft) into the

@@ -585,6 +585,8 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
     g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());
     g_FlightWindowSize = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3) - 1;
     g_PlayerStation = 0;
+    // The country letters of the dash in the user's country colours.
+    for (int i = 0; i < 3; ++i) g_CountryColours[i] = g_User.GetCountryColor(i + 1);
     if (g_pCurAircraft) LoadOwnCockpit(g_pCurAircraft->type, 0);
     if (g_pOwnAircraft) ::SetupCockpitGauges(*g_pOwnAircraft, g_curStation, false);
     InvalidateFlightScreen();
@@ -735,6 +737,8 @@ int GameFlightServices::MaxShake() {
     CFlyingView* view = GetFlyingView();
     return view && view->Started() ? view->MaxVDelta() : 0;
 }
+
+bool GameFlightServices::BlackedOut() { return g_ControlHold == 1; }
 
 void GameFlightServices::SetShake(int level, int) {
     if (CFlyingView* view = GetFlyingView()) view->SetVDelta(level);

@@ -112,7 +112,7 @@ public:
     void CurtainOpen(uint32_t) override {}
     void UpdateViewPanning() override;
     bool Paused() override { return false; }     // the pause key is the flight commands' own
-    bool BlackedOut() override { return false; } // the blackout comes with the cockpit
+    bool BlackedOut() override;  // the pilot is unconscious: the controls are held
     bool CockpitArtProblem() override;  // the cockpit art could not be read
     bool OwnCockpitView() override;
     void FreePlayerSlotInstances() override {}   // the 3D engine's world instances come with the scene

@@ -78,8 +78,16 @@ CFlyingDoc::CFlyingDoc() {
         commands_.now = g_gameTick;
         commands_.filmPlayback = g_filmPlayback != 0;
         if (run_.Running() && !run_.endedThisTick) {
-            if (FlightKeyboard* kb = svc().Keyboard(); kb && !svc().BlackedOut())
+            if (FlightKeyboard* kb = svc().Keyboard(); kb && !svc().BlackedOut()) {
                 commands_.PollFlightKeys(*kb, true);
+            } else if (kb) {
+                // An unconscious pilot loses the keyboard: what he types is lost (not kept
+                // for his waking) and the commands of held keys are let go.
+                int ch = 0, scan = 0;
+                while (kb->KeysPending() && kb->NextKey(&ch, &scan)) {
+                }
+                commands_.held.EndFrame();
+            }
             if (run_.Running() && !run_.endedThisTick) svc().DrawFrame();
         }
         if (run_.Running() && svc().CockpitArtProblem()) {

@@ -214,6 +214,35 @@ void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale)
     g.state = ((pos % r) + r) % r;
 }
 
+// The ammunition strip: a picture as wide as the gauge and taller than it, of which the
+// window of the gauge's height starting at (picture height - height) x rounds / 84 shows.
+void DrawAmmunitionStrip(DashCanvas& c, int n, int32_t rounds) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (g.image.empty() || g.width <= 0 || g.height <= 0) return;
+    const int32_t imageHeight = static_cast<int32_t>(g.image.size() / size_t(g.width));
+    if (imageHeight < g.height) return;
+    const int32_t row = (imageHeight - g.height) * std::clamp(rounds, 0, 84) / 84;
+    if (row == g.state) return;
+    for (int32_t y = 0; y < g.height; ++y)
+        for (int32_t x = 0; x < g.width; ++x)
+            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t((row + y) * g.width + x)];
+    g.state = row;
+}
+
+// The counter (gauge 6) as three characters of the cockpit font, hundreds, tens and units,
+// 10 pixels apart, in the gauge's foreground colour on its background colour.
+void DrawCounterDigits(DashCanvas& c, int n, int32_t value) {
+    DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (g_CockpitFont.width <= 0) return;
+    const int32_t v = std::clamp(value, 0, 999);
+    const char digits[3] = {char('0' + v / 100), char('0' + v % 100 / 10), char('0' + v % 10)};
+    for (int i = 0; i < 3; ++i)
+        DrawFontString8(c.bits.bits, c.bits.pitch, c.width, c.height, g.x - c.left + 10 * i, g.y - c.top + 1,
+                        std::string(1, digits[i]), static_cast<uint8_t>(g.word[1]), static_cast<uint8_t>(g.word[2]),
+                        g_CockpitFont);
+    g.state = v;
+}
+
 void DrawLetters(DashCanvas& c, int n, int own) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -224,6 +253,16 @@ void DrawLetters(DashCanvas& c, int n, int own) {
                         std::string(1, char('A' + i)), mine ? 0 : colour, mine ? colour : 0, g_CockpitFont);
     }
     g.state = own;
+}
+
+// The stick indicator (gauge 12): a cross of two 5-pixel arms at the stick's place in the
+// gauge's rectangle; -1 while none is drawn.
+int32_t g_stickCrossX = -1, g_stickCrossY = -1;
+int16_t g_stickDx = 0, g_stickDy = 0;
+
+int32_t StickCrossOffset(int32_t side, int32_t deflection) {
+    const int32_t half = (side - 2) >> 1;
+    return std::clamp<int32_t>(half * deflection / 200, -half, half);
 }
 
 bool GaugeMayDraw(int n) {
@@ -271,6 +310,7 @@ int32_t GaugeValue(int n, const Aircraft& a) {
     case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 700 / a.fuelCapacity) : 0;
     case 5: return a.ammoRounds;
     case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 950 / 7500;
+    case 6: return a.gaugeSix;
     case 9: return a.throttleLever;
     case 10: return (a.gearState & 4) ? 3 : ((a.gearState & 3) == 1 ? 2 : ((a.gearState & 3) == 2 ? 1 : (a.gearState & 3)));
     case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);
@@ -348,6 +388,7 @@ void UpdateGauge(int n) {
     case 4: case 7: case 13: case 17: if (v != g.state) DrawNeedle(c, n, v, 0); break;
     case 5:
         if (g.type == 8 && v != g.state) DrawNeedle(c, n, v * (g.word[0] == 1800 ? 1800 : 700) / 84, 0);
+        else if (g.type == 5) DrawAmmunitionStrip(c, n, v);
         break;
     case 9: {
         const int32_t frame = a.vehicleClass == kClassGroundVehicle ? GaugeSpriteFrame(v, 200, 16)
@@ -363,6 +404,7 @@ void UpdateGauge(int n) {
         if (frame != g.state) DrawFrame(c, n, frame);
         break;
     }
+    case 6: if (g.type == 3 && std::clamp<int32_t>(v, 0, 999) != g.state) DrawCounterDigits(c, n, v); break;
     case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
     case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
     case 18: {
@@ -382,7 +424,34 @@ void ShowGauge(int n) {
     if (n < 0 || n >= kDashGauges || !(g_DashGaugeMask & (1u << n))) return;
     g_Dash.gauges[size_t(n)].state = -1;
     if (n == 18) g_leverSlot = -1;
+    if (n == 12) {
+        // The cross is drawn afresh at the stick's place (the dash under it was repainted).
+        g_stickCrossX = g_stickCrossY = -1;
+        const int16_t dx = g_stickDx, dy = g_stickDy;
+        g_stickDx = g_stickDy = 0;
+        MoveStickIndicator(dx, dy);
+    }
     UpdateGauge(n);
+}
+
+void MoveStickIndicator(int16_t dx, int16_t dy) {
+    const bool moved = dx != g_stickDx || dy != g_stickDy;
+    g_stickDx = dx, g_stickDy = dy;
+    if (!GaugeMayDraw(12) || !g_pOwnAircraft || g_pOwnAircraft->vehicleClass == kClassGroundVehicle) return;
+    if (!moved && g_stickCrossX != -1) return;
+    const DashGaugeRecord& g = g_Dash.gauges[size_t(12)];
+    if (g.width <= 2 || g.height <= 2) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    RestoreLine(c, 12, 1);
+    RestoreLine(c, 12, 0);
+    const int32_t x = g.x + g.width / 2 + StickCrossOffset(g.width, dx);
+    const int32_t y = g.y + g.height / 2 + StickCrossOffset(g.height, dy);
+    const uint8_t colour = GaugeColour(g.word[1]);
+    DrawSavedLine(c, 12, 0, x - 2, y, x + 2, y, colour);
+    DrawSavedLine(c, 12, 1, x, y - 2, x, y + 2, colour);
+    g_stickCrossX = x, g_stickCrossY = y;
+    MarkGaugeDrawn(12);
 }
 
 void RedrawAllGauges() {
@@ -414,6 +483,9 @@ bool ComposeDash() {
         g_DashDirty = 1;
     }
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
+    // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
+    // held while the pilot is out).
+    else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
     if (!g_DashDirty && !g_DashChanged) return true;
     const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
     const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];

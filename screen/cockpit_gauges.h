@@ -36,6 +36,9 @@ void SetupCockpitGauges(const Aircraft& a, int station, bool riding);
 void UpdateGauge(int n);
 // Marks gauge n undrawn and draws it.
 void ShowGauge(int n);
+// The stick indicator (gauge 12): the cross moves with the stick deflections (-200..200)
+// within the gauge's rectangle, 0 at its centre. The frame composer moves it every frame.
+void MoveStickIndicator(int16_t dx, int16_t dy);
 // Every shown gauge, in the panel's order.
 void RedrawAllGauges();
 // Forgets the lines the gauges drew (the dash picture under them was painted again).

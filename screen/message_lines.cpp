@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
 
 int32_t g_NextLineColour = 0;
 int32_t g_MessagesChanged = 0;
@@ -19,6 +20,14 @@ int32_t g_top = 0;
 MessageContextSource g_context;
 MessageFilmWriter g_filmWriter;
 MessageLineDrawer g_drawer;
+
+// The input line: the text kept, the x of the next character, and the line shown (input on).
+std::string g_inputText;
+int32_t g_inputCursorX = 0;
+bool g_inputShown = false;
+
+int32_t InputCharWidth() { return g_ScreenLayout[kLayCellWidth] > 0 ? g_ScreenLayout[kLayCellWidth] : 8; }
+bool InputLineDrawable() { return g_ViewWindowLayout != 3 || g_TextForced; }
 
 int32_t SlotCount() { return g_geometry.storedLines + 3; }
 int32_t SlotSize() { return g_geometry.lineLength + 2; }
@@ -40,6 +49,9 @@ void SetMessageLineDrawer(MessageLineDrawer drawer) { g_drawer = std::move(drawe
 
 bool ResetMessageRing(const MessageGeometry& geometry) {
     g_geometry = geometry;
+    g_inputText.clear();
+    g_inputShown = false;
+    g_inputCursorX = g_ScreenLayout[kLayInputLeft];
     g_ring.clear();
     g_lines.clear();
     g_write = 0;
@@ -102,8 +114,10 @@ std::string VisibleMessageLine(int i) {
 }
 
 int DrawMessageLines() {
-    if (g_ring.empty() || !g_drawer) return 0;
     if (g_ViewWindowLayout == 3 && !g_TextForced) return 0;
+    // The input line is part of the area and comes back with it after the screen was cleared.
+    if (g_inputShown) ShowInputLine(">" + g_inputText);
+    if (g_ring.empty() || !g_drawer) return 0;
     int drawn = 0;
     for (int i = 0; i < 3; ++i) {
         const int32_t index = g_top + i;
@@ -124,3 +138,37 @@ void ScrollMessages(int direction, bool all) {
 
 const std::vector<const uint8_t*>& MessageSlots() { return g_lines; }
 int32_t MessageTop() { return g_top; }
+
+void ClearInputLine() {
+    g_inputText.clear();
+    g_inputCursorX = g_ScreenLayout[kLayInputLeft];
+    if (InputLineDrawable())
+        vewFillRect(g_ScreenLayout[kLayInputLeft], g_ScreenLayout[kLayInputTop], g_ScreenLayout[kLayInputRight] + 1,
+                    g_ScreenLayout[kLayInputBottom] + 1, 0);
+}
+
+void TypeInputChar(char c) {
+    if (static_cast<int32_t>(g_inputText.size()) >= kInputLineLength) return;
+    // The first character of a cleared line is the prompt: shown, not kept.
+    if (g_inputCursorX != g_ScreenLayout[kLayInputLeft]) g_inputText.push_back(c);
+    const int32_t w = InputCharWidth();
+    if (InputLineDrawable() && g_inputCursorX + w < g_ScreenLayout[kLayInputRight])
+        vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], c, 1, 0);
+    g_inputCursorX += w;
+}
+
+void EraseInputChar() {
+    if (g_inputText.empty()) return;
+    g_inputCursorX -= InputCharWidth();
+    g_inputText.pop_back();
+    if (InputLineDrawable()) vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], ' ', 1, 0);
+}
+
+void ShowInputLine(const std::string& promptAndText) {
+    ClearInputLine();
+    g_inputShown = !promptAndText.empty();
+    for (char c : promptAndText) TypeInputChar(c);
+}
+
+const std::string& InputLineText() { return g_inputText; }
+int32_t InputCursorX() { return g_inputCursorX; }

@@ -57,5 +57,19 @@ const std::vector<const uint8_t*>& MessageSlots();
 int32_t MessageTop();
 // The visible line i (0..2) without its colour byte and padding kept.
 std::string VisibleMessageLine(int i);
+
+// The input line under the message area. The prompt typed first on a cleared line is shown
+// but not stored; then at most kInputLineLength characters are kept (further ones are
+// ignored); characters past the line's right edge are kept but not shown. Drawn in colour 1
+// on colour 0 at the layout's input line; nothing is drawn in the full-screen layout unless
+// the text is forced on.
+inline constexpr int32_t kInputLineLength = 80;
+void ClearInputLine();
+void TypeInputChar(char c);
+void EraseInputChar();  // the prompt is never erased
+// The whole line as the typed-line editor shows it ("" ends input): cleared, then typed.
+void ShowInputLine(const std::string& promptAndText);
+const std::string& InputLineText();
+int32_t InputCursorX();
 extern int32_t g_NextLineColour;
 extern int32_t g_MessagesChanged;

@@ -149,6 +149,17 @@ TEST(TypedCommands, LineEditor) {
     EXPECT_TRUE(t.Text().empty());
 }
 
+TEST(TypedCommands, TheLineEditorKeepsEightyCharacters) {
+    TypedLine t;
+    std::string line;
+    t.done = [&](const std::string& l) { line = l; };
+    t.Open(0);
+    for (int i = 0; i < 81; ++i) t.Key('a' + i % 26);
+    t.Key(13);
+    ASSERT_EQ(line.size(), 80u);
+    EXPECT_EQ(line.back(), 'a' + 79 % 26);
+}
+
 TEST(TypedCommands, SquadOrderAddresseeAndOrder) {
     auto groups = [](const std::string& w) { return w == "RED" ? 4 : -1; };
     struct Case {

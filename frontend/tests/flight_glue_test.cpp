@@ -3,7 +3,9 @@
 #include <string>
 
 #include "frontend/flight_glue.h"
+#include "controls/keyboard.h"
 #include "net/pkt_codec.h"
+#include "screen/message_lines.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
@@ -33,6 +35,23 @@ TEST(FlightCommandGlue, TypedCommandsWriteTheirRecords) {
         EXPECT_EQ(std::string(line, static_cast<size_t>(g_PktWriteCursor.pos)), c.record) << c.typed;
     }
     PktSetWriteBuffer(nullptr, 0);
+}
+
+// The scroll commands with Ctrl held go straight to the oldest and newest lines.
+TEST(FlightCommandGlue, CtrlScrollsToTheEndsOfTheMessages) {
+    ASSERT_TRUE(ResetMessageRing(MessageGeometryFor(640, 410, 8, 12)));
+    const int32_t newest = CurrentMessageGeometry().storedLines;
+    ASSERT_EQ(MessageTop(), newest);
+    FlightCommandGlue glue;
+    glue.ScrollMessages(-1);
+    EXPECT_EQ(MessageTop(), newest - 1);
+    g_KeyModifiers = 0x200;
+    glue.ScrollMessages(-1);
+    EXPECT_EQ(MessageTop(), 0);
+    glue.ScrollMessages(1);
+    EXPECT_EQ(MessageTop(), newest);
+    g_KeyModifiers = 0;
+    ResetMessageRing(MessageGeometry{});
 }
 
 }  // namespace

@@ -392,6 +392,57 @@ TEST_F(FlyingDocFixture, PausedOfflineFlightDrawsButDoesNotTick) {
     doc->run().EndOfFlight(0);
 }
 
+TEST_F(FlyingDocFixture, AnUnconsciousPilotLosesTheKeyboard) {
+    struct Unconscious : FakeServices {
+        bool out = false;
+        bool BlackedOut() override { return out; }
+    } svc2;
+    SetFlyingDocServices(&svc2);
+    auto doc = Make();
+    svc2.hardware = true;
+    for (int i = 0; i < 4; ++i) {
+        doc->Heartbeat();
+        ms += 3000;
+    }
+    ASSERT_EQ(doc->phase(), CFlyingDoc::kNone);
+    // The pause key queued, and the stick-left key held (a held command).
+    struct Keys : FlightKeyboard {
+        int presses = 0;
+        bool stickHeld = false;
+        bool KeysPending() override { return presses > 0; }
+        bool NextKey(int* ch, int* scan) override {
+            --presses;
+            *ch = 'p';
+            *scan = 25;
+            return true;
+        }
+        bool KeyHeld(int scan) override { return stickHeld && scan == 75; }
+        int Modifiers() override { return 0; }
+        int LookupKeyBinding(int scan, int) override { return scan == 25 ? 54 : scan == 75 ? 0x80 | 14 : 0; }
+    } keys;
+    svc2.keyboard = &keys;
+    keys.stickHeld = true;
+    doc->Heartbeat();
+    ASSERT_TRUE(doc->commands().held.Active(14));
+    // Blacked out: the key typed is read and lost, the held command let go.
+    svc2.out = true;
+    keys.presses = 1;
+    doc->Heartbeat();
+    EXPECT_EQ(keys.presses, 0);
+    EXPECT_FALSE(doc->commands().view.paused);
+    EXPECT_FALSE(doc->commands().held.Active(14));
+    // Awake: the keyboard works again.
+    svc2.out = false;
+    keys.presses = 1;
+    doc->Heartbeat();
+    EXPECT_TRUE(doc->commands().view.paused);
+    EXPECT_TRUE(doc->commands().held.Active(14));
+    svc2.keyboard = nullptr;
+    SetClockPaused(0);
+    doc->run().EndOfFlight(0);
+    SetFlyingDocServices(&svc);
+}
+
 TEST_F(FlyingDocFixture, ExplosionShakeFadesOverTwoSeconds) {
     auto doc = Make();
     struct Case {

@@ -1585,6 +1585,9 @@ bool WxUi::KeyTo(UINT vk, bool down) {
     case VK_CONTROL: keysym = 0xFFE3; break;
     case 0xBB: keysym = 0x3D; break;  // VK_OEM_PLUS, the '=' key
     case 0xBD: keysym = 0x2D; break;  // VK_OEM_MINUS
+    case 0xBF: keysym = 0x2F; break;  // VK_OEM_2, the '/' key
+    case VK_BACK: keysym = 0xFF08; break;
+    case VK_RETURN: keysym = 0xFF0D; break;
     default: return false;
   }
   return ui::x11::FakeKey(keysym, down);

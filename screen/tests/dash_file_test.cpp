@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "aircraft/aircraft_types.h"
@@ -347,6 +348,77 @@ TEST_F(DashFileTest, NeedleDrawsAndGivesThePixelsBack) {
     UpdateGauge(1);
     EXPECT_EQ(DashPixel(cx + 20, cy), white);
     EXPECT_FALSE(g_DashChanged);
+}
+
+TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {
+    // A strip 4 wide and 94 tall whose row r has colour 100 + r; the window is 10 rows.
+    const GaugeSpec ammo{5, 5, 20, 300, 4, 10, {int(Tag("AMMO") & 0xFFFF), int(Tag("AMMO") >> 16), 0, 0, 0, 0}};
+    std::string strip;
+    for (int r = 0; r < 94; ++r) strip += std::string(4, static_cast<char>(100 + r));
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({ammo}, 1u << 5, 640, 250, {{"AMMO", D32(int32_t(strip.size())) + strip}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    struct Case {
+        int rounds, top;  // the strip's row shown at the gauge's top
+    };
+    for (const Case& k : {Case{84, 84}, Case{0, 0}, Case{42, 42}, Case{1, 1}}) {
+        own.ammoRounds = static_cast<int16_t>(k.rounds);
+        g_PanelDrawn = 1;
+        UpdateGauge(5);
+        EXPECT_EQ(DashPixel(21, 300), 100 + k.top) << k.rounds;
+        EXPECT_EQ(DashPixel(21, 309), 100 + k.top + 9) << k.rounds;
+    }
+}
+
+TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
+    const GaugeSpec stick{12, 7, 100, 300, 42, 42, {0, ' ', 0, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    const int32_t cx = 100 + 21, cy = 300 + 21;  // half = (42 - 2) / 2 = 20
+    EXPECT_EQ(DashPixel(cx, cy), 1);
+    EXPECT_EQ(DashPixel(cx + 2, cy), 1);
+    EXPECT_EQ(DashPixel(cx, cy - 2), 1);
+    struct Case {
+        int16_t dx, dy;
+        int32_t x, y;
+    };
+    for (const Case& k : {Case{200, 0, cx + 20, cy}, Case{-400, 100, cx - 20, cy + 10}, Case{0, -200, cx, cy - 20}}) {
+        own.rollCommand = k.dx;
+        own.pitchCommand = k.dy;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), 1) << k.dx << "," << k.dy;
+        EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
+    }
+    EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), 1) << "copied to the screen page";
+}
+
+TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {
+    const GaugeSpec counter{6, 3, 200, 300, 30, 14, {0, 5, 6, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({counter}, 1u << 6, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    // The colours found in the cell of digit i (10 pixels apart, one row down).
+    auto cellColours = [&](int i) {
+        std::set<int> seen;
+        for (int32_t y = 301; y < 301 + 12; ++y)
+            for (int32_t x = 200 + 10 * i; x < 200 + 10 * i + 8; ++x) seen.insert(DashPixel(x, y));
+        return seen;
+    };
+    own.gaugeSix = 7;
+    g_PanelDrawn = 1;
+    ShowGauge(6);
+    EXPECT_EQ(g_Dash.gauges[6].state, 7);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cellColours(i), (std::set<int>{5, 6})) << i;
+    // Values past three digits show 999.
+    own.gaugeSix = 1234;
+    UpdateGauge(6);
+    EXPECT_EQ(g_Dash.gauges[6].state, 999);
 }
 
 TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {

@@ -9,6 +9,7 @@
 #include "platform/base/string_table.h"
 #include "screen/flight_strings.h"
 #include "screen/tests/flight_screen_fixture.h"
+#include "screen/vew_draw.h"
 
 namespace {
 
@@ -113,6 +114,58 @@ TEST_F(MessageLinesTest, TheVisibleLinesAreDrawnInTheMessageArea) {
     EXPECT_EQ(drawn[2].second, "hello");
     SetViewWindowLayout(3);
     EXPECT_EQ(DrawMessageLines(), 0);
+}
+
+// Pixels of colour 1 in the input line's cell at x (one character wide).
+int InkInInputCell(CDDView& view, int32_t x) {
+    SurfaceBits bits;
+    if (!view.GetBits(0, &bits)) return -1;
+    int ink = 0;
+    for (int32_t y = g_ScreenLayout[kLayInputTop]; y < g_ScreenLayout[kLayInputTop] + 12; ++y)
+        for (int32_t i = x; i < x + 8; ++i) ink += bits.bits[static_cast<ptrdiff_t>(y) * bits.pitch + i] == 1;
+    view.ReleaseBits(0);
+    return ink;
+}
+
+TEST_F(MessageLinesTest, TheInputLineKeepsTheTextAfterItsPromptAndAtMostEightyCharacters) {
+    const int32_t left = g_ScreenLayout[kLayInputLeft];
+    ClearInputLine();
+    TypeInputChar('>');
+    for (char c : std::string("abc")) TypeInputChar(c);
+    EXPECT_EQ(InputLineText(), "abc");
+    EXPECT_EQ(InputCursorX(), left + 4 * 8);
+    EXPECT_GT(InkInInputCell(view, left), 0);           // the prompt is shown
+    EXPECT_GT(InkInInputCell(view, left + 3 * 8), 0);   // 'c'
+    for (int i = 0; i < 4; ++i) EraseInputChar();       // the fourth finds nothing to erase
+    EXPECT_EQ(InputLineText(), "");
+    EXPECT_EQ(InputCursorX(), left + 8);
+    EXPECT_GT(InkInInputCell(view, left), 0);           // the prompt stays
+    EXPECT_EQ(InkInInputCell(view, left + 8), 0);       // 'a' erased
+    // 81 characters on a line 400 pixels wide: the 81st is ignored; those whose cell would
+    // reach the right edge are kept, not shown.
+    g_ScreenLayout[kLayInputRight] = left + 400;
+    for (int i = 0; i < 81; ++i) TypeInputChar(static_cast<char>('a' + i % 26));
+    ASSERT_EQ(InputLineText().size(), 80u);
+    EXPECT_EQ(InputLineText().back(), static_cast<char>('a' + 79 % 26));
+    EXPECT_GT(InkInInputCell(view, left + 384), 0);
+    EXPECT_EQ(InkInInputCell(view, left + 392), 0);
+}
+
+TEST_F(MessageLinesTest, TheTypedLineIsShownWholeAndComesBackWithTheMessageArea) {
+    const int32_t left = g_ScreenLayout[kLayInputLeft];
+    ShowInputLine(">hi");
+    EXPECT_EQ(InputLineText(), "hi");
+    EXPECT_GT(InkInInputCell(view, left + 8), 0);
+    // The screen cleared: the area's redraw brings the line back.
+    vewFillRect(0, 0, g_ScreenLayout[kLayScreenWidth], g_ScreenLayout[kLayScreenHeight], 0);
+    EXPECT_EQ(InkInInputCell(view, left + 8), 0);
+    DrawMessageLines();
+    EXPECT_GT(InkInInputCell(view, left + 8), 0);
+    // Enter: the line is cleared and stays so.
+    ShowInputLine("");
+    EXPECT_EQ(InkInInputCell(view, left), 0);
+    DrawMessageLines();
+    EXPECT_EQ(InkInInputCell(view, left), 0);
 }
 
 // String sources of a language: the program's texts with a few changes.

@@ -645,6 +645,15 @@ std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
             p.Rect(x + g.w / 2.0 - 1, y - 5, x + g.w / 2.0 + 1, y, kAmber);  // the lubber line
             break;
         case 4: p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0); break;
+        case 7:
+            if (g.n == 12) {
+                // The stick position box: a bezel, a black face and its centre lines.
+                p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kBezel0);
+                p.Rect(x, y, x + g.w, y + g.h, kBlack);
+                p.Line(x + g.w / 2.0, y + 2, x + g.w / 2.0, y + g.h - 2, 0.8, kBezel1);
+                p.Line(x + 2, y + g.h / 2.0, x + g.w - 2, y + g.h / 2.0, 0.8, kBezel1);
+            }
+            break;
         default: break;
         }
     }
@@ -670,7 +679,7 @@ std::string DashPayload(const DashFamily& f, int size) {
     for (const DashGauge& d : f.gauges) {
         DashGauge r = d;
         r.x = S(d.x), r.y = S(d.y), r.w = S(d.w), r.h = S(d.h);
-        if (d.type == 0 || d.type == 1 || d.type == 8) r.word[1] = d.type == 8 ? S(d.word[1]) : d.word[1];
+        if (d.type == 0 || d.type == 1 || d.type == 7 || d.type == 8) r.word[1] = d.type == 8 ? S(d.word[1]) : d.word[1];
         if (d.type == 1) r.word[1] = S(d.word[1]);
         const uint32_t tag = uint32_t('G') | uint32_t('A') << 8 | uint32_t('0' + d.n / 10) << 16 | uint32_t('0' + d.n % 10) << 24;
         if (d.type == 2) {

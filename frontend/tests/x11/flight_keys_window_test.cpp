@@ -18,6 +18,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "platform/ui/wx_ui.h"
+#include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/temp_dir.h"
 #include "screen_capture.h"
@@ -96,6 +97,17 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
         EXPECT_TRUE(ui.KeyTo(VK_LEFT, false));
         // The keyboard stick springs back.
         EXPECT_TRUE(RunUntil(ui, [&] { return a->rollCommand == 0; }, 2000));
+        // '/' opens a typed message: the line shows the prompt, the key and what follows;
+        // Backspace takes it back and Enter hands the empty line over.
+        tap(0xBF);
+        tap('H');
+        tap('I');
+        EXPECT_EQ(InputLineText(), "/hi");
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_keys_typing.png")));
+        for (int i = 0; i < 3; ++i) tap(VK_BACK);
+        EXPECT_EQ(InputLineText(), "");
+        tap(VK_RETURN);
+        EXPECT_FALSE(doc->commands().line.typing);
         // G: the gear goes down (it was up in the air), and comes up again.
         const int gear = a->gearState;
         tap('G');
