@@ -152,8 +152,19 @@ TEST_F(CheckRideFixture, HotSpotFliesThePageTypeFromAFieldOfTheTheaterAndComesBa
     ASSERT_GT(field, 0);
     EXPECT_NE(ODT_GetObjectCountry(ODT_GetAirfieldObject(field)), 0);  // never a neutral field
     EXPECT_TRUE(ui.MessageBoxes().empty());
-    ExpectFlyingFrom(2, field, 100);
+    // The plane's own fuel default (the plane is selected again before the ride).
+    ExpectFlyingFrom(2, field, g_User.GetFuel());
     LeaveFlightBackToPage(2);
+    // The flight freed its theater: the take-off settings list the fields of the check
+    // ride's theater all the same.
+    int fields = 0;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& d = static_cast<CTakeoffSettingsDlg&>(w);
+        fields = CComboBox(&d, takeoff_ids::kField).GetCount();
+        ui.Click(d, IDCANCEL);
+    });
+    GetFrontEndView()->SendMessage(WM_COMMAND, 5998, 0);
+    EXPECT_GT(fields, 0);
 }
 
 TEST_F(CheckRideFixture, MenuCommandSetsTheTakeoffAndFliesFromTheChosenField) {
