@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "flight/theater_hooks.h"
