@@ -665,6 +665,9 @@ void CReferenceRoom::OnCheckRide() {
     }
     ODT_RepairAllObjects();
     int32_t field = g_System.GetProfile().GetProfileInt("Flight", "FieldNum", 0);
+    // A field the theater does not have (the profile's from another theater) is searched
+    // for like none: the flight would have nowhere to put the plane.
+    if (field != 0 && ODT_GetAirfieldObject(field) == ODT_NO_AIRFIELD) field = 0;
     if (field == 0) {
         const bool vehicle = (GetPlaneCapabilities(m_nType) & kCapGroundVehicle) != 0;
         field = FindCheckRideField(CheckRideAirfields(), vehicle,

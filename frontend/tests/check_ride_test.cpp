@@ -167,6 +167,19 @@ TEST_F(CheckRideFixture, HotSpotFliesThePageTypeFromAFieldOfTheTheaterAndComesBa
     EXPECT_GT(fields, 0);
 }
 
+TEST_F(CheckRideFixture, FieldTheTheaterDoesNotHaveIsSearchedForLikeNone) {
+    g_TheaterIndex = 0;
+    g_System.GetProfile().WriteProfileInt("Flight", "FieldNum", 999);
+    CReferenceRoom* page = OpenPage(2);
+    ASSERT_NE(page, nullptr);
+    page->OnCheckRide();
+    const int field = g_User.GetField();
+    ASSERT_NE(field, 999);
+    ASSERT_GT(field, 0);
+    ExpectFlyingFrom(2, field, g_User.GetFuel());
+    LeaveFlightBackToPage(2);
+}
+
 TEST_F(CheckRideFixture, MenuCommandSetsTheTakeoffAndFliesFromTheChosenField) {
     g_TheaterIndex = 0;
     CReferenceRoom* page = OpenPage(2);
