@@ -39,6 +39,7 @@
 #include "flight/stream_weapon_hooks.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
+#include "frontend/takeoff_settings.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
@@ -417,6 +418,12 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
 
+    // A check ride from the reference room flies without a mission.
+    if (const std::string checkRide = TakeCheckRide(); !checkRide.empty()) {
+        EnterCheckRide(run, commands, checkRide, now);
+        return;
+    }
+
     // The mission, from the mission directory.
     const std::string file = ChosenMissionFile();
     std::string path = g_System.GetDir(kDirMissions);
@@ -499,6 +506,47 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     // The stick's filter is reset: the forces go on.
     g_lastOwnHitTick = -1;
     FF_EnableForces(true);
+}
+
+void GameFlightServices::EnterCheckRide(FlightRun& run, FlightCommands& commands, const std::string& objectFile,
+                                        uint32_t now) {
+    // The theater the reference room chose, from the support directory.
+    if (ODT_Load(objectFile.c_str(), 0) != 1) {
+        Fail(LoadString(kMissingTheaterText) + objectFile);
+        return;
+    }
+    theaterLoaded_ = true;
+    filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{TakeoffTerrainFile(objectFile), {0, 0}, objectFile, {0, 0}});
+    set_film_flight_source(filmSource_.get());
+    // No mission: a mission a briefing left loaded is not this flight's.
+    g_pMission = nullptr;
+    g_pMissionCore = nullptr;
+    // The user's plane, side and loads; the flight's settings come back after it.
+    const int type = std::clamp<int>(g_User.GetPlane(), 0, kPlaneTypeTotal - 1);
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_chosenPlane = g_curPlaneType;
+    g_curCountry = g_User.GetCountry();
+    g_curStation = 0;
+    savedSettings_ = g_flightSettings;
+    g_flightSettings.fuelPercent = std::clamp<int>(g_User.GetFuel(), 0, 100);
+    g_flightSettings.bombing = 1;
+    g_flightSettings.torpedo = g_User.GetTorpedo() != 0 ? 1 : 0;
+    g_flightSettings.bombCount = g_User.GetBombLoad();
+    g_flightSettings.missionLoaded = 0;
+    mission_ = std::make_unique<MissionFlight>(run);
+    mission_->sendText = [](const char* text, size_t n) { SendNetworkText(std::string_view(text, n)); };
+    mission_->readHost = ReadHostInput;
+    run.message = [](const char* text, int kind) { AddMessageLine(text, kind); };
+    commands.ownGroupSide = g_curCountry;
+    LoadFlightShapes(FlightShapeTypes(run.Modes(), nullptr, type, 0));
+    // The own aircraft made on the user's field; a local flight without a mission starts there.
+    run.takeoffField = g_User.GetField();
+    run.ResetFlightWorld(now);
+    StartFlightWeapons(0, now);
+    mission_->EnterFlightByMode(now);
+    TheGameJoystick().StartFlight(g_User, [this](int key, int action) {
+        if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, key, action);
+    });
 }
 
 void GameFlightServices::PollJoystick() { TheGameJoystick().Poll(); }
@@ -841,6 +889,10 @@ void GameFlightServices::FreeFlight() {
             g_pMissionCore = nullptr;
         }
         missionFile_.reset();
+    }
+    if (savedSettings_) {
+        g_flightSettings = *savedSettings_;
+        savedSettings_.reset();
     }
     if (theaterLoaded_) {
         FreeFlightTerrain();

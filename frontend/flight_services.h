@@ -14,9 +14,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/flying_doc.h"
+#include "sim/model/flight_model.h"
 #include "platform/ui/wnd.h"
 
 class CMission;
@@ -133,6 +135,9 @@ private:
     bool LoadFlightRecords();
     // The match agreed in the head-to-head tower, flown with its peer.
     void EnterHeadToHeadFlight(FlightRun& run, FlightCommands& commands, uint32_t now);
+    // The check ride the reference room chose: the user's plane from the user's field in the
+    // theater of `objectFile`, without a mission.
+    void EnterCheckRide(FlightRun& run, FlightCommands& commands, const std::string& objectFile, uint32_t now);
     void FreeFlight();
 
     std::unique_ptr<FlightHooks> hooks_;
@@ -142,6 +147,8 @@ private:
     FlightRun* run_ = nullptr;
     std::string enterError_;
     bool theaterLoaded_ = false;
+    // The flight settings as they were before a check ride set its own (given back after it).
+    std::optional<FlightSettings> savedSettings_;
     // What the film recorder reads of this flight (the own aircraft, the theater's names).
     std::unique_ptr<FilmFlightSource> filmSource_;
     bool programsLoaded_ = false;

@@ -9,12 +9,15 @@
 #include "core/matrix.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/briefing_orders.h"
 #include "frontend/main_airfield.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/ops_room.h"
 #include "frontend/shell.h"
-#include "frontend/shell_strings.h"
+#include "frontend/takeoff_settings.h"
 #include "missions/mission.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "platform/base/string_table.h"
 #include "platform/gfx/draw.h"
 #include "render/object_draw.h"
@@ -23,13 +26,16 @@
 #include "render/pipeline.h"
 #include "render/view_setup.h"
 #include "screen/fade_palette.h"
+#include "world/theater.h"
 #include "world/world_files.h"
+#include "world/world_objects.h"
 
 std::vector<int> g_ReferenceTypes;
 
 namespace {
 
 constexpr UINT_PTR kModelTimer = 16;
+constexpr UINT kCustomizeTakeoffCommand = 5998;
 constexpr int kModelBackground = 164;
 
 const platform::StringResource kReferenceStrings[] = {
@@ -184,9 +190,7 @@ void RefModel(int32_t, int32_t, int32_t) {
     if (g_pReferenceRoom) g_pReferenceRoom->RotateModel(A);
 }
 void RefCheckRide(int32_t, int32_t, int32_t) {
-    // The check ride and the test drive start from the briefing, which the program does not
-    // have yet.
-    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
+    if (g_pReferenceRoom) g_pReferenceRoom->OnCheckRide();
 }
 
 }  // namespace
@@ -244,6 +248,9 @@ int CZoomWnd::InitPicture() {
 
 CReferenceRoom::CReferenceRoom() {
     RegisterReferenceStrings();
+    RegisterTakeoffStrings();
+    RegisterBriefingStrings();
+    m_loadTheater = TakeoffLoadTheater;
     RegisterRoom("reference", this);
     m_strTitle = "Reference Manual";
     m_nHelpContext = 145;
@@ -393,9 +400,7 @@ void CReferenceRoom::Leave() {
         z.reset();
     }
     m_modelBuffer.clear();
-    if (m_nModelTimer)
-        if (CDIBView* view = GetFrontEndView()) view->KillTimer(kModelTimer);
-    m_nModelTimer = 0;
+    StopModel();
     m_bDragging = 0;
     m_pClean.reset();
     COfflineRoom::Leave();
@@ -621,6 +626,93 @@ void CReferenceRoom::OnKeyDown(UINT key, UINT, UINT) {
 void CReferenceRoom::OnTimer(UINT_PTR id) {
     if (id == kModelTimer && m_nModelTimer) RotateModel(0);
     COfflineRoom::OnTimer(id);
+}
+
+void CReferenceRoom::StopModel() {
+    if (m_nModelTimer)
+        if (CDIBView* view = GetFrontEndView()) view->KillTimer(kModelTimer);
+    m_nModelTimer = 0;
+}
+
+void CReferenceRoom::BuildPopupMenu(CWnd*, CArenaMenu* menu) {
+    if (menu) menu->AppendStringId(MF_STRING, kCustomizeTakeoffCommand, 5998);
+}
+
+bool CReferenceRoom::OnCmdMsg(UINT id) {
+    if (id == kCustomizeTakeoffCommand) {
+        OnCustomizeTakeoff();
+        return true;
+    }
+    return COfflineRoom::OnCmdMsg(id);
+}
+
+std::string CReferenceRoom::GetTerrainName() const {
+    return CheckRideObjectFile(g_System.GetProfile().GetProfileString("Flight", "Terrain", ""), g_TheaterIndex);
+}
+
+void CReferenceRoom::OnCheckRide() {
+    StopModel();
+    g_User.SetPlane(g_User.GetPlane());  // the plane's fuel and bomb defaults
+    const std::string objects = GetTerrainName();
+    const std::string terrain = TakeoffTerrainFile(objects);
+    const int32_t result = m_loadTheater ? m_loadTheater(terrain, objects) : THEATER_OBJECTS_FAILED;
+    // No versions are asked for: the identity bits only say that a file was read afresh.
+    if ((result & ~(THEATER_TERRAIN_IDENTITY | THEATER_OBJECTS_IDENTITY)) != 0) {
+        std::string text = TheaterLoadMessage(result, terrain, objects);
+        if (text.empty()) text = LoadString(6001) + objects;
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ODT_RepairAllObjects();
+    int32_t field = g_System.GetProfile().GetProfileInt("Flight", "FieldNum", 0);
+    // A field the theater does not have (the profile's from another theater) is searched
+    // for like none: the flight would have nowhere to put the plane.
+    if (field != 0 && ODT_GetAirfieldObject(field) == ODT_NO_AIRFIELD) field = 0;
+    if (field == 0) {
+        const bool vehicle = (GetPlaneCapabilities(m_nType) & kCapGroundVehicle) != 0;
+        field = FindCheckRideField(CheckRideAirfields(), vehicle,
+                                   [] { return AfxMessageBox(LoadString(5954), MB_YESNO | MB_ICONQUESTION) == IDYES; });
+    }
+    if (field == 0) return;  // no field of a side: nothing to fly from
+    g_User.SetField(int16_t(field));
+    const int32_t country = ODT_GetObjectCountry(ODT_GetAirfieldObject(field));
+    g_User.SetCountry(int16_t(country != 0 ? country : 1));
+    ODT_LoadObjectListBodies(ODT_GetAirfieldObject(field));
+    g_User.SetBombLoad(g_User.GetBombLoad());
+    g_User.SetTorpedo(g_User.GetTorpedo());
+    g_User.SetBombing(2);
+    g_User.SetContinuousBattle(0);
+    g_User.CheckFlightWindowArt();
+    LeaveForCheckRide(objects);
+}
+
+void CReferenceRoom::OnCustomizeTakeoff() {
+    StopModel();
+    // The dialog lists the fields of the loaded theater: the check ride's when none is loaded
+    // (a flight frees the theater it flew in).
+    if (g_LoadedObjectDataName.empty() || ODT_FirstAirfield() == ODT_NO_AIRFIELD) {
+        const std::string objects = GetTerrainName();
+        if (m_loadTheater) m_loadTheater(TakeoffTerrainFile(objects), objects);
+    }
+    CTakeoffSettingsDlg dlg(GetFrontEndView());
+    dlg.m_loadTheater = m_loadTheater;
+    if (dlg.DoModal() != IDOK) return;  // the page stays as it was
+    const int32_t field = g_User.GetField();
+    ODT_LoadObjectListBodies(ODT_GetAirfieldObject(field));
+    ODT_RepairAllObjects();
+    g_User.CheckFlightWindowArt();
+    LeaveForCheckRide(g_LoadedObjectDataName.empty() ? GetTerrainName() : g_LoadedObjectDataName);
+}
+
+void CReferenceRoom::LeaveForCheckRide(const std::string& objectFile) {
+    if (CheckControlsSetup() == 0) return;
+    PktSetMode(0);
+    MarkLocalFlight();
+    SetFlightStartMode('P');
+    g_OpsReferenceFlag = 1;  // the front end opens at this room after the flight
+    g_CheckRideObjectFile = objectFile;
+    g_GuideDlg.Close();
+    if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
 // ---- CReferenceTocRoom ----

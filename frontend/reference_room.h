@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     void OnRButtonDown(UINT flags, POINT pt) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnTimer(UINT_PTR id) override;
+    void BuildPopupMenu(CWnd* wnd, CArenaMenu* menu) override;
+    bool OnCmdMsg(UINT id) override;
 
     // Hot-spot and key actions.
     void SelectTab(int tab);
@@ -55,6 +58,17 @@ public:
     void OpenZoom(int slot);   // 0 side, 1 top, 2 front
     void OpenChart(int kind);  // 0 climb, 1 turn, 2 speed
     void TurnPage(int direction);
+    // The check ride (aircraft) or test drive (vehicles): the theater the take-off settings
+    // name loaded, the field chosen, and the front end left for a local flight without a
+    // mission in the page's type; the flight comes back to this room.
+    void OnCheckRide();
+    // Command 5998 "Customize Takeoff Settings" of the room menu: the take-off settings
+    // dialog, and on OK the same flight from the field it chose.
+    void OnCustomizeTakeoff();
+    // The check ride's object data file (the profile's "Flight"/"Terrain", else the
+    // theater's own) and its theater load; tests put their own loader.
+    std::string GetTerrainName() const;
+    std::function<int32_t(const std::string& terrainFile, const std::string& objectFile)> m_loadTheater;
 
     // What the page shows (for tests and drawing).
     int m_nType = 2;
@@ -77,6 +91,8 @@ public:
 
 private:
     void LayOut();
+    void StopModel();
+    void LeaveForCheckRide(const std::string& objectFile);
     void Redraw();
     void DrawPage(gfx::Surface8& s);
     void RenderModelInto(gfx::Surface8& s);

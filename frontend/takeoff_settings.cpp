@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "aircraft/aircraft_types.h"
 #include "core/system.h"
@@ -194,6 +195,17 @@ int32_t FindCheckRideField(const std::vector<TakeoffAirfield>& fields, bool vehi
     if (carrier != 0 && land != 0) return ask && ask() ? carrier : land;
     return carrier != 0 ? carrier : land;
 }
+
+std::vector<TakeoffAirfield> CheckRideAirfields() {
+    std::vector<TakeoffAirfield> fields;
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield())
+        fields.push_back({n, ODT_GetAirfieldFlags(n), ODT_GetObjectCountry(ODT_GetAirfieldObject(n))});
+    return fields;
+}
+
+std::string g_CheckRideObjectFile;
+
+std::string TakeCheckRide() { return std::exchange(g_CheckRideObjectFile, std::string()); }
 
 // ---- the dialog ----
 

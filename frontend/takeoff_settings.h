@@ -105,6 +105,14 @@ struct TakeoffAirfield {
 // returns true for the carrier) when both exist; a vehicle takes the first field that is not
 // a carrier. 0 when none fits.
 int32_t FindCheckRideField(const std::vector<TakeoffAirfield>& fields, bool vehicle, const std::function<bool()>& ask);
+// The airfields of the loaded world in their order, for FindCheckRideField.
+std::vector<TakeoffAirfield> CheckRideAirfields();
+
+// The object data file of the check ride the reference room has just left for: the flight
+// takes it (TakeCheckRide, once) and flies the user's plane from the user's field without a
+// mission. Empty when the next flight is no check ride.
+extern std::string g_CheckRideObjectFile;
+std::string TakeCheckRide();
 
 // Dialog 271 "Customize Takeoff Settings": the terrain and field lists, fuel, bombs, torpedo
 // and continuous flight. Choosing a terrain loads its object data so that its fields can be
