@@ -224,6 +224,15 @@ std::string CCrewRoster::GetPlaneCallSign(int group, int plane) const {
     return e ? e->callSign : std::string();
 }
 
+void CCrewRoster::StoreCallSigns(CrewRosterMission& mission) const {
+    const int v = mission.GetCurrentVariation();
+    const int groups = std::min(groupCount_, mission.GetGroupCount());
+    for (int g = 0; g < groups; ++g)
+        for (int p = 0; p < GetPlaneCount(g); ++p)
+            if (mission.GetCallSign(g, v, p).empty() && !GetPlaneCallSign(g, p).empty())
+                mission.SetCallSign(g, v, p, GetPlaneCallSign(g, p));
+}
+
 void CCrewRoster::RecordOutcome(int victimGroup, int victimPlane, int killerGroup,
                                 int killerPlane, int reason) {
     if (victimGroup >= 0) SetPlaneOutcome(victimGroup, victimPlane, reason);

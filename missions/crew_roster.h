@@ -126,6 +126,9 @@ public:
     int GetPlayerAviator() const { return playerAviator_; }
     // The call sign of a plane; "" out of range.
     std::string GetPlaneCallSign(int group, int plane) const;
+    // Gives the planes of a mission read again for its flight the call signs the roster
+    // knows them by, where the mission names none, so that the flight's losses find them.
+    void StoreCallSigns(CrewRosterMission& mission) const;
     // The plane flying under a label: (group, plane), -1 when none. In each group the first
     // plane counts; a later group's match replaces an earlier one.
     void FindPlaneByLabel(const std::string& label, int* group, int* plane) const;
