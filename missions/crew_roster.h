@@ -51,7 +51,8 @@ using CrewStationListFn = std::function<bool(int planeType, std::vector<uint8_t>
 void SetCrewStationListSource(CrewStationListFn source);
 
 // The label of an aircraft slot as the other players see it (its player directory short
-// name); installed by the online rooms. Without one no aircraft is found.
+// name, the call sign its member flies under); installed by the mission's flight
+// (MissionFlight). Without one no aircraft is found.
 using AircraftLabelFn = std::function<std::string(int slot)>;
 void SetAircraftLabelSource(AircraftLabelFn source);
 

@@ -186,13 +186,21 @@ TEST_F(RosterWindowsFixture, PostExpelAddAndReopenOverTheSampleCampaign) {
     EXPECT_LT(g_pCampaign->GetAviatorGroup(baker), 0);
     duty.m_grid.GetRowText(1, text);
     EXPECT_EQ(text, "Baker\t0\t0\t0\t");
+    // The player's own post (he flies the first plane).
     const int32_t playerPlane = g_pCampaign->GetAviatorPlane(player);
-    if (playerPlane >= 0) {
-        const int beeps = ui.Beeps();
-        Click(group.m_list, playerPlane, true);
-        EXPECT_EQ(ui.Beeps(), beeps + 1);
-        EXPECT_EQ(g_pCrewRoster->GetCrewMember(m, playerPlane, 0), player);
-    }
+    ASSERT_EQ(playerPlane, 0);
+    ASSERT_EQ(g_pCrewRoster->GetCrewMember(m, 0, 0), player);
+    int beeps = ui.Beeps();
+    Click(group.m_list, playerPlane, true);
+    EXPECT_EQ(ui.Beeps(), beeps + 1);
+    EXPECT_EQ(g_pCrewRoster->GetCrewMember(m, playerPlane, 0), player);
+    // Nor does the group roster's menu expel him.
+    ui.AnswerMenu(CDutyRosterWnd::kCmdExpel);
+    const POINT own = RowPoint(group.m_list, 0);
+    ui.Mouse(group.m_list, WM_RBUTTONDOWN, own.x, own.y);
+    ui.Pump();
+    EXPECT_EQ(ui.Beeps(), beeps + 2);
+    EXPECT_EQ(g_pCrewRoster->GetCrewMember(m, 0, 0), player);
 
     // A double click on Baker in the duty roster posts him (the first empty plane), the
     // right-button menu's Expel from Group takes him off again.
