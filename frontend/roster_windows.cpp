@@ -117,7 +117,8 @@ int CGroupRosterWnd::Create(CWnd* owner) {
     p.right = w;
     p.bottom = 270;
     p.style = WS_VISIBLE;
-    p.parent = owner;
+    // Placed on the view beside its owner (the screen's right edge lies outside the owner).
+    p.parent = owner && owner->GetParent() ? owner->GetParent() : nullptr;
     CDibPopupWnd::Create(p);
     m_rcDragArea = RECT{0, 0, 120, 34};
     m_bOpen = 1;

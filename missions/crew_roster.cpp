@@ -18,6 +18,9 @@ namespace {
 // yet drawn, or a damaged value) has no list: it is not the catalogue's fallback type.
 bool CatalogueStations(int planeType, std::vector<uint8_t>* stations) {
     if (planeType < 0 || planeType >= kPlaneTypeCount) return false;
+    // A briefing reads the crews before any flight has loaded the catalogue.
+    std::string error;
+    if (!PlaneCatalogueLoaded() && LoadBuiltInPlaneCatalogue(&error) != 0) return false;
     const PlaneTypeEntry& entry = GetPlaneTypeEntry(planeType);
     if (!entry.hasCrewStations) return false;
     *stations = entry.crewStations;

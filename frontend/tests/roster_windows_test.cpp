@@ -52,10 +52,7 @@ struct RosterWindowsFixture : ::testing::Test {
         g_ReturningFromFlight = 0;
         g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
         SetOfflineRoadPrompts(RosterWindowPrompts, [] { return int32_t(0); });
-        SetCrewStationListSource([](int, std::vector<uint8_t>* s) {
-            *s = {1};
-            return true;
-        });
+        // The crews come from the aircraft catalogue, which no flight has loaded yet.
     }
     void TearDown() override {
         if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();

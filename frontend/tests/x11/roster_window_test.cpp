@@ -37,18 +37,21 @@ bool RosterInBriefingRoom() {
 
 void RosterCapture(WxUi& ui, const std::string& name) {
     ui.Process(300);
-    RECT r{0, 0, 1024, 768};
-    RosterView()->ClientToScreen(&r);
+    // The whole screen: the group roster sits at its right edge, outside the view.
+    int w = 1024, h = 768;
+    g_System.GetScreenSize(&w, &h);
+    RECT view{0, 0, 520, 480};
+    RosterView()->ClientToScreen(&view);
     const char* display = std::getenv("DISPLAY");
     const std::string path = CapturePath(name);
-    ASSERT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
+    ASSERT_TRUE(CaptureScreenRect(display ? display : "", 0, 0, w, h, path));
     Png got(path);
     ASSERT_TRUE(got.Ok()) << path;
     Png want(ReferencePath(name));
     ASSERT_TRUE(want.Ok()) << "no reference " << name;
-    // The duty roster at the top left and the group roster at the right edge.
-    EXPECT_LT(DifferentShare(got, want, RECT{0, 0, 520, 480}), 0.03) << path;
-    EXPECT_LT(DifferentShare(got, want, RECT{904, 0, 1024, 270}), 0.03) << path;
+    // The duty roster at the view's top left and the group roster at the screen's right edge.
+    EXPECT_LT(DifferentShare(got, want, view), 0.03) << path;
+    EXPECT_LT(DifferentShare(got, want, RECT{w - 120, 0, w, 270}), 0.03) << path;
 }
 
 void RosterClickView(int x, int y) {
@@ -122,7 +125,8 @@ TEST(RosterWindow, DutyRosterPostsAnAviatorHidesAndOpensAgain) {
         // Ames goes to a plane (a double click on his row).
         duty.m_grid.SendMessage(WM_LBUTTONDBLCLK, 0,
                                 MAKELPARAM(40, duty.m_grid.GetRowArea().top + 2 * duty.m_grid.GetRowHeight() + 4));
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_pCampaign->GetAviatorGroup(ames) >= 0; }));
+        ASSERT_TRUE(RunUntil(ui, [&] { return g_pCampaign->GetAviatorGroup(ames) >= 0; }))
+            << "beeps " << duty.GroupRoster()->m_nBeeps;
         RosterCapture(ui, "roster_open.png");
 
         // Close Roster hides it; the hot spot shows it again.
