@@ -678,13 +678,19 @@ uint32_t Toned(uint32_t tone, double level) {
 
 void PaintPreflight(VectorCanvas& cv, const PreflightScene& s) {
     const uint32_t dark = Toned(s.tone, 0.12), ink = Toned(s.tone, 0.22);
-    // The film strip: dark edges with sprocket holes, the frame between.
-    Rect(cv, 0, 0, 1024, 768, 0x141210);
-    for (int i = 0; i < 12; ++i) {
-        Rect(cv, 26, 20 + i * 64, 62, 52 + i * 64, 0xD8D0C0);
-        Rect(cv, 962, 20 + i * 64, 998, 52 + i * 64, 0xD8D0C0);
-    }
     const double x0 = 96, y0 = 40, x1 = 928, y1 = 610;
+    // The film strip: dark edges with sprocket holes round the frame (painted last, so
+    // that nothing of the scene runs over them).
+    auto strip = [&] {
+        Rect(cv, 0, 0, 1024, y0, 0x141210);
+        Rect(cv, 0, y1, 1024, 768, 0x141210);
+        Rect(cv, 0, 0, x0, 768, 0x141210);
+        Rect(cv, x1, 0, 1024, 768, 0x141210);
+        for (int i = 0; i < 12; ++i) {
+            Rect(cv, 26, 20 + i * 64, 62, 52 + i * 64, 0xD8D0C0);
+            Rect(cv, 962, 20 + i * 64, 998, 52 + i * 64, 0xD8D0C0);
+        }
+    };
     const double mid = (x0 + x1) / 2;
     if (s.scene == "leader") {
         Rect(cv, x0, y0, x1, y1, Toned(s.tone, 0.55));
@@ -731,13 +737,14 @@ void PaintPreflight(VectorCanvas& cv, const PreflightScene& s) {
                 Disc(cv, cx + k * 26 - 52, cy + ((k * 7) % 3) * 8, 34 + (k % 2) * 12, Toned(s.tone, 0.95), 0.35);
         }
         const int n = s.count;
+        const double halfSpan = s.scene == "bombers" ? (n > 3 ? 80 : 105) : (n > 3 ? 55 : 75);
         for (int i = 0; i < n; ++i) {
-            // A vic or a line abreast, the leader ahead.
-            const double lateral = (i == 0 ? 0 : ((i + 1) / 2) * ((i % 2) ? -1 : 1)) * 150.0;
-            const double back = (i == 0 ? 0 : ((i + 1) / 2)) * 90.0;
+            // A vic, the leader ahead and the others echeloned back on either side.
+            const double lateral = (i == 0 ? 0 : ((i + 1) / 2) * ((i % 2) ? -1 : 1)) * halfSpan * 1.5;
+            const double back = (i == 0 ? 0 : ((i + 1) / 2)) * halfSpan * 1.3;
             const double a = s.heading * M_PI / 180;
             double cx = mid + std::cos(a) * (-back) - std::sin(a) * lateral;
-            double cy = (y0 + y1) / 2 + std::sin(a) * (-back) + std::cos(a) * lateral * 0.6;
+            double cy = (y0 + y1) / 2 + std::sin(a) * (-back) + std::cos(a) * lateral;
             double deg = s.heading;
             if (s.scene == "dogfight") {
                 cx = mid + (i == 0 ? -170 : 190);
@@ -745,18 +752,19 @@ void PaintPreflight(VectorCanvas& cv, const PreflightScene& s) {
                 deg = s.heading + (i == 0 ? 0 : 150);
             }
             const uint32_t body = Toned(s.tone, 0.18 + 0.04 * i);
-            if (s.scene == "bombers") BomberFromBelow(cv, cx, cy, 120, deg, body);
-            else FighterFromBelow(cv, cx, cy, s.scene == "dogfight" ? 110 : 80, deg, body);
+            if (s.scene == "bombers") BomberFromBelow(cv, cx, cy, halfSpan, deg, body);
+            else FighterFromBelow(cv, cx, cy, s.scene == "dogfight" ? 110 : halfSpan, deg, body);
         }
     }
     // The print's wear: a vignette and a few scratches down the frame.
-    for (int k = 0; k < 6; ++k) {
-        SetColour(cv, 0x000000, 0.07);
-        cv.SetLineWidth(18);
-        cv.Rectangle(x0 + k * 9, y0 + k * 9, x1 - x0 - k * 18, y1 - y0 - k * 18);
+    for (int k = 0; k < 12; ++k) {
+        SetColour(cv, 0x000000, 0.05);
+        cv.SetLineWidth(4);
+        cv.Rectangle(x0 + 2 + k * 4, y0 + 2 + k * 4, x1 - x0 - 4 - k * 8, y1 - y0 - 4 - k * 8);
         cv.Stroke();
     }
     for (double x : {260.0, 611.0, 802.0}) Line(cv, x, y0, x + 6, y1, Toned(s.tone, 0.92), 0.8);
+    strip();
     // The title card under the frame.
     Rect(cv, x0, 628, x1, 740, ink);
     SetColour(cv, Toned(s.tone, 0.9));
