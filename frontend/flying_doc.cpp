@@ -292,6 +292,7 @@ void CFlyingDoc::Finish() {
 
 void CFlyingDoc::LeaveFlight() {
     left_ = true;
+    stop_film_recording();  // a film being recorded ends with its flight (the front end offers it)
     glue_.mission = nullptr;  // the services free the mission's layers
     svc().LeaveFlight();
 }
