@@ -157,12 +157,12 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
         auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
         ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->phase() == CFlyingDoc::kNone && g_gameTick > 60; }));
         CFlyingDoc* doc = flight();
-        // The camera key starts the film; six seconds of flight go into it.
+        // The camera key starts the film; twelve seconds of flight go into it.
         doc->commands().DoFlightAction(0, 0, 50);
         ASSERT_TRUE(g_Film.recording);
         film = platform::ToHostPath(g_Film.path);
         const uint32_t start = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 360; }, 30000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 720; }, 60000));
         // Back at the Main Airfield the film is offered for a name; it stays where it is.
         ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
         doc->run().flightEndTime = g_gameTick + 30;
@@ -174,12 +174,15 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
         ui.AnswerFileDialog(film);
         CMainAirfield::OnPlayFilm(0, 0, 0);
         ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
-        CFilmDoc* player = FilmDocument();
-        if (player->phase() == CFilmDoc::kFadeOut) {
+        if (FilmDocument()->phase() == CFilmDoc::kFadeOut) {
             EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
         }
-        ASSERT_TRUE(RunUntil(ui, [&] { return player->phase() == CFilmDoc::kShown; }, 20000));
-        ASSERT_TRUE(RunUntil(ui, [&] { return player->player().FilmSeconds(g_gameTick) >= 3; }, 20000));
+        // The document goes when the film ends: it is asked for afresh each time.
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000));
+        ASSERT_NE(FilmDocument(), nullptr);
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
+                             20000));
+        ASSERT_NE(FilmDocument(), nullptr);
         const std::string playing = CapturePath("film_window_instant_action.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
             const Png png(path);
