@@ -9,7 +9,6 @@
 #include "sim/model/flight_globals.h"
 
 PktReceiverStats g_PktReceiverStats;
-PktLineTakenHook g_PktLineTaken = nullptr;
 
 namespace {
 char g_receiveLine[kPktLineSize];
@@ -64,7 +63,6 @@ void PktReceiveByte(uint8_t c) {
     g_receiveLength = 0;
     if (PktVerifyLine(g_receiveLine, length)) {
         PktDispatchLine();
-        if (g_PktLineTaken) g_PktLineTaken(g_receiveLine, length);
         ++g_PktReceiverStats.goodLines;
         return;
     }
