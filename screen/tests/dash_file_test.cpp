@@ -380,9 +380,9 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
     SetupCockpitGauges(own, 0, false);
     ASSERT_TRUE(ComposeDash());
     const int32_t cx = 100 + 21, cy = 300 + 21;  // half = (42 - 2) / 2 = 20
-    EXPECT_EQ(DashPixel(cx, cy), 1);
-    EXPECT_EQ(DashPixel(cx + 2, cy), 1);
-    EXPECT_EQ(DashPixel(cx, cy - 2), 1);
+    EXPECT_EQ(DashPixel(cx, cy), GaugeKeyCode(' '));  // the needles' white
+    EXPECT_EQ(DashPixel(cx + 2, cy), GaugeKeyCode(' '));
+    EXPECT_EQ(DashPixel(cx, cy - 2), GaugeKeyCode(' '));
     struct Case {
         int16_t dx, dy;
         int32_t x, y;
@@ -391,10 +391,10 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
         own.rollCommand = k.dx;
         own.pitchCommand = k.dy;
         ASSERT_TRUE(ComposeDash());
-        EXPECT_EQ(DashPixel(k.x, k.y), 1) << k.dx << "," << k.dy;
+        EXPECT_EQ(DashPixel(k.x, k.y), GaugeKeyCode(' ')) << k.dx << "," << k.dy;
         EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
     }
-    EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), 1) << "copied to the screen page";
+    EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), GaugeKeyCode(' ')) << "copied to the screen page";
 }
 
 TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {

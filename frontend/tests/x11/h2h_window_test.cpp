@@ -242,7 +242,6 @@ TEST(H2HWindow, CallingCopy) {
 
     // The other player flies: so does this copy, and it sees the other's aircraft.
     ASSERT_TRUE(RunUntil(ui, [] { return H2HFlight() && H2HFlight()->state() == CFlyingDoc::kFlying; }, 60000));
-    CFlyingDoc* doc = H2HFlight();
     ASSERT_TRUE(RunUntil(ui, OtherAircraftSeen, 60000)) << H2HFlightState();
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_calling.png"),
@@ -252,7 +251,7 @@ TEST(H2HWindow, CallingCopy) {
     // (The key goes to this copy's flight view: the X focus may be the other copy's.)
     GetFlyingView()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1 << 16);
     GetFlyingView()->SendMessage(WM_KEYUP, VK_ESCAPE, 1 << 16);
-    ASSERT_TRUE(RunUntil(ui, [&] { return doc->state() == CFlyingDoc::kEnded; }, 10000));
+    ASSERT_TRUE(RunUntil(ui, [] { return !H2HFlight() || H2HFlight()->state() == CFlyingDoc::kEnded; }, 10000));
     ASSERT_TRUE(RunUntil(ui, [] { return H2HInRoom("Head to Head"); }, 20000));
     EXPECT_TRUE(g_H2HLink.IsOpen());
     CHeadToHeadRoom::OnExit(0, 0, 0);
