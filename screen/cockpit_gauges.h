@@ -34,6 +34,13 @@ void GearLeverTarget(int selector, int16_t* slot, int16_t* depth);
 void SetupCockpitGauges(const Aircraft& a, int station, bool riding);
 // Draws gauge n from the own aircraft when it may be drawn now.
 void UpdateGauge(int n);
+// The film record value of gauge n (fuel and engine in 128ths of full scale, the gear bits
+// with bit 0 flipped, the rudder plus 128, ...); the record kind is the gauge's own (the
+// throttle's is 6 while boosting). Gauge updates of the own aircraft write it while a film
+// is recorded (the flight hooks' FilmState).
+int32_t GaugeFilmValue(int n, const Aircraft& a);
+// Gauge 6 once a frame: its drums turn on toward their digits (a tape counter eases).
+void UpdateGauge6();
 // Marks gauge n undrawn and draws it.
 void ShowGauge(int n);
 // The stick indicator (gauge 12): the cross moves with the stick deflections (-200..200)

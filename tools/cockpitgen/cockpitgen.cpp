@@ -556,6 +556,44 @@ Sheet CompassTape(int ww, int h) {
     return t;
 }
 
+// The strokes of a counter digit in a unit box (x to the right, y down), as polylines.
+const std::vector<std::vector<std::pair<double, double>>>& DigitStrokes(int d) {
+    static const std::vector<std::vector<std::pair<double, double>>> kDigits[10] = {
+        {{{0.2, 0}, {0.8, 0}, {1, 0.2}, {1, 0.8}, {0.8, 1}, {0.2, 1}, {0, 0.8}, {0, 0.2}, {0.2, 0}}},
+        {{{0.2, 0.25}, {0.55, 0}, {0.55, 1}}, {{0.2, 1}, {0.9, 1}}},
+        {{{0, 0.2}, {0.2, 0}, {0.8, 0}, {1, 0.2}, {1, 0.4}, {0, 1}, {1, 1}}},
+        {{{0, 0}, {1, 0}, {0.45, 0.42}, {0.8, 0.42}, {1, 0.62}, {1, 0.85}, {0.8, 1}, {0.2, 1}, {0, 0.85}}},
+        {{{0.75, 1}, {0.75, 0}, {0, 0.7}, {1, 0.7}}},
+        {{{1, 0}, {0, 0}, {0, 0.45}, {0.75, 0.45}, {1, 0.65}, {1, 0.85}, {0.8, 1}, {0, 1}}},
+        {{{0.9, 0}, {0.35, 0}, {0, 0.4}, {0, 0.85}, {0.2, 1}, {0.8, 1}, {1, 0.85}, {1, 0.62}, {0.8, 0.45}, {0, 0.45}}},
+        {{{0, 0}, {1, 0}, {0.35, 1}}},
+        {{{0.2, 0}, {0.8, 0}, {1, 0.2}, {0.8, 0.45}, {0.2, 0.45}, {0, 0.2}, {0.2, 0}},
+         {{0.2, 0.45}, {0.8, 0.45}, {1, 0.68}, {1, 0.85}, {0.8, 1}, {0.2, 1}, {0, 0.85}, {0, 0.68}, {0.2, 0.45}}},
+        {{{1, 0.55}, {0.2, 0.55}, {0, 0.38}, {0, 0.15}, {0.2, 0}, {0.8, 0}, {1, 0.15}, {1, 0.6}, {0.65, 1}, {0.1, 1}}},
+    };
+    return kDigits[std::clamp(d, 0, 9)];
+}
+
+// A white counter digit on a black cell w x h at (ox, oy) of the sheet; a drum's cell is
+// shaded toward its top and bottom edges.
+void CounterDigit(Sheet& s, int d, int ox, int oy, int w, int h, bool drum) {
+    s.Rect(ox, oy, ox + w, oy + h, kBlack);
+    if (drum) s.Rect(ox, oy, ox + w, oy + 1, kPanel0), s.Rect(ox, oy + h - 1, ox + w, oy + h, kPanel0);
+    const double x0 = ox + 1.5, y0 = oy + 1.5, bw = w - 4.0, bh = h - 4.0;
+    for (const auto& line : DigitStrokes(d))
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            s.Line(x0 + line[i].first * bw, y0 + line[i].second * bh, x0 + line[i + 1].first * bw,
+                   y0 + line[i + 1].second * bh, kWhite);
+}
+
+// The counter's drum strip: as wide as a drum, 11 drum heights tall, row h x k showing the
+// digit (10 - k) mod 10, so that a drum turns through the digits between two values.
+Sheet DrumStrip(int w, int h) {
+    Sheet t(w, h * 11, kBlack);
+    for (int k = 0; k < 11; ++k) CounterDigit(t, (10 - k) % 10, 0, k * h, w, h, true);
+    return t;
+}
+
 // The frames of a picture gauge, by gauge number, each w x h.
 Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
     const int rows = (frames + perRow - 1) / perRow;
@@ -585,6 +623,9 @@ Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
             // A lamp: dark glass off, lit on.
             f.Disc(w / 2.0, h / 2.0, w / 2.0 - 1, kBezel1);
             f.Disc(w / 2.0, h / 2.0, w / 2.0 - 3, k ? (n == 16 ? kAmber : kGreen) : kPanel0);
+        } else if (n == 19) {
+            // The extra gauge's digit cells: frame k shows the digit k.
+            CounterDigit(f, k, 0, 0, w, h, false);
         } else if (n == 18) {
             // The vehicle's gear lever in its gate: slot k / 4 across, depth k % 4 forward.
             const int slot = k / 4, depth = k % 4;
@@ -644,7 +685,24 @@ std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
             p.Rect(x - 3, y - 6, x + g.w + 3, y + g.h + 3, kBezel0);
             p.Rect(x + g.w / 2.0 - 1, y - 5, x + g.w / 2.0 + 1, y, kAmber);  // the lubber line
             break;
-        case 4: p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0); break;
+        case 4:
+            if (g.n == 19) {
+                // The Mach counter's window in the airspeed dial: three digits, the point
+                // after the first.
+                p.Rect(x - 2, y - 2, x + g.w * 3 + 8, y + g.h + 2, kBezel0);
+                p.Rect(x - 1, y - 1, x + g.w * 3 + 7, y + g.h + 1, kBlack);
+                p.Disc(x + g.w + 1.6, y + g.h - 1.5, 0.9, kWhite);
+            } else {
+                p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0);
+            }
+            break;
+        case 5:
+            if (g.n == 6) {
+                // The counter's three drums behind a bezel.
+                p.Rect(x - 3, y - 3, x + g.w * 3 + 7, y + g.h + 3, kBezel0);
+                p.Rect(x - 1, y - 1, x + g.w * 3 + 5, y + g.h + 1, kBlack);
+            }
+            break;
         case 7:
             if (g.n == 12) {
                 // The stick position box: a bezel, a black face and its centre lines.
@@ -687,11 +745,15 @@ std::string DashPayload(const DashFamily& f, int size) {
             r.word[2] = 720, r.word[3] = 360, r.word[4] = 1, r.word[5] = 720;
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
         } else if (d.type == 4) {
-            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : 2)));
+            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : (d.n == 19 ? 10 : 2))));
             const Sheet t = GaugeFrames(d.n, frames, d.word[2], r.w, r.h);
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        } else if (d.type == 5 && d.n == 6) {
+            const Sheet t = DrumStrip(r.w, r.h);
+            r.word[2] = t.h;
+            pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
         }
-        if (d.type == 2 || d.type == 4) r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
+        if (d.type == 2 || d.type == 4 || (d.type == 5 && d.n == 6)) r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
         g[size_t(d.n)] = r;
         mask |= 1u << d.n;
     }
@@ -781,6 +843,7 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     a.throttleLever = 150;
     a.flapTarget = 0;
     a.gearState = 0;
+    a.mach = 82;  // the jets' Mach counter shows 0.82
     g_pOwnAircraft = &a;
     g_ScreenPalette = DefaultFlightPalette();
     ReadCockpitArt(type, 0);
