@@ -588,9 +588,9 @@ void CounterDigit(Sheet& s, int d, int ox, int oy, int w, int h, bool drum) {
 
 // The counter's drum strip: as wide as a drum, 11 drum heights tall, row h x k showing the
 // digit (10 - k) mod 10, so that a drum turns through the digits between two values.
-Sheet DrumStrip(int w, int h) {
-    Sheet t(w, h * 11, kBlack);
-    for (int k = 0; k < 11; ++k) CounterDigit(t, (10 - k) % 10, 0, k * h, w, h, true);
+Sheet DrumStrip(int w, int h, int cells = 11) {
+    Sheet t(w, h * cells, kBlack);
+    for (int k = 0; k < cells; ++k) CounterDigit(t, (10 - k + 10) % 10, 0, k * h, w, h, true);
     return t;
 }
 
@@ -886,6 +886,57 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
 
 const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 600, 768};
 
+// The readouts' pieces of an art archive at a level (sizes from the 400 x 300 page of the
+// small window up): the digit drum strip of the zoom and station angle drums (12 digits,
+// so that a drum rolls past its 0 and 9), the zoom pictures (eight frames side by side, a
+// scale lit up to the zoom level) beside the zoom drum at the lower left, and the lamps of
+// the station angle (28 x 24 each, dark above, lit below: a left and a right arrow).
+// Returns the entries and adds their number to *count.
+std::string ReadoutElements(int level, int* count) {
+    const double s = kLevelW[level] / 400.0;
+    const int digW = int(std::lround(10 * s)), digH = int(std::lround(14 * s)), digS = std::max(1, digH / 7);
+    const int digX = int(std::lround(10 * s)), digY = int(std::lround(262 * s));
+    const int knobW = int(std::lround(30 * s)), knobH = digH, knobX = digX + digW + int(std::lround(4 * s)), knobY = digY;
+    const Sheet drums = DrumStrip(digW, digH, 12);
+    Sheet knob(knobW * 8, knobH, kBlack);
+    for (int k = 0; k < 8; ++k) {
+        const int ox = k * knobW;
+        knob.Rect(ox, 0, ox + knobW, knobH, kBezel0);
+        knob.Rect(ox + 1, 1, ox + knobW - 1, knobH - 1, kBlack);
+        for (int t = 0; t < 8; ++t) {
+            const int x = ox + 3 + t * (knobW - 6) / 8, top = 3 + (knobH - 6) * (7 - t) / 10;
+            knob.Rect(x, top, x + std::max(1, (knobW - 6) / 8 - 1), knobH - 3, t <= k ? kAmber : kPanel0);
+        }
+    }
+    Sheet lamps(56, 48, kBlack);
+    for (int lit = 0; lit < 2; ++lit)
+        for (int side = 0; side < 2; ++side) {
+            const int ox = side * 28, oy = lit * 24;
+            lamps.Rect(ox, oy, ox + 28, oy + 24, kBezel0);
+            lamps.Rect(ox + 2, oy + 2, ox + 26, oy + 22, kBlack);
+            const uint8_t c = lit ? kAmber : kPanel1;
+            // An arrow to the left (side 0) or to the right (side 1).
+            for (int i = 0; i < 9; ++i) {
+                const int x = side == 0 ? ox + 6 + i : ox + 21 - i;
+                lamps.Rect(x, oy + 12 - i, x + 1, oy + 12 + i + 1, c);
+            }
+            lamps.Rect(side == 0 ? ox + 14 : ox + 6, oy + 9, side == 0 ? ox + 22 : ox + 14, oy + 16, c);
+        }
+    std::string out;
+    auto image = [&](const char* tag, const Sheet& sheet) {
+        out += std::string(tag, 4) + Le32(int32_t(sheet.px.size())) + std::string(sheet.px.begin(), sheet.px.end());
+        ++*count;
+    };
+    auto value = [&](const char* tag, int v) {
+        out += std::string(tag, 4) + Le32(v);
+        ++*count;
+    };
+    image("DIGT", drums), image("KNOB", knob), image("ARRW", lamps);
+    value("DIGX", digX), value("DIGY", digY), value("DIGW", digW), value("DIGH", digH), value("DIGS", digS);
+    value("KNOX", knobX), value("KNOY", knobY), value("KNOW", knobW), value("KNOH", knobH);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -957,8 +1008,10 @@ int main(int argc, char** argv) {
     for (const Cockpit& c : ReadCockpits(argv[1])) {
         for (int level : levels) {
             const std::vector<int> views = ViewsOf(c);
-            std::string payload(1, char(1 + views.size()));
-            payload += "PPAL" + Palette(c);
+            int elements = 0;
+            const std::string readouts = ReadoutElements(level, &elements);
+            std::string payload(1, char(1 + elements + views.size()));
+            payload += "PPAL" + Palette(c) + readouts;
             for (int v : views) {
                 const std::vector<uint8_t> px = Paint(c, v, kLevelW[level], kLevelH[level]);
                 const std::string page = testsupport::EncodeRunLengthImage(px, kLevelW[level], kLevelH[level]);
