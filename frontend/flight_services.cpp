@@ -79,6 +79,7 @@ int32_t g_flightOutcome = 0;
 // surface when the flight screen is up.
 static void LoadOwnCockpit(int type, int station) {
     g_PlayerStation = station;
+    g_ArtHorizonOn = g_User.GetArtHorz() ? 1 : 0;  // the dash's horizon instead of the stick box
     ReadCockpitArt(type, 0);
     LoadDash(type, station, g_FlightWindowSize);
     if (g_pFlightView && g_pFlightView->Started()) DrawDashImage();

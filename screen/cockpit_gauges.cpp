@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,7 @@ int32_t g_DashChanged = 0;
 int16_t g_SpeedScale = 9600, g_ClimbScale = 51;
 int32_t g_TurnScale = 70;
 int32_t g_CountryColours[3] = {7, 9, 10};
+int32_t g_ArtHorizonOn = 0;
 
 namespace {
 
@@ -594,6 +596,7 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
     const bool moved = dx != g_stickDx || dy != g_stickDy;
     g_stickDx = dx, g_stickDy = dy;
     if (!GaugeMayDraw(12) || !g_pOwnAircraft || g_pOwnAircraft->vehicleClass == kClassGroundVehicle) return;
+    if (DashHorizonShown()) return;  // the horizon takes the stick box's place
     if (!moved && g_stickCrossX != -1) return;
     const DashGaugeRecord& g = g_Dash.gauges[size_t(12)];
     if (g.width <= 2 || g.height <= 2) return;
@@ -613,6 +616,8 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
 void RedrawAllGauges() {
     static const int kOrder[] = {15, 4, 7, 1, 3, 0, 8, 14, 16, 5, 17, 9, 2, 18, 6, 20, 19, 11, 10, 12, 13};
     for (int n : kOrder) ShowGauge(n);
+    // The horizon is drawn afresh by the next frame.
+    g_Dash.gauges[21].state = -1;
 }
 
 void DrawIndicatorSprite() {
@@ -623,6 +628,45 @@ void DrawIndicatorSprite() {
     StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
     DrawFrame(c, 18, g_leverDepth + 4 * g_leverSlot);
     MarkGaugeDrawn(18);
+}
+
+bool DashHorizonShown() {
+    const DashGaugeRecord& g = g_Dash.gauges[21];
+    return g_ArtHorizonOn && (g_DashGaugeMask & (1u << 21)) && g.type == 9 && g.width > 0 && g.height > 0 &&
+           g.image.size() >= size_t(g.width) * size_t(g.height);
+}
+
+void DrawDashHorizon(int16_t pitch, int16_t bank) {
+    if (!GaugeMayDraw(21) || !DashHorizonShown()) return;
+    DashGaugeRecord& g = g_Dash.gauges[21];
+    // The attitude drawn last, in whole degrees (-1: none).
+    const int32_t key = ((pitch / 10 + 1800) & 0xFFF) << 12 | ((bank / 10 + 1800) & 0xFFF);
+    if (key == g.state) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    int16_t sinB = 0, cosB = 0;
+    SinCosTenths(static_cast<int16_t>(((bank % 3600) + 3600) % 3600), &sinB, &cosB);
+    const int signedPitch = ((pitch % 3600) + 5400) % 3600 - 1800;  // -1800..1799
+    const double p = std::clamp(signedPitch, -850, 850) * 3.14159265358979 / 1800.0;
+    const double drop = std::tan(p) * g.height / 2.0;  // the line's distance below the middle
+    const double cx = (g.width - 1) / 2.0, cy = (g.height - 1) / 2.0;
+    for (int32_t y = 0; y < g.height; ++y)
+        for (int32_t x = 0; x < g.width; ++x) {
+            const uint8_t mask = g.image[size_t(y * g.width + x)];
+            uint8_t* px = c.At(g.x + x, g.y + y);
+            if (!px) continue;
+            if (mask != 0) {
+                *px = mask;
+                continue;
+            }
+            // Distance below the horizon line, measured across it: banking right lifts the
+            // line's right end (the ground comes up on the low wing's side).
+            const double dx = x - cx, dy = y - cy;
+            const double below = (dx * sinB + dy * cosB) / 16384.0 - drop;
+            *px = below > 0 ? kHorizonGround : kHorizonSky;
+        }
+    g.state = key;
+    MarkGaugeDrawn(21);
 }
 
 void ForgetGaugeLines() {
@@ -641,6 +685,7 @@ bool ComposeDash() {
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
     // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
     // held while the pilot is out).
+    else if (g_pOwnAircraft && DashHorizonShown()) DrawDashHorizon(g_pOwnAircraft->pitch, g_pOwnAircraft->bank);
     else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
     // The counter's drums turn on toward their digits.
     UpdateGauge6();

@@ -17,6 +17,12 @@ extern int32_t g_TurnScale;
 // The colour codes of the three countries (Countries/AlandColor, BlandColor, ClandColor).
 extern int32_t g_CountryColours[3];
 
+// The user's choice of the dash's artificial horizon (Flight/ArtHorz) in place of the stick
+// position box; the horizon shows where the dash has one (gauge 21) and its bit is set.
+extern int32_t g_ArtHorizonOn;
+// The horizon's sky and ground colours (flight palette entries).
+inline constexpr uint8_t kHorizonSky = 7 * 16 + 11, kHorizonGround = 2 * 16 + 6;
+
 // ' ' gives 1, '0' 15, 'P' 9; any other character is its own code.
 int GaugeKeyCode(int c);
 
@@ -54,5 +60,12 @@ void ForgetGaugeLines();
 // or a gauge drew (first frame: the gauges are drawn), and the gear lever's step. False when
 // a copy failed.
 bool ComposeDash();
+// The dash's artificial horizon (gauge 21, a picture whose colour-0 pixels are the window):
+// true when it is the instrument shown (the user's choice, the gauge in the mask, loaded).
+bool DashHorizonShown();
+// The horizon for the attitude (tenths of a degree, pitch up and bank right positive) into
+// its window: ground below a line through the window's middle, lowered by the pitch (half
+// the window's height for 45 degrees) and turned against the bank. Drawn only on a change.
+void DrawDashHorizon(int16_t pitch, int16_t bank);
 // The gear-lever animation of a ground vehicle: one step a frame until the lever is home.
 void DrawIndicatorSprite();

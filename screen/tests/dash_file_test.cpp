@@ -542,6 +542,47 @@ TEST_F(DashFileTest, GaugeChangesGoIntoAFilmBeingRecorded) {
     SetFlightHooks(nullptr);
 }
 
+TEST_F(DashFileTest, ArtificialHorizonFollowsPitchAndBankInsteadOfTheStickBox) {
+    // A horizon 21 x 21 whose picture is the window (colour 0) but for its corner (77).
+    const GaugeSpec horizon{21, 9, 100, 300, 21, 21, {int(Tag("HORZ") & 0xFFFF), int(Tag("HORZ") >> 16), 0, 0, 0, 0}};
+    const GaugeSpec stick{12, 7, 100, 300, 21, 21, {0, ' ', 0, 0, 0, 0}};
+    std::string picture(21 * 21, '\0');
+    picture[0] = 77;
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({horizon, stick}, (1u << 21) | (1u << 12), 640, 250,
+                          {{"HORZ", D32(0) + D32(int32_t(picture.size())) + picture}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    // Not chosen: the stick box shows its cross, no horizon.
+    g_ArtHorizonOn = 0;
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_EQ(DashPixel(110, 310), GaugeKeyCode(' '));
+    EXPECT_EQ(DashPixel(110, 302), 20);
+    g_ArtHorizonOn = 1;
+    g_PanelDrawn = 0;  // the dash is drawn afresh
+    ASSERT_TRUE(DrawDashImage());
+    struct Case {
+        int16_t pitch, bank;
+        int32_t x, y;
+        uint8_t colour;
+    };
+    for (const Case& k : {Case{0, 0, 110, 302, kHorizonSky}, Case{0, 0, 110, 318, kHorizonGround},
+                          Case{0, 0, 100, 300, 77}, Case{0, 900, 102, 310, kHorizonSky},
+                          Case{0, 900, 118, 310, kHorizonGround}, Case{0, 2700, 102, 310, kHorizonGround},
+                          Case{200, 0, 110, 312, kHorizonSky}, Case{3400, 0, 110, 308, kHorizonGround}}) {
+        own.pitch = k.pitch, own.bank = k.bank;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), k.colour) << k.pitch << " " << k.bank << " at " << k.x << "," << k.y;
+    }
+    EXPECT_NE(DashPixel(110, 310), GaugeKeyCode(' ')) << "no stick cross over the horizon";
+    // The same attitude again draws nothing.
+    view.GetSurface(kSurfaceDash)->Fill(nullptr, 5);
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_EQ(DashPixel(110, 308), 5);
+    g_ArtHorizonOn = 0;
+}
+
 TEST(CockpitGaugeValues, FilmValues) {
     Aircraft a{};
     a.fuel = 300, a.fuelCapacity = 1200;

@@ -594,6 +594,24 @@ Sheet DrumStrip(int w, int h, int cells = 11) {
     return t;
 }
 
+// The artificial horizon's picture, w x h: a bezel round an oval window of colour 0 (where
+// the horizon shows) and the miniature aircraft across its middle.
+Sheet HorizonPicture(int w, int h) {
+    Sheet t(w, h, kBezel0);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w / 2.0 - 2, ry = h / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = (x - cx) / rx, v = (y - cy) / ry;
+            if (u * u + v * v <= 1.0) t.Put(x, y, 0);
+            else if (u * u + v * v <= 1.25) t.Put(x, y, kBezel1);
+        }
+    const int my = int(std::lround(cy));
+    t.Rect(int(cx - rx * 0.7), my, int(cx - rx * 0.2), my + 1, kAmber);
+    t.Rect(int(cx + rx * 0.2) + 1, my, int(cx + rx * 0.7) + 1, my + 1, kAmber);
+    t.Rect(int(cx) - 1, my - 1, int(cx) + 2, my + 2, kAmber);
+    return t;
+}
+
 // The frames of a picture gauge, by gauge number, each w x h.
 Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
     const int rows = (frames + perRow - 1) / perRow;
@@ -752,8 +770,14 @@ std::string DashPayload(const DashFamily& f, int size) {
             const Sheet t = DrumStrip(r.w, r.h);
             r.word[2] = t.h;
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        } else if (d.type == 9) {
+            // The horizon: no polygon records, and its picture (the bezel and the miniature
+            // aircraft over the window of colour 0).
+            const Sheet t = HorizonPicture(r.w, r.h);
+            pictures.push_back({tag, Le32(0) + Le32(int32_t(t.px.size())) + std::string(t.px.begin(), t.px.end())});
         }
-        if (d.type == 2 || d.type == 4 || (d.type == 5 && d.n == 6)) r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
+        if (d.type == 2 || d.type == 4 || d.type == 9 || (d.type == 5 && d.n == 6))
+            r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
         g[size_t(d.n)] = r;
         mask |= 1u << d.n;
     }
@@ -769,7 +793,11 @@ std::string DashPayload(const DashFamily& f, int size) {
     const std::vector<uint8_t> px = PaintDash(f, dw, dh);
     const std::string coded = testsupport::EncodeRunLengthImage(px, dw, dh);
     out += Le32(int32_t(dashTag)) + Le32(int32_t(coded.size())) + coded;
-    for (auto& [tag, bytes] : pictures) out += Le32(int32_t(tag)) + Le32(int32_t(bytes.size())) + bytes;
+    for (auto& [tag, bytes] : pictures) {
+        // A horizon's resource carries its record count and picture size itself.
+        const bool horizon = (tag >> 16) == (uint32_t('0' + 21 / 10) | uint32_t('0' + 21 % 10) << 8);
+        out += Le32(int32_t(tag)) + (horizon ? bytes : Le32(int32_t(bytes.size())) + bytes);
+    }
     return out;
 }
 
@@ -794,7 +822,8 @@ std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir 
 // plain sky and ground of the 3D window, the type's forward cockpit art over it and its
 // family's dash with live gauges, composed by the flight screen's own code from the files
 // this tool writes. blackout: the screen greyed half way (the palette faded 50 %).
-int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, const char* out) {
+int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, bool horizon,
+                    const char* out) {
     std::string error;
     if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
     // The files beside the output: frames composed at the same time never share a folder.
@@ -844,6 +873,9 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     a.flapTarget = 0;
     a.gearState = 0;
     a.mach = 82;  // the jets' Mach counter shows 0.82
+    // horizon: the artificial horizon chosen, climbing gently in a right turn.
+    g_ArtHorizonOn = horizon ? 1 : 0;
+    if (horizon) a.pitch = 80, a.bank = 250;
     g_pOwnAircraft = &a;
     g_ScreenPalette = DefaultFlightPalette();
     ReadCockpitArt(type, 0);
@@ -961,8 +993,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc >= 7 && std::string(argv[1]) == "--frame") {
-        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout> <out.png>
-        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "blackout", argv[6]);
+        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout|horizon> <out.png>
+        const std::string mode = argv[5];
+        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), mode == "blackout", mode == "horizon", argv[6]);
     }
     if (argc >= 4 && std::string(argv[1]) == "--dash") {
         // Every family's dash at the three window sizes.
