@@ -1010,6 +1010,47 @@ int main(int argc, char** argv) {
             }
         return 0;
     }
+    if (argc >= 5 && std::string(argv[1]) == "--readouts-png") {
+        // cockpitgen --readouts-png <cockpits.txt> <level> <out.png>: the readouts' pieces of
+        // an art archive (digit strip, zoom pictures, lamps) side by side, to look at.
+        const std::vector<Cockpit> cockpits = ReadCockpits(argv[2]);
+        if (cockpits.empty()) return 1;
+        int count = 0;
+        const std::string e = ReadoutElements(std::clamp(std::atoi(argv[3]), 0, 4), &count);
+        // Entries: tag, size, bytes for the three images, then the values.
+        std::vector<std::pair<int, std::string>> images;
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t n = int32_t(uint8_t(e[at + 4])) | int32_t(uint8_t(e[at + 5])) << 8 | int32_t(uint8_t(e[at + 6])) << 16;
+            images.push_back({0, e.substr(at + 8, size_t(n))});
+            at += 8 + size_t(n);
+        }
+        auto value = [&](int k) {
+            const size_t p = at + size_t(k) * 8 + 4;
+            return int32_t(uint8_t(e[p])) | int32_t(uint8_t(e[p + 1])) << 8;
+        };
+        const int digW = value(2), knobW = value(7), knobH = value(8);
+        const int widths[3] = {digW, knobW * 8, 56};
+        const std::string pal = Palette(cockpits[0]);
+        const int W = widths[0] + widths[1] + widths[2] + 40, H = 400;
+        std::vector<uint32_t> rgb(size_t(W * H), 0x808080u);
+        int ox = 10;
+        for (int i = 0; i < 3; ++i) {
+            const std::string& px = images[size_t(i)].second;
+            const int w = widths[i], h = int(px.size()) / w;
+            for (int y = 0; y < h && y < H; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t v = uint8_t(px[size_t(y * w + x)]);
+                    rgb[size_t(y * W + ox + x)] = v >= 16 ? uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                                                                uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 |
+                                                                uint8_t(pal[size_t(v - 16) * 3 + 2])
+                                                          : 0xFF00FFu;
+                }
+            ox += w + 10;
+            (void)knobH;
+        }
+        return gfx::WriteRgbPng(argv[4], rgb.data(), W, H, W * 4) ? 0 : 1;
+    }
     if (argc >= 6 && std::string(argv[1]) == "--dash-png") {
         // One dash picture with the gauges' first frames, as a PNG file (cockpit colours of
         // the stem given, or greys).
