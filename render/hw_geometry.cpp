@@ -313,20 +313,21 @@ void DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* n
     if (list.count > 0) D3DDrawPolygon(list, ctx, colour, 0);
 }
 
-int32_t DrawObjectShadowHW(const BlockPart& block, const float* mm, const ViewContext& ctx) {
+bool ShadowPointsToCameraHW(const ShapePointF* pf, const ShapePoint* points, int32_t count, const float* mm,
+                            const ViewContext& ctx) {
     const float* L = g_Light.worldF;
+    g_HwPointCount = 0;
     // A light at or below the horizon casts no ground shadow (the step along the light
     // divides by its height).
-    if (!(L[2] > 0.0f)) return 0;
-    const int32_t count = std::clamp<int32_t>(block.pointCount, 0, kMaxHwPoints);
-    const auto* pf = static_cast<const ShapePointF*>(block.pointsF);
+    if (!(L[2] > 0.0f)) return false;
+    count = std::clamp<int32_t>(count, 0, kMaxHwPoints);
     const float* v = ctx.viewMatrixF;
     // The translation relative to the eye in double, so that world positions far from the
     // origin keep their precision.
     const double tx = double(mm[3]) - ctx.terrainEye[0], ty = double(mm[7]) - ctx.terrainEye[1];
     for (int32_t i = 0; i < count; ++i) {
-        const float x = pf ? pf[i].x : float(block.points[i].x), y = pf ? pf[i].y : float(block.points[i].y),
-                    z = pf ? pf[i].z : float(block.points[i].z);
+        const float x = pf ? pf[i].x : float(points[i].x), y = pf ? pf[i].y : float(points[i].y),
+                    z = pf ? pf[i].z : float(points[i].z);
         const float wz = mm[8] * x + mm[9] * y + mm[10] * z + mm[11];
         const float t = wz / L[2];
         const float rx = float(mm[0] * x + mm[1] * y + mm[2] * z + tx) - t * L[0];
@@ -336,15 +337,27 @@ int32_t DrawObjectShadowHW(const BlockPart& block, const float* mm, const ViewCo
                                     v[8] * rx + v[9] * ry + v[10] * rz, 0, 0, 0};
     }
     g_HwPointCount = count;
+    return true;
+}
+
+bool FaceTurnedFromLightHW(const BlockFace& face, const float* mm) {
+    const float* L = g_Light.worldF;
+    const float* n = face.normalF;
+    const float towards = (mm[0] * n[0] + mm[1] * n[1] + mm[2] * n[2]) * L[0] +
+                          (mm[4] * n[0] + mm[5] * n[1] + mm[6] * n[2]) * L[1] +
+                          (mm[8] * n[0] + mm[9] * n[1] + mm[10] * n[2]) * L[2];
+    return towards <= 0.0f;
+}
+
+int32_t DrawObjectShadowHW(const BlockPart& block, const float* mm, const ViewContext& ctx) {
+    if (!ShadowPointsToCameraHW(static_cast<const ShapePointF*>(block.pointsF), block.points, block.pointCount, mm,
+                                ctx))
+        return 0;
     int32_t drawn = 0;
     for (int16_t f = 0; f < block.faceCount; ++f) {
         const BlockFace& face = block.faces[f];
-        const float* n = face.normalF;
         // The faces turned away from the light: for a closed shape the same outline.
-        const float towards = (mm[0] * n[0] + mm[1] * n[1] + mm[2] * n[2]) * L[0] +
-                              (mm[4] * n[0] + mm[5] * n[1] + mm[6] * n[2]) * L[1] +
-                              (mm[8] * n[0] + mm[9] * n[1] + mm[10] * n[2]) * L[2];
-        if (towards > 0.0f) continue;
+        if (!FaceTurnedFromLightHW(face, mm)) continue;
         ClipListF list;
         if (!TransformFaceHW(face, g_HwPoints, g_HwPointCount, nullptr, list)) continue;
         ClipPolygonFloat(list, ctx);

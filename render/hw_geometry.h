@@ -90,6 +90,13 @@ void DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* n
 // light drawn in 0x202020. Nothing while the light is at or below the horizon. Returns the
 // faces drawn.
 int32_t DrawObjectShadowHW(const BlockPart& block, const float* modelMatrix, const ViewContext& ctx);
+// The shadow's points into g_HwPoints (pointsF, or the integer points when null); false, and
+// no points, while the light is at or below the horizon.
+bool ShadowPointsToCameraHW(const ShapePointF* pointsF, const ShapePoint* points, int32_t count,
+                            const float* modelMatrix, const ViewContext& ctx);
+// Whether the face's normal, turned into world axes by the model matrix, points away from
+// the light (or across it).
+bool FaceTurnedFromLightHW(const BlockFace& face, const float* modelMatrix);
 
 // The colour of a palette index as 0x00RRGGBB from the flight-screen palette.
 void BuildPaletteColoursHW(uint32_t* out256);
