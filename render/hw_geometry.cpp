@@ -117,6 +117,16 @@ bool HwBackFace(const BlockFace& face) {
     return n[0] * p.depth + n[1] * p.left + n[2] * p.up > 0.0f;
 }
 
+void HwSetFaceComponents(BlockFace& f, uint32_t rgb) {
+    int32_t* out[3] = {&f.red, &f.green, &f.blue};
+    float* high[3] = {&f.highlightRed, &f.highlightGreen, &f.highlightBlue};
+    for (int k = 0; k < 3; ++k) {
+        const int32_t c = int32_t((rgb >> (16 - 8 * k)) & 255);
+        *out[k] = c;
+        *high[k] = float(c + c / 2 > 255 ? 255 - c : c / 2);
+    }
+}
+
 }  // namespace
 
 void UpdateCameraLightHW(const ViewContext& ctx) {
@@ -214,13 +224,7 @@ uint32_t LightGreyHW(const BlockFace& face) {
 
 void SetFaceColourHW(BlockFace& f) {
     const uint8_t* rgb = g_ScreenPalette.rgb[f.colour];
-    int32_t* out[3] = {&f.red, &f.green, &f.blue};
-    float* high[3] = {&f.highlightRed, &f.highlightGreen, &f.highlightBlue};
-    for (int k = 0; k < 3; ++k) {
-        *out[k] = rgb[k];
-        const int32_t half = rgb[k] / 2;
-        *high[k] = float(rgb[k] + half > 255 ? 255 - rgb[k] : half);
-    }
+    HwSetFaceComponents(f, (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]);
 }
 
 bool TransformFaceHW(const BlockFace& face, const ClipVertexF* points, int32_t pointCount, const float* normals,
@@ -280,6 +284,9 @@ int32_t DrawTerrainObjectHW(const BlockPart& block, const float* m, const ViewCo
         if (HwBackFace(face)) continue;
         uint32_t colour;
         const uint32_t paletteColour = draw.palette ? draw.palette[face.colour] : 0;
+        // Block faces carry no colour components of their own: the palette's, with the
+        // highlight headroom of the object shapes.
+        if (draw.palette && (face.flags & kFaceLit)) HwSetFaceComponents(face, paletteColour);
         if (face.colour == 3)
             colour = 0x234860;
         else if (!(face.flags & kFaceLit))
