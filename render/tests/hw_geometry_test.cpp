@@ -192,6 +192,25 @@ TEST_F(HwGeometryTest, ClipperPrescalesAndCarriesAttributes) {
     EXPECT_EQ(out.colour, 0x123456);
 }
 
+TEST_F(HwGeometryTest, AClippedFaceBeyondTheBatchLimitIsDropped) {
+    // A 20-gon with one vertex beyond the right plane: clipping adds a vertex, one more than a
+    // batch primitive holds.
+    ctx.aspectF = 1;
+    ClipListF l;
+    l.count = kClipListFMax;
+    for (int k = 0; k < kClipListFMax; ++k) {
+        const float a = float(k) * 6.2831853f / kClipListFMax;
+        l.v[k] = ClipVertexF{1000, -805 + 200 * std::cos(a), 200 * std::sin(a), 0, 0, 0};
+    }
+    ClipPolygonFloat(l, ctx);
+    EXPECT_EQ(l.count, 0);
+    // Inside the view it stays whole.
+    for (int k = 0; k < kClipListFMax; ++k) l.v[k] = ClipVertexF{1000, 200 * std::cos(k * 0.314159f), 200 * std::sin(k * 0.314159f), 0, 0, 0};
+    l.count = kClipListFMax;
+    ClipPolygonFloat(l, ctx);
+    EXPECT_EQ(l.count, kClipListFMax);
+}
+
 TEST_F(HwGeometryTest, FaceLighting) {
     BlockFace face;
     face.red = 200, face.green = 100, face.blue = 10;
