@@ -22,6 +22,7 @@
 #include "render/palette_effects.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 
@@ -89,7 +90,40 @@ void DrawAirfield(testsupport::SceneRig& rig) {
     rig.Render(f);
 }
 
-TEST(HwSceneGl, TheAirfieldByBothRenderersAgreesWithinTheTolerance) {
+// A dogfight at altitude with tracers (the hardware draws them as points; the software's
+// smoke puffs are sprite effects, which the hardware path does not draw yet).
+void DrawDogfight(testsupport::SceneRig& rig) {
+    const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
+    rig.SetEye(x, y, z - 350, 0, 60);
+    const uint32_t now = 3000;
+    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 3500, -200));
+    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 2600, 500));
+    rig.AddAircraft(Plane(5, x - 300, y + 4200, z + 120, 900, 0));
+    ClearTracers();
+    for (int32_t k = 0; k < 12; ++k)
+        AddTracer({int32_t(now) + 100, int32_t(now), x + 250 - 45 * k, y + 1600 + 220 * k, z - 50 + 14 * k, 0, 0, 0});
+    OutsideViewFrame f;
+    f.now = now;
+    f.renderFlags = kGoldenFlags;
+    f.tracers = &g_tracers;
+    f.projectileColour = 0x3F;
+    rig.Render(f);
+    ClearTracers();
+}
+
+struct HwSceneCase {
+    const char* name;
+    void (*draw)(testsupport::SceneRig&);
+};
+
+class HwSceneGl : public ::testing::TestWithParam<HwSceneCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HwSceneGl,
+                         ::testing::Values(HwSceneCase{"airfield", DrawAirfield}, HwSceneCase{"dogfight", DrawDogfight}),
+                         [](const ::testing::TestParamInfo<HwSceneCase>& i) { return std::string(i.param.name); });
+
+TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
+    const HwSceneCase& scene = GetParam();
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     testsupport::TempDir dir;
@@ -103,7 +137,7 @@ TEST(HwSceneGl, TheAirfieldByBothRenderersAgreesWithinTheTolerance) {
     {
         testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
         ASSERT_TRUE(rig.loaded());
-        DrawAirfield(rig);
+        scene.draw(rig);
         for (uint8_t p : rig.pixels()) software.push_back(PaletteColour(p));
     }
     const int32_t softwareObjects = g_SceneStats.objectsDrawn, softwareBlocks = g_SceneStats.blocksDrawn;
@@ -119,7 +153,7 @@ TEST(HwSceneGl, TheAirfieldByBothRenderersAgreesWithinTheTolerance) {
         testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
         ASSERT_TRUE(rig.loaded());
         device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
-        DrawAirfield(rig);
+        scene.draw(rig);
         FlushD3DBatch();
         device->EndScene();
         device->ReadPixels(&hardware);
@@ -132,17 +166,18 @@ TEST(HwSceneGl, TheAirfieldByBothRenderersAgreesWithinTheTolerance) {
     FreeAllShapes();
 
     const Difference d = Compare(software, hardware, kChannelTolerance);
-    std::printf("software against hardware: %.1f %% of the pixels differ by more than %d, largest %d\n",
-                d.share * 100, kChannelTolerance, d.largest);
+    std::printf("%s, software against hardware: %.1f %% of the pixels differ by more than %d, largest %d\n",
+                scene.name, d.share * 100, kChannelTolerance, d.largest);
     EXPECT_LE(d.share, kShareTolerance);
     // The hardware picture against its kept reference: the same but for the driver's
     // rounding.
-    const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_airfield_hw.png";
+    const std::string path =
+        std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_" + scene.name + "_hw.png";
     if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
         gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
     if (const char* shot = std::getenv("SKYREN_HW_SHOT")) {
-        gfx::WriteRgbPng(std::string(shot) + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
-        gfx::WriteRgbPng(std::string(shot) + "_sw.png", software.data(), kWidth, kHeight, kWidth * 4);
+        gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
+        gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_sw.png", software.data(), kWidth, kHeight, kWidth * 4);
     }
     std::vector<uint32_t> kept;
     int32_t w = 0, h = 0;
