@@ -1,4 +1,4 @@
-// A golden scene of the out-the-window view drawn by both renderers: the software one into
+// Golden scenes of the out-the-window view drawn by both renderers: the software one into
 // its 8-bit surface, the hardware one through the vertex batch on the OpenGL device (Mesa
 // under the virtual X server). The two pictures differ where the renderers differ by design
 // (lighting by palette steps against 24-bit highlights, the software sky bands and haze
@@ -35,8 +35,8 @@ constexpr uint32_t kGoldenFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000;
 constexpr int32_t kWidth = 320, kHeight = 240;
 
 // The tolerance: a pixel differs when one of its channels differs by more than 48 (about
-// three steps of a palette ramp); at most 20 percent of the pixels may differ (15 percent
-// do: the sky's gradient and the haze band, which the renderers draw differently).
+// three steps of a palette ramp); at most 20 percent of the pixels may differ (15 and 16
+// percent do: the sky's gradient and the haze band, which the renderers draw differently).
 constexpr int kChannelTolerance = 48;
 constexpr double kShareTolerance = 0.20;
 
