@@ -88,9 +88,10 @@ function(skyren_tests name)
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
     skyren_speed_up(${name}_x11_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
     # Window tests share one X server: a window of one test could cover the capture of
-    # another, so they run one at a time.
+    # another, so they run one at a time. Mesa's software OpenGL draws on the calling thread
+    # (LP_NUM_THREADS=0): its worker threads, alive at exit, crash the leak checker's tracer.
     gtest_discover_tests(${name}_x11_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS x11 TIMEOUT 300 RESOURCE_LOCK x11_display)
+      PROPERTIES LABELS x11 TIMEOUT 300 RESOURCE_LOCK x11_display ENVIRONMENT LP_NUM_THREADS=0)
   endif()
 endfunction()
 
