@@ -178,6 +178,14 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     // The waypoint the record flies to: its action is v (30), its action's parameter is v (31).
     // Carries a torpedo (v 1) or not (v 0).
     case 32: return ((a.handling & kHandlingTorpedo) && a.altLoad != 0 && a.ordnanceCount > 0) == (v != 0);
+    // An enemy aircraft for the flight to go after, within v (world units): reported by its
+    // side's headquarters over its own ground or else in sight (33), in sight only (34).
+    case 33: case 34: {
+        int s = n == 33 ? FindInterceptTarget(a, p, v, true) : -1;
+        if (s < 0) s = FindInterceptTarget(a, p, v, false);
+        if (group) group->vectorSlot = static_cast<int16_t>(s);
+        return s >= 0;
+    }
     case 30: case 31: {
         if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
         const GroupWaypoint& w = group->waypoints[p.waypoint];
@@ -290,6 +298,28 @@ void BreakAwayAction(Aircraft& a, PilotData& p) {
     p.goalZ = TerrainUnits(a) + kBreakAwayHeight;
     p.side = 0;
     a.autopilotMode &= ~8;
+}
+
+// Action 63, flying at the enemy the flight goes after (group conditions 33 and 34): the goal
+// is where he will be by the time the flight gets there (his course held for at most
+// kInterceptLeadSeconds), kInterceptAbove over him, flown at the dash speed.
+constexpr double kInterceptLeadSeconds = 90;
+constexpr int32_t kInterceptAbove = 500;  // world units (300 m)
+
+void InterceptAction(Aircraft& a, PilotData& p, const AIGroup* group) {
+    const Aircraft* t = group && group->vectorSlot >= 0 && group->vectorSlot < kAircraftSlots
+                            ? g_aircraft[static_cast<size_t>(group->vectorSlot)]
+                            : nullptr;
+    if (!t || !(t->flags & kAircraftInUse)) return;
+    const double speed = t->airspeed / 39.0;  // world units a second
+    const double dx = static_cast<double>(t->posX) - a.posX, dy = static_cast<double>(t->posY) - a.posY;
+    const double own = std::max(a.airspeed / 39.0, 50.0);
+    const double ahead = speed * std::min(std::hypot(dx, dy) / own, kInterceptLeadSeconds);
+    p.goalX = t->posX + static_cast<int32_t>(std::lround(ahead * t->orient[0] / 16384.0));
+    p.goalY = t->posY + static_cast<int32_t>(std::lround(ahead * t->orient[3] / 16384.0));
+    p.goalZ = t->altitudeCoarse + kInterceptAbove;
+    a.aiManeuver = static_cast<int16_t>(std::min<int32_t>(TypeFastSpeed(a.type), 32767));
+    a.autopilotMode |= 8;
 }
 
 }  // namespace
@@ -422,6 +452,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 60: TorpedoSetUpAction(a, p); break;
     case 61: TorpedoRunAction(a, p); break;
     case 62: BreakAwayAction(a, p); break;
+    case 63: InterceptAction(a, p, group); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

@@ -191,8 +191,22 @@ void Steer(Aircraft& a, PilotData& p) {
         const int32_t speed = p.formSpeed + s;
         a.aiManeuver = static_cast<int16_t>(speed < 0 ? 0 : (speed > 32767 ? 32767 : speed));
     }
-    // Jinking when someone is on the tail.
-    if (((p.signals & 0x8000) || !(p.signals & 0x2)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
+    // An evading pilot (his program saw a fighter on him) jinks about his course: a turn to
+    // one side held for a few seconds, then to the other; an ace also climbs and dives.
+    // Changed on every run, the turns would cancel out before the aircraft answered them.
+    if ((p.signals & kPilotEvading) && p.skill > 0) {
+        if (g_gameTick >= p.jinkUntil) {
+            const int32_t size = p.skill == 1 ? 150 : 300;
+            const int32_t turn = size / 2 + static_cast<int32_t>(GameRandom(static_cast<uint32_t>(size / 2)));
+            p.jinkOffset = static_cast<int16_t>(p.jinkOffset > 0 ? -turn : turn);
+            p.jinkUntil = g_gameTick + 120 + GameRandom(120);
+        }
+        b = Wrap(b + p.jinkOffset);
+        if (p.skill == 3) e = Wrap(e + p.jinkOffset / 6);
+    }
+    // Jinking when someone is on the tail: a pilot withdrawing, or one not flown by the
+    // computer.
+    else if (((p.signals & kPilotWithdrawing) || !(p.signals & kPilotComputer)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
         CheckAttacked(a, p)) {
         b = Wrap(b + (p.skill == 1 ? static_cast<int32_t>(GameRandom(300)) - 150 : static_cast<int32_t>(GameRandom(600)) - 300));
         if (p.skill == 3) e = Wrap(e + static_cast<int32_t>(GameRandom(100)) - 50);

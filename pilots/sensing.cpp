@@ -1,5 +1,6 @@
 #include "pilots/sensing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "pilots/pilot_steering.h"
 #include "pilots/pilot_common.h"
 #include "aircraft/aircraft_types.h"
+#include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
 
 std::array<uint8_t, kScanListRoom> g_scanList{};
@@ -233,6 +235,38 @@ void CountAttackers(const Aircraft& a) {
         const Aircraft* t = Active(o->pilot->targetSlot);
         if (t && t->country != a.country) ++g_attackerCount[static_cast<size_t>(o->pilot->targetSlot)];
     }
+}
+
+int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bool reported) {
+    const int role = p.group ? p.group->role : -1;
+    int best = -1;
+    bool bestPreferred = false;
+    double bestD = 0;
+    for (int s = 0; s < Slots(); ++s) {
+        const Aircraft* o = Active(s);
+        if (!o || o == &a || Person(*o) || o->country == a.country || o->groundContact) continue;
+        const uint32_t c = Caps(*o);
+        if (c & kCapVehicle) continue;
+        double d[3];
+        Offset(a, *o, d);
+        const double flat = std::hypot(d[0], d[1]);
+        if (reported) {
+            if (flat >= reach || Hooks().NearestSiteCountry(o->fineX, o->fineY) != a.country) continue;
+        } else {
+            const int32_t far = SizeClass(o->type) ? g_ranges.farLarge : g_ranges.farSmall;
+            const double seen = std::min<double>(reach, static_cast<double>(far) * 3 / 2);
+            if (std::sqrt(Dot(d, d)) >= seen) continue;
+        }
+        const bool preferred = role == 2   ? (c & (kCapBomber | kCapTransport)) != 0
+                               : role == 3 ? !(c & kCapBomber)
+                                           : true;
+        if (best < 0 || (preferred && !bestPreferred) || (preferred == bestPreferred && flat < bestD)) {
+            best = s;
+            bestPreferred = preferred;
+            bestD = flat;
+        }
+    }
+    return best;
 }
 
 bool CheckAttacked(Aircraft& a, PilotData& p) {

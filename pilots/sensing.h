@@ -54,6 +54,12 @@ bool ClearLineOfFire(const Aircraft& a);
 // Counts per slot the friendly computer pilots (of the aircraft's country, the aircraft
 // itself left out) that target an enemy in that slot.
 void CountAttackers(const Aircraft& a);
+// The enemy aircraft a flight goes after, -1 none. `reported`: its side's headquarters
+// report every enemy aircraft in the air over the side's own ground (the nearest site is of
+// the flight's country) within `reach` (world units) of the flight's leader `a`; otherwise
+// the flight finds only those it sees, within `reach` and the far sighting range of their
+// size. The kind the flight's intercept preference names comes first, then the nearest.
+int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bool reported);
 // True (and the attacker becomes the target) when the pilot notices an enemy on his tail.
 bool CheckAttacked(Aircraft& a, PilotData& p);
 // Keeps or changes the pilot's target for the least crowded enemy in front of the nose.

@@ -163,6 +163,64 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
     }
 }
 
+// Three bombers on their way out, jumped from behind by three enemy fighters, jink about
+// their stations while a fighter is on them: their headings swing off the route's, which
+// a flight left alone holds; they keep together and press on along the route.
+TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
+    struct Case { bool attacked; } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacked);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(11);
+        GroupWaypoint wps[2];
+        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        spec.morale = 3;  // they never lose heart: whatever they do, they do on the route
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        if (c.attacked) {
+            GroupWaypoint enemyWps[2];
+            enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
+            enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+            AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
+            enemy.morale = 3;
+            ASSERT_NE(CreateAIGroup(enemy), nullptr);
+        }
+        // Seconds in which a bomber flew more than 10 degrees off the route's heading (east),
+        // once the flight has settled into its box.
+        int offCourse = 0, flyingSeconds = 0;
+        int32_t spread = 0;  // the widest the box opened (world units)
+        Run(60 * 60 * 8, [&](int second) {
+            if (second < 60) return;
+            for (const Aircraft* a : planes) {
+                if (!(a->flags & kAircraftInUse) || a->type != 10) continue;
+                ++flyingSeconds;
+                const int32_t h = a->heading > 1800 ? a->heading - 3600 : a->heading;
+                offCourse += std::abs(h) > 100;
+                if (planes[0]->flags & kAircraftInUse)
+                    spread = std::max(spread, Horizontal(*a, planes[0]->posX, planes[0]->posY));
+            }
+        });
+        ASSERT_GT(flyingSeconds, 0);
+        if (c.attacked) {
+            EXPECT_GT(offCourse * 20, flyingSeconds) << offCourse << " of " << flyingSeconds << " seconds off course";
+        } else {
+            EXPECT_EQ(offCourse, 0);
+        }
+        EXPECT_LT(spread, 3000) << "the box broke up";
+        for (const Aircraft* a : planes)
+            if ((a->flags & kAircraftInUse) && a->type == 10) EXPECT_GT(a->posX, 20000) << "not on along the route";
+    }
+}
+
 // Two fighters without bombs reach a waypoint that orders a low-level attack: each goes down
 // on the target point with its guns, the bullets strike the ground about it, and they pull
 // off and climb away unharmed.
