@@ -221,6 +221,66 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
     }
 }
 
+// A pair of fighters patrols a beat; a pair of enemy fighters passes by, out of reach of the
+// patrol's look-out. Over its own ground the patrol is told of them and vectored onto them;
+// over the enemy's it is told nothing, and goes after them only when it sees them (a free
+// hunt); a pair neither reported nor in sight leaves the patrol on its beat.
+TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
+    struct Case {
+        const char* what;
+        bool overOwnGround;
+        int32_t enemyY;  // world units north of the beat
+        bool meets;
+    } cases[] = {
+        {"reported, out of sight", true, 40000, true},
+        {"not reported, out of sight", false, 40000, false},
+        {"not reported, in sight", false, 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(3);
+        GroupWaypoint wps[4];
+        wps[0] = {-3000, 0, 3000 * 128, 0, 0, 0, 0};
+        wps[1] = {0, 0, 3000 * 128, 0, 6, 0, 0};       // begin patrol: the beat to the next
+        wps[2] = {10000, 0, 3000 * 128, 0, 7, 0, 0};   // end patrol
+        wps[3] = {100000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 2, wps, 2), -3000, 0, 3000 * 128, 120 * 64));
+        ASSERT_NE(g, nullptr);
+        const int own = country;
+        hooks.nearestCountry = c.overOwnGround ? own : OtherSide(own);
+        GroupWaypoint enemyWps[2];
+        enemyWps[0] = {-30000, c.enemyY, 3000 * 128, 0, 0, 0, 0};
+        enemyWps[1] = {400000, c.enemyY, 3000 * 128, 0, 0, 0, 0};
+        AIGroup* e = CreateAIGroup(InAir(FlightSpec(1, OtherSide(own), 6, 2, enemyWps, 2), -30000, c.enemyY, 3000 * 128, 90 * 64));
+        ASSERT_NE(e, nullptr);
+        const std::vector<Aircraft*> ours = Members(g), theirs = Members(e);
+        int32_t closest = INT32_MAX;
+        int32_t farthestFromBeat = 0;
+        Run(60 * 60 * 6, [&](int) {
+            for (const Aircraft* a : ours) {
+                if (!(a->flags & kAircraftInUse)) continue;
+                farthestFromBeat = std::max(farthestFromBeat, std::abs(a->posY));
+                for (const Aircraft* b : theirs)
+                    if (b->flags & kAircraftInUse) closest = std::min(closest, Horizontal(*a, b->posX, b->posY));
+            }
+        });
+        if (c.meets) {
+            EXPECT_LT(closest, 5000) << "never came near the enemy";
+        } else {
+            EXPECT_GT(closest, 20000);
+            EXPECT_LT(farthestFromBeat, 8000) << "left the beat";
+        }
+    }
+}
+
 // Two fighters without bombs reach a waypoint that orders a low-level attack: each goes down
 // on the target point with its guns, the bullets strike the ground about it, and they pull
 // off and climb away unharmed.
