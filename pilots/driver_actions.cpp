@@ -186,6 +186,8 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
         if (group) group->vectorSlot = static_cast<int16_t>(s);
         return s >= 0;
     }
+    // An enemy on the tail, noticed and called out but not taken as the target (35).
+    case 35: return NoticeAttacker(a, p);
     case 30: case 31: {
         if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
         const GroupWaypoint& w = group->waypoints[p.waypoint];
@@ -301,8 +303,8 @@ void BreakAwayAction(Aircraft& a, PilotData& p) {
 }
 
 // Action 63, flying at the enemy the flight goes after (group conditions 33 and 34): the goal
-// is where he will be by the time the flight gets there (his course held for at most
-// kInterceptLeadSeconds), kInterceptAbove over him, flown at the dash speed.
+// is where his course (held) and the flight's at the dash speed meet, at most
+// kInterceptLeadSeconds ahead (out of reach: him), kInterceptAbove over him.
 constexpr double kInterceptLeadSeconds = 90;
 constexpr int32_t kInterceptAbove = 500;  // world units (300 m)
 
@@ -311,14 +313,20 @@ void InterceptAction(Aircraft& a, PilotData& p, const AIGroup* group) {
                             ? g_aircraft[static_cast<size_t>(group->vectorSlot)]
                             : nullptr;
     if (!t || !(t->flags & kAircraftInUse)) return;
-    const double speed = t->airspeed / 39.0;  // world units a second
-    const double dx = static_cast<double>(t->posX) - a.posX, dy = static_cast<double>(t->posY) - a.posY;
-    const double own = std::max(a.airspeed / 39.0, 50.0);
-    const double ahead = speed * std::min(std::hypot(dx, dy) / own, kInterceptLeadSeconds);
-    p.goalX = t->posX + static_cast<int32_t>(std::lround(ahead * t->orient[0] / 16384.0));
-    p.goalY = t->posY + static_cast<int32_t>(std::lround(ahead * t->orient[3] / 16384.0));
+    const int32_t dash = std::min<int32_t>(TypeFastSpeed(a.type), 32767);
+    // His velocity and the flight's speed in world units a second; r from the leader to him.
+    const double speed = t->airspeed / 39.0, own = std::max(dash, static_cast<int32_t>(a.airspeed)) / 39.0;
+    const double vx = speed * t->orient[0] / 16384.0, vy = speed * t->orient[3] / 16384.0;
+    const double rx = static_cast<double>(t->posX) - a.posX, ry = static_cast<double>(t->posY) - a.posY;
+    // |r + v t| = own t: (v.v - own^2) t^2 + 2 r.v t + r.r = 0, the first meeting.
+    const double qa = vx * vx + vy * vy - own * own, qb = 2 * (rx * vx + ry * vy), qc = rx * rx + ry * ry;
+    double lead = 0;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa < 0 && disc >= 0) lead = std::min((-qb - std::sqrt(disc)) / (2 * qa), kInterceptLeadSeconds);
+    p.goalX = t->posX + static_cast<int32_t>(std::lround(vx * lead));
+    p.goalY = t->posY + static_cast<int32_t>(std::lround(vy * lead));
     p.goalZ = t->altitudeCoarse + kInterceptAbove;
-    a.aiManeuver = static_cast<int16_t>(std::min<int32_t>(TypeFastSpeed(a.type), 32767));
+    a.aiManeuver = static_cast<int16_t>(dash);
     a.autopilotMode |= 8;
 }
 

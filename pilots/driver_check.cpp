@@ -131,7 +131,7 @@ public:
         case kOpAllMembers:
         case kOpNoMember: {
             int n = std::abs(in.a);
-            if (n == 0 || (n > 26 && (n < 30 || n > 34))) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
+            if (n == 0 || (n > 26 && (n < 30 || n > 35))) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
             CheckProfileIndex(r, i, in.d);
             CheckTarget(r, i, in.b, "true branch");
             CheckTarget(r, i, in.c, "false branch");

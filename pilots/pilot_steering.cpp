@@ -191,10 +191,11 @@ void Steer(Aircraft& a, PilotData& p) {
         const int32_t speed = p.formSpeed + s;
         a.aiManeuver = static_cast<int16_t>(speed < 0 ? 0 : (speed > 32767 ? 32767 : speed));
     }
-    // An evading pilot (his program saw a fighter on him) jinks about his course: a turn to
+    // An evading pilot (his program saw a fighter on him; not one withdrawing, whose jinking
+    // follows) jinks about his course: a turn to
     // one side held for a few seconds, then to the other; an ace also climbs and dives.
     // Changed on every run, the turns would cancel out before the aircraft answered them.
-    if ((p.signals & kPilotEvading) && p.skill > 0) {
+    if ((p.signals & kPilotEvading) && !(p.signals & kPilotWithdrawing) && p.skill > 0) {
         if (g_gameTick >= p.jinkUntil) {
             const int32_t size = p.skill == 1 ? 150 : 300;
             const int32_t turn = size / 2 + static_cast<int32_t>(GameRandom(static_cast<uint32_t>(size / 2)));

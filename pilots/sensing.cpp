@@ -250,12 +250,14 @@ int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bo
         double d[3];
         Offset(a, *o, d);
         const double flat = std::hypot(d[0], d[1]);
+        // Bandits within the reach of the fight (profile value 73) are the fight's.
+        const int32_t fight = DetectionRange(p, SizeClass(o->type), ProfileValue(p, 73));
+        if (fight >= 0 && std::sqrt(Dot(d, d)) < fight) continue;
         if (reported) {
             if (flat >= reach || Hooks().NearestSiteCountry(o->fineX, o->fineY) != a.country) continue;
         } else {
-            const int32_t far = SizeClass(o->type) ? g_ranges.farLarge : g_ranges.farSmall;
-            const double seen = std::min<double>(reach, static_cast<double>(far) * 3 / 2);
-            if (std::sqrt(Dot(d, d)) >= seen) continue;
+            const int32_t seen = DetectionRange(p, SizeClass(o->type), reach);
+            if (seen < 0 || std::sqrt(Dot(d, d)) >= seen) continue;
         }
         const bool preferred = role == 2   ? (c & (kCapBomber | kCapTransport)) != 0
                                : role == 3 ? !(c & kCapBomber)
@@ -269,8 +271,13 @@ int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bo
     return best;
 }
 
-bool CheckAttacked(Aircraft& a, PilotData& p) {
-    if (static_cast<int32_t>(GameRandom(100)) > p.awareness) return false;
+namespace {
+
+// The enemy on the pilot's tail that he notices, -1 none. The pilot's awareness decides
+// whether he looks: first (`lookFirst`), or only once there is someone to see, so that a
+// pilot with nobody about draws nothing from the game's random numbers.
+int NoticedAttacker(Aircraft& a, PilotData& p, bool lookFirst) {
+    if (lookFirst && static_cast<int32_t>(GameRandom(100)) > p.awareness) return -1;
     double nose[3];
     Nose(a, nose);
     const double coneCos = kConeCos / 16384.0, frontCos = (kConeCos + 1) / 16384.0;
@@ -300,11 +307,13 @@ bool CheckAttacked(Aircraft& a, PilotData& p) {
             best = s;
         }
     }
-    if (best < 0) {
-        p.spoken &= ~1u;
-        return false;
-    }
-    SetTarget(p, best, 2);
+    if (best >= 0 && !lookFirst && static_cast<int32_t>(GameRandom(100)) > p.awareness) return -1;
+    if (best < 0) p.spoken &= ~1u;
+    return best;
+}
+
+// The pilot calls out the attacker once.
+void SayAttacked(const Aircraft& a, PilotData& p) {
     const uint32_t bit = BomberRole(a) ? 0x400u : 0x1u;
     if (!(p.spoken & bit)) {
         p.spoken |= bit;
@@ -319,10 +328,25 @@ bool CheckAttacked(Aircraft& a, PilotData& p) {
                                                    "Fighters!  We need help!"};
             text = BomberRole(a) ? kBomber[k] : kFighter[k];
         } else {
-            text = OneOf({"This is bad!", "I need help!", "Get him off of me!"});
+            text = ::OneOf({"This is bad!", "I need help!", "Get him off of me!"});
         }
         SendDroneRadio(&p, text);
     }
+}
+
+}  // namespace
+
+bool CheckAttacked(Aircraft& a, PilotData& p) {
+    const int best = NoticedAttacker(a, p, true);
+    if (best < 0) return false;
+    SetTarget(p, best, 2);
+    SayAttacked(a, p);
+    return true;
+}
+
+bool NoticeAttacker(Aircraft& a, PilotData& p) {
+    if (NoticedAttacker(a, p, false) < 0) return false;
+    SayAttacked(a, p);
     return true;
 }
 

@@ -139,8 +139,9 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
         enemy.morale = 3;
         ASSERT_NE(CreateAIGroup(enemy), nullptr);
 
+        // Ten minutes: bombers jinking under attack take their hits slowly.
         int32_t farthest = 0;  // the bomber leader's farthest point out along the route
-        Run(60 * 60 * 6, [&](int) {
+        Run(60 * 60 * 10, [&](int) {
             const Aircraft* lead = g_aircraft[static_cast<size_t>(planes[0]->slot)];
             if (lead->flags & kAircraftInUse) farthest = std::max(farthest, lead->posX);
         });
@@ -252,7 +253,9 @@ TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
         wps[1] = {0, 0, 3000 * 128, 0, 6, 0, 0};       // begin patrol: the beat to the next
         wps[2] = {10000, 0, 3000 * 128, 0, 7, 0, 0};   // end patrol
         wps[3] = {100000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 2, wps, 2), -3000, 0, 3000 * 128, 120 * 64));
+        AIGroupSpec patrol = InAir(FlightSpec(0, country, 2, 2, wps, 2), -3000, 0, 3000 * 128, 120 * 64);
+        patrol.attentiveness = 3;  // a keen look-out: fighters seen at 16 km
+        AIGroup* g = CreateAIGroup(patrol);
         ASSERT_NE(g, nullptr);
         const int own = country;
         hooks.nearestCountry = c.overOwnGround ? own : OtherSide(own);

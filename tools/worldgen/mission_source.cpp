@@ -367,7 +367,8 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         p.bombs = g.bombs;
         p.skill = g.skill;
         p.morale = 2;
-        p.attentiveness = 2;
+        // Flights patrolling a beat keep a keen look-out (they see fighters at 16 km).
+        p.attentiveness = g.task == "sweep" || g.task == "patrol" || g.task == "intercept" ? 3 : 2;
         p.baseAirfield = g.field;
         p.recoveryAirfield = g.field;
         p.deactivation = 0;
