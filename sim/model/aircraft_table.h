@@ -208,9 +208,6 @@ struct PilotData {
     int32_t reportValue;
     int16_t reportedHeading;             // course last said on the radio (tenths)
     int16_t savedWaypoint;
-    // An evading pilot's turn off his course (tenths), held until the game tick jinkUntil.
-    int16_t jinkOffset;
-    uint32_t jinkUntil;
 };
 
 // Spin model working values.

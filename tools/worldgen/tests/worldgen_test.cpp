@@ -373,7 +373,7 @@ TEST_F(WorldgenTest, TheSweepsMeetTheEnemy) {
         o.theaterDir = (Support() / "terhteur.odt").string();
         o.missionFile = (Missions() / mission).string();
         o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
-        o.tickLimit = 60 * 60 * 20;
+        o.tickLimit = 60 * 60 * 11;  // they meet after about 8 and 6.5 minutes
         constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
         int metAt = -1;
         o.onTick = [&](int tick) {
