@@ -280,9 +280,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     if (torpedo) r.waypoints.back().mode = 2;  // low level
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
-                } else if (g.task == "fight") {
-                    // Over the target, then a beat of 6 km either side of it and back.
-                    wp(r.target, kActionProceed, alt, 1);
+                } else if (g.task == "fight" || g.task == "sweep") {
+                    // Over the target, then a beat of 6 km either side of it and back (the
+                    // player's sweeps: the player flies the beat as he sees fit).
+                    wp(r.target, kActionProceed, alt, g.task == "sweep" ? 2 : 1);
                     wp({r.target.x + 6, r.target.y + 2}, kActionProceed, alt);
                     wp({r.target.x - 6, r.target.y - 2}, kActionProceed, alt);
                     wp(r.target, kActionProceed, alt);
@@ -290,7 +291,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     // Over the target, then a patrol on a beat of 6 km either side of it: the
                     // flight is vectored onto the enemy reported over its own ground and goes
                     // after those it sees (a free hunt over the enemy's).
-                    wp(r.target, kActionProceed, alt, g.task == "sweep" ? 2 : 1);
+                    wp(r.target, kActionProceed, alt, 1);
                     wp({r.target.x + 6, r.target.y + 2}, kActionBeginPatrol, alt);
                     wp({r.target.x - 6, r.target.y - 2}, kActionEndPatrol, alt);
                 }
