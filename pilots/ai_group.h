@@ -32,6 +32,9 @@ enum : uint32_t {
     // The pilot flies an attack run of his own (a torpedo run): no formation station for him,
     // the leader's goal stays his own (set and cleared by the programs).
     kPilotOwnRun = 0x80000,
+    // The pilot evades an attacker (set and cleared by the bombers' program): the steering
+    // jinks as a withdrawing pilot's does while someone is on his tail.
+    kPilotEvading = 0x100000,
 };
 
 constexpr uint16_t kRootGroup = 0xffff;
@@ -91,6 +94,9 @@ struct AIGroup {
     // 1 the target object id (0: none), word 4 a return point is set, words 6, 7, 8 its
     // point (world units), word 5 the score type.
     int32_t targetLines[2][kTargetLineWords] = {};
+    // The enemy aircraft the flight goes after: reported to it or seen by it (group
+    // conditions 33 and 34), flown at by action 63; -1 none.
+    int16_t vectorSlot = -1;
 };
 
 extern AIGroup* g_aiGroups;

@@ -178,6 +178,16 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     // The waypoint the record flies to: its action is v (30), its action's parameter is v (31).
     // Carries a torpedo (v 1) or not (v 0).
     case 32: return ((a.handling & kHandlingTorpedo) && a.altLoad != 0 && a.ordnanceCount > 0) == (v != 0);
+    // An enemy aircraft for the flight to go after, within v (world units): reported by its
+    // side's headquarters over its own ground or else in sight (33), in sight only (34).
+    case 33: case 34: {
+        int s = n == 33 ? FindInterceptTarget(a, p, v, true) : -1;
+        if (s < 0) s = FindInterceptTarget(a, p, v, false);
+        if (group) group->vectorSlot = static_cast<int16_t>(s);
+        return s >= 0;
+    }
+    // An enemy on the tail, noticed and called out but not taken as the target (35).
+    case 35: return NoticeAttacker(a, p);
     case 30: case 31: {
         if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
         const GroupWaypoint& w = group->waypoints[p.waypoint];
@@ -290,6 +300,34 @@ void BreakAwayAction(Aircraft& a, PilotData& p) {
     p.goalZ = TerrainUnits(a) + kBreakAwayHeight;
     p.side = 0;
     a.autopilotMode &= ~8;
+}
+
+// Action 63, flying at the enemy the flight goes after (group conditions 33 and 34): the goal
+// is where his course (held) and the flight's at the dash speed meet, at most
+// kInterceptLeadSeconds ahead (out of reach: him), kInterceptAbove over him.
+constexpr double kInterceptLeadSeconds = 90;
+constexpr int32_t kInterceptAbove = 500;  // world units (300 m)
+
+void InterceptAction(Aircraft& a, PilotData& p, const AIGroup* group) {
+    const Aircraft* t = group && group->vectorSlot >= 0 && group->vectorSlot < kAircraftSlots
+                            ? g_aircraft[static_cast<size_t>(group->vectorSlot)]
+                            : nullptr;
+    if (!t || !(t->flags & kAircraftInUse)) return;
+    const int32_t dash = std::min<int32_t>(TypeFastSpeed(a.type), 32767);
+    // His velocity and the flight's speed in world units a second; r from the leader to him.
+    const double speed = t->airspeed / 39.0, own = std::max(dash, static_cast<int32_t>(a.airspeed)) / 39.0;
+    const double vx = speed * t->orient[0] / 16384.0, vy = speed * t->orient[3] / 16384.0;
+    const double rx = static_cast<double>(t->posX) - a.posX, ry = static_cast<double>(t->posY) - a.posY;
+    // |r + v t| = own t: (v.v - own^2) t^2 + 2 r.v t + r.r = 0, the first meeting.
+    const double qa = vx * vx + vy * vy - own * own, qb = 2 * (rx * vx + ry * vy), qc = rx * rx + ry * ry;
+    double lead = 0;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa < 0 && disc >= 0) lead = std::min((-qb - std::sqrt(disc)) / (2 * qa), kInterceptLeadSeconds);
+    p.goalX = t->posX + static_cast<int32_t>(std::lround(vx * lead));
+    p.goalY = t->posY + static_cast<int32_t>(std::lround(vy * lead));
+    p.goalZ = t->altitudeCoarse + kInterceptAbove;
+    a.aiManeuver = static_cast<int16_t>(dash);
+    a.autopilotMode |= 8;
 }
 
 }  // namespace
@@ -422,6 +460,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 60: TorpedoSetUpAction(a, p); break;
     case 61: TorpedoRunAction(a, p); break;
     case 62: BreakAwayAction(a, p); break;
+    case 63: InterceptAction(a, p, group); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

@@ -23,7 +23,7 @@ bool PilotVariable(int v) {
     return (v >= 0 && v <= 19) || v == 21 || v == 22 || (v >= 24 && v <= 28) || (v >= 30 && v <= 33);
 }
 
-bool ActionExists(int n) { return n >= 0 && n <= 62 && n != 32 && n != 50; }
+bool ActionExists(int n) { return n >= 0 && n <= 63 && n != 32 && n != 50; }
 
 int NeededFields(int op) {
     switch (op) {
@@ -131,7 +131,7 @@ public:
         case kOpAllMembers:
         case kOpNoMember: {
             int n = std::abs(in.a);
-            if (n == 0 || (n > 26 && n != 30 && n != 31 && n != 32)) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
+            if (n == 0 || (n > 26 && (n < 30 || n > 35))) Report(map, i, "group condition " + std::to_string(in.a) + " does not exist");
             CheckProfileIndex(r, i, in.d);
             CheckTarget(r, i, in.b, "true branch");
             CheckTarget(r, i, in.c, "false branch");

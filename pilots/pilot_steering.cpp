@@ -1,5 +1,6 @@
 #include "pilots/pilot_steering.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,23 @@
 #include "sim/model/flight_model.h"
 
 namespace {
+
+// An evading pilot's turn off his course (tenths) and the game tick until which he holds
+// it, per aircraft slot; forgotten while the pilot of the slot is not evading.
+struct SteeringJink {
+    const PilotData* pilot = nullptr;
+    int32_t offset = 0;
+    uint32_t until = 0;
+};
+std::array<SteeringJink, kAircraftSlots> g_steeringJinks;
+
+SteeringJink& SteeringJinkOf(const Aircraft& a, const PilotData& p) {
+    static SteeringJink none;
+    if (a.slot < 0 || a.slot >= kAircraftSlots) return none = SteeringJink{};
+    SteeringJink& j = g_steeringJinks[static_cast<size_t>(a.slot)];
+    if (j.pilot != &p || !(p.signals & kPilotEvading)) j = SteeringJink{&p, 0, 0};
+    return j;
+}
 
 // The kind of the world probes of the terrain look-ahead.
 constexpr int32_t kProbeKind = 13;
@@ -191,8 +209,24 @@ void Steer(Aircraft& a, PilotData& p) {
         const int32_t speed = p.formSpeed + s;
         a.aiManeuver = static_cast<int16_t>(speed < 0 ? 0 : (speed > 32767 ? 32767 : speed));
     }
-    // Jinking when someone is on the tail.
-    if (((p.signals & 0x8000) || !(p.signals & 0x2)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
+    // An evading pilot (his program saw a fighter on him; not one withdrawing, whose jinking
+    // follows) jinks about his course (SteeringJinkOf): a turn to
+    // one side held for a few seconds, then to the other; an ace also climbs and dives.
+    // Changed on every run, the turns would cancel out before the aircraft answered them.
+    SteeringJink& jink = SteeringJinkOf(a, p);
+    if ((p.signals & kPilotEvading) && !(p.signals & kPilotWithdrawing) && p.skill > 0) {
+        if (g_gameTick >= jink.until) {
+            const int32_t size = p.skill == 1 ? 150 : 300;
+            const int32_t turn = size / 2 + static_cast<int32_t>(GameRandom(static_cast<uint32_t>(size / 2)));
+            jink.offset = jink.offset > 0 ? -turn : turn;
+            jink.until = g_gameTick + 120 + GameRandom(120);
+        }
+        b = Wrap(b + jink.offset);
+        if (p.skill == 3) e = Wrap(e + jink.offset / 6);
+    }
+    // Jinking when someone is on the tail: a pilot withdrawing, or one not flown by the
+    // computer.
+    else if (((p.signals & kPilotWithdrawing) || !(p.signals & kPilotComputer)) && p.skill > 0 && (!p.group || p.group->attentiveness > 0) &&
         CheckAttacked(a, p)) {
         b = Wrap(b + (p.skill == 1 ? static_cast<int32_t>(GameRandom(300)) - 150 : static_cast<int32_t>(GameRandom(600)) - 300));
         if (p.skill == 3) e = Wrap(e + static_cast<int32_t>(GameRandom(100)) - 50);

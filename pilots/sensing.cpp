@@ -1,5 +1,6 @@
 #include "pilots/sensing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "pilots/pilot_steering.h"
 #include "pilots/pilot_common.h"
 #include "aircraft/aircraft_types.h"
+#include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
 
 std::array<uint8_t, kScanListRoom> g_scanList{};
@@ -235,8 +237,47 @@ void CountAttackers(const Aircraft& a) {
     }
 }
 
-bool CheckAttacked(Aircraft& a, PilotData& p) {
-    if (static_cast<int32_t>(GameRandom(100)) > p.awareness) return false;
+int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bool reported) {
+    const int role = p.group ? p.group->role : -1;
+    int best = -1;
+    bool bestPreferred = false;
+    double bestD = 0;
+    for (int s = 0; s < Slots(); ++s) {
+        const Aircraft* o = Active(s);
+        if (!o || o == &a || Person(*o) || o->country == a.country || o->groundContact) continue;
+        const uint32_t c = Caps(*o);
+        if (c & kCapVehicle) continue;
+        double d[3];
+        Offset(a, *o, d);
+        const double flat = std::hypot(d[0], d[1]);
+        // Bandits within the reach of the fight (profile value 73) are the fight's.
+        const int32_t fight = DetectionRange(p, SizeClass(o->type), ProfileValue(p, 73));
+        if (fight >= 0 && std::sqrt(Dot(d, d)) < fight) continue;
+        if (reported) {
+            if (flat >= reach || Hooks().NearestSiteCountry(o->fineX, o->fineY) != a.country) continue;
+        } else {
+            const int32_t seen = DetectionRange(p, SizeClass(o->type), reach);
+            if (seen < 0 || std::sqrt(Dot(d, d)) >= seen) continue;
+        }
+        const bool preferred = role == 2   ? (c & (kCapBomber | kCapTransport)) != 0
+                               : role == 3 ? !(c & kCapBomber)
+                                           : true;
+        if (best < 0 || (preferred && !bestPreferred) || (preferred == bestPreferred && flat < bestD)) {
+            best = s;
+            bestPreferred = preferred;
+            bestD = flat;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// The enemy on the pilot's tail that he notices, -1 none. The pilot's awareness decides
+// whether he looks: first (`lookFirst`), or only once there is someone to see, so that a
+// pilot with nobody about draws nothing from the game's random numbers.
+int NoticedAttacker(Aircraft& a, PilotData& p, bool lookFirst) {
+    if (lookFirst && static_cast<int32_t>(GameRandom(100)) > p.awareness) return -1;
     double nose[3];
     Nose(a, nose);
     const double coneCos = kConeCos / 16384.0, frontCos = (kConeCos + 1) / 16384.0;
@@ -266,11 +307,13 @@ bool CheckAttacked(Aircraft& a, PilotData& p) {
             best = s;
         }
     }
-    if (best < 0) {
-        p.spoken &= ~1u;
-        return false;
-    }
-    SetTarget(p, best, 2);
+    if (best >= 0 && !lookFirst && static_cast<int32_t>(GameRandom(100)) > p.awareness) return -1;
+    if (best < 0) p.spoken &= ~1u;
+    return best;
+}
+
+// The pilot calls out the attacker once.
+void SayAttacked(const Aircraft& a, PilotData& p) {
     const uint32_t bit = BomberRole(a) ? 0x400u : 0x1u;
     if (!(p.spoken & bit)) {
         p.spoken |= bit;
@@ -285,10 +328,25 @@ bool CheckAttacked(Aircraft& a, PilotData& p) {
                                                    "Fighters!  We need help!"};
             text = BomberRole(a) ? kBomber[k] : kFighter[k];
         } else {
-            text = OneOf({"This is bad!", "I need help!", "Get him off of me!"});
+            text = ::OneOf({"This is bad!", "I need help!", "Get him off of me!"});
         }
         SendDroneRadio(&p, text);
     }
+}
+
+}  // namespace
+
+bool CheckAttacked(Aircraft& a, PilotData& p) {
+    const int best = NoticedAttacker(a, p, true);
+    if (best < 0) return false;
+    SetTarget(p, best, 2);
+    SayAttacked(a, p);
+    return true;
+}
+
+bool NoticeAttacker(Aircraft& a, PilotData& p) {
+    if (NoticedAttacker(a, p, false) < 0) return false;
+    SayAttacked(a, p);
     return true;
 }
 

@@ -54,8 +54,19 @@ bool ClearLineOfFire(const Aircraft& a);
 // Counts per slot the friendly computer pilots (of the aircraft's country, the aircraft
 // itself left out) that target an enemy in that slot.
 void CountAttackers(const Aircraft& a);
+// The enemy aircraft a flight goes after, -1 none. `reported`: its side's headquarters
+// report every enemy aircraft in the air over the side's own ground (the nearest site is of
+// the flight's country) within `reach` (world units) of the flight's leader `a`; otherwise
+// the flight finds only those it sees, within `reach` and the range its attentiveness
+// gives (DetectionRange): a flight keeping a keen look-out sees a fighter at 16 km. The
+// kind the flight's intercept preference names comes first, then the nearest. Bandits
+// within the reach of the fight (ScanForAircraft with profile value 73) are left to it.
+int FindInterceptTarget(const Aircraft& a, const PilotData& p, int32_t reach, bool reported);
 // True (and the attacker becomes the target) when the pilot notices an enemy on his tail.
 bool CheckAttacked(Aircraft& a, PilotData& p);
+// The same, but the attacker does not become the target: a bomber that evades him keeps to
+// its station and leaves the fight to the gunners and the escort.
+bool NoticeAttacker(Aircraft& a, PilotData& p);
 // Keeps or changes the pilot's target for the least crowded enemy in front of the nose.
 void PickTargetInView(Aircraft& a, PilotData& p);
 

@@ -110,6 +110,9 @@ TEST_F(PatrolEscort, APatrolShortOfFuelLeavesEarly) {
 // An enemy fighter flies into the patrol's area: the patrol goes for it and shoots.
 TEST_F(PatrolEscort, APatrolEngagesABanditEnteringItsArea) {
     SetRandomSeed(3);
+    // Over the enemy's ground: no headquarters report the bandit, and the patrol keeps its
+    // beat until it sees him.
+    hooks.nearestCountry = OtherSide(country);
     AIGroup* g = PatrolPair();
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> patrol;

@@ -139,8 +139,9 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
         enemy.morale = 3;
         ASSERT_NE(CreateAIGroup(enemy), nullptr);
 
+        // Ten minutes: bombers jinking under attack take their hits slowly.
         int32_t farthest = 0;  // the bomber leader's farthest point out along the route
-        Run(60 * 60 * 6, [&](int) {
+        Run(60 * 60 * 10, [&](int) {
             const Aircraft* lead = g_aircraft[static_cast<size_t>(planes[0]->slot)];
             if (lead->flags & kAircraftInUse) farthest = std::max(farthest, lead->posX);
         });
@@ -159,6 +160,126 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
         } else {
             EXPECT_EQ(withBombs, flying);
             EXPECT_EQ(homeward, 0);
+        }
+    }
+}
+
+// Three bombers on their way out, jumped from behind by three enemy fighters, jink about
+// their stations while a fighter is on them: their headings swing off the route's, which
+// a flight left alone holds; they keep together and press on along the route.
+TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
+    struct Case { bool attacked; } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacked);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(11);
+        GroupWaypoint wps[2];
+        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        spec.morale = 3;  // they never lose heart: whatever they do, they do on the route
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        if (c.attacked) {
+            GroupWaypoint enemyWps[2];
+            enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
+            enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
+            AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
+            enemy.morale = 3;
+            ASSERT_NE(CreateAIGroup(enemy), nullptr);
+        }
+        // Seconds in which a bomber flew more than 10 degrees off the route's heading (east),
+        // once the flight has settled into its box.
+        int offCourse = 0, flyingSeconds = 0;
+        int32_t spread = 0;  // the widest the box opened (world units)
+        Run(60 * 60 * 8, [&](int second) {
+            if (second < 60) return;
+            for (const Aircraft* a : planes) {
+                if (!(a->flags & kAircraftInUse) || a->type != 10) continue;
+                ++flyingSeconds;
+                const int32_t h = a->heading > 1800 ? a->heading - 3600 : a->heading;
+                offCourse += std::abs(h) > 100;
+                if (planes[0]->flags & kAircraftInUse)
+                    spread = std::max(spread, Horizontal(*a, planes[0]->posX, planes[0]->posY));
+            }
+        });
+        ASSERT_GT(flyingSeconds, 0);
+        if (c.attacked) {
+            EXPECT_GT(offCourse * 20, flyingSeconds) << offCourse << " of " << flyingSeconds << " seconds off course";
+        } else {
+            EXPECT_EQ(offCourse, 0);
+        }
+        EXPECT_LT(spread, 3000) << "the box broke up";
+        for (const Aircraft* a : planes)
+            if ((a->flags & kAircraftInUse) && a->type == 10) EXPECT_GT(a->posX, 20000) << "not on along the route";
+    }
+}
+
+// A pair of fighters patrols a beat; a pair of enemy fighters passes by, out of reach of the
+// patrol's look-out. Over its own ground the patrol is told of them and vectored onto them;
+// over the enemy's it is told nothing, and goes after them only when it sees them (a free
+// hunt); a pair neither reported nor in sight leaves the patrol on its beat.
+TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
+    struct Case {
+        const char* what;
+        bool overOwnGround;
+        int32_t enemyY;  // world units north of the beat
+        bool meets;
+    } cases[] = {
+        {"reported, out of sight", true, 40000, true},
+        {"not reported, out of sight", false, 40000, false},
+        {"not reported, in sight", false, 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(3);
+        GroupWaypoint wps[4];
+        wps[0] = {-3000, 0, 3000 * 128, 0, 0, 0, 0};
+        wps[1] = {0, 0, 3000 * 128, 0, 6, 0, 0};       // begin patrol: the beat to the next
+        wps[2] = {10000, 0, 3000 * 128, 0, 7, 0, 0};   // end patrol
+        wps[3] = {100000, 0, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec patrol = InAir(FlightSpec(0, country, 2, 2, wps, 2), -3000, 0, 3000 * 128, 120 * 64);
+        patrol.attentiveness = 3;  // a keen look-out: fighters seen at 16 km
+        AIGroup* g = CreateAIGroup(patrol);
+        ASSERT_NE(g, nullptr);
+        const int own = country;
+        hooks.nearestCountry = c.overOwnGround ? own : OtherSide(own);
+        GroupWaypoint enemyWps[2];
+        enemyWps[0] = {-30000, c.enemyY, 3000 * 128, 0, 0, 0, 0};
+        enemyWps[1] = {400000, c.enemyY, 3000 * 128, 0, 0, 0, 0};
+        AIGroup* e = CreateAIGroup(InAir(FlightSpec(1, OtherSide(own), 6, 2, enemyWps, 2), -30000, c.enemyY, 3000 * 128, 90 * 64));
+        ASSERT_NE(e, nullptr);
+        const std::vector<Aircraft*> ours = Members(g), theirs = Members(e);
+        int32_t closest = INT32_MAX;
+        int32_t farthestFromBeat = 0;
+        Run(60 * 60 * 6, [&](int) {
+            for (const Aircraft* a : ours) {
+                if (!(a->flags & kAircraftInUse)) continue;
+                farthestFromBeat = std::max(farthestFromBeat, std::abs(a->posY));
+                for (const Aircraft* b : theirs)
+                    if (b->flags & kAircraftInUse) closest = std::min(closest, Horizontal(*a, b->posX, b->posY));
+            }
+        });
+        if (c.meets) {
+            EXPECT_LT(closest, 5000) << "never came near the enemy";
+        } else {
+            EXPECT_GT(closest, 20000);
+            EXPECT_LT(farthestFromBeat, 8000) << "left the beat";
         }
     }
 }

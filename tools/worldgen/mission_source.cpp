@@ -215,7 +215,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
 
     // Each group's route: where it starts, its waypoints, where it comes home.
     struct Route {
-        Point2 home, target, rally;
+        Point2 home, target, rally, start;
         std::vector<MissionWaypoint> waypoints;
     };
     std::vector<Route> routes(src.groups.size());
@@ -254,7 +254,8 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                 const Route& e = routes[size_t(it->second)];
                 r.target = e.target;
                 r.rally = e.rally;
-                wp(g.aloft ? Toward(r.home, r.target, 15) : g.air ? Toward(r.target, r.home, 40) : r.home, kActionStart, g.air ? alt : 0);
+                r.start = g.aloft ? Toward(r.home, r.target, 15) : g.air ? Toward(r.target, r.home, 40) : r.home;
+                wp(r.start, kActionStart, g.air ? alt : 0);
                 // The escort joins on its own line to the target.
                 wp(Toward(r.home, r.target, 25), kActionBeginEscort, alt);
                 r.waypoints.back().arg = it->second;
@@ -264,8 +265,8 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                 if (!placeOf(g.target, &r.target, &site)) return fail(g.line, "no place " + g.target);
                 r.rally = Toward(r.target, r.home, -12);
                 const Point2 climbOut = Toward(r.home, r.target, std::min(15.0, std::hypot(r.target.x - r.home.x, r.target.y - r.home.y) / 3));
-                const Point2 start = g.aloft ? climbOut : g.air ? Toward(r.target, r.home, 30) : r.home;
-                wp(start, kActionStart, g.air ? alt : 0);
+                r.start = g.aloft ? climbOut : g.air ? Toward(r.target, r.home, 30) : r.home;
+                wp(r.start, kActionStart, g.air ? alt : 0);
                 if (!g.air) wp(climbOut, kActionProceed, alt);
                 if (g.task == "bomb") {
                     // A torpedo (bombs below 0) is for a ship: a carrier's group is the target,
@@ -279,12 +280,20 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     if (torpedo) r.waypoints.back().mode = 2;  // low level
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
-                } else {
-                    // Over the target, then a beat of 6 km either side of it and back.
+                } else if (g.task == "fight" || g.task == "sweep") {
+                    // Over the target, then a beat of 6 km either side of it and back (the
+                    // player's sweeps: the player flies the beat as he sees fit).
                     wp(r.target, kActionProceed, alt, g.task == "sweep" ? 2 : 1);
                     wp({r.target.x + 6, r.target.y + 2}, kActionProceed, alt);
                     wp({r.target.x - 6, r.target.y - 2}, kActionProceed, alt);
                     wp(r.target, kActionProceed, alt);
+                } else {
+                    // Over the target, then a patrol on a beat of 6 km either side of it: the
+                    // flight is vectored onto the enemy reported over its own ground and goes
+                    // after those it sees (a free hunt over the enemy's).
+                    wp(r.target, kActionProceed, alt, 1);
+                    wp({r.target.x + 6, r.target.y + 2}, kActionBeginPatrol, alt);
+                    wp({r.target.x - 6, r.target.y - 2}, kActionEndPatrol, alt);
                 }
             }
             wp(Toward(r.home, r.target, 8), kActionProceed, std::min(alt, MissionAltitude(600)));
@@ -298,13 +307,20 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         }
     }
 
-    // Interceptors on the ground wait so as to reach their target two minutes before the
-    // first of the other side's groups that go there (take-off and climb reckoned at four
-    // minutes, two for the attackers).
-    auto minutesTo = [&](size_t k, double extra) {
+    // Interceptors on the ground wait so as to be over their target, at its height, three
+    // minutes before the first of the other side's groups that go there. Each group is
+    // reckoned from where it starts at its mission speed; one on the ground adds two minutes
+    // for the take-off and, an interceptor, its climb at kInterceptorClimb (the climb-out's
+    // angle at a fighter's climb speed): climbing to 4,000 m takes longer than the way to a
+    // target over its own field.
+    constexpr double kInterceptorClimb = 8.0;  // m/s
+    auto minutesTo = [&](size_t k, bool interceptor) {
         const Route& r = routes[k];
-        const double km = std::hypot(r.target.x - r.home.x, r.target.y - r.home.y);
-        return (launched[k] ? 0.0 : extra) + km / (std::max(src.groups[k].speed, 60) * 1.852) * 60;
+        const GroupSource& g = src.groups[k];
+        const double km = std::hypot(r.target.x - r.start.x, r.target.y - r.start.y);
+        double minutes = km / (std::max(g.speed, 60) * 1.852) * 60;
+        if (!launched[k]) minutes += 2 + (interceptor ? g.altitude / kInterceptorClimb / 60 : 0);
+        return minutes;
     };
     std::vector<int> waitMinutes(src.groups.size(), 0);
     for (size_t i = 0; i < src.groups.size(); ++i) {
@@ -315,9 +331,9 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
             const GroupSource& o = src.groups[k];
             if (o.side == g.side) continue;
             if (std::hypot(routes[k].target.x - routes[i].target.x, routes[k].target.y - routes[i].target.y) > 30) continue;
-            first = std::min(first, minutesTo(k, 2));
+            first = std::min(first, minutesTo(k, false));
         }
-        if (first < 1e9) waitMinutes[i] = std::max(0, int(first - minutesTo(i, 4) - 2));
+        if (first < 1e9) waitMinutes[i] = std::max(0, int(first - minutesTo(i, true) - 3));
     }
 
     for (size_t i = 0; i < src.groups.size(); ++i) {
@@ -352,7 +368,8 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         p.bombs = g.bombs;
         p.skill = g.skill;
         p.morale = 2;
-        p.attentiveness = 2;
+        // Flights patrolling a beat keep a keen look-out (they see fighters at 16 km).
+        p.attentiveness = g.task == "sweep" || g.task == "patrol" || g.task == "intercept" ? 3 : 2;
         p.baseAirfield = g.field;
         p.recoveryAirfield = g.field;
         p.deactivation = 0;

@@ -363,4 +363,36 @@ TEST_F(WorldgenTest, AMissionFliesOverTheTerrainFromTheRunway) {
     EXPECT_TRUE(airborne);
 }
 
+// The sweeps over the enemy's fields meet his fighters: the interceptors patrol over their
+// field and are vectored onto the sweep (the player's group, on autopilot, passes by wide of
+// them and flies on).
+TEST_F(WorldgenTest, TheSweepsMeetTheEnemy) {
+    for (const char* mission : {"channel/channel1.msn", "k7sweep.msn"}) {
+        SCOPED_TRACE(mission);
+        MissionFlightOptions o;
+        o.theaterDir = (Support() / "terhteur.odt").string();
+        o.missionFile = (Missions() / mission).string();
+        o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
+        o.tickLimit = 60 * 60 * 11;  // they meet after about 8 and 6.5 minutes
+        constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
+        int metAt = -1;
+        o.onTick = [&](int tick) {
+            if (metAt >= 0 || tick % 60 != 0) return;
+            for (int s = 0; s < g_numAircraft; ++s)
+                for (int t = 0; t < g_numAircraft; ++t) {
+                    const Aircraft* a = g_aircraft[size_t(s)];
+                    const Aircraft* b = g_aircraft[size_t(t)];
+                    if (!a || !b || !(a->flags & kAircraftInUse) || !(b->flags & kAircraftInUse) || a->country != 1 ||
+                        b->country != 2 || a->type == 19 || a->type == 20 || b->type == 19 || b->type == 20)
+                        continue;
+                    const int64_t dx = int64_t{a->fineX} - b->fineX, dy = int64_t{a->fineY} - b->fineY;
+                    if (dx * dx + dy * dy < kMeetFine * kMeetFine) metAt = tick;
+                }
+        };
+        const MissionFlightResult r = RunMissionFlight(o);
+        ASSERT_EQ(r.error, "");
+        EXPECT_GE(metAt, 0) << "the sides never came within 5 km of each other";
+    }
+}
+
 }  // namespace
