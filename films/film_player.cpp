@@ -226,6 +226,18 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
         case kFilmVoice:
             if (!seeking) world_->Voice(r);
             break;
+        case kFilmLight:
+            world_->Light(r.light[0], r.light[1]);
+            break;
+        case kFilmBomb:
+            world_->Bomb(r.bomb.x, r.bomb.y, r.bomb.z, static_cast<int16_t>(r.bomb.speeds & 0xFFFFu),
+                         static_cast<int16_t>(r.bomb.speeds >> 16), r.bomb.heading,
+                         static_cast<int>(r.bomb.ticks & 0xFFFFu) - 16384, static_cast<int>(r.bomb.ticks >> 16) - 16384,
+                         now);
+            break;
+        case kFilmSectorOffsets:
+            world_->SectorOffsets(r.sectorOffsets[0], r.sectorOffsets[1]);  // read less 1024
+            break;
         case kFilmTheater:
             origin = now;
             LoadTheater(r.theater);

@@ -50,6 +50,14 @@ public:
     virtual void Voice(const FilmRecord& /*record*/) {}
     // Kind 34: the film's own player directory (never the player's).
     virtual void PlayerDirectory(const FilmRecord& /*record*/) {}
+    // Kind 27: the light's azimuth and elevation, whole degrees.
+    virtual void Light(int /*azimuth*/, int /*elevation*/) {}
+    // Kind 28: a bomb of another aircraft, x, y, z as stored (fine units / 16), the release
+    // delay and fall time in ticks from now; the world range-checks every value.
+    virtual void Bomb(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int /*speed*/, int /*verticalSpeed*/,
+                      int /*heading*/, int /*releaseDelay*/, int /*fallTime*/, uint32_t /*now*/) {}
+    // Kind 29: the sector-grid offsets.
+    virtual void SectorOffsets(int /*x*/, int /*y*/) {}
     virtual void PauseChanged(bool /*paused*/) {}
     virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
 };

@@ -38,6 +38,16 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     void PlaceOwn(const FilmPose& p) override { placed[now] = p; }
     void Message(const std::string& t) override { messages.push_back(t); }
     void Key(int code, int) override { keys.push_back(code); }
+    std::vector<std::string> world;  // the light, bomb and sector records as the world got them
+    void Light(int a, int e) override { world.push_back("light " + std::to_string(a) + " " + std::to_string(e)); }
+    void Bomb(int32_t x, int32_t y, int32_t z, int s, int vs, int h, int release, int fall, uint32_t) override {
+        world.push_back("bomb " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                        std::to_string(s) + " " + std::to_string(vs) + " " + std::to_string(h) + " " +
+                        std::to_string(release) + " " + std::to_string(fall));
+    }
+    void SectorOffsets(int x, int y) override {
+        world.push_back("sector " + std::to_string(x) + " " + std::to_string(y));
+    }
     std::vector<std::string> voices;  // "flags/channel:data" of each voice record
     void Voice(const FilmRecord& r) override {
         voices.push_back(std::to_string(r.voice.flags) + "/" + std::to_string(r.voice.channel) + ":" +
@@ -196,6 +206,35 @@ TEST_F(FilmPlayerTest, AFailedTheaterEndsTheFilm) {
 }
 
 // Voice records reach the world in film order with their flags, channel and bytes.
+// The light, another aircraft's bomb and the sector offsets come back as the recorder put
+// them: the bomb's speeds split into horizontal and (signed) vertical, its ticks from now.
+TEST_F(FilmPlayerTest, LightBombAndSectorRecordsReachTheWorld) {
+    FilmBuilder b;
+    b.Theater();
+    auto light = NewRecord(kFilmLight, 10);
+    light->light[0] = 225;
+    light->light[1] = 35;
+    b.Add(std::move(light));
+    auto bomb = NewRecord(kFilmBomb, 20);
+    bomb->bomb.x = 9000;
+    bomb->bomb.y = 7000;
+    bomb->bomb.z = 300;
+    bomb->bomb.heading = 1800;
+    bomb->bomb.speeds = 250u | (static_cast<uint32_t>(static_cast<uint16_t>(-12)) << 16);
+    bomb->bomb.ticks = (16384u + 5) | ((16384u + 90) << 16);
+    b.Add(std::move(bomb));
+    auto sector = NewRecord(kFilmSectorOffsets, 30);
+    sector->sectorOffsets[0] = -3;
+    sector->sectorOffsets[1] = 7;
+    b.Add(std::move(sector));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(60))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.world, (std::vector<std::string>{"light 225 35", "bomb 9000 7000 300 250 -12 1800 5 90",
+                                                     "sector -3 7"}));
+}
+
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
     FilmBuilder b;
     b.Theater();
