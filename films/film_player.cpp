@@ -126,6 +126,7 @@ bool FilmPlayback::Begin(uint32_t now) {
     latestSeekSeconds_ = 0;
     ratioNumerator = ratioDenominator = 1;
     std::fill(std::begin(remainders), std::end(remainders), 0);
+    std::fill(std::begin(objects_), std::end(objects_), FilmObject{});
     return true;
 }
 
@@ -211,6 +212,31 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             Say(line);
             break;
         }
+        case kFilmObject: {
+            if (r.object.flag != 0) break;
+            const int slot = r.object.slot % kObjects;
+            FilmObject& o = objects_[slot];
+            if (r.object.operation == 1 && !o.active) {
+                o.active = true;
+                o.state = 80;
+                o.colour = r.object.colour;
+                std::copy(std::begin(r.object.values), std::end(r.object.values), o.values);
+                o.blinkTick = now + 20;
+                o.endTick = o.blinkTick + 100;
+                ShowObject(slot);
+            } else if (r.object.operation == 2 && o.active) {
+                FreeObject(slot);
+            }
+            break;
+        }
+        case kFilmClearObjects:
+            if (r.clearOperation == 1) FreeAllObjects();
+            break;
+        case kFilmTimedFlags:
+            // The reader bounds the count; a restore tick before now comes back at once.
+            for (int32_t i = 0; i < std::min<int32_t>(r.timedCount, kFilmMaxTimedFlags); ++i)
+                world_->TimedFlag(r.timed[i].object, now + static_cast<uint32_t>(r.timed[i].ticks));
+            break;
         case kFilmPause:
             TogglePause();
             break;
@@ -346,12 +372,42 @@ bool FilmPlayback::Step(uint32_t now) {
         if (i >= 0) SeekTo(seekPoints_[i].seconds, now);
         seekBack = false;
     }
+    StepObjects(now);
     if (PlayRecords(now)) {
         ended = true;
         return true;
     }
+    world_->Frame(now);
     Interpolate(now);
     return false;
+}
+
+void FilmPlayback::FreeObject(int slot) {
+    if (slot < 0 || slot >= kObjects) return;
+    FilmObject& o = objects_[slot];
+    o.active = false;
+    o.state = o.endTick != 0 && o.state == -48 ? 32 : 80;
+    ShowObject(slot);
+}
+
+void FilmPlayback::FreeAllObjects() {
+    for (int i = 0; i < kObjects; ++i)
+        if (objects_[i].active) FreeObject(i);
+}
+
+void FilmPlayback::StepObjects(uint32_t now) {
+    for (int i = 0; i < kObjects; ++i) {
+        FilmObject& o = objects_[i];
+        if (!o.active || o.endTick == 0 || static_cast<int32_t>(now - o.blinkTick) < 0) continue;
+        if (static_cast<int32_t>(now - o.endTick) >= 0) {
+            o.endTick = 0;
+            o.state = o.state < 0 ? -o.state : 0;
+        } else {
+            o.blinkTick += 20;
+            o.state = o.state == 80 ? -48 : -o.state;
+        }
+        ShowObject(i);
+    }
 }
 
 void FilmPlayback::AddSeekPoint(long position, uint32_t seconds) {
@@ -397,6 +453,7 @@ void FilmPlayback::SeekBack() {
 void FilmPlayback::SeekForward() {
     if (seeking) return;
     EndPause();
+    FreeAllObjects();
     if (announce) Say(kFilmSeekForward);
     seekForward = seeking = true;
     ratioNumerator = 60;

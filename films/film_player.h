@@ -27,6 +27,17 @@ struct FilmPose {
     bool smoke = false;
 };
 
+// An on-screen object a film places (kind 19): its four values and colour as recorded, the
+// colour state it shows (80 when placed, then blinking -48 / 48 every 20 ticks until its
+// end tick; 32 or 80 once freed), the tick of its next blink and its end tick (0: none).
+struct FilmObject {
+    bool active = false;
+    int16_t values[4] = {};
+    uint8_t colour = 0;
+    int32_t state = 0;
+    uint32_t blinkTick = 0, endTick = 0;
+};
+
 // What playback does to the world. The program installs one over the flight
 // (FilmAircraftWorld, films/film_flight.h); every call has a default that does nothing.
 class FilmPlaybackWorld {
@@ -58,6 +69,14 @@ public:
                       int /*heading*/, int /*releaseDelay*/, int /*fallTime*/, uint32_t /*now*/) {}
     // Kind 29: the sector-grid offsets.
     virtual void SectorOffsets(int /*x*/, int /*y*/) {}
+    // A film object placed, blinking or freed: the slot (0..29) and its state now.
+    virtual void FilmObjectChanged(int /*slot*/, const FilmObject& /*object*/) {}
+    // Kind 26: a world object destroyed until restoreTick, unless it already waits in the
+    // ring of timed restores (the world checks the object number).
+    virtual void TimedFlag(int32_t /*object*/, uint32_t /*restoreTick*/) {}
+    // Once per played frame (not while paused), after the records: the world's timed work
+    // (objects whose restore tick has passed come back).
+    virtual void Frame(uint32_t /*now*/) {}
     virtual void PauseChanged(bool /*paused*/) {}
     virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
 };
@@ -87,6 +106,7 @@ class FilmPlayback {
 public:
     static constexpr int kSeekPoints = 20;
     static constexpr int kSeekGap = 5;  // seconds between two kept film breaks
+    static constexpr int kObjects = 30;
 
     explicit FilmPlayback(FilmPlaybackWorld* world);
     ~FilmPlayback();
@@ -117,6 +137,13 @@ public:
     uint32_t FilmSeconds(uint32_t now) const { return (now - displayBase) / 60; }
     int SeekPointCount() const { return seekCount_; }
     const FilmSeekPoint& SeekPoint(int i) const { return seekPoints_[i]; }
+
+    // Film objects: freeing one (state 32 when it was blinking dark with an end tick to
+    // come, else 80), freeing all, and one step of their blinking at now.
+    void FreeObject(int slot);
+    void FreeAllObjects();
+    void StepObjects(uint32_t now);
+    const FilmObject& Object(int slot) const { return objects_[slot]; }
 
     // Playback commands (the flight actions of a film).
     void TogglePause();
@@ -162,6 +189,8 @@ private:
     FilmPlaybackWorld none_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<FilmRecord> record_, ahead_;
+    void ShowObject(int slot) { world_->FilmObjectChanged(slot, objects_[slot]); }
+    FilmObject objects_[kObjects];
     FilmSeekPoint seekPoints_[kSeekPoints];
     int seekCount_ = 0;
     uint32_t latestSeekSeconds_ = 0;

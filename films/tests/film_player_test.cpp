@@ -11,7 +11,9 @@
 #include "films/film_player.h"
 #include "films/film_recorder.h"
 #include "films/tests/film_test_util.h"
+#include "core/host_number.h"
 #include "platform/base/files.h"
+#include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/headless_flight.h"
@@ -48,6 +50,12 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     void SectorOffsets(int x, int y) override {
         world.push_back("sector " + std::to_string(x) + " " + std::to_string(y));
     }
+    std::vector<std::string> objects;  // "slot:state" of each film object change, "-" when freed
+    void FilmObjectChanged(int slot, const FilmObject& o) override {
+        objects.push_back(std::to_string(slot) + ":" + std::to_string(o.state) + (o.active ? "" : "-"));
+    }
+    std::vector<std::pair<int32_t, uint32_t>> timed;  // object, restore tick
+    void TimedFlag(int32_t object, uint32_t tick) override { timed.emplace_back(object, tick); }
     std::vector<std::string> voices;  // "flags/channel:data" of each voice record
     void Voice(const FilmRecord& r) override {
         voices.push_back(std::to_string(r.voice.flags) + "/" + std::to_string(r.voice.channel) + ":" +
@@ -61,6 +69,44 @@ FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
     int i = 0;
     for (int16_t x : v) p.values[i++] = x;
     return p;
+}
+
+// The coded bytes of a record kind this system never writes (19, 21): the head, then the
+// fixed part built by the caller.
+struct RawRecord {
+    std::string fixed;
+    RawRecord& Byte(int v) {
+        fixed += static_cast<char>(v + kHostCodeBase);
+        return *this;
+    }
+    RawRecord& Num2(int32_t v) {
+        char digits[8];
+        fixed.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(v))));
+        return *this;
+    }
+    std::string Bytes(int kind, int32_t time) const {
+        std::string out(1, static_cast<char>(kind + kHostCodeBase));
+        char digits[8];
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(5 + fixed.size()))));
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(time) & 0xFFFu)));
+        return out + fixed;
+    }
+};
+
+// Kind 19: operation, slot, flag, a spare byte, four values, a spare byte, the colour, then
+// spare bytes to the kind's fixed size.
+std::string FilmObjectRecord(int32_t time, int operation, int slot, int flag = 0, int colour = 7) {
+    RawRecord r;
+    r.Byte(operation).Byte(slot).Byte(flag).Byte(0).Num2(1).Num2(2).Num2(3).Num2(4).Byte(0).Byte(colour);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmObject)) r.Byte(0);
+    return r.Bytes(kFilmObject, time);
+}
+
+std::string ClearFilmObjectsRecord(int32_t time) {
+    RawRecord r;
+    r.Byte(1);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmClearObjects)) r.Byte(0);
+    return r.Bytes(kFilmClearObjects, time);
 }
 
 // A film: head, start, stream mode, theater, then the given records, then an end.
@@ -83,6 +129,10 @@ struct FilmBuilder {
     }
     FilmBuilder& Add(std::unique_ptr<FilmRecord> r) {
         bytes += Encode(r.get());
+        return *this;
+    }
+    FilmBuilder& AddBytes(const std::string& record) {
+        bytes += record;
         return *this;
     }
     FilmBuilder& Position(int32_t time, FilmRecord::Position p) {
@@ -233,6 +283,78 @@ TEST_F(FilmPlayerTest, LightBombAndSectorRecordsReachTheWorld) {
     PlayToEnd(p);
     EXPECT_EQ(world.world, (std::vector<std::string>{"light 225 35", "bomb 9000 7000 300 250 -12 1800 5 90",
                                                      "sector -3 7"}));
+}
+
+// A film object (kind 19) shows at state 80, blinks -48 / 48 every 20 ticks and stands at
+// 48 after its 100 ticks; freeing one that blinks dark with its end to come leaves 32, else
+// 80. The slot is taken modulo 30; a placed slot is not placed again; a record with its
+// flag set does nothing; kind 21 frees them all.
+TEST_F(FilmPlayerTest, FilmObjectsBlinkAndAreFreed) {
+    FilmBuilder b;
+    b.Theater();
+    b.AddBytes(FilmObjectRecord(10, 1, 33, 0, 9));  // slot 3
+    b.AddBytes(FilmObjectRecord(15, 1, 3));          // already placed
+    b.AddBytes(FilmObjectRecord(200, 1, 34));        // slot 4, freed while dark
+    b.AddBytes(FilmObjectRecord(225, 2, 4));
+    b.AddBytes(FilmObjectRecord(300, 1, 5));         // slot 5, freed while at 80
+    b.AddBytes(FilmObjectRecord(302, 1, 6, 1));      // flagged: nothing
+    b.AddBytes(ClearFilmObjectsRecord(305));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(400))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.objects, (std::vector<std::string>{"3:80", "3:-48", "3:48", "3:-48", "3:48", "3:-48", "3:48",
+                                                       "4:80", "4:-48", "4:32-", "5:80", "3:80-", "5:80-"}));
+    EXPECT_EQ(p.Object(3).colour, 9);
+    EXPECT_EQ(p.Object(3).values[3], 4);
+    EXPECT_FALSE(p.Object(3).active);
+}
+
+// Running fast to the next film break takes every film object away.
+TEST_F(FilmPlayerTest, SeekingForwardFreesTheFilmObjects) {
+    FilmBuilder b;
+    b.Theater();
+    b.AddBytes(FilmObjectRecord(10, 1, 2));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(400))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    for (uint32_t t = 1; t <= 12; ++t) p.Step(t);
+    ASSERT_TRUE(p.Object(2).active);
+    p.SeekForward();
+    EXPECT_FALSE(p.Object(2).active);
+    EXPECT_EQ(world.objects.back(), "2:80-");
+}
+
+// Timed flags (kind 26) reach the world with their restore ticks counted from now (a
+// negative count lies in the past); the program's world destroys each object once, keeps
+// it in the ring of timed restores and brings it back when its tick has passed.
+TEST_F(FilmPlayerTest, TimedFlagsDestroyObjectsUntilTheirTick) {
+    FilmBuilder b;
+    b.Theater();
+    auto flags = NewRecord(kFilmTimedFlags, 50);
+    flags->timedCount = 2;
+    flags->timed[0] = FilmTimedFlag{12, 100};
+    flags->timed[1] = FilmTimedFlag{13, -10};
+    b.Add(std::move(flags));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(60))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    // The start record, applied at the first step (tick 1), is the time origin.
+    EXPECT_EQ(world.timed, (std::vector<std::pair<int32_t, uint32_t>>{{12, 151}, {13, 41}}));
+
+    ClearTimedRestores();
+    FilmAircraftWorld program;
+    program.TimedFlag(12, 150);
+    program.TimedFlag(12, 400);  // already waiting
+    program.TimedFlag(-1, 150);  // not an object number
+    program.TimedFlag(70000, 150);
+    EXPECT_EQ(TimedRestoreCount(), 1);
+    EXPECT_TRUE(TimedRestorePending(12));
+    program.Frame(150);
+    EXPECT_EQ(TimedRestoreCount(), 1);
+    program.Frame(151);
+    EXPECT_EQ(TimedRestoreCount(), 0);
 }
 
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
