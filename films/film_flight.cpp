@@ -123,3 +123,10 @@ void FilmAircraftWorld::TimedFlag(int32_t object, uint32_t restoreTick) {
 }
 
 void FilmAircraftWorld::Frame(uint32_t now) { ExpireTimedFlags(now); }
+
+void FilmAircraftWorld::FlyOwn(uint32_t now) {
+    Aircraft* a = FilmFlightOwn();
+    if (!a) return;
+    g_pCurAircraft = a;
+    StepAircraft(now);
+}

@@ -43,6 +43,8 @@ public:
     void TimedFlag(int32_t object, uint32_t restoreTick) override;
     // Objects whose restore tick has passed come back.
     void Frame(uint32_t now) override;
+    // Released controls: the own aircraft's flight step.
+    void FlyOwn(uint32_t now) override;
     void Message(const std::string& text) override {
         if (message) message(text);
     }

@@ -32,7 +32,10 @@ bool FilmKeyAllowed(int scanCode) {
 }
 
 FilmPlayback::FilmPlayback(FilmPlaybackWorld* world)
-    : world_(world ? world : &none_), record_(std::make_unique<FilmRecord>()), ahead_(std::make_unique<FilmRecord>()) {}
+    : world_(world ? world : &none_),
+      record_(std::make_unique<FilmRecord>()),
+      ahead_(std::make_unique<FilmRecord>()),
+      moved_(std::make_unique<FilmRecord>()) {}
 
 FilmPlayback::~FilmPlayback() { Close(); }
 
@@ -127,6 +130,8 @@ bool FilmPlayback::Begin(uint32_t now) {
     ratioNumerator = ratioDenominator = 1;
     std::fill(std::begin(remainders), std::end(remainders), 0);
     std::fill(std::begin(objects_), std::end(objects_), FilmObject{});
+    released_ = false;
+    held_.clear();
     return true;
 }
 
@@ -161,6 +166,7 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             }
             AddSeekPoint(before, FilmSeconds(now));
             origin = now;
+            if (released_) Lock();
             recordedX = r.start.x;
             recordedY = r.start.y;
             recordedZ = r.start.z;
@@ -187,7 +193,7 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             world_->HostLine(r);
             break;
         case kFilmGunfire:
-            world_->Gunfire(now);
+            if (!released_) world_->Gunfire(now);
             break;
         case kFilmText:
             Say(std::string(reinterpret_cast<const char*>(r.data), static_cast<size_t>(r.dataLength)));
@@ -281,6 +287,16 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
         case kFilmExtraGauge:
         case kFilmAutopilot:
         case kFilmAmmunition:
+            if (released_) {
+                // One held value a kind (the latest): the list stays short however long
+                // the controls are released.
+                auto same = std::find_if(held_.begin(), held_.end(), [&r](const auto& h) { return h.first == r.kind; });
+                if (same != held_.end()) held_.erase(same);
+                held_.emplace_back(r.kind, r.value);
+                break;
+            }
+            world_->ApplyState(r.kind, r.value);
+            break;
         case kFilmCountry:
         case kFilmStreamMode:
             world_->ApplyState(r.kind, r.value);
@@ -291,6 +307,23 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
 }
 
 void FilmPlayback::ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now) {
+    if (released_) {
+        const int16_t* v = r.position.values;
+        recordedX += v[0];
+        recordedY += v[1];
+        recordedZ += 8 * v[2];
+        std::copy(v + 3, v + 6, recordedAttitude);
+        recordedSmoke = (r.position.flags & 1) != 0;
+        if (r.position.aircraftType == ownType) return;
+        // Another aircraft type: the film takes the aircraft back and goes on from here
+        // (the recorded position has moved already).
+        Lock();
+        FilmRecord& moved = *moved_;
+        moved = r;
+        std::fill(std::begin(moved.position.values), std::begin(moved.position.values) + 3, int16_t{0});
+        ApplyPosition(moved, due, now);
+        return;
+    }
     // Look ahead for the next position record (or the end of this stretch).
     const long here = std::ftell(file_);
     FilmRecord& next = *ahead_;
@@ -378,8 +411,26 @@ bool FilmPlayback::Step(uint32_t now) {
         return true;
     }
     world_->Frame(now);
-    Interpolate(now);
+    if (released_) world_->FlyOwn(now);
+    else Interpolate(now);
     return false;
+}
+
+void FilmPlayback::Lock() {
+    world_->LockControls();
+    SetControlsReleased(false);
+}
+
+void FilmPlayback::SetControlsReleased(bool released) {
+    if (released == released_) return;
+    released_ = released;
+    if (released) {
+        held_.clear();
+        interpolating = false;
+        return;
+    }
+    for (const auto& [kind, value] : held_) world_->ApplyState(kind, value);
+    held_.clear();
 }
 
 void FilmPlayback::FreeObject(int slot) {

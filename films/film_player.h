@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "films/film_format.h"
 
@@ -77,6 +79,11 @@ public:
     // Once per played frame (not while paused), after the records: the world's timed work
     // (objects whose restore tick has passed come back).
     virtual void Frame(uint32_t /*now*/) {}
+    // Released controls: the own aircraft flies by its own step for now; the film locks
+    // the controls again (a film break, another aircraft type) and the world hands the
+    // aircraft back to the film.
+    virtual void FlyOwn(uint32_t /*now*/) {}
+    virtual void LockControls() {}
     virtual void PauseChanged(bool /*paused*/) {}
     virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
 };
@@ -145,6 +152,13 @@ public:
     void StepObjects(uint32_t now);
     const FilmObject& Object(int slot) const { return objects_[slot]; }
 
+    // Released controls: while released the own aircraft flies by itself, position records
+    // only move the recorded aircraft, and the state records (gear, throttle, rudder, flaps,
+    // lamps, gear selector, engines, fuel, gauges, autopilot, ammunition) are held; when
+    // the controls are locked again the held values go to the own aircraft, newest last.
+    void SetControlsReleased(bool released);
+    bool ControlsReleased() const { return released_; }
+
     // Playback commands (the flight actions of a film).
     void TogglePause();
     void EndPause() {
@@ -167,6 +181,10 @@ public:
     int ratioNumerator = 1, ratioDenominator = 1;
     int ownType = 0, ownStation = 0;
     int32_t recordedX = 0, recordedY = 0, recordedZ = 0;
+    // The attitude (heading, bank, pitch) and smoke of the latest position record, kept
+    // while the controls are released.
+    int16_t recordedAttitude[3] = {0, 0, 0};
+    bool recordedSmoke = false;
     int valueCount = 11;
     int16_t startValues[14] = {};
     int32_t deltas[14] = {};
@@ -188,8 +206,11 @@ private:
     FilmPlaybackWorld* world_;
     FilmPlaybackWorld none_;
     std::FILE* file_ = nullptr;
-    std::unique_ptr<FilmRecord> record_, ahead_;
+    std::unique_ptr<FilmRecord> record_, ahead_, moved_;
     void ShowObject(int slot) { world_->FilmObjectChanged(slot, objects_[slot]); }
+    void Lock();
+    bool released_ = false;
+    std::vector<std::pair<int, int>> held_;  // state kind, value: in film order
     FilmObject objects_[kObjects];
     FilmSeekPoint seekPoints_[kSeekPoints];
     int seekCount_ = 0;

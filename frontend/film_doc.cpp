@@ -88,6 +88,8 @@ public:
         doc_.svc().GunSound();
     }
     void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
+    // The film takes the aircraft back (a film break, another aircraft type).
+    void LockControls() override { doc_.commands().TakeControls(false); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
@@ -242,6 +244,8 @@ void CFilmDoc::Play() {
     commands_.now = now;
     if (FlightKeyboard* kb = s.Keyboard()) commands_.PollFlightKeys(*kb, true);
     if (commands_.view.paused != player_->paused) player_->TogglePause();
+    // The take-over command (64) releases or locks the controls of the film's aircraft.
+    player_->SetControlsReleased(commands_.film.taken);
     const bool ended = player_->Step(now);
     if (ended) {
         End();

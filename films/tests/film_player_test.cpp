@@ -38,6 +38,12 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     }
     void ResetFlight(int, int, uint32_t) override { ++resets; }
     void PlaceOwn(const FilmPose& p) override { placed[now] = p; }
+    std::vector<std::string> states;  // "kind=value" of each state the own aircraft took
+    void ApplyState(int kind, int value) override { states.push_back(std::to_string(kind) + "=" + std::to_string(value)); }
+    int guns = 0, flown = 0, locks = 0;
+    void Gunfire(uint32_t) override { ++guns; }
+    void FlyOwn(uint32_t) override { ++flown; }
+    void LockControls() override { ++locks; }
     void Message(const std::string& t) override { messages.push_back(t); }
     void Key(int code, int) override { keys.push_back(code); }
     std::vector<std::string> world;  // the light, bomb and sector records as the world got them
@@ -355,6 +361,70 @@ TEST_F(FilmPlayerTest, TimedFlagsDestroyObjectsUntilTheirTick) {
     EXPECT_EQ(TimedRestoreCount(), 1);
     program.Frame(151);
     EXPECT_EQ(TimedRestoreCount(), 0);
+}
+
+// Released controls: the own aircraft flies by itself (no pose from the film, no recorded
+// gunfire), position records move only the recorded aircraft, state records are held and
+// reach the own aircraft (the latest of each kind) when the controls are locked. A film
+// break locks them; so does a position record of another aircraft type.
+TEST_F(FilmPlayerTest, ReleasedControlsFlyTheAircraftAndHoldTheRecordedState) {
+    auto state = [](int kind, int value, int32_t time) {
+        auto r = NewRecord(kind, time);
+        r->value = static_cast<int16_t>(value);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        bool breakAt100;  // a start record after 100, else position records of type 6
+    } cases[] = {{"a film break locks", true}, {"another aircraft type locks", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = PlayerTestWorld{};
+        FilmBuilder b;
+        b.Theater();
+        for (int32_t t = 0; t <= 80; t += 20) b.Position(t, PositionValues({10, 0, 0, 900, 0, 0}));
+        b.Add(state(kFilmThrottle, 50, 30));
+        b.Add(state(kFilmFlaps, 20, 35));
+        b.Add(state(kFilmThrottle, 80, 45));
+        b.Add(NewRecord(kFilmGunfire, 50));
+        // A start record is applied as soon as the record before it has been: that one is
+        // due at 100.
+        FilmRecord::Position after = PositionValues({10, 0, 0, 900});
+        if (c.breakAt100) {
+            b.Add(state(kFilmWarningLamps, 1, 100));
+            auto s = NewRecord(kFilmStart, 100);
+            s->start.aircraftType = 5;
+            b.Add(std::move(s));
+        } else {
+            after.aircraftType = 6;
+            b.Position(100, after);
+        }
+        b.Position(120, after);
+        b.Position(140, after);
+        FilmPlayback p(&world);
+        ASSERT_EQ(p.Open(Write(b.End(200))), FilmPlayback::OpenResult::Ok);
+        ASSERT_TRUE(p.Begin(0));
+        for (world.now = 1; world.now <= 25; ++world.now) p.Step(world.now);
+        ASSERT_FALSE(world.placed.empty());
+        const int32_t recordedBefore = p.recordedX;
+        p.SetControlsReleased(true);
+        world.placed.clear();
+        world.states.clear();
+        for (; world.now <= 90; ++world.now) p.Step(world.now);
+        EXPECT_TRUE(world.placed.empty());
+        EXPECT_EQ(world.flown, 65);
+        EXPECT_EQ(world.guns, 0);
+        EXPECT_TRUE(world.states.empty());
+        EXPECT_EQ(p.recordedX, recordedBefore + 30);  // the records at 40, 60 and 80
+        EXPECT_EQ(p.recordedAttitude[0], 900);
+        EXPECT_TRUE(p.ControlsReleased());
+        for (; world.now <= 250; ++world.now) p.Step(world.now);
+        EXPECT_EQ(world.locks, 1);
+        EXPECT_FALSE(p.ControlsReleased());
+        EXPECT_EQ(world.states, c.breakAt100 ? (std::vector<std::string>{"8=20", "5=80", "9=1"})
+                                             : (std::vector<std::string>{"8=20", "5=80"}));
+        EXPECT_FALSE(world.placed.empty());  // the film flies the aircraft again
+    }
 }
 
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {

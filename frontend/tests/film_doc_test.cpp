@@ -197,6 +197,39 @@ TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
     EXPECT_EQ(CFilmDoc::FilmTimeText(3599, true), "Seek:   59:59");
 }
 
+// The take-over command (64) releases the controls of the film's aircraft to the player; a
+// film break takes them back (the flight commands lock them) and the throttle recorded
+// meanwhile reaches the aircraft.
+TEST_F(FilmDocFixture, TheTakeOverCommandReleasesTheControlsAndAFilmBreakLocksThem) {
+    std::vector<std::unique_ptr<FilmRecord>> between;
+    between.push_back(filmtest::NewRecord(kFilmThrottle, 500));
+    between.back()->value = 90;
+    between.push_back(filmtest::NewRecord(kFilmStart, 500));  // applied right after the throttle
+    between.back()->start.aircraftType = 3;
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 900, between));
+    ASSERT_TRUE(doc->OnNewDocument());
+    // Past the fade-out: the film plays (its first start record taken).
+    for (int i = 0; i < 200 && (doc->state() != CFilmDoc::kPlaying || doc->phase() == CFilmDoc::kFadeOut); ++i)
+        doc->Heartbeat();
+    for (int i = 0; i < 5; ++i) doc->Heartbeat();
+    ASSERT_EQ(doc->state(), CFilmDoc::kPlaying);
+    ASSERT_NE(g_pOwnAircraft, nullptr);
+    g_pOwnAircraft->throttleLever = 10;
+    doc->commands().DoFlightAction(0, 0, 64);
+    ASSERT_TRUE(doc->commands().film.taken);
+    int beats = 0;
+    doc->Heartbeat();
+    ASSERT_TRUE(doc->player().ControlsReleased());
+    EXPECT_EQ(doc->state(), CFilmDoc::kPlaying);
+    while (beats < 2000 && doc->commands().film.taken && doc->state() == CFilmDoc::kPlaying) {
+        doc->Heartbeat();
+        ++beats;
+    }
+    EXPECT_FALSE(doc->commands().film.taken);
+    EXPECT_FALSE(doc->player().ControlsReleased());
+    EXPECT_EQ(g_pOwnAircraft->throttleLever, 90);
+}
+
 // The film's sounds: the own type's flight sound at the start, every recorded sound event,
 // the guns once per burst however many gunfire records it has, and the release at the end.
 TEST_F(FilmDocFixture, SoundsOfTheFilmArePlayed) {
