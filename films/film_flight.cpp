@@ -1,7 +1,9 @@
 #include "films/film_flight.h"
 
+#include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "world/theater.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -111,4 +113,20 @@ void FilmAircraftWorld::ApplyState(int kind, int value) {
         default:
             break;
     }
+}
+
+void FilmAircraftWorld::TimedFlag(int32_t object, uint32_t restoreTick) {
+    if (object < 0 || object > 0xFFFF) return;
+    const auto id = static_cast<uint16_t>(object);
+    if (TimedRestorePending(id) || !AddTimedRestore(restoreTick, id)) return;
+    SetObjectDestroyed(object, 1);
+}
+
+void FilmAircraftWorld::Frame(uint32_t now) { ExpireTimedFlags(now); }
+
+void FilmAircraftWorld::FlyOwn(uint32_t now) {
+    Aircraft* a = FilmFlightOwn();
+    if (!a) return;
+    g_pCurAircraft = a;
+    StepAircraft(now);
 }

@@ -38,6 +38,13 @@ public:
     bool LoadTheater(const FilmRecord::Theater& theater) override;
     void PlaceOwn(const FilmPose& pose) override;
     void ApplyState(int kind, int value) override;
+    // A film's timed flag: the object (a world object number, 0..65535) is destroyed and
+    // waits in the ring of timed restores, unless it waits there already or the ring is full.
+    void TimedFlag(int32_t object, uint32_t restoreTick) override;
+    // Objects whose restore tick has passed come back.
+    void Frame(uint32_t now) override;
+    // Released controls: the own aircraft's flight step.
+    void FlyOwn(uint32_t now) override;
     void Message(const std::string& text) override {
         if (message) message(text);
     }

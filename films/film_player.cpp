@@ -32,7 +32,10 @@ bool FilmKeyAllowed(int scanCode) {
 }
 
 FilmPlayback::FilmPlayback(FilmPlaybackWorld* world)
-    : world_(world ? world : &none_), record_(std::make_unique<FilmRecord>()), ahead_(std::make_unique<FilmRecord>()) {}
+    : world_(world ? world : &none_),
+      record_(std::make_unique<FilmRecord>()),
+      ahead_(std::make_unique<FilmRecord>()),
+      moved_(std::make_unique<FilmRecord>()) {}
 
 FilmPlayback::~FilmPlayback() { Close(); }
 
@@ -126,6 +129,9 @@ bool FilmPlayback::Begin(uint32_t now) {
     latestSeekSeconds_ = 0;
     ratioNumerator = ratioDenominator = 1;
     std::fill(std::begin(remainders), std::end(remainders), 0);
+    std::fill(std::begin(objects_), std::end(objects_), FilmObject{});
+    released_ = false;
+    held_.clear();
     return true;
 }
 
@@ -160,6 +166,7 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             }
             AddSeekPoint(before, FilmSeconds(now));
             origin = now;
+            if (released_) Lock();
             recordedX = r.start.x;
             recordedY = r.start.y;
             recordedZ = r.start.z;
@@ -186,7 +193,7 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             world_->HostLine(r);
             break;
         case kFilmGunfire:
-            world_->Gunfire(now);
+            if (!released_) world_->Gunfire(now);
             break;
         case kFilmText:
             Say(std::string(reinterpret_cast<const char*>(r.data), static_cast<size_t>(r.dataLength)));
@@ -211,6 +218,31 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             Say(line);
             break;
         }
+        case kFilmObject: {
+            if (r.object.flag != 0) break;
+            const int slot = r.object.slot % kObjects;
+            FilmObject& o = objects_[slot];
+            if (r.object.operation == 1 && !o.active) {
+                o.active = true;
+                o.state = 80;
+                o.colour = r.object.colour;
+                std::copy(std::begin(r.object.values), std::end(r.object.values), o.values);
+                o.blinkTick = now + 20;
+                o.endTick = o.blinkTick + 100;
+                ShowObject(slot);
+            } else if (r.object.operation == 2 && o.active) {
+                FreeObject(slot);
+            }
+            break;
+        }
+        case kFilmClearObjects:
+            if (r.clearOperation == 1) FreeAllObjects();
+            break;
+        case kFilmTimedFlags:
+            // The reader bounds the count; a restore tick before now comes back at once.
+            for (int32_t i = 0; i < std::min<int32_t>(r.timedCount, kFilmMaxTimedFlags); ++i)
+                world_->TimedFlag(r.timed[i].object, now + static_cast<uint32_t>(r.timed[i].ticks));
+            break;
         case kFilmPause:
             TogglePause();
             break;
@@ -225,6 +257,18 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             break;
         case kFilmVoice:
             if (!seeking) world_->Voice(r);
+            break;
+        case kFilmLight:
+            world_->Light(r.light[0], r.light[1]);
+            break;
+        case kFilmBomb:
+            world_->Bomb(r.bomb.x, r.bomb.y, r.bomb.z, static_cast<int16_t>(r.bomb.speeds & 0xFFFFu),
+                         static_cast<int16_t>(r.bomb.speeds >> 16), r.bomb.heading,
+                         static_cast<int>(r.bomb.ticks & 0xFFFFu) - 16384, static_cast<int>(r.bomb.ticks >> 16) - 16384,
+                         now);
+            break;
+        case kFilmSectorOffsets:
+            world_->SectorOffsets(r.sectorOffsets[0], r.sectorOffsets[1]);  // read less 1024
             break;
         case kFilmTheater:
             origin = now;
@@ -243,6 +287,16 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
         case kFilmExtraGauge:
         case kFilmAutopilot:
         case kFilmAmmunition:
+            if (released_) {
+                // One held value a kind (the latest): the list stays short however long
+                // the controls are released.
+                auto same = std::find_if(held_.begin(), held_.end(), [&r](const auto& h) { return h.first == r.kind; });
+                if (same != held_.end()) held_.erase(same);
+                held_.emplace_back(r.kind, r.value);
+                break;
+            }
+            world_->ApplyState(r.kind, r.value);
+            break;
         case kFilmCountry:
         case kFilmStreamMode:
             world_->ApplyState(r.kind, r.value);
@@ -253,6 +307,23 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
 }
 
 void FilmPlayback::ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now) {
+    if (released_) {
+        const int16_t* v = r.position.values;
+        recordedX += v[0];
+        recordedY += v[1];
+        recordedZ += 8 * v[2];
+        std::copy(v + 3, v + 6, recordedAttitude);
+        recordedSmoke = (r.position.flags & 1) != 0;
+        if (r.position.aircraftType == ownType) return;
+        // Another aircraft type: the film takes the aircraft back and goes on from here
+        // (the recorded position has moved already).
+        Lock();
+        FilmRecord& moved = *moved_;
+        moved = r;
+        std::fill(std::begin(moved.position.values), std::begin(moved.position.values) + 3, int16_t{0});
+        ApplyPosition(moved, due, now);
+        return;
+    }
     // Look ahead for the next position record (or the end of this stretch).
     const long here = std::ftell(file_);
     FilmRecord& next = *ahead_;
@@ -334,12 +405,60 @@ bool FilmPlayback::Step(uint32_t now) {
         if (i >= 0) SeekTo(seekPoints_[i].seconds, now);
         seekBack = false;
     }
+    StepObjects(now);
     if (PlayRecords(now)) {
         ended = true;
         return true;
     }
-    Interpolate(now);
+    world_->Frame(now);
+    if (released_) world_->FlyOwn(now);
+    else Interpolate(now);
     return false;
+}
+
+void FilmPlayback::Lock() {
+    world_->LockControls();
+    SetControlsReleased(false);
+}
+
+void FilmPlayback::SetControlsReleased(bool released) {
+    if (released == released_) return;
+    released_ = released;
+    if (released) {
+        held_.clear();
+        interpolating = false;
+        return;
+    }
+    for (const auto& [kind, value] : held_) world_->ApplyState(kind, value);
+    held_.clear();
+}
+
+void FilmPlayback::FreeObject(int slot) {
+    if (slot < 0 || slot >= kObjects) return;
+    FilmObject& o = objects_[slot];
+    o.active = false;
+    o.state = o.endTick != 0 && o.state == -48 ? 32 : 80;
+    ShowObject(slot);
+}
+
+void FilmPlayback::FreeAllObjects() {
+    for (int i = 0; i < kObjects; ++i)
+        if (objects_[i].active) FreeObject(i);
+}
+
+void FilmPlayback::StepObjects(uint32_t now) {
+    for (int i = 0; i < kObjects; ++i) {
+        FilmObject& o = objects_[i];
+        if (!o.active || o.endTick == 0 || static_cast<int32_t>(now - o.blinkTick) < 0) continue;
+        if (static_cast<int32_t>(now - o.endTick) >= 0) {
+            o.endTick = 0;
+            o.state = o.state < 0 ? -o.state : 0;
+        } else {
+            o.blinkTick += 20;
+            o.state = o.state == 80 ? -48 : -o.state;
+        }
+        ShowObject(i);
+    }
 }
 
 void FilmPlayback::AddSeekPoint(long position, uint32_t seconds) {
@@ -385,6 +504,7 @@ void FilmPlayback::SeekBack() {
 void FilmPlayback::SeekForward() {
     if (seeking) return;
     EndPause();
+    FreeAllObjects();
     if (announce) Say(kFilmSeekForward);
     seekForward = seeking = true;
     ratioNumerator = 60;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "films/film_format.h"
 
@@ -25,6 +27,17 @@ struct FilmPose {
     int16_t gLoad = 0, stickX = 0, stickY = 0;
     int16_t station[3] = {0, 0, 0};
     bool smoke = false;
+};
+
+// An on-screen object a film places (kind 19): its four values and colour as recorded, the
+// colour state it shows (80 when placed, then blinking -48 / 48 every 20 ticks until its
+// end tick; 32 or 80 once freed), the tick of its next blink and its end tick (0: none).
+struct FilmObject {
+    bool active = false;
+    int16_t values[4] = {};
+    uint8_t colour = 0;
+    int32_t state = 0;
+    uint32_t blinkTick = 0, endTick = 0;
 };
 
 // What playback does to the world. The program installs one over the flight
@@ -50,6 +63,27 @@ public:
     virtual void Voice(const FilmRecord& /*record*/) {}
     // Kind 34: the film's own player directory (never the player's).
     virtual void PlayerDirectory(const FilmRecord& /*record*/) {}
+    // Kind 27: the light's azimuth and elevation, whole degrees.
+    virtual void Light(int /*azimuth*/, int /*elevation*/) {}
+    // Kind 28: a bomb of another aircraft, x, y, z as stored (fine units / 16), the release
+    // delay and fall time in ticks from now; the world range-checks every value.
+    virtual void Bomb(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int /*speed*/, int /*verticalSpeed*/,
+                      int /*heading*/, int /*releaseDelay*/, int /*fallTime*/, uint32_t /*now*/) {}
+    // Kind 29: the sector-grid offsets.
+    virtual void SectorOffsets(int /*x*/, int /*y*/) {}
+    // A film object placed, blinking or freed: the slot (0..29) and its state now.
+    virtual void FilmObjectChanged(int /*slot*/, const FilmObject& /*object*/) {}
+    // Kind 26: a world object destroyed until restoreTick, unless it already waits in the
+    // ring of timed restores (the world checks the object number).
+    virtual void TimedFlag(int32_t /*object*/, uint32_t /*restoreTick*/) {}
+    // Once per played frame (not while paused), after the records: the world's timed work
+    // (objects whose restore tick has passed come back).
+    virtual void Frame(uint32_t /*now*/) {}
+    // Released controls: the own aircraft flies by its own step for now; the film locks
+    // the controls again (a film break, another aircraft type) and the world hands the
+    // aircraft back to the film.
+    virtual void FlyOwn(uint32_t /*now*/) {}
+    virtual void LockControls() {}
     virtual void PauseChanged(bool /*paused*/) {}
     virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
 };
@@ -79,6 +113,7 @@ class FilmPlayback {
 public:
     static constexpr int kSeekPoints = 20;
     static constexpr int kSeekGap = 5;  // seconds between two kept film breaks
+    static constexpr int kObjects = 30;
 
     explicit FilmPlayback(FilmPlaybackWorld* world);
     ~FilmPlayback();
@@ -110,6 +145,20 @@ public:
     int SeekPointCount() const { return seekCount_; }
     const FilmSeekPoint& SeekPoint(int i) const { return seekPoints_[i]; }
 
+    // Film objects: freeing one (state 32 when it was blinking dark with an end tick to
+    // come, else 80), freeing all, and one step of their blinking at now.
+    void FreeObject(int slot);
+    void FreeAllObjects();
+    void StepObjects(uint32_t now);
+    const FilmObject& Object(int slot) const { return objects_[slot]; }
+
+    // Released controls: while released the own aircraft flies by itself, position records
+    // only move the recorded aircraft, and the state records (gear, throttle, rudder, flaps,
+    // lamps, gear selector, engines, fuel, gauges, autopilot, ammunition) are held; when
+    // the controls are locked again the held values go to the own aircraft, newest last.
+    void SetControlsReleased(bool released);
+    bool ControlsReleased() const { return released_; }
+
     // Playback commands (the flight actions of a film).
     void TogglePause();
     void EndPause() {
@@ -132,6 +181,10 @@ public:
     int ratioNumerator = 1, ratioDenominator = 1;
     int ownType = 0, ownStation = 0;
     int32_t recordedX = 0, recordedY = 0, recordedZ = 0;
+    // The attitude (heading, bank, pitch) and smoke of the latest position record, kept
+    // while the controls are released.
+    int16_t recordedAttitude[3] = {0, 0, 0};
+    bool recordedSmoke = false;
     int valueCount = 11;
     int16_t startValues[14] = {};
     int32_t deltas[14] = {};
@@ -153,7 +206,12 @@ private:
     FilmPlaybackWorld* world_;
     FilmPlaybackWorld none_;
     std::FILE* file_ = nullptr;
-    std::unique_ptr<FilmRecord> record_, ahead_;
+    std::unique_ptr<FilmRecord> record_, ahead_, moved_;
+    void ShowObject(int slot) { world_->FilmObjectChanged(slot, objects_[slot]); }
+    void Lock();
+    bool released_ = false;
+    std::vector<std::pair<int, int>> held_;  // state kind, value: in film order
+    FilmObject objects_[kObjects];
     FilmSeekPoint seekPoints_[kSeekPoints];
     int seekCount_ = 0;
     uint32_t latestSeekSeconds_ = 0;

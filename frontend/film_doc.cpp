@@ -4,12 +4,20 @@
 #include <cstdio>
 
 #include "core/game_clock.h"
+#include "core/game_random.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "films/film_recorder.h"
 #include "missions/mission.h"
+#include "net/flight_effects.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
+#include "render/pipeline.h"
+#include "sim/model/player_slots.h"
+#include "sim/weapons/weapons.h"
 #include "flight/flight_run.h"
 #include "flight/flight_sound.h"
+#include "flight/stream_effects.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
@@ -38,7 +46,39 @@ class CFilmDoc::World : public FilmAircraftWorld {
 public:
     explicit World(CFilmDoc& doc) : doc_(doc) {}
     bool LoadTheater(const FilmRecord::Theater& t) override { return doc_.svc().LoadTheater(t); }
-    void ResetFlight(int type, int station, uint32_t now) override { doc_.svc().ResetFlightWorld(type, station, now); }
+    // A new flight world: the stream starts afresh and every player slot of a film is open
+    // to the other aircraft its lines bring.
+    void ResetFlight(int type, int station, uint32_t now) override {
+        doc_.svc().ResetFlightWorld(type, station, now);
+        PktResetStream();
+        ResetPlayerSlots();
+        g_PlayerSlotCount = kPlayerSlotMax;
+    }
+    void ApplyState(int kind, int value) override {
+        if (kind == kFilmStreamMode) PktSetMode(value);  // the mode is range-checked there
+        else FilmAircraftWorld::ApplyState(kind, value);
+    }
+    void Light(int azimuth, int elevation) override { SetLightAngles(azimuth, elevation); }
+    // Another aircraft's bomb, as the stream's bomb record gives it (every value checked).
+    void Bomb(int32_t x, int32_t y, int32_t z, int speed, int verticalSpeed, int heading, int releaseDelay,
+              int fallTime, uint32_t now) override {
+        OnRemoteBomb(x, y, z, speed, verticalSpeed, heading, releaseDelay, fallTime, now);
+    }
+    void SectorOffsets(int x, int y) override {
+        g_PktStream.sectorX = x;
+        g_PktStream.sectorY = y;
+        Effects().SetSectorOrigin(x, y);
+    }
+    // A received in-flight line: the reference point its plane-state records were read
+    // against, then the stream's own checks (the checksum, the dispatcher's bounded reads)
+    // as for a line from the link; a line that fails them does nothing.
+    void HostLine(const FilmRecord& r) override {
+        PktStreamState& st = g_PktStream;
+        st.refX = r.host.x * 16;
+        st.refY = r.host.y * 16;
+        st.refZ = r.host.z * 16;
+        if (PktVerifyLine(reinterpret_cast<const char*>(r.data), r.dataLength) == 1) PktDispatchLine();
+    }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
     void Sound(int event) override { doc_.svc().SoundEvent(event); }
     // The guns are heard at most once per burst interval of the sound.
@@ -48,6 +88,8 @@ public:
         doc_.svc().GunSound();
     }
     void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
+    // The film takes the aircraft back (a film break, another aircraft type).
+    void LockControls() override { doc_.commands().TakeControls(false); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
@@ -89,6 +131,7 @@ CFilmDoc::CFilmDoc()
     g_System.SetDocument(this);
     g_filmPlayback = 1;
     gameClock = [] { return UpdateGameClock(); };
+    msClock = [] { return g_MainTimer.GetElapsed(); };
 }
 
 CFilmDoc::~CFilmDoc() {
@@ -116,12 +159,42 @@ bool CFilmDoc::OnNewDocument() {
     return true;
 }
 
+std::string CFilmDoc::PreflightPictureName(int r) {
+    std::string name = "preflt_x.dib";
+    name[7] = '0';
+    if (r >= 0 && r < 10) name[6] = static_cast<char>('a' + r);
+    return name;
+}
+
+bool CFilmDoc::AdvanceFade() {
+    const bool hardware = svc().Hardware();
+    return fade_.Advance(svc(), hardware ? 0 : gameClock(), hardware ? msClock() : 0);
+}
+
 void CFilmDoc::Heartbeat() {
     CSRDoc::Heartbeat();
     if (state_ == kStarting) {
         Start();
-    } else if (state_ == kPlaying) {
-        Play();
+        return;
+    }
+    if (state_ != kPlaying) return;
+    FilmDocServices& s = svc();
+    if (phase_ == kFadeOut) {
+        // The pre-flight picture stays until the screen is black.
+        if (!AdvanceFade()) return;
+        s.ClearPicture();
+        s.FillScreen(0);
+        phase_ = kFadeInPending;
+    }
+    if (phase_ == kFadeIn) {
+        // The film stands while the first frame fades in; its clock runs on.
+        if (AdvanceFade()) phase_ = kShown;
+        return;
+    }
+    Play();
+    if (state_ == kPlaying && phase_ == kFadeInPending && player_->interpolating) {
+        phase_ = kFadeIn;
+        fade_.Start(s, false, msClock());
     }
 }
 
@@ -132,6 +205,10 @@ void CFilmDoc::Start() {
         End();
         return;
     }
+    // One of ten pre-flight pictures, else the common one, while the film is set up.
+    SeedGameRandom();
+    if (!s.ShowPicture(PreflightPictureName(static_cast<int>(GameRandom(10)))))
+        s.ShowPicture(PreflightPictureName(-1));
     const uint32_t now = gameClock();
     g_gameTick = now;
     if (!player_->Begin(now)) {
@@ -146,6 +223,8 @@ void CFilmDoc::Start() {
         muted_ = false;
     }
     state_ = kPlaying;
+    phase_ = kFadeOut;
+    fade_.Start(s, true, msClock());
 }
 
 std::string CFilmDoc::FilmTimeText(uint32_t seconds, bool seeking) {
@@ -165,12 +244,14 @@ void CFilmDoc::Play() {
     commands_.now = now;
     if (FlightKeyboard* kb = s.Keyboard()) commands_.PollFlightKeys(*kb, true);
     if (commands_.view.paused != player_->paused) player_->TogglePause();
+    // The take-over command (64) releases or locks the controls of the film's aircraft.
+    player_->SetControlsReleased(commands_.film.taken);
     const bool ended = player_->Step(now);
     if (ended) {
         End();
         return;
     }
-    s.DrawFrame();
+    s.DrawFrame();  // unseen under the black palette until the flight fades in
     const uint32_t seconds = player_->FilmSeconds(now);
     if (static_cast<int64_t>(seconds) != shownSeconds_) {
         shownSeconds_ = seconds;
@@ -184,6 +265,7 @@ void CFilmDoc::End() {
     state_ = kEnded;
     player_->EndPause();
     player_->Close();
+    s.ClearPicture();
     s.FillScreen(0);
     s.StopSounds();
     if (muted_) {
@@ -200,7 +282,9 @@ void CFilmDoc::End() {
 // ---- the program's services ----
 
 GameFilmServices::GameFilmServices() : run_(std::make_unique<FlightRun>()) {}
-GameFilmServices::~GameFilmServices() = default;
+GameFilmServices::~GameFilmServices() {
+    if (effects_ && &Effects() == effects_.get()) SetFlightEffects(nullptr);
+}
 
 uint32_t GameFilmServices::DigitalVolume() { return static_cast<uint32_t>(GetSound().GetMasterVolume()); }
 
@@ -220,6 +304,7 @@ bool GameFilmServices::Start3D() {
 void GameFilmServices::Shutdown3D() {
     if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
     theater_.reset();  // the film's theater is freed with its screen
+    if (effects_ && &Effects() == effects_.get()) SetFlightEffects(nullptr);
 }
 
 void GameFilmServices::FillScreen(int colour) {
@@ -234,6 +319,27 @@ void GameFilmServices::DrawFrame() {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
     DrawFlightFrame();
+}
+
+bool GameFilmServices::ShowPicture(const std::string& fileName) {
+    CFlyingView* view = GetFlyingView();
+    picture_ = view && view->ShowPicture(fileName);
+    return picture_;
+}
+
+void GameFilmServices::ClearPicture() {
+    if (!picture_) return;
+    picture_ = false;
+    if (CFlyingView* view = GetFlyingView()) view->ClearPicture();
+    FadeFlightScreenPalette(100, true);  // black where the picture stood
+}
+
+void GameFilmServices::FadeScreenPalette(int percent, bool out) {
+    // The pre-flight picture stays in view through the fade-out (a page presented would
+    // cover it); the screen goes black when the picture is taken away.
+    if (!picture_) FadeFlightScreenPalette(percent, out);
+    // The frames drawn after the fade-out stay black until the fade-in gives the palette.
+    if (out && percent >= 100) g_PaletteGiven = 1;
 }
 
 void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
@@ -252,6 +358,9 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
     g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);
+    // The lines a film keeps act on its flight as a received line acts on a flight.
+    if (!effects_) effects_ = std::make_unique<FlightStreamEffects>(*run_);
+    SetFlightEffects(effects_.get());
 }
 
 FlightKeyboard* GameFilmServices::Keyboard() { return &FlightKeys(); }

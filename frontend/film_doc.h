@@ -3,6 +3,10 @@
 // player; each later heartbeat plays one frame; at the film's end (or when it cannot be
 // played) the document goes back to the offline front end.
 //
+// The first heartbeat shows one of the ten pre-flight pictures and fades the screen to
+// black while the film is set up; the flight fades in once the player interpolates the
+// own aircraft (a film without positions stays dark, its messages and sounds go on).
+//
 // The sound is silent from OnNewDocument until playback has begun, and the volume is given
 // back when the film starts and again when it ends, so that no film (one without position
 // records, one that fails to start) leaves the game muted.
@@ -19,9 +23,10 @@
 #include "films/film_flight.h"
 #include "films/film_player.h"
 #include "flight/flight_commands.h"
+#include "frontend/screen_fade.h"
 #include "frontend/shell.h"
 
-class FilmDocServices {
+class FilmDocServices : public ScreenFadeServices {
 public:
     virtual ~FilmDocServices() = default;
     virtual uint32_t DigitalVolume() { return 0; }
@@ -31,6 +36,10 @@ public:
     virtual void Shutdown3D() {}
     virtual void FillScreen(int /*colour*/) {}
     virtual void DrawFrame() {}
+    // A picture of the picture directory over the flight screen (false when it cannot be
+    // shown) and its removal.
+    virtual bool ShowPicture(const std::string& /*fileName*/) { return false; }
+    virtual void ClearPicture() {}
     // The flight sound of the film's own type, its per-frame pass and its release; a
     // recorded sound event (1..11) and the own guns' sound.
     virtual void StartSounds(int /*ownType*/) {}
@@ -59,6 +68,9 @@ inline constexpr const char* kFilmDisplayFailed = "The flight screen cannot be s
 class CFilmDoc : public CSRDoc {
 public:
     enum State { kStarting = 0, kPlaying = 1, kEnded = 2 };
+    // The fades while playing: out at the start, then waiting for the first interpolated
+    // frame, then in.
+    enum Phase { kFadeOut, kFadeInPending, kFadeIn, kShown };
 
     static CDocument* CreateObject();
     CFilmDoc();
@@ -70,13 +82,19 @@ public:
     void Heartbeat() override;
 
     int state() const { return state_; }
+    Phase phase() const { return phase_; }
+    // The pre-flight picture of draw r (0..9): "preflta0.dib" .. "prefltj0.dib"; a draw out
+    // of range gives the common picture "preflt_0.dib", the one shown when r's cannot be.
+    static std::string PreflightPictureName(int r);
     uint32_t savedVolume() const { return savedVolume_; }
     FilmPlayback& player() { return *player_; }
     FlightCommands& commands() { return commands_; }
     // The film time text of `seconds`.
     static std::string FilmTimeText(uint32_t seconds, bool seeking);
-    // The game clock the playback reads (one tick a call headless).
+    // The game clock the playback reads (one tick a call headless) and the millisecond
+    // stopwatch of the curtain fades.
     std::function<uint32_t()> gameClock;
+    std::function<uint32_t()> msClock;
 
 private:
     class World;
@@ -84,6 +102,7 @@ private:
     void Start();
     void Play();
     void End();
+    bool AdvanceFade();
     FilmDocServices& svc();
 
     std::unique_ptr<World> world_;
@@ -92,11 +111,14 @@ private:
     FlightCommands commands_;
     int64_t shownSeconds_ = -1;
     int state_ = kStarting;
+    Phase phase_ = kFadeOut;
+    ScreenFade fade_;
     uint32_t savedVolume_ = 0;
     bool muted_ = false;
 };
 
 class FlightRun;
+class FlightStreamEffects;
 
 // The program's film services: the flight screen of the flying view, the game's sound, the
 // world's theater loader and a flight world for the film's own aircraft.
@@ -110,6 +132,9 @@ public:
     void Shutdown3D() override;
     void FillScreen(int colour) override;
     void DrawFrame() override;
+    bool ShowPicture(const std::string& fileName) override;
+    void ClearPicture() override;
+    void FadeScreenPalette(int percent, bool out) override;
     void ShowMessageBox(const std::string& text) override;
     void Message(const std::string& text) override;
     void ResetFlightWorld(int type, int station, uint32_t now) override;
@@ -124,6 +149,8 @@ public:
 
 private:
     std::unique_ptr<FlightRun> run_;
+    std::unique_ptr<FlightStreamEffects> effects_;  // declared after run_: goes first
     std::unique_ptr<FilmAircraftWorld> theater_;
     bool recordsLoaded_ = false;
+    bool picture_ = false;  // the pre-flight picture is shown
 };

@@ -72,6 +72,7 @@
 #include "screen/vew_draw.h"
 #include "screen/view_cycling.h"
 #include "films/film_recorder.h"
+#include "net/pkt_stream.h"
 
 int32_t g_flightOutcome = 0;
 
@@ -297,6 +298,13 @@ std::string ChosenMissionFile() {
     return g_InstantActionFiles[g_InstantActionDebrief];
 }
 
+// The other aircraft of a film: a received line the stream took goes into the film (one
+// every 15 ticks at most) with the reference point its records were read against.
+void RecordTakenLineInFilm(const char* line, int32_t length) {
+    if (g_Film.recording && film_host_line_due(false))
+        put_film_host_records(g_PktStream.refX, g_PktStream.refY, g_PktStream.refZ, line, length);
+}
+
 // ---- services ----
 
 GameFlightServices::GameFlightServices() {
@@ -414,6 +422,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     InstallSupportFileOpener();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
+    g_PktLineTaken = RecordTakenLineInFilm;
     InstallBlackoutHooks();
     weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
     SetWeaponHooks(weaponHooks_.get());
@@ -727,7 +736,9 @@ void GameFlightServices::ShowOutcomeFlash(int outcome) {
     ::ShowOutcomeFlash(info.tag, info.text, hooks);
 }
 
-void GameFlightServices::FadeScreenPalette(int percent, bool out) {
+void GameFlightServices::FadeScreenPalette(int percent, bool out) { FadeFlightScreenPalette(percent, out); }
+
+void FadeFlightScreenPalette(int percent, bool out) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
     // Out: from the flight palette toward black; in: from black toward the flight palette.

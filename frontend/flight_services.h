@@ -61,6 +61,14 @@ void LoadGameKeyBindings();
 // The flight keyboard of the program.
 FlightViewKeyboard& FlightKeys();
 
+// Installed as the stream's taken-line hook while a flight runs: records a received line
+// into the film being recorded (kind 3).
+void RecordTakenLineInFilm(const char* line, int32_t length);
+
+// One step of a software fade of the flight screen (the flight and the film documents):
+// the screen shows the flight palette at `percent` (in) or 100 - `percent` (out) per cent.
+void FadeFlightScreenPalette(int percent, bool out);
+
 // The outcome of the last flight (the offline rooms' debriefing reads it); 0 before any.
 extern int32_t g_flightOutcome;
 

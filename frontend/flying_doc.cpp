@@ -22,9 +22,6 @@ namespace {
 FlyingDocServices g_noServices;
 FlyingDocServices* g_services = nullptr;
 
-// A fade runs 21 steps (0, 5, ..., 100 per cent), one per game tick; a curtain 3000 ms.
-constexpr int kFadeSteps = 21;
-constexpr uint32_t kCurtainMs = 3000;
 // The post-flight picture stays at least this long unless ESC is down.
 constexpr uint32_t kPictureHoldMs = 3000;
 constexpr int kFlightCursor = 172;
@@ -189,23 +186,12 @@ void CFlyingDoc::Enter() {
     CheckError();
 }
 
-void CFlyingDoc::StartFade(bool out) {
-    fadeStep_ = 0;
-    fadeStartMs_ = msClock();
-    if (svc().Hardware()) {
-        if (out) svc().CurtainClose(kCurtainMs);
-        else svc().CurtainOpen(kCurtainMs);
-    }
-}
+void CFlyingDoc::StartFade(bool out) { fade_.Start(svc(), out, msClock()); }
 
 // One step of the running fade when its time has come; true once the fade is complete.
-bool CFlyingDoc::AdvanceFade(bool out) {
-    if (svc().Hardware()) return msClock() - fadeStartMs_ >= kCurtainMs;
-    const uint32_t now = gameClock();
-    if (fadeStep_ > 0 && now == fadeTick_) return false;
-    svc().FadeScreenPalette(fadeStep_ * 5, out);
-    fadeTick_ = now;
-    return ++fadeStep_ >= kFadeSteps;
+bool CFlyingDoc::AdvanceFade(bool) {
+    const bool hardware = svc().Hardware();
+    return fade_.Advance(svc(), hardware ? 0 : gameClock(), hardware ? msClock() : 0);
 }
 
 void CFlyingDoc::FadeOutDone() {
@@ -315,6 +301,7 @@ void CFlyingDoc::Finish() {
 
 void CFlyingDoc::LeaveFlight() {
     left_ = true;
+    stop_film_recording();  // a film being recorded ends with its flight (the front end offers it)
     glue_.mission = nullptr;  // the services free the mission's layers
     svc().LeaveFlight();
 }

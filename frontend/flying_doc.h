@@ -17,12 +17,13 @@
 #include <string>
 
 #include "frontend/flight_glue.h"
+#include "frontend/screen_fade.h"
 #include "frontend/shell.h"
 #include "flight/flight_commands.h"
 #include "flight/flight_document.h"
 #include "flight/flight_run.h"
 
-class FlyingDocServices {
+class FlyingDocServices : public ScreenFadeServices {
 public:
     virtual ~FlyingDocServices() = default;
     // ---- entering ----
@@ -43,14 +44,8 @@ public:
     virtual void OnlineAirStart() {}  // the own state record of an online start in the air
     virtual void SetLightAngles(int /*a*/, int /*b*/) {}
     virtual void ResetWorldView() {}
-    // ---- the fades ----
-    virtual bool Hardware() { return false; }
+    // ---- the fades (Hardware, FadeScreenPalette and the curtains: ScreenFadeServices) ----
     virtual void SetFadeInProgress(bool /*on*/) {}
-    // Software fade: one step toward black (out) or the flight palette (in), 0..100 %.
-    virtual void FadeScreenPalette(int /*percent*/, bool /*out*/) {}
-    // Hardware: the curtain starts closing or opening over `ms`.
-    virtual void CurtainClose(uint32_t /*ms*/) {}
-    virtual void CurtainOpen(uint32_t /*ms*/) {}
     virtual void FillScreen(int /*colour*/) {}
     // The end-of-flight flash of the flight's outcome (a crash or shoot-down turns the screen
     // red and holds it), before the screen is cleared at the end.
@@ -158,9 +153,7 @@ private:
     int state_ = kEntering;
     Phase phase_ = kNone;
     uint32_t savedVolume_ = 0;
-    int fadeStep_ = 0;
-    uint32_t fadeTick_ = 0;
-    uint32_t fadeStartMs_ = 0;
+    ScreenFade fade_;
     uint32_t pictureMs_ = 0;
     int nextDocument_ = 0;
     bool started_ = false;  // the first flying frame began its fade

@@ -9,6 +9,7 @@
 #include "sim/model/flight_globals.h"
 
 PktReceiverStats g_PktReceiverStats;
+PktLineTakenHook g_PktLineTaken = nullptr;
 
 namespace {
 char g_receiveLine[kPktLineSize];
@@ -63,6 +64,7 @@ void PktReceiveByte(uint8_t c) {
     g_receiveLength = 0;
     if (PktVerifyLine(g_receiveLine, length)) {
         PktDispatchLine();
+        if (g_PktLineTaken) g_PktLineTaken(g_receiveLine, length);
         ++g_PktReceiverStats.goodLines;
         return;
     }

@@ -198,6 +198,10 @@ struct PktReceiverStats {
 extern PktReceiverStats g_PktReceiverStats;
 void PktReceiveByte(uint8_t c);
 void PktResetReceiver();
+// Called with each received line the dispatcher has taken (checksum good), as it was
+// received, once the dispatcher is done with it (the program records it into a film).
+using PktLineTakenHook = void (*)(const char* line, int32_t length);
+extern PktLineTakenHook g_PktLineTaken;
 
 int MarkLocalFlight();
 int SetFlightStartMode(char mode);

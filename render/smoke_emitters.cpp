@@ -91,4 +91,7 @@ void ExpireTimedFlags(uint32_t now) {
 }
 
 void ClearTimedRestores() { g_TimedRestores.clear(); }
+bool TimedRestorePending(uint16_t id) {
+    return std::any_of(g_TimedRestores.begin(), g_TimedRestores.end(), [id](const TimedRestore& r) { return r.id == id; });
+}
 int32_t TimedRestoreCount() { return int32_t(g_TimedRestores.size()); }

@@ -34,4 +34,6 @@ bool AddTimedRestore(uint32_t tick, uint16_t objectId);
 // Brings back every object whose tick is below now (SetObjectDestroyed(id, 0)).
 void ExpireTimedFlags(uint32_t now);
 void ClearTimedRestores();
+// Whether the object waits in the list to come back.
+bool TimedRestorePending(uint16_t objectId);
 int32_t TimedRestoreCount();

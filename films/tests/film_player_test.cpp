@@ -11,7 +11,9 @@
 #include "films/film_player.h"
 #include "films/film_recorder.h"
 #include "films/tests/film_test_util.h"
+#include "core/host_number.h"
 #include "platform/base/files.h"
+#include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/headless_flight.h"
@@ -36,8 +38,30 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     }
     void ResetFlight(int, int, uint32_t) override { ++resets; }
     void PlaceOwn(const FilmPose& p) override { placed[now] = p; }
+    std::vector<std::string> states;  // "kind=value" of each state the own aircraft took
+    void ApplyState(int kind, int value) override { states.push_back(std::to_string(kind) + "=" + std::to_string(value)); }
+    int guns = 0, flown = 0, locks = 0;
+    void Gunfire(uint32_t) override { ++guns; }
+    void FlyOwn(uint32_t) override { ++flown; }
+    void LockControls() override { ++locks; }
     void Message(const std::string& t) override { messages.push_back(t); }
     void Key(int code, int) override { keys.push_back(code); }
+    std::vector<std::string> world;  // the light, bomb and sector records as the world got them
+    void Light(int a, int e) override { world.push_back("light " + std::to_string(a) + " " + std::to_string(e)); }
+    void Bomb(int32_t x, int32_t y, int32_t z, int s, int vs, int h, int release, int fall, uint32_t) override {
+        world.push_back("bomb " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                        std::to_string(s) + " " + std::to_string(vs) + " " + std::to_string(h) + " " +
+                        std::to_string(release) + " " + std::to_string(fall));
+    }
+    void SectorOffsets(int x, int y) override {
+        world.push_back("sector " + std::to_string(x) + " " + std::to_string(y));
+    }
+    std::vector<std::string> objects;  // "slot:state" of each film object change, "-" when freed
+    void FilmObjectChanged(int slot, const FilmObject& o) override {
+        objects.push_back(std::to_string(slot) + ":" + std::to_string(o.state) + (o.active ? "" : "-"));
+    }
+    std::vector<std::pair<int32_t, uint32_t>> timed;  // object, restore tick
+    void TimedFlag(int32_t object, uint32_t tick) override { timed.emplace_back(object, tick); }
     std::vector<std::string> voices;  // "flags/channel:data" of each voice record
     void Voice(const FilmRecord& r) override {
         voices.push_back(std::to_string(r.voice.flags) + "/" + std::to_string(r.voice.channel) + ":" +
@@ -51,6 +75,44 @@ FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
     int i = 0;
     for (int16_t x : v) p.values[i++] = x;
     return p;
+}
+
+// The coded bytes of a record kind this system never writes (19, 21): the head, then the
+// fixed part built by the caller.
+struct RawRecord {
+    std::string fixed;
+    RawRecord& Byte(int v) {
+        fixed += static_cast<char>(v + kHostCodeBase);
+        return *this;
+    }
+    RawRecord& Num2(int32_t v) {
+        char digits[8];
+        fixed.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(v))));
+        return *this;
+    }
+    std::string Bytes(int kind, int32_t time) const {
+        std::string out(1, static_cast<char>(kind + kHostCodeBase));
+        char digits[8];
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(5 + fixed.size()))));
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(time) & 0xFFFu)));
+        return out + fixed;
+    }
+};
+
+// Kind 19: operation, slot, flag, a spare byte, four values, a spare byte, the colour, then
+// spare bytes to the kind's fixed size.
+std::string FilmObjectRecord(int32_t time, int operation, int slot, int flag = 0, int colour = 7) {
+    RawRecord r;
+    r.Byte(operation).Byte(slot).Byte(flag).Byte(0).Num2(1).Num2(2).Num2(3).Num2(4).Byte(0).Byte(colour);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmObject)) r.Byte(0);
+    return r.Bytes(kFilmObject, time);
+}
+
+std::string ClearFilmObjectsRecord(int32_t time) {
+    RawRecord r;
+    r.Byte(1);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmClearObjects)) r.Byte(0);
+    return r.Bytes(kFilmClearObjects, time);
 }
 
 // A film: head, start, stream mode, theater, then the given records, then an end.
@@ -73,6 +135,10 @@ struct FilmBuilder {
     }
     FilmBuilder& Add(std::unique_ptr<FilmRecord> r) {
         bytes += Encode(r.get());
+        return *this;
+    }
+    FilmBuilder& AddBytes(const std::string& record) {
+        bytes += record;
         return *this;
     }
     FilmBuilder& Position(int32_t time, FilmRecord::Position p) {
@@ -196,6 +262,171 @@ TEST_F(FilmPlayerTest, AFailedTheaterEndsTheFilm) {
 }
 
 // Voice records reach the world in film order with their flags, channel and bytes.
+// The light, another aircraft's bomb and the sector offsets come back as the recorder put
+// them: the bomb's speeds split into horizontal and (signed) vertical, its ticks from now.
+TEST_F(FilmPlayerTest, LightBombAndSectorRecordsReachTheWorld) {
+    FilmBuilder b;
+    b.Theater();
+    auto light = NewRecord(kFilmLight, 10);
+    light->light[0] = 225;
+    light->light[1] = 35;
+    b.Add(std::move(light));
+    auto bomb = NewRecord(kFilmBomb, 20);
+    bomb->bomb.x = 9000;
+    bomb->bomb.y = 7000;
+    bomb->bomb.z = 300;
+    bomb->bomb.heading = 1800;
+    bomb->bomb.speeds = 250u | (static_cast<uint32_t>(static_cast<uint16_t>(-12)) << 16);
+    bomb->bomb.ticks = (16384u + 5) | ((16384u + 90) << 16);
+    b.Add(std::move(bomb));
+    auto sector = NewRecord(kFilmSectorOffsets, 30);
+    sector->sectorOffsets[0] = -3;
+    sector->sectorOffsets[1] = 7;
+    b.Add(std::move(sector));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(60))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.world, (std::vector<std::string>{"light 225 35", "bomb 9000 7000 300 250 -12 1800 5 90",
+                                                     "sector -3 7"}));
+}
+
+// A film object (kind 19) shows at state 80, blinks -48 / 48 every 20 ticks and stands at
+// 48 after its 100 ticks; freeing one that blinks dark with its end to come leaves 32, else
+// 80. The slot is taken modulo 30; a placed slot is not placed again; a record with its
+// flag set does nothing; kind 21 frees them all.
+TEST_F(FilmPlayerTest, FilmObjectsBlinkAndAreFreed) {
+    FilmBuilder b;
+    b.Theater();
+    b.AddBytes(FilmObjectRecord(10, 1, 33, 0, 9));  // slot 3
+    b.AddBytes(FilmObjectRecord(15, 1, 3));          // already placed
+    b.AddBytes(FilmObjectRecord(200, 1, 34));        // slot 4, freed while dark
+    b.AddBytes(FilmObjectRecord(225, 2, 4));
+    b.AddBytes(FilmObjectRecord(300, 1, 5));         // slot 5, freed while at 80
+    b.AddBytes(FilmObjectRecord(302, 1, 6, 1));      // flagged: nothing
+    b.AddBytes(ClearFilmObjectsRecord(305));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(400))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.objects, (std::vector<std::string>{"3:80", "3:-48", "3:48", "3:-48", "3:48", "3:-48", "3:48",
+                                                       "4:80", "4:-48", "4:32-", "5:80", "3:80-", "5:80-"}));
+    EXPECT_EQ(p.Object(3).colour, 9);
+    EXPECT_EQ(p.Object(3).values[3], 4);
+    EXPECT_FALSE(p.Object(3).active);
+}
+
+// Running fast to the next film break takes every film object away.
+TEST_F(FilmPlayerTest, SeekingForwardFreesTheFilmObjects) {
+    FilmBuilder b;
+    b.Theater();
+    b.AddBytes(FilmObjectRecord(10, 1, 2));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(400))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    for (uint32_t t = 1; t <= 12; ++t) p.Step(t);
+    ASSERT_TRUE(p.Object(2).active);
+    p.SeekForward();
+    EXPECT_FALSE(p.Object(2).active);
+    EXPECT_EQ(world.objects.back(), "2:80-");
+}
+
+// Timed flags (kind 26) reach the world with their restore ticks counted from now (a
+// negative count lies in the past); the program's world destroys each object once, keeps
+// it in the ring of timed restores and brings it back when its tick has passed.
+TEST_F(FilmPlayerTest, TimedFlagsDestroyObjectsUntilTheirTick) {
+    FilmBuilder b;
+    b.Theater();
+    auto flags = NewRecord(kFilmTimedFlags, 50);
+    flags->timedCount = 2;
+    flags->timed[0] = FilmTimedFlag{12, 100};
+    flags->timed[1] = FilmTimedFlag{13, -10};
+    b.Add(std::move(flags));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(60))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    // The start record, applied at the first step (tick 1), is the time origin.
+    EXPECT_EQ(world.timed, (std::vector<std::pair<int32_t, uint32_t>>{{12, 151}, {13, 41}}));
+
+    ClearTimedRestores();
+    FilmAircraftWorld program;
+    program.TimedFlag(12, 150);
+    program.TimedFlag(12, 400);  // already waiting
+    program.TimedFlag(-1, 150);  // not an object number
+    program.TimedFlag(70000, 150);
+    EXPECT_EQ(TimedRestoreCount(), 1);
+    EXPECT_TRUE(TimedRestorePending(12));
+    program.Frame(150);
+    EXPECT_EQ(TimedRestoreCount(), 1);
+    program.Frame(151);
+    EXPECT_EQ(TimedRestoreCount(), 0);
+}
+
+// Released controls: the own aircraft flies by itself (no pose from the film, no recorded
+// gunfire), position records move only the recorded aircraft, state records are held and
+// reach the own aircraft (the latest of each kind) when the controls are locked. A film
+// break locks them; so does a position record of another aircraft type.
+TEST_F(FilmPlayerTest, ReleasedControlsFlyTheAircraftAndHoldTheRecordedState) {
+    auto state = [](int kind, int value, int32_t time) {
+        auto r = NewRecord(kind, time);
+        r->value = static_cast<int16_t>(value);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        bool breakAt100;  // a start record after 100, else position records of type 6
+    } cases[] = {{"a film break locks", true}, {"another aircraft type locks", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = PlayerTestWorld{};
+        FilmBuilder b;
+        b.Theater();
+        for (int32_t t = 0; t <= 80; t += 20) b.Position(t, PositionValues({10, 0, 0, 900, 0, 0}));
+        b.Add(state(kFilmThrottle, 50, 30));
+        b.Add(state(kFilmFlaps, 20, 35));
+        b.Add(state(kFilmThrottle, 80, 45));
+        b.Add(NewRecord(kFilmGunfire, 50));
+        // A start record is applied as soon as the record before it has been: that one is
+        // due at 100.
+        FilmRecord::Position after = PositionValues({10, 0, 0, 900});
+        if (c.breakAt100) {
+            b.Add(state(kFilmWarningLamps, 1, 100));
+            auto s = NewRecord(kFilmStart, 100);
+            s->start.aircraftType = 5;
+            b.Add(std::move(s));
+        } else {
+            after.aircraftType = 6;
+            b.Position(100, after);
+        }
+        b.Position(120, after);
+        b.Position(140, after);
+        FilmPlayback p(&world);
+        ASSERT_EQ(p.Open(Write(b.End(200))), FilmPlayback::OpenResult::Ok);
+        ASSERT_TRUE(p.Begin(0));
+        for (world.now = 1; world.now <= 25; ++world.now) p.Step(world.now);
+        ASSERT_FALSE(world.placed.empty());
+        const int32_t recordedBefore = p.recordedX;
+        p.SetControlsReleased(true);
+        world.placed.clear();
+        world.states.clear();
+        for (; world.now <= 90; ++world.now) p.Step(world.now);
+        EXPECT_TRUE(world.placed.empty());
+        EXPECT_EQ(world.flown, 65);
+        EXPECT_EQ(world.guns, 0);
+        EXPECT_TRUE(world.states.empty());
+        EXPECT_EQ(p.recordedX, recordedBefore + 30);  // the records at 40, 60 and 80
+        EXPECT_EQ(p.recordedAttitude[0], 900);
+        EXPECT_TRUE(p.ControlsReleased());
+        for (; world.now <= 250; ++world.now) p.Step(world.now);
+        EXPECT_EQ(world.locks, 1);
+        EXPECT_FALSE(p.ControlsReleased());
+        EXPECT_EQ(world.states, c.breakAt100 ? (std::vector<std::string>{"8=20", "5=80", "9=1"})
+                                             : (std::vector<std::string>{"8=20", "5=80"}));
+        EXPECT_FALSE(world.placed.empty());  // the film flies the aircraft again
+    }
+}
+
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
     FilmBuilder b;
     b.Theater();

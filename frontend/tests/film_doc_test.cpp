@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,7 +11,14 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/tests/film_test_util.h"
+#include "films/film_flight.h"
+#include "films/film_recorder.h"
 #include "frontend/film_doc.h"
+#include "frontend/flight_services.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
+#include "platform/base/files.h"
+#include "sim/model/player_slots.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_rig.h"
@@ -34,6 +45,17 @@ struct FakeFilmServices : FilmDocServices {
     void StopSounds() override { sounds.push_back("stop"); }
     void SoundEvent(int e) override { sounds.push_back("event " + std::to_string(e)); }
     void GunSound() override { sounds.push_back("guns"); }
+    // The pictures asked for (those in `missing` cannot be shown), the fade steps
+    // ("out N" / "in N") and "clear" when the picture goes.
+    std::vector<std::string> pictures, missing, fades;
+    bool ShowPicture(const std::string& name) override {
+        pictures.push_back(name);
+        return std::find(missing.begin(), missing.end(), name) == missing.end();
+    }
+    void ClearPicture() override { fades.push_back("clear"); }
+    void FadeScreenPalette(int percent, bool out) override {
+        fades.push_back((out ? "out " : "in ") + std::to_string(percent));
+    }
     // The film's own aircraft, as the program's flight world makes it.
     void ResetFlightWorld(int type, int station, uint32_t) override {
         g_curPlaneType = static_cast<int16_t>(type);
@@ -175,6 +197,39 @@ TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
     EXPECT_EQ(CFilmDoc::FilmTimeText(3599, true), "Seek:   59:59");
 }
 
+// The take-over command (64) releases the controls of the film's aircraft to the player; a
+// film break takes them back (the flight commands lock them) and the throttle recorded
+// meanwhile reaches the aircraft.
+TEST_F(FilmDocFixture, TheTakeOverCommandReleasesTheControlsAndAFilmBreakLocksThem) {
+    std::vector<std::unique_ptr<FilmRecord>> between;
+    between.push_back(filmtest::NewRecord(kFilmThrottle, 500));
+    between.back()->value = 90;
+    between.push_back(filmtest::NewRecord(kFilmStart, 500));  // applied right after the throttle
+    between.back()->start.aircraftType = 3;
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 900, between));
+    ASSERT_TRUE(doc->OnNewDocument());
+    // Past the fade-out: the film plays (its first start record taken).
+    for (int i = 0; i < 200 && (doc->state() != CFilmDoc::kPlaying || doc->phase() == CFilmDoc::kFadeOut); ++i)
+        doc->Heartbeat();
+    for (int i = 0; i < 5; ++i) doc->Heartbeat();
+    ASSERT_EQ(doc->state(), CFilmDoc::kPlaying);
+    ASSERT_NE(g_pOwnAircraft, nullptr);
+    g_pOwnAircraft->throttleLever = 10;
+    doc->commands().DoFlightAction(0, 0, 64);
+    ASSERT_TRUE(doc->commands().film.taken);
+    int beats = 0;
+    doc->Heartbeat();
+    ASSERT_TRUE(doc->player().ControlsReleased());
+    EXPECT_EQ(doc->state(), CFilmDoc::kPlaying);
+    while (beats < 2000 && doc->commands().film.taken && doc->state() == CFilmDoc::kPlaying) {
+        doc->Heartbeat();
+        ++beats;
+    }
+    EXPECT_FALSE(doc->commands().film.taken);
+    EXPECT_FALSE(doc->player().ControlsReleased());
+    EXPECT_EQ(g_pOwnAircraft->throttleLever, 90);
+}
+
 // The film's sounds: the own type's flight sound at the start, every recorded sound event,
 // the guns once per burst however many gunfire records it has, and the release at the end.
 TEST_F(FilmDocFixture, SoundsOfTheFilmArePlayed) {
@@ -194,4 +249,201 @@ TEST_F(FilmDocFixture, SoundsOfTheFilmArePlayed) {
     ASSERT_TRUE(doc->OnNewDocument());
     EXPECT_LT(Run(*doc), 500);
     EXPECT_EQ(svc.sounds, (std::vector<std::string>{"start 2", "event 10", "guns", "guns", "event 1", "stop"}));
+}
+
+// The pre-flight pictures: ten drawn by the seeded random numbers, the common one when the
+// drawn one cannot be shown.
+TEST(FilmDocPicture, PreflightPictureNames) {
+    struct Case {
+        int r;
+        const char* name;
+    } cases[] = {{0, "preflta0.dib"}, {4, "preflte0.dib"}, {9, "prefltj0.dib"}, {-1, "preflt_0.dib"}, {10, "preflt_0.dib"}};
+    for (const Case& c : cases) EXPECT_EQ(CFilmDoc::PreflightPictureName(c.r), c.name) << c.r;
+}
+
+TEST_F(FilmDocFixture, APreflightPictureThatCannotBeShownGivesWayToTheCommonOne) {
+    for (bool drawnMissing : {false, true}) {
+        SCOPED_TRACE(drawnMissing);
+        svc = FakeFilmServices{};
+        if (drawnMissing)
+            for (int r = 0; r < 10; ++r) svc.missing.push_back(CFilmDoc::PreflightPictureName(r));
+        auto doc = Make(ShortFilm());
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->Heartbeat();
+        ASSERT_EQ(svc.pictures.size(), drawnMissing ? 2u : 1u);
+        EXPECT_EQ(svc.pictures[0].size(), 12u);
+        EXPECT_EQ(svc.pictures[0].substr(0, 6), "preflt");
+        EXPECT_TRUE(svc.pictures[0][6] >= 'a' && svc.pictures[0][6] <= 'j') << svc.pictures[0];
+        EXPECT_EQ(svc.pictures[0].substr(7), "0.dib");
+        if (drawnMissing) EXPECT_EQ(svc.pictures[1], "preflt_0.dib");
+    }
+}
+
+// The fades: 21 steps to black, one a tick, under the pre-flight picture, which then goes;
+// the flight fades in over 21 steps once the player interpolates the own aircraft, while
+// the film stands. A film without positions stays dark to its end.
+TEST_F(FilmDocFixture, TheFilmFadesOutAtItsStartAndInAtTheFirstInterpolatedFrame) {
+    std::vector<std::string> out, in;
+    for (int p = 0; p <= 100; p += 5) out.push_back("out " + std::to_string(p)), in.push_back("in " + std::to_string(p));
+    using namespace filmtest;
+    std::vector<std::unique_ptr<FilmRecord>> positions;
+    for (int32_t t : {40, 60, 80}) {
+        auto r = NewRecord(kFilmPosition, t);
+        r->position.aircraftType = 3;
+        r->position.values[0] = 10;
+        positions.push_back(std::move(r));
+    }
+    for (bool withPositions : {false, true}) {
+        SCOPED_TRACE(withPositions);
+        svc = FakeFilmServices{};
+        const std::vector<std::unique_ptr<FilmRecord>> none;
+        auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 400, withPositions ? positions : none));
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->Heartbeat();
+        EXPECT_EQ(doc->phase(), CFilmDoc::kFadeOut);
+        for (int i = 0; i < 20; ++i) doc->Heartbeat();
+        EXPECT_EQ(svc.fades, std::vector<std::string>(out.begin(), out.end() - 1));  // the picture stands
+        doc->Heartbeat();
+        std::vector<std::string> blacked = out;
+        blacked.push_back("clear");
+        EXPECT_EQ(svc.fades, blacked);
+        EXPECT_EQ(doc->phase(), CFilmDoc::kFadeInPending);
+        // Up to the first position record (tick 40 of the film) the screen stays dark.
+        for (int i = 0; i < 10; ++i) doc->Heartbeat();
+        EXPECT_EQ(doc->phase(), CFilmDoc::kFadeInPending);
+        Run(*doc);
+        std::vector<std::string> expected = out;
+        expected.push_back("clear");
+        if (withPositions) expected.insert(expected.end(), in.begin(), in.end());
+        EXPECT_EQ(doc->phase(), withPositions ? CFilmDoc::kShown : CFilmDoc::kFadeInPending);
+        expected.push_back("clear");  // the end takes away a picture that may stand
+        EXPECT_EQ(svc.fades, expected);
+    }
+}
+
+namespace {
+
+// The other player of a head-to-head flight: a straight, climbing line (fine units per tick).
+constexpr int32_t kOtherX0 = 160000, kOtherY0 = 80000, kOtherZ0 = 32000;
+constexpr int32_t kOtherVx = 40, kOtherVy = -16, kOtherVz = 2;
+int32_t OtherX(uint32_t t) { return kOtherX0 + kOtherVx * static_cast<int32_t>(t); }
+int32_t OtherY(uint32_t t) { return kOtherY0 + kOtherVy * static_cast<int32_t>(t); }
+
+// The other player's line at tick t, as its link sends it (ESC-framed).
+std::string OtherPlayersLine(uint32_t t) {
+    g_gameTick = t;
+    PktBeginFrame();
+    PktPutOwnStateRecord({0, 0x3, 0, 0});
+    PktPutSeparator();
+    PktPutObjectState(1, 3 + 1, 5, OtherX(t), OtherY(t), kOtherZ0 + kOtherVz * static_cast<int32_t>(t), 900, 0, 0,
+                      1 | 4, 0, kOtherVx * 60, kOtherVy * 60, kOtherVz * 60);
+    const int32_t n = PktEndFrame(static_cast<int>(t / 15 % 85), 0, t);
+    return n > 2 ? std::string(g_PktOutgoingLine, static_cast<size_t>(n)) : std::string();
+}
+
+// The kind-3 records of a film.
+int CountHostLines(const std::string& film) {
+    filmtest::MemFile f(film);
+    std::fseek(f.file, kFilmHeadSize, SEEK_SET);
+    FilmRecord r;
+    int n = 0;
+    for (int kind = FilmReadRecord(f.file, &r, -1, 0); kind != kFilmEnd && kind != kFilmError;
+         kind = FilmReadRecord(f.file, &r, -1, 0))
+        n += kind == kFilmHostLine;
+    return n;
+}
+
+// The slot the film's lines fill, each frame as it is drawn: the slot's position against
+// where the other player was at that moment of the recording.
+struct SlotWatch : FakeFilmServices {
+    CFilmDoc* doc = nullptr;
+    uint32_t recordingOrigin = 0;
+    int framesWithSlot = 0;
+    int32_t worst = 0;
+    int16_t type = -1;
+    void DrawFrame() override {
+        ++frames;
+        UpdateRemoteAircraft();
+        const uint32_t t = g_gameTick - doc->player().origin + recordingOrigin;
+        for (int i = 0; i < g_PlayerSlotCount; ++i) {
+            const PlayerSlot& s = g_PlayerSlots[static_cast<size_t>(i)];
+            if (!s.active) continue;
+            ++framesWithSlot;
+            type = s.type;
+            if (t > 120) worst = std::max({worst, std::abs(s.x - OtherX(t)), std::abs(s.y - OtherY(t))});
+        }
+    }
+};
+
+}  // namespace
+
+// A film of a head-to-head flight keeps the lines received from the other player (kind 3,
+// the stream's taken lines as the program records them); playing it feeds them to the
+// stream's own dispatcher, and the other aircraft flies its track again. A film whose lines
+// fail the stream's checks (a changed byte) shows no other aircraft.
+TEST_F(FilmDocFixture, TheOtherAircraftOfAHeadToHeadFilmFliesAgain) {
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        SlotWatch watch;
+        SetFilmDocServices(&watch);
+        // Recording: the own aircraft stands, the other player's lines come in every 15 ticks.
+        watch.ResetFlightWorld(3, 0, 0);
+        reset_film_module();
+        FilmAircraftSource source(FilmTheaterInfo{"SMALL.BTF", {0, 0}, "SMALL.ODT", {0, 0}});
+        set_film_flight_source(&source);
+        PktReset();
+        PktResetStream();
+        PktResetReceiver();
+        ResetPlayerSlots();
+        g_headToHead = 1;
+        PktSetLink(PktLink::HeadToHead);
+        PktSetMode(0);
+        g_PlayerSlotCount = 1;
+        g_PktLineTaken = RecordTakenLineInFilm;
+        uint32_t recordingOrigin = 0;
+        for (uint32_t t = 1; t <= 900; ++t) {
+            g_gameTick = t;
+            if (t == 1) {
+                start_film_recording();
+                recordingOrigin = g_Film.origin;
+            }
+            put_film_position();
+            if (t % 15 == 0) {
+                std::string line = OtherPlayersLine(t);
+                ASSERT_FALSE(line.empty());
+                g_gameTick = t;
+                if (damaged) {
+                    // A forged film: the line goes into the film with a byte changed.
+                    line[line.size() / 2] ^= 1;
+                    RecordTakenLineInFilm(line.data() + 1, static_cast<int32_t>(line.size() - 2));
+                } else {
+                    for (char c : line) PktReceiveByte(static_cast<uint8_t>(c));
+                }
+            }
+        }
+        g_PktLineTaken = nullptr;
+        const std::string path = platform::ToHostPath(g_Film.path);
+        stop_film_recording();
+        set_film_flight_source(nullptr);
+        std::ifstream in(path, std::ios::binary);
+        const std::string film{std::istreambuf_iterator<char>(in), {}};
+        reset_film_module();
+        g_headToHead = 0;
+        PktSetLink(PktLink::Offline);
+        // Playback.
+        auto doc = Make(film);
+        watch.doc = doc.get();
+        watch.recordingOrigin = recordingOrigin;
+        ASSERT_TRUE(doc->OnNewDocument());
+        Run(*doc);
+        EXPECT_GT(CountHostLines(film), 50);
+        if (damaged) {
+            EXPECT_EQ(watch.framesWithSlot, 0);
+        } else {
+            EXPECT_GT(watch.framesWithSlot, 600);
+            EXPECT_EQ(watch.type, 3);
+            EXPECT_LE(watch.worst, 20 * kOtherVx);
+        }
+        SetFilmDocServices(&svc);
+    }
 }

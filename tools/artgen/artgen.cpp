@@ -4,9 +4,11 @@
 // its hot spots (the same design coordinates the rooms use): the offline rooms as places
 // (places.cpp), the setup rooms as shaded outlines with their labels.
 //
-//   artgen <picture folder> [<assets folder>]
+//   artgen <picture folder> [<assets folder> [<pre-flight scenes>]]
 //
-// With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300).
+// With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300);
+// with the pre-flight scenes (data/art/preflight.txt) the film projector's pictures
+// (640 x 480, the one size the film asks for).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -346,7 +348,7 @@ void BriefingRoom(gfx::VectorCanvas& cv) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder>]\n");
+        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder> [<pre-flight scenes>]]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -428,6 +430,24 @@ int main(int argc, char** argv) {
         if (!WriteDib(path, cv, pal, lut)) {
             std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
             return 1;
+        }
+    }
+    if (argc >= 4) {
+        std::vector<artgen::PreflightScene> scenes;
+        std::string error;
+        if (!artgen::ReadPreflightScenes(argv[3], &scenes, &error)) {
+            std::fprintf(stderr, "artgen: %s\n", error.c_str());
+            return 1;
+        }
+        for (const artgen::PreflightScene& scene : scenes) {
+            gfx::VectorCanvas cv(640, 480);
+            cv.Scale(640 / 1024.0, 480 / 768.0);
+            artgen::PaintPreflight(cv, scene);
+            const std::string path = dir + "/" + scene.name + "0.dib";
+            if (!WriteDib(path, cv, pal, lut)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
         }
     }
     if (argc >= 3) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace artgen {
@@ -693,6 +696,149 @@ void PaintCampaignEnd(VectorCanvas& cv, int kind) {
             FillPoly(cv, {{360, 260}, {380, 300}, {360, 340}, {350, 300}}, 0x101010);
             break;
     }
+}
+
+}  // namespace artgen
+
+namespace artgen {
+
+bool ReadPreflightScenes(const std::string& path, std::vector<PreflightScene>* scenes, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        PreflightScene s;
+        std::string tone;
+        if (!(words >> s.name >> tone >> s.scene >> s.count >> s.heading) || tone.size() != 6 || s.count < 1 ||
+            s.count > 6) {
+            *error = "bad line: " + line;
+            return false;
+        }
+        s.tone = static_cast<uint32_t>(std::stoul(tone, nullptr, 16));
+        std::getline(words >> std::ws, s.title);
+        scenes->push_back(s);
+    }
+    return true;
+}
+
+namespace {
+
+// A colour of the print: grey level 0..1 through the tone (0 black, 0.5 the tone, 1 white).
+uint32_t Toned(uint32_t tone, double level) {
+    auto ch = [&](int shift) {
+        const double t = ((tone >> shift) & 255) / 255.0;
+        const double v = level < 0.5 ? t * level * 2 : t + (1 - t) * (level - 0.5) * 2;
+        return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
+    };
+    return (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+}  // namespace
+
+void PaintPreflight(VectorCanvas& cv, const PreflightScene& s) {
+    const uint32_t dark = Toned(s.tone, 0.12), ink = Toned(s.tone, 0.22);
+    const double x0 = 96, y0 = 40, x1 = 928, y1 = 610;
+    // The film strip: dark edges with sprocket holes round the frame (painted last, so
+    // that nothing of the scene runs over them).
+    auto strip = [&] {
+        Rect(cv, 0, 0, 1024, y0, 0x141210);
+        Rect(cv, 0, y1, 1024, 768, 0x141210);
+        Rect(cv, 0, 0, x0, 768, 0x141210);
+        Rect(cv, x1, 0, 1024, 768, 0x141210);
+        for (int i = 0; i < 12; ++i) {
+            Rect(cv, 26, 20 + i * 64, 62, 52 + i * 64, 0xD8D0C0);
+            Rect(cv, 962, 20 + i * 64, 998, 52 + i * 64, 0xD8D0C0);
+        }
+    };
+    const double mid = (x0 + x1) / 2;
+    if (s.scene == "leader") {
+        Rect(cv, x0, y0, x1, y1, Toned(s.tone, 0.55));
+        const double cy = (y0 + y1) / 2;
+        Disc(cv, mid, cy, 240, Toned(s.tone, 0.75));
+        Disc(cv, mid, cy, 200, Toned(s.tone, 0.6));
+        Line(cv, x0, cy, x1, cy, dark, 3);
+        Line(cv, mid, y0, mid, y1, dark, 3);
+        SetColour(cv, dark);
+        cv.SetLineWidth(5);
+        cv.Arc(mid, cy, 240, 0, 2 * M_PI);
+        cv.Stroke();
+        cv.SetFont("Liberation Serif", 260, true);
+        const std::string n = std::to_string(s.count);
+        SetColour(cv, dark);
+        cv.MoveTo(mid - cv.TextAdvance(n) / 2, cy + 92);
+        cv.ShowText(n);
+    } else if (s.scene == "airfield") {
+        cv.Rectangle(x0, y0, x1 - x0, 360);
+        const uint32_t top = Toned(s.tone, 0.7), low = Toned(s.tone, 0.9);
+        cv.SetLinearGradient(0, y0, 0, y0 + 360,
+                             {{0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0, (top & 255) / 255.0},
+                              {1, ((low >> 16) & 255) / 255.0, ((low >> 8) & 255) / 255.0, (low & 255) / 255.0}});
+        cv.Fill();
+        HangarFront(cv, 130, 250, 420, 400, Toned(s.tone, 0.45), 40);
+        HangarFront(cv, 600, 270, 900, 400, Toned(s.tone, 0.4), 36);
+        Rect(cv, x0, y0 + 360, x1, y1, Toned(s.tone, 0.38));
+        for (int i = 0; i < 8; ++i) Line(cv, x0, y0 + 380 + i * 26, x1, y0 + 376 + i * 27, Toned(s.tone, 0.33), 2);
+        FighterSide(cv, 250, 560, 520, Toned(s.tone, 0.3), Toned(s.tone, 0.15));
+    } else {
+        // The sky seen from below, clouds drifting across it.
+        cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
+        const uint32_t top = Toned(s.tone, s.scene == "dogfight" ? 0.55 : 0.62), low = Toned(s.tone, 0.88);
+        cv.SetLinearGradient(0, y0, 0, y1,
+                             {{0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0, (top & 255) / 255.0},
+                              {1, ((low >> 16) & 255) / 255.0, ((low >> 8) & 255) / 255.0, (low & 255) / 255.0}});
+        cv.Fill();
+        unsigned seed = 7;
+        for (char c : s.name) seed = seed * 31 + static_cast<unsigned char>(c);
+        for (int i = 0; i < 9; ++i) {
+            seed = seed * 1103515245 + 12345;
+            const double cx = x0 + 60 + (seed >> 8) % 720, cy = y0 + 60 + (seed >> 4) % 440;
+            for (int k = 0; k < 5; ++k)
+                Disc(cv, cx + k * 26 - 52, cy + ((k * 7) % 3) * 8, 34 + (k % 2) * 12, Toned(s.tone, 0.95), 0.35);
+        }
+        const int n = s.count;
+        const double halfSpan = s.scene == "bombers" ? (n > 3 ? 80 : 105) : (n > 3 ? 55 : 75);
+        for (int i = 0; i < n; ++i) {
+            // A vic, the leader ahead and the others echeloned back on either side.
+            const double lateral = (i == 0 ? 0 : ((i + 1) / 2) * ((i % 2) ? -1 : 1)) * halfSpan * 1.5;
+            const double back = (i == 0 ? 0 : ((i + 1) / 2)) * halfSpan * 1.3;
+            const double a = s.heading * M_PI / 180;
+            double cx = mid + std::cos(a) * (-back) - std::sin(a) * lateral;
+            double cy = (y0 + y1) / 2 + std::sin(a) * (-back) + std::cos(a) * lateral;
+            double deg = s.heading;
+            if (s.scene == "dogfight") {
+                cx = mid + (i == 0 ? -170 : 190);
+                cy = (y0 + y1) / 2 + (i == 0 ? 60 : -80);
+                deg = s.heading + (i == 0 ? 0 : 150);
+            }
+            const uint32_t body = Toned(s.tone, 0.18 + 0.04 * i);
+            if (s.scene == "bombers") BomberFromBelow(cv, cx, cy, halfSpan, deg, body);
+            else FighterFromBelow(cv, cx, cy, s.scene == "dogfight" ? 110 : halfSpan, deg, body);
+        }
+    }
+    // The print's wear: a vignette and a few scratches down the frame.
+    for (int k = 0; k < 12; ++k) {
+        SetColour(cv, 0x000000, 0.05);
+        cv.SetLineWidth(4);
+        cv.Rectangle(x0 + 2 + k * 4, y0 + 2 + k * 4, x1 - x0 - 4 - k * 8, y1 - y0 - 4 - k * 8);
+        cv.Stroke();
+    }
+    for (double x : {260.0, 611.0, 802.0}) Line(cv, x, y0, x + 6, y1, Toned(s.tone, 0.92), 0.8);
+    strip();
+    // The title card under the frame.
+    Rect(cv, x0, 628, x1, 740, ink);
+    SetColour(cv, Toned(s.tone, 0.9));
+    cv.SetLineWidth(2);
+    cv.Rectangle(x0 + 10, 638, x1 - x0 - 20, 92);
+    cv.Stroke();
+    cv.SetFont("Liberation Serif", 46, true);
+    SetColour(cv, Toned(s.tone, 0.92));
+    cv.MoveTo(mid - cv.TextAdvance(s.title) / 2, 700);
+    cv.ShowText(s.title);
 }
 
 }  // namespace artgen

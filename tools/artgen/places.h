@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/vector_canvas.h"
@@ -39,5 +40,16 @@ void PaintReferencePage(gfx::VectorCanvas& cv, bool tabbed);
 void PaintReferenceContents(gfx::VectorCanvas& cv);
 void PaintZoomBackground(gfx::VectorCanvas& cv, int kind);
 void PaintCloseInset(gfx::VectorCanvas& cv);
+
+// A pre-flight picture (data/art/preflight.txt): a newsreel frame toned in `tone`.
+struct PreflightScene {
+    std::string name, scene, title;
+    uint32_t tone = 0xB89868;
+    int count = 1;
+    double heading = 0;
+};
+// Reads the scenes of the file; false (with the line in *error) on a malformed line.
+bool ReadPreflightScenes(const std::string& path, std::vector<PreflightScene>* scenes, std::string* error);
+void PaintPreflight(gfx::VectorCanvas& cv, const PreflightScene& scene);
 
 }  // namespace artgen

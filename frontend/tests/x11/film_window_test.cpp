@@ -11,7 +11,10 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "films/tests/film_test_util.h"
+#include "films/film_recorder.h"
 #include "frontend/film_doc.h"
+#include "frontend/flying_doc.h"
+#include "platform/base/files.h"
 #include "frontend/flying_view.h"
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
@@ -127,6 +130,70 @@ TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
         app.ExitInstance();
         ui::ClearQuit();
     }
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}
+
+// A film recorded in Instant Action with the camera key plays from the projector: the
+// pre-flight picture of the sample art stands while the screen fades to black, then the
+// flight fades in along the recorded track.
+TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
+    testsupport::TempDir windows;
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n");
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    std::string film;
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield() && g_LobbyEnabled; }));
+        g_User.SetControlsSetUp();
+        CWnd* view = static_cast<CWnd*>(g_System.GetView());
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 640));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 640));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 640));
+        auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+        ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->phase() == CFlyingDoc::kNone && g_gameTick > 60; }));
+        CFlyingDoc* doc = flight();
+        // The camera key starts the film; twelve seconds of flight go into it.
+        doc->commands().DoFlightAction(0, 0, 50);
+        ASSERT_TRUE(g_Film.recording);
+        film = platform::ToHostPath(g_Film.path);
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 720; }, 60000));
+        // Back at the Main Airfield the film is offered for a name; it stays where it is.
+        ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
+        doc->run().flightEndTime = g_gameTick + 30;
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 20000));
+        ASSERT_FALSE(g_Film.recording);
+        ASSERT_TRUE(fs::exists(film));
+
+        // The projector plays it.
+        ui.AnswerFileDialog(film);
+        CMainAirfield::OnPlayFilm(0, 0, 0);
+        ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
+        if (FilmDocument()->phase() == CFilmDoc::kFadeOut) {
+            EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
+        }
+        // The document goes when the film ends: it is asked for afresh each time.
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000));
+        ASSERT_NE(FilmDocument(), nullptr);
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
+                             20000));
+        ASSERT_NE(FilmDocument(), nullptr);
+        const std::string playing = CapturePath("film_window_instant_action.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
+            const Png png(path);
+            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
+        }));
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 40000));
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    std::error_code ec;
+    fs::remove(film, ec);
     OverrideProgramDirectory(std::nullopt);
     unsetenv("SKYREN_WINDOWS_DIR");
 }

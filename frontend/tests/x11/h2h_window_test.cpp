@@ -4,8 +4,9 @@
 // second process of this test program (H2HWindow.CallingCopy), which places the call through
 // its own tower (connection type, Locate Session with the address, the session list, player
 // data) and sends its settings. The answering copy sees them in its set-up dialog and flies;
-// both fly the agreed match and each sees the other's aircraft; the caller leaves its flight
-// with ESC and its tower, which ends the answering copy's flight with its message. The
+// both fly the agreed match and each sees the other's aircraft; once the answering copy has
+// said so (a file the caller waits for), the caller leaves its flight with ESC and its tower,
+// which ends the answering copy's flight with its message. The
 // screens on the way are captured (looked at; the flight's view is drawn by the scene).
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ extern char** environ;
 namespace {
 
 constexpr const char* kCallerVariable = "SKYREN_H2H_CALLING_COPY";
+// The file the answering copy writes once it has seen the caller's aircraft: the caller stays
+// in its flight until then (a copy that left at once could end the other's flight before that
+// copy had taken a single one of its lines).
+constexpr const char* kSeenFileVariable = "SKYREN_H2H_SEEN_FILE";
 
 bool H2HInRoom(const char* title) {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
@@ -154,6 +160,9 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     if (std::getenv(kCallerVariable)) GTEST_SKIP() << "the calling copy";
     const std::string port = std::to_string(30000 + (getpid() % 10000) * 2);
     setenv("SKYREN_H2H_TEST_PORT", port.c_str(), 1);
+    testsupport::TempDir handshake;
+    const std::filesystem::path seen = handshake.path() / "answerer_saw";
+    setenv(kSeenFileVariable, seen.c_str(), 1);
     H2HCopy copy;
     ASSERT_TRUE(copy.Start());
     WxUi& ui = copy.ui;
@@ -209,6 +218,7 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_answering.png"),
                                      WxUi::ImageHasContent));
+    handshake.Write("answerer_saw", "seen");
 
     // The caller leaves: this flight ends as a lost connection and the tower comes back.
     // The document may be gone by the next look: it is looked up afresh each time, and the
@@ -246,6 +256,11 @@ TEST(H2HWindow, CallingCopy) {
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_calling.png"),
                                      WxUi::ImageHasContent));
+    // This copy flies on until the answering copy has seen its aircraft.
+    const char* seen = std::getenv(kSeenFileVariable);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_TRUE(RunUntil(ui, [seen] { return std::filesystem::exists(seen); }, 60000)) << H2HFlightState();
+    ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
 
     // ESC leaves the flight; the tower comes back with the connection open; its Exit closes it.
     // (The key goes to this copy's flight view: the X focus may be the other copy's.)

@@ -1,0 +1,38 @@
+// The fades of the flight screen, shared by the flight and the film documents: a software
+// fade steps the screen palette toward black (out) or back to the flight palette (in) in
+// 21 steps of 5 per cent, one step per game tick; a hardware fade is the curtain closing or
+// opening over 3000 ms. Nothing waits: the document calls Advance from each heartbeat until
+// it reports the fade complete.
+#pragma once
+
+#include <cstdint>
+
+// What a fade does to the screen. Every call has a default that does nothing (headless).
+class ScreenFadeServices {
+public:
+    virtual ~ScreenFadeServices() = default;
+    virtual bool Hardware() { return false; }
+    // Software fade: one step toward black (out) or the flight palette (in), 0..100 %.
+    virtual void FadeScreenPalette(int /*percent*/, bool /*out*/) {}
+    // Hardware: the curtain starts closing or opening over `ms`.
+    virtual void CurtainClose(uint32_t /*ms*/) {}
+    virtual void CurtainOpen(uint32_t /*ms*/) {}
+};
+
+class ScreenFade {
+public:
+    static constexpr int kSteps = 21;  // 0, 5, ..., 100 per cent
+    static constexpr uint32_t kCurtainMs = 3000;
+
+    // Starts a fade out (toward black) or in; msNow is the millisecond stopwatch.
+    void Start(ScreenFadeServices& s, bool out, uint32_t msNow);
+    // One step when its game tick has come; true once the fade is complete.
+    bool Advance(ScreenFadeServices& s, uint32_t gameNow, uint32_t msNow);
+    bool out() const { return out_; }
+
+private:
+    bool out_ = true;
+    int step_ = 0;
+    uint32_t tick_ = 0;
+    uint32_t startMs_ = 0;
+};
