@@ -67,4 +67,23 @@ TEST_F(BookChartsTest, ChartFiguresAreTheFlightTestFiguresForEveryType) {
     EXPECT_GE(charted, 30);
 }
 
+// The take-off runs of the types that state their static thrust, against their period ground
+// runs (data/period_figures.txt: weight and run). The A-26B ran 40% long when its
+// low-speed thrust followed its climb thrust.
+TEST_F(BookChartsTest, StaticThrustGivesThePeriodTakeOffRun) {
+    struct Case {
+        int type;
+        double weight, periodRun, tolerance;
+    } cases[] = {
+        {2, 4580, 400, 0.05},   // P-51D: the figure of merit of every static thrust is set here
+        {12, 12500, 750, 0.15}, // A-26B
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_GT(GetPlaneData(c.type)->staticThrust, 0);
+        const double run = FlyTakeoff(rig, c.type, c.weight, 0);
+        EXPECT_NEAR(run, c.periodRun, c.periodRun * c.tolerance);
+    }
+}
+
 }  // namespace
