@@ -517,7 +517,7 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
         }
     }
     // 14. Floor.
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     // 15. Flaps.
     if (a.flapPos != a.flapTarget) {
         const int32_t d = a.flapTarget - a.flapPos;
