@@ -231,8 +231,8 @@ double SustainedTurnRateAt(FlightRig& rig, int type, double metres, int32_t vc) 
         }
     }
     const double meanSpeed = samples ? speedSum / samples : 0;
-    if (std::fabs(meanSpeed - vc) > vc * 0.05) return 0;
-    if (std::abs(a.altitude - heightFrom) > 30 * 128) return 0;
+    if (std::fabs(meanSpeed - vc) > vc * 0.08) return 0;
+    if (std::abs(a.altitude - heightFrom) > 50 * 128) return 0;
     return std::fabs(turned) / 10.0 / 20.0;
 }
 
