@@ -238,17 +238,18 @@ std::vector<uint8_t> BookchartPicture(const BookchartSheet& s, int w, int h, Boo
 // fighters they met where it names few.
 struct BookchartClass {
     const char* code;
+    const char* title;
     std::vector<int> types;
 };
 const BookchartClass kBookchartClasses[] = {
-    {"ccpc1", {3, 40, 45, 47, 48, 54}},       // the Pacific to 1943
-    {"ccpc2", {18, 24, 37, 38, 60, 61}},      // the Pacific, the later fighters
-    {"ccwwi", {14, 15, 16, 17, 27}},          // the Great War
-    {"ccjet", {22, 23, 2, 18}},               // Korea
-    {"ccwf2", {6, 8, 42, 46, 52, 55}},        // the west, 1942-43
-    {"ccef_", {25, 51, 39, 42}},              // the east: the Soviet fighters and their foes
-    {"ccwf1", {41, 44, 45, 47, 48}},          // the west, 1940-41
-    {"ccwf3", {2, 4, 5, 7, 36, 39, 43, 56}},  // the west, 1944-45
+    {"ccpc1", "THE PACIFIC TO 1943", {3, 40, 45, 47, 48, 54}},
+    {"ccpc2", "THE PACIFIC, THE LATER FIGHTERS", {18, 24, 37, 38, 60, 61}},
+    {"ccwwi", "THE GREAT WAR", {14, 15, 16, 17, 27}},
+    {"ccjet", "KOREA", {22, 23, 2, 18}},
+    {"ccwf2", "THE WEST, 1942-1943", {6, 8, 42, 46, 52, 55}},
+    {"ccef_", "THE EASTERN FRONT", {25, 51, 39, 42}},  // the Soviet fighters and their foes
+    {"ccwf1", "THE WEST, 1940-1941", {41, 44, 45, 47, 48}},
+    {"ccwf3", "THE WEST, 1944-1945", {2, 4, 5, 7, 36, 39, 43, 56}},
 };
 
 // The three sheets of one type's (or class's) figures.
@@ -376,7 +377,7 @@ int main(int argc, char** argv) {
     // The classes' comparison sheets, drawn with the types' own charts.
     if (anyCharted) {
         for (const BookchartClass& c : kBookchartClasses) {
-            BookchartSheets sheets = BookchartSheetsOf("COMPARISON");
+            BookchartSheets sheets = BookchartSheetsOf(c.title);
             for (int type : c.types) {
                 const ChartFigures& f = figuresOf(type);
                 char name[64];
