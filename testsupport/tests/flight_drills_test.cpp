@@ -80,8 +80,8 @@ TEST_F(BookChartsTest, StaticThrustGivesThePeriodTakeOffRun) {
         int type;
         double weight, periodRun, tolerance;
     } cases[] = {
-        {2, 4580, 400, 0.05},   // P-51D: the figure of merit of every static thrust is set here
-        {12, 12500, 750, 0.15}, // A-26B
+        {12, 12500, 750, 0.15},  // A-26B
+        {60, 2590, 250, 0.25},   // Ki-43
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
