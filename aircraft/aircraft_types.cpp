@@ -12,7 +12,8 @@
 //                                 three sight offsets, gun spacing, flags
 //   stage <4 numbers>             a gun stage of the last gunstation
 //   data none | data same <n>     no flight data, or the record of type n
-//   <field> <values>              a flight-data field (all of them, or none with "data")
+//   <field> <values>              a flight-data field (all of them but the optional
+//                                 staticThrust, or none with "data")
 //   end                           closes the block
 //
 // A damaged file is rejected as a whole; the message names the line.
@@ -80,6 +81,7 @@ struct FieldDesc {
     int64_t minValue;  // every value must lie in minValue..maxValue
     int64_t maxValue;
     void (*store)(PlaneData& d, int index, int64_t v);
+    bool optional = false;  // may be left out of a block (the field keeps 0)
 };
 
 constexpr int64_t kI16Min = INT16_MIN, kI16Max = INT16_MAX;
@@ -156,6 +158,8 @@ const FieldDesc kFields[] = {
     SCALAR(engineStopDelay, I16, 0, kI16Max),
     ARRAY(spinParams, 14, I16, kI16Min, kI16Max),
     SCALAR(stickSteps, I16, 1, 8),
+    {"staticThrust", 1, Width::I32, 0, 2000000,
+     [](PlaneData& d, int, int64_t v) { d.staticThrust = static_cast<int32_t>(v); }, true},
 };
 #undef SCALAR
 #undef ARRAY
@@ -419,7 +423,7 @@ bool Parser::Close(int line, Block& b, Catalogue& cat) {
     sameLine_[b.type] = b.dataLine;
     if (b.data) {
         for (int f = 0; f < kFieldCount; ++f)
-            if (!b.seen[f])
+            if (!b.seen[f] && !kFields[f].optional)
                 return Fail(line, t + " lacks flight-data field '" + kFields[f].name + "'");
         // Checks across fields name the line of the field that breaks them.
         auto lineOf = [&](const char* field) {

@@ -128,6 +128,10 @@ struct PlaneData {
     int16_t engineStopDelay;
     std::array<int16_t, 14> spinParams;
     int16_t stickSteps;
+    // Not a word of the stored record: the static thrust of all engines at take-off power,
+    // standing still at sea level (newtons), optional in planes.txt; 0 leaves the propeller's
+    // low-speed thrust to the rule of its top speed (the flight set-up's propSpeedRef).
+    int32_t staticThrust = 0;
 };
 
 // One stage of a station's gun table: ammunition threshold and three hit powers (16.16).

@@ -211,7 +211,7 @@ Aircraft* MakeMemberAircraft(const AIGroupSpec& spec, int k) {
             a->gearState = 0;
             a->wheelHeight = 0;
         }
-        a->floorAltitude = static_cast<int16_t>(a->wheelHeight + a->terrainHeight);
+        a->floorAltitude = a->wheelHeight + a->terrainHeight;
         a->throttleLever = a->throttleSetting = 170;
     }
     return a;

@@ -282,7 +282,7 @@ void PlaceInFlight(Aircraft& a, int32_t speed, uint32_t now) {
     a.pitch = 0;
     a.bank = 0;
     a.heading = a.restartHeading;
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     BuildOrientation(a);
     for (int i = 0; i < 9; ++i) a.pathOrient[i] = a.viewOrient[i] = a.orient[i];
     a.stepTick = a.motionTick = static_cast<int32_t>(now);

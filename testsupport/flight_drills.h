@@ -32,6 +32,16 @@ double ClimbRateAt(FlightRig& rig, int type, double metres, int32_t vc);
 double BestClimbRateAt(FlightRig& rig, int type, double metres);
 // The service ceiling (m): where the best steady climb falls to 0.5 m/s (0: below 300 m).
 double FlyCeiling(FlightRig& rig, int type);
+// The sustained turn at `metres`, full power, at the indicated speed `vc`: level flight held
+// by the pitch channel (its target follows the height lost or gained), the bank steepened
+// while the speed is above `vc` and eased while below. 30 s to settle, then the heading turned
+// in 20 s. Returns degrees a second; 0 when the turn did not settle at the speed and height
+// (the speed off by more than 5% or 30 m of height lost or gained over the measure), -1 when
+// the flight ended.
+double SustainedTurnRateAt(FlightRig& rig, int type, double metres, int32_t vc);
+// The best sustained turn (degrees a second) of the indicated speeds 1.3 to 2.5 times the
+// stall speed (those below the top speed) at `metres`; `atSpeed` (when given) the speed of it.
+double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed = nullptr);
 // A ground vehicle's top speed on the ground in top gear (-1 when the run ended).
 int32_t DriveTopSpeed(FlightRig& rig, int type);
 
@@ -41,6 +51,7 @@ struct ChartPoint {
     double metres = 0;
     int32_t topSpeed = 0;   // true airspeed, 1/64 m/s (-1: the flight ended)
     double climb = 0;       // m/s
+    double turn = 0;        // best sustained turn, degrees a second
 };
 struct ChartFigures {
     double ceiling = 0;     // m
@@ -52,7 +63,8 @@ constexpr double kChartLowestMetres = 50;
 // The chart's heights: kChartLowestMetres and every `stepMetres` above it below the ceiling,
 // and the ceiling (none when the ceiling is 0).
 std::vector<double> ChartHeights(double ceiling, double stepMetres);
-// Flies the chart of `type`: the ceiling, then each height of ChartHeights.
+// Flies the chart of `type`: the ceiling, then each height of ChartHeights (top speed, best
+// climb and best sustained turn).
 ChartFigures FlyChartFigures(FlightRig& rig, int type, double stepMetres);
 // True for the types whose book page has charts: flying aircraft, not of the Great War.
 bool HasBookCharts(int type);

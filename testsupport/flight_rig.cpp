@@ -82,7 +82,7 @@ Aircraft& FlightRig::InAir(int type, int32_t altitude, int32_t speed, int lever,
         a.gearState = 0;
         a.wheelHeight = 0;
     }
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     a.throttleLever = static_cast<int16_t>(lever);
     a.throttleSetting = static_cast<int16_t>(lever);
     a.engineSoundPitch = static_cast<int16_t>((205 - IntRoot(lever * 200) * 205 / 200) * 2);

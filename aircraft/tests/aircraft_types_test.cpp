@@ -269,6 +269,8 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
         {"mach", "criticalMach ", "type 39", "criticalMach 100", 0, "not in 1..99"},
         {"gear factor", "powerByAltitude ", "type 34", "powerByAltitude 700 0 600 330 180 75 75 75 75 0", 0, "gear factors"},
         {"stray statement", "type 40", "", "oops 1\ntype 40", 0, "outside a type block"},
+        {"static thrust out of range", "staticThrust ", "type 12", "staticThrust -5", 0, "not in 0..2000000"},
+        {"static thrust twice", "staticThrust ", "type 36", "staticThrust 1\nstaticThrust 2", 1, "given twice"},
         // 65,000 kg and the tender's coal would wrap the 16-bit gross weight to 3,634 kg.
         {"gross weight", "emptyWeight ", "type 35", "emptyWeight 65000", 0,
          "type 35: emptyWeight 65000 makes the gross weight"},
@@ -301,6 +303,15 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
     }
 }
 
+// The static thrust is the one optional field: a block without it loads with 0 (the
+// propeller's low-speed thrust by the top-speed rule), one with it keeps its figure.
+TEST(PlaneCatalogueText, StaticThrustIsOptional) {
+    std::string error;
+    ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+    EXPECT_EQ(GetPlaneData(5)->staticThrust, 0);
+    EXPECT_GT(GetPlaneData(12)->staticThrust, 0);
+}
+
 TEST(PlaneCatalogueText, BuiltInCopyIsTheSourceFile) {
     std::string error;
     ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
@@ -310,6 +321,7 @@ TEST(PlaneCatalogueText, BuiltInCopyIsTheSourceFile) {
     EXPECT_EQ(builtIn.emptyWeight, file.emptyWeight);
     EXPECT_EQ(builtIn.spinParams, file.spinParams);
     EXPECT_EQ(builtIn.stickSteps, file.stickSteps);
+    EXPECT_EQ(builtIn.staticThrust, file.staticThrust);
 }
 
 TEST(PlaneCatalogueText, MissingTypeAndMissingFile) {

@@ -232,7 +232,7 @@ struct Aircraft {
     int16_t groundSpeed;
     int16_t climbRate;
     int16_t sightSlip, sightLoad;
-    int16_t floorAltitude;
+    int32_t floorAltitude;  // 32 bits: a field above 256 m holds its aircraft
     int16_t wheelHeight;
     int16_t pipperX, pipperY, sightBoxHalfWidth, sightBoxHalfHeight;
     int16_t sightSize;

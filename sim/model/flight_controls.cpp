@@ -397,7 +397,7 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
     if (a.groundContact || a.surfaceObject) {
         g_pWorkAircraft = &a;
         ProbeGround();
-        a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+        a.floorAltitude = a.wheelHeight + a.terrainHeight;
         if (a.groundContact) {
             if (std::abs(a.floorAltitude - a.altitude) > 383) a.groundContact = 0;
             else a.altitude = a.floorAltitude;

@@ -517,7 +517,7 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
         }
     }
     // 14. Floor.
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     // 15. Flaps.
     if (a.flapPos != a.flapTarget) {
         const int32_t d = a.flapTarget - a.flapPos;
@@ -549,16 +549,31 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
     // 16. Negative-g cut-out in force.
     if (a.engineStopTick != 0 && a.engineStopTick < n32) a.enginePower = 0;
     // 17. Thrust.
-    int64_t F = static_cast<int64_t>(T.thrustScale) * a.enginePower / 2;
-    if (a.airspeed >= (T.topSpeed >> 2)) {
-        const int16_t div = static_cast<int16_t>(a.airspeed * 1280 / Max1(T.topSpeed));
-        if (div != 0) F -= F * 128 / div;
-    } else {
-        F -= F * 4 / 10;
-    }
+    const int64_t F0 = static_cast<int64_t>(T.thrustScale) * a.enginePower / 2;
+    // The propeller's thrust at a speed, before damage and heat.
+    auto propThrust = [&](int32_t speed) -> int64_t {
+        int64_t F = F0;
+        if (speed >= (T.topSpeed >> 2)) {
+            const int16_t div = static_cast<int16_t>(speed * 1280 / Max1(T.topSpeed));
+            if (div != 0) F -= F * 128 / div;
+        } else {
+            F -= F * 4 / 10;
+        }
+        return F * 64 / Max1(Max(speed, a.propSpeedRef));
+    };
     int32_t thrust = 0;
-    if (F != 0 && a.throttleSetting != 0) {
-        int64_t t = F * 64 / Max1(Max(a.airspeed, a.propSpeedRef));
+    if (F0 != 0 && a.throttleSetting != 0) {
+        int64_t t = propThrust(a.airspeed);
+        // A type with a stated static thrust runs from it at rest (newtons; enginePower / 1800
+        // units a newton, as thrustScale is defined) in a straight line to the thrust above at
+        // 1.3 times the stall speed, so the take-off run follows the propeller's static pull
+        // while the climb and top speed keep the thrust above.
+        const int32_t blendTo = T.stallSpeed * 13 / 10;
+        if (T.staticThrust > 0 && T.jetThrust == 0 && a.airspeed < blendTo) {
+            const int64_t rest = static_cast<int64_t>(T.staticThrust) * a.enginePower / 1800;
+            const int64_t at = propThrust(blendTo);
+            t = rest + (at - rest) * Max(a.airspeed, 0) / Max1(blendTo);
+        }
         t = (a.engineFactor >> 8) * t >> 2;
         if (a.engineHeatFactor < 1024) t = (a.engineHeatFactor >> 8) * t >> 2;
         thrust = static_cast<int32_t>(t);

@@ -205,6 +205,11 @@ int32_t GetProbeObject(int slot);
 void GetProbePoint(int slot, int32_t* point);
 void GetProbeNormal(int slot, int32_t* normal);
 void ProbeGround();
+// The ground under the work aircraft looked for from `top` (1/128 m) down, whatever its
+// height: the flight set-up places an aircraft on a field or deck at any height with it.
+void ProbeGroundFrom(int32_t top);
+// How far above its placement's height a placed aircraft's ground is looked for (1/128 m).
+constexpr int32_t kPlacementProbeAbove = 4000 * 128;
 int ResetGroundProbe();
 void ResetEngineHeat(Aircraft& a);
 void UpdateEngineHeat(Aircraft& a, int n);

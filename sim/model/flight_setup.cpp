@@ -277,8 +277,10 @@ void CreatePlaneSlot(int placement, int slot, int isOwn) {
     a.powerPercent = 100;
     a.wheelHeight = a.gearHeight;
     // 10. The ground under it.
+    // The probe starts high above the placement, so that a field, hill or deck at any height
+    // (or above the placement's stated height) holds the aircraft.
     g_pWorkAircraft = &a;
-    ProbeGround();
+    ProbeGroundFrom(a.altitude + kPlacementProbeAbove);
     a.altitude = a.floorAltitude + a.gearHeight;
     a.altitudeCoarse = a.altitude * 4 / 312;
     // 11-12.

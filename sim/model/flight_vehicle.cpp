@@ -76,7 +76,7 @@ int ComputeVehicleForces(uint32_t now, int n, Aircraft& a) {
     BurnFuel(n, T, a);
     a.grossWeight = static_cast<int16_t>(T.emptyWeight + a.storeWeight * a.ordnanceCount +
                                          a.fuel / 1000 + T.ammoWeight * a.ammoRounds / 84 + 80);
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     // 4. Drive.
     int32_t e = T.thrustScale * a.throttleSetting * a.enginesWorking * 5 / Max1(a.engineCount);
     const bool allSound = (a.enginesDead & ((1 << a.engineCount) - 1)) == 0;

@@ -80,23 +80,18 @@ void GetProbeNormal(int slot, int32_t* normal) {
     for (int i = 0; i < 3; ++i) normal[i] = ValidSlot(slot) ? g_groundProbe[slot].normal[i] : 0;
 }
 
-void ProbeGround() {
-    Aircraft* ap = g_pWorkAircraft;
-    if (!ap) return;
-    Aircraft& a = *ap;
+namespace {
+// Probes from `top` down; with nothing hit the ground is at height 0.
+void ProbeGroundBelow(Aircraft& a, int32_t top) {
     const int s = g_pCurAircraft ? g_pCurAircraft->slot : a.slot;
-    a.surfaceObject = 0;
-    a.restPitch = 0;
-    a.restBank = 0;
     a.terrainHeight = 0;
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
-    if (a.altitude > 11700) return;
-    if (!ProbeSegment(s, a.fineX, a.fineY, a.altitude * 64 / 312, a.fineX, a.fineY, -16, 34))
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
+    if (!ProbeSegment(s, a.fineX, a.fineY, top * 64 / 312, a.fineX, a.fineY, -16, 34))
         return;
     const GroundProbeResult& r = g_groundProbe[s];
     a.surfaceObject = r.object;
     a.terrainHeight = ((r.point[2] * 312) >> 2) >> 4;
-    a.floorAltitude = static_cast<int16_t>(a.wheelHeight + a.terrainHeight);
+    a.floorAltitude = a.wheelHeight + a.terrainHeight;
     int32_t nx = r.normal[0], ny = r.normal[1], nz = r.normal[2];
     if (nx == 0 && ny == 0) return;
     if (nz == 0) {
@@ -133,6 +128,34 @@ void ProbeGround() {
         a.terrainHeight = 0;
         a.floorAltitude = a.wheelHeight;
     }
+}
+}  // namespace
+
+// The probe runs while the aircraft is within 91 m of the ground it last found, so a field or
+// a hill above 91 m holds its aircraft; higher up the last ground stands (a descent back
+// within 91 m of it probes again).
+void ProbeGround() {
+    Aircraft* ap = g_pWorkAircraft;
+    if (!ap) return;
+    Aircraft& a = *ap;
+    a.surfaceObject = 0;
+    a.restPitch = 0;
+    a.restBank = 0;
+    if (a.altitude - a.terrainHeight > 11700) {
+        a.floorAltitude = a.wheelHeight + a.terrainHeight;
+        return;
+    }
+    ProbeGroundBelow(a, a.altitude);
+}
+
+void ProbeGroundFrom(int32_t top) {
+    Aircraft* ap = g_pWorkAircraft;
+    if (!ap) return;
+    Aircraft& a = *ap;
+    a.surfaceObject = 0;
+    a.restPitch = 0;
+    a.restBank = 0;
+    ProbeGroundBelow(a, top);
 }
 
 int ResetGroundProbe() { return 1; }

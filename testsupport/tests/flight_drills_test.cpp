@@ -37,8 +37,8 @@ TEST(ChartHeightsTest, FromTheLowestHeightInStepsToTheCeiling) {
 }
 
 // Every type of the book with charts: the chart's ceiling is the flight-test ceiling, its
-// lowest speed the flight-test sea-level top speed, and every point the top speed and best
-// climb flown by the drills at that height. The types are flown in the reverse order of the
+// lowest speed the flight-test sea-level top speed, and every point the top speed, best
+// climb and best sustained turn flown by the drills at that height. The types are flown in the reverse order of the
 // chart tool, so that a flight left over in the rig would show.
 TEST_F(BookChartsTest, ChartFiguresAreTheFlightTestFiguresForEveryType) {
     int charted = 0;
@@ -57,7 +57,12 @@ TEST_F(BookChartsTest, ChartFiguresAreTheFlightTestFiguresForEveryType) {
         for (const ChartPoint& p : f.points) {
             EXPECT_EQ(p.topSpeed, FlyTopSpeed(rig, type, static_cast<int32_t>(p.metres * 128))) << p.metres;
             EXPECT_EQ(p.climb, BestClimbRateAt(rig, type, p.metres)) << p.metres;
+            EXPECT_EQ(p.turn, BestSustainedTurnAt(rig, type, p.metres)) << p.metres;
         }
+        // Every type holds a sustained level turn low down (the drill settles), and turns
+        // no faster at its ceiling than there.
+        EXPECT_GT(f.points.front().turn, 5.0);
+        EXPECT_LE(f.points.back().turn, f.points.front().turn);
         // At the ceiling the best climb is the ceiling's 0.5 m/s, give or take the 25 m the
         // search leaves.
         EXPECT_GE(f.points.back().climb, 0.5);
@@ -65,6 +70,25 @@ TEST_F(BookChartsTest, ChartFiguresAreTheFlightTestFiguresForEveryType) {
         ++charted;
     }
     EXPECT_GE(charted, 30);
+}
+
+// The take-off runs of the types that state their static thrust, against their period ground
+// runs (data/period_figures.txt: weight and run). The A-26B ran 40% long when its
+// low-speed thrust followed its climb thrust.
+TEST_F(BookChartsTest, StaticThrustGivesThePeriodTakeOffRun) {
+    struct Case {
+        int type;
+        double weight, periodRun, tolerance;
+    } cases[] = {
+        {12, 12500, 750, 0.15},  // A-26B
+        {60, 2590, 250, 0.25},   // Ki-43
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_GT(GetPlaneData(c.type)->staticThrust, 0);
+        const double run = FlyTakeoff(rig, c.type, c.weight, 0);
+        EXPECT_NEAR(run, c.periodRun, c.periodRun * c.tolerance);
+    }
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
-// bookchart: the reference book's own climb and speed charts of each type, flown by the
+// bookchart: the reference book's own climb, turn and speed charts of each type, flown by the
 // flight-test drills (testsupport/flight_drills, the code tools/flighttest flies) and drawn
 // as a draughtsman's graph sheet: squared paper, the figures in feet, miles per hour and
 // feet per minute, each flown height marked on an inked curve, the service ceiling ruled.
 //   bookchart <planes.txt> <picture folder> [--step M] <type>...
-// For each type with charts it writes "<prefix>clX.dib" (rate of climb by height) and
-// "<prefix>spX.dib" (true top speed by height) for the three art sets X = 0, 1, 2 (640 x 480,
-// 800 x 600, 1024 x 768), in the colours of "close__2.dib" of the picture folder (the chart
-// window's inset, whose colours the window takes). --step is the height between flown points
+// For each type with charts it writes "<prefix>clX.dib" (rate of climb by height),
+// "<prefix>tuX.dib" (best sustained turn by height) and "<prefix>spX.dib" (true top speed by
+// height) for the three art sets X = 0, 1, 2 (640 x 480, 800 x 600, 1024 x 768), and the same
+// three sheets of each comparison class ("ccwf3clX.dib" ...) with a curve of each member, in
+// the colours of "close__2.dib" of the picture folder (the chart window's inset, whose colours
+// the window takes). --step is the height between flown points
 // (metres, default 2000): the build flies every type once, so the step stays coarse.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +102,13 @@ struct BookchartSheet {
     std::string subject;   // "RATE OF CLIMB" ...
     std::string xLabel;
     std::vector<std::pair<double, double>> points;  // (figure, feet)
+    // A class's comparison sheet: a curve of each member, each in its own ink, named in a
+    // key (points is then empty).
+    struct Series {
+        std::string name;
+        std::vector<std::pair<double, double>> points;
+    };
+    std::vector<Series> series;
     double ceilingFeet = 0;
     double xStep = 0;      // figure between labelled lines
     bool fromZero = true;  // the figure's scale starts at 0 (else a round figure below the least)
@@ -112,12 +122,16 @@ void BookchartDraw(gfx::VectorCanvas& cv, const BookchartSheet& s) {
     cv.Fill();
     // The plotting field.
     const double left = 150, right = 930, top = 130, bottom = 650;
+    std::vector<BookchartSheet::Series> curves = s.series;
+    if (!s.points.empty()) curves.push_back({"", s.points});
     double xMax = 0, yMax = s.ceilingFeet;
-    for (const auto& [x, y] : s.points) xMax = std::max(xMax, x), yMax = std::max(yMax, y);
+    for (const auto& c : curves)
+        for (const auto& [x, y] : c.points) xMax = std::max(xMax, x), yMax = std::max(yMax, y);
     double xMin = 0;
     if (!s.fromZero) {
         double lo = xMax;
-        for (const auto& p : s.points) lo = std::min(lo, p.first);
+        for (const auto& c : curves)
+            for (const auto& p : c.points) lo = std::min(lo, p.first);
         xMin = std::max(0.0, std::floor(lo / s.xStep) * s.xStep - s.xStep);
     }
     xMax = std::max(xMin + s.xStep, std::ceil(xMax / s.xStep) * s.xStep);
@@ -176,19 +190,32 @@ void BookchartDraw(gfx::VectorCanvas& cv, const BookchartSheet& s) {
         text("SERVICE CEILING " + BookchartThousands(std::lround(s.ceilingFeet / 100) * 100) + " FT.", right - 8,
              py(s.ceilingFeet) - 8, 14, true, 1);
     }
-    // The curve through the flown points, each point ringed.
-    cv.SetColour(ink[0], ink[1], ink[2]);
-    cv.SetLineWidth(3);
-    for (size_t i = 0; i < s.points.size(); ++i) {
-        const double x = px(s.points[i].first), y = py(s.points[i].second);
-        if (i == 0) cv.MoveTo(x, y);
-        else cv.LineTo(x, y);
-    }
-    cv.Stroke();
-    cv.SetLineWidth(1.8);
-    for (const auto& [x, y] : s.points) {
-        cv.Arc(px(x), py(y), 5, 0, 2 * M_PI);
+    // The curves through the flown points, each point ringed; a class sheet keys its inks.
+    static const double kInks[][3] = {{24 / 255.0, 34 / 255.0, 72 / 255.0}, {0.62, 0.12, 0.10},
+                                      {0.10, 0.45, 0.18}, {0.55, 0.30, 0.05}, {0.40, 0.15, 0.50},
+                                      {0.05, 0.40, 0.55}, {0.35, 0.35, 0.35}, {0.70, 0.45, 0.00}};
+    for (size_t c = 0; c < curves.size(); ++c) {
+        const double* k = kInks[c % (sizeof kInks / sizeof kInks[0])];
+        const auto& pts = curves[c].points;
+        cv.SetColour(k[0], k[1], k[2]);
+        cv.SetLineWidth(3);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const double x = px(pts[i].first), y = py(pts[i].second);
+            if (i == 0) cv.MoveTo(x, y);
+            else cv.LineTo(x, y);
+        }
         cv.Stroke();
+        cv.SetLineWidth(1.8);
+        for (const auto& [x, y] : pts) {
+            cv.Arc(px(x), py(y), 5, 0, 2 * M_PI);
+            cv.Stroke();
+        }
+        if (!curves[c].name.empty()) {
+            const double ky = top + 24 + 24 * double(c);
+            cv.SetLineWidth(3);
+            cv.MoveTo(right - 250, ky - 5), cv.LineTo(right - 210, ky - 5), cv.Stroke();
+            text(curves[c].name, right - 200, ky, 15, true, -1);
+        }
     }
     text("Flown at full power, half fuel and full ammunition, standard atmosphere.", 40, 722, 14, false, -1);
 }
@@ -204,6 +231,86 @@ std::vector<uint8_t> BookchartPicture(const BookchartSheet& s, int w, int h, Boo
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) out[size_t(y) * size_t(w) + size_t(x)] = inks.Nearest(p[y * stride + x]);
     return out;
+}
+
+// The members of each comparison class whose sheets the Comparison Charts tab shows (the
+// class of a page follows the theater and the type): the types the class names, with the
+// fighters they met where it names few.
+struct BookchartClass {
+    const char* code;
+    const char* title;
+    std::vector<int> types;
+};
+const BookchartClass kBookchartClasses[] = {
+    {"ccpc1", "THE PACIFIC TO 1943", {3, 40, 45, 47, 48, 54}},
+    {"ccpc2", "THE PACIFIC, THE LATER FIGHTERS", {18, 24, 37, 38, 60, 61}},
+    {"ccwwi", "THE GREAT WAR", {14, 15, 16, 17, 27}},
+    {"ccjet", "KOREA", {22, 23, 2, 18}},
+    {"ccwf2", "THE WEST, 1942-1943", {6, 8, 42, 46, 52, 55}},
+    {"ccef_", "THE EASTERN FRONT", {25, 51, 39, 42}},  // the Soviet fighters and their foes
+    {"ccwf1", "THE WEST, 1940-1941", {41, 44, 45, 47, 48}},
+    {"ccwf3", "THE WEST, 1944-1945", {2, 4, 5, 7, 36, 39, 43, 56}},
+};
+
+// The three sheets of one type's (or class's) figures.
+struct BookchartSheets {
+    BookchartSheet climb, turn, speed;
+};
+
+BookchartSheets BookchartSheetsOf(const std::string& title) {
+    BookchartSheets s;
+    s.climb.title = s.turn.title = s.speed.title = title;
+    s.speed.fromZero = false;
+    s.climb.subject = "RATE OF CLIMB AT FULL POWER";
+    s.turn.subject = "SUSTAINED LEVEL TURN AT FULL POWER";
+    s.speed.subject = "TRUE AIR SPEED IN LEVEL FLIGHT AT FULL POWER";
+    s.climb.xLabel = "RATE OF CLIMB - FEET PER MINUTE";
+    s.turn.xLabel = "RATE OF TURN - DEGREES PER SECOND";
+    s.speed.xLabel = "TRUE AIR SPEED - MILES PER HOUR";
+    return s;
+}
+
+// One type's curves: (figure, feet) for climb, turn and speed.
+void BookchartCurves(const ChartFigures& f, std::vector<std::pair<double, double>>* climb,
+                     std::vector<std::pair<double, double>>* turn,
+                     std::vector<std::pair<double, double>>* speed) {
+    for (const ChartPoint& p : f.points) {
+        climb->push_back({std::max(0.0, p.climb) * kFpmPerMs, p.metres * kFeetPerMetre});
+        if (p.turn > 0) turn->push_back({p.turn, p.metres * kFeetPerMetre});
+        if (p.topSpeed > 0) speed->push_back({p.topSpeed * kMphPerUnit, p.metres * kFeetPerMetre});
+    }
+}
+
+// The labelled steps of each sheet's figure from its largest.
+void BookchartSteps(BookchartSheets& s) {
+    double fastest = 0, steepest = 0, quickest = 0;
+    auto most = [](const BookchartSheet& sh, double* m) {
+        for (const auto& p : sh.points) *m = std::max(*m, p.first);
+        for (const auto& c : sh.series)
+            for (const auto& p : c.points) *m = std::max(*m, p.first);
+    };
+    most(s.speed, &fastest);
+    most(s.climb, &steepest);
+    most(s.turn, &quickest);
+    s.speed.xStep = fastest > 400 ? 100 : 50;
+    s.climb.xStep = steepest > 4000 ? 1000 : steepest > 1500 ? 500 : 250;
+    s.turn.xStep = quickest > 20 ? 5 : 2;
+}
+
+bool BookchartWriteSheets(const std::string& folder, const std::string& prefix, const BookchartSheets& s,
+                          BookchartInks& inks, const std::vector<BookchartRgb>& pal) {
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int k = 0; k < 3; ++k) {
+        for (const auto& [sheet, ending] : {std::pair{&s.climb, "cl"}, {&s.turn, "tu"}, {&s.speed, "sp"}}) {
+            const int w = sizes[k][0], h = sizes[k][1];
+            const std::string path = folder + "/" + prefix + ending + char('0' + k) + ".dib";
+            if (!BookchartWriteDib(path, BookchartPicture(*sheet, w, h, inks), w, h, pal)) {
+                std::fprintf(stderr, "bookchart: cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -246,41 +353,43 @@ int main(int argc, char** argv) {
     BookchartInks inks(pal);
     FlightRig rig;
     rig.hooks.record = false;
-    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    std::map<int, ChartFigures> flown;  // by the type whose record is flown
+    auto figuresOf = [&](int type) -> const ChartFigures& {
+        const int owner = GetPlaneTypeEntry(type).dataOwner;
+        auto it = flown.find(owner);
+        if (it == flown.end()) it = flown.emplace(owner, FlyChartFigures(rig, owner, step)).first;
+        return it->second;
+    };
+    bool anyCharted = false;
     for (int type : types) {
         if (!HasBookCharts(type)) continue;
+        anyCharted = true;
         // A type that flies another type's record is charted as that type.
-        const int flown = GetPlaneTypeEntry(type).dataOwner;
-        const ChartFigures f = FlyChartFigures(rig, flown, step);
+        const ChartFigures& f = figuresOf(type);
         char name[64];
         LoadPlaneTypeName(type, name, sizeof name);
-        BookchartSheet climb, speed;
-        climb.title = speed.title = name;
-        speed.fromZero = false;
-        climb.subject = "RATE OF CLIMB AT FULL POWER";
-        speed.subject = "TRUE AIR SPEED IN LEVEL FLIGHT AT FULL POWER";
-        climb.xLabel = "RATE OF CLIMB - FEET PER MINUTE";
-        speed.xLabel = "TRUE AIR SPEED - MILES PER HOUR";
-        climb.ceilingFeet = speed.ceilingFeet = f.ceiling * kFeetPerMetre;
-        for (const ChartPoint& p : f.points) {
-            climb.points.push_back({std::max(0.0, p.climb) * kFpmPerMs, p.metres * kFeetPerMetre});
-            if (p.topSpeed > 0) speed.points.push_back({p.topSpeed * kMphPerUnit, p.metres * kFeetPerMetre});
-        }
-        double fastest = 0, steepest = 0;
-        for (const auto& p : speed.points) fastest = std::max(fastest, p.first);
-        for (const auto& p : climb.points) steepest = std::max(steepest, p.first);
-        speed.xStep = fastest > 400 ? 100 : 50;
-        climb.xStep = steepest > 4000 ? 1000 : steepest > 1500 ? 500 : 250;
-        const std::string prefix = ReferencePagePrefix(type);
-        for (int k = 0; k < 3; ++k) {
-            for (const auto& [sheet, ending] : {std::pair{&climb, "cl"}, {&speed, "sp"}}) {
-                const int w = sizes[k][0], h = sizes[k][1];
-                const std::string path = out + "/" + prefix + ending + char('0' + k) + ".dib";
-                if (!BookchartWriteDib(path, BookchartPicture(*sheet, w, h, inks), w, h, pal)) {
-                    std::fprintf(stderr, "bookchart: cannot write %s\n", path.c_str());
-                    return 1;
-                }
+        BookchartSheets sheets = BookchartSheetsOf(name);
+        sheets.climb.ceilingFeet = sheets.turn.ceilingFeet = sheets.speed.ceilingFeet = f.ceiling * kFeetPerMetre;
+        BookchartCurves(f, &sheets.climb.points, &sheets.turn.points, &sheets.speed.points);
+        BookchartSteps(sheets);
+        if (!BookchartWriteSheets(out, ReferencePagePrefix(type), sheets, inks, pal)) return 1;
+    }
+    // The classes' comparison sheets, drawn with the types' own charts.
+    if (anyCharted) {
+        for (const BookchartClass& c : kBookchartClasses) {
+            BookchartSheets sheets = BookchartSheetsOf(c.title);
+            for (int type : c.types) {
+                const ChartFigures& f = figuresOf(type);
+                char name[64];
+                LoadPlaneTypeName(type, name, sizeof name);
+                BookchartSheet::Series cl{name, {}}, tu{name, {}}, sp{name, {}};
+                BookchartCurves(f, &cl.points, &tu.points, &sp.points);
+                sheets.climb.series.push_back(cl);
+                sheets.turn.series.push_back(tu);
+                sheets.speed.series.push_back(sp);
             }
+            BookchartSteps(sheets);
+            if (!BookchartWriteSheets(out, c.code, sheets, inks, pal)) return 1;
         }
     }
     return 0;

@@ -121,6 +121,7 @@ bool ParseBookFigures(const std::string& text, std::map<int, BookFigures>* out, 
             else if (key == "takeoff") ok = (words >> fig.takeoff) && at(&fig.takeoffAt);
             else if (key == "flaps") ok = static_cast<bool>(words >> dummy);
             else if (key == "ceiling") ok = static_cast<bool>(words >> fig.ceiling);
+            else if (key == "turn") ok = (words >> dummy) && at(&dummy);  // the turn charts show it
             else return fail("unknown figure '" + key + "'");
             if (!ok) return fail("a number expected after '" + key + "'");
         }

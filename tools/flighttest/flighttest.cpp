@@ -12,18 +12,21 @@
 //     power on the brakes, then the brakes let go, the stick held forward to 1.1 times the
 //     stall speed of that weight and then back; the ground run from the brakes' release
 //     until the wheels are half a metre up;
-//   - service ceiling: the height where the best steady climb falls to 0.5 m/s.
+//   - service ceiling: the height where the best steady climb falls to 0.5 m/s;
+//   - turn (where a period figure gives one): the time of a full sustained level turn at
+//     full power at the figure's height, the best of several speeds (the book's turn charts
+//     fly the same drill). --turn-at M prints only that, at M metres, for every type.
 // Ground vehicles run their top speed on the ground in top gear. Persons are not flown, nor
 // types that fly another type's record.
 //
 //   flighttest [--type N] [--altitude M] [--check] [--top-tol P] [--stall-tol P]
-//              [--climb-tol P] [--takeoff-tol P] [--ceiling-tol P] [--planes FILE]
-//              [--figures FILE]
+//              [--climb-tol P] [--takeoff-tol P] [--ceiling-tol P] [--turn-tol P]
+//              [--turn-at M] [--planes FILE] [--figures FILE]
 //
 // --altitude flies the first top speed at that height (metres; default 50), where the
 // sea-level figure is shown but not checked. With --check the exit status is 1 when a type is
 // outside a tolerance (percent; defaults: top speeds 5, stall 10, climb 20, take-off 25,
-// ceiling 10), 2 on a usage or file error. The take-off tolerance is the widest: the period
+// ceiling 10, turn 20), 2 on a usage or file error. The take-off tolerance is the widest: the period
 // reports seldom state a calm-wind ground run at a known weight, and the surface, the flaps
 // and the pilot change a run by a fifth or more.
 #include <algorithm>
@@ -56,6 +59,7 @@ struct Period {
     double takeoff = 0, weight = 0; // m at kg
     double takeoffFlaps = 0;        // flap notch of the take-off drill (0: flaps up)
     double ceiling = 0;             // m
+    double turn = 0, turnAt = 0;    // s for a full sustained level turn at m
 };
 
 // Reads data/period_figures.txt: "<type> top N best N at M climb N [at KG] takeoff N at KG
@@ -114,9 +118,10 @@ bool ReadPeriodFigures(const std::string& path, std::map<int, Period>* out, std:
             else if (w == "flaps") ok = number(&p.takeoffFlaps) && p.takeoffFlaps <= 4 &&
                                         p.takeoffFlaps == static_cast<int>(p.takeoffFlaps);
             else if (w == "ceiling") ok = number(&p.ceiling);
+            else if (w == "turn") ok = number(&p.turn) && at(&p.turnAt);
             else return bad("unknown figure '" + w + "'");
             if (!ok) return bad("'" + w + "' needs a positive number" +
-                                (w == "best" || w == "takeoff" ? " and 'at <number>'" : "") +
+                                (w == "best" || w == "takeoff" || w == "turn" ? " and 'at <number>'" : "") +
                                 (w == "climb" ? " (and 'at <number>')" : "") +
                                 (w == "flaps" ? " (a notch 1..4)" : ""));
         }
@@ -134,6 +139,7 @@ struct Result {
     double takeoffRun = 0;  // m, 0 when it did not lift off
     int32_t best = 0;       // top speed at the period figure's height
     double ceiling = 0;     // m
+    double turn = 0;        // s for a full circle at the period figure's height (0: none held)
     bool ended = false;     // a manoeuvre ended the flight
 };
 
@@ -167,9 +173,10 @@ int main(int argc, char** argv) {
     int only = -1;
     int32_t altitude = 50 * 128;
     bool check = false;
-    double topTol = 5, stallTol = 10, climbTol = 20, takeoffTol = 25, ceilingTol = 10;
+    double topTol = 5, stallTol = 10, climbTol = 20, takeoffTol = 25, ceilingTol = 10, turnTol = 20;
     std::string planes = SKYREN_SOURCE_DIR "/data/planes.txt";
     std::string figures = SKYREN_SOURCE_DIR "/data/period_figures.txt";
+    double turnAt = -1;  // --turn-at: only the best sustained turn at that height
     for (int i = 1; i < argc; ++i) {
         auto next = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
@@ -186,13 +193,16 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--climb-tol")) climbTol = std::atof(next("--climb-tol"));
         else if (!std::strcmp(argv[i], "--takeoff-tol")) takeoffTol = std::atof(next("--takeoff-tol"));
         else if (!std::strcmp(argv[i], "--ceiling-tol")) ceilingTol = std::atof(next("--ceiling-tol"));
+        else if (!std::strcmp(argv[i], "--turn-tol")) turnTol = std::atof(next("--turn-tol"));
+        else if (!std::strcmp(argv[i], "--turn-at")) turnAt = std::atof(next("--turn-at"));
         else if (!std::strcmp(argv[i], "--planes")) planes = next("--planes");
         else if (!std::strcmp(argv[i], "--figures")) figures = next("--figures");
         else {
             std::fprintf(stderr,
                          "usage: flighttest [--type N] [--altitude M] [--check] [--top-tol P]\n"
                          "                  [--stall-tol P] [--climb-tol P] [--takeoff-tol P]\n"
-                         "                  [--ceiling-tol P] [--planes FILE] [--figures FILE]\n");
+                         "                  [--ceiling-tol P] [--turn-tol P] [--turn-at M]\n"
+                         "                  [--planes FILE] [--figures FILE]\n");
             return 2;
         }
     }
@@ -210,9 +220,9 @@ int main(int argc, char** argv) {
     rig.hooks.record = false;
     int outside = 0;
     std::printf("period/flown and the difference; '<' outside the tolerance\n");
-    std::printf("%-4s %-22s %-18s %-24s %-16s %-18s %6s %-18s %-20s\n", "type", "name",
+    std::printf("%-4s %-22s %-18s %-24s %-16s %-18s %6s %-18s %-20s %s\n", "type", "name",
                 "top km/h", "best km/h @ m", "stall km/h", "climb m/s", "t3000", "takeoff m",
-                "ceiling m");
+                "ceiling m", "turn s @ m");
     for (int type = 0; type < kPlaneTypeCount; ++type) {
         if (only >= 0 && type != only) continue;
         const PlaneData* t = GetPlaneData(type);
@@ -228,6 +238,14 @@ int main(int argc, char** argv) {
             const Column top{period.top, Kmh(DriveTopSpeed(rig, type)), topTol};
             if (top.Bad()) ++outside;
             std::printf("%-4d %-22s %-18s\n", type, name, top.Text("%.0f").c_str());
+            continue;
+        }
+        if (turnAt >= 0) {
+            int32_t speed = 0;
+            const double rate = BestSustainedTurnAt(rig, type, turnAt, &speed);
+            std::printf("%-4d %-22s turn %5.1f deg/s  %5.1f s a circle  at %.0f km/h IAS, %.0f m\n", type,
+                        name, rate, rate > 0 ? 360.0 / rate : 0.0, Kmh(speed), turnAt);
+            std::fflush(stdout);
             continue;
         }
         Result r;
@@ -248,6 +266,10 @@ int main(int argc, char** argv) {
         }
         r.takeoffRun = FlyTakeoff(rig, type, period.weight, static_cast<int>(period.takeoffFlaps));
         r.ceiling = FlyCeiling(rig, type);
+        if (period.turn > 0) {
+            const double rate = BestSustainedTurnAt(rig, type, period.turnAt);
+            r.turn = rate > 0 ? 360.0 / rate : 0;
+        }
         // The period top speed is the sea-level one: it is checked only when flown there.
         const bool seaLevel = altitude <= 100 * 128;
         const Column top{seaLevel ? period.top : 0, Kmh(r.top), topTol};
@@ -256,15 +278,19 @@ int main(int argc, char** argv) {
         const Column climb{period.climb, r.climb, climbTol};
         const Column takeoff{period.takeoff, r.takeoffRun, takeoffTol};
         const Column ceiling{period.ceiling, r.ceiling, ceilingTol};
+        const Column turn{period.turn, r.turn, turnTol};
         const bool bad = top.Bad() || best.Bad() || stall.Bad() || climb.Bad() || takeoff.Bad() ||
-                         ceiling.Bad() || r.top <= 0 || r.stall <= 0;
+                         ceiling.Bad() || turn.Bad() || r.top <= 0 || r.stall <= 0;
         if (bad) ++outside;
         char at[16] = "";
         if (period.best > 0) std::snprintf(at, sizeof at, " @%.0f", period.bestAt);
-        std::printf("%-4d %-22s %-18s %-24s %-16s %-18s %6.0f %-18s %-20s\n", type, name,
+        char turnAt[16] = "";
+        if (period.turn > 0) std::snprintf(turnAt, sizeof turnAt, " @%.0f", period.turnAt);
+        std::printf("%-4d %-22s %-18s %-24s %-16s %-18s %6.0f %-18s %-20s %s\n", type, name,
                     top.Text("%.0f").c_str(), (best.Text("%.0f") + at).c_str(),
                     stall.Text("%.0f").c_str(), climb.Text("%.1f").c_str(), r.timeTo3000,
-                    takeoff.Text("%.0f").c_str(), ceiling.Text("%.0f").c_str());
+                    takeoff.Text("%.0f").c_str(), ceiling.Text("%.0f").c_str(),
+                    period.turn > 0 ? (turn.Text("%.1f") + turnAt).c_str() : "-");
         std::fflush(stdout);
     }
     if (check && outside > 0) {

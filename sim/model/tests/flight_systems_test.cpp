@@ -370,7 +370,8 @@ TEST_F(FlightSystemsTest, GroundUnderAnAircraftHeightAndRestAttitude) {
     struct Row { int32_t altitude, nx, ny, nz; bool object; int32_t height; bool level; };
     const Row rows[] = {
         {5000, 0, 0, 16384, true, ((160 * 312) >> 2) >> 4, true},   // level ground
-        {11701, 0, 0, 16384, false, 0, true},                       // too high to probe
+        // More than 91 m above the ground last found: not probed, that ground stands.
+        {((160 * 312) >> 2) / 16 + 11701, 0, 0, 16384, false, ((160 * 312) >> 2) >> 4, true},
         {5000, 100, 0, 0, true, 0, true},                           // a wall: height 0
         {5000, 9500, 0, 16384, true, 0, true},                      // 30.1 degree slope
         {5000, 9000, 0, 16384, true, ((160 * 312) >> 2) >> 4, false}};  // 28.8 degrees
@@ -388,6 +389,37 @@ TEST_F(FlightSystemsTest, GroundUnderAnAircraftHeightAndRestAttitude) {
         EXPECT_EQ(a.restPitch == 0 && a.restBank == 0, r.level) << r.nx;
         EXPECT_EQ(a.floorAltitude, a.wheelHeight + a.terrainHeight);
     }
+}
+
+// A field 300 m up: the aircraft placed there stands on it (the floor needs more than 16
+// bits of 1/128 m, and the probe starts above the placement, whose height here is 0), rolls on
+// it while the ground is probed 300 m up, and flies off it. Such a field used to drop its
+// aircraft to height 0.
+TEST_F(FlightSystemsTest, AFieldHighUpHoldsItsAircraft) {
+    rig.hooks.groundObject = 42;
+    rig.hooks.groundType = 1;
+    const int32_t field = 300 * 128;
+    rig.hooks.groundZ = field * 64 / 312;  // fine units
+    Aircraft& a = rig.OnGround(2);
+    const int32_t ground = ((rig.hooks.groundZ * 312) >> 2) >> 4;
+    EXPECT_NEAR(ground, field, 128);
+    EXPECT_EQ(a.terrainHeight, ground);
+    EXPECT_EQ(a.floorAltitude, a.wheelHeight + ground);
+    EXPECT_EQ(a.altitude, a.floorAltitude + a.gearHeight);
+    FlightRig::StartEngines(a);
+    a.throttleLever = 200;
+    bool flown = false;
+    int32_t lowest = a.altitude;
+    for (int tick = 0; tick < 60 * 60 && !flown; ++tick) {
+        a.stickPitch = static_cast<int16_t>(a.airspeed > 3000 ? 60 : -30);
+        rig.Step(a, 1);
+        ASSERT_FALSE(rig.Ended()) << "tick " << tick;
+        lowest = std::min(lowest, a.altitude);
+        flown = a.altitude > ground + 150 * 128;
+    }
+    EXPECT_TRUE(flown);
+    EXPECT_GE(lowest, ground);
+    EXPECT_EQ(a.terrainHeight, ground);
 }
 
 // ---- engine heat ------------------------------------------------------------------------
