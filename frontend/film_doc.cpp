@@ -22,6 +22,7 @@
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
 #include "gamesound/sound_entries.h"
+#include "screen/help_image.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
@@ -251,6 +252,8 @@ void CFilmDoc::Play() {
         End();
         return;
     }
+    // F1 asks for the help card, as in flight; the screen shows or hides it.
+    FollowHelpImageRequest(&commands_.view.helpImage);
     s.DrawFrame();  // unseen under the black palette until the flight fades in
     const uint32_t seconds = player_->FilmSeconds(now);
     if (static_cast<int64_t>(seconds) != shownSeconds_) {

@@ -124,13 +124,13 @@ TEST(ReferenceRoomsWindow, ContentsPageModelZoomAndVehicle) {
         // The Turn button of the Comparison Charts: the sustained turns of the fighters of the
         // P-51D's class, flown and drawn at build time.
         page->SelectTab(2);
-        BookClick((939 + 1001) / 2, (33 + 62) / 2);
+        room_window::Click((939 + 1001) / 2, (33 + 62) / 2);
         ASSERT_TRUE(page->m_zoom[7] != nullptr);
         ASSERT_TRUE(RunUntil(ui, [&] { return page->m_zoom[7]->IsWindowVisible(); }));
         EXPECT_EQ(page->m_zoom[7]->m_strBackgroundName, "ccwf3tu2.dib");
         const std::string classTurn = CapturePath("reference_ccwf3_turn.png");
-        BookCapture(ui, classTurn);
-        BookExpectLike(classTurn, "reference_ccwf3_turn.png");
+        room_window::Capture(ui, classTurn);
+        room_window::ExpectLike(classTurn, "reference_ccwf3_turn.png");
         page->m_zoom[7]->SendMessage(WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(RunUntil(ui, [&] { return !page->m_zoom[7]->IsWindowVisible(); }));
         page->SelectTab(1);
