@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/error_state.h"
+#include "core/fixed_math.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
@@ -16,6 +17,7 @@
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 
@@ -156,9 +158,29 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
     c.altitude = std::max(a.altitude, 1);
     c.heading = a.heading;
     c.bank = a.bank;
-    // The view turns with the heading and pitch (compass heading: 0 north, clockwise).
-    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.orientation);
-    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.cockpitAttitude);
+    // The view turns and rolls with the aircraft: its body axes (nose, left wing, up) are the
+    // columns of the flight model's orientation, and the cockpit view takes the view
+    // attitude the flight model keeps beside it. A record whose matrices were never built
+    // (all zero) is turned from its angles in the same way.
+    const bool built = std::any_of(std::begin(a.orient), std::end(a.orient), [](int16_t v) { return v != 0; });
+    int16_t sh, ch, sp, cp, sb, cb;
+    SinCosTenths(a.heading, &sh, &ch);
+    SinCosTenths(a.pitch, &sp, &cp);
+    SinCosTenths(a.bank, &sb, &cb);
+    if (built) {
+        std::copy(std::begin(a.orient), std::end(a.orient), c.orientation);
+        const bool viewBuilt =
+            std::any_of(std::begin(a.viewOrient), std::end(a.viewOrient), [](int16_t v) { return v != 0; });
+        const int16_t* view = viewBuilt ? a.viewOrient : a.orient;
+        std::copy(view, view + 9, c.cockpitAttitude);
+    } else {
+        OrientFromAngles(c.orientation, sp, cp, sh, ch, sb, cb);
+        std::copy(std::begin(c.orientation), std::end(c.orientation), c.cockpitAttitude);
+    }
+    c.cosHeading = ch;
+    c.sinHeading = sh;
+    c.cosPitch = cp;
+    c.cosBank = cb;
     *out = c;
 }
 

@@ -160,9 +160,11 @@ struct SceneMissingBlocks {
     }
 } g_SceneMissingBlocks;
 
-// A block of the engine's own (impact marker, cache object, bomb) at a position.
+// A block of the engine's own (impact marker, cache object, bomb) at a position, turned by
+// a heading and pitched (tenths of a degree; the pitch first, as the object drawing turns a
+// shape).
 void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t level, const int32_t* cam,
-                          int32_t heading) {
+                          int32_t heading, int32_t pitch = 0) {
     if (g_SceneMissingBlocks.Has(number)) return;
     BlockShape* shape = nullptr;
     if (LoadBlockShape(number, &shape) != 0 || !shape || shape->levelCount <= 0) {
@@ -173,6 +175,7 @@ void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t lev
     if (!shape->parts[level]) return;
     int32_t rot[16], m[16];
     FixedMatrixIdentity(rot);
+    if (pitch) FixedMatrixRotateB(rot, -pitch * 182 / 10);
     if (heading) FixedMatrixRotateC(rot, heading * 182 / 10);
     FixedMatrixMultiply(rot, f.view->viewMatrix, m);
     m[12] = cam[0], m[13] = cam[1], m[14] = cam[2];
@@ -258,8 +261,14 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
                 SceneDrawEngineBlock(f, f.worldType == 1 ? 990 + int32_t(GameRandom(2)) : 494, 0, cam, 0);
             break;
         case 8:
-            if (e.distance3D > 40000.0 && e.distance3D < 1.44e8)
-                SceneDrawEngineBlock(f, -8000, e.distance3D > 2.304e7 ? 1 : 0, cam, 0);
+            if (e.distance3D > 40000.0 && e.distance3D < 1.44e8) {
+                // A falling bomb along its path: its heading plus 90 degrees, as a shape's.
+                int16_t heading = 0, pitch = 0;
+                if (!BombObjectAttitude(d.data, &heading, &pitch)) break;
+                const int32_t before = g_SceneStats.objectsDrawn;
+                SceneDrawEngineBlock(f, -8000, e.distance3D > 2.304e7 ? 1 : 0, cam, (heading + 900) % 3600, pitch);
+                g_SceneStats.bombsDrawn += g_SceneStats.objectsDrawn - before;
+            }
             break;
         default: break;  // kind 9 (billboards) is the hardware renderer's
     }
