@@ -6,6 +6,7 @@
 
 #include "core/error_state.h"
 #include "core/fixed_math.h"
+#include "core/game_clock.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
@@ -191,4 +192,22 @@ bool SetupFlightCamera(int32_t viewCentreX) {
     g_CameraSources.viewCentreX = viewCentreX;
     SetupViewCamera();
     return true;
+}
+
+void FlightSmokePuff(int32_t x, int32_t y, int32_t z, uint32_t now) {
+    if (FlightTerrainLoaded()) SpawnEffectAnimation(x, y, z, 4, 1, 60, now);
+}
+
+void FlightHitDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int count, int colour) {
+    if (!FlightTerrainLoaded()) return;
+    // Each piece lives a second and spreads a little about the aircraft's path.
+    for (int i = 0; i < std::clamp(count, 0, 10); ++i) SpawnDebris(x, y, z, vx, vy, vz, 60, 3, colour, g_gameTick);
+}
+
+void FlightExplosion(int32_t x, int32_t y, int32_t z) {
+    if (FlightTerrainLoaded()) SpawnEffectAnimation(x, y, z, 120, 0, 90, g_gameTick);
+}
+
+void FlightObjectHit(int32_t objectId) {
+    if (FlightTerrainLoaded()) SpawnObjectHitEffects(objectId, g_gameTick);
 }

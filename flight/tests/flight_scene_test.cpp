@@ -10,6 +10,12 @@
 #include "render/camera.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "render/debris.h"
+#include "render/smoke_emitters.h"
+#include "render/visual_effects.h"
+#include "testsupport/scene_rig.h"
+#include "testsupport/temp_dir.h"
+#include "world/world_files.h"
 
 namespace {
 
@@ -106,4 +112,64 @@ TEST_F(FlightSceneCamera, TheHorizonTiltsWithTheBank) {
     }
 }
 
+// The flight model's and the weapons' effect hooks of a flight with a scene: puffs, debris,
+// explosions and ground hits reach the scene while the terrain is loaded, and nothing
+// happens without one.
+class FlightSceneEffects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::WriteAirfieldTheater(dir.str());
+        const std::string folder = dir.str();
+        SetWorldFileOpener([folder](const std::string& name, const char* mode) {
+            return std::fopen((folder + "/" + name).c_str(), mode);
+        });
+        // The eye by the airfield's hangars, where the effects are in sight.
+        own = FlightSceneAttitude(900, 0, 0);
+        own.fineX = testsupport::kAirfieldX + 3400;
+        own.fineY = testsupport::kAirfieldY - 5000;
+        own.altitude = 500 * 312 / 64;
+        g_pCurAircraft = &own;
+    }
+    void TearDown() override {
+        FreeFlightTerrain();
+        SetWorldFileOpener({});
+        g_pCurAircraft = nullptr;
+        g_CameraSources = CameraSources{};
+    }
+    static int LiveEffects() {
+        int n = 0;
+        for (const SpriteEffect& e : GetSpriteEffects()) n += e.object != nullptr;
+        return n;
+    }
+    static int LivePieces() {
+        int n = 0;
+        for (const DebrisPiece& p : GetDebris()) n += p.flags & 1;
+        return n;
+    }
+    testsupport::TempDir dir;
+    Aircraft own{};
+    WithSceneEffects<FlightHooks> flight;
+    WithSceneWeaponEffects<WeaponHooks> weapons;
+};
+
+TEST_F(FlightSceneEffects, PuffsDebrisExplosionsAndGroundHitsReachTheScene) {
+    // Without a terrain nothing is spawned.
+    flight.SpawnSmokePuff(1000, 1000, 100, 10);
+    weapons.SpawnObjectHitEffects(227);
+    EXPECT_EQ(LiveEffects(), 0);
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    ASSERT_TRUE(SetupFlightCamera(320));
+    const int32_t x = own.fineX >> 4, y = own.fineY >> 4, z = 30;
+    flight.SpawnSmokePuff(x, y + 100, z, 10);
+    EXPECT_EQ(LiveEffects(), 1);
+    weapons.SpawnExplosion(x, y + 200, z);
+    EXPECT_EQ(LiveEffects(), 2);
+    flight.SpawnDebris(x, y + 200, z, 10, 0, 5, 4, 55);
+    EXPECT_EQ(LivePieces(), 4);
+    // A hit on the hangar nearest the eye: its blast, its smoke, its pieces.
+    weapons.SpawnObjectHitEffects(226);
+    EXPECT_EQ(LiveEffects(), 3);
+    EXPECT_EQ(GetSmokeEmitterCount(), 1);
+    EXPECT_GT(LivePieces(), 4);
+}
 }  // namespace

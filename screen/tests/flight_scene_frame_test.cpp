@@ -42,6 +42,7 @@ protected:
             a->fineY = testsupport::kAirfieldY;
             a->altitude = 150 * 26 * 312 / 64;
             a->type = 2;
+            a->heading = 900;  // the flight model's headings turn from +x (east) towards +y
         }
         other.fineY += 26000;
         g_aircraft.fill(nullptr);
