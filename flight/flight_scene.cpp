@@ -14,6 +14,7 @@
 #include "render/scene_view.h"
 #include "render/smoke_emitters.h"
 #include "render/sprite_animations.h"
+#include "render/terrain_cell_cache.h"
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
@@ -61,6 +62,14 @@ bool LoadFlightTerrain(const std::string& terrainFile, std::string* error) {
         return false;
     }
     g_LoadedTerrainName = terrainFile;
+    // The low-level ground detail's cells: the zone map's grid, else 16 cells along a tile.
+    {
+        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        int32_t cellExp = t ? t->tileExp - 4 : 10, tileExp = t ? t->tileExp : 14;
+        TRNL_GetZoneExponents(&cellExp, &tileExp);
+        g_TerrainCacheHandle = g_World->terrain;
+        ResetTerrainCache(cellExp, tileExp);
+    }
     ClearTerrainState();
     ResetEffectEntries();
     ClearSmokeEmitters();
@@ -80,6 +89,8 @@ void FreeFlightTerrain() {
     g_flightSceneTerrain = false;
     g_flightSceneObjects.fill(nullptr);
     SetWorldServices(nullptr);
+    EmptyTerrainCache();
+    g_TerrainCacheHandle = -1;
     ResetDebris();
     ResetEffectEntries();
     ClearSmokeEmitters();

@@ -16,6 +16,7 @@
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "render/terrain_cell_cache.h"
 #include "render/visual_effects.h"
 #include "sim/model/player_slots.h"
 #include "world/terrain.h"
@@ -257,7 +258,10 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
             break;
         case 6: SceneScatterPatch(f, e); break;
         case 7:
-            if (f.renderFlags & kDetailTerrainCache)
+            // A cell of the terrain cache: while the cache is active, where its point is clear
+            // of the zone map.
+            if ((f.renderFlags & kDetailTerrainCache) && g_TerrainCacheActive && d.data &&
+                static_cast<const TerrainCacheCell*>(d.data)->visible)
                 SceneDrawEngineBlock(f, f.worldType == 1 ? 990 + int32_t(GameRandom(2)) : 494, 0, cam, 0);
             break;
         case 8:
@@ -604,6 +608,8 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         for (int32_t i = 0; i < n; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 0;
     }
     UpdateEffects(frame.now);
+    SwitchTerrainCache((frame.renderFlags & kDetailTerrainCache) != 0 && frame.terrain >= 0, frame.viewedX,
+                       frame.viewedY, frame.viewedHeight);
     DrawSceneBackground(frame);
     SceneRenderList(frame);
     if (!frame.mapShown) {
