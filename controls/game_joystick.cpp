@@ -133,6 +133,7 @@ void GameJoystick::StartFlight(CUser& user, std::function<void(int key, int acti
     const int answered = JOY_InitializeJoystick(user.GetStickName().c_str(), user.GetThrottleName().c_str(),
                                                 user.GetRudderName().c_str());
     if (answered == 0) return;  // no device: keyboard and mouse fly alone
+    answered_ = true;
     reading_.Reset();
     analogThrottle_ = throttle;
     if (!reading_.active && throttle) {
@@ -146,6 +147,7 @@ void GameJoystick::StartFlight(CUser& user, std::function<void(int key, int acti
 void GameJoystick::StopFlight() {
     reading_.active = false;
     analogThrottle_ = false;
+    answered_ = false;
     for (int key = kPseudoButton1; key < kKeyStateSize; ++key)
         g_KeyState[static_cast<size_t>(key)] = static_cast<uint8_t>(g_KeyState[static_cast<size_t>(key)] & ~kKeyHeldJoystick);
     g_HatShift = false;

@@ -69,6 +69,8 @@ public:
     // At the end of a flight: the reading off, the held pseudo keys released.
     void StopFlight();
     bool Active() const { return reading_.active; }
+    // A device answered when the flight started (its readings mean something).
+    bool DeviceAnswered() const { return answered_; }
     // Once per frame while a flight runs: the library polls its devices.
     void Poll();
     // The own aircraft's step: stick, rudder, buttons and view switches.
@@ -82,6 +84,7 @@ private:
     FlightJoystick reading_;
     std::function<void(int key, int action)> run_;
     bool analogThrottle_ = false;  // an analog throttle chosen and a device answering
+    bool answered_ = false;
 };
 
 // The program's joystick.

@@ -660,6 +660,38 @@ int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size) {
     return ReadArchiveDecoding(stream, buffer, size);
 }
 
+int ReadArchiveExactly(ArchiveStream* stream, void* buffer, int32_t n) {
+    if (n == 0) return AS_BUFFER_FULL;
+    int32_t got = n;
+    const int rc = ReadArchive(stream, buffer, &got);
+    return (rc == AS_BUFFER_FULL && got == n) ? AS_BUFFER_FULL : (rc == AS_BUFFER_FULL ? AS_END : rc);
+}
+
+bool ReadArchiveLe32(ArchiveStream* stream, int32_t* value, int* code) {
+    uint8_t b[4];
+    *code = ReadArchiveExactly(stream, b, 4);
+    if (*code != AS_BUFFER_FULL) return false;
+    *value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+bool ReadArchiveSized(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code) {
+    int32_t n = 0;
+    out->clear();
+    if (!ReadArchiveLe32(stream, &n, code)) return false;
+    if (n < 0 || n > maxBytes) {
+        *code = AS_BAD_PARAMETERS;
+        return false;
+    }
+    out->assign(static_cast<size_t>(n), 0);
+    *code = ReadArchiveExactly(stream, out->data(), n);
+    if (*code != AS_BUFFER_FULL) {
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
 void CloseArchiveStream(ArchiveStream* stream) {
     delete stream;
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <cstdio>
 
 #include "core/typed_file_header.h"
@@ -72,6 +73,15 @@ int OpenArchiveHeader(ArchiveStream* stream, TypedFileHeader* header);
 // set to the number written by this call; AS_BUFFER_FULL when the buffer was filled. Without
 // a buffer the bytes go to the output file until the end. Returns a negative code, never 0.
 int ReadArchive(ArchiveStream* stream, void* buffer, int32_t* size);
+
+// Reads exactly n bytes: AS_BUFFER_FULL when all came, AS_END when the stream ended first,
+// else the stream's negative code.
+int ReadArchiveExactly(ArchiveStream* stream, void* buffer, int32_t n);
+// A little-endian 32-bit word read exactly; *code is ReadArchiveExactly's result.
+bool ReadArchiveLe32(ArchiveStream* stream, int32_t* value, int* code);
+// A 32-bit length and that many bytes; a length outside 0..maxBytes is refused with
+// AS_BAD_PARAMETERS. *out is empty unless the whole block came.
+bool ReadArchiveSized(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code);
 
 // Frees the stream; the files stay open.
 void CloseArchiveStream(ArchiveStream* stream);

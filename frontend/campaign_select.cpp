@@ -9,6 +9,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
 #include "frontend/offline_front.h"
+#include "frontend/select_window.h"
 #include "frontend/offline_strings.h"
 #include "frontend/room.h"
 #include "frontend/shell.h"
@@ -256,9 +257,7 @@ bool CampaignListModel::EraseSelected() {
 // ---- The window ----
 
 CCampaignSelectWnd::CCampaignSelectWnd() {
-    int32_t w = 1024, h = 768;
-    g_System.GetScreenSize(&w, &h);
-    m_rcWindow = RECT{(w - 640) / 2, (h - 480) / 2, (w - 640) / 2 + 640, (h - 480) / 2 + 480};
+    m_rcWindow = SelectWindowRect();
     m_orders.m_bCampaign = 1;
     BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         m_bOpen = 0;
@@ -283,16 +282,8 @@ CCampaignSelectWnd::~CCampaignSelectWnd() {
 }
 
 int CCampaignSelectWnd::Create(CWnd* parent) {
-    DibPopupParams p;
-    p.left = m_rcWindow.left;
-    p.top = m_rcWindow.top;
-    p.right = m_rcWindow.right;
-    p.bottom = m_rcWindow.bottom;
-    p.style = WS_VISIBLE;
-    p.parent = parent;
     m_orders.m_bCampaign = 1;
-    CDibPopupWnd::Create(p);
-    m_rcDragArea = RECT{0, 0, 640, CampaignSelectLineHeight() + 16};
+    CreateSelectWindow(*this, m_rcWindow, parent, CampaignSelectLineHeight() + 16);
     m_bOpen = 1;
     return 1;
 }
@@ -309,20 +300,12 @@ int CCampaignSelectWnd::InitPicture() {
     m_grid.SetScrollUpRect(615, 1, 625, 11);
     m_grid.SetScrollDownRect(615, 393, 625, 403);
     Refresh();
-    struct SpotDef {
-        RECT r;
-        UINT text, command;
-    };
-    const SpotDef spots[] = {{{34, 412, 82, 442}, 5754, 150},
+    const SelectSpot spots[] = {{{34, 412, 82, 442}, 5754, 150},
                              {{98, 412, 154, 442}, 5756, 151},
                              {{170, 412, 226, 442}, 5755, 152},
                              {{242, 412, 306, 442}, 5759, kCmdErase},
                              {{542, 408, 618, 438}, 5760, IDCANCEL}};
-    for (const SpotDef& s : spots) {
-        auto* region = new CPolyRegion;
-        region->SetRect(s.r);
-        m_HotSpots[static_cast<size_t>(AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
-    }
+    AddSelectSpots(*this, spots);
     BringWindowToTop();
     return 1;
 }
@@ -352,18 +335,12 @@ void CCampaignSelectWnd::OnRowClick() {
 void CCampaignSelectWnd::OnShowOrders() {
     std::string mission, orders;
     if (!m_model.MakeOrders(&mission, &orders)) return;
-    m_orders.SetText(mission, orders);
-    const bool wasVisible = m_orders.IsWindow() && m_orders.IsWindowVisible();
-    if (!m_orders.IsWindow()) m_orders.Create(this);
-    m_orders.ShowWindow(SW_SHOW);
-    if (wasVisible) m_orders.Redraw();
-    m_orders.BringWindowToTop();
+    ShowSelectOrders(m_orders, this, mission, std::move(orders));
 }
 
 void CCampaignSelectWnd::OnRowMenu() {
-    const POINT click = m_grid.GetClickPoint();
-    const int32_t row = m_grid.GetTopRow() + (click.y - m_grid.GetRowArea().top) / std::max<int32_t>(1, m_grid.GetRowHeight());
-    const bool onRow = click.y >= m_grid.GetRowArea().top && row < m_grid.GetRowCount();
+    bool onRow = false;
+    const int32_t row = SelectRowAtClick(m_grid, &onRow);
     if (onRow) {
         m_model.m_nSelection = row;
         FillList();
@@ -415,15 +392,12 @@ bool CCampaignSelectWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         case CGridBox::kCmdBuildMenu:
             OnRowMenu();
             return true;
-        case CGridBox::kCmdScrollUp:
-        case CGridBox::kCmdScrollDown:
-            m_grid.SendMessage(WM_COMMAND, LOWORD(wParam), 0);
-            return true;
         case 150:
         case 1094:
             WinHelp(0x200F7);
             return true;
         default:
+            if (ForwardSelectScroll(m_grid, LOWORD(wParam))) return true;
             return CDibPopupWnd::OnCommand(wParam, lParam);
     }
 }

@@ -79,6 +79,7 @@ int32_t g_flightOutcome = 0;
 // surface when the flight screen is up.
 static void LoadOwnCockpit(int type, int station) {
     g_PlayerStation = station;
+    g_ArtHorizonOn = g_User.GetArtHorz() ? 1 : 0;  // the dash's horizon instead of the stick box
     ReadCockpitArt(type, 0);
     LoadDash(type, station, g_FlightWindowSize);
     if (g_pFlightView && g_pFlightView->Started()) DrawDashImage();
@@ -144,6 +145,10 @@ public:
         else if (const int event = FilmSoundEventOf(sound)) put_film_state(kFilmSound, static_cast<int16_t>(event));
         FlightRunHooks::PlaySound(sound, arg);
     }
+
+    // A film being recorded keeps the flight's state changes (the gauges among them).
+    bool FilmRecording() override { return g_Film.recording; }
+    void FilmState(int kind, int value) override { put_film_state(kind, static_cast<int16_t>(value)); }
 
     // The cockpit: the gauges of the dash, the art and dash of the own type, the blackout.
     void UpdateGauge(int gauge, int /*value*/) override { ::UpdateGauge(gauge); }
@@ -765,8 +770,19 @@ void GameFlightServices::UpdateViewPanning() {
     const Aircraft* viewed = g_viewedAircraft >= 0 && g_viewedAircraft < kAircraftSlots
                                  ? g_aircraft[static_cast<size_t>(g_viewedAircraft)]
                                  : nullptr;
+    // A stick that is chosen but does not fly the aircraft pans the view instead of the mouse.
+    PanStick stick;
+    const StickCalibration c = StickCalibrationOf(g_User);
+    if (c.stickType != 0 && TheGameJoystick().DeviceAnswered() && !TheGameJoystick().Active()) {
+        const AxisScaling scaling = ComputeAxisScaling(c);
+        stick.use = true;
+        JoyGetStick(&stick.x, &stick.y);
+        stick.centreX = c.centreX, stick.centreY = c.centreY;
+        stick.deadX = scaling.deadX, stick.deadY = scaling.deadY;
+        stick.distanceButton = JoyButtonsMatch(g_User) != 0;
+    }
     // The eye stays outside the viewed aircraft, as the outside view's zoom keeps it.
-    ::UpdateViewPanning(viewed ? std::max<int32_t>(5, viewed->shapeRadius * 4 / 312 / 2) : 5);
+    ::UpdateViewPanning(viewed ? std::max<int32_t>(5, viewed->shapeRadius * 4 / 312 / 2) : 5, g_gameTick, stick);
 }
 
 bool GameFlightServices::OwnCockpitView() {

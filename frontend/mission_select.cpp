@@ -5,6 +5,7 @@
 #include "frontend/list_caches.h"
 #include "frontend/main_airfield.h"
 #include "frontend/offline_front.h"
+#include "frontend/select_window.h"
 #include "frontend/room.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
@@ -119,9 +120,7 @@ bool MissionListModel::Accept() {
 // ---- The window ----
 
 CMissionSelectWnd::CMissionSelectWnd() {
-    int32_t w = 1024, h = 768;
-    g_System.GetScreenSize(&w, &h);
-    m_rcWindow = RECT{(w - 640) / 2, (h - 480) / 2, (w - 640) / 2 + 640, (h - 480) / 2 + 480};
+    m_rcWindow = SelectWindowRect();
     BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         m_bOpen = 0;
         // The next creation comes back where the window was moved to.
@@ -146,15 +145,7 @@ CMissionSelectWnd::~CMissionSelectWnd() {
 }
 
 int CMissionSelectWnd::Create(CWnd* parent) {
-    DibPopupParams p;
-    p.left = m_rcWindow.left;
-    p.top = m_rcWindow.top;
-    p.right = m_rcWindow.right;
-    p.bottom = m_rcWindow.bottom;
-    p.style = WS_VISIBLE;
-    p.parent = parent;
-    CDibPopupWnd::Create(p);
-    m_rcDragArea = RECT{0, 0, 640, MissionSelectLineHeight() + 15};
+    CreateSelectWindow(*this, m_rcWindow, parent, MissionSelectLineHeight() + 15);
     m_bOpen = 1;
     return 1;
 }
@@ -170,19 +161,11 @@ int CMissionSelectWnd::InitPicture() {
     m_grid.SetScrollUpRect(620, 20, 630, 30);
     m_grid.SetScrollDownRect(620, 395, 630, 405);
     Refresh();
-    struct SpotDef {
-        RECT r;
-        UINT text, command;
-    };
-    const SpotDef spots[] = {{{34, 410, 84, 440}, 5754, 150},
+    const SelectSpot spots[] = {{{34, 410, 84, 440}, 5754, 150},
                              {{97, 410, 153, 440}, 5756, 151},
                              {{172, 410, 225, 440}, 5755, 152},
                              {{541, 405, 617, 437}, 5757, IDCANCEL}};
-    for (const SpotDef& s : spots) {
-        auto* region = new CPolyRegion;
-        region->SetRect(s.r);
-        m_HotSpots[static_cast<size_t>(AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
-    }
+    AddSelectSpots(*this, spots);
     BringWindowToTop();
     return 1;
 }
@@ -213,18 +196,12 @@ void CMissionSelectWnd::OnRowClick() {
 void CMissionSelectWnd::OnShowOrders() {
     std::string mission, orders;
     if (!m_model.MakeOrders(&mission, &orders)) return;
-    m_orders.SetText(mission, orders);
-    const bool wasVisible = m_orders.IsWindow() && m_orders.IsWindowVisible();
-    if (!m_orders.IsWindow()) m_orders.Create(this);
-    m_orders.ShowWindow(SW_SHOW);
-    if (wasVisible) m_orders.Redraw();
-    m_orders.BringWindowToTop();
+    ShowSelectOrders(m_orders, this, mission, std::move(orders));
 }
 
 void CMissionSelectWnd::OnRowMenu() {
-    const POINT click = m_grid.GetClickPoint();
-    const int32_t row = m_grid.GetTopRow() + (click.y - m_grid.GetRowArea().top) / std::max<int32_t>(1, m_grid.GetRowHeight());
-    const bool onRow = click.y >= m_grid.GetRowArea().top && row < m_grid.GetRowCount();
+    bool onRow = false;
+    const int32_t row = SelectRowAtClick(m_grid, &onRow);
     if (onRow) {
         m_model.m_nSelection = row;
         FillList();
@@ -256,15 +233,12 @@ bool CMissionSelectWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         case CGridBox::kCmdBuildMenu:
             OnRowMenu();
             return true;
-        case CGridBox::kCmdScrollUp:
-        case CGridBox::kCmdScrollDown:
-            m_grid.SendMessage(WM_COMMAND, LOWORD(wParam), 0);
-            return true;
         case 150:
         case 1094:
             WinHelp(0x200F6);
             return true;
         default:
+            if (ForwardSelectScroll(m_grid, LOWORD(wParam))) return true;
             return CDibPopupWnd::OnCommand(wParam, lParam);
     }
 }

@@ -13,6 +13,7 @@
 #include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/debris.h"
+#include "render/hw_scene.h"
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
@@ -58,6 +59,10 @@ void SceneToCamera(const ViewContext& ctx, int32_t wx, int32_t wy, int32_t wz, C
 // Fills a camera-space quad (eye-relative, already in camera axes) in a flat colour or
 // with Gouraud shades (16.16 palette values in the vertices).
 void SceneFillQuad(const ViewContext& ctx, ClipVertex (&q)[4], int32_t mode, int32_t colour) {
+    if (g_Hardware3D) {
+        FillSceneQuadHW(q, ctx, mode == 0x280 ? colour : 0);
+        return;
+    }
     ClipList list;
     list.count = 4;
     for (int k = 0; k < 4; ++k) list.v[k] = q[k];
@@ -140,13 +145,19 @@ void SceneDrawBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e, cons
         int32_t view[16];
         std::memcpy(view, ctx.viewMatrix, sizeof view);
         view[12] = view[13] = view[14] = 0;
-        DrawObjectShadow(*part, ctx, world, view);
+        if (g_Hardware3D)
+            DrawSceneBlockShadowHW(*part, world, ctx);
+        else
+            DrawObjectShadow(*part, ctx, world, view);
         ++g_SceneStats.shadowsDrawn;
     }
     int32_t m[16];
     FixedMatrixMultiply(rot, ctx.viewMatrix, m);
     m[12] = cam[0], m[13] = cam[1], m[14] = cam[2];
-    DrawTerrainObject(*part, m, ctx);
+    if (g_Hardware3D)
+        DrawSceneBlockHW(*part, m, ctx, f.renderFlags);
+    else
+        DrawTerrainObject(*part, m, ctx);
     ++g_SceneStats.blocksDrawn;
 }
 
@@ -180,8 +191,19 @@ void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t lev
     if (heading) FixedMatrixRotateC(rot, heading * 182 / 10);
     FixedMatrixMultiply(rot, f.view->viewMatrix, m);
     m[12] = cam[0], m[13] = cam[1], m[14] = cam[2];
-    DrawTerrainObject(*shape->parts[level], m, *f.view);
+    if (g_Hardware3D)
+        DrawSceneBlockHW(*shape->parts[level], m, *f.view, f.renderFlags);
+    else
+        DrawTerrainObject(*shape->parts[level], m, *f.view);
     ++g_SceneStats.objectsDrawn;
+}
+
+// An aircraft or vehicle through the renderer in use.
+void SceneDrawShape(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale) {
+    if (g_Hardware3D)
+        DrawSceneObjectHW(o, ctx, scale);
+    else
+        DrawShapeSoftware(o, ctx, scale);
 }
 
 void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
@@ -198,18 +220,21 @@ void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     }
     const int32_t scale = f.objectScale;
     if (slot) {
-        DrawPlayerSlotShape(*slot, *f.view, scale);
+        if (g_Hardware3D)
+            DrawPlayerSlotShapeHW(*slot, *f.view, scale);
+        else
+            DrawPlayerSlotShape(*slot, *f.view, scale);
         ++g_SceneStats.objectsDrawn;
         return;
     }
-    DrawShapeSoftware(rec, *f.view, scale);
+    SceneDrawShape(rec, *f.view, scale);
     ++g_SceneStats.objectsDrawn;
     if (rec.shapeType >= 0 && rec.shapeType < 62 && (g_ObjectDraw.typeFlags[size_t(rec.shapeType)] & 0x1000)) {
         ShapeDrawObject turret = rec;
         turret.shapeType = int16_t(rec.shapeType + 1);
         turret.heading = int16_t(rec.heading + (rec.shapeType == 32 ? 225 : 0));
         turret.pitch = turret.roll = 0;
-        DrawShapeSoftware(turret, *f.view, scale);
+        SceneDrawShape(turret, *f.view, scale);
     }
 }
 
@@ -239,6 +264,9 @@ void SceneScatterPatch(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
 void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, const int32_t* cam) {
     const DynamicObject& d = *e.object;
     if (f.mapShown && d.appID != 5) return;
+    // Sprite effects and debris draw into the 8-bit view; the hardware renderer has
+    // billboards of its own for them.
+    if (g_Hardware3D && (d.appID == 2 || d.appID == 3)) return;
     switch (d.appID) {
         case 1: SceneDrawAircraft(f, e); break;
         case 2:
@@ -380,12 +408,12 @@ void SceneDrawOwnAircraft(const OutsideViewFrame& f) {
     if (!f.ownAircraft || f.mapShown || f.bombView) return;
     ShapeDrawObject& own = *f.ownAircraft;
     own.flags |= 0x8;
-    DrawShapeSoftware(own, *f.view, f.ownScale);
+    SceneDrawShape(own, *f.view, f.ownScale);
     if (own.shapeType >= 0 && own.shapeType < 62 && (g_ObjectDraw.typeFlags[size_t(own.shapeType)] & 0x1000)) {
         ShapeDrawObject turret = own;
         turret.shapeType = int16_t(own.shapeType + 1);
         turret.pitch = turret.roll = 0;
-        DrawShapeSoftware(turret, *f.view, f.ownScale);
+        SceneDrawShape(turret, *f.view, f.ownScale);
     }
 }
 
@@ -515,10 +543,13 @@ void MoveProjectiles(const OutsideViewFrame& f) {
         p.z += int16_t(dt * p.vz / half);
         p.startTick = int32_t(now);
         const int32_t rx = p.x - g_Eye[0], ry = p.y - g_Eye[1], rz = p.z - g_Eye[2];
-        if (std::abs(rx) < 32768 && std::abs(ry) < 32768 && std::abs(rz) < 32768 && p.z > 0 && bm) {
+        if (std::abs(rx) < 32768 && std::abs(ry) < 32768 && std::abs(rz) < 32768 && p.z > 0 && (bm || g_Hardware3D)) {
             int16_t a = int16_t(rx), b = int16_t(ry), c = int16_t(rz);
             RotateShortVector(&a, &b, &c, g_Camera.cameraMatrix);
-            if (a >= std::max<int32_t>(g_Camera.zoom, 1)) {
+            if (g_Hardware3D) {
+                if (a >= std::max<int32_t>(g_Camera.zoom, 1) && DrawProjectileHW(float(b), float(c), float(a), ctx, f.projectileColour))
+                    ++g_SceneStats.projectilesDrawn;
+            } else if (a >= std::max<int32_t>(g_Camera.zoom, 1)) {
                 int16_t sx, sy;
                 ProjectToScreen(a, b, c, &sx, &sy);
                 const int32_t extra = wide ? 1 : 0;
@@ -601,6 +632,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     g_ObjectDraw.mapShown = frame.mapShown;
     for (int k = 0; k < 3; ++k) ctx.terrainEye[k] = g_Eye[k];
     UpdateCameraLight(ctx);
+    if (g_Hardware3D) BeginSceneHW(ctx);
     InstallObjectEffects();
     g_FrameTagList.count = 0;
     if (!frame.mapShown || frame.flightOrFilm) {
@@ -610,14 +642,18 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     UpdateEffects(frame.now);
     SwitchTerrainCache((frame.renderFlags & kDetailTerrainCache) != 0 && frame.terrain >= 0, frame.viewedX,
                        frame.viewedY, frame.viewedHeight);
-    DrawSceneBackground(frame);
+    if (g_Hardware3D)
+        DrawSceneBackgroundHW(frame);
+    else
+        DrawSceneBackground(frame);
     SceneRenderList(frame);
     if (!frame.mapShown) {
         if (!frame.cockpitView) SceneDrawOwnAircraft(frame);
         if (!frame.bombView) MoveProjectiles(frame);
-    } else {
+    } else if (!g_Hardware3D) {
         DrawSectorGrid(ctx, 0);
         DrawMapMarkers(ctx);
     }
     if (!frame.mapShown || frame.flightOrFilm) BuildTagList(frame);
+    if (g_Hardware3D) EndSceneHW(frame);
 }

@@ -66,49 +66,18 @@ std::FILE* DefaultArtOpener(const std::string& name) {
 }
 ArtFileOpener g_artOpener = DefaultArtOpener;
 
-// Reads exactly n bytes; the archive's code (AS_BUFFER_FULL on success).
-int ArtRead(ArchiveStream* s, void* p, int32_t n) {
-    if (n == 0) return AS_BUFFER_FULL;
-    int32_t got = n;
-    const int rc = ReadArchive(s, p, &got);
-    return (rc == AS_BUFFER_FULL && got == n) ? AS_BUFFER_FULL : (rc == AS_BUFFER_FULL ? AS_END : rc);
-}
-bool ArtRead32(ArchiveStream* s, int32_t* v, int* code) {
-    uint8_t b[4];
-    *code = ArtRead(s, b, 4);
-    if (*code != AS_BUFFER_FULL) return false;
-    *v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    return true;
-}
 
 bool ArtReadRecords(ArchiveStream* s, int32_t count, std::vector<ArtViewRecord>* out, int* code) {
     out->assign(static_cast<size_t>(count), {});
     for (ArtViewRecord& r : *out) {
         uint8_t b[18];
-        *code = ArtRead(s, b, 18);
+        *code = ReadArchiveExactly(s, b, 18);
         if (*code != AS_BUFFER_FULL) return false;
         auto s16 = [&b](int o) { return int16_t(uint16_t(b[o] | b[o + 1] << 8)); };
         auto s32 = [&b](int o) {
             return int32_t(uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24);
         };
         r = {s16(0), s16(2), s16(4), s32(6), s32(10), s32(14)};
-    }
-    return true;
-}
-
-// A size field followed by that many bytes; sizes outside 0..kMaxArtImageBytes are refused.
-bool ArtReadImage(ArchiveStream* s, std::vector<uint8_t>* out, int* code) {
-    int32_t n = 0;
-    if (!ArtRead32(s, &n, code)) return false;
-    if (n < 0 || n > kMaxArtImageBytes) {
-        *code = AS_BAD_PARAMETERS;
-        return false;
-    }
-    out->assign(static_cast<size_t>(n), 0);
-    *code = ArtRead(s, out->data(), n);
-    if (*code != AS_BUFFER_FULL) {
-        out->clear();
-        return false;
     }
     return true;
 }
@@ -230,27 +199,27 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
     } else if (GetFileKindIndex(header.kindTag) != FILE_KIND_COCKPIT_ART || header.formatWord != 1) {
         AddMessageLineText("Incorrect file type or version", 0);
         a.status = 3;
-    } else if ((code = ArtRead(s, &count, 1)) != AS_BUFFER_FULL) {
+    } else if ((code = ReadArchiveExactly(s, &count, 1)) != AS_BUFFER_FULL) {
         AddMessageLineFormat("Can't read view count, corrupt archive: %d", code);
         a.status = 1;
     } else {
         for (int e = 0; e < count; ++e) {
             char tag[4];
-            if ((code = ArtRead(s, tag, 4)) != AS_BUFFER_FULL) {
+            if ((code = ReadArchiveExactly(s, tag, 4)) != AS_BUFFER_FULL) {
                 AddMessageLineFormat("Can't read view tag, archive error %d", code);
                 break;
             }
             const int view = ArtViewIndex(tag);
             if (view >= 0) {
                 int32_t n = 0;
-                if (!ArtRead32(s, &n, &code)) break;
+                if (!ReadArchiveLe32(s, &n, &code)) break;
                 if (n < 0 || n > kMaxArtRecords) {
                     a.lastError = AS_BAD_PARAMETERS;
                     AddMessageLineFormat("Archive error %d", AS_BAD_PARAMETERS);
                     break;
                 }
                 ArtView& v = a.views[view];
-                if (!ArtReadRecords(s, n, &v.records, &code) || !ArtReadImage(s, &v.page, &code)) {
+                if (!ArtReadRecords(s, n, &v.records, &code) || !ReadArchiveSized(s, &v.page, kMaxArtImageBytes, &code)) {
                     v = ArtView{};
                     a.lastError = code;
                     AddMessageLineFormat("Archive error %d", code);
@@ -261,11 +230,11 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
             }
             bool ok = true;
             auto value = [&](int32_t* dst) {
-                ok = ArtRead32(s, dst, &code);
+                ok = ReadArchiveLe32(s, dst, &code);
                 if (!ok) *dst = 0;
             };
             if (std::memcmp(tag, "PPAL", 4) == 0) {
-                ok = (code = ArtRead(s, a.ppal.data(), 48)) == AS_BUFFER_FULL;
+                ok = (code = ReadArchiveExactly(s, a.ppal.data(), 48)) == AS_BUFFER_FULL;
                 a.hasPpal = ok;
                 if (ok) {
                     // The cockpit's colours join the flight palette (the plain one until the
@@ -275,14 +244,14 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
                         for (int c = 0; c < 3; ++c) g_ScreenPalette.rgb[16 + i][c] = a.ppal[size_t(i * 3 + c)];
                     g_PaletteGiven = 0;
                 }
-            } else if (std::memcmp(tag, "DIGT", 4) == 0) ok = ArtReadImage(s, &a.digits, &code);
-            else if (std::memcmp(tag, "KNOB", 4) == 0) ok = ArtReadImage(s, &a.knob, &code);
-            else if (std::memcmp(tag, "ARRW", 4) == 0) ok = ArtReadImage(s, &a.arrow, &code);
+            } else if (std::memcmp(tag, "DIGT", 4) == 0) ok = ReadArchiveSized(s, &a.digits, kMaxArtImageBytes, &code);
+            else if (std::memcmp(tag, "KNOB", 4) == 0) ok = ReadArchiveSized(s, &a.knob, kMaxArtImageBytes, &code);
+            else if (std::memcmp(tag, "ARRW", 4) == 0) ok = ReadArchiveSized(s, &a.arrow, kMaxArtImageBytes, &code);
             else if (std::memcmp(tag, "GSHT", 4) == 0) {
                 int32_t n = 0;
-                ok = ArtRead32(s, &n, &code);
+                ok = ReadArchiveLe32(s, &n, &code);
                 if (ok && (n < 0 || n > kMaxArtRecords)) ok = false, code = AS_BAD_PARAMETERS;
-                ok = ok && ArtReadRecords(s, n, &a.gshtRecords, &code) && ArtReadImage(s, &a.gsht, &code);
+                ok = ok && ArtReadRecords(s, n, &a.gshtRecords, &code) && ReadArchiveSized(s, &a.gsht, kMaxArtImageBytes, &code);
                 if (!ok) a.gshtRecords.clear(), a.gsht.clear();
             } else if (std::memcmp(tag, "DIGX", 4) == 0) value(&a.digX);
             else if (std::memcmp(tag, "DIGY", 4) == 0) value(&a.digY);

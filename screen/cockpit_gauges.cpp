@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_hooks.h"
 
 int32_t g_GaugesEnabled = 0;
 int32_t g_PanelDrawn = 0;
@@ -23,6 +25,7 @@ int32_t g_DashChanged = 0;
 int16_t g_SpeedScale = 9600, g_ClimbScale = 51;
 int32_t g_TurnScale = 70;
 int32_t g_CountryColours[3] = {7, 9, 10};
+int32_t g_ArtHorizonOn = 0;
 
 namespace {
 
@@ -45,17 +48,37 @@ const uint32_t kStationMasks[12] = {
 // The places of the gauges that drew since the dash was last copied to the screen.
 std::array<gfx::Rect, kDashGauges> g_dirtyGauges{};
 int g_dirtyCount = 0;
+void MarkRectDrawn(const gfx::Rect& r) {
+    for (int i = 0; i < g_dirtyCount; ++i)
+        if (g_dirtyGauges[size_t(i)].left == r.left && g_dirtyGauges[size_t(i)].top == r.top &&
+            g_dirtyGauges[size_t(i)].right >= r.right && g_dirtyGauges[size_t(i)].bottom >= r.bottom)
+            return;
+    if (g_dirtyCount < kDashGauges) g_dirtyGauges[size_t(g_dirtyCount++)] = r;
+    else g_DashDirty = 1;  // more places than the list holds: the whole dash goes again
+    g_DashChanged = 1;
+}
 void MarkGaugeDrawn(int n) {
     const DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
-    const gfx::Rect r{g.x, g.y, g.x + g.width + 1, g.y + g.height + 1};
-    for (int i = 0; i < g_dirtyCount; ++i)
-        if (g_dirtyGauges[size_t(i)].left == r.left && g_dirtyGauges[size_t(i)].top == r.top) return;
-    if (g_dirtyCount < kDashGauges) g_dirtyGauges[size_t(g_dirtyCount++)] = r;
-    g_DashChanged = 1;
+    MarkRectDrawn(gfx::Rect{g.x, g.y, g.x + g.width + 1, g.y + g.height + 1});
 }
 
 // Gear lever (gauge 18): current and target slot and depth.
 int16_t g_leverSlot = -1, g_leverDepth = 0, g_leverTargetSlot = 0, g_leverTargetDepth = 0;
+
+// The film record kind of each gauge (0: a film keeps nothing of it).
+constexpr uint8_t kGaugeFilmKinds[kDashGauges] = {0, 0, 0, 0, 15, 31, 0, 16, 9, 5, 4, 8,
+                                                  0, 7, 0, 32, 0, 0, 10, 18, 30, 0};
+
+// The counter drums of gauge 6: each digit's value and roll offset (pixels the drum still has
+// to turn), and for a tape counter the previous value and the units' easing.
+struct CounterDrums {
+    int16_t digit[3] = {0, 0, 0};
+    int16_t roll[3] = {0, 0, 0};
+    int32_t previous = 0;
+    int32_t decay = 0;
+    int32_t shownTape = -1;  // the tape position a tape counter shows (-1 none)
+};
+CounterDrums g_drums;
 
 // The dash surface of the active view, locked for one gauge's drawing.
 struct DashCanvas {
@@ -195,13 +218,14 @@ void DrawFrame(DashCanvas& c, int n, int32_t frame) {
 }
 
 // A window of the tape at column value mod row width.
-void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale) {
+void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale, int32_t* shown = nullptr) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (!shown) shown = &g.state;
     const int32_t f = g.word[2], q = scale * g.word[3], rowsOfTape = std::max<int16_t>(g.word[4], 1),
                   pitch = g.word[5];
     if (g.image.empty() || q == 0 || pitch <= 0) return;
     const int32_t pos = value * f / q;
-    if (pos == g.state) return;
+    if (pos == *shown) return;
     const int32_t r = std::max<int32_t>(static_cast<int16_t>(range * f / q) / rowsOfTape, 1);
     const int32_t sx = ((pos % r) + r) % r, sy = (pos / r) * g.height;
     const int32_t imageRows = static_cast<int32_t>(g.image.size()) / pitch;
@@ -211,7 +235,7 @@ void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale)
             if (iy < 0 || iy >= imageRows) continue;
             if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t(iy * pitch + ix)];
         }
-    g.state = ((pos % r) + r) % r;
+    *shown = ((pos % r) + r) % r;
 }
 
 // The ammunition strip: a picture as wide as the gauge and taller than it, of which the
@@ -241,6 +265,50 @@ void DrawCounterDigits(DashCanvas& c, int n, int32_t value) {
                         std::string(1, digits[i]), static_cast<uint8_t>(g.word[1]), static_cast<uint8_t>(g.word[2]),
                         g_CockpitFont);
     g.state = v;
+}
+
+// The counter's three drums (gauge 6 of kind 5): the image is a drum strip as wide as the
+// gauge, row h x (10 - d) showing digit d (row 0 the 0 once more, where a 9 rolls on). Each
+// drum whose roll offset is not 0 turns by the layout's rolling step toward its digit and is
+// drawn; the drums stand `word 56` pixels apart.
+void DrawCounterDrums(DashCanvas& c) {
+    DashGaugeRecord& g = g_Dash.gauges[6];
+    const int32_t w = g.width, h = g.height;
+    if (g.image.empty() || w <= 0 || h <= 0) return;
+    const int32_t imageRows = static_cast<int32_t>(g.image.size() / size_t(w));
+    const int32_t step = std::max<int32_t>(g_ScreenLayout[kLayRollStep], 1);
+    const int32_t gap = g_ScreenLayout[kLayGauge6Offset];
+    for (int i = 0; i < 3; ++i) {
+        int16_t& roll = g_drums.roll[i];
+        if (roll == 0) continue;
+        roll = static_cast<int16_t>(roll > 0 ? std::max(roll - step, 0) : std::min(roll + step, 0));
+        const int32_t row = h * (10 - g_drums.digit[i]) + roll;
+        if (row < 0 || row + h > imageRows) continue;
+        const int32_t x0 = g.x + i * (w + gap);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (uint8_t* p = c.At(x0 + x, g.y + y)) *p = g.image[size_t((row + y) * w + x)];
+        MarkRectDrawn(gfx::Rect{x0, g.y, x0 + w + 1, g.y + h + 1});
+    }
+}
+
+// The extra gauge of the jet family (gauge 19): three digit cells of the gauge's picture
+// (digit d the cell at row d), hundreds at the gauge's x, tens and units after it with the
+// spacing of the cell width.
+void DrawExtraGauge(DashCanvas& c, int32_t value) {
+    DashGaugeRecord& g = g_Dash.gauges[19];
+    const int32_t w = g.width, h = g.height, pitch = w * std::max<int16_t>(g.word[2], 1);
+    if (!(g_DashGaugeMask & (1u << 19)) || g.image.empty() || w <= 0 || h <= 0) return;
+    if (g.image.size() < size_t(pitch) * size_t(h) * 10) return;
+    const int32_t b = w == 9 ? 3 : (w == 10 ? 4 : 6), gap = w == 9 ? 4 : (w == 10 ? 6 : 8);
+    const int32_t v = std::clamp(value, 0, 999);
+    const int32_t digits[3] = {v / 100, v % 100 / 10, v % 10}, xs[3] = {g.x, g.x + w + b, g.x + 2 * w + gap};
+    for (int i = 0; i < 3; ++i)
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (uint8_t* p = c.At(xs[i] + x, g.y + y)) *p = g.image[size_t((digits[i] * h + y) * pitch + x)];
+    g.state = v;
+    MarkRectDrawn(gfx::Rect{g.x, g.y, xs[2] + w + 1, g.y + h + 1});
 }
 
 void DrawLetters(DashCanvas& c, int n, int own) {
@@ -323,6 +391,7 @@ int32_t GaugeValue(int n, const Aircraft& a) {
         if (v < 0) v += 3600;
         return v;
     }
+    case 19: return a.mach;
     case 20: return a.autopilotMode ? 1 : 0;
     default: return 0;
     }
@@ -372,12 +441,13 @@ void SetupCockpitGauges(const Aircraft& a, int station, bool riding) {
     RedrawAllGauges();
 }
 
-void UpdateGauge(int n) {
-    if (!GaugeMayDraw(n) || !g_pOwnAircraft) return;
-    const Aircraft& a = *g_pOwnAircraft;
+namespace {
+
+// The gauge's own step on the locked dash; false when it ended early (nothing of it shown).
+bool StepGauge(int n, const Aircraft& a) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     DashCanvas c;
-    if (!c.Lock()) return;
+    if (!c.Lock()) return false;
     const int32_t v = GaugeValue(n, a);
     const int32_t before = g.state;
     switch (n) {
@@ -404,9 +474,41 @@ void UpdateGauge(int n) {
         if (frame != g.state) DrawFrame(c, n, frame);
         break;
     }
-    case 6: if (g.type == 3 && std::clamp<int32_t>(v, 0, 999) != g.state) DrawCounterDigits(c, n, v); break;
+    case 6: {
+        const int32_t value = std::clamp<int32_t>(v, 0, 999);
+        const int16_t digits[3] = {int16_t(value / 100), int16_t(value % 100 / 10), int16_t(value % 10)};
+        if (g.type == 3) {
+            if (value != g.state) DrawCounterDigits(c, n, v);
+        } else if (g.type == 5) {
+            if (g.image.empty()) return false;
+            for (int i = 0; i < 3; ++i) {
+                // A drum not shown yet turns by one pixel onto its digit; a shown one rolls
+                // from its old digit to the new one.
+                g_drums.roll[i] = static_cast<int16_t>(
+                    g.state == -1 ? 1 : g_drums.roll[i] + g.height * (digits[i] - g_drums.digit[i]));
+                g_drums.digit[i] = digits[i];
+            }
+            g.state = value;
+        } else if (g.type == 2) {
+            if (g.image.empty()) return false;
+            g_drums.decay = g.state == -1 ? 0 : value - g_drums.previous;
+            g_drums.previous = value;
+            g.state = value;
+        }
+        break;
+    }
     case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
     case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
+    case 19: {
+        // The digits sit in the airspeed dial: its needle goes, the digits change, the
+        // needle comes back over them.
+        const int32_t value = std::clamp<int32_t>(v, 0, 999);
+        if (value == g.state || g.image.empty()) break;
+        RestoreLine(c, 1, 0);
+        g_Dash.gauges[1].state = -1;
+        DrawExtraGauge(c, value);
+        break;
+    }
     case 18: {
         GearLeverTarget(a.vehicleGear, &g_leverTargetSlot, &g_leverTargetDepth);
         if (g_leverSlot == -1) {
@@ -417,13 +519,69 @@ void UpdateGauge(int n) {
     }
     default: break;
     }
-    if (g.state != before) MarkGaugeDrawn(n);
+    if (g.state != before && n != 19) MarkGaugeDrawn(n);
+    return true;
+}
+
+// While a film is recorded, the own aircraft's gauge change as a one-value film record.
+void RecordGaugeInFilm(int n, const Aircraft& a) {
+    int kind = kGaugeFilmKinds[size_t(n)];
+    if (kind == 0 || g_pCurAircraft != g_pOwnAircraft || !Hooks().FilmRecording()) return;
+    if (n == 9 && a.boostOn) kind = 6;
+    Hooks().FilmState(kind, GaugeFilmValue(n, a));
+}
+
+}  // namespace
+
+int32_t GaugeFilmValue(int n, const Aircraft& a) {
+    switch (n) {
+    case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 128 / a.fuelCapacity) : 0;
+    case 5: return a.ammoRounds;
+    case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 128 / 7500;
+    case 9: return a.throttleLever;
+    case 10: return a.gearState ^ 1;
+    case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);
+    case 13: return a.rudder + 128;
+    case 15: return a.country;
+    case 18: return a.vehicleGear;
+    case 19: return std::clamp<int32_t>(a.mach, 0, 999);
+    case 20: return a.autopilotMode ? 1 : 0;
+    default: return 0;
+    }
+}
+
+void UpdateGauge(int n) {
+    if (!GaugeMayDraw(n) || !g_pOwnAircraft) return;
+    const Aircraft& a = *g_pOwnAircraft;
+    if (!StepGauge(n, a)) return;
+    // The extra gauge took the airspeed needle away: it comes back over the digits.
+    if (n == 19 && g_Dash.gauges[1].state == -1) UpdateGauge(1);
+    if (n == 6) UpdateGauge6();
+    RecordGaugeInFilm(n, a);
+}
+
+void UpdateGauge6() {
+    if (!GaugeMayDraw(6)) return;
+    DashGaugeRecord& g = g_Dash.gauges[6];
+    if ((g.type != 5 && g.type != 2) || g.state < 0) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    if (g.type == 5) {
+        DrawCounterDrums(c);
+        return;
+    }
+    // The tape counter eases toward the value: the units' offset halves every frame.
+    g_drums.decay /= 2;
+    const int32_t before = g_drums.shownTape;
+    DrawTape(c, 6, (g.state - g_drums.decay) * 10, 10000, 10, &g_drums.shownTape);
+    if (g_drums.shownTape != before) MarkGaugeDrawn(6);
 }
 
 void ShowGauge(int n) {
     if (n < 0 || n >= kDashGauges || !(g_DashGaugeMask & (1u << n))) return;
     g_Dash.gauges[size_t(n)].state = -1;
     if (n == 18) g_leverSlot = -1;
+    if (n == 6) g_drums = CounterDrums{};
     if (n == 12) {
         // The cross is drawn afresh at the stick's place (the dash under it was repainted).
         g_stickCrossX = g_stickCrossY = -1;
@@ -438,6 +596,7 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
     const bool moved = dx != g_stickDx || dy != g_stickDy;
     g_stickDx = dx, g_stickDy = dy;
     if (!GaugeMayDraw(12) || !g_pOwnAircraft || g_pOwnAircraft->vehicleClass == kClassGroundVehicle) return;
+    if (DashHorizonShown()) return;  // the horizon takes the stick box's place
     if (!moved && g_stickCrossX != -1) return;
     const DashGaugeRecord& g = g_Dash.gauges[size_t(12)];
     if (g.width <= 2 || g.height <= 2) return;
@@ -457,6 +616,8 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
 void RedrawAllGauges() {
     static const int kOrder[] = {15, 4, 7, 1, 3, 0, 8, 14, 16, 5, 17, 9, 2, 18, 6, 20, 19, 11, 10, 12, 13};
     for (int n : kOrder) ShowGauge(n);
+    // The horizon is drawn afresh by the next frame.
+    g_Dash.gauges[21].state = -1;
 }
 
 void DrawIndicatorSprite() {
@@ -467,6 +628,45 @@ void DrawIndicatorSprite() {
     StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
     DrawFrame(c, 18, g_leverDepth + 4 * g_leverSlot);
     MarkGaugeDrawn(18);
+}
+
+bool DashHorizonShown() {
+    const DashGaugeRecord& g = g_Dash.gauges[21];
+    return g_ArtHorizonOn && (g_DashGaugeMask & (1u << 21)) && g.type == 9 && g.width > 0 && g.height > 0 &&
+           g.image.size() >= size_t(g.width) * size_t(g.height);
+}
+
+void DrawDashHorizon(int16_t pitch, int16_t bank) {
+    if (!GaugeMayDraw(21) || !DashHorizonShown()) return;
+    DashGaugeRecord& g = g_Dash.gauges[21];
+    // The attitude drawn last, in whole degrees (-1: none).
+    const int32_t key = ((pitch / 10 + 1800) & 0xFFF) << 12 | ((bank / 10 + 1800) & 0xFFF);
+    if (key == g.state) return;
+    DashCanvas c;
+    if (!c.Lock()) return;
+    int16_t sinB = 0, cosB = 0;
+    SinCosTenths(static_cast<int16_t>(((bank % 3600) + 3600) % 3600), &sinB, &cosB);
+    const int signedPitch = ((pitch % 3600) + 5400) % 3600 - 1800;  // -1800..1799
+    const double p = std::clamp(signedPitch, -850, 850) * 3.14159265358979 / 1800.0;
+    const double drop = std::tan(p) * g.height / 2.0;  // the line's distance below the middle
+    const double cx = (g.width - 1) / 2.0, cy = (g.height - 1) / 2.0;
+    for (int32_t y = 0; y < g.height; ++y)
+        for (int32_t x = 0; x < g.width; ++x) {
+            const uint8_t mask = g.image[size_t(y * g.width + x)];
+            uint8_t* px = c.At(g.x + x, g.y + y);
+            if (!px) continue;
+            if (mask != 0) {
+                *px = mask;
+                continue;
+            }
+            // Distance below the horizon line, measured across it: banking right lifts the
+            // line's right end (the ground comes up on the low wing's side).
+            const double dx = x - cx, dy = y - cy;
+            const double below = (dx * sinB + dy * cosB) / 16384.0 - drop;
+            *px = below > 0 ? kHorizonGround : kHorizonSky;
+        }
+    g.state = key;
+    MarkGaugeDrawn(21);
 }
 
 void ForgetGaugeLines() {
@@ -485,7 +685,10 @@ bool ComposeDash() {
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
     // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
     // held while the pilot is out).
+    else if (g_pOwnAircraft && DashHorizonShown()) DrawDashHorizon(g_pOwnAircraft->pitch, g_pOwnAircraft->bank);
     else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
+    // The counter's drums turn on toward their digits.
+    UpdateGauge6();
     if (!g_DashDirty && !g_DashChanged) return true;
     const int32_t l = g_ScreenLayout[kLayDashLeft], t = g_ScreenLayout[kLayDashTop];
     const int32_t w = g_ScreenLayout[kLayDashWidth], h = g_ScreenLayout[kLayDashHeight];

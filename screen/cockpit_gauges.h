@@ -17,6 +17,12 @@ extern int32_t g_TurnScale;
 // The colour codes of the three countries (Countries/AlandColor, BlandColor, ClandColor).
 extern int32_t g_CountryColours[3];
 
+// The user's choice of the dash's artificial horizon (Flight/ArtHorz) in place of the stick
+// position box; the horizon shows where the dash has one (gauge 21) and its bit is set.
+extern int32_t g_ArtHorizonOn;
+// The horizon's sky and ground colours (flight palette entries).
+inline constexpr uint8_t kHorizonSky = 7 * 16 + 11, kHorizonGround = 2 * 16 + 6;
+
 // ' ' gives 1, '0' 15, 'P' 9; any other character is its own code.
 int GaugeKeyCode(int c);
 
@@ -34,6 +40,13 @@ void GearLeverTarget(int selector, int16_t* slot, int16_t* depth);
 void SetupCockpitGauges(const Aircraft& a, int station, bool riding);
 // Draws gauge n from the own aircraft when it may be drawn now.
 void UpdateGauge(int n);
+// The film record value of gauge n (fuel and engine in 128ths of full scale, the gear bits
+// with bit 0 flipped, the rudder plus 128, ...); the record kind is the gauge's own (the
+// throttle's is 6 while boosting). Gauge updates of the own aircraft write it while a film
+// is recorded (the flight hooks' FilmState).
+int32_t GaugeFilmValue(int n, const Aircraft& a);
+// Gauge 6 once a frame: its drums turn on toward their digits (a tape counter eases).
+void UpdateGauge6();
 // Marks gauge n undrawn and draws it.
 void ShowGauge(int n);
 // The stick indicator (gauge 12): the cross moves with the stick deflections (-200..200)
@@ -47,5 +60,12 @@ void ForgetGaugeLines();
 // or a gauge drew (first frame: the gauges are drawn), and the gear lever's step. False when
 // a copy failed.
 bool ComposeDash();
+// The dash's artificial horizon (gauge 21, a picture whose colour-0 pixels are the window):
+// true when it is the instrument shown (the user's choice, the gauge in the mask, loaded).
+bool DashHorizonShown();
+// The horizon for the attitude (tenths of a degree, pitch up and bank right positive) into
+// its window: ground below a line through the window's middle, lowered by the pitch (half
+// the window's height for 45 degrees) and turned against the bank. Drawn only on a change.
+void DrawDashHorizon(int16_t pitch, int16_t bank);
 // The gear-lever animation of a ground vehicle: one step a frame until the lever is home.
 void DrawIndicatorSprite();

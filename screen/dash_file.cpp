@@ -27,40 +27,9 @@ std::FILE* DefaultDashOpener(const std::string& name) {
 }
 DashFileOpener g_dashOpener = DefaultDashOpener;
 
-int DashRead(ArchiveStream* s, void* p, int32_t n) {
-    if (n == 0) return AS_BUFFER_FULL;
-    int32_t got = n;
-    const int rc = ReadArchive(s, p, &got);
-    return (rc == AS_BUFFER_FULL && got == n) ? AS_BUFFER_FULL : (rc == AS_BUFFER_FULL ? AS_END : rc);
-}
-bool DashRead32(ArchiveStream* s, int32_t* v, int* code) {
-    uint8_t b[4];
-    *code = DashRead(s, b, 4);
-    if (*code != AS_BUFFER_FULL) return false;
-    *v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    return true;
-}
 int16_t DashLe16(const uint8_t* b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
 int32_t DashLe32(const uint8_t* b) {
     return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-}
-
-// A length and that many bytes; lengths outside 0..kMaxDashImageBytes are refused.
-bool ReadArchiveBlock(ArchiveStream* s, std::vector<uint8_t>* out, int* code) {
-    int32_t n = 0;
-    out->clear();
-    if (!DashRead32(s, &n, code)) return false;
-    if (n < 0 || n > kMaxDashImageBytes) {
-        *code = AS_BAD_PARAMETERS;
-        return false;
-    }
-    out->assign(static_cast<size_t>(n), 0);
-    *code = DashRead(s, out->data(), n);
-    if (*code != AS_BUFFER_FULL) {
-        out->clear();
-        return false;
-    }
-    return true;
 }
 
 // The bytes of the type-specific part of a gauge record in the file.
@@ -68,7 +37,7 @@ int DashPartSize(int32_t type) { return type >= 0 && type <= 9 ? 14 : 0; }
 
 bool ReadGaugeRecord(ArchiveStream* s, DashGaugeRecord* r, int* code) {
     uint8_t b[30] = {};
-    if ((*code = DashRead(s, b, 16)) != AS_BUFFER_FULL) return false;
+    if ((*code = ReadArchiveExactly(s, b, 16)) != AS_BUFFER_FULL) return false;
     *r = DashGaugeRecord{};
     r->x = DashLe16(b);
     r->y = DashLe16(b + 2);
@@ -78,7 +47,7 @@ bool ReadGaugeRecord(ArchiveStream* s, DashGaugeRecord* r, int* code) {
     r->param1 = DashLe16(b + 12);
     r->param2 = DashLe16(b + 14);
     const int part = DashPartSize(r->type);
-    if (part && (*code = DashRead(s, b + 16, part)) != AS_BUFFER_FULL) return false;
+    if (part && (*code = ReadArchiveExactly(s, b + 16, part)) != AS_BUFFER_FULL) return false;
     if (part) {
         for (int i = 0; i < 6; ++i) r->word[size_t(i)] = DashLe16(b + 16 + 2 * i);
         if (r->type == 9) r->extra = DashLe32(b + 26);  // after the tag and three words
@@ -91,7 +60,7 @@ bool ReadGaugeRecord(ArchiveStream* s, DashGaugeRecord* r, int* code) {
 
 bool ReadDashImage(ArchiveStream* s, DashGaugeRecord* r, int* code) {
     int32_t count = 0;
-    if (!DashRead32(s, &count, code)) return false;
+    if (!ReadArchiveLe32(s, &count, code)) return false;
     count &= 0xFFFF;
     if (count > kMaxHorizonRecords) {
         *code = AS_BAD_PARAMETERS;
@@ -100,10 +69,10 @@ bool ReadDashImage(ArchiveStream* s, DashGaugeRecord* r, int* code) {
     std::vector<HorizonRecord> recs(static_cast<size_t>(count));
     for (HorizonRecord& h : recs) {
         uint8_t b[18];
-        if ((*code = DashRead(s, b, 18)) != AS_BUFFER_FULL) return false;
+        if ((*code = ReadArchiveExactly(s, b, 18)) != AS_BUFFER_FULL) return false;
         h = {DashLe16(b), DashLe16(b + 2), DashLe16(b + 4), DashLe32(b + 6), DashLe32(b + 10), DashLe32(b + 14)};
     }
-    if (!ReadArchiveBlock(s, &r->image, code)) return false;
+    if (!ReadArchiveSized(s, &r->image, kMaxDashImageBytes, code)) return false;
     r->extra = count;
     g_Dash.horizonRecords = std::move(recs);
     return true;
@@ -162,7 +131,7 @@ void ReadDashFile(int family, int windowSize) {
         return close();
     }
     uint8_t count = 0;
-    int code = DashRead(s, &count, 1);
+    int code = ReadArchiveExactly(s, &count, 1);
     if (code != AS_BUFFER_FULL) {
         AddMessageLineFormat("Can't read dash resource count, archive error %d", code);
         return close();
@@ -172,13 +141,13 @@ void ReadDashFile(int family, int windowSize) {
     int e = 0;
     char tag[4];
     if (count != 0) {
-        if ((code = DashRead(s, tag, 4)) != AS_BUFFER_FULL) {
+        if ((code = ReadArchiveExactly(s, tag, 4)) != AS_BUFFER_FULL) {
             AddMessageLineFormat("Can't read view tag, archive error %d", code);
             return close();
         }
         if (std::memcmp(tag, "DASH", 4) == 0) {
             int32_t t = 0, mask = 0;
-            bool ok = DashRead32(s, &t, &code) && DashRead32(s, &mask, &code);
+            bool ok = ReadArchiveLe32(s, &t, &code) && ReadArchiveLe32(s, &mask, &code);
             for (int i = 0; ok && i < kDashGauges; ++i) ok = ReadGaugeRecord(s, &g_Dash.gauges[size_t(i)], &code);
             if (!ok) {
                 for (DashGaugeRecord& g : g_Dash.gauges) g = DashGaugeRecord{};
@@ -195,7 +164,7 @@ void ReadDashFile(int family, int windowSize) {
     }
     bool haveTag = count != 0 && e == 0;
     for (; e < count; ++e) {
-        if (!haveTag && (code = DashRead(s, tag, 4)) != AS_BUFFER_FULL) {
+        if (!haveTag && (code = ReadArchiveExactly(s, tag, 4)) != AS_BUFFER_FULL) {
             AddMessageLineFormat("Can't read view tag, archive error %d", code);
             break;
         }
@@ -203,7 +172,7 @@ void ReadDashFile(int family, int windowSize) {
         const uint32_t t = uint32_t(DashLe32(reinterpret_cast<const uint8_t*>(tag)));
         code = AS_BUFFER_FULL;
         if (pictureTag != 0 && t == pictureTag) {
-            if (!ReadArchiveBlock(s, &g_Dash.picture, &code)) {
+            if (!ReadArchiveSized(s, &g_Dash.picture, kMaxDashImageBytes, &code)) {
                 AddMessageLineText(code == AS_BAD_PARAMETERS ? "no memory for dash" : "cant read dash", 0);
                 g_DashGaugeMask = 0;
             } else {
@@ -216,7 +185,7 @@ void ReadDashFile(int family, int windowSize) {
             if (n >= 0) {
                 DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
                 bool ok;
-                if (g.type == 2 || g.type == 4 || g.type == 5) ok = ReadArchiveBlock(s, &g.image, &code);
+                if (g.type == 2 || g.type == 4 || g.type == 5) ok = ReadArchiveSized(s, &g.image, kMaxDashImageBytes, &code);
                 else if (g.type == 9) ok = ReadDashImage(s, &g, &code);
                 else {
                     AddMessageLineText("Unexpected gauge type", 0);

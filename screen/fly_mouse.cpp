@@ -188,17 +188,62 @@ std::string HelpImageName(int n, int k, const std::string& given) {
     return name;
 }
 
-void UpdateViewPanning(int32_t minDistance) {
+namespace {
+
+// The panning clock (the previous frame's tick) and the stick's remainders.
+bool g_panClockStarted = false;
+uint32_t g_panTick = 0;
+int64_t g_panRemainderX = 0, g_panRemainderY = 0;
+
+// A reading less its centre, the dead band taken off toward 0.
+int32_t PanDeflection(int32_t reading, int32_t centre, int32_t dead) {
+    const int32_t d = reading - centre;
+    if (d > dead) return d - dead;
+    if (d < -dead) return d + dead;
+    return 0;
+}
+
+// remainder += deflection x elapsed x per; the whole steps of (centre x 60) go to *value.
+void PanAxis(int32_t deflection, uint32_t elapsed, int64_t per, int32_t centre, int64_t* remainder, int32_t* value) {
+    if (deflection == 0) return;
+    const int64_t unit = int64_t(std::max(centre, 1)) * 60;
+    *remainder += int64_t(deflection) * elapsed * per;
+    *value += static_cast<int32_t>(*remainder / unit);
+    *remainder %= unit;
+}
+
+}  // namespace
+
+void ResetPanningClock() {
+    g_panClockStarted = false;
+    g_panRemainderX = g_panRemainderY = 0;
+}
+
+void UpdateViewPanning(int32_t minDistance) { UpdateViewPanning(minDistance, 0, PanStick{}); }
+
+void UpdateViewPanning(int32_t minDistance, uint32_t now, const PanStick& stick) {
+    const uint32_t elapsed = g_panClockStarted ? now - g_panTick : 0;
+    g_panClockStarted = true;
+    g_panTick = now;
     if (g_viewedAircraft != 0 && !IsPlaneInViewRange(g_viewedAircraft)) ViewNextPlaneInRange();
     int32_t mx = 0, my = 0;
     g_FlyMouse.GetPanMotion(&mx, &my);
     g_FlyMouse.ClearPanMotion();
     ViewState& v = g_ViewState;
-    const int32_t step = g_FlyMouse.Held(0) ? 1 : 6;
-    int32_t heading = v.panHeading + step * mx, pitch = v.panPitch, back = v.headBack;
-    if (my != 0) {
-        if (g_FlyMouse.Held(1)) back += step * my;
-        else pitch += step * my;
+    int32_t heading = v.panHeading, pitch = v.panPitch, back = v.headBack;
+    if (stick.use) {
+        const int32_t x = PanDeflection(stick.x, stick.centreX, stick.deadX);
+        const int32_t y = PanDeflection(stick.y, stick.centreY, stick.deadY);
+        PanAxis(x, elapsed, 3600, stick.centreX, &g_panRemainderX, &heading);
+        if (stick.distanceButton) PanAxis(y, elapsed, back, stick.centreY, &g_panRemainderY, &back);
+        else PanAxis(y, elapsed, 3600, stick.centreY, &g_panRemainderY, &pitch);
+    } else {
+        const int32_t step = g_FlyMouse.Held(0) ? 1 : 6;
+        heading += step * mx;
+        if (my != 0) {
+            if (g_FlyMouse.Held(1)) back += step * my;
+            else pitch += step * my;
+        }
     }
     v.panHeading = static_cast<int16_t>(((heading % 3600) + 3600) % 3600);
     v.panPitch = static_cast<int16_t>(((pitch % 3600) + 3600) % 3600);

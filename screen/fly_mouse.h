@@ -78,4 +78,20 @@ const char* HelpImageTableName(int n);
 // degree a pixel, 1 with the left button held) and moves it up and down, or with the right
 // button held moves the eye nearer or farther (never nearer than minDistance).
 void UpdateViewPanning(int32_t minDistance);
+
+// The joystick as the view panning reads it: a stick is configured but does not fly the
+// aircraft (the mouse does, or a film plays).
+struct PanStick {
+    bool use = false;
+    int32_t x = 0, y = 0;              // this frame's readings
+    int32_t centreX = 1, centreY = 1;  // the calibrated centres (a full deflection is as far)
+    int32_t deadX = 0, deadY = 0;      // the dead bands, in readings
+    bool distanceButton = false;       // the calibrated button is held: y moves the eye
+};
+// View panning once a frame at `now` (game ticks). With the stick in use it pans instead of
+// the mouse: a full deflection turns the view once round a second (x the heading, y the
+// pitch), or with the button held changes the eye's distance by its own size a second.
+void UpdateViewPanning(int32_t minDistance, uint32_t now, const PanStick& stick);
+// The panning clock starts again and the stick's remainders are cleared.
+void ResetPanningClock();
 std::string HelpImageName(int n, int k, const std::string& given);

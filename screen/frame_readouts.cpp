@@ -8,11 +8,13 @@
 #include "render/palette_effects.h"
 #include "render/view_setup.h"
 #include "screen/blackout.h"
+#include "screen/cockpit_art.h"
 #include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
 #include "screen/flight_frame.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
+#include "sim/model/aircraft_table.h"
 
 int32_t g_ShowFrameRate = 0;
 int32_t g_PingFlashRequest = 0;
@@ -30,6 +32,43 @@ int g_rateIndex = 0;
 int32_t g_shownZoom = -1;
 int32_t g_shownAngle = -32767;
 int32_t g_readoutPage = -1;
+// The zoom drum: its roll (pixels off the shown digit) and the zoom picture's digit drawn.
+int32_t g_zoomScroll = 0;
+int32_t g_drawnZoomFrame = -1;
+
+// The station angle's drums and lamps by art level: x of the hundreds, tens and units drums,
+// x of the second and the first lamp, y of the drums and of the lamps.
+struct AngleDrumPlaces {
+    int32_t drums[3], secondLamp, firstLamp, drumY, lampY;
+};
+constexpr AngleDrumPlaces kAngleDrums[5] = {
+    {{190, 202, 214}, 238, 148, 5, 3}, {{238, 253, 268}, 298, 185, 6, 4}, {{304, 323, 342}, 381, 237, 8, 5},
+    {{380, 404, 428}, 476, 296, 10, 6}, {{486, 517, 548}, 609, 379, 13, 8},
+};
+constexpr int32_t kLampWidth = 28, kLampHeight = 24;
+
+// A block of one of the art's readout images onto the current art page at (x, y) of the
+// window (below the window top); nothing for a block outside the image.
+void CopyReadoutBlock(const std::vector<uint8_t>& image, int32_t pitch, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                      int32_t x, int32_t y) {
+    if (pitch <= 0 || w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > pitch) return;
+    if (static_cast<int64_t>(sy + h) * pitch > static_cast<int64_t>(image.size())) return;
+    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
+    vewStretchCopy(image.data(), sx, w, pitch, sy, h, x, top + y, 4);
+}
+
+// The drums need the digit strip and, for the zoom, the zoom pictures; the types 30 and 31
+// show the zoom as text unless their art has the lamp image too.
+bool ZoomDrumShown() {
+    const CockpitArtState& a = g_CockpitArt;
+    if (a.digits.empty() || a.knob.empty() || a.digW <= 0 || a.digH <= 0 || a.knobW <= 0 || a.knobH <= 0) return false;
+    const int type = g_pOwnAircraft ? g_pOwnAircraft->type : 0;
+    return !((type == 30 || type == 31) && a.arrow.empty());
+}
+bool AngleDrumShown() {
+    const CockpitArtState& a = g_CockpitArt;
+    return !a.digits.empty() && !a.arrow.empty() && a.digW > 0 && a.digH > 0;
+}
 
 // The flash: its end tick (0 none).
 uint32_t g_flashEnd = 0;
@@ -71,19 +110,76 @@ std::string StationAngleText(int16_t angle) {
     return text;
 }
 
+void StepZoomDrum(int32_t level, int32_t digitHeight, int32_t step, int32_t* shown, int32_t* scroll) {
+    if (*shown == -1) {
+        *shown = level;
+        *scroll = 0;
+        return;
+    }
+    step = std::max(step, 1);
+    const int32_t half = std::max(digitHeight / 2 / step * step, step);
+    if (*shown < level) {
+        *scroll -= step;
+        if (*scroll <= -half) ++*shown, *scroll = half;
+    } else if (*shown > level) {
+        *scroll += step;
+        if (*scroll >= half) --*shown, *scroll = -half;
+    } else if (*scroll > 0) {
+        *scroll = std::max(*scroll - step, 0);
+    } else if (*scroll < 0) {
+        *scroll = std::min(*scroll + step, 0);
+    }
+}
+
+void AngleDrumTops(int16_t angle, int32_t digitHeight, int32_t tops[3]) {
+    const int32_t v = std::abs(static_cast<int32_t>(angle));
+    const int32_t digits[3] = {v / 1000, v % 1000 / 100, v % 100 / 10};
+    const int32_t f = v % 10 * digitHeight / 10;
+    tops[2] = digitHeight * (10 - digits[2]) - f;
+    tops[1] = digitHeight * (10 - digits[1]) - (digits[2] == 9 ? f : 0);
+    tops[0] = digitHeight * (10 - digits[0]) - (digits[2] == 9 && digits[1] == 9 ? f : 0);
+}
+
 void DrawZoomReadout(int32_t x, int32_t y, int foreground, int background) {
-    g_shownZoom = std::clamp(g_CockpitReadoutInputs.zoomLevel, 1, 8);
-    vewDrawArtText(x, y, ZoomReadoutText(g_shownZoom), foreground, background);
+    const int32_t level = std::clamp(g_CockpitReadoutInputs.zoomLevel, 1, 8);
+    if (!ZoomDrumShown()) {
+        g_shownZoom = level;
+        g_zoomScroll = 0;
+        vewDrawArtText(x, y, ZoomReadoutText(g_shownZoom), foreground, background);
+        return;
+    }
+    const CockpitArtState& a = g_CockpitArt;
+    StepZoomDrum(level, a.digH, a.digS, &g_shownZoom, &g_zoomScroll);
+    CopyReadoutBlock(a.digits, a.digW, 0, a.digH * (10 - g_shownZoom) + g_zoomScroll, a.digW, a.digH, a.digX, a.digY);
+    if (g_shownZoom != g_drawnZoomFrame) {
+        CopyReadoutBlock(a.knob, a.knobW * 8, (g_shownZoom - 1) * a.knobW, 0, a.knobW, a.knobH, a.knobX, a.knobY);
+        g_drawnZoomFrame = g_shownZoom;
+    }
 }
 
 void DrawStationAngleReadout(int32_t x, int32_t y, int foreground, int background) {
-    g_shownAngle = g_CockpitReadoutInputs.stationAngle;
-    vewDrawArtText(x, y, StationAngleText(g_CockpitReadoutInputs.stationAngle), foreground, background);
+    const int16_t angle = g_CockpitReadoutInputs.stationAngle;
+    g_shownAngle = angle;
+    if (!AngleDrumShown()) {
+        vewDrawArtText(x, y, StationAngleText(angle), foreground, background);
+        return;
+    }
+    const CockpitArtState& a = g_CockpitArt;
+    const AngleDrumPlaces& p = kAngleDrums[std::clamp(g_ArtLevel, 0, 4)];
+    int32_t tops[3];
+    AngleDrumTops(angle, a.digH, tops);
+    for (int i = 0; i < 3; ++i) CopyReadoutBlock(a.digits, a.digW, 0, tops[i], a.digW, a.digH, p.drums[i], p.drumY);
+    // The first lamp lit for an angle to the left, the second for one to the right.
+    CopyReadoutBlock(a.arrow, 2 * kLampWidth, 0, angle >= 1 ? kLampHeight : 0, kLampWidth, kLampHeight, p.firstLamp, p.lampY);
+    CopyReadoutBlock(a.arrow, 2 * kLampWidth, kLampWidth, angle < 0 ? kLampHeight : 0, kLampWidth, kLampHeight,
+                     p.secondLamp, p.lampY);
 }
 
 void ForgetDrawnReadouts() {
     g_shownZoom = -1;
     g_shownAngle = -32767;
+    g_zoomScroll = 0;
+    g_drawnZoomFrame = -1;
 }
 
 void DrawCockpitReadouts() {
@@ -98,7 +194,7 @@ void DrawCockpitReadouts() {
     const int32_t band = g_ScreenLayout[kLayCellHeight] > 0 ? g_ScreenLayout[kLayCellHeight] : 12;
     const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
     const int32_t x = 5, y = top + g_ScreenLayout[kLayWindowBottom] - 2 * band - 5;
-    if ((in.bombsightShown || in.sightingStation) && g_shownZoom != std::clamp(in.zoomLevel, 1, 8))
+    if ((in.bombsightShown || in.sightingStation) && (g_shownZoom != std::clamp(in.zoomLevel, 1, 8) || g_zoomScroll != 0))
         DrawZoomReadout(x, y, 1, 0);
     if (in.sightingStation && g_shownAngle != in.stationAngle) DrawStationAngleReadout(x, y + band, 1, 0);
 }

@@ -34,7 +34,15 @@ extern CockpitReadoutInputs g_CockpitReadoutInputs;
 // 3 characters and L (0 and up) or R.
 std::string ZoomReadoutText(int32_t level);
 std::string StationAngleText(int16_t angle);
-// Draw the readouts on the current art page at (x, y).
+// The drum forms (the art's digit strip, digit height h, the digit d showing with its top at
+// h x (10 - d)). The zoom drum: the shown digit (-1 none yet) and its roll step one frame
+// toward the level (`step` pixels a frame; half a digit's roll passes to the next digit).
+void StepZoomDrum(int32_t level, int32_t digitHeight, int32_t step, int32_t* shown, int32_t* scroll);
+// The station angle's three drums (hundreds, tens, units of the degrees): each drum's top
+// row in the strip; the tenths turn the units drum, and the higher ones as they carry.
+void AngleDrumTops(int16_t angle, int32_t digitHeight, int32_t tops[3]);
+// Draw the readouts on the current art page: as drums and lamps (the zoom pictures, the
+// angle's two lamps) where the cockpit art has their images, else as text at (x, y).
 void DrawZoomReadout(int32_t x, int32_t y, int foreground, int background);
 void DrawStationAngleReadout(int32_t x, int32_t y, int foreground, int background);
 // Once a frame after the frame is composed: the readouts that changed (in the cockpit view,

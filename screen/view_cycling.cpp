@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "render/camera.h"
+#include "screen/fly_mouse.h"
 #include "screen/flight_strings.h"
 #include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
@@ -31,6 +32,7 @@ int IsPlaneInViewRange(int slot) {
 void ResetViewedPlane() {
     g_viewedAircraft = 0;
     g_ViewState.panPitch = g_ViewState.panHeading = 0;
+    ResetPanningClock();
 }
 
 void ViewNextPlaneInRange() {

@@ -29,6 +29,7 @@
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "world/world_objects.h"
+#include "frontend/tests/program_rig.h"
 
 #ifdef SKYREN_WORLD_DIR
 namespace {
@@ -37,59 +38,22 @@ namespace fs = std::filesystem;
 
 struct CheckRideSound : RoomSound {};
 
-struct CheckRideFixture : ::testing::Test {
-    testsupport::CoreSandbox box;
+struct CheckRideFixture : ::testing::Test, ProgramRig {
     CheckRideSound sound;
-    HeadlessUi ui;
-    std::unique_ptr<CGameApp> app;
-    uint32_t now = 1000;
 
     void SetUp() override {
-        platform::SetMillisecondSource([this] { return now; });
-        SetSound(&sound);
-        const fs::path game = box.ProgramHost();
-        const fs::path support = game / "SUPPORT";
         // The sample world (both theaters), the pilots' programs and the flight fonts.
-        fs::copy(fs::path(SKYREN_WORLD_DIR) / "SUPPORT", support,
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / "SUPPORT", fs::path(box.ProgramHost()) / "SUPPORT",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
-            fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
-        for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
-            fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
-        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
-        app = std::make_unique<CGameApp>();
-        app->m_steps.objectsList = [] { return 0; };
-        app->m_bInstallErrorDialogs = false;
-        app->m_bShowSplash = false;
-        ASSERT_TRUE(app->InitInstance());
-        g_User.SetControlsSetUp();
-        CMainAirfield::EnableLobby();
-        ASSERT_TRUE(RunUntil([] { return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc(); }, 10));
+        Support();
+        ASSERT_TRUE(Start(sound));
     }
     void TearDown() override {
         g_CheckRideObjectFile.clear();
         g_OpsReferenceFlag = 0;
         g_TheaterIndex = -1;
-        app->ExitInstance();
-        app.reset();
-        g_pCurrentDoc = nullptr;
-        SetSound(nullptr);
-        platform::SetMillisecondSource({});
+        Stop();
     }
-    void Pass() {
-        ui.Pump();
-        app->OnIdle(0);
-        now += 17;
-    }
-    template <class Done>
-    bool RunUntil(Done done, int passes) {
-        for (int i = 0; i < passes; ++i) {
-            if (done()) return true;
-            Pass();
-        }
-        return done();
-    }
-    static CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
     static bool OnPage() {
         return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc() && g_pCurrentRoom &&
                g_pCurrentRoom->GetTitle() == "Reference Manual";

@@ -43,6 +43,7 @@
 #include "screen/message_lines.h"
 #include "world/theater.h"
 #include "testsupport/two_sided_mission.h"
+#include "frontend/tests/program_rig.h"
 
 namespace {
 
@@ -61,69 +62,28 @@ struct CountingSound : RoomSound {
     void Panic() override { ++panics; }
 };
 
-struct FlightProgramFixture : ::testing::Test {
-    testsupport::CoreSandbox box;
+struct FlightProgramFixture : ::testing::Test, ProgramRig {
     CountingSound sound;
-    HeadlessUi ui;
-    std::unique_ptr<CGameApp> app;
-    uint32_t now = 1000;  // the millisecond clock the program reads
 
     void SetUp() override {
-        platform::SetMillisecondSource([this] { return now; });
-        SetSound(&sound);
         const fs::path game = box.ProgramHost();
-        const fs::path support = game / "SUPPORT";
-        fs::create_directories(support);
+        const fs::path support = Support();
         fs::create_directories(game / "MISSIONS");
         // The small theater under the name of the mission's theater 0.
         const std::string odt = testsupport::WriteSmallTheater(support.string());
         ASSERT_FALSE(odt.empty());
         fs::rename(odt, support / "tertfeur.odt");
-        for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
-            fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
-        // The flight screen's fonts, as the build generates them.
-        for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
-            fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
         const std::string mission = testsupport::WriteTwoSidedMission((game / "scratch").string(), 9);
         ASSERT_FALSE(mission.empty());
         fs::copy_file(mission, game / "MISSIONS" / "instant0.msn");
         const std::string picture = testsupport::WriteWindowsBmp(testsupport::TestImage(8, 6));
         for (const char* stem : kDebriefPictures)
             for (char size : {'0', '1', '2'}) box.Write("game/DIBS/" + std::string(stem) + size + ".dib", picture);
-        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
-        app = std::make_unique<CGameApp>();
-        app->m_steps.objectsList = [] { return 0; };
-        app->m_bInstallErrorDialogs = false;
-        app->m_bShowSplash = false;
-        ASSERT_TRUE(app->InitInstance());
-        g_User.SetControlsSetUp();
-        CMainAirfield::EnableLobby();
         g_InstantActionIndex = -1;
         // The opening sequence has no pictures: it ends at once for the offline front end.
-        ASSERT_TRUE(RunUntil([] { return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc(); }, 10));
+        ASSERT_TRUE(Start(sound));
     }
-    void TearDown() override {
-        app->ExitInstance();
-        app.reset();
-        g_pCurrentDoc = nullptr;
-        SetSound(nullptr);
-        platform::SetMillisecondSource({});
-    }
-    // One pass of the program's loop: posted messages, then an idle pass, a tick later.
-    void Pass() {
-        ui.Pump();
-        app->OnIdle(0);
-        now += 17;
-    }
-    template <class Done>
-    bool RunUntil(Done done, int passes) {
-        for (int i = 0; i < passes; ++i) {
-            if (done()) return true;
-            Pass();
-        }
-        return done();
-    }
-    static CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
+    void TearDown() override { Stop(); }
     static int ComputerAircraft() {
         int n = 0;
         for (int s = 1; s < g_numAircraft; ++s)

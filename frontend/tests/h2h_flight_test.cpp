@@ -28,6 +28,7 @@
 #include "sim/model/player_slots.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/two_sided_mission.h"
+#include "frontend/tests/program_rig.h"
 
 namespace {
 
@@ -35,38 +36,18 @@ namespace fs = std::filesystem;
 
 struct H2HFlightSound : RoomSound {};
 
-struct H2HFlightFixture : ::testing::Test {
-    testsupport::CoreSandbox box;
+struct H2HFlightFixture : ::testing::Test, ProgramRig {
     H2HFlightSound sound;
-    HeadlessUi ui;
     net::LoopbackH2HNetwork network;
     std::unique_ptr<net::H2HSession> peer;
-    std::unique_ptr<CGameApp> app;
-    uint32_t now = 1000;
 
     void SetUp() override {
-        platform::SetMillisecondSource([this] { return now; });
-        SetSound(&sound);
-        const fs::path game = box.ProgramHost();
-        const fs::path support = game / "SUPPORT";
-        fs::create_directories(support);
+        const fs::path support = Support();
         // The small theater as the European head-to-head terrain.
         const std::string odt = testsupport::WriteSmallTheater(support.string());
         ASSERT_FALSE(odt.empty());
         fs::rename(odt, support / "terhteur.odt");
-        for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
-            fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
-        for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
-            fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
-        box.Write("windows/SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
-        app = std::make_unique<CGameApp>();
-        app->m_steps.objectsList = [] { return 0; };
-        app->m_bInstallErrorDialogs = false;
-        app->m_bShowSplash = false;
-        ASSERT_TRUE(app->InitInstance());
-        g_User.SetControlsSetUp();
-        CMainAirfield::EnableLobby();
-        ASSERT_TRUE(RunUntil([] { return GetConfigDoc() != nullptr && g_pCurrentDoc == GetConfigDoc(); }, 10));
+        ASSERT_TRUE(Start(sound));
         // Connected: this side answered, the peer joined.
         network.nextPlayerId = 7057;
         g_H2HLink.SetSessionFactory([this] { return network.NewSession(); });
@@ -83,26 +64,8 @@ struct H2HFlightFixture : ::testing::Test {
         g_H2HLink.Close();
         g_H2HLink.SetSessionFactory(nullptr);
         g_HeadToHead = 0;
-        app->ExitInstance();
-        app.reset();
-        g_pCurrentDoc = nullptr;
-        SetSound(nullptr);
-        platform::SetMillisecondSource({});
+        Stop();
     }
-    void Pass() {
-        ui.Pump();
-        app->OnIdle(0);
-        now += 17;
-    }
-    template <class Done>
-    bool RunUntil(Done done, int passes) {
-        for (int i = 0; i < passes; ++i) {
-            if (done()) return true;
-            Pass();
-        }
-        return done();
-    }
-    static CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
     // A line of the peer's flight, written beside the own flight's line.
     static std::string PeerLine(const std::function<void()>& records) {
         const PktWriteCursor keep = g_PktWriteCursor;

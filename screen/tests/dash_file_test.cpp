@@ -15,6 +15,7 @@
 #include "screen/tests/flight_screen_fixture.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/archive_writer.h"
+#include "testsupport/flight_fakes.h"
 #include "testsupport/rle_writer.h"
 #include "testsupport/temp_dir.h"
 
@@ -419,6 +420,188 @@ TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {
     own.gaugeSix = 1234;
     UpdateGauge(6);
     EXPECT_EQ(g_Dash.gauges[6].state, 999);
+}
+
+// A picture of `w` columns whose block of `h` rows number k has the colour 100 + k.
+std::string BandedPicture(int w, int h, int blocks) {
+    std::string px;
+    for (int k = 0; k < blocks; ++k) px += std::string(size_t(w * h), static_cast<char>(100 + k));
+    return D32(int32_t(px.size())) + px;
+}
+
+TEST_F(DashFileTest, ExtraGaugeShowsThreeDigitsUnderTheAirspeedNeedle) {
+    // The jet's Mach counter in its airspeed dial: digit cells 9 x 12, digit d the band d of
+    // the picture; the needle straight up crosses the hundreds' cell at column 60.
+    const GaugeSpec mach{19, 4, 56, 186, 9, 12, {int(Tag("MACH") & 0xFFFF), int(Tag("MACH") >> 16), 1, 0, 0, 0}};
+    WriteDash(dir, "jet____0.dsh",
+              DashPayload({kSpeed, mach}, 1u << 1, 640, 250, {{"MACH", BandedPicture(9, 12, 10)}}));
+    own.type = 22;  // the F-86F flies with the jet family's dash
+    LoadDash(22, 0, 0);
+    ASSERT_EQ(g_Dash.loadedFamily, 2);
+    ASSERT_TRUE(DrawDashImage());
+    own.speedShown = 0;
+    own.mach = 85;
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(g_DashGaugeMask & (1u << 19)) << "the jet family shows its extra gauge";
+    ASSERT_TRUE(ComposeDash());
+    const int white = GaugeKeyCode(' ');
+    // Hundreds at x, tens at x + 9 + 3, units at x + 18 + 4 (the point between 0 and 8).
+    EXPECT_EQ(DashPixel(57, 190), 100 + 0);
+    EXPECT_EQ(DashPixel(56 + 12, 190), 100 + 8);
+    EXPECT_EQ(DashPixel(56 + 22, 190), 100 + 5);
+    EXPECT_EQ(DashPixel(56 + 9 + 1, 190), 20) << "the gap shows the dash";
+    EXPECT_EQ(DashPixel(60, 190), white) << "the needle over the digits";
+    // A new Mach number: the digits change and the needle is drawn over them again.
+    own.mach = 103;
+    UpdateGauge(19);
+    EXPECT_EQ(DashPixel(57, 190), 100 + 1);
+    EXPECT_EQ(DashPixel(56 + 12, 190), 100 + 0);
+    EXPECT_EQ(DashPixel(56 + 22, 190), 100 + 3);
+    EXPECT_EQ(DashPixel(60, 190), white);
+    // The needle moves away: the digit is under it, not the dash.
+    own.speedShown = static_cast<int16_t>(900 * 9600 / 1749 + 1);
+    UpdateGauge(1);
+    EXPECT_EQ(DashPixel(60, 190), 100 + 1);
+}
+
+TEST_F(DashFileTest, CounterDrumsRollToTheirDigits) {
+    // Drums 6 x 8; the strip's band k shows the digit (10 - k) mod 10 (band 10 a 0, band 1 a 9).
+    const GaugeSpec drums{6, 5, 200, 300, 6, 8, {int(Tag("DRUM") & 0xFFFF), int(Tag("DRUM") >> 16), 88, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({drums}, 1u << 6, 640, 250, {{"DRUM", BandedPicture(6, 8, 11)}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    own.gaugeSix = 5;
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    ASSERT_EQ(g_ScreenLayout[kLayRollStep], 3);
+    // The band at the top of drum i (drums side by side at 640 x 480).
+    auto top = [&](int i) { return DashPixel(200 + 6 * i, 300) - 100; };
+    EXPECT_EQ(top(0), 10);
+    EXPECT_EQ(top(1), 10);
+    EXPECT_EQ(top(2), 5);
+    // 5 to 7: the units drum turns 16 pixels, 3 a frame, through the 6 to the 7.
+    own.gaugeSix = 7;
+    UpdateGauge(6);
+    EXPECT_EQ(DashPixel(212, 300), 100 + (8 * 3 + 13) / 8) << "13 pixels still to turn";
+    std::vector<int> bands{top(2)};
+    for (int frame = 0; frame < 8; ++frame) {
+        ASSERT_TRUE(ComposeDash());
+        bands.push_back(top(2));
+    }
+    EXPECT_EQ(bands, (std::vector<int>{4, 4, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(DashPixel(212, 307), 100 + 3) << "the 7 whole in its window";
+    EXPECT_EQ(top(0), 10) << "drums that stood still";
+    // 9 to 0 on the units turns back through every digit; 19 to 20 carries into the tens.
+    own.gaugeSix = 19;
+    UpdateGauge(6);
+    for (int frame = 0; frame < 40; ++frame) ComposeDash();
+    EXPECT_EQ(top(1), 9);
+    EXPECT_EQ(top(2), 1);
+    own.gaugeSix = 20;
+    UpdateGauge(6);
+    for (int frame = 0; frame < 3; ++frame) ComposeDash();
+    EXPECT_EQ(top(2), 2) << "the units turn back from the 9 through the 8";
+    for (int frame = 0; frame < 40; ++frame) ComposeDash();
+    EXPECT_EQ(top(1), 8);
+    EXPECT_EQ(top(2), 10);
+}
+
+TEST_F(DashFileTest, GaugeChangesGoIntoAFilmBeingRecorded) {
+    const GaugeSpec lamp{20, 4, 490, 318, 22, 22, {int(Tag("LAMP") & 0xFFFF), int(Tag("LAMP") >> 16), 2, 0, 0, 0}};
+    const GaugeSpec throttle{9, 4, 370, 316, 4, 4, {int(Tag("THRO") & 0xFFFF), int(Tag("THRO") >> 16), 16, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({kSpeed, lamp, throttle}, (1u << 1) | (1u << 20) | (1u << 9), 640, 250,
+                          {{"LAMP", BandedPicture(44, 22, 1)}, {"THRO", BandedPicture(64, 4, 1)}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    RecordingFlightHooks hooks;
+    SetFlightHooks(&hooks);
+    g_pCurAircraft = &own;
+    own.autopilotMode = 1;
+    own.throttleLever = 150;
+    own.boostOn = 1;
+    UpdateGauge(20);
+    UpdateGauge(9);
+    UpdateGauge(1);  // the airspeed keeps no film record
+    EXPECT_TRUE(hooks.calls.empty()) << "nothing while no film is recorded";
+    hooks.recording = true;
+    UpdateGauge(20);
+    UpdateGauge(9);
+    UpdateGauge(1);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"film 30 1", "film 6 150"}));
+    // Another aircraft viewed: its gauges are not the own aircraft's film.
+    Aircraft other{};
+    g_pCurAircraft = &other;
+    hooks.calls.clear();
+    UpdateGauge(20);
+    EXPECT_TRUE(hooks.calls.empty());
+    g_pCurAircraft = nullptr;
+    SetFlightHooks(nullptr);
+}
+
+TEST_F(DashFileTest, ArtificialHorizonFollowsPitchAndBankInsteadOfTheStickBox) {
+    // A horizon 21 x 21 whose picture is the window (colour 0) but for its corner (77).
+    const GaugeSpec horizon{21, 9, 100, 300, 21, 21, {int(Tag("HORZ") & 0xFFFF), int(Tag("HORZ") >> 16), 0, 0, 0, 0}};
+    const GaugeSpec stick{12, 7, 100, 300, 21, 21, {0, ' ', 0, 0, 0, 0}};
+    std::string picture(21 * 21, '\0');
+    picture[0] = 77;
+    WriteDash(dir, "wwii___0.dsh",
+              DashPayload({horizon, stick}, (1u << 21) | (1u << 12), 640, 250,
+                          {{"HORZ", D32(0) + D32(int32_t(picture.size())) + picture}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    // Not chosen: the stick box shows its cross, no horizon.
+    g_ArtHorizonOn = 0;
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_EQ(DashPixel(110, 310), GaugeKeyCode(' '));
+    EXPECT_EQ(DashPixel(110, 302), 20);
+    g_ArtHorizonOn = 1;
+    g_PanelDrawn = 0;  // the dash is drawn afresh
+    ASSERT_TRUE(DrawDashImage());
+    struct Case {
+        int16_t pitch, bank;
+        int32_t x, y;
+        uint8_t colour;
+    };
+    for (const Case& k : {Case{0, 0, 110, 302, kHorizonSky}, Case{0, 0, 110, 318, kHorizonGround},
+                          Case{0, 0, 100, 300, 77}, Case{0, 900, 102, 310, kHorizonSky},
+                          Case{0, 900, 118, 310, kHorizonGround}, Case{0, 2700, 102, 310, kHorizonGround},
+                          Case{200, 0, 110, 312, kHorizonSky}, Case{3400, 0, 110, 308, kHorizonGround}}) {
+        own.pitch = k.pitch, own.bank = k.bank;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), k.colour) << k.pitch << " " << k.bank << " at " << k.x << "," << k.y;
+    }
+    EXPECT_NE(DashPixel(110, 310), GaugeKeyCode(' ')) << "no stick cross over the horizon";
+    // The same attitude again draws nothing.
+    view.GetSurface(kSurfaceDash)->Fill(nullptr, 5);
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_EQ(DashPixel(110, 308), 5);
+    g_ArtHorizonOn = 0;
+}
+
+TEST(CockpitGaugeValues, FilmValues) {
+    Aircraft a{};
+    a.fuel = 300, a.fuelCapacity = 1200;
+    a.ammoRounds = 42;
+    a.engineHealthAvg = 3750;
+    a.throttleLever = 120;
+    a.gearState = 2;
+    a.flapTarget = 40;
+    a.rudder = -30;
+    a.country = 3;
+    a.vehicleGear = 4;
+    a.mach = 91;
+    a.autopilotMode = 2;
+    struct Case {
+        int gauge, value;
+    };
+    for (const Case& k : {Case{4, 32}, Case{5, 42}, Case{7, 64}, Case{9, 120}, Case{10, 3}, Case{11, 40},
+                          Case{13, 98}, Case{15, 3}, Case{18, 4}, Case{19, 91}, Case{20, 1}})
+        EXPECT_EQ(GaugeFilmValue(k.gauge, a), k.value) << k.gauge;
 }
 
 TEST_F(DashFileTest, NothingDrawsOutsideTheSmallWindow) {

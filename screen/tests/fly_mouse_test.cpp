@@ -171,6 +171,46 @@ TEST_F(FlyMouseTest, TheMouseTurnsTheOutsideViewAndWithTheRightButtonMovesTheEye
     g_ViewState = ViewState{};
 }
 
+TEST_F(FlyMouseTest, AStickThatDoesNotFlyPansTheView) {
+    g_ViewState = ViewState{};
+    g_viewedAircraft = 0;
+    ResetPanningClock();
+    PanStick stick;
+    stick.use = true;
+    stick.centreX = stick.centreY = 1000;
+    stick.deadX = stick.deadY = 50;
+    stick.x = stick.y = 1000;
+    g_FlyMouse.MoveTo(40, 0);  // the mouse is not read meanwhile
+    UpdateViewPanning(5, 100, stick);  // the clock starts: nothing moves yet
+    EXPECT_EQ(g_ViewState.panHeading, 0);
+    // A full deflection right (centre + 1000 beyond the dead band of 50) for a second turns
+    // the view once round; in steps of a tick the remainders keep the fractions.
+    stick.x = 1000 + 1050;
+    for (uint32_t t = 101; t <= 130; ++t) UpdateViewPanning(5, t, stick);
+    EXPECT_EQ(g_ViewState.panHeading, 1800) << "half a second, half a turn";
+    // Within the dead band nothing moves; a half deflection up pitches at half the rate.
+    stick.x = 1000 + 50;
+    stick.y = 1000 - 550;
+    UpdateViewPanning(5, 160, stick);
+    EXPECT_EQ(g_ViewState.panHeading, 1800);
+    EXPECT_EQ(g_ViewState.panPitch, 3600 - 900);
+    // With the button the stick moves the eye: a full pull doubles the distance in a second.
+    g_ViewState.headBack = 400;
+    stick.y = 1000 + 1050;
+    stick.distanceButton = true;
+    UpdateViewPanning(5, 220, stick);
+    EXPECT_EQ(g_ViewState.headBack, 800);
+    EXPECT_EQ(g_ViewState.panPitch, 3600 - 900);
+    // A stick not in use leaves the panning to the mouse.
+    g_ViewState = ViewState{};
+    g_FlyMouse.ClearPanMotion();
+    g_FlyMouse.MoveTo(50, 0);
+    stick.use = false;
+    UpdateViewPanning(5, 221, stick);
+    EXPECT_EQ(g_ViewState.panHeading, 60);
+    g_ViewState = ViewState{};
+}
+
 TEST_F(FlyMouseTest, AViewedAircraftThatStopsFlyingGivesTheViewBack) {
     Aircraft own{}, other{};
     own.flags = other.flags = kAircraftInUse;

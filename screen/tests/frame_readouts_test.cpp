@@ -108,6 +108,92 @@ TEST_F(FrameReadoutsTest, TheReadoutsAreDrawnOnTheArtPageWhenTheyChangeAndAgainO
     EXPECT_EQ(ArtPage().Pixel(x, y), 0);
 }
 
+TEST(CockpitReadoutDrums, ZoomDrumRollsHalfADigitEachWay) {
+    // Digits 10 high, 3 pixels a frame: half a digit is 3 (5 down to a multiple of 3).
+    int32_t shown = -1, scroll = 0;
+    StepZoomDrum(3, 10, 3, &shown, &scroll);
+    EXPECT_EQ(shown, 3) << "the first frame jumps to the level";
+    struct Step {
+        int32_t level, shown, scroll;
+    };
+    for (const Step& k : {Step{5, 4, 3}, Step{5, 4, 0}, Step{5, 5, 3}, Step{5, 5, 0}, Step{5, 5, 0}, Step{4, 4, -3},
+                          Step{4, 4, 0}}) {
+        StepZoomDrum(k.level, 10, 3, &shown, &scroll);
+        EXPECT_EQ(shown, k.shown) << k.level;
+        EXPECT_EQ(scroll, k.scroll) << k.level;
+    }
+}
+
+TEST(CockpitReadoutDrums, AngleDrumsCarryLikeAnOdometer) {
+    struct Case {
+        int16_t angle;
+        int32_t hundreds, tens, units;
+    };
+    for (const Case& k : {Case{1235, 90, 80, 65}, Case{-1235, 90, 80, 65}, Case{1995, 85, 5, 5}, Case{1895, 90, 15, 5},
+                          Case{0, 100, 100, 100}, Case{3599, 70, 41, 1}}) {
+        int32_t tops[3];
+        AngleDrumTops(k.angle, 10, tops);
+        EXPECT_EQ(tops[0], k.hundreds) << k.angle;
+        EXPECT_EQ(tops[1], k.tens) << k.angle;
+        EXPECT_EQ(tops[2], k.units) << k.angle;
+    }
+}
+
+TEST_F(FrameReadoutsTest, DrumsAndLampsWhereTheArtHasTheirPictures) {
+    // A strip of 12 digits 4 x 10 (band k colour 100 + k), zoom pictures 5 x 4 (frame k colour
+    // 150 + k), lamps dark 60 / 62 and lit 61 / 63 (left / right).
+    CockpitArtState& art = g_CockpitArt;
+    for (int k = 0; k < 12; ++k) art.digits.insert(art.digits.end(), 40, static_cast<uint8_t>(100 + k));
+    for (int y = 0; y < 4; ++y)
+        for (int k = 0; k < 8; ++k) art.knob.insert(art.knob.end(), 5, static_cast<uint8_t>(150 + k));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 56; ++x) art.arrow.push_back(static_cast<uint8_t>(60 + (y >= 24) + 2 * (x >= 28)));
+    art.digX = 20, art.digY = 250, art.digW = 4, art.digH = 10, art.digS = 3;
+    art.knobX = 30, art.knobY = 250, art.knobW = 5, art.knobH = 4;
+    g_ArtLevel = 0;
+    CockpitReadoutInputs& in = g_CockpitReadoutInputs;
+    in.cockpitView = true;
+    in.bombsightShown = true;
+    in.zoomLevel = 3;
+    const int32_t top = 10;  // the window top
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(20, top + 250), 100 + 7) << "the 3 at the drum's top";
+    EXPECT_EQ(ArtPage().Pixel(30, top + 250), 150 + 2) << "zoom picture 3";
+    // To zoom 4: the drum rolls over three frames and then stands.
+    in.zoomLevel = 4;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(20, top + 250), 100 + 6);
+    EXPECT_EQ(ArtPage().Pixel(20, top + 257), 100 + 7) << "the 3 still in the window's foot";
+    EXPECT_EQ(ArtPage().Pixel(30, top + 250), 150 + 3);
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(20, top + 259), 100 + 6) << "the 4 whole";
+    view.GetSurface(kSurfaceArtFirst)->Fill(nullptr, 0);
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(20, top + 250), 0) << "a standing drum is not drawn again";
+    // The station angle: 123.5 degrees to the left, then to the right.
+    in.bombsightShown = false;
+    in.sightingStation = true;
+    in.stationAngle = 1235;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(190, top + 5), 100 + 9);
+    EXPECT_EQ(ArtPage().Pixel(202, top + 5), 100 + 8);
+    EXPECT_EQ(ArtPage().Pixel(214, top + 5), 100 + 6) << "the units half way from the 3 to the 4";
+    EXPECT_EQ(ArtPage().Pixel(148, top + 3), 61) << "the left lamp lit";
+    EXPECT_EQ(ArtPage().Pixel(238, top + 3), 62);
+    in.stationAngle = -1235;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(148, top + 3), 60);
+    EXPECT_EQ(ArtPage().Pixel(238, top + 3), 63) << "the right lamp lit";
+    // Without the lamp picture the angle is text again.
+    art.arrow.clear();
+    view.GetSurface(kSurfaceArtFirst)->Fill(nullptr, 0);
+    in.stationAngle = 200;
+    DrawCockpitReadouts();
+    EXPECT_EQ(ArtPage().Pixel(190, top + 5), 0);
+    EXPECT_EQ(ArtPage().Pixel(5 + 8, 10 + 299 - 24 - 5 + 12), 1) << "\" 20L\" as text";
+    g_CockpitArt = CockpitArtState{};
+}
+
 TEST_F(FrameReadoutsTest, ThePingFlashReddensTheFirst32EntriesFor15Ticks) {
     const PaletteBuffer& base = DefaultFlightPalette();
     g_PingFlashRequest = 1;

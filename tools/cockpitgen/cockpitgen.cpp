@@ -556,6 +556,62 @@ Sheet CompassTape(int ww, int h) {
     return t;
 }
 
+// The strokes of a counter digit in a unit box (x to the right, y down), as polylines.
+const std::vector<std::vector<std::pair<double, double>>>& DigitStrokes(int d) {
+    static const std::vector<std::vector<std::pair<double, double>>> kDigits[10] = {
+        {{{0.2, 0}, {0.8, 0}, {1, 0.2}, {1, 0.8}, {0.8, 1}, {0.2, 1}, {0, 0.8}, {0, 0.2}, {0.2, 0}}},
+        {{{0.2, 0.25}, {0.55, 0}, {0.55, 1}}, {{0.2, 1}, {0.9, 1}}},
+        {{{0, 0.2}, {0.2, 0}, {0.8, 0}, {1, 0.2}, {1, 0.4}, {0, 1}, {1, 1}}},
+        {{{0, 0}, {1, 0}, {0.45, 0.42}, {0.8, 0.42}, {1, 0.62}, {1, 0.85}, {0.8, 1}, {0.2, 1}, {0, 0.85}}},
+        {{{0.75, 1}, {0.75, 0}, {0, 0.7}, {1, 0.7}}},
+        {{{1, 0}, {0, 0}, {0, 0.45}, {0.75, 0.45}, {1, 0.65}, {1, 0.85}, {0.8, 1}, {0, 1}}},
+        {{{0.9, 0}, {0.35, 0}, {0, 0.4}, {0, 0.85}, {0.2, 1}, {0.8, 1}, {1, 0.85}, {1, 0.62}, {0.8, 0.45}, {0, 0.45}}},
+        {{{0, 0}, {1, 0}, {0.35, 1}}},
+        {{{0.2, 0}, {0.8, 0}, {1, 0.2}, {0.8, 0.45}, {0.2, 0.45}, {0, 0.2}, {0.2, 0}},
+         {{0.2, 0.45}, {0.8, 0.45}, {1, 0.68}, {1, 0.85}, {0.8, 1}, {0.2, 1}, {0, 0.85}, {0, 0.68}, {0.2, 0.45}}},
+        {{{1, 0.55}, {0.2, 0.55}, {0, 0.38}, {0, 0.15}, {0.2, 0}, {0.8, 0}, {1, 0.15}, {1, 0.6}, {0.65, 1}, {0.1, 1}}},
+    };
+    return kDigits[std::clamp(d, 0, 9)];
+}
+
+// A white counter digit on a black cell w x h at (ox, oy) of the sheet; a drum's cell is
+// shaded toward its top and bottom edges.
+void CounterDigit(Sheet& s, int d, int ox, int oy, int w, int h, bool drum) {
+    s.Rect(ox, oy, ox + w, oy + h, kBlack);
+    if (drum) s.Rect(ox, oy, ox + w, oy + 1, kPanel0), s.Rect(ox, oy + h - 1, ox + w, oy + h, kPanel0);
+    const double x0 = ox + 1.5, y0 = oy + 1.5, bw = w - 4.0, bh = h - 4.0;
+    for (const auto& line : DigitStrokes(d))
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            s.Line(x0 + line[i].first * bw, y0 + line[i].second * bh, x0 + line[i + 1].first * bw,
+                   y0 + line[i + 1].second * bh, kWhite);
+}
+
+// The counter's drum strip: as wide as a drum, 11 drum heights tall, row h x k showing the
+// digit (10 - k) mod 10, so that a drum turns through the digits between two values.
+Sheet DrumStrip(int w, int h, int cells = 11) {
+    Sheet t(w, h * cells, kBlack);
+    for (int k = 0; k < cells; ++k) CounterDigit(t, (10 - k + 10) % 10, 0, k * h, w, h, true);
+    return t;
+}
+
+// The artificial horizon's picture, w x h: a bezel round an oval window of colour 0 (where
+// the horizon shows) and the miniature aircraft across its middle.
+Sheet HorizonPicture(int w, int h) {
+    Sheet t(w, h, kBezel0);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w / 2.0 - 2, ry = h / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = (x - cx) / rx, v = (y - cy) / ry;
+            if (u * u + v * v <= 1.0) t.Put(x, y, 0);
+            else if (u * u + v * v <= 1.25) t.Put(x, y, kBezel1);
+        }
+    const int my = int(std::lround(cy));
+    t.Rect(int(cx - rx * 0.7), my, int(cx - rx * 0.2), my + 1, kAmber);
+    t.Rect(int(cx + rx * 0.2) + 1, my, int(cx + rx * 0.7) + 1, my + 1, kAmber);
+    t.Rect(int(cx) - 1, my - 1, int(cx) + 2, my + 2, kAmber);
+    return t;
+}
+
 // The frames of a picture gauge, by gauge number, each w x h.
 Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
     const int rows = (frames + perRow - 1) / perRow;
@@ -585,6 +641,9 @@ Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
             // A lamp: dark glass off, lit on.
             f.Disc(w / 2.0, h / 2.0, w / 2.0 - 1, kBezel1);
             f.Disc(w / 2.0, h / 2.0, w / 2.0 - 3, k ? (n == 16 ? kAmber : kGreen) : kPanel0);
+        } else if (n == 19) {
+            // The extra gauge's digit cells: frame k shows the digit k.
+            CounterDigit(f, k, 0, 0, w, h, false);
         } else if (n == 18) {
             // The vehicle's gear lever in its gate: slot k / 4 across, depth k % 4 forward.
             const int slot = k / 4, depth = k % 4;
@@ -644,7 +703,24 @@ std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
             p.Rect(x - 3, y - 6, x + g.w + 3, y + g.h + 3, kBezel0);
             p.Rect(x + g.w / 2.0 - 1, y - 5, x + g.w / 2.0 + 1, y, kAmber);  // the lubber line
             break;
-        case 4: p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0); break;
+        case 4:
+            if (g.n == 19) {
+                // The Mach counter's window in the airspeed dial: three digits, the point
+                // after the first.
+                p.Rect(x - 2, y - 2, x + g.w * 3 + 8, y + g.h + 2, kBezel0);
+                p.Rect(x - 1, y - 1, x + g.w * 3 + 7, y + g.h + 1, kBlack);
+                p.Disc(x + g.w + 1.6, y + g.h - 1.5, 0.9, kWhite);
+            } else {
+                p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0);
+            }
+            break;
+        case 5:
+            if (g.n == 6) {
+                // The counter's three drums behind a bezel.
+                p.Rect(x - 3, y - 3, x + g.w * 3 + 7, y + g.h + 3, kBezel0);
+                p.Rect(x - 1, y - 1, x + g.w * 3 + 5, y + g.h + 1, kBlack);
+            }
+            break;
         case 7:
             if (g.n == 12) {
                 // The stick position box: a bezel, a black face and its centre lines.
@@ -687,11 +763,21 @@ std::string DashPayload(const DashFamily& f, int size) {
             r.word[2] = 720, r.word[3] = 360, r.word[4] = 1, r.word[5] = 720;
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
         } else if (d.type == 4) {
-            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : 2)));
+            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : (d.n == 19 ? 10 : 2))));
             const Sheet t = GaugeFrames(d.n, frames, d.word[2], r.w, r.h);
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        } else if (d.type == 5 && d.n == 6) {
+            const Sheet t = DrumStrip(r.w, r.h);
+            r.word[2] = t.h;
+            pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
+        } else if (d.type == 9) {
+            // The horizon: no polygon records, and its picture (the bezel and the miniature
+            // aircraft over the window of colour 0).
+            const Sheet t = HorizonPicture(r.w, r.h);
+            pictures.push_back({tag, Le32(0) + Le32(int32_t(t.px.size())) + std::string(t.px.begin(), t.px.end())});
         }
-        if (d.type == 2 || d.type == 4) r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
+        if (d.type == 2 || d.type == 4 || d.type == 9 || (d.type == 5 && d.n == 6))
+            r.word[0] = int16_t(tag & 0xFFFF), r.word[1] = int16_t(tag >> 16);
         g[size_t(d.n)] = r;
         mask |= 1u << d.n;
     }
@@ -707,7 +793,11 @@ std::string DashPayload(const DashFamily& f, int size) {
     const std::vector<uint8_t> px = PaintDash(f, dw, dh);
     const std::string coded = testsupport::EncodeRunLengthImage(px, dw, dh);
     out += Le32(int32_t(dashTag)) + Le32(int32_t(coded.size())) + coded;
-    for (auto& [tag, bytes] : pictures) out += Le32(int32_t(tag)) + Le32(int32_t(bytes.size())) + bytes;
+    for (auto& [tag, bytes] : pictures) {
+        // A horizon's resource carries its record count and picture size itself.
+        const bool horizon = (tag >> 16) == (uint32_t('0' + 21 / 10) | uint32_t('0' + 21 % 10) << 8);
+        out += Le32(int32_t(tag)) + (horizon ? bytes : Le32(int32_t(bytes.size())) + bytes);
+    }
     return out;
 }
 
@@ -732,7 +822,8 @@ std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir 
 // plain sky and ground of the 3D window, the type's forward cockpit art over it and its
 // family's dash with live gauges, composed by the flight screen's own code from the files
 // this tool writes. blackout: the screen greyed half way (the palette faded 50 %).
-int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, const char* out) {
+int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, bool horizon,
+                    const char* out) {
     std::string error;
     if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
     // The files beside the output: frames composed at the same time never share a folder.
@@ -781,6 +872,10 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     a.throttleLever = 150;
     a.flapTarget = 0;
     a.gearState = 0;
+    a.mach = 82;  // the jets' Mach counter shows 0.82
+    // horizon: the artificial horizon chosen, climbing gently in a right turn.
+    g_ArtHorizonOn = horizon ? 1 : 0;
+    if (horizon) a.pitch = 80, a.bank = 250;
     g_pOwnAircraft = &a;
     g_ScreenPalette = DefaultFlightPalette();
     ReadCockpitArt(type, 0);
@@ -823,6 +918,57 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
 
 const int kLevelW[5] = {400, 500, 640, 800, 1024}, kLevelH[5] = {300, 375, 480, 600, 768};
 
+// The readouts' pieces of an art archive at a level (sizes from the 400 x 300 page of the
+// small window up): the digit drum strip of the zoom and station angle drums (12 digits,
+// so that a drum rolls past its 0 and 9), the zoom pictures (eight frames side by side, a
+// scale lit up to the zoom level) beside the zoom drum at the lower left, and the lamps of
+// the station angle (28 x 24 each, dark above, lit below: a left and a right arrow).
+// Returns the entries and adds their number to *count.
+std::string ReadoutElements(int level, int* count) {
+    const double s = kLevelW[level] / 400.0;
+    const int digW = int(std::lround(10 * s)), digH = int(std::lround(14 * s)), digS = std::max(1, digH / 7);
+    const int digX = int(std::lround(10 * s)), digY = int(std::lround(262 * s));
+    const int knobW = int(std::lround(30 * s)), knobH = digH, knobX = digX + digW + int(std::lround(4 * s)), knobY = digY;
+    const Sheet drums = DrumStrip(digW, digH, 12);
+    Sheet knob(knobW * 8, knobH, kBlack);
+    for (int k = 0; k < 8; ++k) {
+        const int ox = k * knobW;
+        knob.Rect(ox, 0, ox + knobW, knobH, kBezel0);
+        knob.Rect(ox + 1, 1, ox + knobW - 1, knobH - 1, kBlack);
+        for (int t = 0; t < 8; ++t) {
+            const int x = ox + 3 + t * (knobW - 6) / 8, top = 3 + (knobH - 6) * (7 - t) / 10;
+            knob.Rect(x, top, x + std::max(1, (knobW - 6) / 8 - 1), knobH - 3, t <= k ? kAmber : kPanel0);
+        }
+    }
+    Sheet lamps(56, 48, kBlack);
+    for (int lit = 0; lit < 2; ++lit)
+        for (int side = 0; side < 2; ++side) {
+            const int ox = side * 28, oy = lit * 24;
+            lamps.Rect(ox, oy, ox + 28, oy + 24, kBezel0);
+            lamps.Rect(ox + 2, oy + 2, ox + 26, oy + 22, kBlack);
+            const uint8_t c = lit ? kAmber : kPanel1;
+            // An arrow to the left (side 0) or to the right (side 1).
+            for (int i = 0; i < 9; ++i) {
+                const int x = side == 0 ? ox + 6 + i : ox + 21 - i;
+                lamps.Rect(x, oy + 12 - i, x + 1, oy + 12 + i + 1, c);
+            }
+            lamps.Rect(side == 0 ? ox + 14 : ox + 6, oy + 9, side == 0 ? ox + 22 : ox + 14, oy + 16, c);
+        }
+    std::string out;
+    auto image = [&](const char* tag, const Sheet& sheet) {
+        out += std::string(tag, 4) + Le32(int32_t(sheet.px.size())) + std::string(sheet.px.begin(), sheet.px.end());
+        ++*count;
+    };
+    auto value = [&](const char* tag, int v) {
+        out += std::string(tag, 4) + Le32(v);
+        ++*count;
+    };
+    image("DIGT", drums), image("KNOB", knob), image("ARRW", lamps);
+    value("DIGX", digX), value("DIGY", digY), value("DIGW", digW), value("DIGH", digH), value("DIGS", digS);
+    value("KNOX", knobX), value("KNOY", knobY), value("KNOW", knobW), value("KNOH", knobH);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -847,8 +993,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc >= 7 && std::string(argv[1]) == "--frame") {
-        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout> <out.png>
-        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "blackout", argv[6]);
+        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout|horizon> <out.png>
+        const std::string mode = argv[5];
+        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), mode == "blackout", mode == "horizon", argv[6]);
     }
     if (argc >= 4 && std::string(argv[1]) == "--dash") {
         // Every family's dash at the three window sizes.
@@ -862,6 +1009,47 @@ int main(int argc, char** argv) {
                 if (WriteFile(path, testsupport::BuildArchive(DashPayload(f, size), o))) return 1;
             }
         return 0;
+    }
+    if (argc >= 5 && std::string(argv[1]) == "--readouts-png") {
+        // cockpitgen --readouts-png <cockpits.txt> <level> <out.png>: the readouts' pieces of
+        // an art archive (digit strip, zoom pictures, lamps) side by side, to look at.
+        const std::vector<Cockpit> cockpits = ReadCockpits(argv[2]);
+        if (cockpits.empty()) return 1;
+        int count = 0;
+        const std::string e = ReadoutElements(std::clamp(std::atoi(argv[3]), 0, 4), &count);
+        // Entries: tag, size, bytes for the three images, then the values.
+        std::vector<std::pair<int, std::string>> images;
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t n = int32_t(uint8_t(e[at + 4])) | int32_t(uint8_t(e[at + 5])) << 8 | int32_t(uint8_t(e[at + 6])) << 16;
+            images.push_back({0, e.substr(at + 8, size_t(n))});
+            at += 8 + size_t(n);
+        }
+        auto value = [&](int k) {
+            const size_t p = at + size_t(k) * 8 + 4;
+            return int32_t(uint8_t(e[p])) | int32_t(uint8_t(e[p + 1])) << 8;
+        };
+        const int digW = value(2), knobW = value(7), knobH = value(8);
+        const int widths[3] = {digW, knobW * 8, 56};
+        const std::string pal = Palette(cockpits[0]);
+        const int W = widths[0] + widths[1] + widths[2] + 40, H = 400;
+        std::vector<uint32_t> rgb(size_t(W * H), 0x808080u);
+        int ox = 10;
+        for (int i = 0; i < 3; ++i) {
+            const std::string& px = images[size_t(i)].second;
+            const int w = widths[i], h = int(px.size()) / w;
+            for (int y = 0; y < h && y < H; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t v = uint8_t(px[size_t(y * w + x)]);
+                    rgb[size_t(y * W + ox + x)] = v >= 16 ? uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                                                                uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 |
+                                                                uint8_t(pal[size_t(v - 16) * 3 + 2])
+                                                          : 0xFF00FFu;
+                }
+            ox += w + 10;
+            (void)knobH;
+        }
+        return gfx::WriteRgbPng(argv[4], rgb.data(), W, H, W * 4) ? 0 : 1;
     }
     if (argc >= 6 && std::string(argv[1]) == "--dash-png") {
         // One dash picture with the gauges' first frames, as a PNG file (cockpit colours of
@@ -894,8 +1082,10 @@ int main(int argc, char** argv) {
     for (const Cockpit& c : ReadCockpits(argv[1])) {
         for (int level : levels) {
             const std::vector<int> views = ViewsOf(c);
-            std::string payload(1, char(1 + views.size()));
-            payload += "PPAL" + Palette(c);
+            int elements = 0;
+            const std::string readouts = ReadoutElements(level, &elements);
+            std::string payload(1, char(1 + elements + views.size()));
+            payload += "PPAL" + Palette(c) + readouts;
             for (int v : views) {
                 const std::vector<uint8_t> px = Paint(c, v, kLevelW[level], kLevelH[level]);
                 const std::string page = testsupport::EncodeRunLengthImage(px, kLevelW[level], kLevelH[level]);

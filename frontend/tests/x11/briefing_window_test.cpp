@@ -18,6 +18,7 @@
 #include "frontend/offline_front.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 #ifdef SKYREN_WORLD_DIR
@@ -26,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CWnd* BriefView() { return static_cast<CWnd*>(g_System.GetView()); }
-
 bool InBriefingRoom() {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Briefing Room" && g_pCurrentRoom->IsActive();
 }
@@ -35,7 +34,7 @@ bool InBriefingRoom() {
 void BriefCapture(WxUi& ui, const std::string& name) {
     ui.Process(300);
     RECT r{0, 0, 1024, 768};
-    BriefView()->ClientToScreen(&r);
+    room_window::View()->ClientToScreen(&r);
     const char* display = std::getenv("DISPLAY");
     const std::string path = CapturePath(name);
     ASSERT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
@@ -60,11 +59,7 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
         fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
         fs::copy_file(e.path(), game.path() / "SUPPORT" / e.path().filename(), fs::copy_options::overwrite_existing);
-    for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::copy_file(e.path(), game.path() / "DIBS" / name);
-    }
+    room_window::CopyRoomPictures(game.path());
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
     OverrideProgramDirectory(game.path().string());
     WxUi ui;
@@ -91,29 +86,29 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
         const RECT pane = room->PaneRect();
         const int32_t cx = room->Map().centreX(), cy = room->Map().centreY();
         const int x0 = pane.left + 250, y0 = pane.top + 200;
-        BriefView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
-        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
-        BriefView()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 - 120, y0 - 80));
-        BriefView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 - 120, y0 - 80));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0, y0));
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 - 120, y0 - 80));
+        room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 - 120, y0 - 80));
         EXPECT_GT(room->Map().centreX(), cx);
         EXPECT_LT(room->Map().centreY(), cy);
         BriefCapture(ui, "briefing_sample_dragged.png");
 
         // Both buttons dragged up by half the pane: zoomed out.
         const int32_t scale = room->Map().scale();
-        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
-        BriefView()->SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(x0, y0));
-        BriefView()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON,
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        room_window::View()->SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(x0, y0));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON,
                                  MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
-        BriefView()->SendMessage(WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
-        BriefView()->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
+        room_window::View()->SendMessage(WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
+        room_window::View()->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
         EXPECT_GT(room->Map().scale(), scale);
         BriefCapture(ui, "briefing_sample_zoomed.png");
 
         // Fly: the flight is entered.
-        BriefView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(270, 645));
-        BriefView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(270, 645));
-        BriefView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(270, 645));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(270, 645));
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(270, 645));
+        room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(270, 645));
         ASSERT_TRUE(RunUntil(ui, [] {
             auto* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
             return doc && doc->state() == CFlyingDoc::kFlying;

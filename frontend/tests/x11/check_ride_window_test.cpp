@@ -22,34 +22,14 @@
 #include "platform/ui/wx_ui.h"
 #include "sim/model/flight_globals.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-CWnd* RideView() { return static_cast<CWnd*>(g_System.GetView()); }
 CFlyingDoc* RideFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
-bool RideInRoom(const char* title) {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
-}
-
-void RideCapture(WxUi& ui, const std::string& path) {
-    ui.Process(300);
-    RECT r{0, 0, 1024, 768};
-    RideView()->ClientToScreen(&r);
-    const char* display = std::getenv("DISPLAY");
-    EXPECT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
-}
-
-void RideExpectLike(const std::string& capture, const std::string& reference) {
-    Png got(capture);
-    ASSERT_TRUE(got.Ok()) << capture;
-    Png want(ReferencePath(reference));
-    ASSERT_TRUE(want.Ok()) << "no reference " << reference;
-    EXPECT_LT(DifferentShare(got, want), 0.03) << capture << " against " << reference;
-}
-
 }  // namespace
 
 TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
@@ -70,11 +50,7 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
         fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
     for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
         fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
-    for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::copy_file(e.path(), game.path() / "DIBS" / name);
-    }
+    room_window::CopyRoomPictures(game.path());
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
     OverrideProgramDirectory(game.path().string());
     WxUi ui;
@@ -82,7 +58,7 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
     {
         CGameApp app;
         ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return RideInRoom("Main Airfield") && g_LobbyEnabled; }));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
 
         // The Jeep's page, entered from the operations room's vehicle book.
         g_TheaterIndex = 0;
@@ -90,22 +66,22 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
         g_OpsReferenceFlag = 1;
         g_User.SetPlane(9);
         GetConfigDoc()->GoToRoom("reference");
-        ASSERT_TRUE(RunUntil(ui, [] { return RideInRoom("Reference Manual"); }));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }));
         auto* page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->m_nType, 9);
         // The pointer over the test-drive hot spot shows its tip.
         const POINT ride{380, 700};
-        RideView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
         page->m_model.heading = 90;  // a known pose for the capture
         page->m_model.action = -1;
         const std::string pageShot = CapturePath("checkride_jeep_page.png");
-        RideCapture(ui, pageShot);
-        RideExpectLike(pageShot, "checkride_jeep_page.png");
+        room_window::Capture(ui, pageShot);
+        room_window::ExpectLike(pageShot, "checkride_jeep_page.png");
 
         // The click: the flight window, the Jeep on a field of the sample theater.
-        RideView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ride.x, ride.y));
-        RideView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ride.x, ride.y));
         ASSERT_TRUE(RunUntil(ui, [] { return RideFlight() && RideFlight()->state() == CFlyingDoc::kFlying; }));
         CFlyingDoc* doc = RideFlight();
         ASSERT_NE(GetFlyingView(), nullptr);
@@ -128,17 +104,17 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
 
         // ESC: the flight ends and the front end opens at the page again.
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
-        ASSERT_TRUE(RunUntil(ui, [] { return RideInRoom("Reference Manual"); }, 15000));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
         EXPECT_EQ(GetFlyingView(), nullptr);
         page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->m_nType, 9);
         page->m_model.heading = 90;
         page->m_model.action = -1;
-        RideView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
         const std::string back = CapturePath("checkride_jeep_back.png");
-        RideCapture(ui, back);
-        RideExpectLike(back, "checkride_jeep_page.png");
+        room_window::Capture(ui, back);
+        room_window::ExpectLike(back, "checkride_jeep_page.png");
 
         app.ExitInstance();
         ui::ClearQuit();

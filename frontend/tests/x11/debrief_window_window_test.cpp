@@ -23,31 +23,12 @@
 #include "frontend/top_ten.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-CWnd* DebriefRoomView() { return static_cast<CWnd*>(g_System.GetView()); }
-
-void ClickDebriefRoom(int x, int y) {
-    DebriefRoomView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    DebriefRoomView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    DebriefRoomView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-bool InDebriefRoom(const char* title) {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
-}
-
-void CaptureDebriefView(WxUi& ui, const std::string& path) {
-    ui.Process(300);
-    RECT r{0, 0, 1024, 768};
-    DebriefRoomView()->ClientToScreen(&r);
-    const char* display = std::getenv("DISPLAY");
-    EXPECT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
-}
 
 CFlyingDoc* DebriefFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
 
@@ -63,7 +44,7 @@ TEST(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
     {
         CGameApp app;
         ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return InDebriefRoom("Main Airfield") && g_LobbyEnabled; }));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
         g_User.SetControlsSetUp();
         g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
         // The sweep of the Channel, handed to the briefing room as its mission list does.
@@ -72,14 +53,14 @@ TEST(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
         if (!dir.empty() && dir.back() != '\\') dir += '\\';
         g_BriefingMissionFile = dir + "e0sweep.msn";
         GetConfigDoc()->GoToRoom("briefing");
-        ASSERT_TRUE(RunUntil(ui, [] { return InDebriefRoom("Briefing Room"); }));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room"); }));
         auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
         ASSERT_NE(room, nullptr);
         ASSERT_TRUE(room->Briefed());
-        CaptureDebriefView(ui, CapturePath("debrief_flow_briefing.png"));
+        room_window::Capture(ui, CapturePath("debrief_flow_briefing.png"));
 
         // Fly.
-        ClickDebriefRoom(270, 645);
+        room_window::Click(270, 645);
         ASSERT_TRUE(RunUntil(ui, [] { return DebriefFlight() && DebriefFlight()->state() == CFlyingDoc::kFlying; }));
         CFlyingDoc* doc = DebriefFlight();
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone; }, 5000));
@@ -96,7 +77,7 @@ TEST(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
             ui.Click(dlg, IDOK);
         });
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
-        ASSERT_TRUE(RunUntil(ui, [] { return InDebriefRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
         CDebriefWnd* debrief = OpenDebriefWindow();
         ASSERT_TRUE(debrief->IsWindow());
         EXPECT_FALSE(debrief->Campaign());
@@ -105,18 +86,18 @@ TEST(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
         ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 5000));
         ASSERT_NE(g_TopTenWnd, nullptr);
         EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "PJ");
-        CaptureDebriefView(ui, CapturePath("debrief_flow_debrief_and_top_ten.png"));
+        room_window::Capture(ui, CapturePath("debrief_flow_debrief_and_top_ten.png"));
         // The board closed: the debriefing alone.
         if (g_TopTenWnd->IsWindow()) g_TopTenWnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
-        CaptureDebriefView(ui, CapturePath("debrief_flow_debrief.png"));
+        room_window::Capture(ui, CapturePath("debrief_flow_debrief.png"));
 
         // Return to the operations room.
         debrief->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(580, 425));
         debrief->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(580, 425));
         debrief->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(580, 425));
-        ASSERT_TRUE(RunUntil(ui, [] { return InDebriefRoom("Ops Room"); }, 5000));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Ops Room"); }, 5000));
         EXPECT_EQ(OpenDebriefWindow(), nullptr);
-        CaptureDebriefView(ui, CapturePath("debrief_flow_ops_room.png"));
+        room_window::Capture(ui, CapturePath("debrief_flow_ops_room.png"));
 
         app.ExitInstance();
         ui::ClearQuit();

@@ -20,40 +20,12 @@
 #include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-CWnd* RoomView() { return static_cast<CWnd*>(g_System.GetView()); }
-
-void ClickRoom(int x, int y) {
-    RoomView()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    RoomView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    RoomView()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-bool InRoomNamed(const char* title) {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
-}
-
-// The view's area of the screen, floating windows included.
-void CaptureView(WxUi& ui, const std::string& path) {
-    ui.Process(300);
-    RECT r{0, 0, 1024, 768};
-    RoomView()->ClientToScreen(&r);
-    const char* display = std::getenv("DISPLAY");
-    EXPECT_TRUE(CaptureScreenRect(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top, path));
-}
-
-void ExpectLikeReference(const std::string& capture, const std::string& reference) {
-    Png got(capture);
-    ASSERT_TRUE(got.Ok()) << capture;
-    Png want(ReferencePath(reference));
-    ASSERT_TRUE(want.Ok()) << "no reference " << reference;
-    EXPECT_LT(DifferentShare(got, want), 0.03) << capture << " against " << reference;
-}
 
 void WriteSampleMission(const fs::path& path, const std::string& title, int theater) {
     CMission m;
@@ -77,11 +49,7 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
     fs::copy(std::string(SKYREN_SOURCE_DIR) + "/data/support", game.path() / "SUPPORT", fs::copy_options::recursive);
     fs::copy_file(std::string(SKYREN_FONTS_DIR) + "/mapfont0.fnt", game.path() / "SUPPORT" / "mapfont0.fnt");
     // The rooms' sample pictures; without the opening's titles the opening ends at once.
-    for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::copy_file(e.path(), game.path() / "DIBS" / name);
-    }
+    room_window::CopyRoomPictures(game.path());
     WriteSampleMission(game.path() / "MISSIONS" / "sweep.msn", "Channel Sweep", 0);
     WriteSampleMission(game.path() / "MISSIONS" / "escort.msn", "Bomber Escort", 0);
     WriteSampleMission(game.path() / "MISSIONS" / "pacific.msn", "Island Patrol", 2);
@@ -92,27 +60,27 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
     {
         CGameApp app;
         ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoomNamed("Main Airfield") && g_LobbyEnabled; }));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
 
         // No theater yet: "Fly a Mission" leads to the theater room.
-        ClickRoom(660, 460);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoomNamed("Theater Selection Room"); }));
+        room_window::Click(660, 460);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Theater Selection Room"); }));
         const std::string theaters = CapturePath("offline_theater_room.png");
-        CaptureView(ui, theaters);
-        ExpectLikeReference(theaters, "theater_room.png");
+        room_window::Capture(ui, theaters);
+        room_window::ExpectLike(theaters, "theater_room.png");
 
         // The upper right picture: Europe, the Allies.
-        ClickRoom(830, 100);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoomNamed("Ops Room"); }));
+        room_window::Click(830, 100);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Ops Room"); }));
         EXPECT_EQ(g_TheaterIndex, 0);
         EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "OpsTheater", -1), 0);
         EXPECT_EQ(g_TheaterMissionCount, 2);
         const std::string ops = CapturePath("offline_ops_room.png");
-        CaptureView(ui, ops);
-        ExpectLikeReference(ops, "ops_room.png");
+        room_window::Capture(ui, ops);
+        room_window::ExpectLike(ops, "ops_room.png");
 
         // The missions chalkboard: the list, sorted by title.
-        ClickRoom(690, 250);
+        room_window::Click(690, 250);
         auto* room = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
         ASSERT_NE(room, nullptr);
         CMissionSelectWnd& list = *room->m_pMissionWnd;
@@ -120,8 +88,8 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
         ASSERT_EQ(list.m_grid.GetRowCount(), 2);
         EXPECT_EQ(list.m_model.Row(0).title, "Bomber Escort");
         const std::string missions = CapturePath("offline_mission_list.png");
-        CaptureView(ui, missions);
-        ExpectLikeReference(missions, "mission_list.png");
+        room_window::Capture(ui, missions);
+        room_window::ExpectLike(missions, "mission_list.png");
 
         // A row's orders.
         const RECT rows = list.m_grid.GetRowArea();
@@ -132,14 +100,14 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
         EXPECT_EQ(list.m_orders.m_pane.m_pages.Lines().front(),
                   "Enemy fighters have been seen over the Channel every morning this week.");
         const std::string orders = CapturePath("offline_mission_orders.png");
-        CaptureView(ui, orders);
-        ExpectLikeReference(orders, "mission_orders.png");
+        room_window::Capture(ui, orders);
+        room_window::ExpectLike(orders, "mission_orders.png");
 
         // Accept: the briefing room. The sample missions fly over a theater whose files this
         // folder does not hold, which the room says; the map is drawn without its terrain.
         ui.AnswerMessageBox(IDOK);
         list.m_orders.SendMessage(WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(RunUntil(ui, [] { return !g_BriefingMissionFile.empty() && InRoomNamed("Briefing Room"); }));
+        ASSERT_TRUE(RunUntil(ui, [] { return !g_BriefingMissionFile.empty() && room_window::InRoom("Briefing Room"); }));
         EXPECT_NE(g_BriefingMissionFile.find("sweep.msn"), std::string::npos);
         ASSERT_FALSE(ui.MessageBoxTexts().empty());
         EXPECT_NE(ui.MessageBoxTexts().back().find("tertfeur.btf and tertfeur.odt"), std::string::npos)
@@ -149,20 +117,20 @@ TEST(OfflineRoomsWindow, FromTheMainAirfieldToTheOrdersOfAMission) {
         ASSERT_TRUE(briefing->Briefed());
         EXPECT_TRUE(briefing->MapHasLabels());
         const std::string briefed = CapturePath("offline_briefing_room.png");
-        CaptureView(ui, briefed);
-        ExpectLikeReference(briefed, "briefing_room.png");
+        room_window::Capture(ui, briefed);
+        room_window::ExpectLike(briefed, "briefing_room.png");
         // The zoom lens and the east arrow act on the map.
         const int32_t scale = briefing->Map().scale();
-        ClickRoom(60, 640);
+        room_window::Click(60, 640);
         EXPECT_EQ(briefing->Map().scale(), scale / 2);
-        ClickRoom(725, 324);
+        room_window::Click(725, 324);
         EXPECT_GT(briefing->Map().centreX(), 0);
         const std::string zoomed = CapturePath("offline_briefing_zoomed.png");
-        CaptureView(ui, zoomed);
-        ExpectLikeReference(zoomed, "briefing_zoomed.png");
+        room_window::Capture(ui, zoomed);
+        room_window::ExpectLike(zoomed, "briefing_zoomed.png");
         // Back to the operations room.
-        ClickRoom(950, 28);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoomNamed("Ops Room"); }));
+        room_window::Click(950, 28);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Ops Room"); }));
 
         app.ExitInstance();
         ui::ClearQuit();

@@ -17,31 +17,8 @@
 #include "frontend/setup_rooms.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
-
-namespace {
-
-void ExpectLike(const std::string& capture, const std::string& reference) {
-    Png got(capture);
-    ASSERT_TRUE(got.Ok());
-    Png want(ReferencePath(reference));
-    ASSERT_TRUE(want.Ok()) << "no reference " << reference;
-    EXPECT_LT(DifferentShare(got, want), 0.02) << capture << " against " << reference;
-}
-
-CWnd* View() { return static_cast<CWnd*>(g_System.GetView()); }
-
-void Click(int x, int y) {
-    View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-bool InRoom(const char* title) {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
-}
-
-}  // namespace
 
 TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
     testsupport::TempDir windows;
@@ -60,12 +37,12 @@ TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
             return v && v->FramesPresented() > 0;
         }));
         ui.Process(300);
-        View()->SendMessage(WM_CHAR, 27, 1);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; }));
+        room_window::View()->SendMessage(WM_CHAR, 27, 1);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
 
         const std::string main = CapturePath("skyren3d_main_airfield.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), main, WxUi::ImageHasContent));
-        ExpectLike(main, "main_airfield.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(room_window::View()->GetSafeHwnd(), main, WxUi::ImageHasContent));
+        room_window::ExpectLike(main, "main_airfield.png", 0.02);
 
         // A label shows over the hot spot under the pointer; Alt shows them all.
         auto visibleTips = [] {
@@ -75,19 +52,19 @@ TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
             return n;
         };
         POINT over{290, 455};
-        View()->ClientToScreen(&over);
+        room_window::View()->ClientToScreen(&over);
         SetCursorPos(over.x, over.y);
-        View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(290, 455));
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(290, 455));
         EXPECT_EQ(visibleTips(), 1);
         EXPECT_TRUE(g_pCurrentRoom->HotSpots()[3]->m_pTip->GetTooltip()->IsWindowVisible());
         ui::SetKeyDown(VK_MENU, true);
-        View()->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+        room_window::View()->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
         EXPECT_EQ(visibleTips(), 11);
         const std::string labels = CapturePath("skyren3d_main_airfield_labels.png");
         ui.Process(100);
-        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), labels, WxUi::ImageHasContent));
+        EXPECT_TRUE(ui.CaptureWindowWhen(room_window::View()->GetSafeHwnd(), labels, WxUi::ImageHasContent));
         ui::SetKeyDown(VK_MENU, false);
-        View()->SendMessage(WM_SYSKEYUP, VK_MENU, 0);
+        room_window::View()->SendMessage(WM_SYSKEYUP, VK_MENU, 0);
         EXPECT_EQ(visibleTips(), 1);
         // The real Alt key, pressed and let go over the view: the labels go with it.
         ASSERT_TRUE(ui.MouseMoveTo(over.x, over.y));
@@ -110,37 +87,37 @@ TEST(Skyren3d, StartsReachesTheMainAirfieldVisitsTheClipboardAndExits) {
             EXPECT_TRUE(CaptureScreenRect(display ? display : "", 0, 0, screenWidth, screenHeight, menuShot));
             EXPECT_TRUE(ui.PressKey(VK_ESCAPE));
         });
-        View()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(600, 300));
+        room_window::View()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(600, 300));
         EXPECT_TRUE(menuUp);
         EXPECT_EQ(WxUi::ToolkitAssertions(), assertions);
-        EXPECT_TRUE(InRoom("Main Airfield"));
+        EXPECT_TRUE(room_window::InRoom("Main Airfield"));
 
         // Setup: the hangar, then its clipboard.
-        Click(290, 455);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Hangar"); }));
-        Click(380, 495);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Clipboard"); }));
+        room_window::Click(290, 455);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Setup Hangar"); }));
+        room_window::Click(380, 495);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Setup Clipboard"); }));
         auto* clip = dynamic_cast<CSetupClipboard*>(g_pCurrentRoom);
         ASSERT_NE(clip, nullptr);
         const int reality = g_User.GetReality();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(clip->m_pMarks[i]->m_bOn, i == reality);
         EXPECT_EQ(clip->m_pMarks[4]->m_bOn, g_User.GetUseIAS() == 0);
-        Click(392, 707);  // Ace
+        room_window::Click(392, 707);  // Ace
         EXPECT_EQ(g_User.GetReality(), 2);
         EXPECT_TRUE(clip->m_pMarks[2]->m_bOn);
-        Click(392, 617);  // back to Novice for the picture
+        room_window::Click(392, 617);  // back to Novice for the picture
         const std::string board = CapturePath("skyren3d_clipboard.png");
         ui.Process(100);
-        EXPECT_TRUE(ui.CaptureWindowWhen(View()->GetSafeHwnd(), board, WxUi::ImageHasContent));
-        ExpectLike(board, "setup_clipboard.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(room_window::View()->GetSafeHwnd(), board, WxUi::ImageHasContent));
+        room_window::ExpectLike(board, "setup_clipboard.png", 0.02);
 
         // Back through the hangar to the airfield, and out through the exit hot spot.
-        Click(100, 700);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Setup Hangar"); }));
-        Click(500, 750);
-        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }));
+        room_window::Click(100, 700);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Setup Hangar"); }));
+        room_window::Click(500, 750);
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }));
         ui.AnswerMessageBox(IDYES);
-        Click(89, 546);
+        room_window::Click(89, 546);
         ASSERT_TRUE(RunUntil(ui, [] { return ui::QuitRequested(); }));
         ASSERT_FALSE(ui.MessageBoxTexts().empty());
         EXPECT_EQ(ui.MessageBoxTexts().back(), "Are you sure you want to exit Skyrend III?");

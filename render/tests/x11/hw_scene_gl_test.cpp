@@ -1,0 +1,191 @@
+// Golden scenes of the out-the-window view drawn by both renderers: the software one into
+// its 8-bit surface, the hardware one through the vertex batch on the OpenGL device (Mesa
+// under the virtual X server). The two pictures differ where the renderers differ by design
+// (lighting by palette steps against 24-bit highlights, the software sky bands and haze
+// against the hardware band and ground quad, the sun disc, the sprite effects), and agree
+// elsewhere within the stated tolerance. Both pictures are kept beside the software goldens
+// (SKYREN_UPDATE_GOLDEN=1 rewrites the hardware one).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gl_device.h"
+#include "platform/gfx/png_file.h"
+#include "platform/ui/wx_ui.h"
+#include "render/hw_batch.h"
+#include "render/object_shapes.h"
+#include "render/palette_effects.h"
+#include "render/scene_view.h"
+#include "render/view_setup.h"
+#include "sim/weapons/weapons.h"
+#include "testsupport/scene_rig.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::kAirfieldX;
+using testsupport::kAirfieldY;
+
+constexpr uint32_t kGoldenFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000;
+constexpr int32_t kWidth = 320, kHeight = 240;
+
+// The tolerance: a pixel differs when one of its channels differs by more than 48 (about
+// three steps of a palette ramp); at most 20 percent of the pixels may differ (15 and 16
+// percent do: the sky's gradient and the haze band, which the renderers draw differently).
+constexpr int kChannelTolerance = 48;
+constexpr double kShareTolerance = 0.20;
+
+struct Difference {
+    double share = 0;  // of pixels beyond the channel tolerance
+    int largest = 0;   // largest channel difference
+};
+
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int channelTolerance) {
+    Difference d;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int worst = 0;
+        for (int s = 0; s < 24; s += 8) worst = std::max(worst, std::abs(int((a[i] >> s) & 255) - int((b[i] >> s) & 255)));
+        d.largest = std::max(d.largest, worst);
+        differing += worst > channelTolerance;
+    }
+    d.share = a.empty() ? 0 : double(differing) / double(a.size());
+    return d;
+}
+
+void SetScenePalette() {
+    const std::vector<uint8_t> rgb = testsupport::ScenePaletteRgb();
+    g_ScreenPalette.count = 256;
+    for (size_t i = 0; i < 256; ++i)
+        for (size_t k = 0; k < 3; ++k) g_ScreenPalette.rgb[i][k] = rgb[i * 3 + k];
+}
+
+uint32_t PaletteColour(uint8_t index) {
+    const uint8_t* c = g_ScreenPalette.rgb[index];
+    return (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+}
+
+ShapeDrawObject Plane(int16_t type, int32_t x, int32_t y, int32_t z, int16_t heading, int16_t roll) {
+    ShapeDrawObject o;
+    o.shapeType = type;
+    o.x = x, o.y = y, o.z = z;
+    o.heading = heading, o.roll = roll;
+    o.size = 20;
+    return o;
+}
+
+// The frame of the "airfield" golden scene on a rig made for the renderer in use.
+void DrawAirfield(testsupport::SceneRig& rig) {
+    rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
+    rig.AddAircraft(Plane(2, kAirfieldX - 1300, kAirfieldY - 14200, 780, 450, 150));
+    rig.AddAircraft(Plane(5, kAirfieldX + 300, kAirfieldY - 9000, 2, 1800, 0));
+    OutsideViewFrame f;
+    f.now = 1000;
+    f.renderFlags = kGoldenFlags;
+    rig.Render(f);
+}
+
+// A dogfight at altitude with tracers (the hardware draws them as points; the software's
+// smoke puffs are sprite effects, which the hardware path does not draw yet).
+void DrawDogfight(testsupport::SceneRig& rig) {
+    const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
+    rig.SetEye(x, y, z - 350, 0, 60);
+    const uint32_t now = 3000;
+    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 3500, -200));
+    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 2600, 500));
+    rig.AddAircraft(Plane(5, x - 300, y + 4200, z + 120, 900, 0));
+    ClearTracers();
+    for (int32_t k = 0; k < 12; ++k)
+        AddTracer({int32_t(now) + 100, int32_t(now), x + 250 - 45 * k, y + 1600 + 220 * k, z - 50 + 14 * k, 0, 0, 0});
+    OutsideViewFrame f;
+    f.now = now;
+    f.renderFlags = kGoldenFlags;
+    f.tracers = &g_tracers;
+    f.projectileColour = 0x3F;
+    rig.Render(f);
+    ClearTracers();
+}
+
+struct HwSceneCase {
+    const char* name;
+    void (*draw)(testsupport::SceneRig&);
+};
+
+class HwSceneGl : public ::testing::TestWithParam<HwSceneCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HwSceneGl,
+                         ::testing::Values(HwSceneCase{"airfield", DrawAirfield}, HwSceneCase{"dogfight", DrawDogfight}),
+                         [](const ::testing::TestParamInfo<HwSceneCase>& i) { return std::string(i.param.name); });
+
+TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
+    const HwSceneCase& scene = GetParam();
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    testsupport::TempDir dir;
+    testsupport::WriteAirfieldTheater(dir.str());
+    const std::vector<std::string> folders = {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR};
+    SetScenePalette();
+    // The software picture.
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    std::vector<uint32_t> software;
+    {
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
+        ASSERT_TRUE(rig.loaded());
+        scene.draw(rig);
+        for (uint8_t p : rig.pixels()) software.push_back(PaletteColour(p));
+    }
+    const int32_t softwareObjects = g_SceneStats.objectsDrawn, softwareBlocks = g_SceneStats.blocksDrawn;
+    // The hardware picture: shapes and blocks loaded for the hardware renderer.
+    std::unique_ptr<gfx::GlDevice> device = gfx::GlDevice::Open(nullptr, kWidth, kHeight);
+    ASSERT_NE(device, nullptr) << "no OpenGL context";
+    g_Hardware3D = 1;
+    FreeAllShapes();
+    FreeD3DBatch();
+    SetD3DBatchDevice(device.get());
+    std::vector<uint32_t> hardware;
+    {
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
+        ASSERT_TRUE(rig.loaded());
+        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
+        scene.draw(rig);
+        FlushD3DBatch();
+        device->EndScene();
+        device->ReadPixels(&hardware);
+    }
+    EXPECT_EQ(g_SceneStats.objectsDrawn, softwareObjects);
+    EXPECT_EQ(g_SceneStats.blocksDrawn, softwareBlocks);
+    FreeD3DBatch();
+    SetD3DBatchDevice(nullptr);
+    g_Hardware3D = 0;
+    FreeAllShapes();
+
+    const Difference d = Compare(software, hardware, kChannelTolerance);
+    std::printf("%s, software against hardware: %.1f %% of the pixels differ by more than %d, largest %d\n",
+                scene.name, d.share * 100, kChannelTolerance, d.largest);
+    EXPECT_LE(d.share, kShareTolerance);
+    // The hardware picture against its kept reference: the same but for the driver's
+    // rounding.
+    const std::string path =
+        std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_" + scene.name + "_hw.png";
+    if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
+        gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
+    if (const char* shot = std::getenv("SKYREN_HW_SHOT")) {
+        gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
+        gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_sw.png", software.data(), kWidth, kHeight, kWidth * 4);
+    }
+    std::vector<uint32_t> kept;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    const Difference k = Compare(kept, hardware, 8);
+    EXPECT_LE(k.share, 0.01) << "the hardware frame differs from its reference picture";
+}
+
+}  // namespace
