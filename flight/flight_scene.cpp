@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/error_state.h"
+#include "core/fixed_math.h"
+#include "core/game_clock.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
@@ -12,10 +14,12 @@
 #include "render/scene_view.h"
 #include "render/smoke_emitters.h"
 #include "render/sprite_animations.h"
+#include "render/terrain_cell_cache.h"
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 
@@ -58,6 +62,14 @@ bool LoadFlightTerrain(const std::string& terrainFile, std::string* error) {
         return false;
     }
     g_LoadedTerrainName = terrainFile;
+    // The low-level ground detail's cells: the zone map's grid, else 16 cells along a tile.
+    {
+        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        int32_t cellExp = t ? t->tileExp - 4 : 10, tileExp = t ? t->tileExp : 14;
+        TRNL_GetZoneExponents(&cellExp, &tileExp);
+        g_TerrainCacheHandle = g_World->terrain;
+        ResetTerrainCache(cellExp, tileExp);
+    }
     ClearTerrainState();
     ResetEffectEntries();
     ClearSmokeEmitters();
@@ -77,6 +89,8 @@ void FreeFlightTerrain() {
     g_flightSceneTerrain = false;
     g_flightSceneObjects.fill(nullptr);
     SetWorldServices(nullptr);
+    EmptyTerrainCache();
+    g_TerrainCacheHandle = -1;
     ResetDebris();
     ResetEffectEntries();
     ClearSmokeEmitters();
@@ -156,9 +170,29 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
     c.altitude = std::max(a.altitude, 1);
     c.heading = a.heading;
     c.bank = a.bank;
-    // The view turns with the heading and pitch (compass heading: 0 north, clockwise).
-    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.orientation);
-    BuildRotationFromAngles(int16_t(900 - a.heading), a.pitch, c.cockpitAttitude);
+    // The view turns and rolls with the aircraft: its body axes (nose, left wing, up) are the
+    // columns of the flight model's orientation, and the cockpit view takes the view
+    // attitude the flight model keeps beside it. A record whose matrices were never built
+    // (all zero) is turned from its angles in the same way.
+    const bool built = std::any_of(std::begin(a.orient), std::end(a.orient), [](int16_t v) { return v != 0; });
+    int16_t sh, ch, sp, cp, sb, cb;
+    SinCosTenths(a.heading, &sh, &ch);
+    SinCosTenths(a.pitch, &sp, &cp);
+    SinCosTenths(a.bank, &sb, &cb);
+    if (built) {
+        std::copy(std::begin(a.orient), std::end(a.orient), c.orientation);
+        const bool viewBuilt =
+            std::any_of(std::begin(a.viewOrient), std::end(a.viewOrient), [](int16_t v) { return v != 0; });
+        const int16_t* view = viewBuilt ? a.viewOrient : a.orient;
+        std::copy(view, view + 9, c.cockpitAttitude);
+    } else {
+        OrientFromAngles(c.orientation, sp, cp, sh, ch, sb, cb);
+        std::copy(std::begin(c.orientation), std::end(c.orientation), c.cockpitAttitude);
+    }
+    c.cosHeading = ch;
+    c.sinHeading = sh;
+    c.cosPitch = cp;
+    c.cosBank = cb;
     *out = c;
 }
 
@@ -169,4 +203,22 @@ bool SetupFlightCamera(int32_t viewCentreX) {
     g_CameraSources.viewCentreX = viewCentreX;
     SetupViewCamera();
     return true;
+}
+
+void FlightSmokePuff(int32_t x, int32_t y, int32_t z, uint32_t now) {
+    if (FlightTerrainLoaded()) SpawnEffectAnimation(x, y, z, 4, 1, 60, now);
+}
+
+void FlightHitDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int count, int colour) {
+    if (!FlightTerrainLoaded()) return;
+    // Each piece lives a second and spreads a little about the aircraft's path.
+    for (int i = 0; i < std::clamp(count, 0, 10); ++i) SpawnDebris(x, y, z, vx, vy, vz, 60, 3, colour, g_gameTick);
+}
+
+void FlightExplosion(int32_t x, int32_t y, int32_t z) {
+    if (FlightTerrainLoaded()) SpawnEffectAnimation(x, y, z, 120, 0, 90, g_gameTick);
+}
+
+void FlightObjectHit(int32_t objectId) {
+    if (FlightTerrainLoaded()) SpawnObjectHitEffects(objectId, g_gameTick);
 }

@@ -9,6 +9,8 @@
 
 #include "render/camera.h"
 #include "render/object_draw.h"
+#include "sim/model/flight_hooks.h"
+#include "sim/weapons/weapon_hooks.h"
 
 struct Aircraft;
 
@@ -39,3 +41,35 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out);
 // Points the camera at the flown aircraft (g_pCurAircraft) and sets it (SetupViewCamera);
 // false when no aircraft is flown.
 bool SetupFlightCamera(int32_t viewCentreX);
+
+// The scene's effects of the flight (nothing while no terrain is loaded; positions in
+// coarse units):
+// one smoke puff of a smoking aircraft;
+void FlightSmokePuff(int32_t x, int32_t y, int32_t z, uint32_t now);
+// `count` pieces (at most 10) thrown from a hit aircraft with its velocity (coarse units a
+// second) in its debris colour;
+void FlightHitDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int count, int colour);
+// the explosion of an aircraft lost;
+void FlightExplosion(int32_t x, int32_t y, int32_t z);
+// a hit on a ground object or building: its blast, smoke and pieces, where it is in sight.
+void FlightObjectHit(int32_t objectId);
+
+// The flight model's and the weapons' effects drawn by the scene. The game program puts
+// them over its hooks; a flight without a scene (the headless ones) keeps the defaults.
+template <class Base>
+class WithSceneEffects : public Base {
+public:
+    using Base::Base;
+    void SpawnSmokePuff(int32_t x, int32_t y, int32_t z, uint32_t now) override { FlightSmokePuff(x, y, z, now); }
+    void SpawnDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int count,
+                     int colour) override {
+        FlightHitDebris(x, y, z, vx, vy, vz, count, colour);
+    }
+};
+template <class Base>
+class WithSceneWeaponEffects : public Base {
+public:
+    using Base::Base;
+    void SpawnExplosion(int32_t x, int32_t y, int32_t z) override { FlightExplosion(x, y, z); }
+    void SpawnObjectHitEffects(int32_t id) override { FlightObjectHit(id); }
+};

@@ -23,10 +23,10 @@ int32_t BriefingMapClampScale(int64_t s) {
 }
 
 // Colours of the overlay (flight palette).
-constexpr uint8_t kBriefingRouteColour = 26;
+constexpr uint8_t kBriefingRouteColour = 0x6A;  // red (the cockpit owns 16..31)
 constexpr uint8_t kBriefingLinkedRouteColour = 38;
 constexpr uint8_t kBriefingSelectedColour = 15;
-constexpr uint8_t kBriefingSiteColours[4] = {7, 26, 40, 56};  // neutral, A, B, C
+constexpr uint8_t kBriefingSiteColours[4] = {7, 0x6A, 40, 56};  // neutral, A, B, C
 constexpr uint8_t kBriefingLabelColour = 15;
 
 void BriefingPlot(uint8_t* px, int32_t w, int32_t h, int32_t x, int32_t y, uint8_t c) {

@@ -95,13 +95,14 @@ constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
 int64_t g_lastOwnHitTick = -1;
 
 // The flight model's hooks of the program: the weapons, the loaded theater (airfields, sites,
-// object types, terrain probes), and an aircraft's end going to the flight. The computer
+// object types, terrain probes), the scene's smoke puffs and debris, and an aircraft's end
+// going to the flight. The computer
 // pilots' programs are compiled from the support directory the first time the flight records
 // are loaded.
-class ProgramFlightHooks : public WithTheater<WithWeapons<FlightRunHooks>> {
+class ProgramFlightHooks : public WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>> {
 public:
     ProgramFlightHooks(FlightRun& run, bool* programsLoaded)
-        : WithTheater<WithWeapons<FlightRunHooks>>(run), programsLoaded_(programsLoaded) {}
+        : WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>>(run), programsLoaded_(programsLoaded) {}
     void LoadPilotPrograms() override {
         if (*programsLoaded_) return;
         *programsLoaded_ = LoadDriverPrograms();
@@ -195,8 +196,9 @@ void InstallBlackoutHooks() {
     SetBlackoutHooks(h);
 }
 
-// The weapons' scoring of bombs and targets goes to the mission's tallies.
-class ProgramWeaponHooks : public WithPilotScoring<WeaponHooks> {};
+// The weapons' scoring of bombs and targets goes to the mission's tallies; their explosions
+// and hits on ground objects to the scene.
+class ProgramWeaponHooks : public WithSceneWeaponEffects<WithPilotScoring<WeaponHooks>> {};
 
 // Theater and pilot files are read from the support directory; what the pilots' compiler
 // writes goes into the temporary directory.

@@ -8,6 +8,7 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/flight_palette.h"
 #include "render/object_shapes.h"
 #include "render/pipeline.h"
 #include "render/pixels8.h"
@@ -67,7 +68,12 @@ ObjectDrawSettings DefaultObjectDrawSettings() {
     s.maxRange.fill(42000 / 24 + 1);
     s.maxTagRange.fill(42000 / 24 + 1);
     s.renderFlags = kDetailNearLevel | kDetailTextures;
-    for (size_t i = 0; i < s.markingColours.size(); ++i) s.markingColours[i] = uint8_t(0x20 + i * 16);
+    // Marking n takes the darkest step of the n-th paint ramp from orange on (never the
+    // cockpit's ramp, the haze or the sky).
+    static constexpr int32_t kPaintRamps[13] = {kRampOrange, kRampYellow, kRampLime,  kRampGreen, kRampRed,
+                                                kRampSkyBlue, kRampBlue,  kRampViolet, kRampOlive, kRampBeige,
+                                                kRampSlate,  kRampTan,    kRampGrey};
+    for (size_t i = 0; i < s.markingColours.size(); ++i) s.markingColours[i] = FlightColour(kPaintRamps[i % 13], 0);
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "render/terrain_cell_cache.h"
 #include "render/visual_effects.h"
 #include "sim/model/player_slots.h"
 #include "world/terrain.h"
@@ -171,9 +172,11 @@ struct SceneMissingBlocks {
     }
 } g_SceneMissingBlocks;
 
-// A block of the engine's own (impact marker, cache object, bomb) at a position.
+// A block of the engine's own (impact marker, cache object, bomb) at a position, turned by
+// a heading and pitched (tenths of a degree; the pitch first, as the object drawing turns a
+// shape).
 void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t level, const int32_t* cam,
-                          int32_t heading) {
+                          int32_t heading, int32_t pitch = 0) {
     if (g_SceneMissingBlocks.Has(number)) return;
     BlockShape* shape = nullptr;
     if (LoadBlockShape(number, &shape) != 0 || !shape || shape->levelCount <= 0) {
@@ -184,6 +187,7 @@ void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t lev
     if (!shape->parts[level]) return;
     int32_t rot[16], m[16];
     FixedMatrixIdentity(rot);
+    if (pitch) FixedMatrixRotateB(rot, -pitch * 182 / 10);
     if (heading) FixedMatrixRotateC(rot, heading * 182 / 10);
     FixedMatrixMultiply(rot, f.view->viewMatrix, m);
     m[12] = cam[0], m[13] = cam[1], m[14] = cam[2];
@@ -282,12 +286,21 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
             break;
         case 6: SceneScatterPatch(f, e); break;
         case 7:
-            if (f.renderFlags & kDetailTerrainCache)
+            // A cell of the terrain cache: while the cache is active, where its point is clear
+            // of the zone map.
+            if ((f.renderFlags & kDetailTerrainCache) && g_TerrainCacheActive && d.data &&
+                static_cast<const TerrainCacheCell*>(d.data)->visible)
                 SceneDrawEngineBlock(f, f.worldType == 1 ? 990 + int32_t(GameRandom(2)) : 494, 0, cam, 0);
             break;
         case 8:
-            if (e.distance3D > 40000.0 && e.distance3D < 1.44e8)
-                SceneDrawEngineBlock(f, -8000, e.distance3D > 2.304e7 ? 1 : 0, cam, 0);
+            if (e.distance3D > 40000.0 && e.distance3D < 1.44e8) {
+                // A falling bomb along its path: its heading plus 90 degrees, as a shape's.
+                int16_t heading = 0, pitch = 0;
+                if (!BombObjectAttitude(d.data, &heading, &pitch)) break;
+                const int32_t before = g_SceneStats.objectsDrawn;
+                SceneDrawEngineBlock(f, -8000, e.distance3D > 2.304e7 ? 1 : 0, cam, (heading + 900) % 3600, pitch);
+                g_SceneStats.bombsDrawn += g_SceneStats.objectsDrawn - before;
+            }
             break;
         default: break;  // kind 9 (billboards) is the hardware renderer's
     }
@@ -627,6 +640,8 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         for (int32_t i = 0; i < n; ++i) g_PlayerSlots[size_t(i)].tagCandidate = 0;
     }
     UpdateEffects(frame.now);
+    SwitchTerrainCache((frame.renderFlags & kDetailTerrainCache) != 0 && frame.terrain >= 0, frame.viewedX,
+                       frame.viewedY, frame.viewedHeight);
     if (g_Hardware3D)
         DrawSceneBackgroundHW(frame);
     else

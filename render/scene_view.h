@@ -117,6 +117,7 @@ struct SceneStats {
     int32_t objectsDrawn = 0;  // dynamic objects handed to a drawer
     int32_t projectilesDrawn = 0;
     int32_t dustSpawned = 0;
+    int32_t bombsDrawn = 0;    // falling bombs (kind 8)
 };
 extern SceneStats g_SceneStats;
 

@@ -5,6 +5,7 @@
 
 TerrainCache g_TerrainCache;
 int32_t g_TerrainCacheHandle = -1;
+bool g_TerrainCacheActive = false;
 
 namespace {
 
@@ -13,8 +14,10 @@ int32_t DefaultTestZone(int32_t x, int32_t y) { return TRNL_TestZoneMap(x, y); }
 bool DefaultAlloc(int32_t cell, int32_t* index) {
     DynamicObject* object = nullptr;
     if (TRNL_AllocObject(g_TerrainCacheHandle, index, &object) != TRNL_OK || !object) return false;
-    object->appID = 7;
+    object->appID = DYN_SPRITE;
     object->data = &g_TerrainCache.cells[size_t(cell)];
+    object->placement->radius = 160;
+    object->placement->radiusSquared = 25600.0f;
     return true;
 }
 
@@ -27,9 +30,9 @@ int32_t Half() { return g_TerrainCache.half > 0 ? g_TerrainCache.half : 1; }
 void FreshCell(TerrainCacheCell& cell, int32_t x, int32_t y) {
     cell.x = x;
     cell.y = y;
-    cell.pointX = x + int32_t(GameRandom(uint32_t(Half())));
-    cell.pointY = y + int32_t(GameRandom(uint32_t(Half())));
-    cell.visible = g_Hooks.testZone && g_Hooks.testZone(cell.pointX, cell.pointY) ? 0 : 1;
+    cell.point.x = x + int32_t(GameRandom(uint32_t(Half())));
+    cell.point.y = y + int32_t(GameRandom(uint32_t(Half())));
+    cell.visible = g_Hooks.testZone && g_Hooks.testZone(cell.point.x, cell.point.y) ? 0 : 1;
 }
 
 TerrainCacheCell& Cell(int r, int c) { return g_TerrainCache.cells[size_t(r * kCacheGrid + c)]; }
@@ -229,18 +232,48 @@ const char* const g_ScatterPatterns[kScatterPatternCount] = {
     "0000000000000000",
 };
 
-void SetTerrainCacheHooks(const TerrainCacheHooks& hooks) { g_Hooks = hooks; }
+void SetTerrainCacheHooks(const TerrainCacheHooks& hooks) {
+    // A hook left out is the terrain library's own.
+    g_Hooks.testZone = hooks.testZone ? hooks.testZone : DefaultTestZone;
+    g_Hooks.allocObject = hooks.allocObject ? hooks.allocObject : DefaultAlloc;
+    g_Hooks.freeObject = hooks.freeObject ? hooks.freeObject : DefaultFree;
+}
 
 void ResetTerrainCache(int32_t cellExponent, int32_t tileExponent) {
     TerrainCache& t = g_TerrainCache;
     for (TerrainCacheCell& c : t.cells)
         if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
     t = TerrainCache{};
+    g_TerrainCacheActive = false;
     t.cellExponent = cellExponent;
     t.tileExponent = tileExponent;
     t.cellSize = 1 << cellExponent;
     t.half = t.cellSize / 2;
     t.cellsPerTile = 1 << (tileExponent - cellExponent);
+}
+
+void EmptyTerrainCache() {
+    TerrainCache& t = g_TerrainCache;
+    for (TerrainCacheCell& c : t.cells) {
+        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
+        c.object = -1;
+    }
+    t.filled = false;
+}
+
+void SwitchTerrainCache(bool enabled, int32_t x, int32_t y, int32_t height) {
+    TerrainCache& t = g_TerrainCache;
+    g_TerrainCacheActive = false;
+    if (!enabled || t.cellSize <= 0) return;
+    if (height < 8000) {
+        // The anchor: the position aligned down to the cell grid.
+        const int32_t mask = ~(t.cellSize - 1);
+        SetTerrainCacheAnchor(x & mask, y & mask, height);
+        UpdateTerrainCache();
+        g_TerrainCacheActive = t.filled;
+    } else if (height > 12000 && t.filled) {
+        EmptyTerrainCache();
+    }
 }
 
 void SetTerrainCacheAnchor(int32_t x, int32_t y, int32_t height) {

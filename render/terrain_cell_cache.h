@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/theater.h"
+
 constexpr int kCacheGrid = 9;
 
+// A cell; its random point comes first, as the kind-7 record (SpriteRecord) that the
+// world's update of the cell's object reads.
 struct TerrainCacheCell {
+    SpriteRecord point;   // its random point, world units
     int32_t visible = 0;  // 1 when the zone map is clear at the cell's point
     int32_t x = 0, y = 0;            // the cell's corner, world units
-    int32_t pointX = 0, pointY = 0;  // its random point
     int32_t object = -1;             // its dynamic object in the terrain library
 };
 
@@ -32,7 +36,8 @@ struct TerrainCacheHooks {
     bool (*allocObject)(int32_t cell, int32_t* index) = nullptr;  // a kind-7 object for the cell
     void (*freeObject)(int32_t index) = nullptr;
 };
-// The program installs none: the defaults are the terrain library's own functions.
+// The program installs none: the defaults are the terrain library's own functions, and a
+// hook left null is the default's.
 void SetTerrainCacheHooks(const TerrainCacheHooks& hooks);
 extern int32_t g_TerrainCacheHandle;  // the terrain the default hooks use
 
@@ -40,6 +45,16 @@ void ResetTerrainCache(int32_t cellExponent, int32_t tileExponent);
 // The viewed aircraft's position aligned down to the cell grid, and its scaled height.
 void SetTerrainCacheAnchor(int32_t x, int32_t y, int32_t height);
 void UpdateTerrainCache();
+// Releases the cells' objects and marks the grid not filled (it is filled afresh by the
+// next update).
+void EmptyTerrainCache();
+// The cache's cells are drawn (kind-7 objects) only while it is active: the viewed aircraft
+// low over the ground with the detail level's cache objects on.
+extern bool g_TerrainCacheActive;
+// The per-frame switch of the scene: with cache objects on (the detail level), below a
+// scaled height of 8000 the grid follows the viewed aircraft (x, y, height in world units)
+// and is active; above 12000 it is emptied; between the two it keeps its state, not drawn.
+void SwitchTerrainCache(bool enabled, int32_t x, int32_t y, int32_t height);
 // Fills the grid around the anchor; false (and every object created released) when an
 // object cannot be had.
 bool FillTerrainCacheCell();

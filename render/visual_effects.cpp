@@ -1,15 +1,23 @@
 #include "render/visual_effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
 #include "render/debris.h"
 #include "render/object_draw.h"
+#include "render/block_cache.h"
+#include "render/camera.h"
 #include "render/pipeline.h"
+#include "render/scene_view.h"
+#include "render/smoke_emitters.h"
+#include "render/view_setup.h"
 #include "render/sprite_animations.h"
+#include "sim/weapons/weapons.h"
 #include "world/terrain.h"
+#include "world/theater.h"
 
 EffectsFrame g_EffectsFrame;
 
@@ -18,6 +26,31 @@ namespace {
 std::array<SpriteEffect, kSpriteEffectCount> g_SpriteEffects;
 int32_t g_SpriteCursor = 0;
 std::array<GroundSmokeSource, kGroundSmokeSlots> g_GroundSmoke;
+
+// The records that carry falling bombs into the render list (kind-8 objects of the world's
+// terrain, whose update reads the timed record at their head): one per bomb being drawn. A
+// record whose bomb has ended gets end tick 0, so that the world lets its object go at its
+// next update; the record is taken again only some ticks later.
+struct BombObjectRecord {
+    TimedRecord timed;  // first: the world's update reads the object's data as this
+    int32_t slot = -1;  // the bomb record (g_bombs), -1 free
+    uint32_t endedAt = 0;
+};
+constexpr int kBombObjectRecords = 2 * kBombRecords;
+std::array<BombObjectRecord, kBombObjectRecords> g_BombObjects;
+constexpr int16_t kBombDrawn = 0x20;  // the bomb record's flag: it has its object
+
+bool BombFalling(const BombRecord& b, uint32_t now) {
+    return b.explodeTick != 0 && int64_t(b.explodeTick) > int64_t(now) && (b.kind & 0x10) &&
+           (b.releaseTick == 0 || int64_t(b.releaseTick) <= int64_t(now));
+}
+
+void BombObjectPlace(BombObjectRecord& r, const BombRecord& b) {
+    r.timed.endTime = uint32_t(b.explodeTick);
+    r.timed.x = b.x;
+    r.timed.y = b.y;
+    r.timed.z = std::max(b.z, 1);
+}
 
 int32_t EffectCoarse(int32_t v) { return std::clamp(v, -kEffectCoarseLimit, kEffectCoarseLimit); }
 
@@ -202,6 +235,8 @@ void SpawnSmokePuffSprite(int32_t x, int32_t y, uint32_t now) {
 }
 
 void ResetEffectEntries() {
+    // The world's objects go with it: the bomb records are free again.
+    for (BombObjectRecord& r : g_BombObjects) r = BombObjectRecord{};
     for (SpriteEffect& e : g_SpriteEffects) {
         e.object = nullptr;
         e.drift.active = 0;
@@ -273,4 +308,87 @@ void ClearGroundSmoke() {
 
 void UpdateEffects(uint32_t now) {
     if (g_World) g_World->time = now;
+    // The bombs being drawn follow their bomb; an ended one (exploded, run as a torpedo or
+    // its record taken by another bomb) lets its object go.
+    for (BombObjectRecord& r : g_BombObjects) {
+        if (r.slot < 0) continue;
+        const BombRecord& b = g_bombs[size_t(r.slot)];
+        if ((b.kind & kBombDrawn) && BombFalling(b, now)) {
+            BombObjectPlace(r, b);
+        } else {
+            r.timed.endTime = 0;
+            r.slot = -1;
+            r.endedAt = now;
+        }
+    }
+    if (!g_World || g_World->terrain < 0) return;
+    // Each falling bomb without one gets a kind-8 object.
+    for (int i = 0; i < kBombRecords; ++i) {
+        BombRecord& b = g_bombs[size_t(i)];
+        if ((b.kind & kBombDrawn) || !BombFalling(b, now)) continue;
+        auto free = std::find_if(g_BombObjects.begin(), g_BombObjects.end(), [now](const BombObjectRecord& r) {
+            return r.slot < 0 && (r.endedAt == 0 || now - r.endedAt > 2);
+        });
+        if (free == g_BombObjects.end()) return;
+        DynamicObject* d = nullptr;
+        int32_t index = -1;
+        if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) return;  // the rest wait
+        free->slot = i;
+        BombObjectPlace(*free, b);
+        d->appID = DYN_TIMED;
+        d->data = &free->timed;
+        d->placement->heading = 0;
+        d->placement->radius = 400;
+        d->placement->radiusSquared = 160000.0f;
+        d->placement->x = free->timed.x;
+        d->placement->y = free->timed.y;
+        d->placement->z = free->timed.z;
+        b.kind = int16_t(b.kind | kBombDrawn);
+    }
+}
+
+bool SpawnObjectHitEffects(int32_t objectId, uint32_t now) {
+    if (!g_World || g_World->terrain < 0) return false;
+    TerrainRecord* terrain = TRNL_GetTerrain(g_World->terrain);
+    TerrainPlacement* p = terrain ? TRNL_FindPlacement(objectId, terrain) : nullptr;
+    BlockShape* shape = nullptr;
+    if (!p || TRNL_LockBlockShape(g_World->terrain, p, &shape) != TRNL_OK || !shape) return false;
+    // The level the terrain drawing would show from the eye; none (too far): nothing.
+    const double dx = double(p->x) - g_Camera.effectRefPoint[0][0], dy = double(p->y) - g_Camera.effectRefPoint[0][1],
+                 dz = double(p->z) - g_Camera.effectRefPoint[0][2];
+    const int32_t level = SelectBlockLevel(*shape, dx * dx + dy * dy + dz * dz, std::max<int32_t>(g_Camera.zoom, 1),
+                                           g_TerrainDetailDivisor);
+    bool shown = false;
+    if (level >= 0 && level < shape->levelCount && shape->parts[level]) {
+        // A blast the size of the object, its smoke for two minutes and its pieces thrown up.
+        const int32_t r = int32_t(std::sqrt(std::max(0.0f, p->radiusSquared))) >> 3;
+        const int32_t h = std::max(p->z, r / 2);
+        SpawnEffectAnimation(p->x / 16, p->y / 16, h / 16, r, 0, 90, now);
+        const int32_t block[5] = {p->x / 16, p->y / 16, 4, 0, 0};
+        AddSmokeEmitter(block, 3000, now, 7200);
+        ThrowObjectDebris(*shape->parts[level], p->x, p->y, p->z, now);
+        shown = true;
+    }
+    TRNL_UnlockBlockShape(g_World->terrain, p);
+    return shown;
+}
+
+void BombPathAttitude(const BombRecord& b, int16_t* heading, int16_t* pitch) {
+    // Along its flight path: the heading of its horizontal motion, nose down by its fall.
+    const double h = std::hypot(double(b.vx), double(b.vy));
+    *heading = h > 0 ? int16_t(std::lround(std::atan2(double(b.vy), double(b.vx)) * 1800.0 / M_PI + 3600) % 3600)
+                     : b.heading;
+    *pitch = h > 0 ? int16_t(std::lround(std::atan2(double(b.vz), h) * 1800.0 / M_PI)) : int16_t(-900);
+}
+
+bool BombObjectAttitude(const void* data, int16_t* heading, int16_t* pitch) {
+    const auto* first = g_BombObjects.data();
+    const auto* r = reinterpret_cast<const BombObjectRecord*>(data);
+    if (!data || r < first || r >= first + kBombObjectRecords || r->slot < 0) return false;
+    BombPathAttitude(g_bombs[size_t(r->slot)], heading, pitch);
+    return true;
+}
+
+int32_t DrawnBombCount() {
+    return int32_t(std::count_if(g_BombObjects.begin(), g_BombObjects.end(), [](const BombObjectRecord& r) { return r.slot >= 0; }));
 }

@@ -15,6 +15,7 @@
 #include "render/view_context.h"
 #include "world/theater.h"
 
+struct BombRecord;
 struct DynamicObject;
 
 constexpr int32_t kSpriteEffectCount = 100;
@@ -78,8 +79,21 @@ int32_t ParticleSize(const SpriteEffect& effect, int32_t base, uint32_t now);
 void AddGroundBurst(int32_t x, int32_t y, int32_t value, int32_t heading, int32_t burnSeconds, uint32_t now);
 void UpdateGroundSmoke(uint32_t now);
 void ClearGroundSmoke();
-// Once per frame before the terrain is drawn.
+// Once per frame before the terrain is drawn: the game tick of the world and the falling
+// bombs of the bomb table (sim/weapons) made visible, each as a kind-8 object of the world's
+// terrain from its release to its end.
 void UpdateEffects(uint32_t now);
+// A hit on a ground object or building (world object id): where the terrain drawing would
+// show the object from the eye, a blast of its size, its smoke (a smoke emitter) and its
+// pieces thrown up. False when the object is not in the terrain or too far to be drawn.
+bool SpawnObjectHitEffects(int32_t objectId, uint32_t now);
+// The attitude a bomb is drawn at (tenths of a degree, the flight model's heading: 0 along
+// +x): along its flight path (its own heading and straight down when it falls plumb).
+void BombPathAttitude(const BombRecord& bomb, int16_t* heading, int16_t* pitch);
+// The same for a kind-8 object's data; false when the data is not a bomb's.
+bool BombObjectAttitude(const void* data, int16_t* heading, int16_t* pitch);
+// The bombs that have an object.
+int32_t DrawnBombCount();
 
 // The fractal smoke and fire puffs of burning shapes: the chaos game of an affine map
 // table (two tables of 16 slots over 12 maps each) plotted into the view's surface.

@@ -10,6 +10,7 @@
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "render/camera.h"
+#include "render/flight_palette.h"
 #include "render/view_setup.h"
 #include "screen/cockpit_frame.h"
 #include "screen/cockpit_gauges.h"
@@ -40,43 +41,9 @@ int32_t g_framesSinceMeasure = 0;
 uint32_t g_lastDetailChange = 0xFFFFFFFFu;
 bool g_measureStarted = false;
 
-// The flight palette, the one palette of the flight screen: the shape set's 16 ramps of 16
-// steps, darkest first (0 grey, 1 red, 2 orange, 3 yellow, 4 lime, 5 green, 6 cyan, 7 sky blue,
-// 8 blue, 9 violet, 12 olive, 13 beige, 14 slate, 15 tan), whose ramps 10 and 11 are given to
-// the scene's haze (160 horizon .. 175 the ground's far green) and sky (176 zenith .. 191 the
-// pale horizon); 254 the sky above the bands, 7 the sun, 11 the map's ground, 0 black.
-// Colours chosen by eye for a period look.
-PaletteBuffer MakeDefaultPalette() {
-    static const uint8_t kHues[16][3] = {
-        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
-        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
-        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
-        {230, 200, 150}};
-    PaletteBuffer p;
-    p.count = 256;
-    auto set = [&p](int i, int r, int g, int b) {
-        p.rgb[i][0] = static_cast<uint8_t>(r);
-        p.rgb[i][1] = static_cast<uint8_t>(g);
-        p.rgb[i][2] = static_cast<uint8_t>(b);
-    };
-    for (int r = 0; r < 16; ++r)
-        for (int i = 0; i < 16; ++i)
-            set(r * 16 + i, kHues[r][0] * (i + 1) / 16, kHues[r][1] * (i + 1) / 16, kHues[r][2] * (i + 1) / 16);
-    for (int i = 0; i < 16; ++i) set(160 + i, 186 - i * 6, 200 - i * 5, 214 - i * 9);
-    for (int i = 0; i < 16; ++i) set(176 + i, 70 + i * 8, 110 + i * 6, 190 + i * 3);
-    set(0, 0, 0, 0);
-    set(254, 80, 118, 194);
-    set(7, 255, 250, 200);
-    set(11, 60, 80, 60);
-    return p;
-}
-
 }  // namespace
 
-const PaletteBuffer& DefaultFlightPalette() {
-    static const PaletteBuffer palette = MakeDefaultPalette();
-    return palette;
-}
+const PaletteBuffer& DefaultFlightPalette() { return BuiltInFlightPalette(); }
 
 ViewSurfaceSizes FlightSurfaceSizes(int n, int32_t levelSettings, int32_t artPages) {
     static const int32_t kW[3] = {640, 800, 1024}, kH[3] = {480, 600, 768};

@@ -44,8 +44,9 @@ void ResetFrameMeasurement();
 // The drawing step of a flight.
 void DrawFlightFrame();
 
-// The flight palette (see flight_frame.cpp): the shape set's ramps with the scene's haze and
-// sky at 160..191. The flight sets it as the screen palette when the flight view starts.
+// The flight palette (BuiltInFlightPalette of render/flight_palette.h: the shapes' ramps, the
+// cockpit's entries 16..31, the scene's haze and sky at 160..191). The flight sets it as the
+// screen palette when the flight view starts.
 const PaletteBuffer& DefaultFlightPalette();
 // The plain 3D view without a terrain: the flight palette's sky above the middle row,
 // a field green below.

@@ -40,8 +40,11 @@ HelpRect g_helpRect;
 void GiveHelpColours() {
     if (g_CockpitArt.hasPpal) return;
     static const uint8_t kColours[][4] = {{16, 8, 8, 8}, {17, 236, 232, 214}, {28, 176, 34, 24}, {31, 112, 72, 36}};
-    if (g_ScreenPalette.count < 32) g_ScreenPalette = DefaultFlightPalette();
     bool changed = false;
+    if (g_ScreenPalette.count < 32) {
+        g_ScreenPalette = DefaultFlightPalette();
+        changed = true;
+    }
     for (const auto& c : kColours)
         for (int i = 0; i < 3; ++i)
             if (g_ScreenPalette.rgb[c[0]][i] != c[i + 1]) {

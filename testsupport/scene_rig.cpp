@@ -9,6 +9,7 @@
 #include "platform/gfx/png_file.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
+#include "render/flight_palette.h"
 #include "render/object_shapes.h"
 #include "render/pipeline.h"
 #include "render/shape_textures.h"
@@ -142,26 +143,8 @@ void WriteAirfieldTheater(const std::string& dir) {
 }
 
 std::vector<uint8_t> ScenePaletteRgb() {
-    static const uint8_t kHues[16][3] = {
-        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
-        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
-        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
-        {230, 200, 150}};
-    std::vector<uint8_t> rgb(768);
-    for (int r = 0; r < 16; ++r)
-        for (int i = 0; i < 16; ++i)
-            for (int k = 0; k < 3; ++k) rgb[size_t((r * 16 + i) * 3 + k)] = uint8_t(kHues[r][k] * (i + 1) / 16);
-    auto set = [&](int index, int r, int g, int b) {
-        rgb[size_t(index * 3)] = uint8_t(r), rgb[size_t(index * 3 + 1)] = uint8_t(g), rgb[size_t(index * 3 + 2)] = uint8_t(b);
-    };
-    // Haze 160 (horizon, pale blue-grey) to 175 (the ground's far green).
-    for (int i = 0; i < 16; ++i) set(160 + i, 186 - i * 6, 200 - i * 5, 214 - i * 9);
-    // Sky 176 (zenith) to 191 (pale horizon).
-    for (int i = 0; i < 16; ++i) set(176 + i, 70 + i * 8, 110 + i * 6, 190 + i * 3);
-    set(254, 80, 118, 194);   // the sky above the bands
-    set(7, 255, 250, 200);    // the sun
-    set(11, 60, 80, 60);      // the map's ground
-    return rgb;
+    const PaletteBuffer& p = BuiltInFlightPalette();
+    return std::vector<uint8_t>(&p.rgb[0][0], &p.rgb[0][0] + 768);
 }
 
 SceneRig::SceneRig(const std::string& dir, const std::string& terrainFile, int32_t width, int32_t height,

@@ -22,9 +22,8 @@ constexpr const char* kAirfieldTerrain = "airfield.btf";
 // Writes "airfield.btf" and its block shapes (files 10001..10009) into dir.
 void WriteAirfieldTheater(const std::string& dir);
 
-// The flight palette the scene's colours are chosen for: the shapes' 16 ramps of 16, the
-// haze ramp 160..175 (horizon to ground), the sky ramp 176..191 (zenith to horizon), the
-// background 254 and the sun 7.
+// The flight palette the scene's colours are chosen for (BuiltInFlightPalette of
+// render/flight_palette.h).
 std::vector<uint8_t> ScenePaletteRgb();  // 256 x (r, g, b)
 
 class SceneRig {

@@ -764,6 +764,13 @@ const uint8_t* TRNL_GetZoneTile(int32_t column, int32_t row) {
     return out;
 }
 
+bool TRNL_GetZoneExponents(int32_t* cellExp, int32_t* tileExp) {
+    if (!g_zone.loaded) return false;
+    *cellExp = g_zone.B;
+    *tileExp = g_zone.T;
+    return true;
+}
+
 int32_t TRNL_TestZoneMap(FineUnits x, FineUnits y) {
     ZoneState& z = g_zone;
     if (!z.loaded) return 0;

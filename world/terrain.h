@@ -263,6 +263,8 @@ void TRNL_FreeZones();
 void TRNL_ResetZoneCache();
 void TRNL_FreeZoneCache();
 int32_t TRNL_TestZoneMap(FineUnits x, FineUnits y);
+// The loaded zone map's cell and tile exponents; false (outputs untouched) without one.
+bool TRNL_GetZoneExponents(int32_t* cellExp, int32_t* tileExp);
 const uint8_t* TRNL_GetZoneTile(int32_t column, int32_t row);
 
 // ---- views, render list, dynamic objects, probes ----

@@ -17,6 +17,7 @@
 #include "render/scene_view.h"
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 
@@ -126,10 +127,19 @@ TEST_F(SceneGoldenTest, ABombOnAHangar) {
     SpawnEffectAnimation(hx >> 4, hy >> 4, 20, 240, 0, 90, now - 8);
     const int32_t block[5] = {hx >> 4, hy >> 4, 18, 0, 0};
     AddSmokeEmitter(block, 60, now - 40, 7200);
+    // The next bomb of the stick on its way down, nose towards the hangar.
+    for (BombRecord& b : g_bombs) b = BombRecord{};
+    BombRecord& next = g_bombs[1];
+    next.kind = 0x12;
+    next.explodeTick = int32_t(now + 200);
+    next.x = hx - 1150, next.y = hy - 3000, next.z = 760;
+    next.vx = 300, next.vy = 700, next.vz = -500;
     for (uint32_t t = now - 40; t < now; ++t) UpdateSmokeEmitters(t, kGoldenFlags);
     OutsideViewFrame f;
     f.renderFlags = kGoldenFlags;
     for (f.now = now - 5; f.now <= now; ++f.now) rig.Render(f);  // the animations advance as drawn
+    EXPECT_EQ(g_SceneStats.bombsDrawn, 1);
+    for (BombRecord& b : g_bombs) b = BombRecord{};
     Check(rig, "bomb");
     ClearSmokeEmitters();
 }
@@ -143,7 +153,7 @@ TEST_F(SceneGoldenTest, TheMapView) {
     g_ViewState.mapView = 1;
     SetupViewCamera();
     g_MarkerList.count = 3;
-    g_MarkerList.entries[0] = {1, 0x1F, kAirfieldX - 200000, kAirfieldY - 150000, kAirfieldX, kAirfieldY, {}};
+    g_MarkerList.entries[0] = {1, 0x6F, kAirfieldX - 200000, kAirfieldY - 150000, kAirfieldX, kAirfieldY, {}};
     g_MarkerList.entries[1] = {4, 0x3F, kAirfieldX, kAirfieldY, 2000, 0, {}};
     g_MarkerList.entries[2] = {16, 0x8F, kAirfieldX + 120000, kAirfieldY + 60000, 5000, 100, {}};
     OutsideViewFrame f;

@@ -50,8 +50,8 @@ TEST_F(CellCache, FillsAroundTheAnchor) {
     EXPECT_EQ(nw.y, 8192 + 4 * 1024);
     const TerrainCacheCell& centre = g_TerrainCache.cells[40];
     EXPECT_EQ(centre.x, 4096);
-    EXPECT_GE(centre.pointX, 4096);
-    EXPECT_LT(centre.pointX, 4096 + 512);
+    EXPECT_GE(centre.point.x, 4096);
+    EXPECT_LT(centre.point.x, 4096 + 512);
     EXPECT_EQ(nw.visible, 1);
 }
 
@@ -67,7 +67,7 @@ TEST_F(CellCache, ScrollsOneCellPerFrame) {
     SetTerrainCacheAnchor(4096 + 2 * 1024, 8192, 100);  // two cells east
     UpdateTerrainCache();
     EXPECT_EQ(g_TerrainCache.cells[40].x, 4096 + 1024);
-    EXPECT_EQ(g_TerrainCache.cells[40].pointX, eastOfCentre.pointX);
+    EXPECT_EQ(g_TerrainCache.cells[40].point.x, eastOfCentre.point.x);
     EXPECT_EQ(g_TerrainCache.cells[8].x, 4096 + 5 * 1024);  // the fresh east column
     UpdateTerrainCache();
     EXPECT_EQ(g_TerrainCache.cells[40].x, 4096 + 2 * 1024);

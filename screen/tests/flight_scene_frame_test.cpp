@@ -42,6 +42,7 @@ protected:
             a->fineY = testsupport::kAirfieldY;
             a->altitude = 150 * 26 * 312 / 64;
             a->type = 2;
+            a->heading = 900;  // the flight model's headings turn from +x (east) towards +y
         }
         other.fineY += 26000;
         g_aircraft.fill(nullptr);
@@ -122,7 +123,7 @@ TEST(FlightScene, AircraftPlaceTheirObjectsAndTheCameraAtTheirPosition) {
     a.fineX = 1000;
     a.fineY = -2000;
     a.altitude = 312 * 10;
-    a.heading = 900;
+    a.heading = 0;
     a.bank = 100;
     a.type = 5;
     ShapeDrawObject o;
@@ -136,7 +137,7 @@ TEST(FlightScene, AircraftPlaceTheirObjectsAndTheCameraAtTheirPosition) {
     CameraFromAircraft(a, &c);
     EXPECT_EQ(c.x, 1000);
     EXPECT_EQ(c.altitude, 3120);
-    // Heading east: the forward axis points along +x.
+    // Heading 0 (the flight model's +x): the forward axis points along +x.
     EXPECT_EQ(c.cockpitAttitude[0], 16384);
     EXPECT_FALSE(FlightAircraftRecord(&a, &o));  // not in use
     EXPECT_EQ(FlightTerrainFileFor("tertfeur.odt"), "tertfeur.btf");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "render/flight_palette.h"
 #include "render/sprite_animations.h"
 #include "testsupport/anm_writer.h"
 
@@ -69,7 +70,7 @@ std::vector<uint8_t> Paint(const Spec& s, double p, int frame) {
                     const double heat = (1 - d / edge) * (1 - p) * 1.6 + fine * 0.2 - 0.1;
                     if (heat > 0.9) v = Shade(48, 0.85 + 0.15 * fine);       // yellow core
                     else if (heat > 0.55) v = Shade(32, 0.7 + 0.3 * heat);   // orange fire
-                    else if (heat > 0.3) v = Shade(16, 0.5 + 0.4 * heat);    // red flame
+                    else if (heat > 0.3) v = Shade(kRampRed * 16, 0.5 + 0.4 * heat);  // red flame
                     else v = Shade(0, 0.12 + 0.25 * (1 - d / edge) * (1 - p * 0.5) + 0.1 * fine);  // smoke
                     if (p > 0.75 && Hash(s.seed, x, y + frame) % 100 < uint32_t((p - 0.75) * 300)) v = 0;
                 }

@@ -32,6 +32,7 @@
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/camera.h"
+#include "render/flight_palette.h"
 #include "render/pipeline.h"
 #include "render/pixels8.h"
 #include "render/raster.h"
@@ -44,19 +45,11 @@
 
 namespace {
 
-// 16 ramps of 16 colours, darkest first; ramp 0 grey.
+// The flight palette (render/flight_palette.h).
 gfx::Palette ScenePalette() {
-    static const uint8_t kHues[16][3] = {
-        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
-        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
-        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
-        {230, 200, 150}};
+    const PaletteBuffer& f = BuiltInFlightPalette();
     std::vector<gfx::PaletteEntry> e(256);
-    for (int r = 0; r < 16; ++r)
-        for (int i = 0; i < 16; ++i) {
-            auto c = [&](int k) { return static_cast<uint8_t>(kHues[r][k] * (i + 1) / 16); };
-            e[size_t(r * 16 + i)] = {c(0), c(1), c(2), 0};
-        }
+    for (size_t i = 0; i < 256; ++i) e[i] = {f.rgb[i][0], f.rgb[i][1], f.rgb[i][2], 0};
     gfx::Palette p;
     p.SetEntries(0, 256, e.data());
     return p;
@@ -160,7 +153,7 @@ void DrawPyramid(int32_t x, int32_t y, int32_t half, int32_t height) {
     ModelMatrix(x, y, 0, m);
     TransformModel(pts, m);
     for (BlockFace& f : faces)
-        if (FacesEye(f, m)) DrawFaceShaded(f, g_ViewContext, Colour(1, 9));
+        if (FacesEye(f, m)) DrawFaceShaded(f, g_ViewContext, Colour(kRampRed, 9));
 }
 
 // A wall of two textured faces: affine on the left, perspective on the right.
@@ -404,7 +397,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 32; ++c) {
             const bool mortar = r % 8 == 0 || (c + (r / 8 % 2) * 8) % 16 == 0;
             const bool window = r >= 12 && r < 20 && c % 16 >= 4 && c % 16 < 12;
-            texels[size_t(r * 32 + c)] = window ? 0 : mortar ? 0xDB : uint8_t(0x19 + (c * 5 + r * 3) % 4);
+            texels[size_t(r * 32 + c)] = window ? 0 : mortar ? 0xDB : uint8_t(FlightColour(kRampRed, 9) + (c * 5 + r * 3) % 4);
         }
         rows[size_t(r)] = &texels[size_t(r * 32)];
     }

@@ -597,7 +597,7 @@ void ModelBuilder::Mark(const std::vector<std::string>& w, int detail) {
     const double r = Num(w[4]) * kUnitsPerMetre;
     const bool mirror = w.size() > 5 && w[5] == "mirror";
     // Colours of the markings: white, red, blue, yellow, black.
-    const int W = 0x0D, R = 0x19, B = 0x86, Y = 0x39, K = 0x01;
+    const int W = 0x0D, R = 0x69, B = 0x86, Y = 0x39, K = 0x01;
     struct Piece {
         int colour;
         std::vector<std::array<double, 2>> outline;  // in units of the size

@@ -15,6 +15,7 @@
 #include "core/matrix.h"
 #include "platform/gfx/png_file.h"
 #include "render/block_cache.h"
+#include "render/flight_palette.h"
 #include "render/camera.h"
 #include "render/object_draw.h"
 #include "render/object_shapes.h"
@@ -28,20 +29,11 @@ namespace {
 
 constexpr int32_t kViewW = 192, kViewH = 128, kViews = 3, kPerRow = 3;
 
-// 16 ramps of 16 colours, darkest first; ramp 0 grey (the palette of tools/renderscene),
-// as 0x00RRGGBB.
+// The flight palette (render/flight_palette.h) as 0x00RRGGBB.
 std::vector<uint32_t> SheetPalette() {
-    static const uint8_t kHues[16][3] = {
-        {255, 255, 255}, {255, 64, 64},  {255, 160, 64}, {255, 240, 80}, {140, 230, 60},
-        {60, 200, 90},   {80, 220, 220}, {100, 160, 255}, {70, 90, 240}, {160, 90, 240},
-        {240, 90, 200},  {170, 120, 70}, {120, 150, 90}, {200, 200, 170}, {90, 120, 150},
-        {230, 200, 150}};
+    const PaletteBuffer& f = BuiltInFlightPalette();
     std::vector<uint32_t> e(256);
-    for (int r = 0; r < 16; ++r)
-        for (int i = 0; i < 16; ++i) {
-            auto c = [&](int k) { return uint32_t(kHues[r][k] * (i + 1) / 16); };
-            e[size_t(r * 16 + i)] = c(0) << 16 | c(1) << 8 | c(2);
-        }
+    for (size_t i = 0; i < 256; ++i) e[i] = uint32_t(f.rgb[i][0]) << 16 | uint32_t(f.rgb[i][1]) << 8 | f.rgb[i][2];
     return e;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/flight_palette.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/world_writers.h"
 #include "world/theater.h"
@@ -18,9 +19,9 @@ using testsupport::BsfPart;
 using testsupport::BsfPoint;
 using testsupport::BsfShape;
 
-// Palette colours: ramp in the high nibble, step in the low one (0 grey, 1 red, 4 lime,
-// 5 green, 7 sky blue, 12 olive, 13 beige, 15 tan; ramps 10 and 11 are the flight's haze
-// and sky).
+// Palette colours: ramp in the high nibble, step in the low one (0 grey, 4 lime, 5 green,
+// 6 red, 7 sky blue, 12 olive, 13 beige, 15 tan; ramp 1 is the cockpit's, ramps 10 and 11
+// the flight's haze and sky: render/flight_palette.h).
 uint8_t Colour(int ramp, int step) { return uint8_t((ramp << 4) | std::clamp(step, 0, 15)); }
 
 struct Vec {
@@ -112,11 +113,11 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
     };
     make(kBlockHangar, [&](ShapeBuilder& b) { b.Box(-20 * m, -15 * m, 0, 20 * m, 15 * m, 12 * m, Colour(0, 7), Colour(15, 4)); });
     make(kBlockHouse, [&](ShapeBuilder& b) {
-        b.Box(-5 * m, -4 * m, 0, 5 * m, 4 * m, 5 * m, Colour(1, 6), Colour(13, 9));
+        b.Box(-5 * m, -4 * m, 0, 5 * m, 4 * m, 5 * m, Colour(kRampRed, 6), Colour(13, 9));
     });
     make(kBlockFactoryHall, [&](ShapeBuilder& b) {
-        b.Box(-30 * m, -15 * m, 0, 30 * m, 15 * m, 14 * m, Colour(0, 6), Colour(1, 5));
-        b.Box(22 * m, 8 * m, 14 * m, 26 * m, 12 * m, 40 * m, Colour(0, 3), Colour(1, 4));  // chimney
+        b.Box(-30 * m, -15 * m, 0, 30 * m, 15 * m, 14 * m, Colour(0, 6), Colour(kRampRed, 5));
+        b.Box(22 * m, 8 * m, 14 * m, 26 * m, 12 * m, 40 * m, Colour(0, 3), Colour(kRampRed, 4));  // chimney
     });
     make(kBlockOilTank, [&](ShapeBuilder& b) { b.Prism(8, 10 * m, 0, 10 * m, Colour(0, 9), Colour(0, 7)); });
     make(kBlockBridge, [&](ShapeBuilder& b) {
@@ -152,7 +153,7 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
         b.Box(-8.5 * m, -65 * m, -4 * m, 8.5 * m, 65 * m, 7 * m, Colour(15, 3), Colour(0, 4));
         b.Box(-6 * m, -55 * m, 7 * m, 6 * m, -40 * m, 16 * m, Colour(13, 9), Colour(13, 7));
     }, 150000);
-    make(kBlockStation, [&](ShapeBuilder& b) { b.Box(-20 * m, -6 * m, 0, 20 * m, 6 * m, 8 * m, Colour(1, 5), Colour(13, 8)); });
+    make(kBlockStation, [&](ShapeBuilder& b) { b.Box(-20 * m, -6 * m, 0, 20 * m, 6 * m, 8 * m, Colour(kRampRed, 5), Colour(13, 8)); });
     make(kBlockIslet, [&](ShapeBuilder& b) { b.Prism(8, 600 * m, -2 * m, 2 * m, Colour(13, 11), Colour(13, 9)); }, 400000);
     return shapes;
 }

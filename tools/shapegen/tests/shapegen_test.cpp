@@ -13,6 +13,7 @@
 
 #include "aircraft/aircraft_types.h"
 #include "render/block_cache.h"
+#include "render/flight_palette.h"
 #include "render/object_shapes.h"
 #include "render/shape_file.h"
 #include "render/shape_textures.h"
@@ -279,7 +280,7 @@ TEST(ShapeSet, MarkingsLieOnTheirFacesAndComeAfterThem) {
             const V3 o = point(b.indices[0]);
             for (size_t m = 0; m < p.faces.size(); ++m) {
                 const ShapeFileFace& f = p.faces[m];
-                auto marking = [](uint8_t c) { return c == 0x0D || c == 0x19 || c == 0x86 || c == 0x39 || c == 0x01; };
+                auto marking = [](uint8_t c) { return c == 0x0D || c == 0x69 || c == 0x86 || c == 0x39 || c == 0x01; };
                 if (m == base || !marking(f.colour) || marking(b.colour) || (f.flags & 0x102) ||
                     !std::equal(std::begin(f.normal), std::end(f.normal), std::begin(b.normal)))
                     continue;
@@ -339,7 +340,7 @@ TEST(ShapeSet, HouseDrawsDoorAndWindowsAfterItsWallAndHasARedRoof) {
     for (int f : {6, 7, 8, 9})
         for (const auto& i : p.faces[size_t(f)].indices)
             EXPECT_EQ(p.points[size_t(i)].y, p.points[size_t(p.faces[0].indices[0])].y) << "face " << f << " on the wall";
-    for (int f : {4, 5}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, 1) << "roof face " << f << " red";
+    for (int f : {4, 5}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, kRampRed) << "roof face " << f << " red";
 }
 
 // Seen from above from any side, no pixel of the fighter's canopy is hidden by a face

@@ -17,6 +17,8 @@
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "render/block_cache.h"
+#include "render/flight_palette.h"
+#include "render/shape_file.h"
 #include "render/terrain_engine.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
@@ -154,6 +156,25 @@ TEST_F(WorldgenTest, NoBlockFileSharesItsNameWithTheShapeSet) {
     }
     EXPECT_GT(shapes, 60);
     EXPECT_EQ(shared, 0);
+}
+
+// The flight palette's entries 16..31 are the cockpit's (each cockpit's art replaces them):
+// no face of the world's blocks (relief, roofs, runways) may take one.
+TEST_F(WorldgenTest, NoBlockFaceTakesTheCockpitsColours) {
+    int blocks = 0;
+    for (const auto& entry : fs::directory_iterator(Support())) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".bsf" || stem.find_first_not_of("0123456789") != std::string::npos) continue;
+        int32_t error = 0;
+        auto head = ReadShapeFileNumber(std::stoi(stem), 4, &error);
+        ASSERT_NE(head, nullptr) << entry.path() << " error " << error;
+        int bad = 0;
+        for (const auto& part : head->parts)
+            for (const ShapeFileFace& f : part->faces) bad += IsCockpitColour(f.colour);
+        EXPECT_EQ(bad, 0) << entry.path().filename();
+        ++blocks;
+    }
+    EXPECT_GT(blocks, 20);
 }
 
 TEST_F(WorldgenTest, ProbesMeetRunwaysDecksLandAndSea) {

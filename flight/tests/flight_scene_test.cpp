@@ -1,0 +1,175 @@
+// The flight's camera from the flown aircraft: the view looks where the flight model flies
+// the aircraft and rolls with its bank.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/fixed_math.h"
+#include "core/matrix.h"
+#include "flight/flight_scene.h"
+#include "render/camera.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
+#include "render/debris.h"
+#include "render/smoke_emitters.h"
+#include "render/visual_effects.h"
+#include "testsupport/scene_rig.h"
+#include "testsupport/temp_dir.h"
+#include "world/world_files.h"
+
+namespace {
+
+// An aircraft at the given attitude as the flight model keeps it (orientation and view
+// attitude built from the angles).
+Aircraft FlightSceneAttitude(int16_t heading, int16_t pitch, int16_t bank) {
+    Aircraft a{};
+    a.fineX = 160000;
+    a.fineY = 320000;
+    a.altitude = 312 * 2000;
+    a.heading = heading;
+    a.pitch = pitch;
+    a.bank = bank;
+    SinCosTenths(bank, &a.sinBank, &a.cosBank);
+    BuildOrientation(a);
+    for (int i = 0; i < 9; ++i) a.viewOrient[i] = a.orient[i];
+    return a;
+}
+
+// A world direction in camera coordinates (depth, left, up), 2.14.
+void FlightSceneToCamera(const double* world, double* cam) {
+    for (int r = 0; r < 3; ++r) {
+        cam[r] = 0;
+        for (int k = 0; k < 3; ++k) cam[r] += g_Camera.cameraMatrix[r * 3 + k] * world[k] / 16384.0;
+    }
+}
+
+class FlightSceneCamera : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_ViewState = ViewState{};
+        g_CameraSources = CameraSources{};
+    }
+    void TearDown() override {
+        g_ViewState = ViewState{};
+        g_CameraSources = CameraSources{};
+    }
+    void Look(const Aircraft& a) {
+        CameraFromAircraft(a, &camera);
+        g_CameraSources.current = &camera;
+        g_CameraSources.viewCentreX = 320;
+        SetupViewCamera();
+    }
+    CameraAircraft camera;
+};
+
+// The flight model moves an aircraft along its nose (the first column of its orientation):
+// from the cockpit that direction lies dead ahead, whatever the heading, pitch and bank.
+TEST_F(FlightSceneCamera, TheViewLooksWhereTheAircraftFlies) {
+    const struct {
+        int16_t heading, pitch, bank;
+    } cases[] = {{0, 0, 0}, {900, 0, 0}, {450, 0, 0}, {2000, 100, 0}, {3300, 3500, 250}, {1234, 300, 3300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.heading << " " << c.pitch << " " << c.bank);
+        const Aircraft a = FlightSceneAttitude(c.heading, c.pitch, c.bank);
+        Look(a);
+        const double nose[3] = {double(a.orient[0]), double(a.orient[3]), double(a.orient[6])};
+        double cam[3];
+        FlightSceneToCamera(nose, cam);
+        EXPECT_NEAR(cam[0], 16384, 40);
+        EXPECT_NEAR(cam[1], 0, 40);
+        EXPECT_NEAR(cam[2], 0, 40);
+        // The eye is at the aircraft.
+        EXPECT_EQ(g_Eye[0], a.fineX);
+        EXPECT_EQ(g_Eye[1], a.fineY);
+    }
+}
+
+// Banked to the right (positive bank: the right wing down), the horizon ahead rises to the
+// right and falls to the left; level, it lies flat across the view.
+TEST_F(FlightSceneCamera, TheHorizonTiltsWithTheBank) {
+    const struct {
+        int16_t bank;
+        int rightSide;  // the sign of the up coordinate of the horizon ahead to the right
+    } cases[] = {{0, 0}, {300, 1}, {-300, -1}, {3300, -1}, {600, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        const Aircraft a = FlightSceneAttitude(0, 0, c.bank);
+        Look(a);
+        // Heading 0 flies along +x, so the right wing points along -y.
+        const double aheadRight[3] = {11585, -11585, 0}, aheadLeft[3] = {11585, 11585, 0};
+        double right[3], left[3];
+        FlightSceneToCamera(aheadRight, right);
+        FlightSceneToCamera(aheadLeft, left);
+        EXPECT_GT(right[0], 0);
+        EXPECT_LT(right[1], 0) << "the right-hand point lies right of the centre";
+        if (c.rightSide == 0) {
+            EXPECT_NEAR(right[2], 0, 40);
+            EXPECT_NEAR(left[2], 0, 40);
+        } else {
+            EXPECT_GT(right[2] * c.rightSide, 1000);
+            EXPECT_LT(left[2] * c.rightSide, -1000);
+        }
+    }
+}
+
+// The flight model's and the weapons' effect hooks of a flight with a scene: puffs, debris,
+// explosions and ground hits reach the scene while the terrain is loaded, and nothing
+// happens without one.
+class FlightSceneEffects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::WriteAirfieldTheater(dir.str());
+        const std::string folder = dir.str();
+        SetWorldFileOpener([folder](const std::string& name, const char* mode) {
+            return std::fopen((folder + "/" + name).c_str(), mode);
+        });
+        // The eye by the airfield's hangars, where the effects are in sight.
+        own = FlightSceneAttitude(900, 0, 0);
+        own.fineX = testsupport::kAirfieldX + 3400;
+        own.fineY = testsupport::kAirfieldY - 5000;
+        own.altitude = 500 * 312 / 64;
+        g_pCurAircraft = &own;
+    }
+    void TearDown() override {
+        FreeFlightTerrain();
+        SetWorldFileOpener({});
+        g_pCurAircraft = nullptr;
+        g_CameraSources = CameraSources{};
+    }
+    static int LiveEffects() {
+        int n = 0;
+        for (const SpriteEffect& e : GetSpriteEffects()) n += e.object != nullptr;
+        return n;
+    }
+    static int LivePieces() {
+        int n = 0;
+        for (const DebrisPiece& p : GetDebris()) n += p.flags & 1;
+        return n;
+    }
+    testsupport::TempDir dir;
+    Aircraft own{};
+    WithSceneEffects<FlightHooks> flight;
+    WithSceneWeaponEffects<WeaponHooks> weapons;
+};
+
+TEST_F(FlightSceneEffects, PuffsDebrisExplosionsAndGroundHitsReachTheScene) {
+    // Without a terrain nothing is spawned.
+    flight.SpawnSmokePuff(1000, 1000, 100, 10);
+    weapons.SpawnObjectHitEffects(227);
+    EXPECT_EQ(LiveEffects(), 0);
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    ASSERT_TRUE(SetupFlightCamera(320));
+    const int32_t x = own.fineX >> 4, y = own.fineY >> 4, z = 30;
+    flight.SpawnSmokePuff(x, y + 100, z, 10);
+    EXPECT_EQ(LiveEffects(), 1);
+    weapons.SpawnExplosion(x, y + 200, z);
+    EXPECT_EQ(LiveEffects(), 2);
+    flight.SpawnDebris(x, y + 200, z, 10, 0, 5, 4, 55);
+    EXPECT_EQ(LivePieces(), 4);
+    // A hit on the hangar nearest the eye: its blast, its smoke, its pieces.
+    weapons.SpawnObjectHitEffects(226);
+    EXPECT_EQ(LiveEffects(), 3);
+    EXPECT_EQ(GetSmokeEmitterCount(), 1);
+    EXPECT_GT(LivePieces(), 4);
+}
+}  // namespace

@@ -1,0 +1,50 @@
+// The flight palette: the one palette of the flight screen, shared by the scene, the
+// cockpit art and the flight screen's drawing, and how its entries are shared out.
+//
+//   0..15     the grey ramp (0 black, 7 the sun's disc, 11 the map's ground)
+//   16..31    the cockpit's own colours: each cockpit art archive gives its 16 (PPAL) when
+//             it is read, so no shape, terrain block, effect picture or scene colour may use
+//             them; the built-in palette holds a plain cockpit's colours there
+//   32..159   paint ramps of 16 steps, darkest first: 2 orange, 3 yellow, 4 lime, 5 green,
+//             6 red, 7 sky blue, 8 blue, 9 violet
+//   160..175  the haze (160 the horizon .. 175 the ground's far green)
+//   176..191  the sky (176 the zenith .. 191 the pale horizon)
+//   192..255  paint ramps 12 olive, 13 beige, 14 slate, 15 tan; 254 the sky above the bands
+//
+// Lighting moves a face up to six steps along its ramp, so paints sit in a ramp's middle.
+#pragma once
+
+#include <cstdint>
+
+#include "render/palette_effects.h"
+
+// Ramp numbers (entry = ramp * 16 + step).
+enum FlightRamp : int32_t {
+    kRampGrey = 0,
+    kRampCockpit = 1,
+    kRampOrange = 2,
+    kRampYellow = 3,
+    kRampLime = 4,
+    kRampGreen = 5,
+    kRampRed = 6,
+    kRampSkyBlue = 7,
+    kRampBlue = 8,
+    kRampViolet = 9,
+    kRampHaze = 10,
+    kRampSky = 11,
+    kRampOlive = 12,
+    kRampBeige = 13,
+    kRampSlate = 14,
+    kRampTan = 15,
+};
+constexpr uint8_t FlightColour(int32_t ramp, int32_t step) { return uint8_t(ramp * 16 + step); }
+
+// The entries a cockpit art archive's PPAL replaces.
+inline constexpr int32_t kCockpitPaletteFirst = 16;
+inline constexpr int32_t kCockpitPaletteCount = 16;
+constexpr bool IsCockpitColour(int32_t index) {
+    return index >= kCockpitPaletteFirst && index < kCockpitPaletteFirst + kCockpitPaletteCount;
+}
+
+// The built-in flight palette (256 entries); colours chosen by eye for a period look.
+const PaletteBuffer& BuiltInFlightPalette();
