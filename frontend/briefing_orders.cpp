@@ -11,6 +11,7 @@
 namespace {
 
 const platform::StringResource kBriefingStrings[] = {
+    {6032, "Duty Roster"},
     {5245, "File %1 not found."},
     {5318, "Fly"},
     {5411, "Move North"},

@@ -14,6 +14,9 @@
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_road.h"
+#include "frontend/roster_windows.h"
+#include "missions/campaign.h"
+#include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/palette.h"
@@ -33,11 +36,13 @@
 #include "world/world_objects.h"
 
 std::string g_BriefedFlightFile;
+int32_t g_BriefedFlightVariation = 0;
 
 namespace {
 
 // Hot-spot regions in the 1024 x 768 design space.
 const std::vector<POINT> kBriefFly = {{218, 626}, {218, 664}, {321, 664}, {321, 626}};
+const std::vector<POINT> kBriefDutyRoster = {{608, 626}, {608, 664}, {711, 664}, {711, 626}};
 const std::vector<POINT> kBriefReturn = {{907, 8}, {907, 48}, {1004, 48}, {1004, 8}};
 const std::vector<POINT> kBriefWest = {{10, 324}, {40, 296}, {40, 352}};
 const std::vector<POINT> kBriefNorth = {{349, 108}, {377, 83}, {403, 108}};
@@ -63,6 +68,9 @@ COfflineBriefingRoom* BriefRoom() { return dynamic_cast<COfflineBriefingRoom*>(g
 
 void OnBriefFly(int32_t, int32_t, int32_t) {
     if (auto* r = BriefRoom()) r->Fly();
+}
+void OnBriefDutyRoster(int32_t, int32_t, int32_t) {
+    if (auto* r = BriefRoom()) r->OnDutyRoster();
 }
 void OnBriefReturn(int32_t, int32_t, int32_t) {
     if (auto* r = BriefRoom()) r->ReturnToOperations();
@@ -148,6 +156,8 @@ COfflineBriefingRoom::COfflineBriefingRoom() {
     RegisterBriefingStrings();
 }
 
+COfflineBriefingRoom::~COfflineBriefingRoom() = default;
+
 bool COfflineBriefingRoom::LoadBriefedTheater(int32_t theater) {
     CloseBriefWorld();
     const std::string base = BriefingTerrainBase(theater);
@@ -173,8 +183,11 @@ void COfflineBriefingRoom::Enter() {
     m_bBriefed = false;
     m_groups.clear();
     m_orders.clear();
-    m_strPicture = "ofbrfmpX.dib";
+    m_nPickState = 0;
+    m_nPickedAviator = -1;
+    m_strPicture = g_pCampaign ? "ofbrfmcX.dib" : "ofbrfmpX.dib";
     AddCallbackHotSpotById(BriefRegion(kBriefFly), OnBriefFly, 5318);
+    if (g_pCampaign) AddCallbackHotSpotById(BriefRegion(kBriefDutyRoster), OnBriefDutyRoster, 6032);
     AddCallbackHotSpotById(BriefRegion(kBriefReturn), OnBriefReturn, 5764);
     AddCallbackHotSpotById(BriefRegion(kBriefWest), OnBriefWest, 5414);
     AddCallbackHotSpotById(BriefRegion(kBriefNorth), OnBriefNorth, 5411);
@@ -268,6 +281,8 @@ void COfflineBriefingRoom::Enter() {
     DrawMap();
     g_GuideDlg.ShowGuide(6010, -1, -1);
     OnBriefingRoomEntered(m_groups);
+    // A campaign briefing has a duty roster; its window opens from the Duty Roster hot spot.
+    if (g_pCampaign) m_pDutyRoster = std::make_unique<CDutyRosterWnd>();
 }
 
 void COfflineBriefingRoom::Leave() {
@@ -276,6 +291,9 @@ void COfflineBriefingRoom::Leave() {
     m_input = BriefingMapInput(&m_map);
     m_mapMouse = false;
     OnBriefingRoomLeft();
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow()) m_pDutyRoster->DestroyWindow();
+    m_pDutyRoster.reset();
+    m_nPickState = 0;
     m_bBriefed = false;
     m_map.ClearSelection();
     m_sites.clear();
@@ -442,12 +460,48 @@ void COfflineBriefingRoom::StepWaypoint(int32_t step) {
 
 void COfflineBriefingRoom::SelectListedGroup(int32_t row) {
     if (!m_bBriefed || row < 0 || row >= int32_t(m_groups.size())) return;
-    g_pMissionCore->shownGroup = m_groups[size_t(row)];
+    const int32_t group = m_groups[size_t(row)];
+    g_pMissionCore->shownGroup = group;
     g_pMissionCore->shownWaypoint = 0;
-    m_map.Attach(g_pMissionCore, m_groups[size_t(row)], m_map.variation(), 0);
+    m_map.Attach(g_pMissionCore, group, m_map.variation(), 0);
+    // An open duty roster follows the selection to another crewed group, and closes for a
+    // group without posts.
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow()) {
+        const int32_t role = g_pMissionCore->groups[size_t(group)].playerRole;
+        if (role >= 2 && role <= 4) m_pDutyRoster->SendMessage(WM_COMMAND, CDutyRosterWnd::kCmdShowGroup, 0);
+        else m_pDutyRoster->DestroyWindow();
+    }
     ShowOrders();
     DrawMap();
 }
+
+void COfflineBriefingRoom::OnDutyRoster() {
+    if (!m_bBriefed || !g_pCampaign || !m_pDutyRoster || !g_pMissionCore) return;
+    const int32_t group = g_pMissionCore->shownGroup;
+    if (group < 0 || size_t(group) >= g_pMissionCore->groups.size()) return;
+    const int32_t role = g_pMissionCore->groups[size_t(group)].playerRole;
+    if (role < 2 || role > 4) return;
+    if (!g_pCrewRoster) {
+        CMissionCrewSource source(*g_pMission);
+        g_pCrewRoster = CCrewRoster::BuildFromCampaign(source, *g_pCampaign).release();
+    }
+    // Close Roster only hid the window: it is shown again.
+    if (m_pDutyRoster->IsWindow()) m_pDutyRoster->Reopen();
+    else m_pDutyRoster->Create(GetFrontEndView());
+}
+
+void COfflineBriefingRoom::BeginAviatorDrag(int32_t key) {
+    m_nPickState = 1;
+    m_nPickedAviator = key;
+}
+
+void COfflineBriefingRoom::EndAviatorDrop() {
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow())
+        m_pDutyRoster->SendMessage(WM_COMMAND, CDutyRosterWnd::kCmdAssign, 0);
+    m_nPickState = 0;
+}
+
+void COfflineBriefingRoom::EndAviatorDragBack() { m_nPickState = 0; }
 
 void COfflineBriefingRoom::Fly() {
     if (!m_bBriefed) return;
@@ -459,6 +513,7 @@ void COfflineBriefingRoom::Fly() {
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
     const std::string briefed = OfflineBriefingMissionFile();
     g_BriefedFlightFile = briefed.rfind(dir, 0) == 0 ? briefed.substr(dir.size()) : briefed;
+    g_BriefedFlightVariation = g_pMissionCore ? g_pMissionCore->currentVariation : 0;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
@@ -480,6 +535,8 @@ void COfflineBriefingRoom::OnLButtonDown(UINT flags, POINT pt) {
 }
 
 void COfflineBriefingRoom::OnMouseMove(UINT flags, POINT pt) {
+    // A pick ends when the mouse comes back over the room with the button up.
+    if (m_nPickState && !(flags & MK_LBUTTON)) EndAviatorDragBack();
     if (m_bBriefed && m_mapMouse) {
         m_input.MouseMove(pt.x - m_pane.left, pt.y - m_pane.top, (flags & MK_RBUTTON) != 0);
         return;
@@ -488,6 +545,7 @@ void COfflineBriefingRoom::OnMouseMove(UINT flags, POINT pt) {
 }
 
 void COfflineBriefingRoom::OnLButtonUp(UINT flags, POINT pt) {
+    if (m_nPickState) EndAviatorDragBack();
     if (m_mapMouse) {
         m_mapMouse = false;
         m_input.LButtonUp(pt.x - m_pane.left, pt.y - m_pane.top);

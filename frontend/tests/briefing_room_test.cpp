@@ -10,6 +10,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/briefing_room.h"
+#include "frontend/flight_services.h"
 #include "frontend/list_caches.h"
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
@@ -183,5 +184,28 @@ TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndP
     g_pCurrentDoc = nullptr;
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// The flight flies the variation the briefing handed over, when the mission has it and the
+// player's group flies in it; otherwise the first.
+TEST(BriefedFlightVariation, HandedOverWhenThePlayerFliesInIt) {
+    MissionCore core;
+    core.groupCount = 2;
+    core.variationCount = 3;
+    core.playerGroup = 1;
+    core.groups.resize(2);
+    for (MissionGroupInfo& g : core.groups) g.plans.resize(4);
+    core.groups[1].plans[1].planeCount = 4;
+    core.groups[1].plans[2].planeCount = 0;  // the player's group sits this variation out
+    core.groups[0].plans[2].planeCount = 4;
+    core.groups[1].plans[3].planeCount = 4;  // beyond the mission's variations
+    const struct {
+        int handed, flown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {-1, 0}, {64, 0}};
+    for (const auto& c : cases) EXPECT_EQ(FlightMissionVariation(core, c.handed), c.flown) << c.handed;
+}
 
 }  // namespace
