@@ -246,6 +246,13 @@ TEST(H2HWindow, CallingCopy) {
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_calling.png"),
                                      WxUi::ImageHasContent));
+    // The other copy flies now, but the lines this copy sent before it flew were lost: this
+    // copy stays for twenty more of its lines, so that the other sees it before it leaves.
+    const uint32_t seenAt = H2HFlight()->run().nextSendTick;
+    ASSERT_TRUE(RunUntil(ui, [seenAt] {
+        return !H2HFlight() || H2HFlight()->run().nextSendTick - seenAt >= uint32_t(20 * H2HFlight()->run().sendInterval);
+    }, 60000)) << H2HFlightState();
+    ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
 
     // ESC leaves the flight; the tower comes back with the connection open; its Exit closes it.
     // (The key goes to this copy's flight view: the X focus may be the other copy's.)
