@@ -14,6 +14,7 @@
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_road.h"
+#include "frontend/orders_window.h"
 #include "frontend/roster_windows.h"
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
@@ -30,6 +31,7 @@
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "screen/fade_palette.h"
+#include "screen/flight_frame.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_files.h"
@@ -293,6 +295,7 @@ void COfflineBriefingRoom::Leave() {
     OnBriefingRoomLeft();
     if (m_pDutyRoster && m_pDutyRoster->IsWindow()) m_pDutyRoster->DestroyWindow();
     m_pDutyRoster.reset();
+    m_pCampaignOrders.reset();
     m_nPickState = 0;
     m_bBriefed = false;
     m_map.ClearSelection();
@@ -407,24 +410,26 @@ void COfflineBriefingRoom::DrawMap() {
     RenderBriefingMap(m_map, m_sites, style, WorldAirfieldPosition, m_pixels.data());
     CDIBView* view = GetFrontEndView();
     CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
-    // The map's colours are the flight palette's; they are shown in the nearest colours of
-    // the room's palette.
+    // The map's colours are those of the flight palette a flight starts from (never one a
+    // flight's cockpit art changed, nor none before the first flight); each is shown in the
+    // nearest colour of the room's palette.
+    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
+    if (!pal) pal = &g_Palette;
+    std::vector<gfx::PaletteEntry> room(256);
+    pal->GetColors(0, 256, room);
+    const PaletteBuffer& flight = DefaultFlightPalette();
     uint8_t colour[256];
     for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
-    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr; pal && g_ScreenPalette.count > 0) {
-        std::vector<gfx::PaletteEntry> room(256);
-        pal->GetColors(0, 256, room);
-        for (int i = 0; i < std::min(256, int(g_ScreenPalette.count)); ++i) {
-            int best = 0, bestD = 1 << 30;
-            for (int j = 0; j < 256; ++j) {
-                const int dr = room[size_t(j)].red - g_ScreenPalette.rgb[i][0];
-                const int dg = room[size_t(j)].green - g_ScreenPalette.rgb[i][1];
-                const int db = room[size_t(j)].blue - g_ScreenPalette.rgb[i][2];
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestD) bestD = d, best = j;
-            }
-            colour[i] = uint8_t(best);
+    for (int i = 0; i < std::min(256, int(flight.count)); ++i) {
+        int best = 0, bestD = 1 << 30;
+        for (int j = 0; j < 256; ++j) {
+            const int dr = room[size_t(j)].red - flight.rgb[i][0];
+            const int dg = room[size_t(j)].green - flight.rgb[i][1];
+            const int db = room[size_t(j)].blue - flight.rgb[i][2];
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestD) bestD = d, best = j;
         }
+        colour[i] = uint8_t(best);
     }
     m_shown.resize(m_pixels.size());
     for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
@@ -488,6 +493,20 @@ void COfflineBriefingRoom::OnDutyRoster() {
     // Close Roster only hid the window: it is shown again.
     if (m_pDutyRoster->IsWindow()) m_pDutyRoster->Reopen();
     else m_pDutyRoster->Create(GetFrontEndView());
+}
+
+void COfflineBriefingRoom::ShowCampaignStatus(const std::string& missionText, std::string ordersText) {
+    if (!m_pCampaignOrders) {
+        m_pCampaignOrders = std::make_unique<CBriefingOrdersWnd>();
+        m_pCampaignOrders->m_bCampaign = 1;
+    }
+    CBriefingOrdersWnd& w = *m_pCampaignOrders;
+    const bool showing = w.IsWindow() && w.IsWindowVisible();
+    w.SetText(missionText, ordersText);
+    if (!w.IsWindow()) w.Create(nullptr);
+    w.ShowWindow(SW_SHOW);
+    if (showing) w.Redraw();
+    w.BringWindowToTop();
 }
 
 void COfflineBriefingRoom::BeginAviatorDrag(int32_t key) {

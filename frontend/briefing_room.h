@@ -16,6 +16,7 @@
 #include "frontend/briefing_map_input.h"
 #include "frontend/offline_front.h"
 
+class CBriefingOrdersWnd;
 class CDutyRosterWnd;
 
 class COfflineBriefingRoom : public COfflineRoom {
@@ -82,6 +83,16 @@ public:
     // The pick ends anywhere else.
     void EndAviatorDragBack();
 
+    // The campaign status before the next campaign mission: the room's campaign orders
+    // window, made on first use, filled with the texts and shown on top (its pages redrawn
+    // when it was showing). It goes when the room is left.
+    void ShowCampaignStatus(const std::string& missionText, std::string ordersText);
+    CBriefingOrdersWnd* CampaignStatus() { return m_pCampaignOrders.get(); }
+
+    // The map pane's pixels: as drawn (flight palette indices) and as shown (room palette).
+    const std::vector<uint8_t>& MapPixels() const { return m_pixels; }
+    const std::vector<uint8_t>& ShownMapPixels() const { return m_shown; }
+
     // Redraws the map into the room's picture and repaints it.
     void DrawMap();
     // Paints the orders panel and the group list over the room's picture and repaints them.
@@ -112,6 +123,7 @@ private:
     std::vector<std::string> m_shownRows;
     bool m_upArrow = false, m_downArrow = false;
     std::unique_ptr<CDutyRosterWnd> m_pDutyRoster;
+    std::unique_ptr<CBriefingOrdersWnd> m_pCampaignOrders;
     int32_t m_nPickState = 0;
     int32_t m_nPickedAviator = -1;
 };
