@@ -16,6 +16,7 @@
 #include "frontend/offline_road.h"
 #include "frontend/orders_window.h"
 #include "frontend/roster_windows.h"
+#include "frontend/status_window.h"
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
@@ -41,6 +42,8 @@ std::string g_BriefedFlightFile;
 int32_t g_BriefedFlightVariation = 0;
 
 namespace {
+
+constexpr uint32_t kLoadingTerrainText = 6004;  // "Loading Terrain..."
 
 // Hot-spot regions in the 1024 x 768 design space.
 const std::vector<POINT> kBriefFly = {{218, 626}, {218, 664}, {321, 664}, {321, 626}};
@@ -174,8 +177,11 @@ bool COfflineBriefingRoom::LoadBriefedTheater(int32_t theater) {
     SetViewDistances(0);
     g_BriefWorldOpen = true;
     int32_t flags = 0;
-    if (base.empty() || LoadTerrainFile(base + ".btf") == 0) flags |= THEATER_TERRAIN_MISSING;
-    if (base.empty() || ODT_Load((base + ".odt").c_str(), 0) != 1) flags |= THEATER_OBJECTS_FAILED;
+    {
+        const StatusWindowScope status(kLoadingTerrainText);
+        if (base.empty() || LoadTerrainFile(base + ".btf") == 0) flags |= THEATER_TERRAIN_MISSING;
+        if (base.empty() || ODT_Load((base + ".odt").c_str(), 0) != 1) flags |= THEATER_OBJECTS_FAILED;
+    }
     const std::string text = TheaterLoadMessage(flags, base + ".btf", base + ".odt");
     if (!text.empty()) AfxMessageBox(text, MB_OK);
     return !(flags & THEATER_OBJECTS_FAILED);

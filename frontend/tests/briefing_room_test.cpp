@@ -18,6 +18,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/ops_room.h"
 #include "frontend/shell_strings.h"
+#include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "platform/ui/headless_ui.h"
 #include "render/palette_effects.h"
@@ -89,10 +90,15 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
     g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
     doc.FirstRoom()->Enter();
     g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
+    const int32_t statusWindows = StatusWindows().opened;
     doc.GoToRoom("briefing");
     auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->Briefed());
+    // The theater loaded behind "Loading Terrain...", closed once it is in.
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_TRUE(box.reports.empty()) << box.reports.front().text;
     EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.MessageBoxes().front().text;
     EXPECT_TRUE(room->MapHasLabels());
