@@ -12,6 +12,7 @@
 #include "frontend/offline_strings.h"
 #include "frontend/room.h"
 #include "frontend/shell.h"
+#include "frontend/status_window.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "platform/base/files.h"
@@ -201,6 +202,7 @@ void CampaignListModel::StartNewCampaign(CCampaign& campaign, int32_t group, int
     campaign.SetAviatorGroup(v, group);
     campaign.SetAviatorPlane(v, groupRole == 2 ? 1 : 0);
     campaign.SetAviatorStation(v, groupRole == 1 ? 1 : 0);
+    const StatusWindowScope status(6052);  // "Loading the Campaign..."
     ImportAviatorNames(campaign, g_TheaterIndex, name, p);
 }
 

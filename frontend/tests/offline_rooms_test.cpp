@@ -432,12 +432,17 @@ TEST_F(OfflineRoomsFixture, NewCampaignDefaultNameAndAFirstMissionThatFails) {
 
     model.m_nSelection = 0;
     bool asked = false;
+    const int32_t statusWindows = StatusWindows().opened;
     ASSERT_TRUE(model.Accept([&](std::string* name) {
         asked = true;
         EXPECT_EQ(*name, "");
         return false;  // Esc
     }));
     EXPECT_TRUE(asked);
+    // The aviators' names were read behind "Loading the Campaign...".
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading the Campaign...");
+    EXPECT_FALSE(StatusWindows().open);
     ASSERT_NE(g_pCampaign, nullptr);
     EXPECT_EQ(testsupport::Profile("Campaign", "PlayerName"), "Ace");
     EXPECT_GE(g_pCampaign->FindAviatorName(0, "Ace"), 0);
