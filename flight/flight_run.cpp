@@ -391,6 +391,8 @@ void FlightRun::EndAircraftFlight(int reason) {
                     killer = k;
                 }
         }
+        // The crew roster books the plane's end (a negative end code as 6) and the killer's kill.
+        seams_->RecordRosterLoss(slot, killer, reason < 0 ? 6 : reason);
         Aircraft* killerA = killer >= 0 ? g_aircraft[static_cast<size_t>(killer)] : nullptr;
         if (killer == 0 && own) {
             if (victim->country == own->country) {

@@ -79,6 +79,9 @@ public:
     virtual void ExpireTimedFlags(uint32_t /*now*/) {}
     // Scenario bookkeeping of an aircraft's end (returned and saved, or lost) and kills.
     virtual void TallyAircraftEnd(int /*slot*/, int /*reason*/) {}
+    // The end of a computer aircraft's flight told to the campaign's crew roster: the
+    // victim, the killer (-1 none) and the end code.
+    virtual void RecordRosterLoss(int /*victimSlot*/, int /*killerSlot*/, int /*reason*/) {}
     virtual void CountKill(int /*victimSlot*/, int /*credit*/) {}
     virtual int SettleScenarioTallies(int outcome) { return outcome; }
     // In-flight stream.

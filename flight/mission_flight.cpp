@@ -12,6 +12,7 @@
 #include "world/world_objects.h"
 #include "core/user.h"
 #include "core/user_flight.h"
+#include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "net/flight_effects.h"
@@ -134,9 +135,19 @@ MissionFlight::MissionFlight(FlightRun& run) : run_(run), effects_(run) {
     // The stream's kinds act on this flight; a head-to-head reply goes out at once.
     effects_.sendHeadToHeadLine = [this] { SendPositionSample(); };
     SetFlightEffects(&effects_);
+    // The crew roster knows a plane by the call sign its member flies under: the short name
+    // the flight announces for the slot, without the blanks that pad it to five characters.
+    SetAircraftLabelSource([](int slot) {
+        const Aircraft* a = slot >= 0 && slot < kAircraftSlots ? g_aircraft[static_cast<size_t>(slot)] : nullptr;
+        if (!a || !a->pilot) return std::string();
+        std::string label(a->pilot->callSign, strnlen(a->pilot->callSign, sizeof a->pilot->callSign));
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        return label;
+    });
 }
 
 MissionFlight::~MissionFlight() {
+    SetAircraftLabelSource(nullptr);
     RemovePlayerRecordSinks();
     if (&Effects() == &effects_) SetFlightEffects(nullptr);
     run_.SetSeams(nullptr);
@@ -702,6 +713,10 @@ void MissionFlight::TallyAircraftEnd(int slot, int reason) {
 }
 
 void MissionFlight::CountKill(int /*victimSlot*/, int credit) { TallyKill(credit); }
+
+void MissionFlight::RecordRosterLoss(int victimSlot, int killerSlot, int reason) {
+    RecordAircraftLoss(victimSlot, killerSlot, reason);
+}
 
 int MissionFlight::SettleScenarioTallies(int outcome) {
     int o = outcome;

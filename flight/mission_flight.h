@@ -86,6 +86,7 @@ public:
     void SectorReports(uint32_t now) override;
     // Score tallies.
     void TallyAircraftEnd(int slot, int reason) override;
+    void RecordRosterLoss(int victimSlot, int killerSlot, int reason) override;
     void CountKill(int victimSlot, int credit) override;
     int SettleScenarioTallies(int outcome) override;
     // Offline in-flight line.

@@ -11,6 +11,7 @@
 namespace {
 
 const platform::StringResource kBriefingStrings[] = {
+    {6032, "Duty Roster"},
     {5245, "File %1 not found."},
     {5318, "Fly"},
     {5411, "Move North"},
@@ -28,7 +29,6 @@ const platform::StringResource kBriefingStrings[] = {
     {6001,
      "The following terrain file(s) were not found in your SUPPORT directory. Please download them from your service "
      "provider.\n"},
-    {6004, "Loading Terrain..."},
     {6010,
      "This is where you get your mission briefing.  Click on Next Waypoint or Previous Waypoint to cycle through the "
      "important stages of the upcoming mission, and to get your orders for each waypoint.\r\n\r\nAt the bottom right "

@@ -14,6 +14,11 @@
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_road.h"
+#include "frontend/orders_window.h"
+#include "frontend/roster_windows.h"
+#include "frontend/status_window.h"
+#include "missions/campaign.h"
+#include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/palette.h"
@@ -27,17 +32,22 @@
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "screen/fade_palette.h"
+#include "screen/flight_frame.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_files.h"
 #include "world/world_objects.h"
 
 std::string g_BriefedFlightFile;
+int32_t g_BriefedFlightVariation = 0;
 
 namespace {
 
+constexpr uint32_t kLoadingTerrainText = 6004;  // "Loading Terrain..."
+
 // Hot-spot regions in the 1024 x 768 design space.
 const std::vector<POINT> kBriefFly = {{218, 626}, {218, 664}, {321, 664}, {321, 626}};
+const std::vector<POINT> kBriefDutyRoster = {{608, 626}, {608, 664}, {711, 664}, {711, 626}};
 const std::vector<POINT> kBriefReturn = {{907, 8}, {907, 48}, {1004, 48}, {1004, 8}};
 const std::vector<POINT> kBriefWest = {{10, 324}, {40, 296}, {40, 352}};
 const std::vector<POINT> kBriefNorth = {{349, 108}, {377, 83}, {403, 108}};
@@ -63,6 +73,9 @@ COfflineBriefingRoom* BriefRoom() { return dynamic_cast<COfflineBriefingRoom*>(g
 
 void OnBriefFly(int32_t, int32_t, int32_t) {
     if (auto* r = BriefRoom()) r->Fly();
+}
+void OnBriefDutyRoster(int32_t, int32_t, int32_t) {
+    if (auto* r = BriefRoom()) r->OnDutyRoster();
 }
 void OnBriefReturn(int32_t, int32_t, int32_t) {
     if (auto* r = BriefRoom()) r->ReturnToOperations();
@@ -148,6 +161,8 @@ COfflineBriefingRoom::COfflineBriefingRoom() {
     RegisterBriefingStrings();
 }
 
+COfflineBriefingRoom::~COfflineBriefingRoom() = default;
+
 bool COfflineBriefingRoom::LoadBriefedTheater(int32_t theater) {
     CloseBriefWorld();
     const std::string base = BriefingTerrainBase(theater);
@@ -162,8 +177,11 @@ bool COfflineBriefingRoom::LoadBriefedTheater(int32_t theater) {
     SetViewDistances(0);
     g_BriefWorldOpen = true;
     int32_t flags = 0;
-    if (base.empty() || LoadTerrainFile(base + ".btf") == 0) flags |= THEATER_TERRAIN_MISSING;
-    if (base.empty() || ODT_Load((base + ".odt").c_str(), 0) != 1) flags |= THEATER_OBJECTS_FAILED;
+    {
+        const StatusWindowScope status(kLoadingTerrainText);
+        if (base.empty() || LoadTerrainFile(base + ".btf") == 0) flags |= THEATER_TERRAIN_MISSING;
+        if (base.empty() || ODT_Load((base + ".odt").c_str(), 0) != 1) flags |= THEATER_OBJECTS_FAILED;
+    }
     const std::string text = TheaterLoadMessage(flags, base + ".btf", base + ".odt");
     if (!text.empty()) AfxMessageBox(text, MB_OK);
     return !(flags & THEATER_OBJECTS_FAILED);
@@ -173,8 +191,11 @@ void COfflineBriefingRoom::Enter() {
     m_bBriefed = false;
     m_groups.clear();
     m_orders.clear();
-    m_strPicture = "ofbrfmpX.dib";
+    m_nPickState = 0;
+    m_nPickedAviator = -1;
+    m_strPicture = g_pCampaign ? "ofbrfmcX.dib" : "ofbrfmpX.dib";
     AddCallbackHotSpotById(BriefRegion(kBriefFly), OnBriefFly, 5318);
+    if (g_pCampaign) AddCallbackHotSpotById(BriefRegion(kBriefDutyRoster), OnBriefDutyRoster, 6032);
     AddCallbackHotSpotById(BriefRegion(kBriefReturn), OnBriefReturn, 5764);
     AddCallbackHotSpotById(BriefRegion(kBriefWest), OnBriefWest, 5414);
     AddCallbackHotSpotById(BriefRegion(kBriefNorth), OnBriefNorth, 5411);
@@ -268,6 +289,8 @@ void COfflineBriefingRoom::Enter() {
     DrawMap();
     g_GuideDlg.ShowGuide(6010, -1, -1);
     OnBriefingRoomEntered(m_groups);
+    // A campaign briefing has a duty roster; its window opens from the Duty Roster hot spot.
+    if (g_pCampaign) m_pDutyRoster = std::make_unique<CDutyRosterWnd>();
 }
 
 void COfflineBriefingRoom::Leave() {
@@ -276,6 +299,10 @@ void COfflineBriefingRoom::Leave() {
     m_input = BriefingMapInput(&m_map);
     m_mapMouse = false;
     OnBriefingRoomLeft();
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow()) m_pDutyRoster->DestroyWindow();
+    m_pDutyRoster.reset();
+    m_pCampaignOrders.reset();
+    m_nPickState = 0;
     m_bBriefed = false;
     m_map.ClearSelection();
     m_sites.clear();
@@ -389,24 +416,26 @@ void COfflineBriefingRoom::DrawMap() {
     RenderBriefingMap(m_map, m_sites, style, WorldAirfieldPosition, m_pixels.data());
     CDIBView* view = GetFrontEndView();
     CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
-    // The map's colours are the flight palette's; they are shown in the nearest colours of
-    // the room's palette.
+    // The map's colours are those of the flight palette a flight starts from (never one a
+    // flight's cockpit art changed, nor none before the first flight); each is shown in the
+    // nearest colour of the room's palette.
+    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
+    if (!pal) pal = &g_Palette;
+    std::vector<gfx::PaletteEntry> room(256);
+    pal->GetColors(0, 256, room);
+    const PaletteBuffer& flight = DefaultFlightPalette();
     uint8_t colour[256];
     for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
-    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr; pal && g_ScreenPalette.count > 0) {
-        std::vector<gfx::PaletteEntry> room(256);
-        pal->GetColors(0, 256, room);
-        for (int i = 0; i < std::min(256, int(g_ScreenPalette.count)); ++i) {
-            int best = 0, bestD = 1 << 30;
-            for (int j = 0; j < 256; ++j) {
-                const int dr = room[size_t(j)].red - g_ScreenPalette.rgb[i][0];
-                const int dg = room[size_t(j)].green - g_ScreenPalette.rgb[i][1];
-                const int db = room[size_t(j)].blue - g_ScreenPalette.rgb[i][2];
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestD) bestD = d, best = j;
-            }
-            colour[i] = uint8_t(best);
+    for (int i = 0; i < std::min(256, int(flight.count)); ++i) {
+        int best = 0, bestD = 1 << 30;
+        for (int j = 0; j < 256; ++j) {
+            const int dr = room[size_t(j)].red - flight.rgb[i][0];
+            const int dg = room[size_t(j)].green - flight.rgb[i][1];
+            const int db = room[size_t(j)].blue - flight.rgb[i][2];
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestD) bestD = d, best = j;
         }
+        colour[i] = uint8_t(best);
     }
     m_shown.resize(m_pixels.size());
     for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
@@ -442,12 +471,62 @@ void COfflineBriefingRoom::StepWaypoint(int32_t step) {
 
 void COfflineBriefingRoom::SelectListedGroup(int32_t row) {
     if (!m_bBriefed || row < 0 || row >= int32_t(m_groups.size())) return;
-    g_pMissionCore->shownGroup = m_groups[size_t(row)];
+    const int32_t group = m_groups[size_t(row)];
+    g_pMissionCore->shownGroup = group;
     g_pMissionCore->shownWaypoint = 0;
-    m_map.Attach(g_pMissionCore, m_groups[size_t(row)], m_map.variation(), 0);
+    m_map.Attach(g_pMissionCore, group, m_map.variation(), 0);
+    // An open duty roster follows the selection to another crewed group, and closes for a
+    // group without posts.
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow()) {
+        const int32_t role = g_pMissionCore->groups[size_t(group)].playerRole;
+        if (role >= 2 && role <= 4) m_pDutyRoster->SendMessage(WM_COMMAND, CDutyRosterWnd::kCmdShowGroup, 0);
+        else m_pDutyRoster->DestroyWindow();
+    }
     ShowOrders();
     DrawMap();
 }
+
+void COfflineBriefingRoom::OnDutyRoster() {
+    if (!m_bBriefed || !g_pCampaign || !m_pDutyRoster || !g_pMissionCore) return;
+    const int32_t group = g_pMissionCore->shownGroup;
+    if (group < 0 || size_t(group) >= g_pMissionCore->groups.size()) return;
+    const int32_t role = g_pMissionCore->groups[size_t(group)].playerRole;
+    if (role < 2 || role > 4) return;
+    if (!g_pCrewRoster) {
+        CMissionCrewSource source(*g_pMission);
+        g_pCrewRoster = CCrewRoster::BuildFromCampaign(source, *g_pCampaign).release();
+    }
+    // Close Roster only hid the window: it is shown again.
+    if (m_pDutyRoster->IsWindow()) m_pDutyRoster->Reopen();
+    else m_pDutyRoster->Create(GetFrontEndView());
+}
+
+void COfflineBriefingRoom::ShowCampaignStatus(const std::string& missionText, std::string ordersText) {
+    if (!m_pCampaignOrders) {
+        m_pCampaignOrders = std::make_unique<CBriefingOrdersWnd>();
+        m_pCampaignOrders->m_bCampaign = 1;
+    }
+    CBriefingOrdersWnd& w = *m_pCampaignOrders;
+    const bool showing = w.IsWindow() && w.IsWindowVisible();
+    w.SetText(missionText, ordersText);
+    if (!w.IsWindow()) w.Create(nullptr);
+    w.ShowWindow(SW_SHOW);
+    if (showing) w.Redraw();
+    w.BringWindowToTop();
+}
+
+void COfflineBriefingRoom::BeginAviatorDrag(int32_t key) {
+    m_nPickState = 1;
+    m_nPickedAviator = key;
+}
+
+void COfflineBriefingRoom::EndAviatorDrop() {
+    if (m_pDutyRoster && m_pDutyRoster->IsWindow())
+        m_pDutyRoster->SendMessage(WM_COMMAND, CDutyRosterWnd::kCmdAssign, 0);
+    m_nPickState = 0;
+}
+
+void COfflineBriefingRoom::EndAviatorDragBack() { m_nPickState = 0; }
 
 void COfflineBriefingRoom::Fly() {
     if (!m_bBriefed) return;
@@ -459,6 +538,7 @@ void COfflineBriefingRoom::Fly() {
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
     const std::string briefed = OfflineBriefingMissionFile();
     g_BriefedFlightFile = briefed.rfind(dir, 0) == 0 ? briefed.substr(dir.size()) : briefed;
+    g_BriefedFlightVariation = g_pMissionCore ? g_pMissionCore->currentVariation : 0;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
 }
 
@@ -480,6 +560,8 @@ void COfflineBriefingRoom::OnLButtonDown(UINT flags, POINT pt) {
 }
 
 void COfflineBriefingRoom::OnMouseMove(UINT flags, POINT pt) {
+    // A pick ends when the mouse comes back over the room with the button up.
+    if (m_nPickState && !(flags & MK_LBUTTON)) EndAviatorDragBack();
     if (m_bBriefed && m_mapMouse) {
         m_input.MouseMove(pt.x - m_pane.left, pt.y - m_pane.top, (flags & MK_RBUTTON) != 0);
         return;
@@ -488,6 +570,7 @@ void COfflineBriefingRoom::OnMouseMove(UINT flags, POINT pt) {
 }
 
 void COfflineBriefingRoom::OnLButtonUp(UINT flags, POINT pt) {
+    if (m_nPickState) EndAviatorDragBack();
     if (m_mapMouse) {
         m_mapMouse = false;
         m_input.LButtonUp(pt.x - m_pane.left, pt.y - m_pane.top);

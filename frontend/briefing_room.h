@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@
 #include "frontend/briefing_map_input.h"
 #include "frontend/offline_front.h"
 
+class CBriefingOrdersWnd;
+class CDutyRosterWnd;
+
 class COfflineBriefingRoom : public COfflineRoom {
 public:
     COfflineBriefingRoom();
+    ~COfflineBriefingRoom() override;
     void Enter() override;
     void Leave() override;
     void OnDraw() override;
@@ -63,6 +68,31 @@ public:
     void Fly();
     void ReturnToOperations();
 
+    // The Duty Roster hot spot of a campaign briefing: opens the duty roster of the selected
+    // group when the group takes posts (player role 2, 3 or 4), or shows it again when Close
+    // Roster hid it.
+    void OnDutyRoster();
+    // The duty roster (null outside a campaign briefing; its window exists from the hot spot).
+    CDutyRosterWnd* DutyRoster() { return m_pDutyRoster.get(); }
+    // Picking an aviator in the duty roster to drop him on the group roster.
+    bool IsPicking() const { return m_nPickState != 0; }
+    int32_t GetPickedAviator() const { return m_nPickedAviator; }
+    void BeginAviatorDrag(int32_t key);
+    // The pick ends on the group roster: the duty roster places the picked aviator.
+    void EndAviatorDrop();
+    // The pick ends anywhere else.
+    void EndAviatorDragBack();
+
+    // The campaign status before the next campaign mission: the room's campaign orders
+    // window, made on first use, filled with the texts and shown on top (its pages redrawn
+    // when it was showing). It goes when the room is left.
+    void ShowCampaignStatus(const std::string& missionText, std::string ordersText);
+    CBriefingOrdersWnd* CampaignStatus() { return m_pCampaignOrders.get(); }
+
+    // The map pane's pixels: as drawn (flight palette indices) and as shown (room palette).
+    const std::vector<uint8_t>& MapPixels() const { return m_pixels; }
+    const std::vector<uint8_t>& ShownMapPixels() const { return m_shown; }
+
     // Redraws the map into the room's picture and repaints it.
     void DrawMap();
     // Paints the orders panel and the group list over the room's picture and repaints them.
@@ -92,8 +122,14 @@ private:
     std::vector<std::string> m_panelLines;
     std::vector<std::string> m_shownRows;
     bool m_upArrow = false, m_downArrow = false;
+    std::unique_ptr<CDutyRosterWnd> m_pDutyRoster;
+    std::unique_ptr<CBriefingOrdersWnd> m_pCampaignOrders;
+    int32_t m_nPickState = 0;
+    int32_t m_nPickedAviator = -1;
 };
 
 // The mission file the briefing room hands to the flight (relative to the missions folder or
 // a full path); empty when none. The flight document reads it once and clears it.
 extern std::string g_BriefedFlightFile;
+// The variation of that mission the flight flies (the briefed one); read with the file.
+extern int32_t g_BriefedFlightVariation;

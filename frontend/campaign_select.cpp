@@ -13,6 +13,7 @@
 #include "frontend/offline_strings.h"
 #include "frontend/room.h"
 #include "frontend/shell.h"
+#include "frontend/status_window.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "platform/base/files.h"
@@ -141,13 +142,9 @@ gfx::Rgb CampaignListModel::RowColour(int32_t row) const {
     return selected ? kCampaignRowSelected : kCampaignRow;
 }
 
-int32_t CampaignListModel::MissionNumber(int32_t row) const {
-    const CampaignListEntry& e = m_rows[static_cast<size_t>(row)];
-    if (e.savedId == 0) return 1;
-    CCampaign campaign;
-    if (LoadCampaignFile(campaign, e.campaignPath, true) != 0) return 0;
+int32_t CampaignMissionNumber(const CCampaign& campaign, uint16_t branch) {
     int32_t n = 1;
-    uint16_t b = campaign.GetCurrentBranch(static_cast<uint16_t>(e.savedId));
+    uint16_t b = branch;
     // A chain never holds more links than the campaign has branches (a damaged file whose
     // parents loop ends there).
     for (int guard = campaign.GetBranchCount(); guard > 0; --guard) {
@@ -156,6 +153,21 @@ int32_t CampaignListModel::MissionNumber(int32_t row) const {
         ++n;
     }
     return n;
+}
+
+std::string CampaignOrdersHeading(int32_t missionNumber) {
+    std::string format = LoadString(5761);
+    const size_t at = format.find("%d");
+    if (at == std::string::npos) return "Mission " + std::to_string(missionNumber) + "\r\n\r\n";
+    return format.replace(at, 2, std::to_string(missionNumber));
+}
+
+int32_t CampaignListModel::MissionNumber(int32_t row) const {
+    const CampaignListEntry& e = m_rows[static_cast<size_t>(row)];
+    if (e.savedId == 0) return 1;
+    CCampaign campaign;
+    if (LoadCampaignFile(campaign, e.campaignPath, true) != 0) return 0;
+    return CampaignMissionNumber(campaign, campaign.GetCurrentBranch(static_cast<uint16_t>(e.savedId)));
 }
 
 bool CampaignListModel::MakeOrders(std::string* missionText, std::string* ordersText) const {
@@ -172,14 +184,8 @@ bool CampaignListModel::MakeOrders(std::string* missionText, std::string* orders
         g_ErrorReporter.ReportErrorText(kCampaignFileNotFound, e.missionPath);
         return false;
     }
-    char head[64];
-    std::snprintf(head, sizeof head, "Mission %d\r\n\r\n", MissionNumber(m_nSelection));
-    std::string format = LoadString(5761);
-    std::string number = std::to_string(MissionNumber(m_nSelection));
-    const size_t at = format.find("%d");
-    if (at != std::string::npos) format.replace(at, 2, number);
-    else format = head;
-    *ordersText = format + mission.GetGroupBriefing(mission.GetCore()->playerGroup, e.variation);
+    *ordersText = CampaignOrdersHeading(MissionNumber(m_nSelection)) +
+                  mission.GetGroupBriefing(mission.GetCore()->playerGroup, e.variation);
     *missionText = mission.GetLongDescription();
     return true;
 }
@@ -197,6 +203,7 @@ void CampaignListModel::StartNewCampaign(CCampaign& campaign, int32_t group, int
     campaign.SetAviatorGroup(v, group);
     campaign.SetAviatorPlane(v, groupRole == 2 ? 1 : 0);
     campaign.SetAviatorStation(v, groupRole == 1 ? 1 : 0);
+    const StatusWindowScope status(6052);  // "Loading the Campaign..."
     ImportAviatorNames(campaign, g_TheaterIndex, name, p);
 }
 

@@ -43,6 +43,11 @@ std::vector<std::string> ReadAviatorNameLines(const std::string& text);
 // current state as aviators; a name equal to the player's own becomes a second aviator on
 // the player's name index.
 void ImportAviatorNames(CCampaign& campaign, int32_t theater, const std::string& playerName, int32_t playerIndex);
+// The position of a branch's mission in its chain from the start branch: 1 plus the parent
+// links followed until a start branch (never more links than the campaign has branches).
+int32_t CampaignMissionNumber(const CCampaign& campaign, uint16_t branch);
+// The heading of a campaign mission's orders: "Mission n" and a blank line.
+std::string CampaignOrdersHeading(int32_t missionNumber);
 
 // The window's logic, without a screen window.
 class CampaignListModel {

@@ -377,5 +377,8 @@ void InstallOfflineRoadWindows() {
         CCampaignEndDlg dlg;
         dlg.SetUp(screen.picture, screen.ending);
     };
+    s.showCampaignStatus = [](const std::string& missionText, const std::string& ordersText) {
+        if (auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pOfflineRoom)) room->ShowCampaignStatus(missionText, ordersText);
+    };
     SetOfflineRoadScreens(std::move(s));
 }

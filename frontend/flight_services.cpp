@@ -40,6 +40,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
 #include "frontend/takeoff_settings.h"
+#include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
@@ -307,6 +308,12 @@ void RecordTakenLineInFilm(const char* line, int32_t length) {
         put_film_host_records(g_PktStream.refX, g_PktStream.refY, g_PktStream.refZ, line, length);
 }
 
+int FlightMissionVariation(const MissionCore& core, int handedOver) {
+    if (handedOver <= 0 || handedOver >= core.variationCount || core.groupCount < 1) return 0;
+    const GroupPlan* plan = const_cast<MissionCore&>(core).Plan(core.playerGroup, handedOver);
+    return plan && plan->planeCount > 0 ? handedOver : 0;
+}
+
 // ---- services ----
 
 GameFlightServices::GameFlightServices() {
@@ -441,6 +448,8 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     }
 
     // The mission, from the mission directory.
+    const bool briefed = !g_BriefedFlightFile.empty();
+    const int briefedVariation = std::exchange(g_BriefedFlightVariation, 0);
     const std::string file = ChosenMissionFile();
     std::string path = g_System.GetDir(kDirMissions);
     if (!path.empty() && path.back() != '\\') path += '\\';
@@ -475,8 +484,13 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     }
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
     set_film_flight_source(filmSource_.get());
-    core.currentVariation = 0;
-    const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, 0) : nullptr;
+    core.currentVariation = briefed ? FlightMissionVariation(core, briefedVariation) : 0;
+    // A campaign flight: its planes fly under the call signs its crew roster knows them by.
+    if (briefed && g_pCrewRoster) {
+        CMissionCrewSource source(*mission);
+        g_pCrewRoster->StoreCallSigns(source);
+    }
+    const GroupPlan* plan = core.groupCount > 0 ? core.Plan(core.playerGroup, core.currentVariation) : nullptr;
     if (!plan || plan->planeCount < 1) {
         Fail("The mission " + path + " has no aircraft for the player.");
         return;

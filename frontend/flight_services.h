@@ -22,6 +22,7 @@
 #include "platform/ui/wnd.h"
 
 class CMission;
+struct MissionCore;
 class MissionFlight;
 class FlightHooks;
 class FilmFlightSource;
@@ -184,3 +185,7 @@ void RemoveSceneHooks();
 // The file name (in the mission directory) of the mission the offline front end chose to
 // fly; "" when none.
 std::string ChosenMissionFile();
+// The variation the flight flies of its mission: the one handed over with a briefed mission
+// (read once, as the file is) when the mission has it and the player's group flies in it,
+// else 0.
+int FlightMissionVariation(const MissionCore& core, int handedOver);

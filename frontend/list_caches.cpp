@@ -7,6 +7,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/main_airfield.h"
+#include "frontend/status_window.h"
 #include "frontend/shell.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
@@ -158,12 +159,14 @@ std::string FormatListCacheRecord(const std::string& name, int32_t theater, uint
 int32_t UpdateMissionCache() {
     if (g_MissionCacheBuilt) return CountTheater(g_MissionCacheTheaters);
     g_MissionCacheBuilt = 1;
+    const StatusWindowScope status(6050);  // "Looking for Missions..."
     return RefreshList(false, g_MissionCacheNames, g_MissionCacheTheaters);
 }
 
 int32_t UpdateCampaignCache() {
     if (g_CampaignCacheBuilt) return CountTheater(g_CampaignCacheTheaters);
     g_CampaignCacheBuilt = 1;
+    const StatusWindowScope status(6051);  // "Looking for Campaigns..."
     return RefreshList(true, g_CampaignCacheNames, g_CampaignCacheTheaters);
 }
 

@@ -168,6 +168,13 @@ void OnBriefingRoomEntered(const std::vector<int32_t>& listedGroups) {
 
 void OnBriefingRoomLeft() { CloseRoadDebrief(); }
 
+void ComposeCampaignStatus(const CCampaign& campaign, const CMission& mission, int32_t variation,
+                           std::string* missionText, std::string* ordersText) {
+    *missionText = mission.GetLongDescription();
+    *ordersText = CampaignOrdersHeading(CampaignMissionNumber(campaign, campaign.GetCurrentBranch(0))) +
+                  mission.GetGroupBriefing(mission.GetCore()->playerGroup, variation);
+}
+
 const OfflineDebrief* OfflineRoadDebrief() { return g_RoadDebrief.get(); }
 int32_t OfflineRoadLostAviator() { return g_RoadLostAviator; }
 
@@ -189,6 +196,11 @@ bool ContinueCampaign() {
     if (!g_pMissionCore || g_pCurrentRoom != CBaseRoom::FindRoom("briefing")) return false;
     if (CampaignShowsPromotion(g_RoadLostAviator >= 0, oldRole, g_pMissionCore->missionRole))
         ShowClosing({"promoteX.dib", 1});
+    if (g_RoadScreens.showCampaignStatus && g_pMission) {
+        std::string missionText, ordersText;
+        ComposeCampaignStatus(*g_pCampaign, *g_pMission, g_pMissionCore->currentVariation, &missionText, &ordersText);
+        g_RoadScreens.showCampaignStatus(missionText, ordersText);
+    }
     return true;
 }
 

@@ -39,6 +39,9 @@ struct OfflineRoadScreens {
     std::function<void(const OfflineDebrief& debrief)> showDebrief;
     std::function<void()> closeDebrief;
     std::function<void(const CampaignClosingScreen& screen)> showClosing;  // modal
+    // The campaign status before the next campaign mission (the mission's description and
+    // its orders), shown by the briefing room, which closes it when it is left.
+    std::function<void(const std::string& missionText, const std::string& ordersText)> showCampaignStatus;
 };
 void SetOfflineRoadScreens(OfflineRoadScreens screens);
 // The program's windows: the debrief windows and the campaign end dialog.
@@ -63,7 +66,7 @@ int32_t OfflineRoadLostAviator();
 
 // The campaign debrief's commands. Fly Next Mission: the campaign's end when it is over,
 // else the pending branch kept and the next mission briefed (promotion shown when the role
-// became 2); true when a next mission is briefed. Return to Operations Room: the branch is
+// became 2) with the campaign status over it; true when a next mission is briefed. Return to Operations Room: the branch is
 // not kept; the campaign's end when it is over. End: the closing screen, the campaign freed.
 bool ContinueCampaign();
 void LeaveDebriefForOperations();
@@ -74,6 +77,12 @@ void EndOfflineCampaign();
 // mission).
 std::string OfflineBriefingMissionFile();
 int32_t OfflineBriefingVariation();
+
+// The texts of the campaign status for the current branch's mission flown in `variation`:
+// the mission's long description, and "Mission n" (the branch's place in its chain from the
+// start branch) over the player group's briefing.
+void ComposeCampaignStatus(const CCampaign& campaign, const CMission& mission, int32_t variation,
+                           std::string* missionText, std::string* ordersText);
 
 // The file of the campaign's current branch mission (its folder + the branch's file), ""
 // when there is no campaign or branch.

@@ -12,6 +12,7 @@
 #include "core/user.h"
 #include "frontend/briefing_orders.h"
 #include "frontend/shell.h"
+#include "frontend/status_window.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "world/theater.h"
@@ -229,6 +230,7 @@ const DialogResource kTakeoffDialog{271, "Customize Takeoff Settings", {
 }  // namespace
 
 int32_t TakeoffLoadTheater(const std::string& terrainFile, const std::string& objectFile) {
+    const StatusWindowScope status(6004);  // "Loading Terrain..."
     int32_t flags = 0;
     int notFound = 0;
     if (std::FILE* f = FOpenDataFile(kDirSupport, terrainFile, "rb", &notFound)) std::fclose(f);

@@ -18,6 +18,9 @@ namespace {
 // yet drawn, or a damaged value) has no list: it is not the catalogue's fallback type.
 bool CatalogueStations(int planeType, std::vector<uint8_t>* stations) {
     if (planeType < 0 || planeType >= kPlaneTypeCount) return false;
+    // A briefing reads the crews before any flight has loaded the catalogue.
+    std::string error;
+    if (!PlaneCatalogueLoaded() && LoadBuiltInPlaneCatalogue(&error) != 0) return false;
     const PlaneTypeEntry& entry = GetPlaneTypeEntry(planeType);
     if (!entry.hasCrewStations) return false;
     *stations = entry.crewStations;
@@ -222,6 +225,15 @@ std::string CCrewRoster::GetPlaneCallSign(int group, int plane) const {
     const CCrewGroup* g = Group(group);
     const CCrewEntry* e = g ? g->Plane(plane) : nullptr;
     return e ? e->callSign : std::string();
+}
+
+void CCrewRoster::StoreCallSigns(CrewRosterMission& mission) const {
+    const int v = mission.GetCurrentVariation();
+    const int groups = std::min(groupCount_, mission.GetGroupCount());
+    for (int g = 0; g < groups; ++g)
+        for (int p = 0; p < GetPlaneCount(g); ++p)
+            if (mission.GetCallSign(g, v, p).empty() && !GetPlaneCallSign(g, p).empty())
+                mission.SetCallSign(g, v, p, GetPlaneCallSign(g, p));
 }
 
 void CCrewRoster::RecordOutcome(int victimGroup, int victimPlane, int killerGroup,

@@ -51,7 +51,8 @@ using CrewStationListFn = std::function<bool(int planeType, std::vector<uint8_t>
 void SetCrewStationListSource(CrewStationListFn source);
 
 // The label of an aircraft slot as the other players see it (its player directory short
-// name); installed by the online rooms. Without one no aircraft is found.
+// name, the call sign its member flies under); installed by the mission's flight
+// (MissionFlight). Without one no aircraft is found.
 using AircraftLabelFn = std::function<std::string(int slot)>;
 void SetAircraftLabelSource(AircraftLabelFn source);
 
@@ -126,6 +127,9 @@ public:
     int GetPlayerAviator() const { return playerAviator_; }
     // The call sign of a plane; "" out of range.
     std::string GetPlaneCallSign(int group, int plane) const;
+    // Gives the planes of a mission read again for its flight the call signs the roster
+    // knows them by, where the mission names none, so that the flight's losses find them.
+    void StoreCallSigns(CrewRosterMission& mission) const;
     // The plane flying under a label: (group, plane), -1 when none. In each group the first
     // plane counts; a later group's match replaces an earlier one.
     void FindPlaneByLabel(const std::string& label, int* group, int* plane) const;

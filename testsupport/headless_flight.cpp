@@ -25,6 +25,7 @@
 #include "world/world_objects.h"
 #include "flight/mission_flight.h"
 #include "flight/theater_hooks.h"
+#include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
@@ -334,6 +335,11 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     }
     MissionCore& core = *m.GetCore();
     if (core.currentVariation < 0 || core.currentVariation >= core.variationCount) core.currentVariation = 0;
+    // A campaign flight's planes fly under the call signs of its crew roster, as the game's do.
+    if (g_pCrewRoster) {
+        CMissionCrewSource source(m);
+        g_pCrewRoster->StoreCallSigns(source);
+    }
     if (o.playerGroup >= 0) {
         if (o.playerGroup >= core.groupCount) {
             r.error = "the mission has no group " + std::to_string(o.playerGroup);

@@ -5,19 +5,25 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/briefing_room.h"
+#include "frontend/flight_services.h"
 #include "frontend/list_caches.h"
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/ops_room.h"
 #include "frontend/shell_strings.h"
+#include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "platform/ui/headless_ui.h"
+#include "render/palette_effects.h"
+#include "screen/fade_palette.h"
+#include "screen/flight_frame.h"
 #include "screen/flight_font.h"
 #include "testsupport/core_sandbox.h"
 
@@ -84,10 +90,15 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
     g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
     doc.FirstRoom()->Enter();
     g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
+    const int32_t statusWindows = StatusWindows().opened;
     doc.GoToRoom("briefing");
     auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->Briefed());
+    // The theater loaded behind "Loading Terrain...", closed once it is in.
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_TRUE(box.reports.empty()) << box.reports.front().text;
     EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.MessageBoxes().front().text;
     EXPECT_TRUE(room->MapHasLabels());
@@ -182,6 +193,89 @@ TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndP
     EXPECT_FALSE(fs::exists(game / "nowhere/map.png.part"));
     g_pCurrentDoc = nullptr;
 }
+
+// The map shows the flight palette's colours in the room's nearest ones, the same before any
+// flight (no flight palette loaded) and after a flight whose cockpit art changed the red ramp.
+TEST_F(BriefingRoomFixture, MapColoursAreTheFlightPalettesInTheRoomsNearest) {
+    const fs::path game = box.ProgramHost();
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(g_System.InitDirectories());
+    const PaletteBuffer savedScreen = g_ScreenPalette;
+    const int32_t savedCount = g_Palette.GetColorCount();
+    std::vector<RGBQUAD> savedRoom(256);
+    for (int i = 0; i < 256; ++i) {
+        const gfx::PaletteEntry& c = g_Palette.Colour(i);
+        savedRoom[size_t(i)] = RGBQUAD{c.blue, c.green, c.red, 0};
+    }
+    // A room palette whose entries are nowhere near the flight palette's at the same index.
+    std::vector<RGBQUAD> room(256);
+    for (int i = 0; i < 256; ++i)
+        room[size_t(i)] = RGBQUAD{uint8_t((i * 53) & 255), uint8_t(255 - i), uint8_t((i * 7) & 255), 0};
+    g_Palette.SetColors(room.data(), 256);
+    g_ScreenPalette = PaletteBuffer{};
+
+    CConfigDoc doc;
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    doc.FirstRoom()->Enter();
+    g_BriefingMissionFile = box.Doc("game/MISSIONS/instant0.msn");
+    doc.GoToRoom("briefing");
+    auto* room0 = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    ASSERT_NE(room0, nullptr);
+    ASSERT_TRUE(room0->Briefed());
+    g_Palette.SetColors(room.data(), 256);  // the room's picture may have brought its own
+    room0->DrawMap();
+    const std::vector<uint8_t> before = room0->ShownMapPixels();
+    const std::vector<uint8_t>& drawn = room0->MapPixels();
+    ASSERT_EQ(before.size(), drawn.size());
+    const PaletteBuffer& flight = DefaultFlightPalette();
+    auto distance = [&](int roomIndex, int flightIndex) {
+        const RGBQUAD& c = room[size_t(roomIndex)];
+        const int dr = c.rgbRed - flight.rgb[flightIndex][0], dg = c.rgbGreen - flight.rgb[flightIndex][1],
+                  db = c.rgbBlue - flight.rgb[flightIndex][2];
+        return dr * dr + dg * dg + db * db;
+    };
+    std::set<uint8_t> used(drawn.begin(), drawn.end());
+    EXPECT_GE(used.size(), 3u);  // terrain, sites, route
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (!used.count(drawn[i])) continue;
+        used.erase(drawn[i]);
+        for (int j = 0; j < 256; ++j)
+            ASSERT_LE(distance(before[i], drawn[i]), distance(j, drawn[i])) << "flight colour " << int(drawn[i]);
+    }
+    // A flight's cockpit art turned the red ramp green: the map keeps its colours.
+    g_ScreenPalette = flight;
+    for (int i = 16; i < 32; ++i) g_ScreenPalette.rgb[i][0] = 0, g_ScreenPalette.rgb[i][1] = 200;
+    room0->DrawMap();
+    EXPECT_EQ(room0->ShownMapPixels(), before);
+    g_ScreenPalette = savedScreen;
+    g_Palette.SetColors(savedRoom.data(), savedCount >= 2 ? savedCount : 256);
+    g_pCurrentDoc = nullptr;
+}
 #endif
+
+}  // namespace
+
+namespace {
+
+// The flight flies the variation the briefing handed over, when the mission has it and the
+// player's group flies in it; otherwise the first.
+TEST(BriefedFlightVariation, HandedOverWhenThePlayerFliesInIt) {
+    MissionCore core;
+    core.groupCount = 2;
+    core.variationCount = 3;
+    core.playerGroup = 1;
+    core.groups.resize(2);
+    for (MissionGroupInfo& g : core.groups) g.plans.resize(4);
+    core.groups[1].plans[1].planeCount = 4;
+    core.groups[1].plans[2].planeCount = 0;  // the player's group sits this variation out
+    core.groups[0].plans[2].planeCount = 4;
+    core.groups[1].plans[3].planeCount = 4;  // beyond the mission's variations
+    const struct {
+        int handed, flown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {-1, 0}, {64, 0}};
+    for (const auto& c : cases) EXPECT_EQ(FlightMissionVariation(core, c.handed), c.flown) << c.handed;
+}
 
 }  // namespace

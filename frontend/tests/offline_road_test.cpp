@@ -18,6 +18,7 @@
 #include "frontend/mission_select.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_road.h"
+#include "frontend/orders_window.h"
 #include "frontend/shell_strings.h"
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
@@ -91,6 +92,7 @@ struct OfflineRoadFixture : ::testing::Test {
     void TearDown() override {
         if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
         SetOfflineRoadPrompts(nullptr, nullptr);
+        SetOfflineRoadScreens({});
         SetCrewStationListSource(nullptr);
         delete g_pCrewRoster;
         g_pCrewRoster = nullptr;
@@ -237,6 +239,15 @@ TEST_F(OfflineRoadFixture, SampleCampaignFlownThreeMissionsDeepAndSaved) {
     g_pCampaign->StartNew(1);
     g_CampaignMissionDir = box.Doc("game/MISSIONS/front");
 
+    // The campaign status before each next mission, shown by the briefing room.
+    int statusShown = 0;
+    OfflineRoadScreens screens;
+    screens.showCampaignStatus = [&](const std::string& missionText, const std::string& ordersText) {
+        ++statusShown;
+        if (auto* r = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom)) r->ShowCampaignStatus(missionText, ordersText);
+    };
+    SetOfflineRoadScreens(screens);
+
     auto doc = std::make_unique<CConfigDoc>();
     doc->FirstRoom()->Enter();
     doc->GoToRoom("briefing");
@@ -307,11 +318,27 @@ TEST_F(OfflineRoadFixture, SampleCampaignFlownThreeMissionsDeepAndSaved) {
         EXPECT_EQ(g_pCampaign->GetAviatorMissions(player), k + 1);
         if (k < 2) {
             ASSERT_TRUE(ContinueCampaign());
+            // The next mission's campaign status: "Mission n" over the player group's orders,
+            // after the mission's description, as campaign orders without Decline.
+            EXPECT_EQ(statusShown, k + 1);
+            auto* next = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+            ASSERT_NE(next, nullptr);
+            CBriefingOrdersWnd* status = next->CampaignStatus();
+            ASSERT_NE(status, nullptr);
+            EXPECT_TRUE(status->IsWindow() && status->IsWindowVisible());
+            EXPECT_EQ(status->m_pane.m_strTitle, "CAMPAIGN ORDERS");
+            EXPECT_EQ(status->m_HotSpots.size(), 4u);
+            EXPECT_EQ(status->m_strMission, g_pMission->GetLongDescription());
+            const std::string briefing =
+                g_pMission->GetGroupBriefing(g_pMissionCore->playerGroup, g_pMissionCore->currentVariation);
+            EXPECT_EQ(status->m_strOrders, "Mission " + std::to_string(k + 2) + "\r\n\r\n" + briefing);
+            EXPECT_FALSE(briefing.empty());
         } else {
             // The third mission leads nowhere: the campaign is over once kept.
             EXPECT_EQ(g_pCampaign->GetCurrentBranch(0), 0);
         }
     }
+    EXPECT_EQ(statusShown, 2);
     // Saved and read back: the save holds the progress of the three missions.
     ASSERT_EQ(SaveCampaignProgress(*g_pCampaign, "Three deep"), 0);
     CCampaign back;

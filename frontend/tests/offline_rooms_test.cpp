@@ -12,6 +12,7 @@
 #include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/status_window.h"
 #include "frontend/campaign_select.h"
 #include "frontend/list_caches.h"
 #include "frontend/main_airfield.h"
@@ -120,17 +121,23 @@ TEST_F(OfflineRoomsFixture, MissionCacheTable) {
     Mission("online.msn", "Online", 0, true);
     Put("broken.msn", "not a mission\r\n");
 
-    // A missing cache: every file read once, the readable ones written two lines each.
+    // A missing cache: every file read once, the readable ones written two lines each,
+    // behind a status window.
     g_TheaterIndex = 0;
+    const int32_t statusWindows = StatusWindows().opened;
     EXPECT_EQ(UpdateMissionCache(), 1);
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Looking for Missions...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_EQ(g_ListCacheFilesRead, 4);
     const std::string first = Cache();
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 6);
     EXPECT_NE(first.find("online.msn\n-1 "), std::string::npos) << "an online briefing is theater -1";
     EXPECT_EQ(first.find("broken.msn"), std::string::npos);
-    // Later calls only count, whatever changed meanwhile.
+    // Later calls only count, whatever changed meanwhile, and show no status window.
     Mission("c.msn", "Charlie", 0);
     EXPECT_EQ(UpdateMissionCache(), 1);
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
     g_TheaterIndex = 2;
     EXPECT_EQ(UpdateMissionCache(), 1);
     fs::remove(missions + "/c.msn");
@@ -425,12 +432,17 @@ TEST_F(OfflineRoomsFixture, NewCampaignDefaultNameAndAFirstMissionThatFails) {
 
     model.m_nSelection = 0;
     bool asked = false;
+    const int32_t statusWindows = StatusWindows().opened;
     ASSERT_TRUE(model.Accept([&](std::string* name) {
         asked = true;
         EXPECT_EQ(*name, "");
         return false;  // Esc
     }));
     EXPECT_TRUE(asked);
+    // The aviators' names were read behind "Loading the Campaign...".
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading the Campaign...");
+    EXPECT_FALSE(StatusWindows().open);
     ASSERT_NE(g_pCampaign, nullptr);
     EXPECT_EQ(testsupport::Profile("Campaign", "PlayerName"), "Ace");
     EXPECT_GE(g_pCampaign->FindAviatorName(0, "Ace"), 0);

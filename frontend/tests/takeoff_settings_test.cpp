@@ -12,6 +12,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/shell_strings.h"
+#include "frontend/status_window.h"
 #include "frontend/takeoff_settings.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
@@ -215,7 +216,12 @@ TEST(TakeoffSettingsDialog, ChoosesATheaterAndStoresOnlyAfterItLoaded) {
         fail = false;
         ui.Click(d, IDOK);
     });
+    const int32_t statusWindows = StatusWindows().opened;
     EXPECT_EQ(dlg.DoModal(), IDOK);
+    // Each load of the theater stood behind "Loading Terrain...".
+    EXPECT_GE(StatusWindows().opened, statusWindows + 2);
+    EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_EQ(terrains, (std::vector<std::string>{"Small Europe", "Small Pacific"}));
     ASSERT_FALSE(fields.empty());
     EXPECT_NE(std::find(fields.begin(), fields.end(), "Banika (B)"), fields.end()) << fields[0];

@@ -89,6 +89,8 @@ class Backend {
   virtual void ModalLoopEnded(CWnd&) {}
 
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+  // The speaker's short warning sound (a refused action).
+  virtual void Beep() {}
   // The chosen command, 0 when the menu was dismissed.
   virtual UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) = 0;
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;

@@ -107,6 +107,8 @@ class HeadlessUi : public ui::Backend {
   void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   int MessageBox(const ui::MessageBoxRequest& request) override;
+  void Beep() override { ++m_beeps; }
+  int Beeps() const { return m_beeps; }
   UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) override;
   std::optional<std::string> FileDialog(const ui::FileDialogRequest& request) override;
   std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
@@ -119,6 +121,7 @@ class HeadlessUi : public ui::Backend {
  private:
   std::deque<std::function<void(CWnd&)>> m_modalScripts;
   int m_modalRuns = 0;
+  int m_beeps = 0;
   int m_modalsLeftOpen = 0;
   std::deque<int> m_answers;
   std::vector<ShownMessageBox> m_boxes;

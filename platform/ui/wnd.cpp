@@ -588,6 +588,8 @@ int AfxMessageBox(const std::string& text, UINT type, UINT) {
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) { return AfxMessageBox(ui::LoadString(stringId), type, helpId); }
 
+void MessageBeep() { ui::GetBackend().Beep(); }
+
 // ---- application ----
 
 namespace {

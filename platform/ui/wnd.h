@@ -250,6 +250,8 @@ class CMenu {
 // looked up through the registered string lookup.
 int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+// The short warning sound of a refused action.
+void MessageBeep();
 
 namespace ui {
 

@@ -1263,6 +1263,8 @@ void WxUi::AnswerFileDialog(std::optional<std::string> path) { m->fileAnswers.pu
 const std::vector<ui::FileDialogRequest>& WxUi::FileDialogRequests() const { return m->fileRequests; }
 const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
 
+void WxUi::Beep() { wxBell(); }
+
 int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
   if (!m->ready) return IDCANCEL;
   m->boxTexts.push_back(r.text);

@@ -95,6 +95,7 @@ class WxUi : public ui::Backend {
   void RunModalLoop(CWnd& wnd, bool idle) override;
   void ModalLoopEnded(CWnd&) override;
   int MessageBox(const ui::MessageBoxRequest& request) override;
+  void Beep() override;
   UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) override;
   std::optional<std::string> FileDialog(const ui::FileDialogRequest& request) override;
   std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,

@@ -432,6 +432,25 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The rosters' pictures, at their own sizes.
+    struct SizedPicture {
+        const char* name;
+        int width, height;
+        void (*paint)(gfx::VectorCanvas&);
+    };
+    const SizedPicture sized[] = {
+        {"dutyros_.dib", 520, 480, artgen::PaintDutyRoster},
+        {"grpros__.dib", 120, 270, artgen::PaintGroupRoster},
+    };
+    for (const SizedPicture& p : sized) {
+        gfx::VectorCanvas cv(p.width, p.height);
+        p.paint(cv);
+        const std::string path = dir + "/" + p.name;
+        if (!WriteDib(path, cv, pal, lut)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
     if (argc >= 4) {
         std::vector<artgen::PreflightScene> scenes;
         std::string error;

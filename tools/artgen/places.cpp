@@ -667,6 +667,32 @@ void PaintTopTen(VectorCanvas& cv) {
     Button(cv, 542, 410, 618, 440, Symbol::Close);
 }
 
+// The duty roster (520 x 480): a clipboard of aviators, the grid's board, the buttons
+// where their hot spots are and the small "add an aviator" tab under them.
+void PaintDutyRoster(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 520, 480, 0x4A3A2A);
+    Rect(cv, 0, 0, 520, 39, 0x3A2A1A);
+    Heading(cv, "DUTY ROSTER", 260, 24, 13, 0xE8E8E0);
+    Rect(cv, 8, 38, 510, 394, 0x2A2418);
+    Rect(cv, 12, 40, 505, 390, 0x1E2A24);
+    Button(cv, 15, 410, 80, 436, Symbol::Help);
+    Button(cv, 86, 410, 155, 436, Symbol::Back);
+    Button(cv, 157, 410, 233, 436, Symbol::More);
+    Button(cv, 417, 406, 494, 437, Symbol::Close);
+    Rect(cv, 126, 450, 144, 458, 0xC8A050);
+    Line(cv, 135, 451, 135, 457, 0x2A1A08, 2);
+    Line(cv, 130, 454, 140, 454, 0x2A1A08, 2);
+}
+
+// The group roster (120 x 270): a narrow board with the header lines' place, Back and More.
+void PaintGroupRoster(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 120, 270, 0x8A8470);
+    Rect(cv, 0, 0, 120, 34, 0x5A5444);
+    Rect(cv, 6, 34, 114, 242, 0xB8B49C);
+    Button(cv, 0, 240, 50, 268, Symbol::Back);
+    Button(cv, 70, 240, 120, 268, Symbol::More);
+}
+
 // The closing screens (1024 x 768 design): 0 the end of the war, 1 the fallen pilot, 2 the
 // hero, 3 the campaign's end, 4 the promotion.
 void PaintCampaignEnd(VectorCanvas& cv, int kind) {

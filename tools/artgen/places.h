@@ -31,6 +31,8 @@ void PaintOrders(gfx::VectorCanvas& cv);
 // The mission and the campaign debriefing (640 x 480).
 void PaintDebrief(gfx::VectorCanvas& cv, bool campaign);
 void PaintTopTen(gfx::VectorCanvas& cv);
+void PaintDutyRoster(gfx::VectorCanvas& cv);
+void PaintGroupRoster(gfx::VectorCanvas& cv);
 // The campaign's closing screens: 0 war end, 1 fallen, 2 hero, 3 end, 4 promotion.
 void PaintCampaignEnd(gfx::VectorCanvas& cv, int kind);
 // The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,
