@@ -653,30 +653,30 @@ std::vector<ControlSpec> ForceFeedbackSpecs() {
         {Control::Static, IDC_STATIC, "Force feedback interface:", 0, 0, 0, 7, 9, 90, 8},
         {Control::DropList, FF::kType, "", 0, 0, 0, 100, 7, 90, 14},
         {Control::GroupBox, IDC_STATIC, "I-FORCE port", 0, 0, 0, 7, 26, 110, 138},
-        {Control::RadioButton, FF::kCom1, "COM&1", Style::Group, 0, 0, 14, 40, 44, 10},
-        {Control::RadioButton, FF::kCom1 + 1, "COM&2", 0, 0, 0, 14, 53, 44, 10},
-        {Control::RadioButton, FF::kCom1 + 2, "COM&3", 0, 0, 0, 14, 66, 44, 10},
-        {Control::RadioButton, FF::kCom4, "COM&4", 0, 0, 0, 14, 79, 44, 10},
-        {Control::RadioButton, FF::kOther, "&Other", 0, 0, 0, 14, 92, 44, 10},
+        {Control::RadioButton, FF::kCom1, "COM&1", Style::Group, 0, 0, 14, 40, 44, 12},
+        {Control::RadioButton, FF::kCom1 + 1, "COM&2", 0, 0, 0, 14, 53, 44, 12},
+        {Control::RadioButton, FF::kCom1 + 2, "COM&3", 0, 0, 0, 14, 66, 44, 12},
+        {Control::RadioButton, FF::kCom4, "COM&4", 0, 0, 0, 14, 79, 44, 12},
+        {Control::RadioButton, FF::kOther, "&Other", 0, 0, 0, 14, 92, 44, 12},
         {Control::Static, IDC_STATIC, "Address:", 0, 0, 0, 24, 110, 34, 8},
         {Control::Edit, FF::kAddress, "", 0, 0, 0, 62, 108, 44, 12},
         {Control::Static, IDC_STATIC, "IRQ:", 0, 0, 0, 24, 128, 34, 8},
         {Control::Edit, FF::kIrq, "", Style::Number, 0, 0, 62, 126, 44, 12},
-        {Control::GroupBox, IDC_STATIC, "Effect strengths", 0, 0, 0, 124, 26, 139, 138},
+        {Control::GroupBox, IDC_STATIC, "Effect strengths", 0, 0, 0, 124, 26, 169, 138},
         {Control::Button, FF::kTest, "&Test", 0, 0, 0, 7, 170, 50, 14},
-        {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 101, 170, 50, 14},
-        {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 157, 170, 50, 14},
-        {Control::Button, FF::kHelp, "&Help", 0, 0, 0, 213, 170, 50, 14},
+        {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 131, 170, 50, 14},
+        {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 187, 170, 50, 14},
+        {Control::Button, FF::kHelp, "&Help", 0, 0, 0, 243, 170, 50, 14},
     };
     for (int i = 0; i < 8; ++i) {
-        c.push_back({Control::Static, IDC_STATIC, FF::kSliders[i].label, 0, 0, 0, 130, 39 + 15 * i, 58, 8});
-        c.push_back({Control::Slider, FF::kSliders[i].id, "", 0, 0, 0, 188, 37 + 15 * i, 70, 12});
+        c.push_back({Control::Static, IDC_STATIC, FF::kSliders[i].label, 0, 0, 0, 130, 39 + 15 * i, 80, 8});
+        c.push_back({Control::Slider, FF::kSliders[i].id, "", 0, 0, 0, 212, 37 + 15 * i, 76, 12});
     }
     return c;
 }
 
 const DialogResource& ForceFeedbackDialog() {
-    static const DialogResource r{272, "Force Feedback", ForceFeedbackSpecs(), 0, 270, 190};
+    static const DialogResource r{272, "Force Feedback", ForceFeedbackSpecs(), 0, 300, 190};
     return r;
 }
 

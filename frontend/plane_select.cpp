@@ -131,10 +131,10 @@ std::vector<PlaneTile> LayoutPlaneTiles(const std::vector<int>& shown, bool cate
 // ---- the dialog ----
 
 PlaneSelectResource::PlaneSelectResource(int width, int height)
-    // About 1.5 pixels a dialog unit each way.
+    // 1.5 pixels a dialog unit across, 1.625 down.
     : resource{159, "Choose Plane", {{Control::Picture, CPlaneSelectDlg::kTiles, "", 0, width, height, 0, 0,
-                                      width * 2 / 3, height * 2 / 3}},
-               0, width * 2 / 3, height * 2 / 3} {}
+                                      width * 2 / 3, height * 8 / 13}},
+               0, width * 2 / 3, height * 8 / 13} {}
 
 namespace {
 

@@ -256,8 +256,13 @@ TEST_F(MacroKeys, AMissingOrBadFileLoadsNoMacros) {
 
 namespace {
 
+// The key tests' keyboard path and macro file, as a part of another fixture.
+struct MacroKeysRig : MacroKeys {
+    void TestBody() override {}
+};
+
 struct MacroLetter : FlightScreenTest {
-    MacroKeys keys;  // the keyboard path and the macro file of the key tests
+    MacroKeysRig keys;
     void SetUp() override {
         FlightScreenTest::SetUp();
         keys.SetUp();

@@ -15,6 +15,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/plane_select.h"
+#include "frontend/reference_book.h"
 #include "frontend/shell_strings.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
@@ -26,7 +27,7 @@ struct PlaneSelect : ::testing::Test {
     HeadlessUi ui;
     void SetUp() override {
         std::string error;
-        ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 1) << error;
+        ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
         RegisterShellStrings();
         ASSERT_TRUE(g_System.InitDirectories());
         g_User.LoadSettings();

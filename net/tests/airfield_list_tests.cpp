@@ -31,7 +31,7 @@ TEST_F(AirfieldListTest, EntriesCarryTheirOwnersLetterAndAtMostThirteenCharacter
     const auto& list = FlightAirfields();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, "A:Tangmere");
-    EXPECT_EQ(list[1].name, "B:Saint-Omer-L");
+    EXPECT_EQ(list[1].name, "B:Saint-Omer-Lo");
     EXPECT_EQ(list[1].flags, 0x41u);
     EXPECT_EQ(FlightAirfieldPrefix(3), "C:");
     EXPECT_EQ(FlightAirfieldPrefix(0), "N:");
@@ -49,8 +49,8 @@ TEST_F(AirfieldListTest, AirfieldRecordsUpdateTheList) {
     };
     const Case cases[] = {
         {"taken by B", 1, 3, 2, "", 0, "B:Tangmere", 2},
-        {"renamed and neutral", 1, 3, 0, "Westhampnett Field", 0, "N:Westhampnett", 0},
-        {"a country beyond C keeps the letter", 1, 11, 9, "", 1, "B:Saint-Omer-L", 9},
+        {"renamed and neutral", 1, 3, 0, "Chichester-Westhampnett", 0, "N:Chichester-We", 0},
+        {"a country beyond C keeps the letter", 1, 11, 9, "", 1, "B:Saint-Omer-Lo", 9},
         {"another sub-kind is read and ignored", 2, 11, 3, "X", -1, "", 0},
         {"an airfield the list does not hold", 1, 99, 3, "X", -1, "", 0},
     };

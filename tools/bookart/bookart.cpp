@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
                     }
                 }
             }
-        // The plane selection's silhouette (320 x 200): the three-quarter view from above and
-        // in front, inked solid as on a recognition card.
-        std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, 2250, -250, radius, pal);
+        // The plane selection's silhouette (320 x 200): the side view inked solid, as on a
+        // recognition card.
+        std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, 1800, 0, radius, pal);
         const uint8_t paper = sil[0], ink = BookartNearest(pal, 24, 34, 72);
         for (uint8_t& p : sil)
             if (p != paper) p = ink;

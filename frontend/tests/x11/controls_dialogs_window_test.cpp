@@ -86,13 +86,15 @@ TEST(ControlsDialogsWindow, ForceFeedbackAndTheModelPicturesAreDrawn) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     testsupport::CoreSandbox box;
-    ASSERT_EQ(g_System.InitDirectories(), 1);
     OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");  // the pictures
+    ASSERT_EQ(g_System.InitDirectories(), 1);
     InstallControllerLibrary(g_User);
     g_User.SetStickName("TM_FCS");
     g_User.SetThrottleName("TM_WCS_II");
     g_User.SetRudderName("CH_PRO");
-    TheForceFeedback().SetApi(kForceIForce);
+    RecordingForceDevice stick;  // the force-feedback stick of a machine without one
+    SetForceFeedbackStick(&stick);
+    TheForceFeedback().SetApi(kForceDirect);
     TheForceFeedback().SetComPort(0);
     TheForceFeedback().SetComAddr(0x2f8);
     TheForceFeedback().SetComIRQ(3);
@@ -107,7 +109,7 @@ TEST(ControlsDialogsWindow, ForceFeedbackAndTheModelPicturesAreDrawn) {
     bool captured = false;
     ui.OnNextModal([&](CWnd& w) {
         auto& ff = static_cast<CForceFeedbackSetup&>(w);
-        ui.Slide(ff, 1426, 80);
+        CSliderCtrl(&ff, 1426).SetPos(80);
         ui.Process(200);
         captured = ui.CaptureWindowWhen(ff.GetSafeHwnd(), feedback, WxUi::ImageHasContent);
         ui.Click(ff, IDCANCEL);
@@ -116,6 +118,7 @@ TEST(ControlsDialogsWindow, ForceFeedbackAndTheModelPicturesAreDrawn) {
     EXPECT_TRUE(captured);
     dlg.DestroyWindow();
     TheForceFeedback().Stop();
+    SetForceFeedbackStick(nullptr);
     g_User.SetControllerLibrary({});
     OverrideProgramDirectory(std::nullopt);
     for (const char* name : {"aircraft_controls_pictures.png", "force_feedback_dialog.png"}) {

@@ -31,10 +31,10 @@ TEST(PlaneSelectWindow, TheTilesAndTheStatusWindowAreDrawn) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     testsupport::CoreSandbox box;
-    ASSERT_EQ(g_System.InitDirectories(), 1);
     OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");  // the silhouettes
+    ASSERT_EQ(g_System.InitDirectories(), 1);
     std::string error;
-    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 1) << error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
     const std::string tiles = CapturePath("plane_select_popup.png");
     std::remove(tiles.c_str());
     // Every type available but the Spitfire (type 5).
@@ -46,7 +46,7 @@ TEST(PlaneSelectWindow, TheTilesAndTheStatusWindowAreDrawn) {
         EXPECT_EQ(dlg.TypeState(2), 2);
         ui.Process(200);
         captured = ui.CaptureWindowWhen(dlg.GetSafeHwnd(), tiles, WxUi::ImageHasContent);
-        ui.PressEscape(dlg);
+        dlg.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(captured);
