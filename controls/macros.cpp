@@ -5,6 +5,9 @@
 #include "controls/keyboard.h"
 #include "core/error_state.h"
 #include "core/game_clock.h"
+#include "screen/flight_font.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
 
@@ -31,6 +34,15 @@ struct MacroMachine {
 MacroMachine g_macro;
 
 void MacroSay(const char* text) { AddMessageLine(text, 0); }
+
+char g_macroIndicator = ' ';
+
+// The recorder's letter at the left end of the line above the dash: drawn once when it
+// changes ("R" recording, "M" playing, a blank when stopped).
+void MacroIndicate(char c) {
+    g_macroIndicator = c;
+    vewDrawChar(0, g_ScreenLayout[kLayDashTop] - g_CockpitFont.height, c, c == ' ' ? 0 : 1, 0);
+}
 
 bool MacroAnyKeyDown() {
     for (int k = 1; k <= 146; ++k)
@@ -173,6 +185,7 @@ bool SaveMacros() {
 bool MacroPlaying() { return g_macro.playing; }
 bool MacroRecording() { return g_macro.recording; }
 int MacroState() { return g_macro.state; }
+char MacroIndicator() { return g_macroIndicator; }
 
 int MacroCheckKey(uint16_t modifiers, int scan) {
     if (g_macro.playing) {
@@ -210,6 +223,7 @@ void MacroStartRecording() {
     g_macro.lastEventTime = 0;
     g_macro.recording = true;
     g_macro.state = 10;
+    MacroIndicate('R');
     MacroSay("Macro recorder initialized...");
 }
 
@@ -220,6 +234,7 @@ void MacroStartPlayback(size_t index) {
     g_macro.next = 0;
     g_macro.playing = true;
     g_macro.state = 0;
+    MacroIndicate('M');
 }
 
 void MacroRecordEvent(uint32_t event, uint32_t value) {
@@ -328,9 +343,11 @@ void MacroStop() {
     g_macro.playing = false;
     g_macro.state = 0;
     g_macro.recorded = Macro{};
+    MacroIndicate(' ');
 }
 
 void MacroResetAll() {
     g_macro = MacroMachine{};
+    g_macroIndicator = ' ';
     g_Macros.clear();
 }

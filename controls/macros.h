@@ -71,5 +71,8 @@ uint32_t MacroReleaseHeldKey();
 bool MacroPlaying();
 bool MacroRecording();
 int MacroState();
+// The letter shown at the left end of the line above the dash: 'R' while recording, 'M'
+// while playing, ' ' otherwise. It is drawn on the flight screen when it changes.
+char MacroIndicator();
 // Everything back to idle with an empty table (tests, start-up).
 void MacroResetAll();

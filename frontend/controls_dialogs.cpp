@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "controls/stick_conditioning.h"
 #include "core/user.h"
 #include "frontend/dlg_dib.h"
+#include "gamesound/flight_sound.h"
 #include "joystick/joystick.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/backend.h"
@@ -35,7 +37,7 @@ const DialogResource kAircraftControlsDialog{150, "Aircraft Controls", {
     {Control::DropList, AC::kThrottleList, "", 0, 0, 0, 98, 98, 84, 14},
     {Control::DropList, AC::kRudderList, "", 0, 0, 0, 189, 98, 84, 14},
     {Control::Button, AC::kTestAndCalibrate, "&Test and Calibrate", 0, 0, 0, 7, 120, 76, 14},
-    {Control::Button, AC::kForceFeedback, "&Force Feedback", Style::Disabled, 0, 0, 89, 120, 62, 14},
+    {Control::Button, AC::kForceFeedback, "&Force Feedback", 0, 0, 0, 89, 120, 62, 14},
     {Control::Button, IDOK, "&Close", Style::DefaultButton, 0, 0, 157, 120, 54, 14},
     {Control::Button, AC::kHelp, "&Help", 0, 0, 0, 217, 120, 54, 14},
 }, 0, 280, 142};
@@ -180,6 +182,7 @@ CAircraftControls::CAircraftControls() : CDialog(kAircraftControlsDialog) {
     BindCommand(kThrottleList, CBN_SELCHANGE, &CAircraftControls::OnSelchangeThrottle);
     BindCommand(kRudderList, CBN_SELCHANGE, &CAircraftControls::OnSelchangeRudder);
     BindCommand(kTestAndCalibrate, BN_CLICKED, &CAircraftControls::OnTestAndCalibrate);
+    BindCommand(kForceFeedback, BN_CLICKED, &CAircraftControls::OnForceFeedback);
     BindCommand(kHelp, BN_CLICKED, &CAircraftControls::OnHelp);
     BindMessage(WM_DRAWITEM, &CAircraftControls::OnDrawItem);
 }
@@ -340,6 +343,12 @@ bool CCalibrateControls::OnInitDialog() {
         bar.SetScrollRange(0, b.maximum);
         bar.SetScrollPos(std::clamp(b.position, 0, b.maximum));
         EnableDlgItem(b.id, b.on);
+    }
+    // The test sound, while the dialog is open, when the effects of the first two kinds sound.
+    if (g_User.IsSoundEffectOn(1) || g_User.IsSoundEffectOn(2)) {
+        testSound_ = g_System.GetDir(kDirSounds) + "\\sndtest.qtb";
+        g_Sound.LoadSoundFile(testSound_);
+        if (g_Sound.LoadSample(testSound_, "TEST", kTestSoundSample, -1, -1, -1)) g_Sound.PlaySample(kTestSoundSample);
     }
     StartTimer();
     UpdateDisplay();
@@ -503,6 +512,11 @@ void CCalibrateControls::OnOK() { CDialog::OnOK(); }
 
 void CCalibrateControls::OnDestroy() {
     StopTimer();
+    if (!testSound_.empty()) {
+        g_Sound.StopSample(kTestSoundSample);
+        g_Sound.UnloadSoundFile(testSound_);
+        testSound_.clear();
+    }
     CDialog::OnDestroy();
 }
 
@@ -627,3 +641,172 @@ LRESULT CStickPitchScaling::OnDrawItem(WPARAM wParam, LPARAM) {
     ui::PaintImage(*this, kGraph, view, RECT{0, 0, kGraphWidth, kGraphHeight}, 0, 0);
     return 1;
 }
+
+// ---- Force Feedback ----
+
+namespace {
+
+using FF = CForceFeedbackSetup;
+
+std::vector<ControlSpec> ForceFeedbackSpecs() {
+    std::vector<ControlSpec> c = {
+        {Control::Static, IDC_STATIC, "Force feedback interface:", 0, 0, 0, 7, 9, 90, 8},
+        {Control::DropList, FF::kType, "", 0, 0, 0, 100, 7, 90, 14},
+        {Control::GroupBox, IDC_STATIC, "I-FORCE port", 0, 0, 0, 7, 26, 110, 138},
+        {Control::RadioButton, FF::kCom1, "COM&1", Style::Group, 0, 0, 14, 40, 44, 12},
+        {Control::RadioButton, FF::kCom1 + 1, "COM&2", 0, 0, 0, 14, 53, 44, 12},
+        {Control::RadioButton, FF::kCom1 + 2, "COM&3", 0, 0, 0, 14, 66, 44, 12},
+        {Control::RadioButton, FF::kCom4, "COM&4", 0, 0, 0, 14, 79, 44, 12},
+        {Control::RadioButton, FF::kOther, "&Other", 0, 0, 0, 14, 92, 44, 12},
+        {Control::Static, IDC_STATIC, "Address:", 0, 0, 0, 24, 110, 34, 8},
+        {Control::Edit, FF::kAddress, "", 0, 0, 0, 62, 108, 44, 12},
+        {Control::Static, IDC_STATIC, "IRQ:", 0, 0, 0, 24, 128, 34, 8},
+        {Control::Edit, FF::kIrq, "", Style::Number, 0, 0, 62, 126, 44, 12},
+        {Control::GroupBox, IDC_STATIC, "Effect strengths", 0, 0, 0, 124, 26, 169, 138},
+        {Control::Button, FF::kTest, "&Test", 0, 0, 0, 7, 170, 50, 14},
+        {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 131, 170, 50, 14},
+        {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 187, 170, 50, 14},
+        {Control::Button, FF::kHelp, "&Help", 0, 0, 0, 243, 170, 50, 14},
+    };
+    for (int i = 0; i < 8; ++i) {
+        c.push_back({Control::Static, IDC_STATIC, FF::kSliders[i].label, 0, 0, 0, 130, 39 + 15 * i, 80, 8});
+        c.push_back({Control::Slider, FF::kSliders[i].id, "", 0, 0, 0, 212, 37 + 15 * i, 76, 12});
+    }
+    return c;
+}
+
+const DialogResource& ForceFeedbackDialog() {
+    static const DialogResource r{272, "Force Feedback", ForceFeedbackSpecs(), 0, 300, 190};
+    return r;
+}
+
+// The back ends in the order of the drop-down list.
+const char* const kForceTypeNames[4] = {"None", "I-FORCE", "DirectInput", "I-FORCE 2"};
+
+}  // namespace
+
+const CForceFeedbackSetup::StrengthSlider CForceFeedbackSetup::kSliders[8] = {
+    {1422, "Airspeed", kFeelGs},    {1423, "Stall", kFeelStall},
+    {1424, "Spin", kFeelSpin},      {1425, "Ground and Gear", kFeelGear},
+    {1426, "Guns", kFeelGuns},      {1427, "Hits and Explosions", kFeelHits},
+    {1428, "Engine", kFeelEngine},  {1430, "Crash", kFeelCrash},
+};
+
+void CAircraftControls::OnForceFeedback() {
+    CForceFeedbackSetup dlg;
+    dlg.DoModal();
+}
+
+CForceFeedbackSetup::CForceFeedbackSetup() : CDialog(ForceFeedbackDialog()) {
+    RegisterControlsStrings();
+    BindCommand(kType, CBN_SELCHANGE, &CForceFeedbackSetup::OnSelchangeType);
+    BindCommandRange(kCom1, kOther, BN_CLICKED, &CForceFeedbackSetup::OnPort);
+    BindCommand(kTest, BN_CLICKED, &CForceFeedbackSetup::OnTest);
+    BindCommand(kHelp, BN_CLICKED, &CForceFeedbackSetup::OnHelp);
+}
+
+bool CForceFeedbackSetup::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CForceFeedback& ff = TheForceFeedback();
+    ff.LoadApi();
+    ff.LoadPortSettings();
+    ff.LoadStrengths();
+    api_ = ff.Api();
+    port_ = ff.GetComPort();
+    addr_ = ff.GetComAddr();
+    irq_ = ff.GetComIRQ();
+    CComboBox type(this, kType);
+    type.ResetContent();
+    for (const char* name : kForceTypeNames) type.InsertString(-1, name);
+    type.SetCurSel(api_);
+    CheckRadioButton(kCom1, kOther, port_ >= 1 && port_ <= 4 ? kCom1 + port_ - 1 : kOther);
+    char text[32];
+    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(addr_));
+    SetDlgItemText(kAddress, text);
+    std::snprintf(text, sizeof text, "%d", irq_);
+    SetDlgItemText(kIrq, text);
+    for (const StrengthSlider& s : kSliders) {
+        CSliderCtrl slider(this, s.id);
+        slider.SetRange(0, 100);
+        slider.SetPos(ff.Strengths()[static_cast<size_t>(s.feel)]);
+    }
+    EnableControls();
+    return true;
+}
+
+void CForceFeedbackSetup::EnableControls() {
+    const int api = TheForceFeedback().Api();
+    EnableDlgItem(kTest, api != kForceNone);
+    for (const StrengthSlider& s : kSliders) EnableDlgItem(s.id, api != kForceNone);
+    for (int id = kCom1; id <= kOther; ++id) EnableDlgItem(id, api == kForceIForce);
+    EnableAddress();
+}
+
+void CForceFeedbackSetup::EnableAddress() {
+    const bool on = TheForceFeedback().Api() == kForceIForce && IsDlgButtonChecked(kOther) != 0;
+    EnableDlgItem(kAddress, on);
+    EnableDlgItem(kIrq, on);
+}
+
+void CForceFeedbackSetup::OnSelchangeType() {
+    const int n = CComboBox(this, kType).GetCurSel();
+    if (n < 0) return;
+    TheForceFeedback().SetApi(n);
+    EnableControls();
+}
+
+void CForceFeedbackSetup::OnPort(UINT) { EnableAddress(); }
+
+void CForceFeedbackSetup::WritePortSettings() {
+    CForceFeedback& ff = TheForceFeedback();
+    int port = 0;
+    for (int k = 0; k < 4; ++k)
+        if (IsDlgButtonChecked(kCom1 + k)) port = k + 1;
+    ff.SetComPort(port);
+    // A field that does not parse as a whole number reads as 0.
+    const std::string address = GetDlgItemText(kAddress), irq = GetDlgItemText(kIrq);
+    ff.SetComAddr(static_cast<int>(std::strtol(address.c_str(), nullptr, 16) & 0xFFFF));
+    ff.SetComIRQ(static_cast<int>(std::strtol(irq.c_str(), nullptr, 10) & 0xFFFF));
+}
+
+void CForceFeedbackSetup::OnOK() {
+    WritePortSettings();
+    // The new strengths are saved before the restart, which reads them from the profile.
+    CForceFeedback& ff = TheForceFeedback();
+    ForceStrengths feel = ff.Strengths();
+    for (const StrengthSlider& s : kSliders)
+        feel[static_cast<size_t>(s.feel)] = static_cast<int16_t>(std::clamp(CSliderCtrl(this, s.id).GetPos(), 0, 100));
+    ff.SetStrengths(feel);
+    ff.SaveStrengths();
+    BeginWaitCursor();
+    StartForceFeedback();
+    EndWaitCursor();
+    CDialog::OnOK();
+}
+
+void CForceFeedbackSetup::OnCancel() {
+    CForceFeedback& ff = TheForceFeedback();
+    ff.SetApi(api_);
+    ff.SetComPort(port_);
+    ff.SetComAddr(addr_);
+    ff.SetComIRQ(irq_);
+    BeginWaitCursor();
+    StartForceFeedback();
+    EndWaitCursor();
+    CDialog::OnCancel();
+}
+
+void CForceFeedbackSetup::OnTest() {
+    WritePortSettings();
+    BeginWaitCursor();
+    const bool started = StartForceFeedback();
+    EndWaitCursor();
+    if (!started) return;
+    CForceFeedback& ff = TheForceFeedback();
+    ff.EnableForces(true);
+    ff.TestForces();
+    AfxMessageBox(LoadString(kMsgForceTest), MB_OK);
+    ff.EnableForces(false);
+}
+
+void CForceFeedbackSetup::OnHelp() { WinHelp(0x20000 + 272); }

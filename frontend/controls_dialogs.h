@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "controls/calibration.h"
 #include "platform/ui/dialog.h"
@@ -35,7 +36,8 @@ public:
     void OnSelchangeThrottle();
     void OnSelchangeRudder();
     void OnTestAndCalibrate();
-    void OnForceFeedback() {}  // no force-feedback controller in this program
+    // The Force Feedback dialog (the program always has its controller).
+    void OnForceFeedback();
     void OnHelp();
     // Shows the window, creating it when it does not exist.
     void Request();
@@ -57,6 +59,7 @@ public:
     };
     static const int kLamps[8];  // A1, A2, B1, B2, C1, C2, D1, D2
     static constexpr UINT_PTR kTimer = 1;
+    static constexpr int kTestSoundSample = 0;  // the sound manager's sample of the test sound
 
     CCalibrateControls();
     ~CCalibrateControls() override;
@@ -91,6 +94,7 @@ private:
     void StartTimer();
     void StopTimer();
     bool timer_ = false;
+    std::string testSound_;  // the test sound's file while it is loaded
     Marks marks_;
     struct Filter;
     std::unique_ptr<Filter> filter_;
@@ -126,4 +130,37 @@ private:
     LRESULT OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
     bool custom_ = false;
     int selected_ = -1;
+};
+
+// Modal "Force Feedback" (dialog 272): the controller's back end, the port of an I-FORCE
+// stick and the eight effect strengths, a test force, and the controller restarted with the
+// new settings on OK, Cancel and Test.
+class CForceFeedbackSetup : public CDialog {
+public:
+    enum : int {
+        kType = 1106, kCom1 = 1414, kCom4 = 1417, kOther = 1418, kAddress = 1420, kIrq = 1421, kTest = 4, kHelp = 3,
+    };
+    // The strength sliders, each with the index of its strength in the controller's order.
+    struct StrengthSlider {
+        int id;
+        const char* label;
+        int feel;
+    };
+    static const StrengthSlider kSliders[8];
+
+    CForceFeedbackSetup();
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTest();
+    void OnHelp();
+    void OnSelchangeType();
+    void OnPort(UINT id);
+    // The port radio buttons and edits into the controller (and the profile).
+    void WritePortSettings();
+
+private:
+    void EnableControls();
+    void EnableAddress();
+    int api_ = 0, port_ = 1, addr_ = 0, irq_ = 0;  // as read at opening
 };

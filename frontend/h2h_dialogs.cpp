@@ -406,7 +406,7 @@ bool CHeadToHeadSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case h2hsetup::kTheirPlane: {
         const int side = id == h2hsetup::kYourPlane ? 0 : 1;
         int32_t chosen = 0;
-        if (m_actions.choosePlane && m_actions.choosePlane(m_settings.plane[side], &chosen) && chosen >= 0 &&
+        if (m_actions.choosePlane && m_actions.choosePlane(side, &chosen) && chosen >= 0 &&
             chosen <= kH2HMaxPlane) {
             m_settings.plane[side] = chosen;
             SetDlgItemText(id, H2HSetupPlaneName(chosen));

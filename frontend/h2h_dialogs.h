@@ -111,8 +111,8 @@ struct H2HSetupActions {
         int32_t country;
     };
     std::function<std::vector<Field>(int32_t theater)> fields;
-    // Chooses a plane (the current one given); false when cancelled.
-    std::function<bool(int32_t current, int32_t* chosen)> choosePlane;
+    // Chooses the plane of a side (0 you, 1 the opponent); false when cancelled.
+    std::function<bool(int side, int32_t* chosen)> choosePlane;
 };
 
 // The map popup: a captioned window over the main window holding the map picture.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/system.h"
 #include "core/user.h"
@@ -9,6 +10,7 @@
 #include "flight/flight_run.h"
 #include "flight/mission_flight.h"
 #include "frontend/h2h_link.h"
+#include "net/airfield_list.h"
 #include "platform/base/files.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
@@ -40,6 +42,25 @@ bool LoadH2HTheater(int32_t theater) {
 }
 
 void ForgetH2HTheater() { g_H2HLoadedTheater = -1; }
+
+std::vector<int32_t> H2HAirfieldNumbers() {
+    std::vector<int32_t> numbers;
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD && n >= 0; n = ODT_NextAirfield()) numbers.push_back(n);
+    return numbers;
+}
+
+void BuildH2HAirfieldList() {
+    std::vector<FlightAirfield> list;
+    for (const int32_t n : H2HAirfieldNumbers()) {
+        const FineUnits* p = ODT_GetAirfieldPosition(n);
+        const char* name = ODT_GetAirfieldName(n);
+        const int32_t object = ODT_GetAirfieldObject(n);
+        list.push_back(MakeFlightAirfield(n, p ? p[0] : 0, p ? p[1] : 0, p ? p[2] : 0,
+                                          static_cast<uint32_t>(ODT_GetAirfieldFlags(n)),
+                                          object >= 0 ? ODT_GetObjectCountry(object) : 0, name ? name : ""));
+    }
+    SetFlightAirfields(std::move(list));
+}
 
 void AgreeH2HMatch(const H2HSettings& s, const H2HMatch& match) {
     g_User.SetPlane(static_cast<int16_t>(s.plane[0]));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/h2h_match.h"
 
@@ -21,6 +22,12 @@ std::string H2HTheaterStem(int32_t theater);
 bool LoadH2HTheater(int32_t theater);
 // The theater loaded by LoadH2HTheater is forgotten (the flight loads and frees its own).
 void ForgetH2HTheater();
+
+// The numbers of the loaded world's airfields, in order (a theater may leave numbers out).
+std::vector<int32_t> H2HAirfieldNumbers();
+// The flight's airfield list (net/airfield_list.h) rebuilt from the loaded theater: every
+// airfield in number order with its position, flag word, owner and lettered name.
+void BuildH2HAirfieldList();
 
 // Both sides agreed: the user gets this side's plane, fuel, country and take-off (the field,
 // or the start point in the air), and the link keeps the match for the flight.

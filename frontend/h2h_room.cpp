@@ -4,6 +4,7 @@
 #include "aircraft/aircraft_types.h"
 #include "core/user.h"
 #include "frontend/h2h_flight.h"
+#include "frontend/plane_select.h"
 #include "frontend/shell.h"
 #include "frontend/shell_strings.h"
 #include "net/player_directory.h"
@@ -16,13 +17,6 @@ const POINT kH2HExit[] = {{25, 560}, {25, 628}, {165, 595}, {165, 535}};
 const POINT kH2HPlaceCall[] = {{488, 469}, {550, 470}, {550, 555}, {520, 570}, {475, 570}, {465, 535}};
 const POINT kH2HReceiveCall[] = {{355, 470}, {355, 565}, {378, 579}, {428, 578}, {433, 542}, {412, 461}};
 const POINT kH2HDueling[] = {{190, 498}, {190, 605}, {260, 590}, {260, 490}};
-
-// The numbers of the loaded world's airfields, in order (a theater may leave numbers out).
-std::vector<int32_t> H2HAirfieldNumbers() {
-    std::vector<int32_t> numbers;
-    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD && n >= 0; n = ODT_NextAirfield()) numbers.push_back(n);
-    return numbers;
-}
 
 CHeadToHeadRoom* H2HTower() { return dynamic_cast<CHeadToHeadRoom*>(CBaseRoom::FindRoom("h2h")); }
 
@@ -60,17 +54,13 @@ H2HSetupActions CHeadToHeadRoom::SetupActions() {
         }
         return fields;
     };
-    a.choosePlane = [](int32_t current, int32_t* chosen) {
-        std::vector<std::string> names;
-        for (int t = 0; t <= kH2HMaxPlane; ++t) {
-            char name[64] = {};
-            LoadPlaneTypeName(t, name, sizeof name);
-            names.push_back(name[0] ? name : "Plane " + std::to_string(t));
-        }
-        CConnectionTypeDlg dlg(names, "Choose Plane");
-        (void)current;
+    a.choosePlane = [this](int side, int32_t* chosen) {
+        // The plane selection popup over the set-up dialog, in its category view: you may
+        // fly every aircraft and vehicle, the opponent's list leaves out the last types.
+        const uint32_t high = side == 0 ? kH2HYourPlanesHigh : kH2HTheirPlanesHigh;
+        CPlaneSelectDlg dlg(-1, high, kH2HPlanesLow, high, kH2HPlanesLow, m_pSetup.get());
         if (dlg.DoModal() != IDOK) return false;
-        *chosen = dlg.m_nChosen;
+        *chosen = g_User.GetPlane();
         return true;
     };
     return a;
@@ -98,6 +88,7 @@ void CHeadToHeadRoom::Enter() {
 }
 
 void CHeadToHeadRoom::Leave() {
+    if (m_status.IsWindow()) m_status.DestroyWindow();
     if (m_pSetup) m_pSetup->DestroyWindow();
     if (m_pReceive) m_pReceive->DestroyWindow();
     m_pSetup.reset();
@@ -159,7 +150,9 @@ bool CHeadToHeadRoom::PlaceH2HCall() {
     if (!ChooseConnection()) return false;
     CLocateSessionDlg locate;
     if (locate.DoModal() != IDOK) return false;
+    m_status.Show(g_System.GetView(), kH2HStatusCaption, kH2HStatusSearching);
     const auto sessions = g_H2HLink.Search(locate.m_strAddress);
+    m_status.Hide();
     std::vector<std::string> names;
     for (const auto& s : sessions) names.push_back(s.name);
     CConnectionTypeDlg choose(names);
@@ -174,7 +167,10 @@ bool CHeadToHeadRoom::PlaceH2HCall() {
     }
     if (m_pSetup) m_pSetup->StoreControls();
     const H2HSettings settings = m_pSetup ? m_pSetup->m_settings : LoadStoredH2HSettings();
-    if (!g_H2HLink.Call(sessions[static_cast<size_t>(choose.m_nChosen)], handle, cpid, settings)) return false;
+    m_status.Show(g_System.GetView(), kH2HStatusCaption, kH2HStatusPlacing);
+    const bool called = g_H2HLink.Call(sessions[static_cast<size_t>(choose.m_nChosen)], handle, cpid, settings);
+    m_status.Hide();
+    if (!called) return false;
     if (m_pSetup) {
         m_pSetup->Lock(true);
         m_pSetup->AppendChat("Setup sent.\r\n");
@@ -217,6 +213,7 @@ void CHeadToHeadRoom::StartMatch() {
             return -1;
         });
     m_matchBuilt = true;
+    BuildH2HAirfieldList();
     AgreeH2HMatch(s, m_lastMatch);
     // The flight: the host input starts empty, the head-to-head flag says how it is flown,
     // and the connection stays open for its lines (and for the next match).

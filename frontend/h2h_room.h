@@ -8,6 +8,18 @@
 #include "frontend/h2h_dialogs.h"
 #include "frontend/h2h_link.h"
 #include "frontend/offline_front.h"
+#include "frontend/status_message_dlg.h"
+
+// The plane masks of the set-up's plane buttons: types 0..31 for both sides, types 32..61
+// for you and for the opponent.
+inline constexpr uint32_t kH2HPlanesLow = 0x7FE7DFFC;
+inline constexpr uint32_t kH2HYourPlanesHigh = 0x3FFFFFF5;
+inline constexpr uint32_t kH2HTheirPlanesHigh = 0x01FFFFF5;
+
+// The status window's texts while a call is placed.
+inline constexpr const char* kH2HStatusCaption = "Head to Head";
+inline constexpr const char* kH2HStatusSearching = "Searching for connections...";
+inline constexpr const char* kH2HStatusPlacing = "Placing call...";
 
 class CHeadToHeadRoom : public COfflineRoom, public IH2HTowerView {
 public:
@@ -41,6 +53,8 @@ public:
 
     CHeadToHeadSetupDlg* SetupDialog() { return m_pSetup.get(); }
     CReceiveCallDlg* ReceiveDialog() { return m_pReceive.get(); }
+    // The status window shown while a call is placed.
+    CStatusMessageDlg& StatusWindow() { return m_status; }
     // The match built by the last StartMatch.
     H2HMatch m_lastMatch;
     bool m_matchBuilt = false;
@@ -52,4 +66,5 @@ private:
     H2HSetupActions SetupActions();
     std::unique_ptr<CReceiveCallDlg> m_pReceive;
     std::unique_ptr<CHeadToHeadSetupDlg> m_pSetup;
+    CStatusMessageDlg m_status;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/airfield_list.h"
 #include "net/player_directory.h"
 
 namespace {
@@ -28,6 +29,10 @@ char g_shortName[6];
 }  // namespace
 
 void FlightEffects::ResetPlayerDirectory(int players) { PDIR_Init(players); }
+
+bool FlightEffects::UpdateAirfield(int number, int country, const char* name) {
+    return UpdateFlightAirfield(number, country, name ? name : "");
+}
 
 void FlightEffects::AddPlayer(const PktPlayerRecord& r, bool update) {
     PlayerDirEntry e;

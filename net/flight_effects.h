@@ -114,11 +114,10 @@ public:
     virtual void RemovePlayer(int playerId);
     // The player's short name; "" when unknown.
     virtual const char* PlayerShortName(int playerId);
-    // false while there is no airfield list.
+    // An airfield record: by default the flight's airfield list (net/airfield_list.h) is
+    // updated. false while there is no airfield list.
     // name: at most 13 characters; "" keeps the entry's name.
-    virtual bool UpdateAirfield(int /*number*/, int /*country*/, const char* /*name*/) {
-        return false;
-    }
+    virtual bool UpdateAirfield(int number, int country, const char* name);
 
     // ---- the end of a flight and head-to-head play ----
     virtual void EndFlight(int /*outcome*/) {}

@@ -16,6 +16,8 @@
 #include "controls/macros.h"
 #include "core/error_state.h"
 #include "core/game_clock.h"
+#include "screen/tests/flight_screen_fixture.h"
+#include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
 
@@ -246,6 +248,56 @@ TEST_F(MacroKeys, AMissingOrBadFileLoadsNoMacros) {
     std::fclose(f);
     LoadMacros();
     EXPECT_TRUE(g_Macros.empty());
+}
+
+}  // namespace
+
+// ---- the recorder's letter on the flight screen ----
+
+namespace {
+
+// The key tests' keyboard path and macro file, as a part of another fixture.
+struct MacroKeysRig : MacroKeys {
+    void TestBody() override {}
+};
+
+struct MacroLetter : FlightScreenTest {
+    MacroKeysRig keys;
+    void SetUp() override {
+        FlightScreenTest::SetUp();
+        keys.SetUp();
+        g_ScreenLayout[kLayDashTop] = 300;
+    }
+    void TearDown() override {
+        keys.TearDown();
+        FlightScreenTest::TearDown();
+    }
+    // The letter's cell: left end, one cockpit-font cell above the dash (the test font has
+    // ink at its top-left pixel for every character but the blank).
+    int Ink() { return view.GetSurface(0)->Pixel(0, 300 - 12); }
+};
+
+TEST_F(MacroLetter, RWhileRecordingMWhilePlayingBlankWhenStopped) {
+    EXPECT_EQ(Ink(), 0);
+    keys.Keys({29, 56, 68});
+    EXPECT_EQ(MacroIndicator(), 'R');
+    EXPECT_EQ(Ink(), 1);
+    keys.Keys({-68, -56, -29, 34, -34});
+    keys.Poll();
+    keys.Keys({57, -57});
+    keys.Keys({29, 56, 68});
+    keys.Keys({-68, -56, -29});
+    EXPECT_FALSE(MacroRecording());
+    EXPECT_EQ(MacroIndicator(), ' ');
+    EXPECT_EQ(Ink(), 0);
+    ASSERT_EQ(g_Macros.size(), 1u);
+    keys.Keys({34});  // the trigger
+    EXPECT_TRUE(MacroPlaying());
+    EXPECT_EQ(MacroIndicator(), 'M');
+    EXPECT_EQ(Ink(), 1);
+    MacroStop();  // the end of the flight
+    EXPECT_EQ(MacroIndicator(), ' ');
+    EXPECT_EQ(Ink(), 0);
 }
 
 }  // namespace

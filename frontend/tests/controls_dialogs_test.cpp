@@ -5,9 +5,13 @@
 // sequences, the bars and the gauges following the devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/calibration.h"
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
 #include "core/system.h"
 #include "core/user.h"
@@ -342,3 +346,150 @@ TEST_F(ControlsDialogs, KeysAreNamedInTheKeyMappingBox) {
 }
 
 }  // namespace
+
+// ---- Force Feedback (272) ----
+
+namespace {
+
+// The force-feedback stick of the tests: keeps what was sent and the strengths the
+// controller held when it was opened (a restart).
+struct FfDialogStick : RecordingForceDevice {
+    bool Open() override {
+        openedWith.push_back(TheForceFeedback().Strengths());
+        return RecordingForceDevice::Open();
+    }
+    std::vector<ForceStrengths> openedWith;
+};
+
+struct ForceFeedbackDialog : ControlsDialogs {
+    FfDialogStick stick;
+    void SetUp() override {
+        ControlsDialogs::SetUp();
+        if (IsSkipped()) return;
+        SetForceFeedbackStick(&stick);
+    }
+    void TearDown() override {
+        TheForceFeedback().Stop();
+        SetForceFeedbackStick(nullptr);
+        ControlsDialogs::TearDown();
+    }
+    // Runs the dialog with the script, from the Aircraft Controls window's button.
+    void Run(const std::function<void(CForceFeedbackSetup&)>& script) {
+        CAircraftControls controls;
+        ASSERT_TRUE(controls.Create(nullptr));
+        bool ran = false;
+        ui.OnNextModal([&](CWnd& w) {
+            ran = true;
+            script(static_cast<CForceFeedbackSetup&>(w));
+        });
+        ui.Click(controls, CAircraftControls::kForceFeedback);
+        EXPECT_TRUE(ran);
+        controls.DestroyWindow();
+    }
+};
+
+}  // namespace
+
+TEST_F(ForceFeedbackDialog, OkSavesTheNewStrengthsBeforeTheRestartThatReadsThem) {
+    TheForceFeedback().SetApi(kForceDirect);
+    Run([&](CForceFeedbackSetup& dlg) {
+        EXPECT_EQ(CSliderCtrl(&dlg, 1426).GetPos(), 50);  // guns, from the profile's default
+        ui.Slide(dlg, 1426, 80);   // guns
+        ui.Slide(dlg, 1422, 10);   // airspeed: the gs strength
+        ui.Slide(dlg, 1430, 0);    // crash
+        ui.Click(dlg, IDOK);
+    });
+    // The restarted controller runs with the new strengths, and the profile keeps them.
+    ASSERT_FALSE(stick.openedWith.empty());
+    const ForceStrengths& started = stick.openedWith.back();
+    EXPECT_EQ(started[kFeelGuns], 80);
+    EXPECT_EQ(started[kFeelGs], 10);
+    EXPECT_EQ(started[kFeelCrash], 0);
+    EXPECT_EQ(started[kFeelStall], 50);
+    EXPECT_TRUE(TheForceFeedback().Active());
+    EXPECT_EQ(Profile("FeelGuns"), "80");
+    EXPECT_EQ(Profile("FeelGs"), "10");
+    EXPECT_EQ(Profile("FeelCrash"), "0");
+}
+
+TEST_F(ForceFeedbackDialog, CancelPutsBackTheBackEndAndPortAndKeepsTheStrengths) {
+    TheForceFeedback().SetApi(kForceDirect);
+    TheForceFeedback().SetComPort(2);
+    Run([&](CForceFeedbackSetup& dlg) {
+        EXPECT_EQ(CComboBox(&dlg, CForceFeedbackSetup::kType).GetCurSel(), kForceDirect);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(CForceFeedbackSetup::kCom1 + 1));
+        ui.Select(dlg, CForceFeedbackSetup::kType, kForceIForce);  // stored at once
+        EXPECT_EQ(Profile("ForceAPI"), "IForce");
+        ui.Click(dlg, CForceFeedbackSetup::kOther);
+        ui.Type(dlg, CForceFeedbackSetup::kAddress, "2f8");
+        ui.Click(dlg, CForceFeedbackSetup::kTest);  // writes the port settings
+        EXPECT_EQ(Profile("ComPort"), "0");
+        EXPECT_EQ(Profile("ComAddr"), std::to_string(0x2f8));
+        ui.Slide(dlg, 1426, 90);
+        ui.Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Profile("ForceAPI"), "Direct");
+    EXPECT_EQ(Profile("ComPort"), "2");
+    EXPECT_EQ(Profile("ComAddr"), "0");
+    EXPECT_EQ(Profile("FeelGuns"), "");  // never saved
+    EXPECT_EQ(TheForceFeedback().Api(), kForceDirect);
+    EXPECT_TRUE(TheForceFeedback().Active());  // restarted with the stored settings
+    EXPECT_EQ(TheForceFeedback().Strengths()[kFeelGuns], 50);
+}
+
+TEST_F(ForceFeedbackDialog, ControlsFollowTheBackEndAndThePort) {
+    TheForceFeedback().SetApi(kForceNone);
+    TheForceFeedback().SetComPort(0);
+    TheForceFeedback().SetComAddr(0x300);
+    TheForceFeedback().SetComIRQ(5);
+    Run([&](CForceFeedbackSetup& dlg) {
+        EXPECT_EQ(dlg.GetDlgItemText(CForceFeedbackSetup::kAddress), "300");
+        EXPECT_EQ(dlg.GetDlgItemText(CForceFeedbackSetup::kIrq), "5");
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(CForceFeedbackSetup::kOther));
+        struct Case {
+            int api;
+            bool test, ports, address;
+        };
+        const Case cases[] = {
+            {kForceNone, false, false, false},
+            {kForceIForce, true, true, true},
+            {kForceDirect, true, false, false},
+            {kForceIForce2, true, false, false},
+        };
+        for (const Case& c : cases) {
+            ui.Select(dlg, CForceFeedbackSetup::kType, c.api);
+            SCOPED_TRACE(c.api);
+            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kTest)->IsWindowEnabled(), c.test);
+            for (const auto& s : CForceFeedbackSetup::kSliders) EXPECT_EQ(dlg.GetDlgItem(s.id)->IsWindowEnabled(), c.test);
+            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kCom1)->IsWindowEnabled(), c.ports);
+            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled(), c.address);
+            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kIrq)->IsWindowEnabled(), c.address);
+        }
+        // I-FORCE: a COM port turns the address and IRQ off, "&Other" on again.
+        ui.Select(dlg, CForceFeedbackSetup::kType, kForceIForce);
+        ui.Click(dlg, CForceFeedbackSetup::kCom1 + 2);
+        EXPECT_FALSE(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled());
+        ui.Click(dlg, CForceFeedbackSetup::kOther);
+        EXPECT_TRUE(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled());
+        ui.Click(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(ForceFeedbackDialog, TestPlaysTheFixedTestForceUntilTheMessageIsClosed) {
+    TheForceFeedback().SetApi(kForceDirect);
+    Run([&](CForceFeedbackSetup& dlg) {
+        ui.Slide(dlg, 1426, 0);  // the test does not use the sliders
+        stick.calls.clear();
+        const size_t boxes = ui.MessageBoxes().size();
+        ui.Click(dlg, CForceFeedbackSetup::kTest);
+        ASSERT_EQ(ui.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.MessageBoxes().back().text, LoadString(kMsgForceTest));
+        const std::vector<std::string>& c = stick.calls;
+        const auto at = [&](const std::string& call) { return std::find(c.begin(), c.end(), call) - c.begin(); };
+        ASSERT_LT(at("Jolt 100 0 150"), static_cast<long>(c.size()));
+        EXPECT_LT(at("Open"), at("Enable"));
+        EXPECT_LT(at("Enable"), at("Jolt 100 0 150"));
+        EXPECT_EQ(c.back(), "Disable");  // forces off once the message is closed
+        ui.Click(dlg, IDCANCEL);
+    });
+}

@@ -7,6 +7,7 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include <algorithm>
 #include <filesystem>
 
 #include "frontend/h2h_flight.h"
@@ -16,6 +17,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/shell_strings.h"
+#include "net/airfield_list.h"
 #include "net/host_message.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
@@ -190,6 +192,37 @@ TEST_F(TowerFixture, PlacingACall) {
     EXPECT_EQ(got[1], RoomPeerRaw(1, 6));
 }
 
+TEST_F(TowerFixture, TheStatusWindowShowsTheSearchAndTheCall) {
+    auto answering = network.NewSession();
+    ASSERT_EQ(answering->Create("Bob's Skyrend III"), net::H2HResult::Ok);
+    answering->CreatePlayer("BOB", "Bob");
+    CStatusMessageDlg& status = tower->StatusWindow();
+    ui.OnNextModal([](CWnd& w) { static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED); });  // TCP/IP
+    ui.OnNextModal([](CWnd& w) { static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED); });  // search
+    // The session list: the search is over, its status window hidden.
+    ui.OnNextModal([&](CWnd& w) {
+        ASSERT_TRUE(status.IsWindow());
+        EXPECT_FALSE(status.IsWindowVisible());
+        EXPECT_EQ(status.GetWindowText(), "Head to Head");
+        EXPECT_EQ(status.GetDlgItemText(kStatusMessageText), "Searching for connections...");
+        static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED);
+    });
+    ui.OnNextModal([](CWnd& w) {
+        auto& d = static_cast<CPlayerDataDlg&>(w);
+        d.SetDlgItemText(kH2HHandleEdit, "Me");
+        d.SetDlgItemText(kH2HCpidEdit, "ME");
+        d.OnOK();
+    });
+    ASSERT_TRUE(tower->PlaceH2HCall());
+    EXPECT_EQ(status.GetDlgItemText(kStatusMessageText), "Placing call...");
+    EXPECT_FALSE(status.IsWindowVisible());
+    status.OnCancel();  // Esc leaves it to its owner
+    EXPECT_TRUE(status.IsWindow());
+    tower->Leave();  // destroyed with the tower's windows
+    EXPECT_FALSE(status.IsWindow());
+    tower->Enter();
+}
+
 TEST_F(TowerFixture, NoSessionFoundOffersOnlyCancel) {
     ui.OnNextModal([](CWnd& w) { static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED); });
     ui.OnNextModal([](CWnd& w) { static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED); });
@@ -288,6 +321,32 @@ TEST_F(TowerFixture, TheFieldListsAndTheStartFollowTheTheatersNumbers) {
     tower->StartMatch();
     EXPECT_EQ(tower->m_lastMatch.takeOffField, 3);
     EXPECT_TRUE(tower->m_lastMatch.airStart);
+    ForgetH2HTheater();
+    ODT_Free();
+}
+
+// The match builds the flight's airfield list from the theater: every field, lettered by its
+// owner, for the stream's airfield records to update.
+TEST_F(TowerFixture, TheMatchBuildsTheFlightsAirfieldList) {
+    const std::filesystem::path support = platform::ToHostPath(g_System.GetDir(kDirSupport));
+    std::filesystem::create_directories(support);
+    std::filesystem::copy_file(std::filesystem::path(SKYREN_WORLD_DIR) / "SUPPORT" / "terhteur.odt",
+                               support / "terhteur.odt", std::filesystem::copy_options::overwrite_existing);
+    ForgetH2HTheater();
+    ClearFlightAirfields();
+    tower->DuelingSetup();
+    tower->StartMatch();
+    const std::vector<FlightAirfield>& list = FlightAirfields();
+    ASSERT_EQ(list.size(), 8u);
+    const auto tangmere = std::find_if(list.begin(), list.end(), [](const FlightAirfield& a) { return a.number == 3; });
+    ASSERT_NE(tangmere, list.end());
+    EXPECT_EQ(tangmere->name, "A:Tangmere");
+    EXPECT_EQ(tangmere->country, 1);
+    EXPECT_NE(tangmere->x, 0);
+    EXPECT_EQ(list.back().name.substr(0, 2), "B:");
+    EXPECT_TRUE(UpdateFlightAirfield(3, 2, ""));  // a record from the stream
+    EXPECT_EQ(tangmere->name, "B:Tangmere");
+    ClearFlightAirfields();
     ForgetH2HTheater();
     ODT_Free();
 }

@@ -6,6 +6,7 @@
 
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/controls_dialogs.h"
 #include "gamesound/flight_sound.h"
 #include "platform/audio/driver.h"
 #include "platform/ui/headless_ui.h"
@@ -123,6 +124,34 @@ TEST_F(SoundSetupTest, EngineSwitchEnablesHighRevAndIdle) {
         ui.Click(dlg, IDOK);
     });
     dlg.DoModal();
+}
+
+// The Test and Calibrate dialog plays the test sound while it is open, when the effects of
+// the first two kinds sound, and unloads it when it closes.
+TEST_F(SoundSetupTest, TheCalibrationDialogPlaysTheTestSoundWhileOpen) {
+    const std::string path = g_System.GetDir(kDirSounds) + "\\sndtest.qtb";
+    struct Case {
+        int mode, effect1, effect2;
+        bool sounds;
+    };
+    const Case cases[] = {{2, 0, 0, true}, {1, 0, 1, true}, {1, 0, 0, false}, {0, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 100 + c.effect1 * 10 + c.effect2);
+        g_User.SetSoundMode(c.mode);
+        c.effect1 ? g_User.EnableSoundEffect(1) : g_User.DisableSoundEffect(1);
+        c.effect2 ? g_User.EnableSoundEffect(2) : g_User.DisableSoundEffect(2);
+        CCalibrateControls dlg;
+        bool loaded = false, playing = false;
+        ui.OnNextModal([&](CWnd&) {
+            loaded = g_Sound.FileHandle(path) != nullptr;
+            playing = g_Sound.SampleIsPlaying(CCalibrateControls::kTestSoundSample) != 0;
+            ui.Click(dlg, IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(loaded, c.sounds);
+        EXPECT_EQ(playing, c.sounds);
+        EXPECT_EQ(g_Sound.FileHandle(path), nullptr);  // unloaded with the dialog
+    }
 }
 
 }  // namespace

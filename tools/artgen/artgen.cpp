@@ -6,9 +6,11 @@
 //
 //   artgen <picture folder> [<assets folder> [<pre-flight scenes>]]
 //
-// With an assets folder it also writes the splash picture, bitmap resource 267 (400 x 300);
-// with the pre-flight scenes (data/art/preflight.txt) the film projector's pictures
-// (640 x 480, the one size the film asks for).
+// It also writes the head-to-head tower (tower_art.cpp) and the controller pictures of the
+// Aircraft Controls window (device_art.cpp, 200 x 200). With an assets folder it also
+// writes the splash picture, bitmap resource 267 (400 x 300); with the pre-flight scenes
+// (data/art/preflight.txt) the film projector's pictures (640 x 480, the one size the film
+// asks for).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -398,6 +400,7 @@ int main(int argc, char** argv) {
         {"cmphero", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 2); }},
         {"cmpend_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 3); }},
         {"promote", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintCampaignEnd(cv, 4); }},
+        {"h2htwr_", ".dib", artgen::PaintH2HTower},
     };
     const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
     for (const Picture& p : pictures) {
@@ -446,6 +449,16 @@ int main(int argc, char** argv) {
         gfx::VectorCanvas cv(p.width, p.height);
         p.paint(cv);
         const std::string path = dir + "/" + p.name;
+        if (!WriteDib(path, cv, pal, lut)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    // The controller pictures of the Aircraft Controls window.
+    for (const artgen::DevicePicture& p : artgen::DevicePictures()) {
+        gfx::VectorCanvas cv(200, 200);
+        p.paint(cv);
+        const std::string path = dir + "/" + p.file;
         if (!WriteDib(path, cv, pal, lut)) {
             std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
             return 1;

@@ -42,6 +42,17 @@ void PaintReferencePage(gfx::VectorCanvas& cv, bool tabbed);
 void PaintReferenceContents(gfx::VectorCanvas& cv);
 void PaintZoomBackground(gfx::VectorCanvas& cv, int kind);
 void PaintCloseInset(gfx::VectorCanvas& cv);
+// The head-to-head tower (tower_art.cpp): the control tower's cab with the stairs down, the
+// duel board, the receiving set and the transmitter.
+void PaintH2HTower(gfx::VectorCanvas& cv);
+
+// The controller pictures of the Aircraft Controls window (device_art.cpp), 200 x 200 each,
+// by their file names.
+struct DevicePicture {
+    const char* file;
+    void (*paint)(gfx::VectorCanvas&);
+};
+const std::vector<DevicePicture>& DevicePictures();
 
 // A pre-flight picture (data/art/preflight.txt): a newsreel frame toned in `tone`.
 struct PreflightScene {

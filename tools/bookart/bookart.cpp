@@ -4,7 +4,8 @@
 //   bookart <shape folder> <picture folder> <type>...
 // For each type it writes the side, top and front drawings of the manual page
 // ("<prefix>svX.dib", "tvX", "fvX") and their zoomed versions ("szX", "tzX", "fzX") for
-// the three art sets X = 0, 1, 2, in the colours of the room picture "ref____2.dib" of the
+// the three art sets X = 0, 1, 2, and the silhouette of the plane selection ("p51d_sil.dib"),
+// in the colours of the room picture "ref____2.dib" of the
 // picture folder (written by artgen).
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,17 @@ int main(int argc, char** argv) {
                     }
                 }
             }
+        // The plane selection's silhouette (320 x 200): the side view inked solid, as on a
+        // recognition card.
+        std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, 1800, 0, radius, pal);
+        const uint8_t paper = sil[0], ink = BookartNearest(pal, 24, 34, 72);
+        for (uint8_t& p : sil)
+            if (p != paper) p = ink;
+        const std::string silPath = out + "/" + SilhouetteName(type);
+        if (!BookartWriteDib(silPath, sil, 320, 200, pal)) {
+            std::fprintf(stderr, "bookart: cannot write %s\n", silPath.c_str());
+            return 1;
+        }
     }
     FreeAllShapes();
     return failures ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
 #include "core/system.h"
 #include "core/user.h"
@@ -77,4 +78,53 @@ TEST(ControlsDialogsWindow, BothDialogsAreDrawnWithLiveGauges) {
         g_User.SetControllerLibrary({});
     }
     input::StopVirtualJoysticks();
+}
+
+// "Force Feedback" over Aircraft Controls with the stick models' pictures: both captured and
+// held against their references (looked at).
+TEST(ControlsDialogsWindow, ForceFeedbackAndTheModelPicturesAreDrawn) {
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    testsupport::CoreSandbox box;
+    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");  // the pictures
+    ASSERT_EQ(g_System.InitDirectories(), 1);
+    InstallControllerLibrary(g_User);
+    g_User.SetStickName("TM_FCS");
+    g_User.SetThrottleName("TM_WCS_II");
+    g_User.SetRudderName("CH_PRO");
+    RecordingForceDevice stick;  // the force-feedback stick of a machine without one
+    SetForceFeedbackStick(&stick);
+    TheForceFeedback().SetApi(kForceDirect);
+    TheForceFeedback().SetComPort(0);
+    TheForceFeedback().SetComAddr(0x2f8);
+    TheForceFeedback().SetComIRQ(3);
+    const std::string controls = CapturePath("aircraft_controls_pictures.png");
+    const std::string feedback = CapturePath("force_feedback_dialog.png");
+    std::remove(controls.c_str());
+    std::remove(feedback.c_str());
+    CAircraftControls dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    ui.Process(200);
+    EXPECT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), controls, WxUi::ImageHasContent));
+    bool captured = false;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& ff = static_cast<CForceFeedbackSetup&>(w);
+        CSliderCtrl(&ff, 1426).SetPos(80);
+        ui.Process(200);
+        captured = ui.CaptureWindowWhen(ff.GetSafeHwnd(), feedback, WxUi::ImageHasContent);
+        ui.Click(ff, IDCANCEL);
+    });
+    ui.Click(dlg, CAircraftControls::kForceFeedback);
+    EXPECT_TRUE(captured);
+    dlg.DestroyWindow();
+    TheForceFeedback().Stop();
+    SetForceFeedbackStick(nullptr);
+    g_User.SetControllerLibrary({});
+    OverrideProgramDirectory(std::nullopt);
+    for (const char* name : {"aircraft_controls_pictures.png", "force_feedback_dialog.png"}) {
+        Png got(CapturePath(name)), want(ReferencePath(name));
+        ASSERT_TRUE(got.Ok()) << name;
+        ASSERT_TRUE(want.Ok()) << "no reference " << name;
+        EXPECT_LT(DifferentShare(got, want), 0.02) << name;
+    }
 }
