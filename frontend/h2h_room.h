@@ -8,7 +8,7 @@
 #include "frontend/h2h_dialogs.h"
 #include "frontend/h2h_link.h"
 #include "frontend/offline_front.h"
-#include "frontend/status_message_dlg.h"
+#include "frontend/status_window.h"
 
 // The plane masks of the set-up's plane buttons: types 0..31 for both sides, types 32..61
 // for you and for the opponent.

@@ -20,7 +20,7 @@ void RegisterStatusWindowStrings() {
 
 // Dialog 206: the text alone, no buttons.
 const DialogResource kStatusMessageDialog{206, "Online Multiplayer", {
-    {Control::Static, CStatusMessageDlg::kTextControl, "", 0, 0, 0, 10, 12, 160, 10},
+    {Control::Static, CStatusMessageDlg::kTextControl, "", Style::Centre, 0, 0, 10, 12, 160, 10},
 }, 0, 180, 34};
 
 StatusWindowLog g_StatusWindowLog;
@@ -33,11 +33,27 @@ CStatusMessageDlg::CStatusMessageDlg(CWnd* parent) : CDialog(kStatusMessageDialo
 
 bool CStatusMessageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (const std::string text = LoadString(m_textId); !text.empty()) SetDlgItemText(kTextControl, text);
-    if (m_captionId != uint32_t(-1))
+    if (!m_text.empty()) SetDlgItemText(kTextControl, m_text);
+    else if (const std::string text = LoadString(m_textId); !text.empty()) SetDlgItemText(kTextControl, text);
+    if (!m_caption.empty()) SetWindowText(m_caption);
+    else if (m_captionId != uint32_t(-1))
         if (const std::string caption = LoadString(m_captionId); !caption.empty()) SetWindowText(caption);
     CenterWindow();
     return true;
+}
+
+void CStatusMessageDlg::Show(CWnd* parent, const std::string& caption, const std::string& text) {
+    m_caption = caption;
+    m_text = text;
+    if (!IsWindow() && !Create(parent)) return;
+    SetWindowText(m_caption);
+    SetDlgItemText(kTextControl, m_text);
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+}
+
+void CStatusMessageDlg::Hide() {
+    if (IsWindow()) ShowWindow(SW_HIDE);
 }
 
 StatusWindowScope::StatusWindowScope(uint32_t textId) : m_dlg(GetFrontEndView()) {

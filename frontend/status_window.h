@@ -1,7 +1,7 @@
 // The small status window of the front end (dialog 206): one line of text under a caption,
 // standing over the front-end view while work the player waits for runs (loading a
-// theater, scanning the missions folder, loading a campaign). Enter and Esc leave it open;
-// its owner destroys it when the work is done.
+// theater, scanning the missions folder, loading a campaign, a call being placed). Enter
+// and Esc leave it open; its owner hides or destroys it when the work is done.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,18 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
 
+    // Shows the window over `parent` with the caption and text, created on first use, and
+    // paints it at once (the caller is about to wait without pumping messages).
+    void Show(CWnd* parent, const std::string& caption, const std::string& text);
+    void Hide();
+    const std::string& Text() const { return m_text; }
+    const std::string& Caption() const { return m_caption; }
+
 private:
     uint32_t m_textId = 0;
     uint32_t m_captionId = uint32_t(-1);
+    std::string m_caption;
+    std::string m_text;
 };
 
 // A status window with the text of string `textId` under the program's title, over the

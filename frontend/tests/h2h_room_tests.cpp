@@ -204,7 +204,7 @@ TEST_F(TowerFixture, TheStatusWindowShowsTheSearchAndTheCall) {
         ASSERT_TRUE(status.IsWindow());
         EXPECT_FALSE(status.IsWindowVisible());
         EXPECT_EQ(status.GetWindowText(), "Head to Head");
-        EXPECT_EQ(status.GetDlgItemText(kStatusMessageText), "Searching for connections...");
+        EXPECT_EQ(status.GetDlgItemText(CStatusMessageDlg::kTextControl), "Searching for connections...");
         static_cast<CDialog&>(w).NotifyCommand(IDOK, BN_CLICKED);
     });
     ui.OnNextModal([](CWnd& w) {
@@ -214,7 +214,7 @@ TEST_F(TowerFixture, TheStatusWindowShowsTheSearchAndTheCall) {
         d.OnOK();
     });
     ASSERT_TRUE(tower->PlaceH2HCall());
-    EXPECT_EQ(status.GetDlgItemText(kStatusMessageText), "Placing call...");
+    EXPECT_EQ(status.GetDlgItemText(CStatusMessageDlg::kTextControl), "Placing call...");
     EXPECT_FALSE(status.IsWindowVisible());
     status.OnCancel();  // Esc leaves it to its owner
     EXPECT_TRUE(status.IsWindow());

@@ -11,7 +11,7 @@
 #include "core/system.h"
 #include "frontend/h2h_room.h"
 #include "frontend/plane_select.h"
-#include "frontend/status_message_dlg.h"
+#include "frontend/status_window.h"
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
 #include "testsupport/core_sandbox.h"

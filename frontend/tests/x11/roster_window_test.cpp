@@ -19,6 +19,7 @@
 #include "frontend/roster_windows.h"
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
+#include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
 #include "screen_capture.h"
