@@ -14,6 +14,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "platform/ui/wx_ui.h"
+#include "render/camera.h"
 #include "render/map_overlays.h"
 #include "render/palette_effects.h"
 #include "screen/flight_frame.h"
@@ -55,9 +56,10 @@ TEST(PlayerLabelsWindow, F3SwitchesTheLabelsAndTheMapShowsTheRoute) {
         EXPECT_TRUE(ui.PressKey(VK_F1 + 2));
         EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
         EXPECT_TRUE(RunUntil(ui, [] { return g_PlayerLabelsOn == 0; }, 5000));
-        // The map view: the route's markers and their labels.
-        ASSERT_TRUE(ui.PressKey(VK_F1 + 9));
-        ASSERT_TRUE(RunUntil(ui, [] { return g_MarkerList.count > 0; }, 10000));
+        // The map view (the flight's map command; the toolkit keeps F10 for its menus): the
+        // route's markers and their labels.
+        doc->commands().ToggleMapView(true);
+        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.mapView == 1 && g_MarkerList.count > 0; }, 10000));
         int labels = 0;
         for (int i = 0; i < g_MarkerList.count; ++i) labels += g_MarkerList.entries[size_t(i)].kind == 32;
         EXPECT_GT(labels, 0);
