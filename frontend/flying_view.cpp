@@ -14,6 +14,7 @@
 #include "render/view_setup.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
+#include "screen/player_labels.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
 
@@ -30,6 +31,8 @@ constexpr UINT kCmdForcedText = 32811;  // F12
 constexpr UINT kCmdCockpit = 32779;     // F2
 constexpr UINT kCmdMap = 32777;         // F10
 constexpr UINT kCmdNextPlane = 32776;   // F9
+constexpr UINT kCmdLabels = 32812;      // F3
+constexpr UINT kCmdLabelsOff = 32813;   // Shift+F3
 constexpr int kMsgDisplayFailed = 5661;  // "Initialization of DirectDraw Failed"
 constexpr int kActionHelp = 58;
 constexpr int kActionScreenshot = 56;
@@ -62,7 +65,7 @@ CFlyingView::CFlyingView() {
     BindMessage(WM_LBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(0); return 0; });
     BindMessage(WM_RBUTTONUP, [](WPARAM, LPARAM) -> LRESULT { g_FlyMouse.ButtonUp(1); return 0; });
     for (UINT id : {kCmdScreenshot, static_cast<UINT>(ID_HELP), kCmdSmall, kCmdMedium, kCmdFull, kCmdForcedText,
-                    kCmdCockpit, kCmdMap, kCmdNextPlane})
+                    kCmdCockpit, kCmdMap, kCmdNextPlane, kCmdLabels, kCmdLabelsOff})
         BindCommandRange(static_cast<int>(id), static_cast<int>(id), 0, &CFlyingView::OnCommandId);
     m_presenter.SetTarget(&m_target);
     SetPresenter(this);
@@ -181,6 +184,10 @@ bool CFlyingView::OnFlightScreenCommand(UINT id) {
         return true;
     case kCmdScreenshot:
         if (g_actions.flightAction) g_actions.flightAction(kActionScreenshot);
+        return true;
+    case kCmdLabels:
+    case kCmdLabelsOff:
+        PlayerLabelsCommand(id == kCmdLabelsOff);
         return true;
     case kCmdNextPlane:
         if (g_actions.nextPlane) g_actions.nextPlane();

@@ -19,6 +19,8 @@
 #include "screen/frame_readouts.h"
 #include "screen/help_image.h"
 #include "screen/message_lines.h"
+#include "screen/player_labels.h"
+#include "screen/route_markers.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
@@ -136,6 +138,10 @@ bool ComposeFlightFrame() {
         const int32_t delta = std::min(v->GetVDelta(), wh);
         for (int32_t y = 0; y < delta; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, uint8_t(0));
         v->ReleaseBits(kSurface3D);
+        // The map's waypoint labels.
+        if (g_ViewState.mapView) DrawRouteMarkerLabels();
+        // The player labels over the outside view, under the cockpit art.
+        DrawPlayerLabels(g_pOwnAircraft ? g_pOwnAircraft->country : 0, g_FrameTagFilter);
     }
     // The tag boxes whose aircraft left the tags.
     EraseFreedTags();
@@ -145,6 +151,8 @@ bool ComposeFlightFrame() {
     if (!ComposeDash()) return false;
     // Or the help image instead of both.
     if (!ComposeHelpImage(v)) return false;
+    // The information boxes beside the labels, over the art.
+    DrawLabelInfoBoxes();
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);
@@ -222,6 +230,9 @@ void DrawFlightFrame() {
     if (!g_3DViewSuspended) {
         // The camera looks from the flown aircraft (the view window's centre column).
         if (g_pOwnAircraft) SetupFlightCamera(g_ScreenLayout[kLayWindowWidth] / 2);
+        // The map view shows the mission's routes (waypoint labels as the detail level says).
+        if (g_ViewState.mapView)
+            UpdateFlightRouteMarkers((g_DetailFlags[size_t(std::clamp(g_DetailLevel, 0, 4))] & 0x20000) != 0);
         ComposeFlightFrame();
         StepPingFlash(tick);
         DrawCockpitReadouts();

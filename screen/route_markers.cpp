@@ -4,7 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/matrix.h"
 #include "missions/mission.h"
+#include "pilots/ai_group.h"
+#include "render/camera.h"
+#include "render/view_context.h"
+#include "screen/flight_font.h"
+#include "screen/vew_draw.h"
+#include "sim/model/aircraft_table.h"
+#include "world/theater.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -99,4 +108,65 @@ void DrawGroupRoutes(const MissionCore& core, int current, const RouteContext& c
     const int target = core.groups[size_t(group)].associatedGroup;
     if (escorts && target >= 0 && target < core.groupCount && target != group)
         DrawGroupRoute(core, target, variation, -1, 13, ctx, list);
+}
+
+bool FlightRouteAirfield(int side, int field, int32_t* x, int32_t* y) {
+    const uint16_t number = GetAirfieldNumber(side, field);
+    if (number == 0xFFFF || !ODT_GetAirfieldPosition(number)) return false;
+    FlightUnits fx = 0, fy = 0, fz = 0;
+    int16_t heading = 0, spare = 0;
+    GetAirfieldPlacement(number, &fx, &fy, &fz, &heading, &spare);
+    *x = fx, *y = fy;
+    return true;
+}
+
+int FlightRouteWaypoint() {
+    const Aircraft* own = g_pOwnAircraft;
+    if (!own || own->slot < 0 || own->slot >= kAircraftSlots) return -1;
+    const PilotData* pilot = g_pilotData[size_t(own->slot)];
+    if (!pilot || !pilot->group) return -1;
+    const Aircraft* leader = pilot->group->leader;
+    if (leader && leader->slot >= 0 && leader->slot < kAircraftSlots)
+        if (const PilotData* lead = g_pilotData[size_t(leader->slot)]) return lead->waypoint;
+    return pilot->waypoint;
+}
+
+bool UpdateFlightRouteMarkers(bool labels) {
+    if (!g_pMissionCore) return false;
+    const int current = FlightRouteWaypoint();
+    if (current < 0) return false;
+    RouteContext ctx;
+    ctx.inFlight = true;
+    ctx.labels = labels;
+    ctx.airfield = FlightRouteAirfield;
+    DrawGroupRoutes(*g_pMissionCore, current, ctx, &g_MarkerList);
+    return true;
+}
+
+int DrawRouteMarkerLabels() {
+    const ViewContext& ctx = g_ViewContext;
+    const BitmapFont& font = g_CockpitFont;
+    const int32_t cw = font.width > 0 ? font.width : 8, ch = font.height > 0 ? font.height : 12;
+    int drawn = 0;
+    const int32_t n = std::clamp(g_MarkerList.count, 0, kMarkerCount);
+    for (int32_t i = 0; i < n; ++i) {
+        const MapMarker& m = g_MarkerList.entries[size_t(i)];
+        if (m.kind != 32) continue;
+        // The point through the overlays' own projection, so that it lies where their lines do.
+        int16_t p[3];
+        ScaleShiftForDistance(m.x0, m.y0, 0, &p[0], &p[1], &p[2]);
+        RotateShortVector(&p[0], &p[1], &p[2], g_Camera.cameraMatrix);
+        ClipProjectedPolygon(p[0], p[1], p[2], p[0], p[1], p[2], ctx);
+        if (g_OverlayLine.count != 2) continue;
+        const std::string text(m.label, strnlen(m.label, sizeof m.label));
+        const int32_t width = int32_t(text.size()) * cw;
+        int32_t x = g_OverlayLine.x0 - width / 2;
+        x = std::max(std::min(x, ctx.clipRight - width), ctx.clipLeft + 1);
+        int32_t y = g_OverlayLine.y0 + ch;
+        if (y + ch > ctx.clipBottom) y = g_OverlayLine.y0 - 2 * ch;
+        y = std::max(y, ctx.clipTop + 1);
+        vewDrawTextSurface(x, y, text, 0, 12, 1);
+        ++drawn;
+    }
+    return drawn;
 }

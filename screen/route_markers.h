@@ -30,3 +30,21 @@ void DrawGroupRoute(const MissionCore& core, int group, int variation, int curre
                     const RouteContext& context, MarkerList* list);
 // The marker list rebuilt for the player's group and the group it attacks or escorts.
 void DrawGroupRoutes(const MissionCore& core, int currentWaypoint, const RouteContext& context, MarkerList* list);
+
+// ---- the flight's map view ----
+// Where an airfield of a side stands (mission units), from the loaded world; false when the
+// world does not know it.
+bool FlightRouteAirfield(int side, int field, int32_t* x, int32_t* y);
+// The current waypoint of the player's group: the waypoint of its leader's pilot record (the
+// own record when the own aircraft leads); -1 when the own aircraft has no pilot record in a
+// group.
+int FlightRouteWaypoint();
+// Rebuilds g_MarkerList from the flight's mission (g_pMissionCore) for the map view; false
+// (the list left as it is) without a mission or without the own aircraft's group.
+// labels: waypoint labels are shown at the current detail level.
+bool UpdateFlightRouteMarkers(bool labels);
+// The label entries (kind 32) of g_MarkerList on the 3D surface, after the map view was
+// rendered with its camera: each centred under its point (two text rows above it near the
+// window's bottom), kept inside the window, black on palette colour 12. Returns the labels
+// drawn.
+int DrawRouteMarkerLabels();

@@ -6,6 +6,7 @@
 #include "core/error_state.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
+#include "screen/player_labels.h"
 
 std::array<int32_t, kLayoutWords> g_ScreenLayout{};
 int32_t g_ViewWindowLayout = 1;
@@ -174,6 +175,7 @@ void BeginFlightScreen() {
     g_HelpImageShown = 0;
     g_DashDirty = 1;
     g_FullBufTextDirty = 1;
+    ResetPlayerLabels();
 }
 
 void StartFrameCounter(uint32_t now) {

@@ -1566,8 +1566,9 @@ bool WxUi::PressKey(UINT vk) {
     case VK_RETURN: keysym = 0xFF0D; break;  // XK_Return
     case VK_ESCAPE: keysym = 0xFF1B; break;  // XK_Escape
     case VK_MENU: keysym = 0xFFE9; break;    // XK_Alt_L
-    case VK_F1: keysym = 0xFFBE; break;      // XK_F1
-    default: return false;
+    default:
+      if (vk >= VK_F1 && vk <= VK_F1 + 11) keysym = 0xFFBE + (vk - VK_F1);  // XK_F1 .. XK_F12
+      else return false;
   }
   return ui::x11::FakeKey(keysym, true) && ui::x11::FakeKey(keysym, false);
 }
