@@ -46,6 +46,7 @@ void FlyWithTheHardwareRendererChosen(const HwCase& c) {
                   "[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n[Flight]\r\nHW=1\r\n"
                   "[Hardware]\r\nCurrentRenderer=OpenGL\r\n");
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    g_InstantActionIndex = -1;  // read from the settings: instant2.msn, the Pacific
     OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
