@@ -11,7 +11,10 @@
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
+#include "render/hw_batch.h"
+#include "render/hw_textures.h"
 #include "render/view_setup.h"
+#include "screen/display_driver.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
 #include "screen/player_labels.h"
@@ -73,6 +76,7 @@ CFlyingView::CFlyingView() {
 }
 
 CFlyingView::~CFlyingView() {
+    CloseHardware();
     if (g_pFlyingView == this) g_pFlyingView = nullptr;
     if (g_System.GetView() == this) g_System.SetView(nullptr);
     if (g_pFlightView == this) g_pFlightView = nullptr;
@@ -101,9 +105,26 @@ void CFlyingView::Recentre() {
 }
 
 bool CFlyingView::Start3D() {
-    const int r = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3);
-    // The software renderer draws every flight: the hardware path is not built.
-    g_Hardware3D = 0;
+    int r = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3);
+    // The hardware renderer draws the flight when the user chose it, the display driver
+    // offers it and its OpenGL device opens; the software renderer otherwise.
+    CloseHardware();
+    if (g_User.GetHW()) {
+        const DriverRecord* record = g_DisplayDriver.ChooseRecord(g_User.GetCurrentRenderer());
+        if (record && std::string(record->name.data()) == kOpenGlRendererName)
+            m_device = gfx::GlDevice::Open(nullptr, 640, 480);
+        if (m_device) {
+            g_Hardware3D = 1;
+            r = 1;  // the hardware path draws at 640 x 480
+            FreeD3DBatch();
+            SetD3DBatchDevice(m_device.get());
+            m_textures = std::make_unique<CTextureManager>();
+            if (m_textures->Init(m_device.get(), record->colorKeyTextures && record->drawPrimitive, record->emulated3D != 0) != 0) m_textures.reset();
+            SetHardwareDevice(m_device.get());
+        } else {
+            g_DisplayDriver.SetNote(kNoOpenGlNote);
+        }
+    }
     const int32_t levels = g_User.GetLevelSettings();
     SetLayoutPermissions(levels);
     if (!SetFlightScreenResolution(r)) return false;
@@ -137,14 +158,39 @@ void CFlyingView::SizeWindowsToScreen(int32_t w, int32_t h) {
     Recentre();
 }
 
+void CFlyingView::CloseHardware() {
+    SetHardwareDevice(nullptr);
+    m_presenter.SetUnderlay({});
+    if (m_textures) m_textures->Release();
+    m_textures.reset();
+    if (m_device) {
+        FreeD3DBatch();
+        SetD3DBatchDevice(nullptr);
+    }
+    m_device.reset();
+    g_Hardware3D = 0;
+}
+
 void CFlyingView::Shutdown3DView() {
     Shutdown3D();
+    CloseHardware();
     Invalidate();
 }
 
 bool CFlyingView::PresentFrame(const gfx::Surface8& page, const gfx::Palette& palette) {
     if (m_presenter.Width() != page.Width() || m_presenter.Height() != page.Height())
         if (!m_presenter.Resize(page.Width(), page.Height())) return false;
+    gfx::Presenter::Underlay underlay;
+    if (HardwareDevice() && !HardwarePicture().empty()) {
+        underlay.pixels = HardwarePicture().data();
+        underlay.width = HardwarePictureWidth();
+        underlay.height = static_cast<int32_t>(HardwarePicture().size()) / std::max(1, underlay.width);
+        underlay.key = kHardwareKeyColour;
+        underlay.area = GetHardwareWindow().area;
+        underlay.fromX = GetHardwareWindow().fromX;
+        underlay.fromY = GetHardwareWindow().fromY;
+    }
+    m_presenter.SetUnderlay(underlay);
     return m_presenter.Present(page, palette);
 }
 

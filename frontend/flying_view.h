@@ -10,11 +10,14 @@
 #include <string>
 
 #include "frontend/dlg_dib.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/gfx/presenter.h"
 #include "platform/gfx/window_present.h"
 #include "platform/ui/doc_view.h"
 #include "screen/dd_view.h"
 #include "screen/fly_mouse.h"
+
+class CTextureManager;
 
 class CFlyingView : public CView, public CDDView, private FramePresenter {
 public:
@@ -43,6 +46,8 @@ public:
     // F6 and F7 the layouts, F10 map, F12 text in the full-screen layout, Ctrl+Shift+C
     // screenshot); true when the command was one of them. ESC is a key of its own.
     bool OnFlightScreenCommand(UINT id);
+    // The OpenGL device of a flight on the hardware path (null on the software path).
+    gfx::GlDevice* HardwareDevice() const { return m_device.get(); }
     // The help flag the F1 key keeps.
     bool HelpShown() const { return m_help; }
     // Where screenshots go (the program directory unless set).
@@ -55,7 +60,10 @@ private:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnMouseMove(WPARAM, LPARAM);
     void Recentre();
+    void CloseHardware();
     std::unique_ptr<CDlgDib> m_picture;
+    std::unique_ptr<gfx::GlDevice> m_device;
+    std::unique_ptr<CTextureManager> m_textures;
     gfx::Presenter m_presenter;
     gfx::WindowPresentTarget m_target{this};
     MouseLookBox m_box;

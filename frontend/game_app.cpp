@@ -218,9 +218,18 @@ bool CGameApp::InitInstance() {
             g_ErrorReporter.FatalError((r & OBJLIST_NOT_OPENED) ? 6114 : (r & OBJLIST_BAD_CHECK) ? 6115 : 6116);
         }
     }
-    // 13. The display.
+    // 13. The display: the display devices this machine offers (the software renderer, and
+    // OpenGL where a context opens) merged with the ones the user settings kept, and the list
+    // written back for the Performance page and the flight's choice.
     CSplashScreen::HideSplash();
     ClearErrorState();
+    {
+        MachineDisplaySource devices(m_steps.openGlProbe);
+        g_DisplayDriver.LoadKnownRecords(g_User);
+        g_DisplayDriver.EnumerateDrivers(devices);
+        g_DisplayDriver.SaveDriverRecords(g_User);
+        if (!g_DisplayDriver.Note().empty()) g_ErrorReporter.SetDisplayDriverText(g_DisplayDriver.Note());
+    }
     const int32_t display = m_steps.openDisplay ? m_steps.openDisplay() : 0;
     if (display != 0) {
         const int id = display == -1 ? 61225 : display == -2 ? 61226 : 61222;

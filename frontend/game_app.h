@@ -11,6 +11,7 @@
 
 #include "frontend/shell.h"
 #include "platform/ui/app.h"
+#include "screen/display_driver.h"
 
 class GameFlightServices;
 class GameFilmServices;
@@ -29,6 +30,9 @@ struct StartupSteps {
     std::function<int32_t()> objectsList;
     // The display's open result: 0, -1, -2 or another failure.
     std::function<int32_t()> openDisplay;
+    // Whether an OpenGL device opens (the display driver's enumeration asks it once at
+    // start-up, before openDisplay); the machine's probe unless a test says otherwise.
+    MachineDisplaySource::OpenGlProbe openGlProbe = &MachineDisplaySource::ProbeMachineOpenGl;
     // The names of the top-level windows of the running programs.
     std::function<std::vector<std::string>()> topLevelTitles;
     // Brings the window of that title to the front.

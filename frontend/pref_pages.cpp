@@ -15,6 +15,7 @@
 #include "net/host_message.h"
 #include "platform/base/string_table.h"
 #include "platform/base/sysinfo.h"
+#include "screen/display_driver.h"
 
 int32_t g_combatModesAllowed = 1;
 int32_t g_allModesAllowed = 1;
@@ -619,6 +620,7 @@ bool CPerformancePage::OnInitDialog() {
     EnableDlgItem(pref_ids::kRate, stored > 100);
     m_names.assign(1, "Software Renderer");
     m_devices.clear();
+    m_cards.clear();
     CComboBox list_h(this, pref_ids::kRenderer); CComboBox* list = &list_h;
     if (!list) return true;
     list->ResetContent();
@@ -631,11 +633,15 @@ bool CPerformancePage::OnInitDialog() {
         CUser::DriverRecord rec;
         g_User.ReadRendererCard(i, &rec);
         const std::string name(rec.name.data(), strnlen(rec.name.data(), rec.name.size()));
+        // The software renderer's own record is item 0 already; a record that read as zeros
+        // (a damaged card) names no device.
+        if (name.empty() || name == kSoftwareRendererName) continue;
         const std::string desc(rec.description.data(), strnlen(rec.description.data(), rec.description.size()));
         list->AddString(desc + (rec.emulated3D ? " [Software Emulation]" : " [3D Accelerated]"));
         m_names.push_back(name);
         m_devices.push_back(rec);
-        if (name == current) list->SetCurSel(i + 1);
+        m_cards.push_back(i);
+        if (name == current) list->SetCurSel(static_cast<int>(m_names.size()) - 1);
     }
     ShowSelection(list->GetCurSel(), true);
     return true;
@@ -715,7 +721,7 @@ void CPerformancePage::KeepCardChoices(int index) {
     CUser::DriverRecord& dev = m_devices[static_cast<size_t>(index - 1)];
     dev.forceColorKey = Checked(*this, pref_ids::kForceColorKey) ? 1 : 0;
     dev.renderText = Checked(*this, pref_ids::kEnhancedLabels) ? 1 : 0;
-    g_User.WriteRendererCard(index - 1, dev);
+    g_User.WriteRendererCard(m_cards[static_cast<size_t>(index - 1)], dev);
 }
 
 void CPerformancePage::OnRendererFocus() {

@@ -132,6 +132,7 @@ public:
     // Parallel to the renderer list: entry 0 the software renderer, entry i + 1 device i.
     std::vector<std::string> m_names;
     std::vector<CUser::DriverRecord> m_devices;
+    std::vector<int> m_cards;  // the card record of each listed device
 
 private:
     void ShowSelection(int index, bool initial);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/error_reporter.h"
+#include "platform/gfx/gl_device.h"
+#include "render/hw_batch.h"
 
 CDDView* g_pFlightView = nullptr;
 
@@ -89,6 +91,28 @@ void CDDView::Shutdown3D() {
     locks_ = {};
     queueCount_ = {0, 0};
     started_ = false;
+}
+
+void CDDView::SetHardwareDevice(gfx::GlDevice* device) {
+    hwDevice_ = device;
+    hwPicture_.clear();
+    hwPictureWidth_ = 0;
+    hwWindow_ = HardwareWindow{};
+}
+
+bool CDDView::BeginFrame(uint32_t colour) {
+    if (!hwDevice_) return false;
+    hwDevice_->BeginScene(colour);
+    return true;
+}
+
+bool CDDView::EndFrame() {
+    if (!hwDevice_) return false;
+    FlushD3DBatch();
+    hwDevice_->EndScene();
+    hwDevice_->ReadPixels(&hwPicture_);
+    hwPictureWidth_ = hwDevice_->Width();
+    return !hwPicture_.empty();
 }
 
 int CDDView::MapIndex(int index) const {

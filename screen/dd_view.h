@@ -12,10 +12,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/palette.h"
 #include "platform/gfx/surface.h"
 #include "render/palette_effects.h"
+
+namespace gfx {
+class GlDevice;
+}
 
 // Surface indexes.
 enum FlightSurface : int {
@@ -153,6 +158,28 @@ public:
     const std::string& LastReport() const { return lastReport_; }
     int Reports() const { return reports_; }
 
+    // The hardware path (g_Hardware3D): the OpenGL device the 3D view is drawn with, not owned
+    // (null on the software path). The composer fills the 3D window of the 3D surface with
+    // kHardwareKeyColour, draws the scene between BeginFrame (the picture cleared to colour,
+    // 0x00RRGGBB, the scene opened) and EndFrame (the vertex batch drawn, the scene ended and
+    // the picture read back), and says where the window lies on the page; the window's
+    // presenter shows the picture wherever the page still holds the key colour there.
+    static constexpr uint8_t kHardwareKeyColour = 1;
+    void SetHardwareDevice(gfx::GlDevice* device);
+    gfx::GlDevice* HardwareDevice() const { return hwDevice_; }
+    bool BeginFrame(uint32_t colour);
+    bool EndFrame();
+    // The picture of the last EndFrame (0x00RRGGBB, rows top first, the device's size), and
+    // the page rectangle that shows it from picture position (fromX, fromY).
+    const std::vector<uint32_t>& HardwarePicture() const { return hwPicture_; }
+    int32_t HardwarePictureWidth() const { return hwPictureWidth_; }
+    struct HardwareWindow {
+        gfx::Rect area;
+        int32_t fromX = 0, fromY = 0;
+    };
+    void SetHardwareWindow(const HardwareWindow& w) { hwWindow_ = w; }
+    const HardwareWindow& GetHardwareWindow() const { return hwWindow_; }
+
     // Fault injection of the tests: the next n locks, blits and presents fail.
     void FailNextLocks(int n) { failLocks_ = n; }
 
@@ -179,6 +206,10 @@ private:
     int artPages_ = 1;
     int maxVDelta_ = 0, maxHDelta_ = 0, vDelta_ = 0, hDelta_ = 0;
     int failLocks_ = 0;
+    gfx::GlDevice* hwDevice_ = nullptr;
+    std::vector<uint32_t> hwPicture_;
+    int32_t hwPictureWidth_ = 0;
+    HardwareWindow hwWindow_;
     bool started_ = false;
     bool safeMode_ = true;
 };

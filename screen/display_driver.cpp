@@ -70,6 +70,7 @@ void CDisplayDriver::Reset() {
     known_.clear();
     records_.clear();
     change_ = kNothingNew;
+    note_.clear();
 }
 
 bool CDisplayDriver::AddDriverRecord(const DriverRecord& record) {
@@ -80,7 +81,9 @@ bool CDisplayDriver::AddDriverRecord(const DriverRecord& record) {
 
 void CDisplayDriver::EnumerateDrivers(DisplayDeviceSource& source) {
     records_.clear();
-    for (const DisplayDeviceSource::Device& d : source.Devices()) {
+    const std::vector<DisplayDeviceSource::Device> devices = source.Devices();
+    note_ = source.Note();
+    for (const DisplayDeviceSource::Device& d : devices) {
         if (records_.size() >= kMaxRecords) break;
         const size_t at = records_.size();
         if (at < known_.size()) {

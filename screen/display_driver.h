@@ -27,6 +27,8 @@ public:
     };
     virtual std::vector<Device> Devices() = 0;
     virtual bool Probe(const Device& device, DriverRecord* record) = 0;
+    // Empty, or why the source offers fewer devices than the machine could have.
+    virtual std::string Note() const { return std::string(); }
 };
 
 // The program's source: the 8-bit software renderer, which every machine has.
@@ -48,7 +50,7 @@ public:
     std::vector<Device> Devices() override;
     bool Probe(const Device& device, DriverRecord* record) override;
     // Empty, or why only the software renderer is offered.
-    const std::string& Note() const { return note_; }
+    std::string Note() const override { return note_; }
 
 private:
     OpenGlProbe probe_;
@@ -70,6 +72,11 @@ public:
     // are forgotten afterwards.
     void EnumerateDrivers(DisplayDeviceSource& source);
     int DriverCount() const { return static_cast<int>(records_.size()); }
+    // The source's note of the last enumeration (empty, or why only the software renderer
+    // is offered).
+    const std::string& Note() const { return note_; }
+    // A note of the program's own (a chosen device that did not open after all).
+    void SetNote(const std::string& note) { note_ = note; }
     const DriverRecord* GetDriverRecord(int n) const;
     // Reads and resets the change state.
     int TakeChangeState();
@@ -85,6 +92,7 @@ private:
     std::vector<DriverRecord> known_;
     std::vector<DriverRecord> records_;
     int change_ = kNothingNew;
+    std::string note_;
 };
 
 extern CDisplayDriver g_DisplayDriver;

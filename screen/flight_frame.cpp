@@ -43,6 +43,13 @@ int32_t g_framesSinceMeasure = 0;
 uint32_t g_lastDetailChange = 0xFFFFFFFFu;
 bool g_measureStarted = false;
 
+// The colour the device's picture is cleared to before the scene: a dark grey-green under
+// the map (a dark blue in a world of type 1), the sky's blue otherwise.
+uint32_t HardwareFillColour() {
+    if (g_ViewState.mapView) return g_WorldType1 ? 0x1845ADu : 0x426142u;
+    return 0x39AAE7u;
+}
+
 }  // namespace
 
 const PaletteBuffer& DefaultFlightPalette() { return BuiltInFlightPalette(); }
@@ -132,7 +139,18 @@ bool ComposeFlightFrame() {
         uint8_t* first = bits.bits + static_cast<ptrdiff_t>(top) * bits.pitch;
         g_ScreenLayout[kLayPitch3D] = bits.pitch;
         SetRenderViewport(0, top, ww, wh, bits.pitch, s3->Height(), bits.bits, g_ViewWindowLayout);
+        // The hardware path draws the scene on the device; the window keeps the key colour
+        // where the page is to show the device's picture.
+        const bool hardware = g_Hardware3D && v->HardwareDevice();
+        if (hardware) {
+            for (int32_t y = 0; y < wh; ++y) std::fill_n(first + static_cast<ptrdiff_t>(y) * bits.pitch, ww, CDDView::kHardwareKeyColour);
+            v->BeginFrame(HardwareFillColour());
+        }
         DrawOutsideView(first, bits.pitch, ww, wh);
+        if (hardware) {
+            v->EndFrame();
+            v->SetHardwareWindow({gfx::Rect{left, top, left + ww, top + wh}, 0, top});
+        }
         if (g_pOwnAircraft && g_CockpitShown && !g_MapMode && !g_LookingAway) DrawSoftwareSights(*g_pOwnAircraft, first, bits.pitch, ww, wh);
         // The view's shake: the top rows of the window are blanked.
         const int32_t delta = std::min(v->GetVDelta(), wh);

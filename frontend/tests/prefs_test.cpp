@@ -18,6 +18,7 @@
 #include "missions/mission.h"
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
+#include "screen/display_driver.h"
 
 namespace prefs_test {
 
@@ -442,6 +443,48 @@ TEST_F(PrefsTest, PerformanceRendererChoice) {
     for (int set = 0; set < 5; ++set) EXPECT_FALSE(g_User.TestDetailBits(0x200000, set));
     EXPECT_EQ(g_User.GetCurrentRenderer(), "Mystique");
     EXPECT_EQ(g_User.GetFlightWindowType(), 1);
+}
+
+// The cards as the program's start-up writes them (the display driver's list: the software
+// renderer, then OpenGL where a context opened): the page offers the software renderer once,
+// as item 0, and the OpenGL device after it; the choice names the device and keeps its own card.
+TEST_F(PrefsTest, PerformanceOffersTheOpenGlDeviceTheDisplayDriverFound) {
+    struct Case {
+        bool opens;
+        int items;
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.opens);
+        g_User.SetNumRenderers(0);
+        g_User.SetCurrentRenderer(kSoftwareRendererName);
+        MachineDisplaySource source(c.opens ? +[](std::string* r) { *r = "llvmpipe (OpenGL 4.5)"; return true; }
+                                            : +[](std::string*) { return false; });
+        CDisplayDriver driver;
+        driver.LoadKnownRecords(g_User);
+        driver.EnumerateDrivers(source);
+        ASSERT_TRUE(driver.SaveDriverRecords(g_User));
+        EXPECT_EQ(driver.Note().empty(), c.opens);
+        RunSheet(kPrefPerformance, [&](CPropertySheet& s) {
+            auto& p = PageOf<CPerformancePage>(s, kPrefPerformance);
+            CComboBox list(&p, kRenderer);
+            ASSERT_EQ(list.GetCount(), c.items);
+            EXPECT_EQ(list.GetLBText(0), "Software Renderer");
+            EXPECT_EQ(list.GetCurSel(), 0);
+            if (c.opens) {
+                EXPECT_EQ(list.GetLBText(1), "llvmpipe (OpenGL 4.5) [Software Emulation]");
+                ui.Select(p, kRenderer, 1);
+                EXPECT_EQ(g_User.GetHW(), 1);
+            }
+            ui.PressButton(s, PSBTN_OK);
+        });
+        EXPECT_EQ(g_User.GetCurrentRenderer(), c.opens ? kOpenGlRendererName : kSoftwareRendererName);
+        EXPECT_EQ(g_User.GetHW(), c.opens ? 1 : 0);
+        // The software renderer's card is untouched by the device's choices.
+        CUser::DriverRecord first;
+        g_User.ReadRendererCard(0, &first);
+        EXPECT_STREQ(first.name.data(), kSoftwareRendererName);
+        EXPECT_EQ(first.emulated3D, 0);
+    }
 }
 
 TEST_F(PrefsTest, PerformanceOpeningJudgesTheCardByItsBlitsOnly) {

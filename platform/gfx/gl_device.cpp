@@ -1,6 +1,8 @@
 #include "platform/gfx/gl_device.h"
 
 #define GL_GLEXT_PROTOTYPES 1
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <GL/gl.h>
@@ -96,7 +98,17 @@ std::unique_ptr<GlDevice> GlDevice::Open(CWnd* parent, int width, int height) {
     m->canvas = new wxGLCanvas(host, attributes, wxID_ANY, wxDefaultPosition, wxSize(16, 16));
     if (m->frame) m->frame->Show();
     m->canvas->Show();
-    wxYield();
+    // The window shown before the context is made: its own events only. A full yield would
+    // run the program's idle pass, which may be what opens the device (a flight starting).
+    {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        std::unique_ptr<wxEventLoopBase> temporary;
+        if (!loop && wxTheApp->GetTraits()) {
+            temporary.reset(wxTheApp->GetTraits()->CreateEventLoop());
+            loop = temporary.get();
+        }
+        if (loop) loop->YieldFor(wxEVT_CATEGORY_UI);
+    }
     wxGLContextAttrs contextAttributes;
     contextAttributes.PlatformDefaults().EndList();
     m->context = std::make_unique<wxGLContext>(m->canvas, nullptr, &contextAttributes);

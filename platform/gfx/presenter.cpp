@@ -102,6 +102,20 @@ bool Presenter::PresentRect(const Surface8& source, const Palette& palette, cons
         auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride_) + r.left;
         ConvertRow(out, source.Row(y) + r.left, r.Width(), table_);
     }
+    if (underlay_.pixels) {
+        const Underlay& u = underlay_;
+        const int32_t top = std::max({r.top, u.area.top, u.area.top - u.fromY});
+        const int32_t bottom = std::min({r.bottom, u.area.bottom, u.area.top - u.fromY + u.height});
+        const int32_t left = std::max({r.left, u.area.left, u.area.left - u.fromX});
+        const int32_t right = std::min({r.right, u.area.right, u.area.left - u.fromX + u.width});
+        for (int32_t y = top; y < bottom; ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride_);
+            const uint8_t* in = source.Row(y);
+            const uint32_t* picture = u.pixels + static_cast<ptrdiff_t>(y - u.area.top + u.fromY) * u.width;
+            for (int32_t x = left; x < right; ++x)
+                if (in[x] == u.key) out[x] = picture[x - u.area.left + u.fromX];
+        }
+    }
     cairo_surface_mark_dirty_rectangle(surface_, r.left, r.top, r.Width(), r.Height());
     if (target_) {
         PresentedFrame frame = Frame();

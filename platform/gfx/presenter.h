@@ -57,6 +57,19 @@ public:
     // The same for a rectangle of the source placed at the same position.
     bool PresentRect(const Surface8& source, const Palette& palette, const Rect& rect);
 
+    // A 32-bit picture shown through the 8-bit frames: inside area (presenter coordinates),
+    // every source pixel of index key shows the picture's pixel (x - area.left + fromX,
+    // y - area.top + fromY) instead of its palette colour. The picture (0x00RRGGBB, `width`
+    // pixels a row, `height` rows) is kept by the caller while set; null clears it.
+    struct Underlay {
+        const uint32_t* pixels = nullptr;
+        int32_t width = 0, height = 0;
+        uint8_t key = 0;
+        Rect area;
+        int32_t fromX = 0, fromY = 0;
+    };
+    void SetUnderlay(const Underlay& underlay) { underlay_ = underlay; }
+
     // The current frame (pixels null before Resize).
     PresentedFrame Frame() const;
     // Writes the current frame as a PNG file; false on failure.
@@ -70,6 +83,7 @@ private:
     PresentTarget* target_ = nullptr;
     uint32_t table_[Palette::kSize] = {};
     const Palette* tablePalette_ = nullptr;
+    Underlay underlay_;
     uint32_t tableChanges_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "testsupport/temp_dir.h"
 
 namespace gfx {
@@ -39,6 +41,44 @@ TEST(Presenter, ConvertsThroughThePaletteIntoOnePersistentSurface) {
     EXPECT_EQ(target.last.cairo, first);
     EXPECT_TRUE(presenter.Resize(7, 3));
     EXPECT_EQ(presenter.Frame().cairo, first);
+}
+
+// The hardware picture shows through the key-coloured pixels of its area only, taken from
+// its own offset; other indices, and the key outside the area, keep their palette colours.
+TEST(Presenter, UnderlayShowsThroughTheKeyInsideItsArea) {
+    Presenter presenter;
+    ASSERT_TRUE(presenter.Resize(8, 4));
+    Surface8 s(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) s.Row(y)[x] = 5;  // the key everywhere
+    s.Row(1)[3] = 2;                                   // an overlay pixel inside the area
+    Palette pal;
+    const PaletteEntry k{1, 2, 3, 0}, o{200, 0, 0, 0};
+    pal.SetEntries(5, 1, &k);
+    pal.SetEntries(2, 1, &o);
+    // A 6 x 3 picture whose pixel (x, y) is 0x100 * y + x; the area (2, 1)..(6, 3) shows it
+    // from (1, 0) on; picture rows past its height are never read.
+    std::vector<uint32_t> picture(18);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x) picture[size_t(y * 6 + x)] = uint32_t(0x100 * y + x);
+    Presenter::Underlay u;
+    u.pixels = picture.data(), u.width = 6, u.height = 3, u.key = 5;
+    u.area = Rect{2, 1, 6, 8};
+    u.fromX = 1, u.fromY = 0;
+    presenter.SetUnderlay(u);
+    ASSERT_TRUE(presenter.Present(s, pal));
+    const PresentedFrame f = presenter.Frame();
+    auto px = [&](int x, int y) { return f.pixels[y * (f.stride / 4) + x]; };
+    EXPECT_EQ(px(2, 1), 0x001u);   // picture (1, 0)
+    EXPECT_EQ(px(5, 2), 0x104u);   // picture (4, 1)
+    EXPECT_EQ(px(5, 3), 0x204u);   // picture (4, 2)
+    EXPECT_EQ(px(3, 1), 0xC80000u) << "the overlay pixel keeps its colour";
+    EXPECT_EQ(px(1, 1), 0x010203u) << "left of the area";
+    EXPECT_EQ(px(6, 2), 0x010203u) << "right of the area";
+    EXPECT_EQ(px(4, 0), 0x010203u) << "above the area";
+    presenter.SetUnderlay({});
+    ASSERT_TRUE(presenter.Present(s, pal));
+    EXPECT_EQ(px(2, 1), 0x010203u);
 }
 
 TEST(Presenter, ClipsSourcesOfOtherSizesAndRefusesWithoutSurface) {
