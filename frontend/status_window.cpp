@@ -20,8 +20,8 @@ void RegisterStatusWindowStrings() {
 
 // Dialog 206: the text alone, no buttons.
 const DialogResource kStatusMessageDialog{206, "Online Multiplayer", {
-    {Control::Static, CStatusMessageDlg::kTextControl, "", Style::Centre, 0, 0, 10, 12, 160, 10},
-}, 0, 180, 34};
+    {Control::Static, CStatusMessageDlg::kTextControl, "", Style::Centre, 0, 0, 10, 14, 160, 10},
+}, 0, 180, 38};
 
 StatusWindowLog g_StatusWindowLog;
 
