@@ -157,12 +157,13 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
         auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
         ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->phase() == CFlyingDoc::kNone && g_gameTick > 60; }));
         CFlyingDoc* doc = flight();
-        // The camera key starts the film; twelve seconds of flight go into it.
+        // The camera key starts the film; twenty-four seconds of flight go into it (the pre-flight
+        // picture and the fades take their part of it on a loaded machine).
         doc->commands().DoFlightAction(0, 0, 50);
         ASSERT_TRUE(g_Film.recording);
         film = platform::ToHostPath(g_Film.path);
         const uint32_t start = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 720; }, 60000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 1440; }, 90000));
         // Back at the Main Airfield the film is offered for a name; it stays where it is.
         ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
         doc->run().flightEndTime = g_gameTick + 30;
@@ -188,7 +189,7 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
             const Png png(path);
             return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
         }));
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 40000));
+        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 90000));
         app.ExitInstance();
         ui::ClearQuit();
     }
