@@ -65,25 +65,9 @@ void DrawSceneObjectHW(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale
 }
 
 void DrawPlayerSlotShapeHW(PlayerSlot& slot, const ViewContext& ctx, int32_t scale) {
-    ShapeDrawObject o;
-    o.playerId = slot.playerId;
-    o.slotIndex = slot.slotIndex;
-    o.shapeType = slot.type;
-    o.flags = slot.flags;
-    o.screenX = slot.screenX;
-    o.screenY = slot.screenY;
-    o.effectX = slot.coarseX, o.effectY = slot.coarseY, o.effectZ = slot.coarseZ;
-    o.heading = slot.heading, o.pitch = slot.pitch, o.roll = slot.bank;
-    o.x = slot.x, o.y = slot.y, o.z = slot.z;
-    o.size = slot.size;
-    o.parts = slot.parts;
-    o.smoking = slot.smoking, o.nextPuffTick = slot.nextPuffTick;
-    o.burningUntil = slot.burningUntil, o.destroyedTick = slot.destroyedTick;
+    ShapeDrawObject o = SlotDrawObject(slot);
     DrawSceneObjectHW(o, ctx, scale);
-    slot.flags = o.flags;
-    slot.screenX = o.screenX, slot.screenY = o.screenY;
-    slot.tagRange = o.distance24;
-    if (o.onScreen) slot.tagCandidate = 1;
+    TakeSlotDrawResult(slot, o);
 }
 
 void FillSceneQuadHW(const ClipVertex* q, const ViewContext& ctx, int32_t shade) {

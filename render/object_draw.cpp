@@ -233,7 +233,7 @@ void EmitDamageDebris(ShapeDrawObject& o, int32_t scale) {
     }
 }
 
-void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale) {
+ShapeDrawObject SlotDrawObject(const PlayerSlot& slot) {
     ShapeDrawObject o;
     o.playerId = slot.playerId;
     o.slotIndex = slot.slotIndex;
@@ -248,7 +248,10 @@ void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale
     o.parts = slot.parts;
     o.smoking = slot.smoking, o.nextPuffTick = slot.nextPuffTick;
     o.burningUntil = slot.burningUntil, o.destroyedTick = slot.destroyedTick;
-    DrawShapeSoftware(o, ctx, scale);
+    return o;
+}
+
+void TakeSlotDrawResult(PlayerSlot& slot, const ShapeDrawObject& o) {
     slot.flags = o.flags;
     slot.screenX = o.screenX, slot.screenY = o.screenY;
     slot.tagRange = o.distance24;
@@ -256,4 +259,10 @@ void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale
     slot.nextPuffTick = o.nextPuffTick;
     slot.burningUntil = o.burningUntil;
     slot.destroyedTick = o.destroyedTick;
+}
+
+void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale) {
+    ShapeDrawObject o = SlotDrawObject(slot);
+    DrawShapeSoftware(o, ctx, scale);
+    TakeSlotDrawResult(slot, o);
 }

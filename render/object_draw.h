@@ -90,3 +90,7 @@ void DrawShapeSoftware(ShapeDrawObject& object, const ViewContext& ctx, int32_t 
 void EmitDamageDebris(ShapeDrawObject& object, int32_t scale);
 // Draws a player slot through DrawShapeSoftware and writes back what it changes.
 void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale);
+// A player slot as the shape drawing takes it, and what the drawing gives back to the slot
+// (its screen place, tag range, smoke and burning times); both renderers use them.
+ShapeDrawObject SlotDrawObject(const PlayerSlot& slot);
+void TakeSlotDrawResult(PlayerSlot& slot, const ShapeDrawObject& o);
