@@ -57,8 +57,9 @@ int32_t HardwareShapeNumber(int32_t t);
 bool ShapeTypeTextured(int32_t t);
 
 // The hardware texture manager's loader of texture ids (installed by the hardware path);
-// true when the texture loaded. The program installs none: it draws in software only, and
-// software shapes carry their textures with them.
+// true when the texture loaded. The program installs none: the data set has no hardware
+// texture files, so a flight on the hardware path draws its shapes in their colours (no
+// loader answers false); software shapes carry their textures with them.
 using ShapeTextureLoader = bool (*)(int32_t textureId);
 void SetShapeTextureLoader(ShapeTextureLoader loader);
 // Asks the installed loader for a texture; false without one.
