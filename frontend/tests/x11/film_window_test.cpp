@@ -3,6 +3,7 @@
 // back to its film break, looks another way and ends back at the Main Airfield.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,6 +64,18 @@ std::string TwentySecondFilm() {
     }
     auto e = NewRecord(kFilmEnd, 1220);
     return bytes + Encode(e.get());
+}
+
+// Where the film document stands, for a failed wait.
+std::string FilmDocumentState() {
+    CFilmDoc* d = FilmDocument();
+    if (!d) return "no film document";
+    FilmPlayback& p = d->player();
+    char text[200];
+    std::snprintf(text, sizeof text, "state %d phase %d seconds %u interpolating %d paused %d released %d ended %d tick %u",
+                  d->state(), static_cast<int>(d->phase()), p.FilmSeconds(g_gameTick), p.interpolating, p.paused,
+                  p.ControlsReleased(), p.ended, g_gameTick);
+    return text;
 }
 
 }  // namespace
@@ -179,7 +192,8 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
             EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
         }
         // The document goes when the film ends: it is asked for afresh each time.
-        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000));
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000))
+            << FilmDocumentState();
         ASSERT_NE(FilmDocument(), nullptr);
         ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
                              20000));
