@@ -22,56 +22,13 @@
 #include "render/part_animations.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "testsupport/dib_palette.h"
 #include "world/world_files.h"
 
 namespace {
 
-struct BookartRgb {
-    uint8_t r, g, b;
-};
-
-bool BookartReadPalette(const std::string& path, std::vector<BookartRgb>* pal) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t head[54 + 1024];
-    const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && head[0] == 'B' && head[1] == 'M';
-    std::fclose(f);
-    if (!ok) return false;
-    pal->resize(256);
-    for (int i = 0; i < 256; ++i) (*pal)[size_t(i)] = {head[54 + 4 * i + 2], head[54 + 4 * i + 1], head[54 + 4 * i]};
-    return true;
-}
-
-uint8_t BookartNearest(const std::vector<BookartRgb>& pal, int r, int g, int b) {
-    int best = 0, bestD = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        const int dr = pal[size_t(i)].r - r, dg = pal[size_t(i)].g - g, db = pal[size_t(i)].b - b;
-        const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (d < bestD) bestD = d, best = i;
-    }
-    return uint8_t(best);
-}
-
-bool BookartWriteDib(const std::string& path, const std::vector<uint8_t>& px, int w, int h,
-                     const std::vector<BookartRgb>& pal) {
-    const int row = (w + 3) & ~3;
-    std::vector<uint8_t> out;
-    auto put16 = [&](uint32_t v) { out.push_back(v & 255), out.push_back((v >> 8) & 255); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
-    out.push_back('B'), out.push_back('M');
-    put32(uint32_t(14 + 40 + 1024 + row * h)), put32(0), put32(14 + 40 + 1024);
-    put32(40), put32(uint32_t(w)), put32(uint32_t(h)), put16(1), put16(8), put32(0), put32(uint32_t(row * h));
-    put32(0), put32(0), put32(256), put32(0);
-    for (const BookartRgb& c : pal) out.push_back(c.b), out.push_back(c.g), out.push_back(c.r), out.push_back(0);
-    for (int y = h - 1; y >= 0; --y) {
-        out.insert(out.end(), px.begin() + size_t(y) * size_t(w), px.begin() + size_t(y + 1) * size_t(w));
-        for (int x = w; x < row; ++x) out.push_back(0);
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
-}
+using testsupport::DibColour;
+using testsupport::NearestDibColour;
 
 constexpr uint8_t kBookartEmpty = 0;
 
@@ -97,7 +54,7 @@ std::vector<uint8_t> BookartRender(int type, int w, int h, int heading, int pitc
 
 // The drawing: the shape fitted into 90% of the picture, inked.
 std::vector<uint8_t> BookartDrawing(int type, int w, int h, int heading, int pitch, int32_t radius,
-                                    const std::vector<BookartRgb>& pal) {
+                                    const std::vector<DibColour>& pal) {
     int32_t d = radius * 4;
     std::vector<uint8_t> buf;
     for (int pass = 0; pass < 3; ++pass) {
@@ -113,9 +70,9 @@ std::vector<uint8_t> BookartDrawing(int type, int w, int h, int heading, int pit
         // Never so near that the renderer's near plane cuts the shape.
         d = std::max<int32_t>(radius + int32_t(g_ViewContext.nearF) + 1, int32_t(d * fill));
     }
-    const uint8_t paper = BookartNearest(pal, 244, 240, 226), ink = BookartNearest(pal, 24, 34, 72);
+    const uint8_t paper = NearestDibColour(pal, 244, 240, 226), ink = NearestDibColour(pal, 24, 34, 72);
     uint8_t wash[16];
-    for (int i = 0; i < 16; ++i) wash[i] = BookartNearest(pal, 150 + i * 6, 165 + i * 5, 190 + i * 4);
+    for (int i = 0; i < 16; ++i) wash[i] = NearestDibColour(pal, 150 + i * 6, 165 + i * 5, 190 + i * 4);
     std::vector<uint8_t> out(buf.size(), paper);
     auto at = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= w || y >= h) return kBookartEmpty;
@@ -145,8 +102,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string shapes = argv[1], out = argv[2];
-    std::vector<BookartRgb> pal;
-    if (!BookartReadPalette(out + "/ref____2.dib", &pal)) {
+    std::vector<DibColour> pal;
+    if (!testsupport::ReadDibPalette(out + "/ref____2.dib", &pal)) {
         std::fprintf(stderr, "bookart: cannot read the colours of %s/ref____2.dib\n", out.c_str());
         return 1;
     }
@@ -193,7 +150,7 @@ int main(int argc, char** argv) {
                     const int w = std::max(8, int(s.w * scales[k])), h = std::max(8, int(s.h * scales[k]));
                     const std::vector<uint8_t> px = BookartDrawing(shapeType, w, h, v.heading, v.pitch, radius, pal);
                     const std::string path = out + "/" + prefix + s.kind + digit + ".dib";
-                    if (!BookartWriteDib(path, px, w, h, pal)) {
+                    if (!testsupport::WriteDibFile(path, px, w, h, pal)) {
                         std::fprintf(stderr, "bookart: cannot write %s\n", path.c_str());
                         return 1;
                     }
@@ -202,11 +159,11 @@ int main(int argc, char** argv) {
         // The plane selection's silhouette (320 x 200): the side view inked solid, as on a
         // recognition card.
         std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, 1800, 0, radius, pal);
-        const uint8_t paper = sil[0], ink = BookartNearest(pal, 24, 34, 72);
+        const uint8_t paper = sil[0], ink = NearestDibColour(pal, 24, 34, 72);
         for (uint8_t& p : sil)
             if (p != paper) p = ink;
         const std::string silPath = out + "/" + SilhouetteName(type);
-        if (!BookartWriteDib(silPath, sil, 320, 200, pal)) {
+        if (!testsupport::WriteDibFile(silPath, sil, 320, 200, pal)) {
             std::fprintf(stderr, "bookart: cannot write %s\n", silPath.c_str());
             return 1;
         }

@@ -23,65 +23,29 @@
 #include "aircraft/aircraft_types.h"
 #include "frontend/reference_book.h"
 #include "platform/gfx/vector_canvas.h"
-#include "testsupport/bmp_writer.h"
+#include "testsupport/dib_palette.h"
 #include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
 
 namespace {
 
-struct BookchartRgb {
-    uint8_t r, g, b;
-};
-
-bool BookchartReadPalette(const std::string& path, std::vector<BookchartRgb>* pal) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t head[54 + 1024];
-    const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && head[0] == 'B' && head[1] == 'M';
-    std::fclose(f);
-    if (!ok) return false;
-    pal->resize(256);
-    for (int i = 0; i < 256; ++i)
-        (*pal)[size_t(i)] = {head[54 + 4 * i + 2], head[54 + 4 * i + 1], head[54 + 4 * i]};
-    return true;
-}
-
-// The picture as an 8-bit Windows DIB in the palette's colours.
-bool BookchartWriteDib(const std::string& path, const std::vector<uint8_t>& px, int w, int h,
-                       const std::vector<BookchartRgb>& pal) {
-    testsupport::BmpImage image;
-    image.width = w;
-    image.height = h;
-    for (const BookchartRgb& c : pal) image.colours.push_back({c.r, c.g, c.b});
-    image.pixels = px;
-    const std::string bytes = testsupport::WriteWindowsBmp(image);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
+using testsupport::DibColour;
 
 // The palette entry nearest each colour, remembered: a sheet has few colours but many pixels.
 class BookchartInks {
 public:
-    explicit BookchartInks(const std::vector<BookchartRgb>& pal) : pal_(pal) {}
+    explicit BookchartInks(const std::vector<DibColour>& pal) : pal_(pal) {}
     uint8_t Nearest(uint32_t rgb) {
         rgb &= 0xFFFFFF;
         const auto it = seen_.find(rgb);
         if (it != seen_.end()) return it->second;
-        const int r = int(rgb >> 16), g = int((rgb >> 8) & 255), b = int(rgb & 255);
-        int best = 0, bestD = 1 << 30;
-        for (int i = 0; i < 256; ++i) {
-            const int dr = pal_[size_t(i)].r - r, dg = pal_[size_t(i)].g - g, db = pal_[size_t(i)].b - b;
-            const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-            if (d < bestD) bestD = d, best = i;
-        }
-        seen_[rgb] = uint8_t(best);
-        return uint8_t(best);
+        const uint8_t best = testsupport::NearestDibColour(pal_, int(rgb >> 16), int((rgb >> 8) & 255), int(rgb & 255));
+        seen_[rgb] = best;
+        return best;
     }
 
 private:
-    const std::vector<BookchartRgb>& pal_;
+    const std::vector<DibColour>& pal_;
     std::unordered_map<uint32_t, uint8_t> seen_;
 };
 
@@ -298,13 +262,13 @@ void BookchartSteps(BookchartSheets& s) {
 }
 
 bool BookchartWriteSheets(const std::string& folder, const std::string& prefix, const BookchartSheets& s,
-                          BookchartInks& inks, const std::vector<BookchartRgb>& pal) {
+                          BookchartInks& inks, const std::vector<DibColour>& pal) {
     const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
     for (int k = 0; k < 3; ++k) {
         for (const auto& [sheet, ending] : {std::pair{&s.climb, "cl"}, {&s.turn, "tu"}, {&s.speed, "sp"}}) {
             const int w = sizes[k][0], h = sizes[k][1];
             const std::string path = folder + "/" + prefix + ending + char('0' + k) + ".dib";
-            if (!BookchartWriteDib(path, BookchartPicture(*sheet, w, h, inks), w, h, pal)) {
+            if (!testsupport::WriteDibFile(path, BookchartPicture(*sheet, w, h, inks), w, h, pal)) {
                 std::fprintf(stderr, "bookchart: cannot write %s\n", path.c_str());
                 return false;
             }
@@ -340,8 +304,8 @@ int main(int argc, char** argv) {
             types.push_back(int(t));
         }
     }
-    std::vector<BookchartRgb> pal;
-    if (!BookchartReadPalette(out + "/close__2.dib", &pal)) {
+    std::vector<DibColour> pal;
+    if (!testsupport::ReadDibPalette(out + "/close__2.dib", &pal)) {
         std::fprintf(stderr, "bookchart: cannot read the colours of %s/close__2.dib\n", out.c_str());
         return 1;
     }
