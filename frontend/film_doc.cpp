@@ -16,6 +16,8 @@
 #include "sim/model/player_slots.h"
 #include "sim/weapons/weapons.h"
 #include "flight/flight_run.h"
+#include "flight/flight_scene.h"
+#include "flight/mission_flight.h"
 #include "flight/flight_sound.h"
 #include "flight/stream_effects.h"
 #include "frontend/flight_services.h"
@@ -298,7 +300,7 @@ bool GameFilmServices::Start3D() {
     if (!view || !view->Start3D()) return false;
     BeginFlightScreen();
     ResetMessageArea();
-    g_PaletteGiven = 0;
+    BeginFlightScene();
     vewFillScreen(0);
     g_FullRedraw = 1;
     return true;
@@ -306,7 +308,9 @@ bool GameFilmServices::Start3D() {
 
 void GameFilmServices::Shutdown3D() {
     if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
-    theater_.reset();  // the film's theater is freed with its screen
+    // The film's theater and its terrain are freed with its screen.
+    FreeFlightTerrain();
+    theater_.reset();
     if (effects_ && &Effects() == effects_.get()) SetFlightEffects(nullptr);
 }
 
@@ -359,6 +363,9 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
         recordsLoaded_ = true;
     }
     g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
+    // The shapes the scene draws: the film's own type, and the common types the other
+    // aircraft of its lines mostly fly (the lines load no shapes during a film).
+    LoadFlightShapes(FlightShapeTypes(FlightModes{}, nullptr, g_curPlaneType, 0));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);
     // The lines a film keeps act on its flight as a received line acts on a flight.
@@ -382,5 +389,9 @@ void GameFilmServices::ShowFilmTime(const std::string& text) {
 
 bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) {
     if (!theater_) theater_ = std::make_unique<FilmAircraftWorld>();
-    return theater_->LoadTheater(t);
+    if (!theater_->LoadTheater(t)) return false;
+    // The terrain the film names (a plain file name, checked by the player), as a flight
+    // loads it: the 3D view draws the film over it.
+    std::string error;
+    return LoadSceneTerrain(t.terrain, &error);
 }
