@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "controls/keyboard.h"
 #include "films/film_recorder.h"
 #include "missions/mission.h"
 #include "net/flight_effects.h"
@@ -83,6 +84,22 @@ public:
         if (PktVerifyLine(reinterpret_cast<const char*>(r.data), r.dataLength) == 1) PktDispatchLine();
     }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void TextLine(const std::string& text, int colour) override {
+        if (!text.empty()) doc_.svc().TextLine(text, colour);
+    }
+    // A prompt: its lines in the message area, and the keyboard fed from the film's key ring
+    // (the viewer's keys are set aside until a key record gives the ring's feed mode back).
+    void Prompt(const std::string& text) override {
+        size_t from = 0;
+        for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
+            if (lf > from) doc_.svc().Message(text.substr(from, lf - from));
+        if (from < text.size()) doc_.svc().Message(text.substr(from));
+        KbdSetRingMode(1);
+    }
+    // A key of the film (one FilmKeyAllowed passed) into the keyboard ring with its feed mode.
+    void Key(int code, int flags) override {
+        KbdPushRing(static_cast<int16_t>(flags), static_cast<int16_t>(code));
+    }
     void Sound(int event) override { doc_.svc().SoundEvent(event); }
     // The guns are heard at most once per burst interval of the sound.
     void Gunfire(uint32_t now) override {
@@ -93,6 +110,11 @@ public:
     void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
     // The film takes the aircraft back (a film break, another aircraft type).
     void LockControls() override { doc_.commands().TakeControls(false); }
+    // The recorded aircraft beside the released one: another aircraft of the stream's slots.
+    void ShowRecorded(const FilmRecordedAircraft& a) override {
+        PktTakeRecordedPlane(a.type, a.x, a.y, a.z, a.heading, a.bank, a.pitch);
+    }
+    void HideRecorded() override { PktForgetRecordedPlane(); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
@@ -249,6 +271,8 @@ void CFilmDoc::Play() {
     if (commands_.view.paused != player_->paused) player_->TogglePause();
     // The take-over command (64) releases or locks the controls of the film's aircraft.
     player_->SetControlsReleased(commands_.film.taken);
+    // The follow command (65) shows the recorded aircraft beside the released one.
+    player_->SetFollowRecorded(commands_.followMode);
     const bool ended = player_->Step(now);
     if (ended) {
         End();
@@ -278,6 +302,8 @@ void CFilmDoc::End() {
         muted_ = false;
     }
     s.Shutdown3D();
+    // The film's key ring and its feed mode go with it.
+    KbdResetRing();
     SetClockPaused(0);
     SetNormalTimeRatio();
     g_filmPlayback = 0;
@@ -352,6 +378,12 @@ void GameFilmServices::FadeScreenPalette(int percent, bool out) {
 void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
 
 void GameFilmServices::Message(const std::string& text) { AddMessageLineText(text.c_str(), 1); }
+
+void GameFilmServices::TextLine(const std::string& text, int colour) {
+    g_NextLineColour = colour;  // 0: the default colour
+    AddMessageLineText(text.c_str(), 1);
+    g_NextLineColour = 0;       // also when the area took no line
+}
 
 void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
     // The aircraft records, as a flight loads them, before the first aircraft is made.

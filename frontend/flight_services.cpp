@@ -1,4 +1,5 @@
 #include "frontend/flight_services.h"
+#include "frontend/film_doc.h"
 
 #include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
@@ -337,6 +338,11 @@ GameFlightServices::GameFlightServices() {
     };
     // F9: offline with a mission, in the outside view, the next friendly aircraft in range.
     actions.nextPlane = [this] {
+        // In a film whose controls are released: following the recorded aircraft.
+        if (auto* film = dynamic_cast<CFilmDoc*>(g_pCurrentDoc); film && g_filmPlayback) {
+            if (film->commands().film.taken) film->commands().DoFlightAction(0, 0, 65);
+            return;
+        }
         if (run_ && run_->Running() && run_->Modes().offline && mission_ && commands_ && commands_->view.externalView)
             ViewNextPlaneInRange();
     };

@@ -12,7 +12,9 @@
 #include "flight/flight_scene.h"
 #include "frontend/film_doc.h"
 #include "frontend/flying_view.h"
+#include "net/pkt_stream.h"
 #include "render/scene_view.h"
+#include "sim/model/player_slots.h"
 #include "screen/flight_frame.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/two_sided_mission.h"
@@ -89,6 +91,20 @@ TEST_F(FilmProgramFixture, TheFilmIsDrawnOverItsTheatersTerrain) {
     ASSERT_TRUE(RunUntil([] { return g_SceneStats.blocksDrawn > 0; }, 20));
     EXPECT_NE(GetSceneHooks().objectType, nullptr);
     EXPECT_NE(GetSceneHooks().aircraftRecord, nullptr);
+    // F9 with the controls taken: the recorded aircraft is followed, shown in a player slot
+    // beside the released one; F9 again stops it.
+    CFilmDoc* doc = Film();
+    GetFlyingView()->OnCommandId(32776);
+    Pass();
+    EXPECT_FALSE(doc->player().FollowRecorded());
+    doc->commands().DoFlightAction(0, 0, 64);
+    GetFlyingView()->OnCommandId(32776);
+    ASSERT_TRUE(RunUntil([] { return FindPlayerSlot(kPktRecordedPlayer) >= 0; }, 20));
+    EXPECT_TRUE(doc->player().FollowRecorded());
+    GetFlyingView()->OnCommandId(32776);
+    Pass();
+    EXPECT_FALSE(doc->player().FollowRecorded());
+    EXPECT_LT(FindPlayerSlot(kPktRecordedPlayer), 0);
     // The terrain goes with the film.
     ASSERT_TRUE(RunUntil([] { return InFrontEnd(); }, 1200));
     EXPECT_FALSE(FlightTerrainLoaded());
