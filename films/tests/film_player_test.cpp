@@ -16,6 +16,7 @@
 #include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
@@ -346,6 +347,28 @@ TEST_F(FilmPlayerTest, TimedFlagsDestroyObjectsUntilTheirTick) {
     EXPECT_EQ(TimedRestoreCount(), 1);
     program.Frame(151);
     EXPECT_EQ(TimedRestoreCount(), 0);
+}
+
+// The program's world places the film's pose on the own aircraft, and its cockpit view
+// looks along that attitude, not along a view attitude left from before.
+TEST(FilmAircraftWorld, ThePlacedAircraftLooksAlongTheRecordedAttitude) {
+    FlightRig rig;
+    Aircraft& a = rig.InAir(3, 128 * 500, 64 * 100);
+    for (int16_t& v : a.viewOrient) v = 0;
+    a.viewOrient[0] = -16384;  // looking back
+    FilmPose pose;
+    pose.x = 1000;
+    pose.y = 2000;
+    pose.altitude = 128 * 300;
+    pose.heading = 900;
+    pose.pitch = 100;
+    FilmAircraftWorld program;
+    program.PlaceOwn(pose);
+    EXPECT_EQ(a.fineX, 1000 * 16);
+    EXPECT_EQ(a.fineY, 2000 * 16);
+    EXPECT_EQ(a.heading, 900);
+    EXPECT_NE(a.orient[0], 16384);  // turned
+    EXPECT_TRUE(std::equal(std::begin(a.orient), std::end(a.orient), std::begin(a.viewOrient)));
 }
 
 // Released controls: the own aircraft flies by itself (no pose from the film, no recorded

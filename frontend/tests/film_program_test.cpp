@@ -31,8 +31,9 @@ std::string FilmProgramAirfieldFilm(int seconds) {
     std::string bytes = Head();
     auto s = NewRecord(kFilmStart);
     s->start.aircraftType = 3;
-    s->start.x = testsupport::kAirfieldX - 3000;
-    s->start.y = testsupport::kAirfieldY;
+    // Recorded positions are the world's units / 16: west of the airfield.
+    s->start.x = testsupport::kAirfieldX / 16 - 600;
+    s->start.y = testsupport::kAirfieldY / 16;
     s->start.z = 128 * 150;
     bytes += Encode(s.get());
     auto m = NewRecord(kFilmStreamMode);
@@ -44,7 +45,7 @@ std::string FilmProgramAirfieldFilm(int seconds) {
     for (int32_t time = 20; time <= seconds * 60; time += 20) {
         auto p = NewRecord(kFilmPosition, time);
         p->position.aircraftType = 3;
-        p->position.values[0] = 40;
+        p->position.values[0] = 4;
         p->position.values[6] = 300;
         bytes += Encode(p.get());
     }
@@ -88,20 +89,21 @@ TEST_F(FilmProgramFixture, TheFilmIsDrawnOverItsTheatersTerrain) {
     // The scene draws the terrain's blocks once the film shows, with the program's hooks.
     ASSERT_TRUE(RunUntil([] { return Film() && Film()->phase() == CFilmDoc::kShown; }, 400));
     g_SceneStats = SceneStats{};
-    ASSERT_TRUE(RunUntil([] { return g_SceneStats.blocksDrawn > 0; }, 20));
+    ASSERT_TRUE(RunUntil([] { return g_SceneStats.blocksDrawn > 0; }, 20))
+        << g_SceneStats.entries << " entries, " << g_SceneStats.culled << " culled";
     EXPECT_NE(GetSceneHooks().objectType, nullptr);
     EXPECT_NE(GetSceneHooks().aircraftRecord, nullptr);
     // F9 with the controls taken: the recorded aircraft is followed, shown in a player slot
     // beside the released one; F9 again stops it.
     CFilmDoc* doc = Film();
-    GetFlyingView()->OnCommandId(32776);
+    GetFlyingView()->SendMessage(WM_COMMAND, 32776, 0);
     Pass();
     EXPECT_FALSE(doc->player().FollowRecorded());
     doc->commands().DoFlightAction(0, 0, 64);
-    GetFlyingView()->OnCommandId(32776);
+    GetFlyingView()->SendMessage(WM_COMMAND, 32776, 0);
     ASSERT_TRUE(RunUntil([] { return FindPlayerSlot(kPktRecordedPlayer) >= 0; }, 20));
     EXPECT_TRUE(doc->player().FollowRecorded());
-    GetFlyingView()->OnCommandId(32776);
+    GetFlyingView()->SendMessage(WM_COMMAND, 32776, 0);
     Pass();
     EXPECT_FALSE(doc->player().FollowRecorded());
     EXPECT_LT(FindPlayerSlot(kPktRecordedPlayer), 0);

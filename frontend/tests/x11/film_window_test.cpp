@@ -37,8 +37,9 @@ bool AtMainAirfield() {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
 }
 
-// Where the film starts: west of the airfield of the theater's terrain, at 600 m.
-constexpr int32_t kFilmStartX = testsupport::kAirfieldX - 6000, kFilmStartY = testsupport::kAirfieldY;
+// Where the film starts (recorded positions are the world's units / 16): west of the
+// airfield of the theater's terrain, at 600 m.
+constexpr int32_t kFilmStartX = testsupport::kAirfieldX / 16 - 1500, kFilmStartY = testsupport::kAirfieldY / 16;
 
 // A 20-second film over the theater: a start, then a climbing turn recorded every 20 ticks.
 std::string TwentySecondFilm() {
