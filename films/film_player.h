@@ -151,6 +151,9 @@ public:
     // loaded, the flight world reset. False (the film has ended, message given) when the
     // film is not open, its first records are unreadable or its theater cannot be loaded.
     bool Begin(uint32_t now);
+    // The film's clock starts again at `now` (once its world is ready after Begin: the
+    // theater's loading is not film time).
+    void StartClock(uint32_t now) { origin = displayBase = lastPosition = now; }
     // play_film_records: applies every record due at now; true when the film has ended.
     bool PlayRecords(uint32_t now);
     // interpolate_film_plane: places the own aircraft for now.

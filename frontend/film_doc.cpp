@@ -241,6 +241,10 @@ void CFilmDoc::Start() {
         End();
         return;
     }
+    // The film starts once its world is ready: the time the theater took to load is not
+    // film time (a slow load skipped the film's beginning).
+    g_gameTick = gameClock();
+    player_->StartClock(g_gameTick);
     s.FillScreen(0);
     s.StartSounds(player_->ownType - 1);
     if (muted_) {

@@ -42,7 +42,12 @@ struct FakeFilmServices : FilmDocServices {
     void ShowMessageBox(const std::string& t) override { boxes.push_back(t); }
     std::vector<std::string> messages;
     void Message(const std::string& t) override { messages.push_back(t); }
-    bool LoadTheater(const FilmRecord::Theater&) override { return theater; }
+    uint32_t* clock = nullptr;  // moved on by `loadTicks` while a theater loads
+    uint32_t loadTicks = 0;
+    bool LoadTheater(const FilmRecord::Theater&) override {
+        if (clock) *clock += loadTicks;
+        return theater;
+    }
     std::vector<std::string> sounds;  // "start N", "event N", "guns", "stop"
     void StartSounds(int type) override { sounds.push_back("start " + std::to_string(type)); }
     void StopSounds() override { sounds.push_back("stop"); }
@@ -187,6 +192,22 @@ TEST_F(FilmDocFixture, ADisplayOrTheaterFailureEndsTheFilm) {
 
 // The playback keys reach the player through the flight commands: pause stops the film's
 // clock, the time text follows the film seconds.
+// A theater that takes twenty seconds to load costs the film nothing: its clock starts
+// once the world is ready, and the film plays its whole length.
+TEST_F(FilmDocFixture, TheFilmClockStartsOnceTheTheaterIsLoaded) {
+    svc.clock = &tick;
+    svc.loadTicks = 1200;
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 300));
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->Heartbeat();
+    ASSERT_EQ(doc->state(), CFilmDoc::kPlaying);
+    EXPECT_EQ(doc->player().FilmSeconds(tick), 0u);
+    const uint32_t start = tick;
+    Run(*doc);
+    EXPECT_EQ(doc->state(), CFilmDoc::kEnded);
+    EXPECT_GE(tick - start, 300u);
+}
+
 TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
     auto doc = Make(ShortFilm('*', 600));
     ASSERT_TRUE(doc->OnNewDocument());

@@ -751,6 +751,7 @@ WxUi::~WxUi() {
   m->timers.clear();
   if (m->ready) {
     wxTheApp->Unbind(wxEVT_IDLE, &Impl::OnIdle, m.get());
+    while (wxWindow* cur = wxWindow::GetCapture()) cur->ReleaseMouse();
     for (auto& [h, n] : m->natives)
       if (n.win && n.win->IsTopLevel()) n.win->Destroy();
     m->natives.clear();
@@ -1003,6 +1004,17 @@ void WxUi::WindowCreated(CWnd& w) {
   m->natives[h] = nat;
 }
 
+namespace {
+// The toolkit keeps a stack of windows holding the mouse; a window destroyed while on it
+// is released later through a dangling pointer. Whatever of `win` (or its children) holds
+// the mouse lets it go first.
+void ReleaseCaptureWithin(wxWindow* win) {
+  for (wxWindow* cur = wxWindow::GetCapture(); cur && (cur == win || win->IsDescendant(cur));
+       cur = wxWindow::GetCapture())
+    cur->ReleaseMouse();
+}
+}  // namespace
+
 void WxUi::WindowDestroyed(CWnd& w) {
   HWND h = w.GetSafeHwnd();
   Impl::Native* n = m->Find(h);
@@ -1022,6 +1034,7 @@ void WxUi::WindowDestroyed(CWnd& w) {
     return;
   }
   if (auto* d = dynamic_cast<wxDialog*>(win); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+  ReleaseCaptureWithin(win);
   win->Hide();
   win->Destroy();
 }

@@ -3,6 +3,7 @@
 // back to its film break, looks another way and ends back at the Main Airfield.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +82,18 @@ int FilmWindowColours(const Png& png) {
     return static_cast<int>(colours.size());
 }
 
+// Where the film document stands, for a failed wait.
+std::string FilmDocumentState() {
+    CFilmDoc* d = FilmDocument();
+    if (!d) return "no film document";
+    FilmPlayback& p = d->player();
+    char text[200];
+    std::snprintf(text, sizeof text, "state %d phase %d seconds %u interpolating %d paused %d released %d ended %d tick %u",
+                  d->state(), static_cast<int>(d->phase()), p.FilmSeconds(g_gameTick), p.interpolating, p.paused,
+                  p.ControlsReleased(), p.ended, g_gameTick);
+    return text;
+}
+
 }  // namespace
 
 TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
@@ -121,9 +134,10 @@ TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
         ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
         CFilmDoc* doc = FilmDocument();
         ASSERT_NE(GetFlyingView(), nullptr);
-        // Eight seconds in, the film's aircraft is on the screen where the film put it.
+        // Eight seconds in, the film's aircraft is on the screen where the film put it (the
+        // pose is that of the last frame drawn, up to a second behind on a loaded machine).
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
-        EXPECT_GT(doc->player().pose.x, kFilmStartX + 8 * 60 * 2 - 100);
+        EXPECT_GT(doc->player().pose.x, kFilmStartX + 7 * 60 * 2 - 100);
         // The scene of the film's theater, not the plain view: the terrain is drawn.
         EXPECT_TRUE(FlightTerrainLoaded());
         const std::string playing = CapturePath("film_window_playing.png");
@@ -200,7 +214,8 @@ TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
             EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
         }
         // The document goes when the film ends: it is asked for afresh each time.
-        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000));
+        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000))
+            << FilmDocumentState();
         ASSERT_NE(FilmDocument(), nullptr);
         ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
                              20000));

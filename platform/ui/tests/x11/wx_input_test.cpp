@@ -2,6 +2,7 @@
 // keys reach the windows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/wnd.h"
@@ -86,4 +87,31 @@ TEST(WxKeys, TheAltKeyAloneIsASystemKeyBothWays) {
   EXPECT_GE(GetKeyState(VK_MENU), 0);  // no longer held
   wnd.DestroyWindow();
   frame.DestroyWindow();
+}
+
+// A window destroyed while its child holds the mouse lets the mouse go: the next window
+// that takes and releases the mouse does not reach the destroyed one.
+TEST(WxCapture, AWindowDestroyedWhileHoldingTheMouseLetsItGo) {
+  WxUi ui;
+  ASSERT_TRUE(ui.IsReady());
+  auto frame = std::make_unique<CWnd>();
+  ASSERT_TRUE(frame->CreateWnd(nullptr, "Capture", RECT{60, 60, 360, 260}));
+  CWnd child;
+  ASSERT_TRUE(child.CreateWnd(frame.get(), "", RECT{0, 0, 300, 200}));
+  frame->ShowWindow(SW_SHOW);
+  ui.Process(100);
+  child.SetCapture();
+  child.DestroyWindow();
+  frame->DestroyWindow();
+  frame.reset();
+  ui.Process(100);
+
+  CWnd other;
+  ASSERT_TRUE(other.CreateWnd(nullptr, "Other", RECT{80, 80, 380, 280}));
+  other.ShowWindow(SW_SHOW);
+  ui.Process(100);
+  other.SetCapture();
+  EXPECT_TRUE(other.ReleaseCapture());
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  other.DestroyWindow();
 }
