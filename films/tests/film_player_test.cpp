@@ -483,13 +483,13 @@ TEST(FilmPromptText, EscapesAndControlCharacters) {
         int32_t length;
         std::string out;
     } cases[] = {
-        {"one\\ntwo", 99, "one\ntwo"},          // "\n": a line feed
-        {"a\\Nb", 99, "aNb"},                    // a backslash before another character goes
-        {"\\\\x", 99, "\\x"},                // an escaped backslash stays
-        {"tab\there\r", 99, "tab here "},        // control characters become spaces
-        {"end\\", 99, "end\\"},                // a backslash at the end stays
-        {"cut here", 3, "cut"},                    // no further than the record's length
-        {std::string("nul\0after", 9), 9, "nul"}, // nor past a 0
+        {"one\\ntwo", 99, "one\ntwo"},  // "\n": a line feed
+        {"a\\Nb", 99, "aNb"},  // a backslash before another character goes
+        {"\\\\x", 99, "\\x"},  // an escaped backslash stays
+        {"tab\there\r", 99, "tab here "},  // control characters become spaces
+        {"end\\", 99, "end\\"},  // a backslash at the end stays
+        {"cut here", 3, "cut"},  // no further than the record's length
+        {std::string("nul\0after", 9), 9, "nul"},  // nor past a 0
         {"x", -5, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FilmPromptText(c.in.data(), c.length), c.out) << c.in;
