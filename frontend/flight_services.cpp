@@ -332,6 +332,11 @@ GameFlightServices::GameFlightServices() {
         if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, 0, action);
     };
     actions.endFlight = [this] {
+        // ESC ends a film as the record key does, whatever its key ring lets through.
+        if (auto* film = dynamic_cast<CFilmDoc*>(g_pCurrentDoc); film && g_filmPlayback) {
+            film->player().ended = true;
+            return;
+        }
         if (!run_ || !run_->Running()) return;
         SelectAircraftSlot(0);
         run_->EndAircraftFlight(kOutcomeLeft);

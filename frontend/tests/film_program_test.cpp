@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "controls/keyboard.h"
 #include "core/game_clock.h"
 #include "core/user.h"
 #include "films/tests/film_test_util.h"
@@ -24,9 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A film over the airfield theater: a start, then a level run recorded every 20 ticks for
-// `seconds`, then its end.
-std::string FilmProgramAirfieldFilm(int seconds) {
+// A film over the airfield theater: a start, its theater (then `afterTheater`), a level run
+// recorded every 20 ticks for `seconds`, then its end.
+std::string FilmProgramAirfieldFilm(int seconds, const std::string& afterTheater = "") {
     using namespace filmtest;
     std::string bytes = Head();
     auto s = NewRecord(kFilmStart);
@@ -41,7 +42,7 @@ std::string FilmProgramAirfieldFilm(int seconds) {
     auto t = NewRecord(kFilmTheater);
     std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
     std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
-    bytes += Encode(t.get());
+    bytes += Encode(t.get()) + afterTheater;
     for (int32_t time = 20; time <= seconds * 60; time += 20) {
         auto p = NewRecord(kFilmPosition, time);
         p->position.aircraftType = 3;
@@ -110,6 +111,17 @@ TEST_F(FilmProgramFixture, TheFilmIsDrawnOverItsTheatersTerrain) {
     // The terrain goes with the film.
     ASSERT_TRUE(RunUntil([] { return InFrontEnd(); }, 1200));
     EXPECT_FALSE(FlightTerrainLoaded());
+}
+
+// ESC on the film screen ends the film, also while a prompt has the keyboard fed from the
+// film's key ring (the viewer's keys set aside).
+TEST_F(FilmProgramFixture, EscapeEndsTheFilmEvenWhileAPromptHoldsTheKeyboard) {
+    PlayFilm(FilmProgramAirfieldFilm(60, filmtest::FilmTextRecord(kFilmPrompt, 10, "Watch")));
+    ASSERT_TRUE(RunUntil([] { return Film() && Film()->phase() == CFilmDoc::kShown; }, 400));
+    ASSERT_TRUE(RunUntil([] { return KbdRingIdle() == 0; }, 200));
+    GetFlyingView()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ASSERT_TRUE(RunUntil([] { return InFrontEnd(); }, 20));
+    EXPECT_NE(KbdRingIdle(), 0);
 }
 
 TEST_F(FilmProgramFixture, ATheaterWithoutTerrainIsShownAsThePlainViewAndAnUnreadableOneEndsTheFilm) {
