@@ -1,5 +1,7 @@
 #include "films/film_flight.h"
 
+#include <algorithm>
+
 #include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
@@ -97,6 +99,9 @@ void FilmAircraftWorld::PlaceOwn(const FilmPose& p) {
     a->airspeed = static_cast<int16_t>(p.airspeed);
     a->gLoad = p.gLoad;
     BuildOrientation(*a);
+    // The cockpit view looks along the recorded attitude, not along a view attitude the
+    // flight model left behind.
+    std::copy(std::begin(a->orient), std::end(a->orient), a->viewOrient);
 }
 
 void FilmAircraftWorld::ApplyState(int kind, int value) {

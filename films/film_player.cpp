@@ -12,7 +12,8 @@ int32_t FilmWrapTenths(int32_t d) {
 }
 
 bool FilmKeyAllowed(int scanCode) {
-    switch (scanCode) {
+    if (scanCode < 0 || scanCode > 0xFF) return false;
+    switch (scanCode & 0x7F) {  // a press, or its release (bit 7)
         case 0x19:  // P: pause
         case 0x3B:  // F1: help
         case 0x3F:  // F5, F6, F7: layouts
@@ -27,7 +28,7 @@ bool FilmKeyAllowed(int scanCode) {
             return true;
         default:
             // The numeric pad's view keys.
-            return scanCode >= 0x47 && scanCode <= 0x53;
+            return (scanCode & 0x7F) >= 0x47 && (scanCode & 0x7F) <= 0x53;
     }
 }
 
@@ -60,6 +61,24 @@ FilmPlayback::OpenResult FilmPlayback::Open(const std::string& path) {
         return OpenResult::OutOfDate;
     }
     return OpenResult::Ok;
+}
+
+std::string FilmPromptText(const char* text, int32_t length) {
+    std::string out;
+    const size_t n = text ? std::min<size_t>(static_cast<size_t>(std::max<int32_t>(length, 0)), kFilmMaxData) : 0;
+    for (size_t i = 0; i < n && text[i] != 0; ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < n && text[i + 1] != 0) {
+            // A backslash gives the next character as it is, "\n" a line feed.
+            c = text[++i];
+            if (c == 'n') {
+                out += '\n';
+                continue;
+            }
+        }
+        out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+    }
+    return out;
 }
 
 void FilmPlayback::Say(const std::string& text) {
@@ -199,23 +218,25 @@ void FilmPlayback::Apply(const FilmRecord& r, long before, uint32_t now) {
             Say(std::string(reinterpret_cast<const char*>(r.data), static_cast<size_t>(r.dataLength)));
             break;
         case kFilmPrompt:
+            world_->Prompt(FilmPromptText(reinterpret_cast<const char*>(r.data), r.dataLength));
+            break;
         case kFilmTextLines: {
             std::string line;
             const char* text = reinterpret_cast<const char*>(r.data);
             const size_t n = std::min<size_t>(std::strlen(text), static_cast<size_t>(kFilmMaxData));
             for (size_t i = 0; i < n; ++i) {
                 if (text[i] == '\\' && i + 1 < n && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
-                    Say(line);
+                    world_->TextLine(line, r.prompt.colour);
                     line.clear();
                     ++i;
                 } else if (text[i] == '\n') {
-                    Say(line);
+                    world_->TextLine(line, r.prompt.colour);
                     line.clear();
                 } else {
                     line += static_cast<unsigned char>(text[i]) < 32 ? ' ' : text[i];
                 }
             }
-            Say(line);
+            world_->TextLine(line, r.prompt.colour);
             break;
         }
         case kFilmObject: {
@@ -314,7 +335,20 @@ void FilmPlayback::ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now
         recordedZ += 8 * v[2];
         std::copy(v + 3, v + 6, recordedAttitude);
         recordedSmoke = (r.position.flags & 1) != 0;
-        if (r.position.aircraftType == ownType) return;
+        if (r.position.aircraftType == ownType) {
+            if (follow_) {
+                FilmRecordedAircraft a;
+                a.type = ownType;
+                a.x = recordedX * 16;
+                a.y = recordedY * 16;
+                a.z = static_cast<int32_t>(int64_t{recordedZ} * 64 / 312);
+                a.heading = recordedAttitude[0];
+                a.bank = recordedAttitude[1];
+                a.pitch = recordedAttitude[2];
+                world_->ShowRecorded(a);
+            }
+            return;
+        }
         // Another aircraft type: the film takes the aircraft back and goes on from here
         // (the recorded position has moved already).
         Lock();
@@ -424,6 +458,7 @@ void FilmPlayback::Lock() {
 void FilmPlayback::SetControlsReleased(bool released) {
     if (released == released_) return;
     released_ = released;
+    if (!released) SetFollowRecorded(false);
     if (released) {
         held_.clear();
         interpolating = false;
@@ -431,6 +466,13 @@ void FilmPlayback::SetControlsReleased(bool released) {
     }
     for (const auto& [kind, value] : held_) world_->ApplyState(kind, value);
     held_.clear();
+}
+
+void FilmPlayback::SetFollowRecorded(bool on) {
+    on = on && released_;
+    if (on == follow_) return;
+    follow_ = on;
+    if (!on) world_->HideRecorded();
 }
 
 void FilmPlayback::FreeObject(int slot) {

@@ -40,6 +40,15 @@ struct FilmObject {
     uint32_t blinkTick = 0, endTick = 0;
 };
 
+// The recorded aircraft while the controls are released: its type (1-based, as recorded),
+// fine position (x, y the recorded units x 16; z the altitude x 64 / 312) and attitude
+// (tenths of a degree).
+struct FilmRecordedAircraft {
+    int type = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int16_t heading = 0, bank = 0, pitch = 0;
+};
+
 // What playback does to the world. The program installs one over the flight
 // (FilmAircraftWorld, films/film_flight.h); every call has a default that does nothing.
 class FilmPlaybackWorld {
@@ -56,6 +65,14 @@ public:
     // A stored in-flight line (kind 3), for the in-flight stream's own reader and checks.
     virtual void HostLine(const FilmRecord& /*record*/) {}
     virtual void Message(const std::string& /*text*/) {}
+    // A line of a kind-22 record in its message colour (0: the default colour); an empty
+    // line shows nothing.
+    virtual void TextLine(const std::string& text, int /*colour*/) {
+        if (!text.empty()) Message(text);
+    }
+    // A prompt (kind 20), its lines separated by line feeds (FilmPromptText): the keyboard
+    // is fed from the film's key ring from now on (ring mode 1).
+    virtual void Prompt(const std::string& /*text*/) {}
     // A key of the film's keyboard ring; only keys FilmKeyAllowed passes come here.
     virtual void Key(int /*code*/, int /*flags*/) {}
     virtual void Sound(int /*event*/) {}
@@ -84,6 +101,12 @@ public:
     // aircraft back to the film.
     virtual void FlyOwn(uint32_t /*now*/) {}
     virtual void LockControls() {}
+    // While the controls are released and the recorded aircraft is followed: the recorded
+    // aircraft at a position record of the film's own type, shown as another aircraft.
+    virtual void ShowRecorded(const FilmRecordedAircraft& /*aircraft*/) {}
+    // Following ended (the controls locked, or the viewer stopped it): the recorded aircraft
+    // is no longer shown.
+    virtual void HideRecorded() {}
     virtual void PauseChanged(bool /*paused*/) {}
     virtual void TimeRatio(int /*numerator*/, int /*denominator*/) {}
 };
@@ -101,7 +124,7 @@ inline constexpr const char* kFilmTheaterRefused = "The film names a theater out
 // The scan codes a film's key records may push: those of the view and playback commands
 // (F1 help, F5..F7 layouts, F9 next plane, F10 map, the view keys of the numeric pad,
 // P pause, the seek and speed keys). Keys that record, save, take screenshots or change
-// settings are never among them.
+// settings are never among them. A code with bit 7 set is the release of the key.
 bool FilmKeyAllowed(int scanCode);
 
 struct FilmSeekPoint {
@@ -161,6 +184,10 @@ public:
     // the controls are locked again the held values go to the own aircraft, newest last.
     void SetControlsReleased(bool released);
     bool ControlsReleased() const { return released_; }
+    // Following the recorded aircraft (only while released; locking ends it): each position
+    // record of the own type shows the recorded aircraft as another aircraft.
+    void SetFollowRecorded(bool on);
+    bool FollowRecorded() const { return follow_; }
 
     // Playback commands (the flight actions of a film).
     void TogglePause();
@@ -213,12 +240,18 @@ private:
     void ShowObject(int slot) { world_->FilmObjectChanged(slot, objects_[slot]); }
     void Lock();
     bool released_ = false;
+    bool follow_ = false;
     std::vector<std::pair<int, int>> held_;  // state kind, value: in film order
     FilmObject objects_[kObjects];
     FilmSeekPoint seekPoints_[kSeekPoints];
     int seekCount_ = 0;
     uint32_t latestSeekSeconds_ = 0;
 };
+
+// The text of a prompt record as the film shows it: "\n" a line feed, a backslash before any
+// other character dropped (the character kept), control characters turned into spaces; at
+// most `length` bytes, ending at a 0.
+std::string FilmPromptText(const char* text, int32_t length);
 
 // A heading or angle difference brought into -1800..1800 tenths (1801 counts as too large).
 int32_t FilmWrapTenths(int32_t d);

@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "controls/keyboard.h"
 #include "films/film_recorder.h"
 #include "missions/mission.h"
 #include "net/flight_effects.h"
@@ -16,6 +17,8 @@
 #include "sim/model/player_slots.h"
 #include "sim/weapons/weapons.h"
 #include "flight/flight_run.h"
+#include "flight/flight_scene.h"
+#include "flight/mission_flight.h"
 #include "flight/flight_sound.h"
 #include "flight/stream_effects.h"
 #include "frontend/flight_services.h"
@@ -81,6 +84,22 @@ public:
         if (PktVerifyLine(reinterpret_cast<const char*>(r.data), r.dataLength) == 1) PktDispatchLine();
     }
     void Message(const std::string& text) override { doc_.svc().Message(text); }
+    void TextLine(const std::string& text, int colour) override {
+        if (!text.empty()) doc_.svc().TextLine(text, colour);
+    }
+    // A prompt: its lines in the message area, and the keyboard fed from the film's key ring
+    // (the viewer's keys are set aside until a key record gives the ring's feed mode back).
+    void Prompt(const std::string& text) override {
+        size_t from = 0;
+        for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
+            if (lf > from) doc_.svc().Message(text.substr(from, lf - from));
+        if (from < text.size()) doc_.svc().Message(text.substr(from));
+        KbdSetRingMode(1);
+    }
+    // A key of the film (one FilmKeyAllowed passed) into the keyboard ring with its feed mode.
+    void Key(int code, int flags) override {
+        KbdPushRing(static_cast<int16_t>(flags), static_cast<int16_t>(code));
+    }
     void Sound(int event) override { doc_.svc().SoundEvent(event); }
     // The guns are heard at most once per burst interval of the sound.
     void Gunfire(uint32_t now) override {
@@ -91,6 +110,11 @@ public:
     void Voice(const FilmRecord& r) override { SRS_PlayFilmVoice(r.voice.flags, r.voice.channel, r.dataLength, r.data); }
     // The film takes the aircraft back (a film break, another aircraft type).
     void LockControls() override { doc_.commands().TakeControls(false); }
+    // The recorded aircraft beside the released one: another aircraft of the stream's slots.
+    void ShowRecorded(const FilmRecordedAircraft& a) override {
+        PktTakeRecordedPlane(a.type, a.x, a.y, a.z, a.heading, a.bank, a.pitch);
+    }
+    void HideRecorded() override { PktForgetRecordedPlane(); }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
@@ -251,6 +275,8 @@ void CFilmDoc::Play() {
     if (commands_.view.paused != player_->paused) player_->TogglePause();
     // The take-over command (64) releases or locks the controls of the film's aircraft.
     player_->SetControlsReleased(commands_.film.taken);
+    // The follow command (65) shows the recorded aircraft beside the released one.
+    player_->SetFollowRecorded(commands_.followMode);
     const bool ended = player_->Step(now);
     if (ended) {
         End();
@@ -280,6 +306,8 @@ void CFilmDoc::End() {
         muted_ = false;
     }
     s.Shutdown3D();
+    // The film's key ring and its feed mode go with it.
+    KbdResetRing();
     SetClockPaused(0);
     SetNormalTimeRatio();
     g_filmPlayback = 0;
@@ -302,7 +330,7 @@ bool GameFilmServices::Start3D() {
     if (!view || !view->Start3D()) return false;
     BeginFlightScreen();
     ResetMessageArea();
-    g_PaletteGiven = 0;
+    BeginFlightScene();
     vewFillScreen(0);
     g_FullRedraw = 1;
     return true;
@@ -310,7 +338,9 @@ bool GameFilmServices::Start3D() {
 
 void GameFilmServices::Shutdown3D() {
     if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
-    theater_.reset();  // the film's theater is freed with its screen
+    // The film's theater and its terrain are freed with its screen.
+    FreeFlightTerrain();
+    theater_.reset();
     if (effects_ && &Effects() == effects_.get()) SetFlightEffects(nullptr);
 }
 
@@ -353,6 +383,12 @@ void GameFilmServices::ShowMessageBox(const std::string& text) { AfxMessageBox(t
 
 void GameFilmServices::Message(const std::string& text) { AddMessageLineText(text.c_str(), 1); }
 
+void GameFilmServices::TextLine(const std::string& text, int colour) {
+    g_NextLineColour = colour;  // 0: the default colour
+    AddMessageLineText(text.c_str(), 1);
+    g_NextLineColour = 0;       // also when the area took no line
+}
+
 void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
     // The aircraft records, as a flight loads them, before the first aircraft is made.
     if (!recordsLoaded_) {
@@ -363,6 +399,9 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
         recordsLoaded_ = true;
     }
     g_curPlaneType = static_cast<int16_t>(std::clamp(type, 0, kPlaneTypeTotal - 1));
+    // The shapes the scene draws: the film's own type, and the common types the other
+    // aircraft of its lines mostly fly (the lines load no shapes during a film).
+    LoadFlightShapes(FlightShapeTypes(FlightModes{}, nullptr, g_curPlaneType, 0));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);
     // The lines a film keeps act on its flight as a received line acts on a flight.
@@ -386,5 +425,9 @@ void GameFilmServices::ShowFilmTime(const std::string& text) {
 
 bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) {
     if (!theater_) theater_ = std::make_unique<FilmAircraftWorld>();
-    return theater_->LoadTheater(t);
+    if (!theater_->LoadTheater(t)) return false;
+    // The terrain the film names (a plain file name, checked by the player), as a flight
+    // loads it: the 3D view draws the film over it.
+    std::string error;
+    return LoadSceneTerrain(t.terrain, &error);
 }

@@ -50,6 +50,8 @@ public:
     // A message box (the film cannot be played) and a line of the flight screen's message area.
     virtual void ShowMessageBox(const std::string& /*text*/) {}
     virtual void Message(const std::string& /*text*/) {}
+    // A line of the film's text-lines records in its message colour (0: the default one).
+    virtual void TextLine(const std::string& text, int /*colour*/) { Message(text); }
     // The flight world for the film's own aircraft (type 0-based, crew station).
     virtual void ResetFlightWorld(int /*type*/, int /*station*/, uint32_t /*now*/) {}
     // Loads the film's theater; false when it cannot be loaded.
@@ -137,6 +139,7 @@ public:
     void FadeScreenPalette(int percent, bool out) override;
     void ShowMessageBox(const std::string& text) override;
     void Message(const std::string& text) override;
+    void TextLine(const std::string& text, int colour) override;
     void ResetFlightWorld(int type, int station, uint32_t now) override;
     bool LoadTheater(const FilmRecord::Theater& theater) override;
     FlightKeyboard* Keyboard() override;

@@ -1,4 +1,5 @@
 #include "frontend/flight_services.h"
+#include "frontend/film_doc.h"
 
 #include "controls/force_feedback.h"
 #include "controls/game_joystick.h"
@@ -331,12 +332,22 @@ GameFlightServices::GameFlightServices() {
         if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, 0, action);
     };
     actions.endFlight = [this] {
+        // ESC ends a film as the record key does, whatever its key ring lets through.
+        if (auto* film = dynamic_cast<CFilmDoc*>(g_pCurrentDoc); film && g_filmPlayback) {
+            film->player().ended = true;
+            return;
+        }
         if (!run_ || !run_->Running()) return;
         SelectAircraftSlot(0);
         run_->EndAircraftFlight(kOutcomeLeft);
     };
     // F9: offline with a mission, in the outside view, the next friendly aircraft in range.
     actions.nextPlane = [this] {
+        // In a film whose controls are released: following the recorded aircraft.
+        if (auto* film = dynamic_cast<CFilmDoc*>(g_pCurrentDoc); film && g_filmPlayback) {
+            if (film->commands().film.taken) film->commands().DoFlightAction(0, 0, 65);
+            return;
+        }
         if (run_ && run_->Running() && run_->Modes().offline && mission_ && commands_ && commands_->view.externalView)
             ViewNextPlaneInRange();
     };
@@ -424,11 +435,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     commands.headToHead = run.Modes().headToHead;
     commands.missionLoaded = false;
 
-    // The flight palette, fresh for each flight (the cockpit art of the last one changed its
-    // entries 16..31): the fades and every frame of the flight show it.
-    g_ScreenPalette = DefaultFlightPalette();
-    g_PaletteGiven = 0;
-    InstallSupportFileOpener();
+    BeginFlightScene();
     hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
     SetFlightHooks(hooks_.get());
     g_PktLineTaken = RecordTakenLineInFilm;
@@ -471,16 +478,10 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
     theaterLoaded_ = true;
-    // The theater's terrain beside its object data: what the 3D view shows and the ground
-    // probes meet. A theater without one flies over the plain view.
-    const std::string btf = FlightTerrainFileFor(odt);
-    if (std::FILE* f = OpenWorldDataFile(btf, "rb")) {
-        std::fclose(f);
-        std::string error;
-        if (!LoadFlightTerrain(btf, &error)) {
-            Fail(error);
-            return;
-        }
+    // The theater's terrain beside its object data.
+    if (std::string error; !LoadSceneTerrain(FlightTerrainFileFor(odt), &error)) {
+        Fail(error);
+        return;
     }
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
     set_film_flight_source(filmSource_.get());
@@ -905,6 +906,24 @@ SceneHooks ProgramSceneHooks() {
     h.objectType = ODT_GetObjectType;
     h.messageLine = ProgramSceneMessageLine;
     return h;
+}
+
+void BeginFlightScene() {
+    // Fresh for each flight or film: the cockpit art of the last flight changed the
+    // palette's entries 16..31.
+    g_ScreenPalette = DefaultFlightPalette();
+    g_PaletteGiven = 0;
+    InstallSupportFileOpener();
+}
+
+bool LoadSceneTerrain(const std::string& terrainFile, std::string* error) {
+    std::FILE* f = terrainFile.empty() ? nullptr : OpenWorldDataFile(terrainFile, "rb");
+    if (!f) {
+        FreeFlightTerrain();  // not the terrain of an earlier theater either
+        return true;
+    }
+    std::fclose(f);
+    return LoadFlightTerrain(terrainFile, error);
 }
 
 void InstallSceneHooks() { SetSceneHooks(ProgramSceneHooks()); }

@@ -180,6 +180,15 @@ SceneHooks ProgramSceneHooks();
 // it does not know.
 bool PlaySceneContactSound(const char* name);
 void InstallSceneHooks();
+// What the 3D view of a flight or a film stands on, set up in this one place for both
+// documents. BeginFlightScene: the flight palette given afresh (the fades and every frame
+// show it) and the support folder as the world's file opener. LoadSceneTerrain: the
+// theater's terrain file from the support folder (FlightTerrainFileFor names it beside the
+// object data), drawn by the scene and met by the ground probes; a theater without one is
+// drawn as the plain view (true). False, with the reason, when the file is there but cannot
+// be read. The terrain goes with FreeFlightTerrain.
+void BeginFlightScene();
+bool LoadSceneTerrain(const std::string& terrainFile, std::string* error);
 void RemoveSceneHooks();
 
 // The file name (in the mission directory) of the mission the offline front end chose to

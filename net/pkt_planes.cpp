@@ -466,6 +466,25 @@ int PktReadPlaneState() {
     return 0;
 }
 
+void PktTakeRecordedPlane(int typeCode, int32_t x, int32_t y, int32_t z, int16_t heading, int16_t bank, int16_t pitch) {
+    PlaneRecord r;
+    r.player = kPktRecordedPlayer;
+    r.typeCode = typeCode < 1 ? 1 : typeCode;  // never the ridden aircraft's code 0
+    r.country = Effects().OwnAircraft().country;
+    r.x = x;
+    r.y = y;
+    r.z = z;
+    r.heading = heading;
+    r.bank = bank;
+    r.pitch = pitch;
+    ApplyRecord(r);
+}
+
+void PktForgetRecordedPlane() {
+    const int slot = FindPlayerSlot(kPktRecordedPlayer);
+    if (slot >= 0) FreePlayerSlot(slot);
+}
+
 int PktReadPlaneBundle() {
     if (PktReadLeft() < 1) return 1;
     const int n = PktGetByte();

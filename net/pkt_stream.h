@@ -139,6 +139,14 @@ void PktSelectCrewStation(int station, int turretValue);
 // ---- other aircraft and the host clock ----
 int PktOnFrameHeader();
 int PktReadPlaneState();
+// The player id under which a film shows its recorded aircraft (beyond the two-digit ids of
+// the lines, so no player of the film's lines shares its slot).
+inline constexpr int16_t kPktRecordedPlayer = 100;
+// A film's recorded aircraft, followed while its controls are released, taken as another
+// aircraft's state record would be (flags 0): type code (type + 1), fine position, attitude,
+// the own aircraft's side. The slot it takes is freed by PktForgetRecordedPlane.
+void PktTakeRecordedPlane(int typeCode, int32_t x, int32_t y, int32_t z, int16_t heading, int16_t bank, int16_t pitch);
+void PktForgetRecordedPlane();
 int PktReadPlaneBundle();
 void PktOnClockBase();
 // The sender enters each sent own position with its sequence value.

@@ -16,6 +16,7 @@
 #include "render/smoke_emitters.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/flight_rig.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
@@ -62,6 +63,13 @@ struct PlayerTestWorld : FilmPlaybackWorld {
     }
     std::vector<std::pair<int32_t, uint32_t>> timed;  // object, restore tick
     void TimedFlag(int32_t object, uint32_t tick) override { timed.emplace_back(object, tick); }
+    std::vector<std::string> prompts, lines;  // prompts as given; text lines "colour:text"
+    void Prompt(const std::string& t) override { prompts.push_back(t); }
+    void TextLine(const std::string& t, int colour) override { lines.push_back(std::to_string(colour) + ":" + t); }
+    std::vector<FilmRecordedAircraft> recorded;  // the recorded aircraft as shown while followed
+    int hidden = 0;
+    void ShowRecorded(const FilmRecordedAircraft& a) override { recorded.push_back(a); }
+    void HideRecorded() override { ++hidden; }
     std::vector<std::string> voices;  // "flags/channel:data" of each voice record
     void Voice(const FilmRecord& r) override {
         voices.push_back(std::to_string(r.voice.flags) + "/" + std::to_string(r.voice.channel) + ":" +
@@ -76,28 +84,6 @@ FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
     for (int16_t x : v) p.values[i++] = x;
     return p;
 }
-
-// The coded bytes of a record kind this system never writes (19, 21): the head, then the
-// fixed part built by the caller.
-struct RawRecord {
-    std::string fixed;
-    RawRecord& Byte(int v) {
-        fixed += static_cast<char>(v + kHostCodeBase);
-        return *this;
-    }
-    RawRecord& Num2(int32_t v) {
-        char digits[8];
-        fixed.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(v))));
-        return *this;
-    }
-    std::string Bytes(int kind, int32_t time) const {
-        std::string out(1, static_cast<char>(kind + kHostCodeBase));
-        char digits[8];
-        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(5 + fixed.size()))));
-        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(time) & 0xFFFu)));
-        return out + fixed;
-    }
-};
 
 // Kind 19: operation, slot, flag, a spare byte, four values, a spare byte, the colour, then
 // spare bytes to the kind's fixed size.
@@ -363,6 +349,28 @@ TEST_F(FilmPlayerTest, TimedFlagsDestroyObjectsUntilTheirTick) {
     EXPECT_EQ(TimedRestoreCount(), 0);
 }
 
+// The program's world places the film's pose on the own aircraft, and its cockpit view
+// looks along that attitude, not along a view attitude left from before.
+TEST(FilmAircraftWorld, ThePlacedAircraftLooksAlongTheRecordedAttitude) {
+    FlightRig rig;
+    Aircraft& a = rig.InAir(3, 128 * 500, 64 * 100);
+    for (int16_t& v : a.viewOrient) v = 0;
+    a.viewOrient[0] = -16384;  // looking back
+    FilmPose pose;
+    pose.x = 1000;
+    pose.y = 2000;
+    pose.altitude = 128 * 300;
+    pose.heading = 900;
+    pose.pitch = 100;
+    FilmAircraftWorld program;
+    program.PlaceOwn(pose);
+    EXPECT_EQ(a.fineX, 1000 * 16);
+    EXPECT_EQ(a.fineY, 2000 * 16);
+    EXPECT_EQ(a.heading, 900);
+    EXPECT_NE(a.orient[0], 16384);  // turned
+    EXPECT_TRUE(std::equal(std::begin(a.orient), std::end(a.orient), std::begin(a.viewOrient)));
+}
+
 // Released controls: the own aircraft flies by itself (no pose from the film, no recorded
 // gunfire), position records move only the recorded aircraft, state records are held and
 // reach the own aircraft (the latest of each kind) when the controls are locked. A film
@@ -427,6 +435,83 @@ TEST_F(FilmPlayerTest, ReleasedControlsFlyTheAircraftAndHoldTheRecordedState) {
     }
 }
 
+// Following the recorded aircraft: only while the controls are released; each position
+// record of the own type then shows it where the film has it (fine units, the altitude as
+// the scene's height), and locking the controls ends following and hides it.
+TEST_F(FilmPlayerTest, AFollowedRecordedAircraftIsShownAtEachPositionRecordUntilTheControlsLock) {
+    FilmBuilder b;
+    b.Theater();
+    for (int32_t t = 0; t <= 200; t += 20) b.Position(t, PositionValues({10, -4, 39, 900, 30, 20}));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(300))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    for (world.now = 1; world.now <= 25; ++world.now) p.Step(world.now);
+    // Not released: the command does nothing.
+    p.SetFollowRecorded(true);
+    EXPECT_FALSE(p.FollowRecorded());
+    p.SetControlsReleased(true);
+    p.SetFollowRecorded(true);
+    EXPECT_TRUE(p.FollowRecorded());
+    for (; world.now <= 90; ++world.now) p.Step(world.now);
+    ASSERT_EQ(world.recorded.size(), 3u);  // the records at 40, 60 and 80
+    const FilmRecordedAircraft& last = world.recorded.back();
+    EXPECT_EQ(last.type, 5);
+    EXPECT_EQ(last.x, p.recordedX * 16);
+    EXPECT_EQ(last.y, p.recordedY * 16);
+    EXPECT_EQ(last.z, p.recordedZ * 64 / 312);
+    EXPECT_EQ(world.recorded[1].x + 10 * 16, last.x);
+    EXPECT_EQ(world.recorded[1].z + (8 * 39 * 64) / 312, last.z);
+    EXPECT_EQ(last.heading, 900);
+    EXPECT_EQ(last.bank, 30);
+    EXPECT_EQ(last.pitch, 20);
+    // Stopping follows at once; following again, then locking, hides it once more.
+    p.SetFollowRecorded(false);
+    EXPECT_EQ(world.hidden, 1);
+    for (; world.now <= 110; ++world.now) p.Step(world.now);
+    EXPECT_EQ(world.recorded.size(), 3u);
+    p.SetFollowRecorded(true);
+    p.SetControlsReleased(false);
+    EXPECT_FALSE(p.FollowRecorded());
+    EXPECT_EQ(world.hidden, 2);
+    for (; world.now <= 200; ++world.now) p.Step(world.now);
+    EXPECT_EQ(world.recorded.size(), 3u);
+}
+
+TEST(FilmPromptText, EscapesAndControlCharacters) {
+    struct Case {
+        std::string in;
+        int32_t length;
+        std::string out;
+    } cases[] = {
+        {"one\\ntwo", 99, "one\ntwo"},  // "\n": a line feed
+        {"a\\Nb", 99, "aNb"},  // a backslash before another character goes
+        {"\\\\x", 99, "\\x"},  // an escaped backslash stays
+        {"tab\there\r", 99, "tab here "},  // control characters become spaces
+        {"end\\", 99, "end\\"},  // a backslash at the end stays
+        {"cut here", 3, "cut"},  // no further than the record's length
+        {std::string("nul\0after", 9), 9, "nul"},  // nor past a 0
+        {"x", -5, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FilmPromptText(c.in.data(), c.length), c.out) << c.in;
+    EXPECT_EQ(FilmPromptText(nullptr, 4), "");
+}
+
+// A prompt reaches the world as one text (line feeds kept, for the world to show and to set
+// its key ring); text lines go one by one in the record's colour.
+TEST_F(FilmPlayerTest, PromptsAndTextLinesReachTheWorld) {
+    FilmBuilder b;
+    b.Theater();
+    b.AddBytes(FilmTextRecord(kFilmPrompt, 10, "Press\\nP"));
+    b.AddBytes(FilmTextRecord(kFilmTextLines, 20, "first\\Nsecond\\nthird", 0x13));
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(Write(b.End(40))), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    for (world.now = 1; world.now <= 50 && !p.ended; ++world.now) p.Step(world.now);
+    EXPECT_EQ(world.prompts, (std::vector<std::string>{"Press\nP"}));
+    EXPECT_EQ(world.lines, (std::vector<std::string>{"19:first", "19:second", "19:third"}));
+    EXPECT_TRUE(world.messages.empty());
+}
+
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
     FilmBuilder b;
     b.Theater();
@@ -470,7 +555,9 @@ TEST(FilmKeys, OnlyViewAndPlaybackKeysPass) {
         int code;
         bool allowed;
     } cases[] = {{0x19, true},  {0x3B, true},  {0x44, true},  {0x48, true},  {0x13, false},
-                 {0x2E, false}, {0x1F, false}, {0x3E, false}, {0x58, false}, {0x01, false}};
+                 {0x2E, false}, {0x1F, false}, {0x3E, false}, {0x58, false}, {0x01, false},
+                 // Releases (bit 7) of the same keys; nothing beyond a byte.
+                 {0x99, true},  {0xC8, true},  {0x81, false}, {0xAE, false}, {0x119, false}, {-1, false}};
     for (const Case& c : cases) EXPECT_EQ(FilmKeyAllowed(c.code), c.allowed) << c.code;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host_number.h"
 #include "films/film_format.h"
 
 namespace filmtest {
@@ -67,6 +68,47 @@ inline std::vector<int> Kinds(const std::string& film, uint32_t elapsed = 0) {
     auto r = std::make_unique<FilmRecord>();
     while (FilmReadRecord(m.file, r.get(), -1, elapsed) != kFilmError) kinds.push_back(r->kind);
     return kinds;
+}
+
+// The coded bytes of a record kind this system never writes (19 to 22, 24): the head, then the
+// fixed part built by the caller.
+struct RawRecord {
+    std::string fixed;
+    RawRecord& Byte(int v) {
+        fixed += static_cast<char>(v + kHostCodeBase);
+        return *this;
+    }
+    RawRecord& Num2(int32_t v) {
+        char digits[8];
+        fixed.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(v))));
+        return *this;
+    }
+    std::string Bytes(int kind, int32_t time) const {
+        std::string out(1, static_cast<char>(kind + kHostCodeBase));
+        char digits[8];
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(5 + fixed.size()))));
+        out.append(digits, static_cast<size_t>(HostEncodeNumber(digits, 1, static_cast<uint32_t>(time) & 0xFFFu)));
+        return out + fixed;
+    }
+};
+
+// Kinds 20 and 22: the colour byte (kind 22; kind 20 has a reserved byte there), a reserved
+// byte, four numbers of which the fourth is the text's length, then the text.
+// The length field holds the head's 5 alone, as in films of elsewhere.
+inline std::string FilmTextRecord(int kind, int32_t time, const std::string& text, int colour = 0) {
+    RawRecord r;
+    r.Byte(colour).Byte(0).Num2(0).Num2(0).Num2(0).Num2(static_cast<int32_t>(text.size()));
+    const std::string bytes = r.Bytes(kind, time);
+    RawRecord none;
+    return none.Bytes(kind, time) + bytes.substr(5) + text;
+}
+
+// Kind 24: the key code, its flags (the ring's feed mode), then reserved bytes.
+inline std::string FilmKeyRecord(int32_t time, int code, int flags) {
+    RawRecord r;
+    r.Byte(code).Byte(flags);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmKey)) r.Byte(0);
+    return r.Bytes(kFilmKey, time);
 }
 
 }  // namespace filmtest

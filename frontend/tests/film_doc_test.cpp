@@ -10,6 +10,7 @@
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "controls/keyboard.h"
 #include "films/tests/film_test_util.h"
 #include "films/film_flight.h"
 #include "films/film_recorder.h"
@@ -39,6 +40,8 @@ struct FakeFilmServices : FilmDocServices {
     void Shutdown3D() override { ++shutdowns; }
     void DrawFrame() override { ++frames; }
     void ShowMessageBox(const std::string& t) override { boxes.push_back(t); }
+    std::vector<std::string> messages;
+    void Message(const std::string& t) override { messages.push_back(t); }
     uint32_t* clock = nullptr;  // moved on by `loadTicks` while a theater loads
     uint32_t loadTicks = 0;
     bool LoadTheater(const FilmRecord::Theater&) override {
@@ -74,7 +77,7 @@ struct FakeFilmServices : FilmDocServices {
 // A film of a start, its stream mode and theater records, and an end `length` ticks later:
 // no position record, so the player never interpolates.
 std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length = 100,
-                      const std::vector<std::unique_ptr<FilmRecord>>& between = {}) {
+                      const std::vector<std::unique_ptr<FilmRecord>>& between = {}, const std::string& rawBetween = "") {
     using namespace filmtest;
     std::string bytes = std::string(kFilmMagic) + versionChar + kFilmRevisionChar;
     auto s = NewRecord(kFilmStart);
@@ -87,6 +90,7 @@ std::string ShortFilm(char versionChar = kFilmCurrentVersionChar, int32_t length
     std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "SMALL.ODT");
     bytes += Encode(t.get());
     for (const auto& r : between) bytes += Encode(r.get());
+    bytes += rawBetween;
     auto e = NewRecord(kFilmEnd, length);
     return bytes + Encode(e.get());
 }
@@ -249,6 +253,93 @@ TEST_F(FilmDocFixture, TheTakeOverCommandReleasesTheControlsAndAFilmBreakLocksTh
     EXPECT_FALSE(doc->commands().film.taken);
     EXPECT_FALSE(doc->player().ControlsReleased());
     EXPECT_EQ(g_pOwnAircraft->throttleLever, 90);
+}
+
+// The follow command (65), while the controls are released, shows the recorded aircraft
+// as another aircraft where the film has it; given again it stops, and the aircraft goes.
+TEST_F(FilmDocFixture, TheFollowCommandShowsTheRecordedAircraftBesideTheReleasedOne) {
+    std::vector<std::unique_ptr<FilmRecord>> between;
+    for (int32_t t = 20; t <= 880; t += 20) {
+        between.push_back(filmtest::NewRecord(kFilmPosition, t));
+        between.back()->position.aircraftType = 3;
+        between.back()->position.values[0] = 40;
+        between.back()->position.values[3] = 450;
+    }
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 900, between));
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 400 && (doc->state() != CFilmDoc::kPlaying || doc->phase() != CFilmDoc::kShown); ++i)
+        doc->Heartbeat();
+    ASSERT_EQ(doc->phase(), CFilmDoc::kShown);
+    auto recordedSlot = [] {
+        const int i = FindPlayerSlot(kPktRecordedPlayer);
+        return i >= 0 && g_PlayerSlots[static_cast<size_t>(i)].active ? &g_PlayerSlots[static_cast<size_t>(i)] : nullptr;
+    };
+    // Not released: following is refused.
+    doc->commands().DoFlightAction(0, 0, 65);
+    for (int i = 0; i < 30; ++i) doc->Heartbeat();
+    EXPECT_FALSE(doc->player().FollowRecorded());
+    EXPECT_EQ(recordedSlot(), nullptr);
+    doc->commands().DoFlightAction(0, 0, 64);
+    doc->commands().DoFlightAction(0, 0, 65);
+    for (int i = 0; i < 30; ++i) doc->Heartbeat();
+    ASSERT_TRUE(doc->player().FollowRecorded());
+    const PlayerSlot* s = recordedSlot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->type, 2);
+    EXPECT_EQ(s->reportedX, doc->player().recordedX * 16);
+    EXPECT_EQ(s->reportedHeading, 450);
+    // It moves on with the film's records.
+    const int32_t before = s->reportedX;
+    for (int i = 0; i < 45; ++i) doc->Heartbeat();
+    EXPECT_GE(s->reportedX, before + 2 * 40 * 16);
+    doc->commands().DoFlightAction(0, 0, 65);
+    doc->Heartbeat();
+    EXPECT_FALSE(doc->player().FollowRecorded());
+    EXPECT_EQ(recordedSlot(), nullptr);
+    Run(*doc);
+}
+
+// The flight keyboard of the program, keeping the key numbers it hands to the commands.
+struct KeptKeys : FlightViewKeyboard {
+    std::vector<int> scans;
+    bool NextKey(int* ch, int* scan) override {
+        FlightViewKeyboard::NextKey(ch, scan);
+        scans.push_back(*scan);
+        return true;
+    }
+};
+struct KeyedFilmServices : FakeFilmServices {
+    KeptKeys keys;
+    FlightKeyboard* Keyboard() override { return &keys; }
+};
+
+// A prompt shows its lines and hands the keyboard to the film's key ring: a key the viewer
+// types meanwhile is set aside, the film's keys (only those of the view and playback
+// commands) are read, and a key with feed mode 0 gives the keyboard back. The ring goes
+// with the film.
+TEST_F(FilmDocFixture, APromptFeedsTheKeyboardFromTheFilmsKeyRing) {
+    KeyedFilmServices keyed;
+    SetFilmDocServices(&keyed);
+    KbdResetAll();
+    const std::string raw = filmtest::FilmTextRecord(kFilmPrompt, 40, "Watch the\\nturn") +
+                            filmtest::FilmKeyRecord(60, 0x1D, 1) +  // Ctrl: not a film's key
+                            filmtest::FilmKeyRecord(70, 0x19, 1) +  // P pressed
+                            filmtest::FilmKeyRecord(80, 0x99, 0);   // P released, feed mode 0
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 400, {}, raw));
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 400 && keyed.messages.empty(); ++i) doc->Heartbeat();
+    EXPECT_EQ(keyed.messages, (std::vector<std::string>{"Watch the", "turn"}));
+    EXPECT_EQ(KbdRingIdle(), 0);
+    g_Keyboard.AddKey(0x1E, 2);  // the viewer's A
+    for (int i = 0; i < 400 && keyed.keys.scans.size() < 2; ++i) doc->Heartbeat();
+    EXPECT_EQ(keyed.keys.scans, (std::vector<int>{0x19, 0}));
+    EXPECT_EQ(g_Keyboard.GetCount(), 0);
+    EXPECT_NE(KbdRingIdle(), 0);
+    // A prompt that the film leaves in force goes with it.
+    KbdSetRingMode(1);
+    Run(*doc);
+    EXPECT_NE(KbdRingIdle(), 0);
+    SetFilmDocServices(&svc);
 }
 
 // The film's sounds: the own type's flight sound at the start, every recorded sound event,

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/game_clock.h"
@@ -13,6 +15,7 @@
 #include "core/user.h"
 #include "films/tests/film_test_util.h"
 #include "films/film_recorder.h"
+#include "flight/flight_scene.h"
 #include "frontend/film_doc.h"
 #include "frontend/flying_doc.h"
 #include "platform/base/files.h"
@@ -20,6 +23,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "platform/ui/wx_ui.h"
+#include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
 #include "screen_capture.h"
@@ -34,15 +38,18 @@ bool AtMainAirfield() {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
 }
 
-// A 20-second film over the theater's object data: a start, then a climbing turn recorded
-// every 20 ticks.
+// Where the film starts (recorded positions are the world's units / 16): west of the
+// airfield of the theater's terrain, at 600 m.
+constexpr int32_t kFilmStartX = testsupport::kAirfieldX / 16 - 1500, kFilmStartY = testsupport::kAirfieldY / 16;
+
+// A 20-second film over the theater: a start, then a climbing turn recorded every 20 ticks.
 std::string TwentySecondFilm() {
     using namespace filmtest;
     std::string bytes = Head();
     auto s = NewRecord(kFilmStart);
     s->start.aircraftType = 3;
-    s->start.x = 160000;
-    s->start.y = 160000;
+    s->start.x = kFilmStartX;
+    s->start.y = kFilmStartY;
     s->start.z = 128 * 600;
     bytes += Encode(s.get());
     auto m = NewRecord(kFilmStreamMode);
@@ -64,6 +71,15 @@ std::string TwentySecondFilm() {
     }
     auto e = NewRecord(kFilmEnd, 1220);
     return bytes + Encode(e.get());
+}
+
+// The colours of the 3D window's area (the top left 400 x 300 of the screen): two for the
+// plain view, many where a scene is drawn.
+int FilmWindowColours(const Png& png) {
+    std::set<uint32_t> colours;
+    for (int y = 20; y < std::min(300, png.H()); ++y)
+        for (int x = 130; x < std::min(510, png.W()); ++x) colours.insert(png.At(x, y));
+    return static_cast<int>(colours.size());
 }
 
 // Where the film document stands, for a failed wait.
@@ -91,6 +107,9 @@ TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
     const std::string odt = testsupport::WriteSmallTheater(support.string());
     ASSERT_FALSE(odt.empty());
     fs::rename(odt, support / "tertfeur.odt");
+    // Its terrain: the scene's airfield.
+    testsupport::WriteAirfieldTheater(support.string());
+    fs::rename(support / testsupport::kAirfieldTerrain, support / "tertfeur.btf");
     for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
         fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
     const std::string film = game.Write("FILMS/climb.cam", TwentySecondFilm()).string();
@@ -118,17 +137,19 @@ TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
         // Eight seconds in, the film's aircraft is on the screen where the film put it (the
         // pose is that of the last frame drawn, up to a second behind on a loaded machine).
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
-        EXPECT_GT(doc->player().pose.x, 160000 + 7 * 60 * 2 - 100);
+        EXPECT_GT(doc->player().pose.x, kFilmStartX + 7 * 60 * 2 - 100);
+        // The scene of the film's theater, not the plain view: the terrain is drawn.
+        EXPECT_TRUE(FlightTerrainLoaded());
         const std::string playing = CapturePath("film_window_playing.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
             const Png png(path);
-            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
+            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H() && FilmWindowColours(png) > 8;
         }));
 
         // Seek back: the film goes back to its film break at 0 seconds.
         doc->commands().DoFlightAction(0, 0, 59);
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) < 2; }, 5000));
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < 160000 + 2 * 60 * 2 + 100; }, 2000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < kFilmStartX + 2 * 60 * 2 + 100; }, 2000));
         EXPECT_EQ(doc->player().SeekPointCount(), 1);
         // Another point of view: the view looks to the side.
         doc->commands().DoFlightAction(0, 0, 4);
