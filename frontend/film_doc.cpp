@@ -225,6 +225,11 @@ void CFilmDoc::Heartbeat() {
 
 void CFilmDoc::Start() {
     FilmDocServices& s = svc();
+    // The game timer and clock start afresh: a clock a paused flight left stopped would hold
+    // the fade-out for ever.
+    g_MainTimer.Reset();
+    SetClockPaused(0);
+    ResetGameClock();
     if (!s.Start3D()) {
         s.ShowMessageBox(kFilmDisplayFailed);
         End();

@@ -19,6 +19,7 @@
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "platform/base/files.h"
+#include "platform/base/mmtime.h"
 #include "sim/model/player_slots.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
@@ -206,6 +207,24 @@ TEST_F(FilmDocFixture, TheFilmClockStartsOnceTheTheaterIsLoaded) {
     Run(*doc);
     EXPECT_EQ(doc->state(), CFilmDoc::kEnded);
     EXPECT_GE(tick - start, 300u);
+}
+
+// The film resets the game clock as it starts: a clock left stopped by a paused flight
+// does not hold the film in its fade-out.
+TEST_F(FilmDocFixture, AClockLeftPausedDoesNotHoldTheFadeOut) {
+    uint32_t now = 1000;
+    platform::SetMillisecondSource([&] { return now; });
+    auto doc = Make(ShortFilm(kFilmCurrentVersionChar, 3000));
+    doc->gameClock = [] { return UpdateGameClock(); };
+    SetClockPaused(1);
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 200 && doc->phase() == CFilmDoc::kFadeOut; ++i) {
+        now += 17;
+        doc->Heartbeat();
+    }
+    EXPECT_NE(doc->phase(), CFilmDoc::kFadeOut);
+    platform::SetMillisecondSource({});
+    SetClockPaused(0);
 }
 
 TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
