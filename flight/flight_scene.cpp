@@ -76,6 +76,8 @@ bool LoadFlightTerrain(const std::string& terrainFile, std::string* error) {
     ClearGroundSmoke();
     ResetDebris();
     SetWorldServices(GetSceneWorldServices());
+    // The loaded theater's world type and its ground and haze colours (palette 234..239).
+    ApplyTheaterWorldType();
     // The effect pictures are optional: without them the effects draw nothing.
     LoadEffectAnimations();
     g_ObjectDraw = DefaultObjectDrawSettings();

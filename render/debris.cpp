@@ -6,6 +6,8 @@
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/flight_palette.h"
+#include "render/palette_effects.h"
 #include "render/pipeline.h"
 #include "world/terrain.h"
 
@@ -205,6 +207,15 @@ bool SceneWorldServices::UpdateDebris(void* debris, FineUnits* x, FineUnits* y, 
     if (!::UpdateDebris(p, now)) return false;
     *x = p.x, *y = p.y, *z = p.z;
     return true;
+}
+
+void SceneWorldServices::SetPaletteEntry(int32_t index, uint8_t r, uint8_t g, uint8_t b) {
+    if (index < 0 || index > 255) return;
+    if (g_ScreenPalette.count <= 0) g_ScreenPalette = BuiltInFlightPalette();
+    g_ScreenPalette.count = std::max(g_ScreenPalette.count, index + 1);
+    g_ScreenPalette.rgb[index][0] = r;
+    g_ScreenPalette.rgb[index][1] = g;
+    g_ScreenPalette.rgb[index][2] = b;
 }
 
 SceneWorldServices* GetSceneWorldServices() {

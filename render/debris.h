@@ -55,11 +55,14 @@ void ThrowShapeDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, ui
 bool UpdateDebris(DebrisPiece& piece, uint32_t now);
 void DrawDebrisPolygons(const DebrisPiece& piece, const ViewContext& ctx);
 
-// The world services of the scene: the debris step of the world's per-tick update. A
-// flight installs them with its terrain (LoadFlightTerrain of flight/flight_scene.h).
+// The world services of the scene: the debris step of the world's per-tick update and the
+// theater's palette entries (into the flight-screen palette, g_ScreenPalette, which starts
+// as the built-in flight palette when it is still empty). A flight installs them with its
+// terrain (LoadFlightTerrain of flight/flight_scene.h).
 class SceneWorldServices : public WorldServices {
 public:
     bool UpdateDebris(void* debris, FineUnits* x, FineUnits* y, FineUnits* z) override;
+    void SetPaletteEntry(int32_t index, uint8_t r, uint8_t g, uint8_t b) override;
 };
 SceneWorldServices* GetSceneWorldServices();
 

@@ -14,17 +14,10 @@ uint32_t g_HwPalette[256];
 
 namespace {
 
-// The object's rotation (pitch, then roll, then heading + 90 degrees), as the software
-// drawing builds it, as a float matrix for column vectors.
+// The object's rotation, the software drawing's own, as a float matrix for column vectors.
 void HwObjectRotation(const ShapeDrawObject& o, float* out) {
-    int32_t h = o.heading + 900;
-    while (h >= 3600) h -= 3600;
-    while (h < 0) h += 3600;
     int32_t m[16];
-    FixedMatrixIdentity(m);
-    if (int32_t p = -o.pitch * 182 / 10) FixedMatrixRotateB(m, p);
-    if (int32_t r = -o.roll * 182 / 10) FixedMatrixRotateA(m, r);
-    if (int32_t a = h * 182 / 10) FixedMatrixRotateC(m, a);
+    ObjectRotationMatrix(o.heading, o.pitch, o.roll, 0x10000, m);
     MatrixIdentity(out);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) out[c * 4 + r] = float(m[r * 4 + c]) / 65536.0f;

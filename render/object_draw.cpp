@@ -26,13 +26,7 @@ int32_t ToAngle(int32_t tenths) { return tenths * 182 / 10; }
 
 // Rotation from heading, pitch and roll, scaled.
 void ObjectRotation(const ShapeDrawObject& o, int32_t scale, int32_t* m) {
-    int32_t h = o.heading + 900;
-    while (h >= 3600) h -= 3600;
-    FixedMatrixIdentity(m);
-    if (int32_t p = ToAngle(-o.pitch)) FixedMatrixRotateB(m, p);
-    if (int32_t r = ToAngle(-o.roll)) FixedMatrixRotateA(m, r);
-    if (int32_t a = ToAngle(h)) FixedMatrixRotateC(m, a);
-    if (scale != 0x10000) FixedMatrixScale(m, scale, scale, scale);
+    ObjectRotationMatrix(o.heading, o.pitch, o.roll, scale, m);
 }
 
 bool HiddenMovingFace(const ShapeFace& f, const ShapeLevel& level, const MovingPartState* parts,
@@ -62,6 +56,20 @@ void SmokeTrail(const ShapeDrawObject& o) {
 }
 
 }  // namespace
+
+void ObjectRotationMatrix(int32_t heading, int32_t pitch, int32_t roll, int32_t scale, int32_t* m) {
+    int32_t h = heading + 900;
+    while (h >= 3600) h -= 3600;
+    while (h < 0) h += 3600;
+    FixedMatrixIdentity(m);
+    // Model axes: the nose along -y, the left wing along +x, z up. The roll turns about the
+    // nose first, then the pitch about the wings, then the heading about z (rows times the
+    // matrix: the first turn made is the first one applied to a point).
+    if (int32_t r = ToAngle(-roll)) FixedMatrixRotateB(m, r);
+    if (int32_t p = ToAngle(-pitch)) FixedMatrixRotateA(m, p);
+    if (int32_t a = ToAngle(h)) FixedMatrixRotateC(m, a);
+    if (scale != 0x10000) FixedMatrixScale(m, scale, scale, scale);
+}
 
 ObjectDrawSettings DefaultObjectDrawSettings() {
     ObjectDrawSettings s;

@@ -86,6 +86,12 @@ struct ObjectDrawResult {
 };
 extern ObjectDrawResult g_LastObjectDraw;
 
+// The rotation of an object shape (16.16, rows times the matrix) for a heading, pitch and
+// roll in tenths of a degree, scaled by `scale` (16.16): a shape's nose (file +x, model -y)
+// turns onto the flight path of an aircraft with that attitude, its left wing (file +y)
+// onto the aircraft's left, as the flight model's orientation has them. Both renderers
+// and the drop shadow turn shapes with it.
+void ObjectRotationMatrix(int32_t heading, int32_t pitch, int32_t roll, int32_t scale, int32_t* m);
 void DrawShapeSoftware(ShapeDrawObject& object, const ViewContext& ctx, int32_t scale);
 void EmitDamageDebris(ShapeDrawObject& object, int32_t scale);
 // Draws a player slot through DrawShapeSoftware and writes back what it changes.

@@ -173,8 +173,8 @@ struct SceneMissingBlocks {
 } g_SceneMissingBlocks;
 
 // A block of the engine's own (impact marker, cache object, bomb) at a position, turned by
-// a heading and pitched (tenths of a degree; the pitch first, as the object drawing turns a
-// shape).
+// a heading and pitched (tenths of a degree; the pitch first, about the model x axis, as
+// the object drawing pitches a shape whose nose lies along model -y).
 void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t level, const int32_t* cam,
                           int32_t heading, int32_t pitch = 0) {
     if (g_SceneMissingBlocks.Has(number)) return;
@@ -187,7 +187,7 @@ void SceneDrawEngineBlock(const OutsideViewFrame& f, int32_t number, int32_t lev
     if (!shape->parts[level]) return;
     int32_t rot[16], m[16];
     FixedMatrixIdentity(rot);
-    if (pitch) FixedMatrixRotateB(rot, -pitch * 182 / 10);
+    if (pitch) FixedMatrixRotateA(rot, -pitch * 182 / 10);
     if (heading) FixedMatrixRotateC(rot, heading * 182 / 10);
     FixedMatrixMultiply(rot, f.view->viewMatrix, m);
     m[12] = cam[0], m[13] = cam[1], m[14] = cam[2];

@@ -168,10 +168,15 @@ int32_t LoadTheater(const std::string& terrainFile, int32_t terrainCheck1, int32
         g_TheaterIdentity.terrainCheck1 = terrain->checkWord1;
         g_TheaterIdentity.terrainCheck2 = terrain->checkWord2;
     }
+    ApplyTheaterWorldType();
+    return result;
+}
+
+void ApplyTheaterWorldType() {
     g_WorldType1 = ODT_GetWorldType() == 1 ? 1 : 0;
     const auto& colours = g_WorldType1 ? kWorldType1Colours : kOtherWorldColours;
+    WorldServices& svc = GetWorldServices();
     for (int i = 0; i < 6; ++i) svc.SetPaletteEntry(234 + i, colours[i][0], colours[i][1], colours[i][2]);
-    return result;
 }
 
 void ResetWorld() {

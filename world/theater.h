@@ -105,6 +105,10 @@ WorldServices& GetWorldServices();
 
 int32_t LoadTheater(const std::string& terrainFile, int32_t terrainCheck1, int32_t terrainCheck2,
                     const std::string& objectDataFile, int32_t identityA, int32_t identityB);
+// The loaded object data's world type into g_WorldType1, and the theater's six scene colours
+// (the ground and haze of the world type) into palette entries 234..239 through the
+// services; LoadTheater ends with it, a flight's terrain load calls it itself.
+void ApplyTheaterWorldType();
 int32_t InitWorldDatabase();
 void ResetWorldState();
 int32_t LoadTerrainFile(const std::string& terrainFile);

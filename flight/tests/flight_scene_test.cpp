@@ -2,7 +2,10 @@
 // the aircraft and rolls with its bank.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
@@ -11,11 +14,16 @@
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
 #include "render/debris.h"
+#include "render/flight_palette.h"
+#include "render/palette_effects.h"
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/world_writers.h"
+#include "world/theater.h"
 #include "world/world_files.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -172,4 +180,44 @@ TEST_F(FlightSceneEffects, PuffsDebrisExplosionsAndGroundHitsReachTheScene) {
     EXPECT_EQ(GetSmokeEmitterCount(), 1);
     EXPECT_GT(LivePieces(), 4);
 }
+// A flight's terrain load takes the loaded theater's world type and installs its ground and
+// haze colours into palette entries 234..239 of the flight-screen palette (the rest the
+// built-in flight palette when none was given yet).
+TEST_F(FlightSceneEffects, TheTheatersGroundColoursReachTheFlightPalette) {
+    struct Case {
+        uint16_t worldType;
+        std::array<uint8_t, 3> first, last;
+    } cases[] = {
+        {1, {0, 166, 236}, {0, 90, 223}},
+        {0, {129, 58, 38}, {80, 35, 25}},
+    };
+    const PaletteBuffer saved = g_ScreenPalette;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("world type " + std::to_string(c.worldType));
+        testsupport::OdtFile odt;
+        odt.worldType = c.worldType;
+        {
+            std::ofstream out(dir.str() + "/theater.odt", std::ios::binary);
+            out << testsupport::BuildOdt(odt);
+        }
+        ASSERT_EQ(ODT_Load("theater.odt", 0), 1);
+        g_WorldType1 = 1 - c.worldType;
+        g_ScreenPalette = PaletteBuffer{};
+        ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+        EXPECT_EQ(g_WorldType1, c.worldType);
+        ASSERT_EQ(g_ScreenPalette.count, 256);
+        auto entry = [](int i) {
+            return std::array<uint8_t, 3>{g_ScreenPalette.rgb[i][0], g_ScreenPalette.rgb[i][1], g_ScreenPalette.rgb[i][2]};
+        };
+        EXPECT_EQ(entry(234), c.first);
+        EXPECT_EQ(entry(239), c.last);
+        for (int i : {0, 100, 175, 233, 240})
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ScreenPalette.rgb[i][k], BuiltInFlightPalette().rgb[i][k]) << i;
+        FreeFlightTerrain();
+        ODT_Free();
+    }
+    g_ScreenPalette = saved;
+    g_WorldType1 = 0;
+}
+
 }  // namespace

@@ -65,8 +65,8 @@ TEST_F(SceneGoldenTest, LowOverTheAirfield) {
     testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, folders);
     ASSERT_TRUE(rig.loaded());
     rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
-    rig.AddAircraft(Plane(2, kAirfieldX - 1300, kAirfieldY - 14200, 780, 450, 0, 150));
-    rig.AddAircraft(Plane(5, kAirfieldX + 300, kAirfieldY - 9000, 2, 1800, 0, 0));
+    rig.AddAircraft(Plane(2, kAirfieldX - 1300, kAirfieldY - 14200, 780, 1350, 0, 150));
+    rig.AddAircraft(Plane(5, kAirfieldX + 300, kAirfieldY - 9000, 2, 2700, 0, 0));
     OutsideViewFrame f;
     f.now = 1000;
     f.renderFlags = kGoldenFlags;
@@ -93,10 +93,11 @@ TEST_F(SceneGoldenTest, ADogfightWithTracersAndASmokeTrail) {
     const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
     rig.SetEye(x, y, z - 350, 0, 60);
     const uint32_t now = 3000;
-    // The fighter ahead fires at the burning bomber; another fighter crosses.
-    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 3500, 30, -200));
-    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 2600, -40, 500));
-    ShapeDrawObject bomber = Plane(5, x - 300, y + 4200, z + 120, 900, 0, 0);
+    // The fighter ahead fires at the burning bomber, flying along its tracers; another
+    // fighter crosses; the bomber flies away from its smoke.
+    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 1010, 30, -200));
+    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 3500, -40, 500));
+    ShapeDrawObject bomber = Plane(5, x - 300, y + 4200, z + 120, 3530, 0, 0);
     bomber.burningUntil = int32_t(now + 600);
     rig.AddAircraft(bomber);
     // The bomber's smoke: puffs laid behind it over the last ticks.

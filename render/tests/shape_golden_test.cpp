@@ -44,7 +44,7 @@ TEST(ShapeGolden, TexturedFighter) {
     g_ObjectDraw = DefaultObjectDrawSettings();
     ShapeDrawObject fighter;
     fighter.shapeType = 2;
-    fighter.heading = 3150;
+    fighter.heading = 450;
     fighter.pitch = 0;
     fighter.roll = 100;
     fighter.x = 300;

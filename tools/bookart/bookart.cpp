@@ -121,9 +121,10 @@ int main(int argc, char** argv) {
         int heading, pitch;
         int pw, ph, zw, zh;
     };
-    const View views[3] = {{"sv", "sz", 1800, 0, 209, 109, 766, 402},
-                           {"tv", "tz", 2700, -900, 209, 249, 746, 704},
-                           {"fv", "fz", 900, 0, 209, 72, 766, 263}};
+    // The eye looks along +x with +y to its left; heading 0 puts the nose along +x.
+    const View views[3] = {{"sv", "sz", 900, 0, 209, 109, 766, 402},
+                           {"tv", "tz", 0, 900, 209, 249, 746, 704},
+                           {"fv", "fz", 1800, 0, 209, 72, 766, 263}};
     const double scales[3] = {640 / 1024.0, 800 / 1024.0, 1.0};
     int failures = 0;
     for (int i = 3; i < argc; ++i) {

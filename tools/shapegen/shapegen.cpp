@@ -4,8 +4,8 @@
 // A source holds shapes and sheets, one statement a line ('#' starts a comment):
 //   shape <file number> [version <4|5>]     begins a shape
 //   level <distance>                         begins its next level of detail
-//   point <name> <x> <y> <z> [<u> <v>]       a point (file axes: x right, y forward, z up;
-//                                            u, v fractions 0..1 of the texture)
+//   point <name> <x> <y> <z> [<u> <v>]       a point (x right, y forward, z up; u, v
+//                                            fractions 0..1 of the texture)
 //   face <colour> <flags> <point>... [part <index> <state>] [tex <placement>]
 //                                            a face over named points; its normal is worked
 //                                            out here, turned away from the level's centre
@@ -22,6 +22,11 @@
 //   model <file number>...                   begins a model built from parts (models.h)
 // A model's faces turn away from the inside of the part that made them, and its markings
 // lie on the faces under them and are drawn after them.
+// Sources are written with x to the right, y forward and z up. A shape numbered below 10000
+// (an object shape or the falling bomb: drawn along its heading, turned by heading + 90
+// degrees) is written with its nose along file +x, its left along file +y and z up, the
+// body axes of an aircraft's attitude; the placed objects and terrain blocks (10000 on)
+// keep the source axes.
 // Numbers may be decimal or 0x hex. The face order of each view octant draws a face after the
 // faces it lies wholly in front of (a decal after its wall) and, of two faces that pass
 // through each other, the nearer after the other; otherwise the faces farthest from an eye
@@ -369,6 +374,25 @@ namespace {
 using shapegen::Level;
 
 std::string g_File;
+// A shape drawn along its heading: its points (and the points its faces turn away from)
+// from the source axes (x right, y forward) into file axes (x forward, y left).
+void TurnToHeadingAxes(std::vector<shapegen::Level>& levels) {
+    for (shapegen::Level& l : levels) {
+        for (testsupport::BsfPoint& p : l.part.points) {
+            const int32_t right = p.x;
+            p.x = p.y;
+            p.y = -right;
+        }
+        for (Vec& v : l.inside) {
+            const double right = v[0];
+            v[0] = v[1];
+            v[1] = -right;
+        }
+    }
+}
+
+bool DrawnAlongHeading(int32_t fileNumber) { return fileNumber < 10000; }
+
 bool g_List = false;  // --list: print each model's file number and face counts
 
 void ModelFail(int line, const std::string& what) { Fail(g_File, line, what); }
@@ -569,7 +593,12 @@ void Compile(const std::string& file, const std::string& outDir) {
         } else if (cmd == "end") {
             if (mode == InModel) {
                 BsfShape built;
-                for (Level& l : model->Levels()) {
+                for (int32_t n : modelFiles)
+                    if (DrawnAlongHeading(n) != DrawnAlongHeading(modelFiles[0]))
+                        Fail(file, line, "a model is either an object shape or a block");
+                std::vector<Level> builtLevels = model->Levels();
+                if (DrawnAlongHeading(modelFiles[0])) TurnToHeadingAxes(builtLevels);
+                for (Level& l : builtLevels) {
                     shapegen::FinishLevel(l);
                     built.distances.push_back(l.distance);
                     built.parts.push_back(l.part);
@@ -582,6 +611,7 @@ void Compile(const std::string& file, const std::string& outDir) {
                 for (int32_t n : modelFiles) Write(outDir + "/" + std::to_string(n) + ".bsf", testsupport::BsfFile(built, n));
             } else if (mode == InShape) {
                 if (levels.empty()) Fail(file, line, "a shape needs a level");
+                if (DrawnAlongHeading(number)) TurnToHeadingAxes(levels);
                 for (Level& l : levels) {
                     shapegen::FinishLevel(l);
                     shape.distances.push_back(l.distance);

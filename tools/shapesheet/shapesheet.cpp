@@ -55,8 +55,13 @@ void Label(std::vector<uint8_t>& sheet, int32_t stride, int32_t x, int32_t y, co
 struct Pose {
     int32_t heading, pitch, roll, lift;  // lift: the eye looks down on the object (tenths of a degree)
 };
-// From the left, from above, from ahead and above.
-const Pose kPoses[kViews] = {{1800, 0, 0, 0}, {900, -900, 0, 0}, {3150, 0, 0, 300}};
+// The eye looks along world +x with +y to its left. An object shape is turned as the game
+// turns it (ObjectRotationMatrix: the nose along the heading, heading 0 along +x): from its
+// left (the nose to the sheet's left), from above (the nose down the sheet), from ahead and
+// to its left, above.
+const Pose kPoses[kViews] = {{900, 0, 0, 0}, {1800, -900, 0, 0}, {2250, 0, 0, 300}};
+// A block keeps its source axes (x right, y forward): the same three sides.
+const Pose kBlockPoses[kViews] = {{1800, 0, 0, 0}, {900, -900, 0, 0}, {3150, 0, 0, 300}};
 
 void BeginView(std::vector<uint8_t>& view, int32_t lift) {
     view.assign(size_t(kViewW) * kViewH, 0);
@@ -168,10 +173,17 @@ int main(int argc, char** argv) {
                 for (int32_t k = 0; k < part.pointCount; ++k)
                     radius = std::max({radius, std::abs(part.points[k].x), std::abs(part.points[k].y),
                                        std::abs(part.points[k].z)});
+                // The falling bomb (block -8000) is drawn along its heading like an object
+                // shape; the placed objects by the block's own axes.
+                const Pose& bp = items[i] == -8000 ? pose : kBlockPoses[v];
                 int32_t m[16];
-                FixedMatrixIdentity(m);
-                if (int32_t p = ToAngle(-pose.pitch)) FixedMatrixRotateB(m, p);
-                if (int32_t a = ToAngle((pose.heading + 900) % 3600)) FixedMatrixRotateC(m, a);
+                if (items[i] == -8000) {
+                    ObjectRotationMatrix(bp.heading, bp.pitch, 0, 0x10000, m);
+                } else {
+                    FixedMatrixIdentity(m);
+                    if (int32_t p = ToAngle(-bp.pitch)) FixedMatrixRotateB(m, p);
+                    if (int32_t a = ToAngle((bp.heading + 900) % 3600)) FixedMatrixRotateC(m, a);
+                }
                 int32_t at[3] = {0, 0, 0};
                 place(radius * 2, &at[0], &at[2]);
                 at[2] -= pose.pitch ? 0 : radius / 3;

@@ -82,8 +82,8 @@ ShapeDrawObject Plane(int16_t type, int32_t x, int32_t y, int32_t z, int16_t hea
 // The frame of the "airfield" golden scene on a rig made for the renderer in use.
 void DrawAirfield(testsupport::SceneRig& rig) {
     rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
-    rig.AddAircraft(Plane(2, kAirfieldX - 1300, kAirfieldY - 14200, 780, 450, 150));
-    rig.AddAircraft(Plane(5, kAirfieldX + 300, kAirfieldY - 9000, 2, 1800, 0));
+    rig.AddAircraft(Plane(2, kAirfieldX - 1300, kAirfieldY - 14200, 780, 1350, 150));
+    rig.AddAircraft(Plane(5, kAirfieldX + 300, kAirfieldY - 9000, 2, 2700, 0));
     OutsideViewFrame f;
     f.now = 1000;
     f.renderFlags = kGoldenFlags;
@@ -96,9 +96,9 @@ void DrawDogfight(testsupport::SceneRig& rig) {
     const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
     rig.SetEye(x, y, z - 350, 0, 60);
     const uint32_t now = 3000;
-    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 3500, -200));
-    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 2600, 500));
-    rig.AddAircraft(Plane(5, x - 300, y + 4200, z + 120, 900, 0));
+    rig.AddAircraft(Plane(2, x + 250, y + 1500, z - 60, 1010, -200));
+    rig.AddAircraft(Plane(2, x - 700, y + 2600, z + 160, 3500, 500));
+    rig.AddAircraft(Plane(5, x - 300, y + 4200, z + 120, 3530, 0));
     ClearTracers();
     for (int32_t k = 0; k < 12; ++k)
         AddTracer({int32_t(now) + 100, int32_t(now), x + 250 - 45 * k, y + 1600 + 220 * k, z - 50 + 14 * k, 0, 0, 0});

@@ -343,6 +343,59 @@ TEST(ShapeSet, HouseDrawsDoorAndWindowsAfterItsWallAndHasARedRoof) {
     for (int f : {4, 5}) EXPECT_EQ(p.faces[size_t(f)].colour >> 4, kRampRed) << "roof face " << f << " red";
 }
 
+// Object shapes lie along their heading: the nose along file +x (the propeller of a single
+// engine at the front, on the centre line), the wings mirrored across the x-z plane, a
+// vehicle and the falling bomb longer along x than across. The drawing turns file +x onto
+// the flight path.
+TEST(ShapeSet, ObjectShapesLieWithTheirNoseAlongFileX) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    int propellers = 0, vehicles = 0;
+    for (const auto& [type, file] : ObjectShapeFiles()) {
+        const PlaneData* data = GetPlaneData(type);
+        if (!data) continue;
+        SCOPED_TRACE("shape type " + std::to_string(type) + ", file " + std::to_string(file));
+        auto head = ReadGenerated(file);
+        ASSERT_NE(head, nullptr);
+        const ShapeFilePart& p = *head->parts[0];
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        for (const ShapeFilePoint& q : p.points) {
+            const double v[3] = {double(q.x), double(q.y), double(q.z)};
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+        }
+        const double length = hi[0] - lo[0], width = hi[1] - lo[1];
+        if (data->vehicleClass <= kClassGreatWar) {
+            EXPECT_NEAR(hi[1], -lo[1], 0.03 * width) << "the wings mirrored across file y = 0";
+            if (data->engines != 1 || (data->handling & kHandlingJet)) continue;
+            // The first engine's propeller disc (moving part of kind 0).
+            V3 c = {0, 0, 0};
+            int n = 0;
+            for (const ShapeFileFace& f : p.faces) {
+                if (!(f.flags & 0x100) || f.movingPart >= p.moving.size() || p.moving[f.movingPart].kind != 0) continue;
+                for (int16_t i : f.indices) {
+                    c[0] += p.points[size_t(i)].x, c[1] += p.points[size_t(i)].y, c[2] += p.points[size_t(i)].z;
+                    ++n;
+                }
+            }
+            ASSERT_GT(n, 0) << "a propeller disc";
+            EXPECT_GT(c[0] / n, hi[0] - 0.15 * length) << "the propeller at the front (+x)";
+            EXPECT_LT(std::abs(c[1] / n), 0.02 * width) << "the propeller on the centre line";
+            ++propellers;
+        } else if (type == 9 || type == 30 || type == 32 || type == 34 || type == 35) {
+            EXPECT_GT(length, 1.3 * width) << "a vehicle runs along file x";
+            ++vehicles;
+        }
+    }
+    EXPECT_GT(propellers, 20);
+    EXPECT_EQ(vehicles, 5);
+    auto bomb = ReadGenerated(2000);
+    ASSERT_NE(bomb, nullptr);
+    double ext[3] = {0, 0, 0};
+    for (const ShapeFilePoint& q : bomb->parts[0]->points)
+        ext[0] = std::max(ext[0], std::abs(double(q.x))), ext[1] = std::max(ext[1], std::abs(double(q.y)));
+    EXPECT_GT(ext[0], 2.5 * ext[1]) << "the bomb falls along file x";
+}
+
 // Seen from above from any side, no pixel of the fighter's canopy is hidden by a face
 // behind it (the wing under it, the fuselage beside it).
 TEST(ShapeSet, FighterDrawsItsCanopyOverTheWingFromAbove) {
@@ -358,7 +411,9 @@ TEST(ShapeSet, FighterDrawsItsCanopyOverTheWingFromAbove) {
         V3 e = {any(rng), any(rng), 0.4 + std::abs(any(rng))};
         const double l = std::sqrt(Dot3(e, e));
         e = {e[0] / l, e[1] / l, e[2] / l};
-        const Comparison c = CompareWithDepth(p, e, 0x75);
+        // The eye given with x to the fighter's right and y forward, in file axes (x forward,
+        // y left).
+        const Comparison c = CompareWithDepth(p, V3{e[1], -e[0], e[2]}, 0x75);
         EXPECT_GT(c.covered, 1000);
         EXPECT_EQ(c.wrongGlass, 0) << "seen from " << e[0] << ' ' << e[1] << ' ' << e[2];
     }
