@@ -30,6 +30,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/tool_window.h"
 #include "platform/ui/wx_owner_draw.h"
+#include "platform/ui/wx_print.h"
 
 namespace ui::x11 {
 void OpenPointerConnection();
@@ -155,6 +156,9 @@ struct WxUi::Impl {
   std::deque<int> boxAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<ui::FileDialogRequest> fileRequests;
+  std::deque<std::optional<ui::PrinterChoice>> printAnswers;
+  std::vector<ui::PrintRequest> printRequests;
+  std::vector<ui::PrintedDocument> printed;
   std::vector<std::string> boxTexts;
   long idleCount = 0;
 
@@ -1384,6 +1388,30 @@ std::optional<std::string> WxUi::DirectoryDialog(const std::string& title, const
   wxDirDialog d(o ? o->win : nullptr, W(title.empty() ? "Choose a folder" : title), W(start));
   if (d.ShowModal() != wxID_OK) return std::nullopt;
   return N(d.GetPath());
+}
+
+void WxUi::AnswerPrintDialog(std::optional<ui::PrinterChoice> printer) { m->printAnswers.push_back(std::move(printer)); }
+const std::vector<ui::PrintRequest>& WxUi::PrintDialogRequests() const { return m->printRequests; }
+const std::vector<ui::PrintedDocument>& WxUi::PrintedDocuments() const { return m->printed; }
+
+ui::PrintResult WxUi::Print(const ui::PrintRequest& r, const ui::PageMaker& pages) {
+  if (!m->ready) return ui::PrintResult::Cancelled;
+  m->printRequests.push_back(r);
+  if (!m->printAnswers.empty()) {
+    const std::optional<ui::PrinterChoice> printer = m->printAnswers.front();
+    m->printAnswers.pop_front();
+    if (!printer) return ui::PrintResult::Cancelled;
+    std::optional<std::vector<ui::PrintedPage>> made = pages ? pages(*printer) : std::nullopt;
+    if (!made) return ui::PrintResult::Failed;
+    m->printed.push_back({r.document, std::move(*made)});
+    return ui::PrintResult::Printed;
+  }
+  Impl::Native* owner = m->Find(r.owner);
+  CWnd* ownerWnd = CWnd::FromHandle(r.owner);
+  ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+  const ui::PrintResult result = ui::wxprint::PrintWithDialog(owner ? owner->win : nullptr, r, pages);
+  ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+  return result;
 }
 
 void WxUi::OpenHelpPage(const std::string& path) {
