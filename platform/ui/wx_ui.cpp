@@ -1408,6 +1408,18 @@ ui::PrintResult WxUi::Print(const ui::PrintRequest& r, const ui::PageMaker& page
   }
   Impl::Native* owner = m->Find(r.owner);
   CWnd* ownerWnd = CWnd::FromHandle(r.owner);
+  // A test's script runs once the dialog is up (the toolkit's dialog runs its own loop).
+  std::unique_ptr<wxTimer> scriptTimer;
+  if (!m->modalScripts.empty() && ownerWnd) {
+    auto script = std::move(m->modalScripts.front());
+    m->modalScripts.pop_front();
+    const HWND h = r.owner;
+    scriptTimer = std::make_unique<wxTimer>();
+    scriptTimer->Bind(wxEVT_TIMER, [h, script](wxTimerEvent&) {
+      if (CWnd* w = CWnd::FromHandle(h)) script(*w);
+    });
+    scriptTimer->StartOnce(200);
+  }
   ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
   const ui::PrintResult result = ui::wxprint::PrintWithDialog(owner ? owner->win : nullptr, r, pages);
   ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());

@@ -44,8 +44,8 @@ class WxUi : public ui::Backend {
   void AnswerPrintDialog(std::optional<ui::PrinterChoice> printer);
   const std::vector<ui::PrintRequest>& PrintDialogRequests() const;
   const std::vector<ui::PrintedDocument>& PrintedDocuments() const;
-  // A script run inside the next modal loop, once the window is up (a popup menu's too:
-  // the script gets the menu's owner).
+  // A script run inside the next modal loop, once the window is up (a popup menu's and a
+  // print dialog's too: the script gets the menu's or the dialog's owner).
   void OnNextModal(std::function<void(CWnd&)> script);
   // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.
   void Process(int ms = 50);
