@@ -132,7 +132,8 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
             auto* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
             return doc && doc->state() == CFlyingDoc::kFlying;
         }));
-        EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+        // ... and the flight's theater and terrain behind it again.
+        EXPECT_EQ(StatusWindows().opened, statusWindows + 2);
         EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
         EXPECT_FALSE(StatusWindows().open);
 
