@@ -25,6 +25,7 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
@@ -40,6 +41,10 @@ bool FakeKey(unsigned long keysym, bool down);
 }  // namespace ui::x11
 
 namespace {
+
+// While a window's first paint is waited for, no message reaches a window: the program is
+// in the middle of its own work then.
+bool g_wxHoldMessages = false;
 
 // The window being painted now and its paint DC: ui::PaintImage calls made from the
 // WM_PAINT / WM_DRAWITEM handler draw through it; other calls use a client DC.
@@ -142,6 +147,7 @@ struct WxUi::Impl {
     wxButton* apply = nullptr;
     std::map<int, Ctl> controls;
     std::vector<wxPanel*> pages;
+    bool painted = false;  // a top-level window's first paint happened
   };
   std::map<HWND, Native> natives;
   std::vector<HWND> stack;  // the stacking order last applied, top first
@@ -149,6 +155,7 @@ struct WxUi::Impl {
   bool ownsWx = false;
   int syncing = 0;
   std::atomic<bool> deliveryScheduled{false};
+  bool deliveryHeld = false;  // a delivery fell while messages were held
   std::deque<std::function<void(CWnd&)>> modalScripts;
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<wxTimer>> timers;
   std::map<UINT, wxCursor> cursors;
@@ -1094,8 +1101,48 @@ void WxUi::Invalidate(CWnd& w) {
   if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Refresh(false);
 }
 
+namespace {
+struct FirstPaintWatch : wxEvtHandler {
+  bool drawn = false;
+  void OnPaint(wxPaintEvent& e) {
+    drawn = true;
+    e.Skip();
+  }
+};
+}  // namespace
+
 void WxUi::UpdateNow(CWnd& w) {
-  if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Update();
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  if (!n || !n->win) return;
+  // A top-level window shown but never painted yet: the toolkit maps and draws it only from
+  // its own events. Those of the window system alone are let through (no input, no message
+  // to a window) until it was drawn, so that a caller about to work without handling
+  // messages leaves it standing on the screen.
+  if (n->win->IsTopLevel() && n->win->IsShown() && !n->painted) {
+    FirstPaintWatch watch;
+    wxWindow* win = n->win;
+    win->Bind(wxEVT_PAINT, &FirstPaintWatch::OnPaint, &watch);
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (!wxEventLoopBase::GetActive()) {
+      own = std::make_unique<wxGUIEventLoop>();
+      activator = std::make_unique<wxEventLoopActivator>(own.get());
+    }
+    const bool held = std::exchange(g_wxHoldMessages, true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (int extra = 2; extra > 0 && std::chrono::steady_clock::now() < end;) {
+      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+      if (watch.drawn) --extra;  // a pass more for the children drawn after their window
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    g_wxHoldMessages = held;
+    win->Unbind(wxEVT_PAINT, &FirstPaintWatch::OnPaint, &watch);
+    n = m->Find(w.GetSafeHwnd());
+    if (!n || !n->win) return;
+    n->painted = true;
+    if (!held && std::exchange(m->deliveryHeld, false)) MessagePosted();
+  }
+  n->win->Update();
 }
 
 void WxUi::ControlChanged(CDialog& dlg, int id) { m->Sync(dlg, id); }
@@ -1131,6 +1178,10 @@ void WxUi::MessagePosted() {
   Impl* impl = m.get();
   wxTheApp->CallAfter([impl] {
     impl->deliveryScheduled = false;
+    if (g_wxHoldMessages) {
+      impl->deliveryHeld = true;
+      return;
+    }
     ui::DeliverPostedMessages();
     if (ui::QuitRequested() && wxTheApp->IsMainLoopRunning()) {
       for (auto* loop : impl->loops) loop->Exit(IDCANCEL);
@@ -1144,7 +1195,10 @@ namespace {
 class MessageTimer : public wxTimer {
  public:
   MessageTimer(HWND h, UINT_PTR id) : m_h(h), m_id(id) {}
-  void Notify() override { SendMessage(m_h, WM_TIMER, m_id, 0); }
+  // A tick that falls while messages are held is dropped, as a late timer's ticks are.
+  void Notify() override {
+    if (!g_wxHoldMessages) SendMessage(m_h, WM_TIMER, m_id, 0);
+  }
 
  private:
   HWND m_h;
