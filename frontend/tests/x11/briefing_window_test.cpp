@@ -102,11 +102,22 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
 
         // Printing the map: the desktop's print dialog stands over the room; cancelled,
         // nothing is printed.
+        const char* shown = std::getenv("DISPLAY");
+        const std::string display = shown ? shown : "";
+        const std::string roomShot = CapturePath("briefing_print_room.png");
         const std::string dialogShot = CapturePath("briefing_print_dialog.png");
+        ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, roomShot));
         ui.OnNextModal([&](CWnd&) {
-            ui.Process(1500);
-            const char* display = std::getenv("DISPLAY");
-            EXPECT_TRUE(CaptureScreenRect(display ? display : "", 0, 0, 1280, 1024, dialogShot));
+            // Escape once the dialog stands over the room (a loaded machine shows it later).
+            bool up = false;
+            for (int i = 0; i < 50 && !up; ++i) {
+                ui.Process(200);
+                ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, dialogShot));
+                const Png room(roomShot), dialog(dialogShot);
+                up = DifferentShare(room, dialog, RECT{300, 200, 700, 500}) > 0.5;
+            }
+            EXPECT_TRUE(up);
+            ui.Process(300);
             ui.PressKey(VK_ESCAPE);
             ui.Process(300);
         });
