@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
@@ -22,7 +21,7 @@
 #include "missions/mission.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/palette.h"
-#include "platform/gfx/png_file.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "render/block_cache.h"
@@ -44,6 +43,9 @@ int32_t g_BriefedFlightVariation = 0;
 namespace {
 
 constexpr uint32_t kLoadingTerrainText = 6004;  // "Loading Terrain..."
+// The printed map's document name, and the report of a printer that failed.
+constexpr const char* kBriefingMapDocument = "Briefing Map";
+constexpr const char* kMapNotPrintedText = "The map could not be printed.";
 
 // Hot-spot regions in the 1024 x 768 design space.
 const std::vector<POINT> kBriefFly = {{218, 626}, {218, 664}, {321, 664}, {321, 626}};
@@ -532,6 +534,7 @@ void COfflineBriefingRoom::Fly() {
     if (!m_bBriefed) return;
     g_GuideDlg.Close();
     if (CheckControlsSetup() == 0) return;
+    LoadFlightSites();
     if (!StartOfflineFlight(m_groups)) return;
     // The flight reads its mission from the missions folder: hand over the name within it.
     std::string dir = g_System.GetDir(kDirMissions);
@@ -540,6 +543,25 @@ void COfflineBriefingRoom::Fly() {
     g_BriefedFlightFile = briefed.rfind(dir, 0) == 0 ? briefed.substr(dir.size()) : briefed;
     g_BriefedFlightVariation = g_pMissionCore ? g_pMissionCore->currentVariation : 0;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
+}
+
+void COfflineBriefingRoom::LoadFlightSites() {
+    if (g_ReturningFromFlight || !g_pMission || !g_pMissionCore) return;
+    // The object bodies of every site a group starts from, lands at or attacks, loaded while
+    // the status window stands over the view.
+    const StatusWindowScope status(kLoadingTerrainText);
+    const int variation = g_pMissionCore->currentVariation;
+    const int groups = std::min(int(g_pMissionCore->groupCount), int(g_pMissionCore->groups.size()));
+    for (int group = 0; group < groups; ++group) {
+        const GroupPlan* plan = g_pMissionCore->Plan(group, variation);
+        if (!plan) continue;
+        LoadSiteListBodies(plan->baseAirfield, 1);
+        if (plan->recoveryAirfield != 0) LoadSiteListBodies(plan->recoveryAirfield, 1);
+        if (plan->primary.facilityNumber > 0)
+            LoadSiteListBodies(plan->primary.facilityNumber, plan->primary.facilityKind);
+        if (plan->secondary.facilityNumber > 0)
+            LoadSiteListBodies(plan->secondary.facilityNumber, plan->secondary.facilityKind);
+    }
 }
 
 void COfflineBriefingRoom::ReturnToOperations() { GoToRoom("operations"); }
@@ -604,8 +626,8 @@ void COfflineBriefingRoom::OnTimer(UINT_PTR id) {
     COfflineRoom::OnTimer(id);
 }
 
-bool COfflineBriefingRoom::PrintMap(const std::string& path) {
-    if (!m_bBriefed || m_shown.size() != size_t(m_map.width()) * size_t(m_map.height())) return false;
+int COfflineBriefingRoom::PrintMap() {
+    if (!m_bBriefed || m_shown.size() != size_t(m_map.width()) * size_t(m_map.height())) return IDCANCEL;
     // The room's palette, in which the pane's pixels are stored.
     std::vector<gfx::PaletteEntry> entries(256);
     CDIBView* view = GetFrontEndView();
@@ -618,25 +640,23 @@ bool COfflineBriefingRoom::PrintMap(const std::string& path) {
             entries[size_t(i)] = {c.rgbtRed, c.rgbtGreen, c.rgbtBlue, 0};
         }
     }
-    gfx::Palette palette;
-    palette.SetEntries(0, 256, entries.data());
-    const std::vector<uint8_t> png = gfx::EncodeIndexedPng(m_shown.data(), m_map.width(), m_map.height(), m_map.width(),
-                                                           palette);
-    if (png.empty()) return false;
-    // Written beside the target and renamed over it, so that a failed print leaves no half file.
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        if (!out.good()) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
+    std::vector<uint32_t> pixels(m_shown.size());
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const gfx::PaletteEntry& e = entries[m_shown[i]];
+        pixels[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | uint32_t(e.blue);
+    }
+    const ui::ImageView image{pixels.data(), m_map.width(), m_map.height(), m_map.width() * 4, nullptr};
+    const RECT whole{0, 0, m_map.width(), m_map.height()};
+    // All pages, no page numbers, no selection; each copy on a page of its own, the map over
+    // the printer's whole printable area.
+    CPrintDialog dialog(false, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE, view);
+    const int result = dialog.PrintDocument(kBriefingMapDocument, [&](CPrinterDC& dc) {
+        for (int copy = 0; copy < std::max(1, dialog.GetCopies()); ++copy) {
+            dc.StartPage();
+            dc.StretchImage(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), image, whole);
+            dc.EndPage();
         }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    });
+    if (result == IDABORT) AfxMessageBox(kMapNotPrintedText, MB_OK | MB_ICONEXCLAMATION);
+    return result;
 }

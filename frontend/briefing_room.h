@@ -36,10 +36,11 @@ public:
     void OnTimer(UINT_PTR id) override;
     BriefingMapInput& MapInput() { return m_input; }
 
-    // Prints the map as the pane shows it: a PNG picture in the room's colours, the document
-    // "Briefing Map", at path. False (and nothing written) without a briefed map or when the
-    // file cannot be written.
-    bool PrintMap(const std::string& path);
+    // Prints the map as the pane shows it, through the print dialog: the document "Briefing
+    // Map", a page per copy, the map in the room's colours over the printer's printable area.
+    // IDOK printed, IDCANCEL cancelled (or no briefed map: no dialog), IDABORT the printer
+    // failed ("The map could not be printed." is shown).
+    int PrintMap();
 
     // The briefing's state, for the hot spots and tests.
     bool Briefed() const { return m_bBriefed; }
@@ -65,6 +66,7 @@ public:
     const std::vector<std::string>& ShownRows() const { return m_shownRows; }
     bool UpArrowShown() const { return m_upArrow; }
     bool DownArrowShown() const { return m_downArrow; }
+    // Fly: the sites of the flight loaded under "Loading Terrain...", then the flight started.
     void Fly();
     void ReturnToOperations();
 
@@ -99,6 +101,7 @@ public:
     void DrawPanels();
 
 private:
+    void LoadFlightSites();
     void ShowOrders();
     bool LoadBriefedTheater(int32_t theater);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include "flight/stream_weapon_hooks.h"
 #include "frontend/main_airfield.h"
 #include "frontend/sound_manager.h"
+#include "frontend/status_window.h"
 #include "frontend/takeoff_settings.h"
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
@@ -470,7 +472,8 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         return;
     }
     MissionCore& core = *mission->GetCore();
-    // The mission's theater, from the support directory.
+    // The mission's theater, from the support directory, loaded behind "Loading Terrain...".
+    std::optional<StatusWindowScope> loading(std::in_place, 6004);
     const std::string stem = TheaterStem(core.theater);
     const std::string odt = stem + ".odt";
     if (stem.empty() || ODT_Load(odt.c_str(), 0) != 1) {
@@ -483,6 +486,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         Fail(error);
         return;
     }
+    loading.reset();
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{stem + ".btf", {0, 0}, odt, {0, 0}});
     set_film_flight_source(filmSource_.get());
     core.currentVariation = briefed ? FlightMissionVariation(core, briefedVariation) : 0;

@@ -21,6 +21,7 @@
 #include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "platform/ui/headless_ui.h"
+#include "platform/ui/print_dialog.h"
 #include "render/palette_effects.h"
 #include "screen/fade_palette.h"
 #include "screen/flight_frame.h"
@@ -75,6 +76,9 @@ TEST_F(BriefingRoomFixture, UnreadableMissionReportsAndGoesBackToOperations) {
     room->StepWaypoint(1);
     room->Fly();
     EXPECT_TRUE(g_BriefedFlightFile.empty());
+    // Nor is there a map to print: no print dialog.
+    EXPECT_EQ(room->PrintMap(), IDCANCEL);
+    EXPECT_TRUE(ui.PrintDialogs().empty());
     doc.GoToRoom("main");
 }
 
@@ -127,9 +131,14 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
     room->StepWaypoint(1);
     EXPECT_EQ(room->Map().waypoint(), 0);
 
-    // Fly hands the mission to the flight by its name in the missions folder.
+    // Fly loads the flight's sites behind "Loading Terrain..." and hands the mission to the
+    // flight by its name in the missions folder.
     g_User.SetControlsSetUp();
+    const int32_t beforeFly = StatusWindows().opened;
     room->Fly();
+    EXPECT_EQ(StatusWindows().opened, beforeFly + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_EQ(g_BriefedFlightFile, "instant0.msn");
     g_pCurrentDoc = nullptr;
 }
@@ -181,16 +190,43 @@ TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndP
     room->OnLButtonUp(0, POINT{pane.left + 100, pane.top + 100});
     EXPECT_GT(room->Map().scale(), scale);
 
-    // Printing writes the pane as a picture; a folder that is not there writes nothing.
-    const std::string print = (game / "map.png").string();
-    ASSERT_TRUE(room->PrintMap(print));
-    std::ifstream in(print, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_EQ(fs::file_size(print) > 1000, true);
-    EXPECT_FALSE(room->PrintMap((game / "nowhere/map.png").string()));
-    EXPECT_FALSE(fs::exists(game / "nowhere/map.png.part"));
+    // Printing goes through the print dialog (all pages, no page numbers, no selection, no
+    // print to file). Cancelled, nothing is printed.
+    EXPECT_EQ(room->PrintMap(), IDCANCEL);
+    ASSERT_EQ(ui.PrintDialogs().size(), 1u);
+    EXPECT_EQ(ui.PrintDialogs()[0].document, "Briefing Map");
+    EXPECT_EQ(ui.PrintDialogs()[0].flags, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
+    EXPECT_TRUE(ui.PrintedDocuments().empty());
+    // Two copies: two pages, each the pane's picture in the room's colours over the
+    // printer's whole printable area.
+    ui.AnswerPrintDialog(ui::PrinterChoice{"Laser", 2400, 3100, 2});
+    EXPECT_EQ(room->PrintMap(), IDOK);
+    ASSERT_EQ(ui.PrintedDocuments().size(), 1u);
+    const ui::PrintedDocument& printed = ui.PrintedDocuments()[0];
+    EXPECT_EQ(printed.name, "Briefing Map");
+    ASSERT_EQ(printed.pages.size(), 2u);
+    const std::vector<uint8_t> shown = room->ShownMapPixels();
+    for (const ui::PrintedPage& page : printed.pages) {
+        ASSERT_EQ(page.images.size(), 1u);
+        const ui::PrintedImage& image = page.images[0];
+        EXPECT_EQ(image.dst.left, 0);
+        EXPECT_EQ(image.dst.top, 0);
+        EXPECT_EQ(image.dst.right, 2400);
+        EXPECT_EQ(image.dst.bottom, 3100);
+        EXPECT_EQ(image.width, pane.right - pane.left);
+        EXPECT_EQ(image.height, pane.bottom - pane.top);
+        ASSERT_EQ(image.pixels.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); i += 97) {
+            const gfx::PaletteEntry& c = g_Palette.Colour(shown[i]);
+            ASSERT_EQ(image.pixels[i], uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue) << i;
+        }
+    }
+    // A printer that fails is reported; nothing is printed.
+    ui.AnswerPrintDialog(ui::PrinterChoice{"Jammed", 0, 0, 1});
+    EXPECT_EQ(room->PrintMap(), IDABORT);
+    EXPECT_EQ(ui.PrintedDocuments().size(), 1u);
+    ASSERT_FALSE(ui.MessageBoxes().empty());
+    EXPECT_EQ(ui.MessageBoxes().back().text, "The map could not be printed.");
     g_pCurrentDoc = nullptr;
 }
 

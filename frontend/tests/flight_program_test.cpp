@@ -23,6 +23,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/offline_front.h"
 #include "frontend/sound_manager.h"
+#include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "platform/base/mmtime.h"
 #include "platform/input/virtual_joystick.h"
@@ -402,11 +403,16 @@ TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
     const fs::path support = fs::path(box.ProgramHost()) / "SUPPORT";
     testsupport::WriteAirfieldTheater(support.string());
     fs::rename(support / testsupport::kAirfieldTerrain, support / "tertfeur.btf");
+    const int32_t statusWindows = StatusWindows().opened;
     CMainAirfield::OnInstantAction(0, 0, 0);
     ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
     CFlyingDoc* doc = Flight();
     EXPECT_TRUE(box.reports.empty());
     ASSERT_TRUE(FlightTerrainLoaded());
+    // The theater and its terrain loaded behind "Loading Terrain...", closed once they are in.
+    EXPECT_EQ(StatusWindows().opened, statusWindows + 1);
+    EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+    EXPECT_FALSE(StatusWindows().open);
     EXPECT_EQ(&GetWorldServices(), static_cast<WorldServices*>(GetSceneWorldServices()));
     // The flight palette: the scene's sky ramp.
     ASSERT_TRUE(RunUntil([] { return g_ScreenPalette.count == 256; }, 10)) << g_ScreenPalette.count << " palette entries";

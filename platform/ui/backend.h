@@ -4,6 +4,8 @@
 // user can answer (message boxes, menus, file choices).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,42 @@ struct FileDialogRequest {
   DWORD flags = 0;
   HWND owner = 0;
 };
+
+// What the chosen printer offers: its name, its printable area in device pixels, and how
+// many copies the program prints itself (1 when the printer makes the copies).
+struct PrinterChoice {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  int copies = 1;
+};
+
+// A picture stretched over a rectangle of a page (device pixels, right and bottom
+// exclusive); the pixels are 0x00RRGGBB, rows top first.
+struct PrintedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  RECT dst{};
+};
+struct PrintedPage {
+  std::vector<PrintedImage> images;
+};
+struct PrintedDocument {
+  std::string name;
+  std::vector<PrintedPage> pages;
+};
+
+struct PrintRequest {
+  std::string document;
+  DWORD flags = 0;
+  HWND owner = 0;
+};
+
+// How a print ended: sent to the printer, cancelled in the dialog, or failed.
+enum class PrintResult { Printed, Cancelled, Failed };
+// Makes a document's pages for the chosen printer; nullopt when there is nothing to print.
+using PageMaker = std::function<std::optional<std::vector<PrintedPage>>(const PrinterChoice&)>;
 
 class Backend {
  public:
@@ -96,6 +134,9 @@ class Backend {
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
                                                      HWND owner) = 0;
+  // Shows the print dialog; once the user chose a printer, `pages` makes the document's
+  // pages for it and they are sent to that printer.
+  virtual PrintResult Print(const PrintRequest&, const PageMaker&) { return PrintResult::Cancelled; }
   virtual void OpenHelpPage(const std::string& path) = 0;
   virtual int RunApplication(CWinApp& app) = 0;
 };

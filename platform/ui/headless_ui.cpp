@@ -161,6 +161,22 @@ std::optional<std::string> HeadlessUi::FileDialog(const ui::FileDialogRequest& r
   return a;
 }
 
+void HeadlessUi::AnswerPrintDialog(std::optional<ui::PrinterChoice> printer) {
+  m_printAnswers.push_back(std::move(printer));
+}
+
+ui::PrintResult HeadlessUi::Print(const ui::PrintRequest& request, const ui::PageMaker& pages) {
+  m_printDialogs.push_back(request);
+  if (m_printAnswers.empty()) return ui::PrintResult::Cancelled;
+  const std::optional<ui::PrinterChoice> printer = m_printAnswers.front();
+  m_printAnswers.pop_front();
+  if (!printer) return ui::PrintResult::Cancelled;
+  std::optional<std::vector<ui::PrintedPage>> made = pages ? pages(*printer) : std::nullopt;
+  if (!made) return ui::PrintResult::Failed;
+  m_printed.push_back({request.document, std::move(*made)});
+  return ui::PrintResult::Printed;
+}
+
 std::optional<std::string> HeadlessUi::DirectoryDialog(const std::string&, const std::string&, HWND) {
   if (m_dirAnswers.empty()) return std::nullopt;
   auto a = m_dirAnswers.front();

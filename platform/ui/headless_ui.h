@@ -90,6 +90,11 @@ class HeadlessUi : public ui::Backend {
   void AnswerDirectoryDialog(std::optional<std::string> path);
   const std::vector<ui::FileDialogRequest>& FileDialogs() const { return m_fileDialogs; }
   const std::vector<std::string>& HelpPagesOpened() const { return m_helpPages; }
+  // The print dialog: the next one chooses this printer (nullopt = cancel); without an
+  // answer, cancel. The requests and the documents sent to the printers are kept.
+  void AnswerPrintDialog(std::optional<ui::PrinterChoice> printer);
+  const std::vector<ui::PrintRequest>& PrintDialogs() const { return m_printDialogs; }
+  const std::vector<ui::PrintedDocument>& PrintedDocuments() const { return m_printed; }
 
   // Images painted with ui::PaintImage, in order: where, and a copy of the painted pixels
   // (rows of src, top first).
@@ -114,6 +119,7 @@ class HeadlessUi : public ui::Backend {
   std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
                                              HWND owner) override;
   void OpenHelpPage(const std::string& path) override;
+  ui::PrintResult Print(const ui::PrintRequest& request, const ui::PageMaker& pages) override;
   // Runs InitInstance, then delivers messages and idle passes until PostQuitMessage, or
   // until nothing is left to do (no message, OnIdle false, no timer), then ExitInstance.
   int RunApplication(CWinApp& app) override;
@@ -131,5 +137,8 @@ class HeadlessUi : public ui::Backend {
   std::deque<std::optional<std::string>> m_fileAnswers, m_dirAnswers;
   std::vector<ui::FileDialogRequest> m_fileDialogs;
   std::vector<std::string> m_helpPages;
+  std::deque<std::optional<ui::PrinterChoice>> m_printAnswers;
+  std::vector<ui::PrintRequest> m_printDialogs;
+  std::vector<ui::PrintedDocument> m_printed;
   std::vector<PaintedImage> m_painted;
 };

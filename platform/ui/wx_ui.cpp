@@ -25,11 +25,13 @@
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/ui/input.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/tool_window.h"
 #include "platform/ui/wx_owner_draw.h"
+#include "platform/ui/wx_print.h"
 
 namespace ui::x11 {
 void OpenPointerConnection();
@@ -39,6 +41,10 @@ bool FakeKey(unsigned long keysym, bool down);
 }  // namespace ui::x11
 
 namespace {
+
+// While a window's first paint is waited for, no message reaches a window: the program is
+// in the middle of its own work then.
+bool g_wxHoldMessages = false;
 
 // The window being painted now and its paint DC: ui::PaintImage calls made from the
 // WM_PAINT / WM_DRAWITEM handler draw through it; other calls use a client DC.
@@ -141,6 +147,7 @@ struct WxUi::Impl {
     wxButton* apply = nullptr;
     std::map<int, Ctl> controls;
     std::vector<wxPanel*> pages;
+    bool painted = false;  // a top-level window's first paint happened
   };
   std::map<HWND, Native> natives;
   std::vector<HWND> stack;  // the stacking order last applied, top first
@@ -148,6 +155,7 @@ struct WxUi::Impl {
   bool ownsWx = false;
   int syncing = 0;
   std::atomic<bool> deliveryScheduled{false};
+  bool deliveryHeld = false;  // a delivery fell while messages were held
   std::deque<std::function<void(CWnd&)>> modalScripts;
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<wxTimer>> timers;
   std::map<UINT, wxCursor> cursors;
@@ -155,6 +163,9 @@ struct WxUi::Impl {
   std::deque<int> boxAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<ui::FileDialogRequest> fileRequests;
+  std::deque<std::optional<ui::PrinterChoice>> printAnswers;
+  std::vector<ui::PrintRequest> printRequests;
+  std::vector<ui::PrintedDocument> printed;
   std::vector<std::string> boxTexts;
   long idleCount = 0;
 
@@ -1103,8 +1114,48 @@ void WxUi::Invalidate(CWnd& w) {
   if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Refresh(false);
 }
 
+namespace {
+struct FirstPaintWatch : wxEvtHandler {
+  bool drawn = false;
+  void OnPaint(wxPaintEvent& e) {
+    drawn = true;
+    e.Skip();
+  }
+};
+}  // namespace
+
 void WxUi::UpdateNow(CWnd& w) {
-  if (Impl::Native* n = m->Find(w.GetSafeHwnd()); n && n->win) n->win->Update();
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  if (!n || !n->win) return;
+  // A top-level window shown but never painted yet: the toolkit maps and draws it only from
+  // its own events. Those of the window system alone are let through (no input, no message
+  // to a window) until it was drawn, so that a caller about to work without handling
+  // messages leaves it standing on the screen.
+  if (n->win->IsTopLevel() && n->win->IsShown() && !n->painted) {
+    FirstPaintWatch watch;
+    wxWindow* win = n->win;
+    win->Bind(wxEVT_PAINT, &FirstPaintWatch::OnPaint, &watch);
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (!wxEventLoopBase::GetActive()) {
+      own = std::make_unique<wxGUIEventLoop>();
+      activator = std::make_unique<wxEventLoopActivator>(own.get());
+    }
+    const bool held = std::exchange(g_wxHoldMessages, true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (int extra = 2; extra > 0 && std::chrono::steady_clock::now() < end;) {
+      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+      if (watch.drawn) --extra;  // a pass more for the children drawn after their window
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    g_wxHoldMessages = held;
+    win->Unbind(wxEVT_PAINT, &FirstPaintWatch::OnPaint, &watch);
+    n = m->Find(w.GetSafeHwnd());
+    if (!n || !n->win) return;
+    n->painted = true;
+    if (!held && std::exchange(m->deliveryHeld, false)) MessagePosted();
+  }
+  n->win->Update();
 }
 
 void WxUi::ControlChanged(CDialog& dlg, int id) { m->Sync(dlg, id); }
@@ -1140,6 +1191,10 @@ void WxUi::MessagePosted() {
   Impl* impl = m.get();
   wxTheApp->CallAfter([impl] {
     impl->deliveryScheduled = false;
+    if (g_wxHoldMessages) {
+      impl->deliveryHeld = true;
+      return;
+    }
     ui::DeliverPostedMessages();
     if (ui::QuitRequested() && wxTheApp->IsMainLoopRunning()) {
       for (auto* loop : impl->loops) loop->Exit(IDCANCEL);
@@ -1153,7 +1208,10 @@ namespace {
 class MessageTimer : public wxTimer {
  public:
   MessageTimer(HWND h, UINT_PTR id) : m_h(h), m_id(id) {}
-  void Notify() override { SendMessage(m_h, WM_TIMER, m_id, 0); }
+  // A tick that falls while messages are held is dropped, as a late timer's ticks are.
+  void Notify() override {
+    if (!g_wxHoldMessages) SendMessage(m_h, WM_TIMER, m_id, 0);
+  }
 
  private:
   HWND m_h;
@@ -1397,6 +1455,42 @@ std::optional<std::string> WxUi::DirectoryDialog(const std::string& title, const
   wxDirDialog d(o ? o->win : nullptr, W(title.empty() ? "Choose a folder" : title), W(start));
   if (d.ShowModal() != wxID_OK) return std::nullopt;
   return N(d.GetPath());
+}
+
+void WxUi::AnswerPrintDialog(std::optional<ui::PrinterChoice> printer) { m->printAnswers.push_back(std::move(printer)); }
+const std::vector<ui::PrintRequest>& WxUi::PrintDialogRequests() const { return m->printRequests; }
+const std::vector<ui::PrintedDocument>& WxUi::PrintedDocuments() const { return m->printed; }
+
+ui::PrintResult WxUi::Print(const ui::PrintRequest& r, const ui::PageMaker& pages) {
+  if (!m->ready) return ui::PrintResult::Cancelled;
+  m->printRequests.push_back(r);
+  if (!m->printAnswers.empty()) {
+    const std::optional<ui::PrinterChoice> printer = m->printAnswers.front();
+    m->printAnswers.pop_front();
+    if (!printer) return ui::PrintResult::Cancelled;
+    std::optional<std::vector<ui::PrintedPage>> made = pages ? pages(*printer) : std::nullopt;
+    if (!made) return ui::PrintResult::Failed;
+    m->printed.push_back({r.document, std::move(*made)});
+    return ui::PrintResult::Printed;
+  }
+  Impl::Native* owner = m->Find(r.owner);
+  CWnd* ownerWnd = CWnd::FromHandle(r.owner);
+  // A test's script runs once the dialog is up (the toolkit's dialog runs its own loop).
+  std::unique_ptr<wxTimer> scriptTimer;
+  if (!m->modalScripts.empty() && ownerWnd) {
+    auto script = std::move(m->modalScripts.front());
+    m->modalScripts.pop_front();
+    const HWND h = r.owner;
+    scriptTimer = std::make_unique<wxTimer>();
+    scriptTimer->Bind(wxEVT_TIMER, [h, script](wxTimerEvent&) {
+      if (CWnd* w = CWnd::FromHandle(h)) script(*w);
+    });
+    scriptTimer->StartOnce(200);
+  }
+  ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+  const ui::PrintResult result = ui::wxprint::PrintWithDialog(owner ? owner->win : nullptr, r, pages);
+  ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+  return result;
 }
 
 void WxUi::OpenHelpPage(const std::string& path) {

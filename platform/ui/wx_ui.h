@@ -38,8 +38,14 @@ class WxUi : public ui::Backend {
   // it (tests); the requests of all file dialogs asked for are kept.
   void AnswerFileDialog(std::optional<std::string> path);
   const std::vector<ui::FileDialogRequest>& FileDialogRequests() const;
-  // A script run inside the next modal loop, once the window is up (a popup menu's too:
-  // the script gets the menu's owner).
+  // The next print dialog is answered so (a printer, or nullopt for Cancel), without showing
+  // it (tests): the pages are made for that printer and kept, not printed. The requests of
+  // all print dialogs asked for are kept.
+  void AnswerPrintDialog(std::optional<ui::PrinterChoice> printer);
+  const std::vector<ui::PrintRequest>& PrintDialogRequests() const;
+  const std::vector<ui::PrintedDocument>& PrintedDocuments() const;
+  // A script run inside the next modal loop, once the window is up (a popup menu's and a
+  // print dialog's too: the script gets the menu's or the dialog's owner).
   void OnNextModal(std::function<void(CWnd&)> script);
   // Lets the toolkit handle what waits (painting, layout) for about ms milliseconds.
   void Process(int ms = 50);
@@ -100,6 +106,7 @@ class WxUi : public ui::Backend {
   std::optional<std::string> FileDialog(const ui::FileDialogRequest& request) override;
   std::optional<std::string> DirectoryDialog(const std::string& title, const std::string& start,
                                              HWND owner) override;
+  ui::PrintResult Print(const ui::PrintRequest& request, const ui::PageMaker& pages) override;
   void OpenHelpPage(const std::string& path) override;
   int RunApplication(CWinApp& app) override;
 

@@ -1,7 +1,8 @@
 // The briefing room under a (virtual) X server with the sample world: a Channel mission
 // briefed on the terrain of its theater with its orders and groups, the map dragged and
-// zoomed by the mouse, Fly pressed and the flight entered. Each picture is captured and
-// compared, loosely, with the reference pictures a person looked at.
+// zoomed by the mouse, the map printed through the print dialog, Fly pressed and the flight
+// entered. Each picture is captured and compared, loosely, with the reference pictures a
+// person looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "frontend/main_airfield.h"
 #include "frontend/mission_select.h"
 #include "frontend/offline_front.h"
+#include "frontend/status_window.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
 #include "room_window.h"
@@ -51,17 +54,9 @@ void BriefCapture(WxUi& ui, const std::string& name) {
 
 TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
     testsupport::TempDir windows, game;
-    windows.Write("SKYREN3D.INI",
-                  "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n[FlightControls]\r\nSetup=1\r\n");
-    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "TEMP"}) fs::create_directories(game.path() / dir);
-    game.Write("SKYREN3D", "");
-    for (const char* folder : {"SUPPORT", "MISSIONS"})
-        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
+    room_window::EnterProgramFolder(windows, game);
     for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
         fs::copy_file(e.path(), game.path() / "SUPPORT" / e.path().filename(), fs::copy_options::overwrite_existing);
-    room_window::CopyRoomPictures(game.path());
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(game.path().string());
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     {
@@ -105,7 +100,42 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
         EXPECT_GT(room->Map().scale(), scale);
         BriefCapture(ui, "briefing_sample_zoomed.png");
 
-        // Fly: the flight is entered.
+        // Printing the map: the desktop's print dialog stands over the room; cancelled,
+        // nothing is printed.
+        const char* shown = std::getenv("DISPLAY");
+        const std::string display = shown ? shown : "";
+        const std::string roomShot = CapturePath("briefing_print_room.png");
+        const std::string dialogShot = CapturePath("briefing_print_dialog.png");
+        ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, roomShot));
+        ui.OnNextModal([&](CWnd&) {
+            // Escape once the dialog stands over the room (a loaded machine shows it later).
+            bool up = false;
+            for (int i = 0; i < 50 && !up; ++i) {
+                ui.Process(200);
+                ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, dialogShot));
+                const Png room(roomShot), dialog(dialogShot);
+                up = DifferentShare(room, dialog, RECT{300, 200, 700, 500}) > 0.5;
+            }
+            EXPECT_TRUE(up);
+            ui.Process(300);
+            ui.PressKey(VK_ESCAPE);
+            ui.Process(300);
+        });
+        EXPECT_EQ(room->PrintMap(), IDCANCEL);
+        ASSERT_EQ(ui.PrintDialogRequests().size(), 1u);
+        EXPECT_EQ(ui.PrintDialogRequests()[0].document, "Briefing Map");
+        EXPECT_TRUE(ui.PrintedDocuments().empty());
+        // A printer chosen: a page with the pane's picture over its printable area.
+        ui.AnswerPrintDialog(ui::PrinterChoice{"Printer", 2000, 2800, 1});
+        EXPECT_EQ(room->PrintMap(), IDOK);
+        ASSERT_EQ(ui.PrintedDocuments().size(), 1u);
+        ASSERT_EQ(ui.PrintedDocuments()[0].pages.size(), 1u);
+        ASSERT_EQ(ui.PrintedDocuments()[0].pages[0].images.size(), 1u);
+        EXPECT_EQ(ui.PrintedDocuments()[0].pages[0].images[0].width, pane.right - pane.left);
+        EXPECT_EQ(ui.PrintedDocuments()[0].pages[0].images[0].dst.right, 2000);
+
+        // Fly: the flight's sites load behind "Loading Terrain...", and the flight is entered.
+        const int32_t statusWindows = StatusWindows().opened;
         room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(270, 645));
         room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(270, 645));
         room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(270, 645));
@@ -113,13 +143,16 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
             auto* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
             return doc && doc->state() == CFlyingDoc::kFlying;
         }));
+        // ... and the flight's theater and terrain behind it again.
+        EXPECT_EQ(StatusWindows().opened, statusWindows + 2);
+        EXPECT_EQ(StatusWindows().lastText, "Loading Terrain...");
+        EXPECT_FALSE(StatusWindows().open);
 
         app.ExitInstance();
         ui::ClearQuit();
     }
     g_BriefingMissionFile.clear();
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+    room_window::LeaveProgramFolder();
 }
 
 #endif

@@ -1,6 +1,6 @@
 // What the window tests of the rooms share: the game's view, a click on it, the room that is
-// up, the view captured and compared with a reference picture, and the rooms' pictures
-// copied into a program folder.
+// up, the view captured and compared with a reference picture, the rooms' pictures copied
+// into a program folder, and a whole program folder with the sample world.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "frontend/offline_front.h"
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
+#include "testsupport/temp_dir.h"
 
 namespace room_window {
 
@@ -57,6 +58,29 @@ inline void CopyRoomPictures(const std::filesystem::path& game) {
         if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
         fs::copy_file(e.path(), game / "DIBS" / name);
     }
+}
+
+#ifdef SKYREN_WORLD_DIR
+// The program run from `game` with the user's settings in `windows` (no guide, no tips, the
+// flight controls set up): the program's folders, the sample world's support and missions
+// folders and the rooms' pictures. Undone by LeaveProgramFolder.
+inline void EnterProgramFolder(const testsupport::TempDir& windows, const testsupport::TempDir& game) {
+    namespace fs = std::filesystem;
+    windows.Write("SKYREN3D.INI",
+                  "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n[FlightControls]\r\nSetup=1\r\n");
+    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "TEMP"}) fs::create_directories(game.path() / dir);
+    game.Write("SKYREN3D", "");
+    for (const char* folder : {"SUPPORT", "MISSIONS"})
+        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
+    CopyRoomPictures(game.path());
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(game.path().string());
+}
+#endif
+
+inline void LeaveProgramFolder() {
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
 }
 
 }  // namespace room_window

@@ -22,6 +22,7 @@
 #include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 #ifdef SKYREN_WORLD_DIR
@@ -65,19 +66,7 @@ void RosterClickView(int x, int y) {
 
 TEST(RosterWindow, DutyRosterPostsAnAviatorHidesAndOpensAgain) {
     testsupport::TempDir windows, game;
-    windows.Write("SKYREN3D.INI",
-                  "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n[FlightControls]\r\nSetup=1\r\n");
-    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "TEMP"}) fs::create_directories(game.path() / dir);
-    game.Write("SKYREN3D", "");
-    for (const char* folder : {"SUPPORT", "MISSIONS"})
-        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(std::string(SKYREN_BINARY_DIR) + "/frontend/DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::copy_file(e.path(), game.path() / "DIBS" / name);
-    }
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(game.path().string());
+    room_window::EnterProgramFolder(windows, game);
     // The player's name is given; replacements are named by the program.
     SetOfflineRoadPrompts(
         [] {
@@ -147,8 +136,7 @@ TEST(RosterWindow, DutyRosterPostsAnAviatorHidesAndOpensAgain) {
     g_pCrewRoster = nullptr;
     FreeOfflineCampaign();
     g_CampaignMissionDir.clear();
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+    room_window::LeaveProgramFolder();
 }
 
 #endif
