@@ -433,14 +433,29 @@ TEST_F(WorldgenTest, ThePlayersGroupTakesOffFromItsRunway) {
 // The sweeps over the enemy's fields meet his fighters: the interceptors patrol over their
 // field and are vectored onto the sweep (the player's group, on autopilot, takes off from its
 // own field and flies its route).
+// The raids meet them too: the Ju 88s of the escort mission wait at their join point for the
+// 109s from their far field (interceptors timed by the escort alone had gone home), and the
+// Shokaku's Zeros are launched when the Avengers are due (launched at the start, they had
+// patrolled and landed before the raid came).
 TEST_F(WorldgenTest, TheSweepsMeetTheEnemy) {
-    for (const char* mission : {"channel/channel1.msn", "k7sweep.msn"}) {
+    struct Case {
+        const char* mission;
+        const char* theater;
+        int minutes;
+    } cases[] = {
+        {"channel/channel1.msn", "terhteur", 14},  // they meet after about 12.5 minutes
+        {"k7sweep.msn", "terhteur", 14},           // 11 (the sweep takes off first)
+        {"e1escort.msn", "terhteur", 29},          // 25
+        {"p2torpedo.msn", "terhtpac", 30},         // 26.5
+    };
+    for (const Case& c : cases) {
+        const char* mission = c.mission;
         SCOPED_TRACE(mission);
         MissionFlightOptions o;
-        o.theaterDir = (Support() / "terhteur.odt").string();
+        o.theaterDir = (Support() / (std::string(c.theater) + ".odt")).string();
         o.missionFile = (Missions() / mission).string();
         o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
-        o.tickLimit = 60 * 60 * 14;  // they meet after about 12.5 and 11 minutes (the sweep takes off first)
+        o.tickLimit = 60 * 60 * c.minutes;
         constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
         int metAt = -1;
         o.onTick = [&](int tick) {
