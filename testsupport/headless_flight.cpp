@@ -32,6 +32,8 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_check.h"
 #include "pilots/driver_program.h"
+#include "pilots/driver_interpreter.h"
+#include "pilots/pilot_steering.h"
 #include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
 #include "testsupport/temp_dir.h"
@@ -398,13 +400,27 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     g_chosenPlane = static_cast<int16_t>(type);
     flight.StartMissionWorld(playerPlan->baseAirfield, now);
     Aircraft& own = *g_aircraft[0];
-    if (o.playerAutopilot && (own.flags & kAircraftInUse)) SetAutopilot(1, own);
+    // Headless, nobody is in the player's seat: on autopilot a computer pilot flies his place
+    // in his group as it flies any member's (the group's member program: the take-off from
+    // his field, the route, the fight, the landing), so that the player's group takes off
+    // with the others and goes where the mission sends it.
+    const bool seatFlown = o.playerAutopilot && (own.flags & kAircraftInUse) && own.pilot;
+    if (seatFlown) {
+        const ScenarioDrivers d = ChooseScenarioDrivers(GetPlaneCapabilities(own.type), 0, false);
+        own.flags = static_cast<int16_t>(own.flags | kAircraftComputer);
+        own.pilot->signals |= kPilotComputer;
+        own.autopilotMode = 0;
+        StartDriver(*own.pilot, d.member, now);
+    } else if (o.playerAutopilot && (own.flags & kAircraftInUse)) {
+        SetAutopilot(1, own);
+    }
     for (int s = 1; s < g_numAircraft; ++s)
         if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse))
             ++r.computerAircraft;
     run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
     const uint32_t start = now;
     while (run.Running() && now - start < static_cast<uint32_t>(o.tickLimit) + 2000) {
+        if (seatFlown && (own.flags & kAircraftInUse)) UpdateComputerPilot(own, now);
         run.FlightTick();
         if (o.onTick) o.onTick(static_cast<int>(now - start));
     }

@@ -63,6 +63,29 @@ TEST(AuthoredDrivers, CompileAndPassTheChecker) {
     EXPECT_FALSE(files.dir.Read("aidriver.bin").empty());
 }
 
+// Every type that flies takes an aircraft's profile, alone and in every match-up: the
+// pull a pilot allows himself (value 88, less up to 3 g for a rookie) holds well over
+// 1 g. The P-51B had the ground vehicles' profile, whose 2 g left a pilot no lift at
+// all: it never flew off the runway and wrecked its gear at speed.
+TEST(AuthoredDrivers, EveryFlyingTypeTakesAnAircraftsProfile) {
+    FlightRig rig;  // the catalogue's flight data
+    DriverFiles files;
+    CopyAuthoredFiles(files);
+    CompileDrivers("rdrivers.txt");
+    LoadProfileXref();
+    ASSERT_EQ(g_StartupStatus, kStatusOk) << DriverLoadError();
+    int flying = 0;
+    for (int t = 0; t < kProfileTypeCount; ++t) {
+        const PlaneData* d = GetPlaneData(t);
+        if (!d || d->vehicleClass > kClassGreatWar || d->engines <= 0) continue;
+        ++flying;
+        EXPECT_GE(ProfileValues(DefaultProfileOfType(t))[88] - 30, 15) << "type " << t;
+        for (int o = 0; o < kProfileTypeCount; ++o)
+            EXPECT_GE(ProfileValues(MatchUpProfile(t, o))[88] - 30, 15) << "type " << t << " against " << o;
+    }
+    EXPECT_GT(flying, 40);
+}
+
 // A flight of four in the air runs the authored programs for two minutes: no program
 // spends its budget or its stack, and every aircraft keeps flying.
 TEST(AuthoredDrivers, AFlightOfFourRunsThemWithoutFailing) {

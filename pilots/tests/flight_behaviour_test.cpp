@@ -455,16 +455,15 @@ TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
 // gives them), climbs out without stalling and is well up with its gear raised two minutes
 // after the brakes are let go. Heavy bombers and the slow types used to lift off, pull to the
 // fighters' climb angle (on the climb-out and below the altitude floor) and spin in.
-// Left out: the P-51B (type 55), whose tail comes up early in the take-off run so that it
-// never flies off and the air load breaks its gear (a fault of the take-off run, not of the
-// climb-out; see README).
+// The P-51B flew with the ground vehicles' profile, whose pull limit left it no lift: it
+// never flew off and the air load broke its gear.
 TEST_F(FlightBehaviour, EveryTypeTakesOffAndClimbsOut) {
     GroupWaypoint wps[2];
     wps[1] = {60000, 0, 1500 * 128, 0, 0, 0, 0};
     int flown = 0;
     for (int type = 0; type < kPlaneTypeTotal; ++type) {
         const PlaneData* t = GetPlaneData(type);
-        if (!t || t->vehicleClass > kClassGreatWar || t->engines <= 0 || type == 55) continue;
+        if (!t || t->vehicleClass > kClassGreatWar || t->engines <= 0) continue;
         SCOPED_TRACE("type " + std::to_string(type));
         ++flown;
         AIGroupSpec spec = FlightSpec(0, country, type, 1, wps, 2);
@@ -545,3 +544,4 @@ TEST_F(FlightBehaviour, AHeavyBomberFlightClimbsToAHighWaypointWithoutStalling) 
     EXPECT_FALSE(stalled);
     for (Aircraft* a : planes) EXPECT_GT(a->altitude / 128, 700) << a->slot;
 }
+

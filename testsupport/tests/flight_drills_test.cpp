@@ -82,6 +82,8 @@ TEST_F(BookChartsTest, StaticThrustGivesThePeriodTakeOffRun) {
     } cases[] = {
         {12, 12500, 750, 0.15},  // A-26B
         {60, 2590, 250, 0.25},   // Ki-43
+        {36, 6120, 610, 0.15},   // P-47D: 28% short at the momentum-theory thrust
+        {38, 3900, 400, 0.25},   // N1K1: 34% short at the momentum-theory thrust
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "aircraft/aircraft_types.h"
 #include "missions/mission.h"
 
 namespace worldgen {
@@ -307,25 +308,60 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         }
     }
 
-    // Interceptors on the ground wait so as to be over their target, at its height, three
+    // Interceptors wait so as to be over their target, at its height, three
     // minutes before the first of the other side's groups that go there. Each group is
     // reckoned from where it starts at its mission speed; one on the ground adds two minutes
     // for the take-off and, an interceptor, its climb at kInterceptorClimb (the climb-out's
     // angle at a fighter's climb speed): climbing to 4,000 m takes longer than the way to a
     // target over its own field.
+    // Escorted bombers wait at their join point for their escort, which then keeps station on
+    // them: both come when the later of the two would (an escort from a far field held a
+    // raid back, and interceptors timed by the escort alone had gone home before the raid
+    // came). A crewed flight on the ground bound for over 4,000 m climbs in its box over
+    // its field to kBoxHeight first (kBoxClimb, as loaded B-17s, Ju 88s and G4Ms do; the
+    // player's flight climbs on its way, its leader flying the route); an interceptor climbs
+    // on its way, the longer of its climb and its way counting.
+    if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(nullptr);  // the types' capabilities
     constexpr double kInterceptorClimb = 8.0;  // m/s
-    auto minutesTo = [&](size_t k, bool interceptor) {
+    constexpr double kBoxClimb = 3.0;          // m/s
+    constexpr double kBoxHeight = 3000;        // m
+    auto ownMinutes = [&](size_t k, bool interceptor) {
         const Route& r = routes[k];
         const GroupSource& g = src.groups[k];
         const double km = std::hypot(r.target.x - r.start.x, r.target.y - r.start.y);
         double minutes = km / (std::max(g.speed, 60) * 1.852) * 60;
-        if (!launched[k]) minutes += 2 + (interceptor ? g.altitude / kInterceptorClimb / 60 : 0);
+        if (launched[k]) return minutes;
+        if (interceptor) return 2 + std::max(minutes, g.altitude / kInterceptorClimb / 60);
+        if (!g.player && g.altitude > 4000 && (GetPlaneCapabilities(g.type) & kCapCrewStations))
+            minutes += kBoxHeight / kBoxClimb / 60;
+        return 2 + minutes;
+    };
+    auto minutesTo = [&](size_t k, bool interceptor) {
+        double minutes = ownMinutes(k, interceptor);
+        const GroupSource& g = src.groups[k];
+        size_t bombers = k;
+        if (g.task == "escort") {
+            auto it = indexOf.find(g.target);
+            if (it != indexOf.end()) bombers = size_t(it->second);
+        }
+        minutes = std::max(minutes, ownMinutes(bombers, false));
+        for (size_t e = 0; e < src.groups.size(); ++e) {
+            if (src.groups[e].task != "escort" || src.groups[e].target != src.groups[bombers].code) continue;
+            // The escort's way to its join point, then the bombers' from there to the target.
+            const Route& er = routes[e];
+            const Point2 join = Toward(er.home, routes[bombers].target, 25);
+            const double toJoin = std::hypot(join.x - er.start.x, join.y - er.start.y) /
+                                  (std::max(src.groups[e].speed, 60) * 1.852) * 60 + (launched[e] ? 0 : 2);
+            const double onward = std::hypot(routes[bombers].target.x - join.x, routes[bombers].target.y - join.y) /
+                                  (std::max(src.groups[bombers].speed, 60) * 1.852) * 60;
+            minutes = std::max(minutes, toJoin + onward);
+        }
         return minutes;
     };
     std::vector<int> waitMinutes(src.groups.size(), 0);
     for (size_t i = 0; i < src.groups.size(); ++i) {
         const GroupSource& g = src.groups[i];
-        if (g.task != "intercept" || launched[i]) continue;
+        if (g.task != "intercept") continue;  // one launched (off a carrier) appears in the air when due
         double first = 1e9;
         for (size_t k = 0; k < src.groups.size(); ++k) {
             const GroupSource& o = src.groups[k];

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "missions/campaign.h"
+#include "pilots/ai_group.h"
 #include "missions/mission.h"
 #include "render/block_cache.h"
 #include "render/flight_palette.h"
@@ -384,17 +385,77 @@ TEST_F(WorldgenTest, AMissionFliesOverTheTerrainFromTheRunway) {
     EXPECT_TRUE(airborne);
 }
 
-// The sweeps over the enemy's fields meet his fighters: the interceptors patrol over their
-// field and are vectored onto the sweep (the player's group, on autopilot, passes by wide of
-// them and flies on).
-TEST_F(WorldgenTest, TheSweepsMeetTheEnemy) {
-    for (const char* mission : {"channel/channel1.msn", "k7sweep.msn"}) {
+// The player's group starts on its field and takes off with the others: headless, the player's
+// aircraft is flown on autopilot by a computer pilot in his place (it used to be left standing
+// on the runway, so the sample missions started the player's group in the air).
+TEST_F(WorldgenTest, ThePlayersGroupTakesOffFromItsRunway) {
+    for (const char* mission : {"e0sweep.msn", "e1bomb.msn"}) {
         SCOPED_TRACE(mission);
         MissionFlightOptions o;
         o.theaterDir = (Support() / "terhteur.odt").string();
         o.missionFile = (Missions() / mission).string();
         o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
-        o.tickLimit = 60 * 60 * 11;  // they meet after about 8 and 6.5 minutes
+        o.tickLimit = 60 * 60 * 4;
+        bool onRunway = false;
+        int startedOnGround = 0, airborne = 0;
+        std::set<int> members, flown;
+        o.onTick = [&](int tick) {
+            const Aircraft* own = g_aircraft[0];
+            if (!own || !(own->flags & kAircraftInUse) || !own->pilot || !own->pilot->group) return;
+            if (tick == 1) {
+                onRunway = own->groundContact && own->surfaceObject && ODT_GetObjectType(own->surfaceObject) == 15;
+                for (const PilotData* p = own->pilot->group->members; p; p = p->next)
+                    if (p->aircraft) {
+                        members.insert(p->aircraft->slot);
+                        startedOnGround += p->aircraft->groundContact != 0;
+                    }
+            }
+            for (int slot : members) {
+                const Aircraft* a = g_aircraft[size_t(slot)];
+                const bool gearUp = a->gearState == 0 || !(a->handling & kHandlingRetractGear);  // the Ju 87's is fixed
+                if ((a->flags & kAircraftInUse) && !a->groundContact && a->altitude - a->terrainHeight > 300 * 128 &&
+                    gearUp && !flown.count(slot)) {
+                    flown.insert(slot);
+                    ++airborne;
+                }
+            }
+        };
+        const MissionFlightResult r = RunMissionFlight(o);
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(onRunway);
+        EXPECT_EQ(startedOnGround, int(members.size()));
+        EXPECT_GE(members.size(), 4u);
+        EXPECT_TRUE(flown.count(0)) << "the player's own aircraft never took off";
+        EXPECT_EQ(airborne, int(members.size())) << "the whole group climbs away, its gear up where it retracts";
+    }
+}
+
+// The sweeps over the enemy's fields meet his fighters: the interceptors patrol over their
+// field and are vectored onto the sweep (the player's group, on autopilot, takes off from its
+// own field and flies its route).
+// The raids meet them too: the Ju 88s of the escort mission wait at their join point for the
+// 109s from their far field (interceptors timed by the escort alone had gone home), and the
+// Shokaku's Zeros are launched when the Avengers are due (launched at the start, they had
+// patrolled and landed before the raid came).
+TEST_F(WorldgenTest, TheSweepsMeetTheEnemy) {
+    struct Case {
+        const char* mission;
+        const char* theater;
+        int minutes;
+    } cases[] = {
+        {"channel/channel1.msn", "terhteur", 14},  // they meet after about 12.5 minutes
+        {"k7sweep.msn", "terhteur", 14},           // 11 (the sweep takes off first)
+        {"e1escort.msn", "terhteur", 29},          // 25
+        {"p2torpedo.msn", "terhtpac", 30},         // 26.5
+    };
+    for (const Case& c : cases) {
+        const char* mission = c.mission;
+        SCOPED_TRACE(mission);
+        MissionFlightOptions o;
+        o.theaterDir = (Support() / (std::string(c.theater) + ".odt")).string();
+        o.missionFile = (Missions() / mission).string();
+        o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
+        o.tickLimit = 60 * 60 * c.minutes;
         constexpr int64_t kMeetFine = 5000 * 128 / 78 * 16;  // 5 km
         int metAt = -1;
         o.onTick = [&](int tick) {
