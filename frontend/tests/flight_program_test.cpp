@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "core/game_clock.h"
+#include "core/matrix.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "flight/flight_scene.h"
@@ -37,8 +38,10 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/scene_rig.h"
+#include "render/camera.h"
 #include "render/debris.h"
 #include "render/palette_effects.h"
+#include "screen/cockpit_frame.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
 #include "screen/player_labels.h"
@@ -604,5 +607,29 @@ TEST_P(FullScreenFlight, TheFlightScreenIsFullScreenWhereTheDisplayTakesItsSize)
 INSTANTIATE_TEST_SUITE_P(Modes, FullScreenFlight,
                          ::testing::Values(FullScreenCase{true, 1, true, false}, FullScreenCase{false, 1, false, true},
                                            FullScreenCase{true, 0, false, false}));
+
+// The map command reaches the camera and the cockpit every frame: the map looks down on the
+// aircraft's place from one map step up, without the cockpit art, and closing it gives the
+// cockpit back.
+TEST_F(FlightProgramFixture, TheMapViewReachesTheCameraAndTheCockpit) {
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    CFlyingDoc* doc = Flight();
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
+    doc->commands().DoFlightAction(0, 0, 71);
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > start + 40; }, 100));
+    const FlightViewState& v = doc->commands().view;
+    EXPECT_EQ(g_ViewState.mapView, 1);
+    EXPECT_EQ(g_MapMode, 1);  // no cockpit art over the map
+    EXPECT_EQ(g_ViewState.mapCentreX, v.mapX * 16);
+    EXPECT_EQ(g_ViewState.mapCentreY, v.mapY * 16);
+    EXPECT_EQ(g_Eye[2], v.mapStep * 16);
+    doc->commands().DoFlightAction(0, 0, 71);
+    const uint32_t closed = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > closed + 5; }, 100));
+    EXPECT_EQ(g_ViewState.mapView, 0);
+    EXPECT_EQ(g_MapMode, 0);
+}
 
 }  // namespace
