@@ -618,8 +618,10 @@ TEST_F(FlightProgramFixture, TheMapViewReachesTheCameraAndTheCockpit) {
     const uint32_t start = g_gameTick;
     ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
     doc->commands().DoFlightAction(0, 0, 71);
-    ASSERT_TRUE(RunUntil([&] { return g_gameTick > start + 40; }, 100));
+    const uint32_t opened = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > opened + 5; }, 100));
     const FlightViewState& v = doc->commands().view;
+    ASSERT_TRUE(v.mapView);
     EXPECT_EQ(g_ViewState.mapView, 1);
     EXPECT_EQ(g_MapMode, 1);  // no cockpit art over the map
     EXPECT_EQ(g_ViewState.mapCentreX, v.mapX * 16);

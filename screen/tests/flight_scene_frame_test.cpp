@@ -196,7 +196,10 @@ TEST_F(FlightSceneFrameTest, TheComputerAircraftAheadIsListedThroughItsPlayerSlo
     EXPECT_NEAR(slot.tagRange, 26000 / 24, 60);  // 1 km ahead
     EXPECT_NEAR(slot.screenX, 200, 20);  // the middle column of the 400-pixel window
     // Frame after frame the aircraft keeps its one tag line.
-    for (int frame = 0; frame < 3; ++frame) DrawFlightFrame();
+    for (int frame = 0; frame < 3; ++frame) {
+        slot.lastUpdate = g_gameTick;  // its records keep coming
+        DrawFlightFrame();
+    }
     int lines = 0;
     for (const TagLine& t : g_TagLines) lines += t.current == 1;
     EXPECT_EQ(lines, 1);
