@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "core/error_state.h"
 #include "core/fixed_math.h"
@@ -20,6 +21,7 @@
 #include "render/visual_effects.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 
@@ -29,6 +31,22 @@ bool g_flightSceneTerrain = false;
 // The moving terrain object of each aircraft slot (null: none placed).
 std::array<DynamicObject*, kAircraftSlots> g_flightSceneObjects{};
 CameraAircraft g_flightSceneCamera;
+// The player slot that shows each aircraft slot to the tag list (-1: none). Offline the
+// flight loops a display record of each of the nearest computer aircraft back into the
+// player slots, the k-th shown aircraft as player k + 1, and the scene draws the aircraft
+// itself; its screen position and range go to that slot, which makes it a tag candidate.
+std::array<int16_t, kAircraftSlots> g_flightSceneTagSlots{};
+
+void FlightSceneLinkTagSlots() {
+    g_flightSceneTagSlots.fill(-1);
+    if (!g_offlineSim || !g_aircraft[0]) return;
+    const std::vector<int> shown = ChooseDisplaySet(0, std::min<int>(kOfflinePlayerSlots, g_PlayerSlotCount));
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const int slot = FindPlayerSlot(static_cast<int16_t>(k + 1));
+        if (slot < 0 || !g_PlayerSlots[size_t(slot)].active) continue;
+        if (shown[k] >= 0 && shown[k] < kAircraftSlots) g_flightSceneTagSlots[size_t(shown[k])] = int16_t(slot);
+    }
+}
 
 void FlightSceneDropObjects() {
     for (DynamicObject*& d : g_flightSceneObjects) {
@@ -115,6 +133,7 @@ int SyncFlightAircraftObjects() {
     if (!FlightTerrainLoaded()) return 0;
     int placed = 0;
     const int n = std::clamp<int>(g_numAircraft, 0, kAircraftSlots);
+    FlightSceneLinkTagSlots();
     for (int s = 0; s < kAircraftSlots; ++s) {
         DynamicObject*& d = g_flightSceneObjects[size_t(s)];
         Aircraft* a = s < n ? g_aircraft[size_t(s)] : nullptr;
@@ -162,6 +181,9 @@ bool FlightAircraftRecord(void* data, ShapeDrawObject* out) {
     const auto* a = static_cast<const Aircraft*>(data);
     if (!a || !InUse(a) || !out) return false;
     AircraftDrawRecord(*a, out);
+    const int n = std::clamp<int>(g_numAircraft, 0, kAircraftSlots);
+    for (int s = 1; s < n; ++s)
+        if (g_aircraft[size_t(s)] == a) out->tagSlot = g_flightSceneTagSlots[size_t(s)];
     return true;
 }
 

@@ -259,6 +259,14 @@ void CFilmDoc::Start() {
     state_ = kPlaying;
     phase_ = kFadeOut;
     fade_.Start(s, true, msClock());
+    // The flight screen's command keys (F1 help, F2, F10, Ctrl+Shift+C) run the film's flight
+    // actions while it plays; the flight's actions come back at its end.
+    savedViewActions_ = std::make_unique<FlyingViewActions>(GetFlyingViewActions());
+    FlyingViewActions keys;
+    keys.flightAction = [this](int action) {
+        if (state_ == kPlaying) commands_.DoFlightAction(0, 0, action);
+    };
+    SetFlyingViewActions(std::move(keys));
 }
 
 std::string CFilmDoc::FilmTimeText(uint32_t seconds, bool seeking) {
@@ -301,6 +309,8 @@ void CFilmDoc::End() {
     if (state_ == kEnded) return;
     FilmDocServices& s = svc();
     state_ = kEnded;
+    if (savedViewActions_) SetFlyingViewActions(std::move(*savedViewActions_));
+    savedViewActions_.reset();
     player_->EndPause();
     player_->Close();
     s.ClearPicture();

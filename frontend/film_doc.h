@@ -67,6 +67,8 @@ void SetFilmDocServices(FilmDocServices* services);
 inline constexpr const char* kFilmNotAFilm = "That file is not a film, or it cannot be read.";
 inline constexpr const char* kFilmDisplayFailed = "The flight screen cannot be started; the film is not played.";
 
+struct FlyingViewActions;
+
 class CFilmDoc : public CSRDoc {
 public:
     enum State { kStarting = 0, kPlaying = 1, kEnded = 2 };
@@ -117,6 +119,8 @@ private:
     ScreenFade fade_;
     uint32_t savedVolume_ = 0;
     bool muted_ = false;
+    // The flight screen's actions that the playing film replaced (null: none replaced).
+    std::unique_ptr<FlyingViewActions> savedViewActions_;
 };
 
 class FlightRun;

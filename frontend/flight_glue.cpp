@@ -1,5 +1,7 @@
 #include "frontend/flight_glue.h"
 
+#include <algorithm>
+
 #include "core/game_clock.h"
 #include "controls/keyboard.h"
 #include "core/user.h"
@@ -9,6 +11,7 @@
 #include "flight/flight_sound.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
+#include "frontend/briefing_map.h"
 #include "frontend/flying_view.h"
 #include "render/camera.h"
 #include "screen/cockpit_frame.h"
@@ -35,8 +38,18 @@ void FlightCommandGlue::NewFilm() {
     start_film_recording();
 }
 
+// The map camera of the flight's map commands: their position is in flight units (an
+// aircraft's posX, posY) and their step (a scroll step in the same units) sets the height,
+// one step above the ground; the camera counts world units.
+int32_t FlightMapScale(int32_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(step) * 256, int64_t(1) << 16, kBriefingMapMaxScale));
+}
+void FlightMapCamera(int32_t x, int32_t y, int32_t step) {
+    ::SetMapCamera(FlightToFineUnits(x), FlightToFineUnits(y), FlightMapScale(step));
+}
+
 void FlightCommandGlue::SetMapCamera(int32_t x, int32_t y, int32_t step) {
-    ::SetMapCamera(x, y, step);
+    FlightMapCamera(x, y, step);
     g_ViewState.mapView = 1;
 }
 
@@ -113,14 +126,16 @@ void ApplyFlightView(const FlightViewState& v) {
     r.zoomLevel = v.bombsightMagnification;
     r.stationAngle = own ? own->stationAzim : 0;
     ViewState& c = g_ViewState;
-    c.mapView = v.mapView ? 1 : 0;
     if (v.mapView) {
-        c.mapCentreX = v.mapX;
-        c.mapCentreY = v.mapY;
-        c.mapScale = v.mapStep;
-        c.mapHeight = v.mapStep >> 4;
+        // The map camera follows the commands' position and step (SetMapCamera also puts the
+        // camera's view fields into the map state).
+        if (!c.mapView || c.mapCentreX != FlightToFineUnits(v.mapX) || c.mapCentreY != FlightToFineUnits(v.mapY) ||
+            c.mapScale != FlightMapScale(v.mapStep))
+            FlightMapCamera(v.mapX, v.mapY, v.mapStep);
+        c.mapView = 1;
         return;
     }
+    c.mapView = 0;
     c.cockpitView = v.externalView ? 0 : 1;
     c.bombsightView = v.bombsightView ? 1 : 0;
     c.viewDirection = static_cast<int16_t>(v.viewDirection);

@@ -1,4 +1,5 @@
 #include "frontend/flying_doc.h"
+#include "frontend/flight_glue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,10 @@ CFlyingDoc::CFlyingDoc() {
                 }
                 commands_.held.EndFrame();
             }
-            if (run_.Running() && !run_.endedThisTick) svc().DrawFrame();
+            if (run_.Running() && !run_.endedThisTick) {
+                ApplyFlightView(commands_.view);  // the commands' view and map into the camera
+                svc().DrawFrame();
+            }
         }
         if (run_.Running() && svc().CockpitArtProblem()) {
             SelectAircraftSlot(0);

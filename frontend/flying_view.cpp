@@ -1,6 +1,7 @@
 #include "frontend/flying_view.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core/error_state.h"
@@ -45,6 +46,7 @@ constexpr int kActionMap = 71;
 
 CFlyingView* GetFlyingView() { return g_pFlyingView; }
 void SetFlyingViewActions(FlyingViewActions actions) { g_actions = std::move(actions); }
+const FlyingViewActions& GetFlyingViewActions() { return g_actions; }
 
 CFlyingView::CFlyingView() {
     BindMessage(WM_PAINT, &CFlyingView::OnPaint);
@@ -76,6 +78,7 @@ CFlyingView::CFlyingView() {
 }
 
 CFlyingView::~CFlyingView() {
+    LeaveFullScreen();
     CloseHardware();
     if (g_pFlyingView == this) g_pFlyingView = nullptr;
     if (g_System.GetView() == this) g_System.SetView(nullptr);
@@ -129,6 +132,7 @@ bool CFlyingView::Start3D() {
     SetLayoutPermissions(levels);
     if (!SetFlightScreenResolution(r)) return false;
     SizeWindowsToScreen(g_ScreenLayout[kLayScreenWidth], g_ScreenLayout[kLayScreenHeight]);
+    EnterFullScreen(g_ScreenLayout[kLayScreenWidth], g_ScreenLayout[kLayScreenHeight]);
     SetSafeMode(g_System.GetProfile().GetProfileInt("Flight", "SafeMode", 1) != 0);
     const int maxV = r == 2 ? 12 : (r == 3 ? 16 : 10);
     if (!Initialize3D(r, maxV, 0, FlightSurfaceSizes(r, levels, g_User.GetViewCache()))) {
@@ -158,6 +162,27 @@ void CFlyingView::SizeWindowsToScreen(int32_t w, int32_t h) {
     Recentre();
 }
 
+void CFlyingView::EnterFullScreen(int32_t w, int32_t h) {
+    LeaveFullScreen();
+    if (g_System.GetProfile().GetProfileInt("Flight", "FullScreen", 1) == 0) return;
+    CWnd* main = AfxGetMainWnd();
+    if (main && ui::GetBackend().SetFullScreen(*main, w, h)) {
+        m_fullScreen = true;
+        Recentre();
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "The display cannot show %dx%d full screen: the flight screen is in a window.",
+                  static_cast<int>(w), static_cast<int>(h));
+    SayAtNextFrame(text);
+}
+
+void CFlyingView::LeaveFullScreen() {
+    if (!m_fullScreen) return;
+    m_fullScreen = false;
+    if (CWnd* main = AfxGetMainWnd()) ui::GetBackend().SetFullScreen(*main, 0, 0);
+}
+
 void CFlyingView::CloseHardware() {
     SetHardwareDevice(nullptr);
     m_presenter.SetUnderlay({});
@@ -173,6 +198,7 @@ void CFlyingView::CloseHardware() {
 
 void CFlyingView::Shutdown3DView() {
     Shutdown3D();
+    LeaveFullScreen();
     CloseHardware();
     Invalidate();
 }

@@ -50,6 +50,9 @@ public:
     gfx::GlDevice* HardwareDevice() const { return m_device.get(); }
     // The help flag the F1 key keeps.
     bool HelpShown() const { return m_help; }
+    // The program's window fills the screen at the flight screen's size (the user's
+    // Flight/FullScreen setting, on unless 0); false when it is a window.
+    bool FullScreen() const { return m_fullScreen; }
     // Where screenshots go (the program directory unless set).
     std::string screenshotDir;
     std::string lastScreenshot;
@@ -61,6 +64,10 @@ private:
     LRESULT OnMouseMove(WPARAM, LPARAM);
     void Recentre();
     void CloseHardware();
+    // The full screen at the flight screen's size, or a window of that size when the user
+    // prefers one or the display cannot take the size (the flight's message area says so).
+    void EnterFullScreen(int32_t width, int32_t height);
+    void LeaveFullScreen();
     std::unique_ptr<CDlgDib> m_picture;
     std::unique_ptr<gfx::GlDevice> m_device;
     std::unique_ptr<CTextureManager> m_textures;
@@ -68,6 +75,7 @@ private:
     gfx::WindowPresentTarget m_target{this};
     MouseLookBox m_box;
     bool m_help = false;
+    bool m_fullScreen = false;
 };
 
 // The view of the flight document while one is open (null otherwise).
@@ -81,3 +89,5 @@ struct FlyingViewActions {
     std::function<void()> nextPlane;  // F9
 };
 void SetFlyingViewActions(FlyingViewActions actions);
+// The actions installed now (a film's playback puts its own in and the flight's back after).
+const FlyingViewActions& GetFlyingViewActions();

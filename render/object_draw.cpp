@@ -259,11 +259,15 @@ ShapeDrawObject SlotDrawObject(const PlayerSlot& slot) {
     return o;
 }
 
-void TakeSlotDrawResult(PlayerSlot& slot, const ShapeDrawObject& o) {
-    slot.flags = o.flags;
+void TakeTagPosition(PlayerSlot& slot, const ShapeDrawObject& o) {
     slot.screenX = o.screenX, slot.screenY = o.screenY;
     slot.tagRange = o.distance24;
     if (o.onScreen) slot.tagCandidate = 1;
+}
+
+void TakeSlotDrawResult(PlayerSlot& slot, const ShapeDrawObject& o) {
+    slot.flags = o.flags;
+    TakeTagPosition(slot, o);
     slot.nextPuffTick = o.nextPuffTick;
     slot.burningUntil = o.burningUntil;
     slot.destroyedTick = o.destroyedTick;

@@ -29,6 +29,9 @@ struct ShapeDrawObject {
     MovingPartState* parts = nullptr;
     int32_t smoking = 0, nextPuffTick = 0;
     int32_t burningUntil = 0, destroyedTick = 0;
+    // The player slot that lists an aircraft drawn from its own record for the tags (-1:
+    // none): the drawing's screen position and range go to it (TakeTagPosition).
+    int16_t tagSlot = -1;
 };
 
 // Render-flag bits of the detail level read here.
@@ -100,3 +103,6 @@ void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale
 // (its screen place, tag range, smoke and burning times); both renderers use them.
 ShapeDrawObject SlotDrawObject(const PlayerSlot& slot);
 void TakeSlotDrawResult(PlayerSlot& slot, const ShapeDrawObject& o);
+// The tag part of a drawing's result: screen position, range and, when on screen, the tag
+// candidate flag.
+void TakeTagPosition(PlayerSlot& slot, const ShapeDrawObject& o);

@@ -229,6 +229,8 @@ void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     }
     SceneDrawShape(rec, *f.view, scale);
     ++g_SceneStats.objectsDrawn;
+    if (rec.tagSlot >= 0 && rec.tagSlot < std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax))
+        TakeTagPosition(g_PlayerSlots[size_t(rec.tagSlot)], rec);
     if (rec.shapeType >= 0 && rec.shapeType < 62 && (g_ObjectDraw.typeFlags[size_t(rec.shapeType)] & 0x1000)) {
         ShapeDrawObject turret = rec;
         turret.shapeType = int16_t(rec.shapeType + 1);
@@ -634,6 +636,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     UpdateCameraLight(ctx);
     if (g_Hardware3D) BeginSceneHW(ctx);
     InstallObjectEffects();
+    BeginTagFrame();  // each tag line's occupant becomes its previous one
     g_FrameTagList.count = 0;
     if (!frame.mapShown || frame.flightOrFilm) {
         const int32_t n = std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax);

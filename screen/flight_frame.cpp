@@ -36,6 +36,8 @@ int32_t g_FrameTagFilter = 0;
 
 namespace {
 
+std::string g_frameNote;  // said at the next drawing step
+
 constexpr int16_t kShapeDetailByLevel[5] = {0, 1, 2, 7, 8};
 
 uint32_t g_lastMeasureTick = 0;
@@ -99,6 +101,9 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
     f.terrainView = g_World->view;
     f.terrain = g_World->terrain;
     f.mapShown = g_ViewState.mapView != 0;
+    // The map view shows the theater's whole terrain from above, as the briefing map does:
+    // the terrain view's own list holds only the tiles about the eye.
+    f.wholeTerrain = f.mapShown;
     f.bombView = g_ViewState.bombView != 0;
     f.cockpitView = g_ViewState.cockpitView != 0;
     f.ownAircraft = &own;
@@ -234,7 +239,13 @@ bool MeasureAndAdaptDetail(uint32_t tick) {
     return changed;
 }
 
+void SayAtNextFrame(const std::string& text) { g_frameNote = text; }
+
 void DrawFlightFrame() {
+    if (!g_frameNote.empty() && MessageAreaActive()) {
+        AddMessageLineText(g_frameNote.c_str(), 1);
+        g_frameNote.clear();
+    }
     UpdateRemoteAircraft();
     const uint32_t tick = UpdateGameClock();
     if (g_pCurAircraft == g_pOwnAircraft) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/surface.h"
 #include "render/palette_effects.h"
@@ -43,6 +44,9 @@ void ResetFrameMeasurement();
 
 // The drawing step of a flight.
 void DrawFlightFrame();
+// A plain line for the message area at the next drawing step (the flight screen's notes
+// from before the message area was set up, such as a full-screen mode the display refused).
+void SayAtNextFrame(const std::string& text);
 
 // The flight palette (BuiltInFlightPalette of render/flight_palette.h: the shapes' ramps, the
 // cockpit's entries 16..31, the scene's haze and sky at 160..191). The flight sets it as the

@@ -71,6 +71,8 @@ bool ResetMessageRing(const MessageGeometry& geometry) {
 
 const MessageGeometry& CurrentMessageGeometry() { return g_geometry; }
 
+bool MessageAreaActive() { return !g_ring.empty() && g_context && g_context().active; }
+
 void AddMessageLineText(const char* text, int kind) {
     if (!text || g_ring.empty()) return;
     const MessageContext c = g_context ? g_context() : MessageContext{};

@@ -29,6 +29,8 @@ struct MessageContext {
 };
 using MessageContextSource = std::function<MessageContext()>;
 void SetMessageContextSource(MessageContextSource source);
+// True while lines can be added: the ring is set up and a flight runs or a film plays.
+bool MessageAreaActive();
 // Where kind 2 and 3 lines go while a film is recorded.
 using MessageFilmWriter = std::function<void(const std::string&)>;
 void SetMessageFilmWriter(MessageFilmWriter writer);

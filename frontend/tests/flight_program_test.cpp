@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "core/game_clock.h"
+#include "core/matrix.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "flight/flight_scene.h"
@@ -38,10 +39,15 @@
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/scene_rig.h"
+#include "render/camera.h"
 #include "render/debris.h"
 #include "render/palette_effects.h"
+#include "screen/cockpit_frame.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
+#include "screen/player_labels.h"
+#include "render/scene_view.h"
+#include "core/fixed_math.h"
 #include "world/theater.h"
 #include "testsupport/two_sided_mission.h"
 #include "frontend/tests/program_rig.h"
@@ -509,6 +515,129 @@ TEST_F(FlightProgramFixture, TheFlightFeedsTheForceFeedbackStick) {
     ExpectBackInTheFrontEnd();
     TheForceFeedback().Stop();
     EXPECT_EQ(stick.calls.back(), "Close");
+}
+
+// The offline flight's computer aircraft are tag candidates: one held 600 m ahead of the own
+// aircraft is drawn by the scene, its display record's player slot is listed in the frame's
+// tag list, and with F3 it gets a player label and an information box.
+TEST_F(FlightProgramFixture, AComputerAircraftAheadIsListedForTheLabels) {
+    const fs::path support = fs::path(box.ProgramHost()) / "SUPPORT";
+    testsupport::WriteAirfieldTheater(support.string());
+    fs::rename(support / testsupport::kAirfieldTerrain, support / "tertfeur.btf");
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    ASSERT_TRUE(FlightTerrainLoaded());
+    ASSERT_NE(GetFlyingView(), nullptr);
+    CFlyingDoc* doc = Flight();
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
+    EXPECT_TRUE(GetFlyingView()->OnFlightScreenCommand(32812));  // F3
+    ASSERT_GE(ComputerAircraft(), 1);
+    Aircraft* other = nullptr;
+    for (int s = 1; s < g_numAircraft && !other; ++s)
+        if (g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse)) other = g_aircraft[size_t(s)];
+    // Each pass the computer aircraft is put back ahead of the own one, along its heading.
+    const auto ahead = [&] {
+        const Aircraft& own = *g_aircraft[0];
+        int16_t sine = 0, cosine = 0;
+        SinCosTenths(own.heading, &sine, &cosine);
+        other->fineX = own.fineX + cosine * 15600 / 16384;
+        other->fineY = own.fineY + sine * 15600 / 16384;
+        other->altitude = own.altitude;
+        other->heading = own.heading;
+    };
+    const auto listed = [&] {
+        for (int i = 0; i < g_FrameTagList.count; ++i) {
+            const PlayerSlot& s = g_PlayerSlots[size_t(g_FrameTagList.slots[size_t(i)])];
+            const int dx = s.x - other->fineX, dy = s.y - other->fineY;
+            if (std::abs(dx) < 2000 && std::abs(dy) < 2000) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(RunUntil([&] { ahead(); return listed() && g_LabelList.count > 0; }, 600))
+        << g_FrameTagList.count << " listed, labels on " << g_PlayerLabelsOn << " count " << g_LabelList.count
+        << " slot x " << (g_FrameTagList.count ? g_PlayerSlots[size_t(g_FrameTagList.slots[0])].x : 0) << " aircraft x "
+        << other->fineX;
+    // The listed slot holds its range and sits where the aircraft was drawn.
+    const PlayerSlot& s = g_PlayerSlots[size_t(g_FrameTagList.slots[0])];
+    EXPECT_NEAR(s.tagRange, 650, 60);  // 600 m: 15600 world units, 650 in the range's units
+    EXPECT_GE(g_LabelList.entries[0].x, 0);
+    EXPECT_EQ(DrawLabelInfoBoxes(), g_LabelList.count);
+    // Shift+F3: no labels, while the aircraft stays listed for the tag lines.
+    EXPECT_TRUE(GetFlyingView()->OnFlightScreenCommand(32813));
+    ahead();
+    Pass();
+    EXPECT_EQ(g_LabelList.count, 0);
+    EXPECT_TRUE(listed());
+}
+
+// Full screen: the flight fills the screen at its own size when the display takes that mode
+// and gives it back at the end; a display that refuses the mode leaves the flight in a
+// window of that size and the message area says so; the user's FullScreen=0 asks for none.
+struct FullScreenCase {
+    bool modeOffered;
+    int fullScreenSetting;
+    bool fullScreen;
+    bool said;
+};
+struct FullScreenFlight : FlightProgramFixture, ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenFlight, TheFlightScreenIsFullScreenWhereTheDisplayTakesItsSize) {
+    const FullScreenCase& c = GetParam();
+    if (c.modeOffered) ui.displayModes.push_back({640, 480});
+    g_System.GetProfile().WriteProfileInt("Flight", "FullScreen", c.fullScreenSetting);
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    CFlyingDoc* doc = Flight();
+    ASSERT_NE(GetFlyingView(), nullptr);
+    EXPECT_EQ(GetFlyingView()->FullScreen(), c.fullScreen);
+    EXPECT_EQ(ui.fullScreenWidth, c.fullScreen ? 640 : 0);
+    EXPECT_EQ(ui.fullScreenHeight, c.fullScreen ? 480 : 0);
+    if (c.fullScreen) EXPECT_EQ(ui.fullScreenWindow, AfxGetMainWnd()->GetSafeHwnd());
+    const auto said = [] {
+        bool found = false;
+        for (int i = 0; i < 3; ++i) found |= VisibleMessageLine(i).find("640x480 full screen") != std::string::npos;
+        return found;
+    };
+    const uint32_t start = g_gameTick;
+    EXPECT_EQ(RunUntil([&] { return said() || g_gameTick > start + 120; }, 600) && said(), c.said);
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
+    ui.Key(*GetFlyingView(), WM_KEYDOWN, VK_ESCAPE, 1 << 16);
+    ui.Key(*GetFlyingView(), WM_KEYUP, VK_ESCAPE, 1 << 16);
+    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 20));
+    ExpectBackInTheFrontEnd();
+    EXPECT_EQ(ui.fullScreenWidth, 0);  // the display's own mode and a window again
+    EXPECT_EQ(ui.fullScreenWindow, HWND(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullScreenFlight,
+                         ::testing::Values(FullScreenCase{true, 1, true, false}, FullScreenCase{false, 1, false, true},
+                                           FullScreenCase{true, 0, false, false}));
+
+// The map command reaches the camera and the cockpit every frame: the map looks down on the
+// aircraft's place from one map step up, without the cockpit art, and closing it gives the
+// cockpit back.
+TEST_F(FlightProgramFixture, TheMapViewReachesTheCameraAndTheCockpit) {
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
+    CFlyingDoc* doc = Flight();
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
+    doc->commands().DoFlightAction(0, 0, 71);
+    const uint32_t opened = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > opened + 5; }, 100));
+    const FlightViewState& v = doc->commands().view;
+    ASSERT_TRUE(v.mapView);
+    EXPECT_EQ(g_ViewState.mapView, 1);
+    EXPECT_EQ(g_MapMode, 1);  // no cockpit art over the map
+    EXPECT_EQ(g_ViewState.mapCentreX, v.mapX * 16);
+    EXPECT_EQ(g_ViewState.mapCentreY, v.mapY * 16);
+    EXPECT_EQ(g_Eye[2], v.mapStep * 16);
+    doc->commands().DoFlightAction(0, 0, 71);
+    const uint32_t closed = g_gameTick;
+    ASSERT_TRUE(RunUntil([&] { return g_gameTick > closed + 5; }, 100));
+    EXPECT_EQ(g_ViewState.mapView, 0);
+    EXPECT_EQ(g_MapMode, 0);
 }
 
 }  // namespace

@@ -303,12 +303,14 @@ TEST_F(FlyingDocFixture, CommandsReachTheCameraInputs) {
     g_ViewState = ViewState{};
     cmd.DoFlightAction(0, 0, 71);
     ApplyFlightView(cmd.view);
+    // The camera counts world units (16 to a unit of the aircraft's position), one map step up.
     EXPECT_EQ(g_ViewState.mapView, 1);
-    EXPECT_EQ(g_ViewState.mapCentreX, 1234);
-    EXPECT_EQ(g_ViewState.mapCentreY, 5678);
+    EXPECT_EQ(g_ViewState.mapCentreX, 1234 * 16);
+    EXPECT_EQ(g_ViewState.mapCentreY, 5678 * 16);
+    EXPECT_EQ(g_ViewState.mapHeight, cmd.view.mapStep * 16);
     cmd.DoFlightAction(0, 0, 5);
     ApplyFlightView(cmd.view);
-    EXPECT_EQ(g_ViewState.mapCentreX, 1234 + cmd.view.mapStep);
+    EXPECT_EQ(g_ViewState.mapCentreX, (1234 + cmd.view.mapStep) * 16);
     cmd.DoFlightAction(0, 0, 71);
     cmd.DoFlightAction(0, 0, 6);
     cmd.DoFlightAction(0, 0, 51);

@@ -120,6 +120,11 @@ class Backend {
   virtual void CursorWarped(int /*x*/, int /*y*/) {}
   // The desktop's size; false when there is no display.
   virtual bool ScreenSize(int* /*width*/, int* /*height*/) { return false; }
+  // A top-level window over the whole screen at width x height: the display's mode changes
+  // to that size unless it has it already, then the window fills the screen. False, and
+  // nothing changed, when the display cannot take that mode. width 0: the window back to a
+  // normal one and the display back to the mode it had.
+  virtual bool SetFullScreen(CWnd& /*top*/, int /*width*/, int /*height*/) { return false; }
   virtual bool RegisterCursor(UINT /*id*/, const std::string& /*path*/, int /*hotX*/, int /*hotY*/) { return true; }
 
   // Runs until the window's modal loop is ended (EndModalLoop / EndDialog) and returns.

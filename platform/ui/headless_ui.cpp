@@ -206,3 +206,18 @@ int HeadlessUi::RunApplication(CWinApp& app) {
   app.m_exitCode = code;
   return app.ExitInstance();
 }
+
+bool HeadlessUi::SetFullScreen(CWnd& top, int width, int height) {
+  if (width <= 0) {
+    fullScreenWindow = 0;
+    fullScreenWidth = fullScreenHeight = 0;
+    return true;
+  }
+  const bool own = width == desktopWidth && height == desktopHeight;
+  if (!own && std::find(displayModes.begin(), displayModes.end(), std::make_pair(width, height)) == displayModes.end())
+    return false;
+  fullScreenWindow = top.GetSafeHwnd();
+  fullScreenWidth = width;
+  fullScreenHeight = height;
+  return true;
+}

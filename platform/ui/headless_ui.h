@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/app.h"
@@ -108,7 +109,16 @@ class HeadlessUi : public ui::Backend {
   const std::vector<PaintedImage>& PaintedImages() const { return m_painted; }
   void ClearPaintedImages() { m_painted.clear(); }
 
+  // Full-screen requests: the display modes this display takes (none: every change of mode
+  // fails; its own mode is desktopWidth x desktopHeight), and the window and size of the
+  // full screen now (width 0: none).
+  std::vector<std::pair<int, int>> displayModes;
+  int desktopWidth = 1280, desktopHeight = 1024;
+  HWND fullScreenWindow = 0;
+  int fullScreenWidth = 0, fullScreenHeight = 0;
+
   // Back end.
+  bool SetFullScreen(CWnd& top, int width, int height) override;
   void PaintImage(CWnd& wnd, int ctrlId, const ui::ImageView& image, const RECT& src, int x, int y) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   int MessageBox(const ui::MessageBoxRequest& request) override;

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
@@ -152,6 +153,7 @@ struct WxUi::Impl {
   std::map<HWND, Native> natives;
   std::vector<HWND> stack;  // the stacking order last applied, top first
   bool ready = false;
+  bool displayModeChanged = false;  // SetFullScreen changed the display's mode
   bool ownsWx = false;
   int syncing = 0;
   std::atomic<bool> deliveryScheduled{false};
@@ -1252,6 +1254,29 @@ bool WxUi::ScreenSize(int* width, int* height) {
   if (width) *width = s.x;
   if (height) *height = s.y;
   return s.x > 0 && s.y > 0;
+}
+
+bool WxUi::SetFullScreen(CWnd& top, int width, int height) {
+  Impl::Native* n = m->Find(top.GetSafeHwnd());
+  auto* tl = n ? dynamic_cast<wxTopLevelWindow*>(n->win) : nullptr;
+  if (!m->ready || !tl) return false;
+  wxDisplay display(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(tl))));
+  if (width <= 0) {
+    if (tl->IsFullScreen()) tl->ShowFullScreen(false);
+    if (m->displayModeChanged) display.ResetMode();
+    m->displayModeChanged = false;
+    return true;
+  }
+  const wxVideoMode current = display.GetCurrentMode();
+  const wxRect area = display.GetGeometry();
+  const bool same = current.IsOk() ? (current.GetWidth() == width && current.GetHeight() == height)
+                                   : (area.width == width && area.height == height);
+  if (!same) {
+    if (!display.ChangeMode(wxVideoMode(width, height))) return false;
+    m->displayModeChanged = true;
+  }
+  tl->ShowFullScreen(true, wxFULLSCREEN_ALL);
+  return true;
 }
 
 void WxUi::CursorWarped(int x, int y) {

@@ -97,6 +97,7 @@ class WxUi : public ui::Backend {
   bool ClientOrigin(const CWnd&, POINT*) override;
   void CursorWarped(int x, int y) override;
   bool ScreenSize(int* width, int* height) override;
+  bool SetFullScreen(CWnd& top, int width, int height) override;
   bool RegisterCursor(UINT id, const std::string& path, int hotX, int hotY) override;
   void RunModalLoop(CWnd& wnd, bool idle) override;
   void ModalLoopEnded(CWnd&) override;

@@ -2,13 +2,19 @@
 // draws the scene from the flown aircraft, not the plain sky over ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
+#include "core/game_clock.h"
 #include "core/user_flight.h"
+#include "render/camera.h"
+#include "sim/model/player_slots.h"
 #include "flight/flight_scene.h"
 #include "render/scene_view.h"
 #include "screen/flight_frame.h"
+#include "screen/frame_readouts.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/scene_rig.h"
@@ -141,6 +147,69 @@ TEST(FlightScene, AircraftPlaceTheirObjectsAndTheCameraAtTheirPosition) {
     EXPECT_EQ(c.cockpitAttitude[0], 16384);
     EXPECT_FALSE(FlightAircraftRecord(&a, &o));  // not in use
     EXPECT_EQ(FlightTerrainFileFor("tertfeur.odt"), "tertfeur.btf");
+}
+
+// The map view shows the theater's terrain from above under the overlays: seen from 20 km up
+// the window holds the fields' colours, not only the map's fill.
+TEST_F(FlightSceneFrameTest, TheMapViewShowsTheTerrainFromAbove) {
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    const ViewState saved = g_ViewState;
+    SetMapCamera(testsupport::kAirfieldX, testsupport::kAirfieldY, 20000 * 26 * 16);
+    g_ViewState.mapView = 1;
+    DrawFlightFrame();
+    g_ViewState = saved;
+    ASSERT_EQ(presenter.shown, 1);
+    const gfx::Surface8& shown = presenter.last;
+    std::map<int, int> colours;
+    for (int32_t y = 10; y < 310; y += 2)
+        for (int32_t x = 120; x < 520; x += 2) ++colours[shown.Pixel(x, y)];
+    int most = 0;
+    for (const auto& [c, n] : colours) most = std::max(most, n);
+    EXPECT_GT(colours.size(), 4u);
+    // The little theater (6 km across) covers about a tenth of the window about its middle.
+    EXPECT_GT(200 * 150 - most, 1500);
+    EXPECT_GT(g_SceneStats.blocksDrawn, 0);
+}
+
+// An offline computer aircraft drawn by the scene lends its screen position and range to the
+// player slot that its display record filled, which becomes a tag candidate and is listed.
+TEST_F(FlightSceneFrameTest, TheComputerAircraftAheadIsListedThroughItsPlayerSlot) {
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    const int16_t savedCount = g_PlayerSlotCount;
+    const int32_t savedOffline = g_offlineSim;
+    ResetPlayerSlots();
+    ResetTagSlots();
+    g_PlayerSlotCount = kOfflinePlayerSlots;
+    g_offlineSim = 1;
+    // The display record of the first (and only) shown aircraft filled slot 5 as player 1.
+    PlayerSlot& slot = g_PlayerSlots[5];
+    slot.playerId = 1;
+    slot.active = 1;
+    slot.side = 2;
+    slot.flags = 0;
+    slot.lastUpdate = g_gameTick;  // fresh: not dropped as stale
+    slot.lastAdvanceTick = static_cast<int32_t>(g_gameTick);
+    slot.correctionPeriod = 60;
+    DrawFlightFrame();
+    ASSERT_EQ(g_FrameTagList.count, 1);
+    EXPECT_EQ(g_FrameTagList.slots[0], 5);
+    EXPECT_NEAR(slot.tagRange, 26000 / 24, 60);  // 1 km ahead
+    EXPECT_NEAR(slot.screenX, 200, 20);  // the middle column of the 400-pixel window
+    // Frame after frame the aircraft keeps its one tag line.
+    for (int frame = 0; frame < 3; ++frame) {
+        slot.lastUpdate = g_gameTick;  // its records keep coming
+        DrawFlightFrame();
+    }
+    int lines = 0;
+    for (const TagLine& t : g_TagLines) lines += t.current == 1;
+    EXPECT_EQ(lines, 1);
+    // Without a player slot showing it, the aircraft is drawn but not listed.
+    slot.playerId = 7;
+    DrawFlightFrame();
+    EXPECT_EQ(g_FrameTagList.count, 0);
+    ResetPlayerSlots();
+    g_PlayerSlotCount = savedCount;
+    g_offlineSim = savedOffline;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void SetPlayerSlotHooks(const PlayerSlotHooks& hooks) { g_slotHooks = hooks; }
 void ResetPlayerSlots() {
     for (int i = 0; i < kPlayerSlotMax; ++i) {
         PlayerSlot& s = g_PlayerSlots[i];
+        s.slotIndex = static_cast<int16_t>(i);  // the tag list names slots by it
         s.active = 0;
         s.playerId = -1;
         s.lastAdvanceTick = 0;

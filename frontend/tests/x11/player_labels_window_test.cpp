@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_clock.h"
+#include "core/fixed_math.h"
 #include "core/user.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -17,6 +18,7 @@
 #include "render/camera.h"
 #include "render/map_overlays.h"
 #include "screen/player_labels.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/temp_dir.h"
 #include "room_window.h"
 #include "screen_capture.h"
@@ -45,10 +47,26 @@ TEST(PlayerLabelsWindow, F3SwitchesTheLabelsAndTheMapShowsTheRoute) {
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 60; }));
         ASSERT_TRUE(ui.PressKey(VK_F1 + 2));
         EXPECT_TRUE(RunUntil(ui, [] { return g_PlayerLabelsOn == 1; }, 5000));
-        // The offline flight's computer aircraft are not in the tag list: nothing is labelled,
-        // and the frames go on.
-        const uint32_t labelled = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > labelled + 30; }));
+        // A computer aircraft of the flight held 600 m ahead gets a label and its box.
+        Aircraft* other = nullptr;
+        for (int s = 1; s < g_numAircraft && !other; ++s)
+            if (g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse)) other = g_aircraft[size_t(s)];
+        ASSERT_NE(other, nullptr);
+        const auto ahead = [&] {
+            const Aircraft& own = *g_aircraft[0];
+            int16_t sine = 0, cosine = 0;
+            SinCosTenths(own.heading, &sine, &cosine);
+            other->fineX = own.fineX + cosine * 15600 / 16384;
+            other->fineY = own.fineY + sine * 15600 / 16384;
+            other->altitude = own.altitude;
+            other->heading = own.heading;
+        };
+        ASSERT_TRUE(RunUntil(ui, [&] { ahead(); return g_LabelList.count > 0 && g_LabelList.entries[0].x >= 0; }, 10000));
+        const std::string labelShot = CapturePath("player_labels_window.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), labelShot, [&](const std::string& path) {
+            ahead();
+            return Png(path).Ok();
+        }));
         // Shift+F3: off.
         EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
         EXPECT_TRUE(ui.PressKey(VK_F1 + 2));
@@ -61,6 +79,10 @@ TEST(PlayerLabelsWindow, F3SwitchesTheLabelsAndTheMapShowsTheRoute) {
         int labels = 0;
         for (int i = 0; i < g_MarkerList.count; ++i) labels += g_MarkerList.entries[size_t(i)].kind == 32;
         EXPECT_GT(labels, 0);
+        const std::string mapShot = CapturePath("player_labels_window_map.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), mapShot, [](const std::string& path) {
+            return Png(path).Ok();
+        }));
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 20000));
         app.ExitInstance();

@@ -42,6 +42,7 @@ TEST_F(PlayerSlotsTest, ResetLeavesEverySlotFreeAndInIndexOrder) {
     g_PlayerSlots[5].playerId = 9;
     g_PlayerSlots[5].flags = 0x41;
     g_PlayerSlots[5].smoking = 1;
+    g_PlayerSlots[5].slotIndex = 0;
     ResetPlayerSlots();
     EXPECT_EQ(g_targetClears, 2);
     for (int i = 0; i < kPlayerSlotMax; ++i) {
@@ -52,6 +53,7 @@ TEST_F(PlayerSlotsTest, ResetLeavesEverySlotFreeAndInIndexOrder) {
         EXPECT_EQ(s.lastShapeType, -1);
         EXPECT_EQ(s.distanceKey, 0x7FFFFFFF);
         EXPECT_EQ(s.smoking, 0);
+        EXPECT_EQ(s.slotIndex, i);
         EXPECT_EQ(g_PlayerSlotList[i], &g_PlayerSlots[i]);
     }
 }
