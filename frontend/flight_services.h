@@ -120,7 +120,7 @@ public:
     void ResetWorldView() override {}    // the terrain view is rebuilt by the scene
     void LoadSkyTextures() override {}   // sky and sea textures belong to the scene
     void CurtainClose(uint32_t ms) override { curtainClosing_ = true, curtainMs_ = ms; }
-    void CurtainOpen(uint32_t ms) override { curtainClosing_ = false, curtainMs_ = ms; }
+    void CurtainOpen(uint32_t ms) override;
     void CurtainFrame(uint32_t elapsedMs) override;
     void UpdateViewPanning() override;
     bool Paused() override { return false; }     // the pause key is the flight commands' own

@@ -206,6 +206,23 @@ TEST_F(HwBillboards, TheSpriteEffectsBecomeBillboardsOnTheHardwarePath) {
     EXPECT_EQ(SpawnEffectAnimation(0, 0, 0, 120, 0, 90, 5), 1);
     EXPECT_EQ(GetSpriteEffectCursor(), before);
     EXPECT_EQ(GetBillboardEffects()[size_t(GetBillboardWriteIndex() - 1)].record.textureId, 107);
+    // The ground burst and the drifting ground smoke.
+    struct Ground {
+        void (*spawn)(int32_t, int32_t, uint32_t);
+        int32_t texture;
+        uint32_t interval;
+        float size;
+    };
+    for (const Ground& g : {Ground{SpawnGroundBurstSprite, 108, 8, 400}, Ground{SpawnSmokePuffSprite, 109, 90, 240}}) {
+        g.spawn(10, 20, 7);
+        const BillboardEffect& e = GetBillboardEffects()[size_t(GetBillboardWriteIndex() - 1)];
+        EXPECT_EQ(e.record.textureId, g.texture);
+        EXPECT_EQ(e.record.interval, g.interval);
+        EXPECT_EQ(e.record.third, g.size);
+        EXPECT_EQ(e.record.nextStep, 7 + g.interval);
+        EXPECT_FLOAT_EQ(e.y, 320.0f);
+    }
+    EXPECT_EQ(GetSpriteEffectCursor(), before);
 }
 
 // ---- the ground mesh ----
