@@ -2,7 +2,8 @@
 // its 8-bit surface, the hardware one through the vertex batch on the OpenGL device (Mesa
 // under the virtual X server). The two pictures differ where the renderers differ by design
 // (lighting by palette steps against 24-bit highlights, the software sky bands and haze
-// against the hardware band and ground quad, the sun disc, the sprite effects), and agree
+// against the hardware band and ground quad, the sun disc, sprite effects against
+// billboards), and agree
 // elsewhere within the stated tolerance. Both pictures are kept beside the software goldens
 // (SKYREN_UPDATE_GOLDEN=1 rewrites the hardware one).
 #include <gtest/gtest.h>
@@ -93,8 +94,7 @@ void DrawAirfield(testsupport::SceneRig& rig) {
     rig.Render(f);
 }
 
-// A dogfight at altitude with tracers (the hardware draws them as points; the software's
-// smoke puffs are sprite effects, which the hardware path does not draw yet).
+// A dogfight at altitude with tracers (the hardware draws them as points).
 void DrawDogfight(testsupport::SceneRig& rig) {
     const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
     rig.SetEye(x, y, z - 350, 0, 60);
