@@ -1,7 +1,8 @@
-// The busy scene of scene_bench (the airfield theater to the horizon, 80 aircraft in sight)
-// drawn by both renderers in the same run, at 640 x 480 (the hardware renderer's display
-// mode): the software frame into the 8-bit surface, the hardware frame through the vertex
-// batch on the OpenGL device including the wait for the driver to finish, and memset of the
+// The busy scene of scene_bench (busy_scene.h: the airfield theater to the horizon, 80
+// aircraft and 40 effects in sight) drawn by both renderers in the same run, at 640 x 480
+// (the hardware renderer's display mode): the software frame into the 8-bit surface, the
+// hardware frame through the vertex batch on the OpenGL device (with the sky, ground mesh
+// and effect textures) including the wait for the driver to finish, and memset of the
 // frame as the reference. Each run checks what the frame drew and aborts otherwise. Without
 // an OpenGL context (no display) the hardware frame is not registered, and says so.
 #include <benchmark/benchmark.h>
@@ -12,28 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_check.h"
+#include "bench/busy_scene.h"
 #include "platform/gfx/gl_device.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
 #include "render/object_shapes.h"
+#include "render/hw_sky.h"
+#include "render/hw_textures.h"
 #include "render/palette_effects.h"
-#include "render/scene_view.h"
 #include "render/view_setup.h"
-#include "testsupport/scene_rig.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-constexpr int32_t kAircraft = 80;
-constexpr uint32_t kFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000;
 
-// One rig for the renderer in use (g_Hardware3D when it is made): shapes and blocks are
-// loaded for that renderer.
+// The busy scene for the renderer in use: shapes and blocks are loaded for that renderer,
+// and its effects are sprite effects or billboards.
 struct SceneHwBusy {
-    testsupport::TempDir dir;
-    std::unique_ptr<testsupport::SceneRig> rig;
+    std::unique_ptr<BusyScene> scene;
     explicit SceneHwBusy(bool hardware) {
         const std::vector<uint8_t> rgb = testsupport::ScenePaletteRgb();
         g_ScreenPalette.count = 256;
@@ -41,37 +38,10 @@ struct SceneHwBusy {
             for (size_t k = 0; k < 3; ++k) g_ScreenPalette.rgb[i][k] = rgb[i * 3 + k];
         g_Hardware3D = hardware ? 1 : 0;
         FreeAllShapes();
-        testsupport::WriteAirfieldTheater(dir.str());
-        rig = std::make_unique<testsupport::SceneRig>(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight,
-                                                      std::vector<std::string>{SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
-        BenchCheck(rig->loaded(), "the airfield theater loads");
-        const int32_t x = testsupport::kAirfieldX, y = testsupport::kAirfieldY - 40000, z = 6000;
-        rig->SetEye(x, y, z, 0, -30);
-        for (int32_t k = 0; k < kAircraft; ++k) {
-            ShapeDrawObject o;
-            o.shapeType = k % 3 == 0 ? 5 : 2;
-            const int32_t row = k / 10, col = k % 10;
-            o.y = y + 1500 + row * 1400;
-            o.x = x + (col - 5) * (300 + row * 120);
-            o.z = z + ((k * 37) % 9 - 4) * (60 + row * 20);
-            o.heading = int16_t((k * 450) % 3600);
-            o.roll = int16_t(((k * 13) % 7 - 3) * 100);
-            o.size = 20;
-            BenchCheck(rig->AddAircraft(o) >= 0, "an aircraft object");
-        }
+        scene = std::make_unique<BusyScene>(kWidth, kHeight);
     }
-    void Frame() {
-        OutsideViewFrame f;
-        f.now = 10000;
-        f.renderFlags = kFlags;
-        rig->Render(f);
-    }
+    void Frame() { scene->Frame(); }
 };
-
-void SceneHwCheckFrame() {
-    BenchCheck(g_SceneStats.blocksDrawn > 100, "the terrain to the horizon");
-    BenchCheck(g_SceneStats.objectsDrawn >= kAircraft, "the aircraft in sight");
-}
 
 std::unique_ptr<gfx::GlDevice> g_SceneHwDevice;
 
@@ -79,9 +49,9 @@ void BM_SoftwareFrame(benchmark::State& state) {
     SceneHwBusy s(false);
     for (auto _ : state) {
         s.Frame();
-        benchmark::DoNotOptimize(s.rig->pixels().data());
+        benchmark::DoNotOptimize(s.scene->rig->pixels().data());
     }
-    SceneHwCheckFrame();
+    BusyScene::CheckFrame();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -90,16 +60,25 @@ void BM_HardwareFrame(benchmark::State& state) {
     gfx::GlDevice& device = *g_SceneHwDevice;
     FreeD3DBatch();
     SetD3DBatchDevice(&device);
+    // The sky, ground and effect textures as the program has them.
+    CTextureManager textures;
+    BenchCheck(textures.Init(&device, true, true) == 0, "the texture manager");
+    for (int32_t id = 100; id <= 115; ++id)
+        if (id != 114)
+            BenchCheck(textures.LoadTexture(std::string(SKYREN_EFFECTS_DIR) + "/" + std::to_string(id) + ".bmp", id, 0) == 1,
+                       "a texture");
+    g_HwMesh = HwTerrainMesh{};
     for (auto _ : state) {
         device.BeginScene(0x5076c2);
         s.Frame();
         FlushD3DBatch();
         device.EndScene();
     }
-    SceneHwCheckFrame();
+    BusyScene::CheckFrame();
     std::vector<uint32_t> rgb;
     device.ReadPixels(&rgb);
     BenchCheck(rgb[size_t(kWidth) * (kHeight - 10) + kWidth / 2] != 0x5076c2u, "the ground drawn");
+    textures.Release();
     FreeD3DBatch();
     SetD3DBatchDevice(nullptr);
     g_Hardware3D = 0;

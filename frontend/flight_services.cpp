@@ -58,12 +58,14 @@
 #include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
 #include "net/player_directory.h"
+#include "render/view_setup.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dash_file.h"
 #include "screen/cockpit_frame.h"
 #include "screen/dd_view.h"
+#include "screen/target_info.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
 #include "screen/frame_readouts.h"
@@ -758,6 +760,17 @@ void GameFlightServices::ShowOutcomeFlash(int outcome) {
 }
 
 void GameFlightServices::FadeScreenPalette(int percent, bool out) { FadeFlightScreenPalette(percent, out); }
+
+bool GameFlightServices::Hardware() { return g_Hardware3D != 0 && g_pFlightView && g_pFlightView->HardwareDevice(); }
+
+// The hardware picture does not follow the palette: its fades are the curtain, black.
+void GameFlightServices::CurtainOpen(uint32_t ms) {
+    // Closed at once over the first frame, which was just shown.
+    curtainClosing_ = false, curtainMs_ = ms;
+    ::CurtainFrame(false, 0, ms, 0);
+}
+
+void GameFlightServices::CurtainFrame(uint32_t elapsedMs) { ::CurtainFrame(curtainClosing_, elapsedMs, curtainMs_, 0); }
 
 void FadeFlightScreenPalette(int percent, bool out) {
     CFlyingView* view = GetFlyingView();

@@ -1,5 +1,7 @@
 #include "frontend/screen_fade.h"
 
+#include <algorithm>
+
 void ScreenFade::Start(ScreenFadeServices& s, bool out, uint32_t msNow) {
     out_ = out;
     step_ = 0;
@@ -11,7 +13,11 @@ void ScreenFade::Start(ScreenFadeServices& s, bool out, uint32_t msNow) {
 }
 
 bool ScreenFade::Advance(ScreenFadeServices& s, uint32_t gameNow, uint32_t msNow) {
-    if (s.Hardware()) return msNow - startMs_ >= kCurtainMs;
+    if (s.Hardware()) {
+        const uint32_t elapsed = msNow - startMs_;
+        s.CurtainFrame(std::min(elapsed, kCurtainMs));
+        return elapsed >= kCurtainMs;
+    }
     if (step_ > 0 && gameNow == tick_) return false;
     s.FadeScreenPalette(step_ * 5, out_);
     tick_ = gameNow;

@@ -17,6 +17,9 @@ public:
     // Hardware: the curtain starts closing or opening over `ms`.
     virtual void CurtainClose(uint32_t /*ms*/) {}
     virtual void CurtainOpen(uint32_t /*ms*/) {}
+    // Hardware: the running curtain drawn as far as it has come after elapsedMs (each
+    // heartbeat of the fade, up to and including its end).
+    virtual void CurtainFrame(uint32_t /*elapsedMs*/) {}
 };
 
 class ScreenFade {

@@ -177,7 +177,9 @@ void InterpolateClipVertexFloat(const ClipVertexF& a, const ClipVertexF& b, Clip
         out.colour = b.colour;
         return;
     }
-    const float t = r / d;
+    // The crossing lies on the edge: a fraction beyond it (a nearly parallel edge measured
+    // in single precision) is the edge's end.
+    const float t = std::clamp(r / d, 0.0f, 1.0f);
     out.u = a.u + (b.u - a.u) * t;
     out.v = a.v + (b.v - a.v) * t;
     const int32_t f = static_cast<int32_t>(std::nearbyint(t * 256.0f));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/camera.h"
+#include "render/hw_billboards.h"
 #include "render/hw_geometry.h"
 #include "render/hw_objects.h"
 #include "render/hw_sky.h"
@@ -35,16 +36,19 @@ void BeginSceneHW(ViewContext& ctx) {
 void DrawSceneBackgroundHW(const OutsideViewFrame& f) {
     const ViewContext& ctx = *f.view;
     g_HwSun = HwSunPoint{};
+    // The mesh follows the eye every frame (its pattern is fixed once made: any seed does).
+    UpdateTerrainMeshHW(g_HwMesh, g_Eye, 0x5EED);
     if (f.mapShown) return;
     const SceneColours c = SceneColoursFor(f.worldType);
     HwBackground b;
     b.renderFlags = f.renderFlags;
     b.worldType = f.worldType;
     b.eyeHeight = g_Eye[2];
-    b.skyTexture = g_pTextureManager ? g_pTextureManager->GetTextureHandle(kSkyTextureId) : 0;
+    b.skyTexture = EffectTextureHW(kSkyTextureId);
     b.skyLow = g_HwPalette[c.skyMid];
     b.skyHigh = g_HwPalette[c.skyHigh];
     DrawBackgroundHW(b, ctx);
+    DrawTerrainMeshHW(g_HwMesh, ctx, f.renderFlags, f.worldType, f.mapShown, f.worldType == 1 ? 0x1e4696u : 0x406040u);
     DrawSunHW(ctx, f.renderFlags, f.cockpitView);
 }
 

@@ -1,7 +1,9 @@
 #include "render/hw_sky.h"
 
 #include <cmath>
+#include <cstdlib>
 
+#include "render/hw_billboards.h"
 #include "render/hw_geometry.h"
 #include "render/hw_objects.h"
 #include "render/hw_textures.h"
@@ -9,6 +11,8 @@
 #include "render/camera.h"
 
 HwGlowState g_HwGlow;
+HwTerrainMesh g_HwMesh;
+bool g_HwSunCovered = false;
 
 namespace {
 
@@ -118,7 +122,7 @@ bool DrawBillboardHW(float x, float y, float h, int32_t frame, uint32_t colour, 
 
 namespace {
 
-uint32_t HwTextureHandle(int32_t id) { return g_pTextureManager ? g_pTextureManager->GetTextureHandle(id) : 0; }
+uint32_t HwTextureHandle(int32_t id) { return EffectTextureHW(id); }
 
 }  // namespace
 
@@ -132,6 +136,7 @@ void DrawSunHW(const ViewContext& ctx, uint32_t renderFlags, bool cockpitView) {
     g_HwSun.x = ctx.centreXF - mirror * left * (ctx.centreXF - ctx.clipLeftF) / z;
     g_HwSun.y = ctx.centreYF - up * ctx.aspectF * (ctx.centreYF - ctx.clipTopF) / z;
     if (!(renderFlags & kDetailSun) || g_HwSun.x <= 0 || g_HwSun.y <= 0) return;
+    if (cockpitView && g_HwSunCovered) return;
     if (std::fabs(g_HwSun.x - g_HwGlow.x) > 2 || std::fabs(g_HwSun.y - g_HwGlow.y) > 2)
         g_HwGlow.frame = g_HwGlow.frame >= 20 ? 17 : g_HwGlow.frame + 1;
     if (const uint32_t glow = HwTextureHandle(kSunTextureId))
@@ -156,4 +161,114 @@ int32_t DrawSunFlareHW(const ViewContext& ctx, uint32_t renderFlags, bool cockpi
         drawn += DrawBillboardHW(x, y, float(f.halfSize), f.frame, f.colour, flare);
     }
     return drawn;
+}
+
+void UpdateTerrainMeshHW(HwTerrainMesh& m, const int32_t eye[3], uint32_t seed) {
+    constexpr int n = HwTerrainMesh::kSide;
+    if (!m.made) {
+        m.made = true;
+        m.coarse = eye[2] >= 16000;
+        m.spacing = m.coarse ? 180000.0f : 90000.0f;
+        m.textureScale = m.coarse ? 2.0f : 1.0f;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                float* p = m.points[j * n + i];
+                p[0] = float(i - 10) * m.spacing;
+                p[1] = float(j - 10) * m.spacing + 360000.0f;
+                p[2] = -float(eye[2]);
+            }
+        // The pattern: a small linear congruential generator from the seed, its high bits.
+        uint32_t r = seed;
+        for (uint8_t& c : m.choice) {
+            r = r * 1103515245u + 12345u;
+            c = uint8_t(((r >> 16) & 0x7FFF) >> 13);
+        }
+        m.anchorX = eye[0], m.anchorY = eye[1];
+        for (int k = 0; k < 3; ++k) m.lastEye[k] = eye[k];
+        return;
+    }
+    // Steps that keep the eye near the middle of the grid.
+    const int32_t steps[2] = {eye[0] - m.anchorX, eye[1] - m.anchorY};
+    for (int a = 0; a < 2; ++a) {
+        if (std::abs(steps[a]) <= 180000) continue;
+        const int32_t s = steps[a] > 0 ? 180000 : -180000;
+        (a == 0 ? m.anchorX : m.anchorY) += s;
+        for (auto& p : m.points) p[a] += float(s);
+    }
+    // The spacing follows the height; the middle point stays where it is.
+    const bool toFine = m.coarse && eye[2] < 16000, toCoarse = !m.coarse && eye[2] >= 16001;
+    if (toFine || toCoarse) {
+        const float k = toFine ? 0.5f : 2.0f;
+        const float mx = m.points[10 * n + 10][0], my = m.points[10 * n + 10][1];
+        for (auto& p : m.points) p[0] = mx + (p[0] - mx) * k, p[1] = my + (p[1] - my) * k;
+        m.coarse = toCoarse;
+        m.spacing = toCoarse ? 180000.0f : 90000.0f;
+        m.textureScale = toCoarse ? 2.0f : 1.0f;
+    }
+    for (auto& p : m.points)
+        for (int k = 0; k < 3; ++k) p[k] -= float(eye[k] - m.lastEye[k]);
+    for (int k = 0; k < 3; ++k) m.lastEye[k] = eye[k];
+}
+
+int32_t TerrainMeshCellChoice(const HwTerrainMesh& m, int32_t r, int32_t c) {
+    const int32_t i = m.coarse ? (r + 1) * 20 + c : c / 2 + (r / 2) * 20 + 105;
+    return i >= 0 && i < 420 ? m.choice[i] : 0;
+}
+
+int32_t DrawTerrainMeshHW(const HwTerrainMesh& m, const ViewContext& ctx, uint32_t renderFlags, int32_t worldType,
+                          bool mapShown, uint32_t groundColour) {
+    constexpr int n = HwTerrainMesh::kSide;
+    const bool haze = (renderFlags & 0x10) != 0;
+    if (!m.made || mapShown || !(haze || (renderFlags & kDetailFogFarCut))) return 0;
+    ClipVertexF eyeSpace[n * n];
+    const float* v = ctx.viewMatrixF;
+    for (int i = 0; i < n * n; ++i) {
+        const float* p = m.points[i];
+        eyeSpace[i] = ClipVertexF{v[0] * p[0] + v[1] * p[1] + v[2] * p[2], v[4] * p[0] + v[5] * p[1] + v[6] * p[2],
+                                  v[8] * p[0] + v[9] * p[1] + v[10] * p[2], 0, 0, 0};
+    }
+    const int passes = haze && worldType != 1 ? 4 : 1;
+    int32_t drawn = 0;
+    for (int k = 0; k < passes; ++k) {
+        uint32_t texture = 0;
+        if (haze) {
+            texture = EffectTextureHW(worldType == 1 ? kSeaTextureId : kGroundTextureId + k);
+            if (texture == 0) continue;
+        }
+        for (int32_t r = -1; r <= 17; ++r)
+            for (int32_t c = 0; c <= 18; ++c) {
+                if (passes == 4 && TerrainMeshCellChoice(m, r, c) != k) continue;
+                const int corners[4] = {(r + 1) * n + c, (r + 1) * n + c + 1, (r + 2) * n + c + 1, (r + 2) * n + c};
+                const float us[4] = {0, m.textureScale, m.textureScale, 0}, vs[4] = {0, 0, m.textureScale, m.textureScale};
+                ClipListF l;
+                l.count = 4;
+                l.textureHandle = texture;
+                for (int q = 0; q < 4; ++q) {
+                    l.v[q] = eyeSpace[corners[q]];
+                    l.v[q].u = us[q], l.v[q].v = vs[q];
+                }
+                drawn += HwDrawQuad(l, ctx, haze ? 0xffffffu : groundColour, 0);
+            }
+    }
+    return drawn;
+}
+
+bool IsSunOccluded(const uint8_t* page, int32_t pitch, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                   float x, float y, uint8_t clear) {
+    if (!page) return true;
+    const int32_t sx = int32_t(std::floor(x)), sy = int32_t(std::floor(y));
+    struct Probe {
+        int32_t dx, dy;
+        int edge;  // 0 top, 1 left, 2 right, 3 bottom
+    };
+    const Probe probes[4] = {{0, 5, 0}, {-5, 10, 1}, {5, 10, 2}, {0, 15, 3}};
+    for (const Probe& p : probes) {
+        const int32_t px = sx + p.dx, py = sy + p.dy;
+        const bool beyond = p.edge == 0 ? py < top : p.edge == 1 ? px < left : p.edge == 2 ? px > right : py > bottom;
+        if (beyond) continue;
+        // A point off the window on another side shows no 3D picture either.
+        if (px < left || px > right || py < top || py > bottom) continue;
+        if (page[size_t(py) * size_t(pitch) + size_t(px)] == clear) return false;
+    }
+    return true;
 }

@@ -13,6 +13,8 @@
 #include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/debris.h"
+#include "render/hw_billboards.h"
+#include "render/hw_overlays.h"
 #include "render/hw_scene.h"
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
@@ -304,7 +306,13 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
                 g_SceneStats.bombsDrawn += g_SceneStats.objectsDrawn - before;
             }
             break;
-        default: break;  // kind 9 (billboards) is the hardware renderer's
+        case 9:
+            if (g_Hardware3D && d.data) {
+                ProjectLightPoint(*f.view, *static_cast<BillboardEffect*>(d.data));
+                ++g_SceneStats.objectsDrawn;
+            }
+            break;
+        default: break;
     }
 }
 
@@ -653,8 +661,12 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     if (!frame.mapShown) {
         if (!frame.cockpitView) SceneDrawOwnAircraft(frame);
         if (!frame.bombView) MoveProjectiles(frame);
-    } else if (!g_Hardware3D) {
-        DrawSectorGrid(ctx, 0);
+    } else {
+        if (g_Hardware3D)
+            DrawSectorGridHW(ctx, g_Eye);
+        else
+            DrawSectorGrid(ctx, 0);
+        // In hardware mode the markers go onto the 8-bit page over the device's picture.
         DrawMapMarkers(ctx);
     }
     if (!frame.mapShown || frame.flightOrFilm) BuildTagList(frame);

@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "core/matrix.h"
 #include "render/debris.h"
+#include "render/hw_billboards.h"
 #include "render/object_draw.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
@@ -190,6 +191,8 @@ std::array<GroundSmokeSource, kGroundSmokeSlots>& GetGroundSmoke() { return g_Gr
 
 int32_t SpawnEffectAnimation(int32_t x, int32_t y, int32_t z, int32_t size, int32_t type, int32_t duration,
                              uint32_t now) {
+    // The hardware renderer shows the effect as a billboard of its own.
+    if (g_Hardware3D) return SpawnEffectBillboard(x, y, z, size, type, now, g_WorldType1) ? 1 : 0;
     SpriteEffect* e = TakeSpriteEffect();
     if (!e) return 0;
     type &= 0xFF;
@@ -211,6 +214,10 @@ int32_t SpawnEffectAnimation(int32_t x, int32_t y, int32_t z, int32_t size, int3
 }
 
 void SpawnGroundBurstSprite(int32_t x, int32_t y, uint32_t now) {
+    if (g_Hardware3D) {
+        SpawnGroundBurstBillboard(x, y, now);
+        return;
+    }
     SpriteEffect* e = TakeSpriteEffect();
     if (!e) return;
     PlaceEffect(*e, EffectCoarse(x) * 16, EffectCoarse(y) * 16, 8);
@@ -223,6 +230,10 @@ void SpawnGroundBurstSprite(int32_t x, int32_t y, uint32_t now) {
 }
 
 void SpawnSmokePuffSprite(int32_t x, int32_t y, uint32_t now) {
+    if (g_Hardware3D) {
+        SpawnGroundSmokeBillboard(x, y, now);
+        return;
+    }
     SpriteEffect* e = TakeSpriteEffect();
     if (!e) return;
     PlaceEffect(*e, EffectCoarse(x) * 16, EffectCoarse(y) * 16, 8);
@@ -243,6 +254,7 @@ void ResetEffectEntries() {
         e.drift.endTime = 0;
     }
     g_SpriteCursor = 0;
+    ClearBillboardEffects();
 }
 
 int32_t ParticleSize(const SpriteEffect& e, int32_t s, uint32_t now) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/error_reporter.h"
-#include "platform/gfx/gl_device.h"
+#include "platform/gfx/render_device.h"
 #include "render/hw_batch.h"
 
 CDDView* g_pFlightView = nullptr;
@@ -93,7 +93,7 @@ void CDDView::Shutdown3D() {
     started_ = false;
 }
 
-void CDDView::SetHardwareDevice(gfx::GlDevice* device) {
+void CDDView::SetHardwareDevice(gfx::RenderDevice* device) {
     hwDevice_ = device;
     hwPicture_.clear();
     hwPictureWidth_ = 0;
@@ -111,7 +111,7 @@ bool CDDView::EndFrame() {
     FlushD3DBatch();
     hwDevice_->EndScene();
     hwDevice_->ReadPixels(&hwPicture_);
-    hwPictureWidth_ = hwDevice_->Width();
+    hwPictureWidth_ = hwDevice_->PictureWidth();
     return !hwPicture_.empty();
 }
 

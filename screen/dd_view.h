@@ -19,7 +19,7 @@
 #include "render/palette_effects.h"
 
 namespace gfx {
-class GlDevice;
+class RenderDevice;
 }
 
 // Surface indexes.
@@ -158,15 +158,16 @@ public:
     const std::string& LastReport() const { return lastReport_; }
     int Reports() const { return reports_; }
 
-    // The hardware path (g_Hardware3D): the OpenGL device the 3D view is drawn with, not owned
+    // The hardware path (g_Hardware3D): the device the 3D view is drawn with (the OpenGL one in
+    // the program, the recording one in tests), not owned
     // (null on the software path). The composer fills the 3D window of the 3D surface with
     // kHardwareKeyColour, draws the scene between BeginFrame (the picture cleared to colour,
     // 0x00RRGGBB, the scene opened) and EndFrame (the vertex batch drawn, the scene ended and
     // the picture read back), and says where the window lies on the page; the window's
     // presenter shows the picture wherever the page still holds the key colour there.
     static constexpr uint8_t kHardwareKeyColour = 1;
-    void SetHardwareDevice(gfx::GlDevice* device);
-    gfx::GlDevice* HardwareDevice() const { return hwDevice_; }
+    void SetHardwareDevice(gfx::RenderDevice* device);
+    gfx::RenderDevice* HardwareDevice() const { return hwDevice_; }
     bool BeginFrame(uint32_t colour);
     bool EndFrame();
     // The picture of the last EndFrame (0x00RRGGBB, rows top first, the device's size), and
@@ -206,7 +207,7 @@ private:
     int artPages_ = 1;
     int maxVDelta_ = 0, maxHDelta_ = 0, vDelta_ = 0, hDelta_ = 0;
     int failLocks_ = 0;
-    gfx::GlDevice* hwDevice_ = nullptr;
+    gfx::RenderDevice* hwDevice_ = nullptr;
     std::vector<uint32_t> hwPicture_;
     int32_t hwPictureWidth_ = 0;
     HardwareWindow hwWindow_;

@@ -11,6 +11,8 @@
 #include "world/theater.h"
 #include "render/camera.h"
 #include "render/flight_palette.h"
+#include "render/hw_objects.h"
+#include "render/hw_sky.h"
 #include "render/view_setup.h"
 #include "screen/cockpit_frame.h"
 #include "screen/cockpit_gauges.h"
@@ -122,6 +124,23 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
     RenderOutsideView(f);
 }
 
+namespace {
+
+void UpdateSunCover(CDDView* v, int32_t top, int32_t w, int32_t h) {
+    gfx::Surface8* s3 = v->GetSurface(kSurface3D);
+    SurfaceBits bits;
+    if (!s3 || !v->GetBits(kSurface3D, &bits)) {
+        g_HwSunCovered = true;
+        return;
+    }
+    const int32_t ww = std::min(w, s3->Width()), wh = std::min(h, s3->Height() - top);
+    g_HwSunCovered = IsSunOccluded(bits.bits, bits.pitch, 0, top, ww - 1, top + wh - 1, g_HwSun.x, g_HwSun.y,
+                                   CDDView::kHardwareKeyColour);
+    v->ReleaseBits(kSurface3D);
+}
+
+}  // namespace
+
 bool ComposeFlightFrame() {
     CDDView* v = g_pFlightView;
     if (!v || !v->Started()) return false;
@@ -170,6 +189,8 @@ bool ComposeFlightFrame() {
     EraseFreedTags();
     // The cockpit art of the view direction over the outside view.
     if (!ComposeCockpitArt(v)) return false;
+    // The hardware sun's glow of the next frame stays away where the cockpit art covers it.
+    if (g_Hardware3D && v->HardwareDevice()) UpdateSunCover(v, top, w, h);
     // The dash and its gauges around the small window.
     if (!ComposeDash()) return false;
     // Or the help image instead of both.

@@ -121,3 +121,35 @@ void CurtainClose(int32_t ms, int colour) {
     }
     v->PresentPage();
 }
+
+int32_t CurtainRows(uint32_t elapsedMs, uint32_t ms, int32_t half) {
+    if (half <= 0) return 0;
+    if (ms == 0 || elapsedMs >= ms) return half;
+    return int32_t(int64_t(half) * elapsedMs / ms);
+}
+
+void CurtainFrame(bool closing, uint32_t elapsedMs, uint32_t ms, int colour) {
+    CDDView* v = g_pFlightView;
+    if (!v) return;
+    const int32_t w = v->ScreenWidth(), h = v->ScreenHeight(), half = h / 2;
+    const int32_t rows = CurtainRows(elapsedMs, ms, half);
+    auto fill = [&](int32_t y0, int32_t y1, int c) {
+        if (y1 <= y0) return;
+        const gfx::Rect r{0, y0, w, y1};
+        v->BltSurface(-1, -1, &r, &r, c & 255, CDDView::kBltFill);
+    };
+    if (closing) {
+        fill(0, rows, colour);
+        fill(h - rows, h, colour);
+    } else if (v->GetSurface(kSurfaceSafe) != v->GetSurface(-1) && v->GetSurface(kSurfaceSafe)) {
+        // The back page keeps the picture being revealed (without one the screen is shown
+        // as it is).
+        fill(0, half - rows, 0);
+        fill(half + rows, h, 0);
+        if (rows > 0) {
+            const gfx::Rect middle{0, half - rows, w, half + rows};
+            v->BltSurface(kSurfaceSafe, -1, &middle, &middle, 0, CDDView::kBltCopy);
+        }
+    }
+    v->PresentPage();
+}

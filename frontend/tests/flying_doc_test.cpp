@@ -53,6 +53,8 @@ struct FakeServices : FlyingDocServices {
     }
     void CurtainClose(uint32_t ms) override { Note("close " + std::to_string(ms)); }
     void CurtainOpen(uint32_t ms) override { Note("open " + std::to_string(ms)); }
+    void CurtainFrame(uint32_t elapsed) override { curtainFrames.push_back(elapsed); }
+    std::vector<uint32_t> curtainFrames;
     void SetCursor(int r) override { Note("cursor " + std::to_string(r)); }
     void DrawFrame() override { Note("draw"); }
     FlightKeyboard* Keyboard() override { return keyboard; }
@@ -191,6 +193,10 @@ TEST_F(FlyingDocFixture, HardwareCurtainsRunByTheStopwatch) {
     doc->Heartbeat();
     EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeIn);
     EXPECT_TRUE(svc.Has("open 3000"));
+    // Each heartbeat of a fade draws the curtain as far as it has come, its end included.
+    ASSERT_GE(svc.curtainFrames.size(), 2u);
+    EXPECT_EQ(svc.curtainFrames[svc.curtainFrames.size() - 2], 2999u);
+    EXPECT_EQ(svc.curtainFrames.back(), 3000u);
     ms = 5999;
     doc->Heartbeat();
     EXPECT_EQ(doc->phase(), CFlyingDoc::kFadeIn);

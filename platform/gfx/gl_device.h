@@ -34,11 +34,12 @@ public:
 
     // Starts a frame: the context current, the picture cleared to colour (0x00RRGGBB), the
     // states at their defaults (no blending, no fog, no colour key, linear filtering).
-    void BeginScene(uint32_t colour);
+    void BeginScene(uint32_t colour) override;
     // Ends the frame (every command finished).
-    void EndScene();
+    void EndScene() override;
     // The picture, rows top first.
-    void ReadPixels(std::vector<uint32_t>* rgb) const;
+    void ReadPixels(std::vector<uint32_t>* rgb) const override;
+    int PictureWidth() const override { return width_; }
     void ReadPixels565(std::vector<uint16_t>* pixels) const;
 
     void SetRenderState(RenderState state, uint32_t value) override;

@@ -1,5 +1,7 @@
 #include "platform/gfx/render_device.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -28,6 +30,17 @@ void RecordingDevice::LoadTexture(uint32_t handle, const uint8_t*, const uint32_
 void RecordingDevice::ReleaseTexture(uint32_t handle) {
     ++released;
     calls.push_back("release " + std::to_string(handle));
+}
+
+void RecordingDevice::BeginScene(uint32_t colour) {
+    calls.push_back("begin " + std::to_string(colour));
+    pictureColour = colour;
+}
+
+void RecordingDevice::EndScene() { calls.push_back("end"); }
+
+void RecordingDevice::ReadPixels(std::vector<uint32_t>* rgb) const {
+    rgb->assign(size_t(std::max(pictureWidth, 0)) * size_t(std::max(pictureHeight, 0)), pictureColour);
 }
 
 int RecordingDevice::CountCalls(const std::string& prefix) const {

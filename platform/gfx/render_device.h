@@ -56,6 +56,14 @@ public:
     // 256-entry 0x00RRGGBB palette; with colourKey, index 0 is transparent.
     virtual void LoadTexture(uint32_t handle, const uint8_t* texels, const uint32_t* palette, bool colourKey) = 0;
     virtual void ReleaseTexture(uint32_t handle) = 0;
+
+    // The frame of a device that keeps a picture of its own: begun with the picture cleared
+    // to colour (0x00RRGGBB), ended with every command finished, and read back (0x00RRGGBB,
+    // rows top first, PictureWidth() a row). A device without a picture reads back nothing.
+    virtual void BeginScene(uint32_t /*colour*/) {}
+    virtual void EndScene() {}
+    virtual void ReadPixels(std::vector<uint32_t>* rgb) const { rgb->clear(); }
+    virtual int PictureWidth() const { return 0; }
 };
 
 // Keeps every call in order, as text ("state 5 2", "draw 6 4", "create 3", "load 3"), and
@@ -75,6 +83,9 @@ public:
     // The value each state was last set to.
     std::array<uint32_t, 16> states{};
     int created = 0, released = 0;
+    // The picture: pictureWidth x pictureHeight in the colour of the last BeginScene.
+    int pictureWidth = 0, pictureHeight = 0;
+    uint32_t pictureColour = 0;
 
     void SetRenderState(RenderState state, uint32_t value) override;
     void DrawPrimitive(Primitive type, const TLVertex* vertices, int count) override;
@@ -83,6 +94,10 @@ public:
     uint32_t CreateTexture() override;
     void LoadTexture(uint32_t handle, const uint8_t* texels, const uint32_t* palette, bool colourKey) override;
     void ReleaseTexture(uint32_t handle) override;
+    void BeginScene(uint32_t colour) override;  // "begin <colour>"
+    void EndScene() override;                   // "end"
+    void ReadPixels(std::vector<uint32_t>* rgb) const override;
+    int PictureWidth() const override { return pictureWidth; }
     // The calls made since the last Clear.
     void Clear() { calls.clear(); draws.clear(); }
     int CountCalls(const std::string& prefix) const;

@@ -190,6 +190,12 @@ TEST_F(HwGeometryTest, ClipperPrescalesAndCarriesAttributes) {
     InterpolateClipVertexFloat({5, 5, 5, 0, 0, 0}, {5, 5, 5, 0.5f, 0.25f, 0x123456}, out);
     EXPECT_EQ(out.u, 0.5f);
     EXPECT_EQ(out.colour, 0x123456);
+    // A crossing computed beyond the edge's end (single precision on a nearly parallel edge)
+    // takes the end's attributes, not a colour far outside the channels' range.
+    ClipVertexF far{1e30f, 0, 0, 9, 9, 9};
+    InterpolateClipVertexFloat({0, 0, 0, 0, 0, 0x000000}, {10, 0, 0, 1, 1, 0xff8040}, far);
+    EXPECT_EQ(far.u, 1.0f);
+    EXPECT_EQ(far.colour, 0xff8040);
 }
 
 TEST_F(HwGeometryTest, AClippedFaceBeyondTheBatchLimitIsDropped) {

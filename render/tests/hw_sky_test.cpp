@@ -171,4 +171,53 @@ TEST_F(HwSky, SunGlowAndFlare) {
     manager.Release();
 }
 
+TEST(HwSunCover, TheFourTestPointsBelowTheSun) {
+    // A 40 x 40 page whose window is rows 10..39 (columns 0..39), the 3D picture showing
+    // where the page holds 1.
+    constexpr int W = 40;
+    struct Case {
+        const char* what;
+        float x, y;
+        int paintedFromRow;  // rows from here down hold cockpit art (colour 7)
+        bool covered;
+    };
+    const Case cases[] = {
+        {"clear sky", 20, 12, 40, false},
+        {"art over every point", 20, 12, 14, true},
+        {"art only below the top point: the top point shows the sky", 20, 12, 18, false},
+        {"all four points off the bottom", 20, 30, 40, true},
+        {"the top point above the window, the others clear", 20, 2, 40, false},
+        {"at the left edge: the left point is beyond it, the others over art", 2, 12, 14, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> page(W * W, 1);
+        for (int y = c.paintedFromRow; y < W; ++y)
+            for (int x = 0; x < W; ++x) page[size_t(y * W + x)] = 7;
+        EXPECT_EQ(IsSunOccluded(page.data(), W, 0, 10, W - 1, W - 1 - 5, c.x, c.y, 1), c.covered) << c.what;
+    }
+    EXPECT_TRUE(IsSunOccluded(nullptr, W, 0, 0, 1, 1, 0, 0, 1)) << "no page: covered";
+}
+
+TEST_F(HwSky, ACoveredSunShowsNoGlowInTheCockpit) {
+    gfx::RecordingDevice texDevice;
+    CTextureManager manager;
+    ASSERT_EQ(manager.Init(&texDevice, true, true), 0);
+    std::vector<uint8_t> texels(256 * 256, 1);
+    uint32_t pal[256] = {0, 0xffffff};
+    manager.AddTexture(kFlareTextureId, texels.data(), pal);
+    manager.AddTexture(kSunTextureId, texels.data(), pal);
+    g_HwCameraLight[0] = 0.8f, g_HwCameraLight[1] = 0.2f, g_HwCameraLight[2] = 0.3f;
+    g_HwSunCovered = true;
+    DrawSunHW(ctx, kDetailSun | kDetailFlare, true);
+    FlushD3DBatch();
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_GT(g_HwSun.x, 0) << "the point is still the sun's";
+    // Outside the cockpit the cockpit art covers nothing.
+    DrawSunHW(ctx, kDetailSun | kDetailFlare, false);
+    FlushD3DBatch();
+    EXPECT_EQ(device.draws.size(), 1u);
+    g_HwSunCovered = false;
+    manager.Release();
+}
+
 }  // namespace

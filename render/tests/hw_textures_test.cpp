@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
+
+#include "testsupport/bmp_writer.h"
 
 namespace {
 
@@ -177,6 +180,32 @@ std::vector<uint8_t> HwTexBitmap(int w, int h, bool topDown) {
         for (int x = 0; x < w; ++x) f[bits + size_t(fileRow) * stride + x] = uint8_t((x + y) & 255);
     }
     return f;
+}
+
+// The textures the game's tools write (effectgen's 256 x 256 8-bit bitmaps) read back as
+// written: seeded random texels and colour tables, bottom-up as the tool writes them.
+TEST(HwTextureFile, WrittenTexturesReadBackAsWritten) {
+    const std::string path = ::testing::TempDir() + "hw_texture_property.bmp";
+    std::mt19937 random(38);
+    for (int round = 0; round < 12; ++round) {
+        testsupport::BmpImage image;
+        image.width = image.height = 256;
+        image.topDown = round % 3 == 0;
+        image.colours.resize(256);
+        for (auto& c : image.colours) c = {uint8_t(random()), uint8_t(random()), uint8_t(random())};
+        image.pixels.resize(256 * 256);
+        for (auto& p : image.pixels) p = uint8_t(random());
+        const std::string bytes = testsupport::WriteWindowsBmp(image);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::vector<uint8_t> texels;
+        std::array<uint32_t, 256> palette{};
+        ASSERT_TRUE(ReadTextureBitmap(path, &texels, &palette)) << round;
+        ASSERT_EQ(texels, image.pixels) << round;
+        for (size_t i = 0; i < 256; ++i)
+            ASSERT_EQ(palette[i], uint32_t(image.colours[i][0]) << 16 | uint32_t(image.colours[i][1]) << 8 | image.colours[i][2])
+                << round << " " << i;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(HwTextureFile, ReadsTheTopLeftOfBothRowOrders) {

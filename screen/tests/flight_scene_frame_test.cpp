@@ -12,7 +12,10 @@
 #include "render/camera.h"
 #include "sim/model/player_slots.h"
 #include "flight/flight_scene.h"
+#include "platform/gfx/render_device.h"
+#include "render/hw_batch.h"
 #include "render/scene_view.h"
+#include "render/view_setup.h"
 #include "screen/flight_frame.h"
 #include "screen/frame_readouts.h"
 #include "screen/tests/flight_screen_fixture.h"
@@ -210,6 +213,40 @@ TEST_F(FlightSceneFrameTest, TheComputerAircraftAheadIsListedThroughItsPlayerSlo
     ResetPlayerSlots();
     g_PlayerSlotCount = savedCount;
     g_offlineSim = savedOffline;
+}
+
+TEST_F(FlightSceneFrameTest, OnTheHardwarePathTheSceneGoesToTheDeviceUnderTheKeyColour) {
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    gfx::RecordingDevice device;
+    device.pictureWidth = 640, device.pictureHeight = 480;
+    g_Hardware3D = 1;
+    FreeD3DBatch();
+    SetD3DBatchDevice(&device);
+    view.SetHardwareDevice(&device);
+    DrawFlightFrame();
+    FreeD3DBatch();
+    SetD3DBatchDevice(nullptr);
+    g_Hardware3D = 0;
+    ASSERT_EQ(presenter.shown, 1);
+    // The device's frame: begun in the fill colour, the scene's primitives, ended once.
+    ASSERT_FALSE(device.calls.empty());
+    EXPECT_EQ(device.calls.front().rfind("begin ", 0), 0u);
+    EXPECT_EQ(device.calls.back(), "end");
+    EXPECT_GT(device.draws.size(), 20u);
+    EXPECT_GT(g_SceneStats.blocksDrawn, 0);
+    // The window of the page keeps the key colour, which shows the device's picture there.
+    const gfx::Surface8& shown = presenter.last;
+    int keyed = 0;
+    for (int32_t y = 10; y < 310; y += 10)
+        for (int32_t x = 120; x < 520; x += 10) keyed += shown.Pixel(x, y) == CDDView::kHardwareKeyColour;
+    EXPECT_EQ(keyed, 40 * 30);
+    EXPECT_NE(shown.Pixel(119, 100), CDDView::kHardwareKeyColour);
+    EXPECT_EQ(view.GetHardwareWindow().area.left, 120);
+    EXPECT_EQ(view.GetHardwareWindow().area.right, 520);
+    EXPECT_EQ(view.GetHardwareWindow().fromY, 10);
+    EXPECT_EQ(view.HardwarePicture().size(), size_t(640 * 480));
+    EXPECT_EQ(view.HardwarePicture()[0], device.pictureColour);
+    view.SetHardwareDevice(nullptr);
 }
 
 }  // namespace

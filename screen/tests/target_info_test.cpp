@@ -65,4 +65,35 @@ TEST_F(CurtainTest, ZeroMillisecondsRunsWithoutWaiting) {
     SetCurtainClock(nullptr);
 }
 
+TEST_F(CurtainTest, AFrameOfTheCurtainShowsHowFarItHasCome) {
+    EXPECT_EQ(CurtainRows(0, 3000, 240), 0);
+    EXPECT_EQ(CurtainRows(1500, 3000, 240), 120);
+    EXPECT_EQ(CurtainRows(4000, 3000, 240), 240);
+    EXPECT_EQ(CurtainRows(0, 0, 240), 240) << "0 ms: at once";
+    const gfx::Rect all{0, 0, 640, 480};
+    view.BltSurface(kSurfaceSafe, kSurfaceSafe, &all, &all, 7, CDDView::kBltFill);
+    view.BltSurface(-1, -1, &all, &all, 5, CDDView::kBltFill);
+    // Closing half way: a quarter of the height from either edge.
+    CurtainFrame(true, 1500, 3000, 9);
+    gfx::Surface8* screen = view.GetSurface(-1);
+    EXPECT_EQ(screen->Pixel(10, 0), 9);
+    EXPECT_EQ(screen->Pixel(10, 119), 9);
+    EXPECT_EQ(screen->Pixel(10, 120), 5);
+    EXPECT_EQ(screen->Pixel(10, 359), 5);
+    EXPECT_EQ(screen->Pixel(10, 360), 9);
+    // Opening a quarter of the way: 60 rows either side of the middle from the back page.
+    screen = view.GetSurface(-1);
+    CurtainFrame(false, 750, 3000, 0);
+    screen = view.GetSurface(-1);
+    EXPECT_EQ(screen->Pixel(10, 179), 0);
+    EXPECT_EQ(screen->Pixel(10, 180), 7);
+    EXPECT_EQ(screen->Pixel(10, 299), 7);
+    EXPECT_EQ(screen->Pixel(10, 300), 0);
+    // A 0 ms curtain closes at once.
+    CurtainFrame(true, 0, 0, 9);
+    screen = view.GetSurface(-1);
+    EXPECT_EQ(screen->Pixel(320, 239), 9);
+    EXPECT_EQ(screen->Pixel(320, 240), 9);
+}
+
 }  // namespace

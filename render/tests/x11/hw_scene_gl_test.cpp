@@ -2,7 +2,8 @@
 // its 8-bit surface, the hardware one through the vertex batch on the OpenGL device (Mesa
 // under the virtual X server). The two pictures differ where the renderers differ by design
 // (lighting by palette steps against 24-bit highlights, the software sky bands and haze
-// against the hardware band and ground quad, the sun disc, the sprite effects), and agree
+// against the hardware band and ground quad, the sun disc, sprite effects against
+// billboards), and agree
 // elsewhere within the stated tolerance. Both pictures are kept beside the software goldens
 // (SKYREN_UPDATE_GOLDEN=1 rewrites the hardware one).
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
+#include "render/hw_billboards.h"
+#include "render/hw_sky.h"
+#include "render/hw_textures.h"
 #include "render/object_shapes.h"
 #include "render/palette_effects.h"
 #include "render/scene_view.h"
@@ -90,8 +94,7 @@ void DrawAirfield(testsupport::SceneRig& rig) {
     rig.Render(f);
 }
 
-// A dogfight at altitude with tracers (the hardware draws them as points; the software's
-// smoke puffs are sprite effects, which the hardware path does not draw yet).
+// A dogfight at altitude with tracers (the hardware draws them as points).
 void DrawDogfight(testsupport::SceneRig& rig) {
     const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 26000;
     rig.SetEye(x, y, z - 350, 0, 60);
@@ -179,6 +182,75 @@ TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
         gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
         gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_sw.png", software.data(), kWidth, kHeight, kWidth * 4);
     }
+    std::vector<uint32_t> kept;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    const Difference k = Compare(kept, hardware, 8);
+    EXPECT_LE(k.share, 0.01) << "the hardware frame differs from its reference picture";
+}
+
+// The hardware path's own pieces, which the software picture has no counterpart of: the
+// textured sky band, the ground mesh with its four textures, and billboard effects (an
+// explosion, a smoke trail and a flak burst) drawn from the generated textures. Compared
+// with its kept reference picture only.
+TEST(HwSceneGlTextures, SkyMeshAndBillboards) {
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    testsupport::TempDir dir;
+    testsupport::WriteAirfieldTheater(dir.str());
+    const std::vector<std::string> folders = {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR};
+    SetScenePalette();
+    std::unique_ptr<gfx::GlDevice> device = gfx::GlDevice::Open(nullptr, kWidth, kHeight);
+    ASSERT_NE(device, nullptr) << "no OpenGL context";
+    g_Hardware3D = 1;
+    FreeAllShapes();
+    FreeD3DBatch();
+    SetD3DBatchDevice(device.get());
+    CTextureManager textures;
+    ASSERT_EQ(textures.Init(device.get(), true, true), 0);
+    for (int32_t id : {100, 101, 102, 103, 104, 106, 107, 113})
+        ASSERT_EQ(textures.LoadTexture(std::string(SKYREN_EFFECTS_DIR) + "/" + std::to_string(id) + ".bmp", id, 0), 1) << id;
+    g_HwMesh = HwTerrainMesh{};
+    std::vector<uint32_t> hardware;
+    {
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
+        ASSERT_TRUE(rig.loaded());
+        const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 6000;
+        rig.SetEye(x, y, z, 0, -80);
+        rig.AddAircraft(Plane(2, x + 150, y + 1800, z - 120, 300, -300));
+        const uint32_t now = 500;
+        // Coordinates of the effects in effect units (a sixteenth of a world unit).
+        ASSERT_NE(SpawnEffectBillboard((x - 300) / 16, (y + 5000) / 16, (z - 200) / 16, 120, 0, now, 0), nullptr);
+        for (int k = 0; k < 6; ++k) {
+            BillboardEffect* e = SpawnEffectBillboard((x + 150 + 40 * k) / 16, (y + 1900 + 180 * k) / 16,
+                                                      (z - 100 + 20 * k) / 16, 4, 1, now, 0);
+            ASSERT_NE(e, nullptr);
+            e->record.steps = k;
+        }
+        ASSERT_NE(SpawnEffectBillboard((x + 600) / 16, (y + 7000) / 16, (z + 700) / 16, 60, 3, now, 0), nullptr);
+        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
+        OutsideViewFrame f;
+        f.now = now;
+        f.renderFlags = kGoldenFlags;
+        rig.Render(f);
+        FlushD3DBatch();
+        device->EndScene();
+        device->ReadPixels(&hardware);
+        EXPECT_GE(g_SceneStats.objectsDrawn, 1 + 6 + 1);
+        ClearBillboardEffects();
+    }
+    textures.Release();
+    FreeD3DBatch();
+    SetD3DBatchDevice(nullptr);
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_textures_hw.png";
+    if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
+        gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
+    if (const char* shot = std::getenv("SKYREN_HW_SHOT"))
+        gfx::WriteRgbPng(std::string(shot) + "_textures_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
     std::vector<uint32_t> kept;
     int32_t w = 0, h = 0;
     ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
