@@ -29,6 +29,13 @@ std::string Format(const char* format, const char* text) {
 
 uint32_t Now() { return g_gameTick; }
 int32_t SinceOrigin() { return static_cast<int32_t>(Now() - g_Film.origin); }
+// The time of the latest position record since this stretch's start: texts and host lines
+// carry it. Before the stretch's first position record it is the start's own time (the
+// last position may be of an earlier stretch, or none).
+int32_t PositionTime() {
+    const int32_t t = static_cast<int32_t>(g_Film.last_position - g_Film.origin);
+    return t < 0 ? 0 : t;
+}
 
 // Closes the film file; a failure to flush what was buffered is a write failure.
 bool CloseFile() {
@@ -44,7 +51,7 @@ bool EndAndClose() {
     if (g_Film.file == nullptr) return true;
     FilmRecord* end = new FilmRecord;
     end->kind = kFilmEnd;
-    end->time = static_cast<int32_t>(g_Film.last_position - g_Film.origin + 20);
+    end->time = PositionTime() + 20;
     char buffer[kFilmBufferSize];
     const int n = FilmEncodeRecord(end, buffer);
     delete end;
@@ -317,7 +324,7 @@ void put_film_text(const std::string& text) {
     if (!g_Film.recording) return;
     FilmRecord& r = Scratch();
     r.kind = kFilmText;
-    r.time = static_cast<int32_t>(g_Film.last_position - g_Film.origin);
+    r.time = PositionTime();
     // A line longer than a record can hold keeps what fits.
     r.dataLength = static_cast<int32_t>(text.size() > static_cast<size_t>(kFilmMaxData) ? kFilmMaxData : text.size());
     std::memcpy(r.data, text.data(), static_cast<size_t>(r.dataLength));
@@ -380,7 +387,7 @@ void put_film_host_records(int32_t x, int32_t y, int32_t z, const char* line, in
     if (!g_Film.recording) return;
     FilmRecord& r = Scratch();
     r.kind = kFilmHostLine;
-    r.time = static_cast<int32_t>(g_Film.last_position - g_Film.origin);
+    r.time = PositionTime();
     r.host.x = x >> 4;
     r.host.y = y >> 4;
     r.host.z = z >> 4;

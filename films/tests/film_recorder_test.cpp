@@ -206,6 +206,41 @@ TEST_F(FilmRecorderTest, PauseAndResumeWriteASecondStartRecordWithANewOrigin) {
     EXPECT_EQ(records.back()->kind, kFilmEnd);
 }
 
+// A text or host line written before the film's first position record carries the start's
+// time, after a fresh start as after a long pause: stamped with an old position's tick it
+// read up to half a minute off and held the player waiting for it.
+TEST_F(FilmRecorderTest, LinesBeforeTheFirstPositionCarryTheStartsTime) {
+    for (const uint32_t pause : {0u, 3000u}) {
+        SCOPED_TRACE(pause);
+        reset_film_module();
+        g_gameTick = 100000 + 1234;
+        new_film_name();
+        start_film_recording();
+        if (pause != 0) {
+            Advance(100);
+            put_film_position();
+            pause_film_recording();
+            Advance(pause);
+            start_film_recording();
+        }
+        put_film_text("Camera starts");
+        const char line[] = "abc";
+        put_film_host_records(16000, 32000, 4800, line, 3);
+        Advance(25);
+        put_film_position();
+        stop_film_recording();
+        int seen = 0, starts = 0;
+        for (auto& r : Records(FilmBytes())) {
+            starts += r->kind == kFilmStart;
+            if (starts == (pause != 0 ? 2 : 1) && (r->kind == kFilmText || r->kind == kFilmHostLine)) {
+                EXPECT_EQ(r->time, 0) << "kind " << int(r->kind);
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, 2);
+    }
+}
+
 // A paused film is ended and closed when stopped, and when a new film replaces it.
 TEST_F(FilmRecorderTest, StoppingOrReplacingAPausedFilmEndsAndClosesIt) {
     new_film_name();
