@@ -260,9 +260,10 @@ void CFilmDoc::Start() {
     phase_ = kFadeOut;
     fade_.Start(s, true, msClock());
     // The flight screen's command keys (F1 help, F2, F10, Ctrl+Shift+C) run the film's flight
-    // actions while it plays; the flight's actions come back at its end.
+    // actions while it plays (ESC and F9 keep theirs, which know films); the flight's actions
+    // come back at its end.
     savedViewActions_ = std::make_unique<FlyingViewActions>(GetFlyingViewActions());
-    FlyingViewActions keys;
+    FlyingViewActions keys = *savedViewActions_;
     keys.flightAction = [this](int action) {
         if (state_ == kPlaying) commands_.DoFlightAction(0, 0, action);
     };
