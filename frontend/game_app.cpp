@@ -201,6 +201,13 @@ bool CGameApp::InitInstance() {
     g_User.LoadSettings();
     g_System.SetHostState(0);
     ClearErrorState();
+    // 11. The flight's string tables: plane names and codes (the labels' and tag lines'
+    // names), the flight messages and the vehicle names.
+    if (!LoadFlightStrings()) {
+        g_StartupStatus = kStatusFatal;
+        g_StartupMessageId = 5807;
+        if (!CheckStatus()) return false;
+    }
     // 12. The loaders under the status word.
     if (m_steps.keyBindings) m_steps.keyBindings();
     if (!CheckStatus()) return false;

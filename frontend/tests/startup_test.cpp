@@ -13,6 +13,7 @@
 #include "frontend/shell_strings.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/headless_ui.h"
+#include "screen/flight_strings.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {
@@ -169,6 +170,30 @@ TEST_F(StartupFixture, TheWindowLayerReadsTheProgramsStrings) {
     // Gone with the program.
     app->ExitInstance();
     EXPECT_EQ(ui::LoadString(5003), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up loads the flight's string tables: the plane codes the tag lines and labels show
+// are there before any flight; a table that cannot be loaded ends start-up with its message.
+TEST_F(StartupFixture, StartUpLoadsTheFlightsStringTables) {
+    g_PlaneCodes = {};
+    bool started = false;
+    Start(&started);
+    ASSERT_TRUE(started);
+    EXPECT_STREQ(g_PlaneCodes[5].data(), "SP9");  // the Spitfire IX
+    EXPECT_NE(g_PlaneShortNames[5][0], '\0');
+    app->ExitInstance();
+
+    app = Make();
+    SetFlightStringSource([](uint32_t, std::string*) { return false; });
+    box.reports.clear();
+    const std::string fatal = Start(&started);
+    SetFlightStringSource(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_NE(fatal.find("Error loading multi-language strings"), std::string::npos) << fatal;
 }
 
 }  // namespace
