@@ -333,25 +333,12 @@ constexpr double kPullOutLoad = 3.5;
 constexpr double kPullOutReaction = 1.5;
 // The roll rate (degrees a second) counted on to bring the wings level first: what the
 // ailerons give at a dive's speed.
-constexpr double kPullOutRollRate = 20;
+constexpr double kPullOutRollRate = 30;
 // Room kept between the bottom of the pull-out and the ground (m).
 constexpr double kPullOutMargin = 40;
 // A dive: sinking faster than this (m/s) along a path steeper than this sine (6 degrees).
 constexpr double kPullOutSink = 10;
 constexpr double kPullOutSlope = 0.1;
-
-double PullRadius(const Aircraft& a) {
-    constexpr double kG = 9.81;
-    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;
-    return v * v / (kG * (kPullOutLoad - 1.0));
-}
-
-// True when the loop of a pull from the present attitude would not clear the ground: the lift
-// axis (down, upside down) swept through the pull's radius.
-bool PullThroughTooLow(const Aircraft& a) {
-    const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
-    return height + a.orient[8] / 16384.0 * PullRadius(a) < kPullOutMargin;
-}
 
 }  // namespace
 
@@ -373,9 +360,12 @@ bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose) {
     // The axis to turn about (goal cross nose) and the cosine of the goal off the nose.
     int64_t ax[3] = {rnd(u[1] * F[2] - u[2] * F[1]), rnd(u[2] * F[0] - u[0] * F[2]), rnd(u[0] * F[1] - u[1] * F[0])};
     const int64_t c = rnd(F[0] * u[0] + F[1] * u[1] + F[2] * u[2]);
-    // Low down: no pull through a goal below when the loop would not fit above the ground
-    // (the arc of the pull a dive is counted to pull out at, from the height over the ground).
-    if (PullThroughTooLow(a)) return false;
+    // Low down: no pull through a goal below when the loop would not fit above the ground.
+    if (a.altitude < 128000) {
+        const int64_t speed = a.airspeed;
+        const int64_t r = (speed * speed / 3135) >> 7;
+        if ((T[2] * r + (T[2] * r >= 0 ? 8192 : -8192)) / 16384 + a.altitude / 128 < 1) return false;
+    }
     int64_t w = rnd(T[0] * u[0] + T[1] * u[1] + T[2] * u[2]);
     if (c >= 16359) {
         // Nearly on the nose: level the wings as the goal comes round.
@@ -487,19 +477,30 @@ std::array<SteeringPullOut, kAircraftSlots> g_steeringPullOuts;
 
 }  // namespace
 
-double PullOutHeight(const Aircraft& a) {
-    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;  // m/s
-    const double sink = -a.climbRate / 64.0;                             // m/s
+namespace {
+
+// The height (m) a pull-out needs at `v` m/s sinking `sink` m/s with `bank` degrees of bank
+// (0 for a let-down as gentle as a landing's).
+double PullOutHeightFor(double v, double sink, double bank) {
     if (sink <= 0 || v <= 0) return 0;
     const double sinGamma = std::min(1.0, sink / v);
     // A let-down as gentle as a landing's, a ditching's or a torpedo run's is the pilot's own.
     if (sink < kPullOutSink || sinGamma < kPullOutSlope) return 0;
     const double cosGamma = std::sqrt(1.0 - sinGamma * sinGamma);
-    // A banked aircraft first rolls level (past the vertical its pull would only steepen the
-    // dive): the roll's time before the pull.
-    const double bank = std::abs(Wrap(a.bank)) / 10.0;
-    const double reaction = kPullOutReaction + (bank > 30 ? (bank - 30) / kPullOutRollRate : 0.0);
-    return kPullOutMargin + sink * reaction + PullRadius(a) * (1.0 - cosGamma);
+    // An aircraft banked past the vertical first rolls back to it (its pull would only steepen
+    // the dive): the roll's time before the pull.
+    const double reaction = kPullOutReaction + (bank > 90 ? (bank - 90) / kPullOutRollRate : 0.0);
+    constexpr double kG = 9.81;
+    const double radius = v * v / (kG * (kPullOutLoad - 1.0));
+    return kPullOutMargin + sink * reaction + radius * (1.0 - cosGamma);
+}
+
+}  // namespace
+
+double PullOutHeight(const Aircraft& a) {
+    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;  // m/s
+    const double sink = -a.climbRate / 64.0;                             // m/s
+    return PullOutHeightFor(v, sink, std::abs(Wrap(a.bank)) / 10.0);
 }
 
 bool GuardTheFloor(Aircraft& a, const PilotData& p) {
@@ -507,20 +508,21 @@ bool GuardTheFloor(Aircraft& a, const PilotData& p) {
     SteeringPullOut& s = g_steeringPullOuts[static_cast<size_t>(a.slot)];
     if (s.pilot != &p) s = SteeringPullOut{&p, false};
     // Not on the ground, nor with the gear down (taking off or landing), nor with bombs
-    // aboard (a dive bomber's program flies its dive to the release and its own pull-out).
+    // aboard and no aircraft to fight (a dive bomber's program flies its dive to the release
+    // and its own pull-out).
     if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || (a.gearState & 0x1) ||
-        a.ordnanceCount > 0) {
+        (a.ordnanceCount > 0 && !TargetOf(p))) {
         s.pulling = false;
         return false;
     }
     const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
     const double need = PullOutHeight(a);
     if (!s.pulling && need > 0 && height < need) s.pulling = true;
-    // Done once climbing with the margin below, or the dive's need met with room to spare.
+    // Done once climbing again above the margin.
     if (s.pulling && a.climbRate >= 0 && height > kPullOutMargin) s.pulling = false;
     if (!s.pulling) return false;
     // Wings level and the nose up on the autopilot's bank and path channels; no steering
-    // to the goal point or heading hold over it, and full power.
+    // to the goal point or heading hold over it.
     a.autopilotMode = static_cast<int16_t>((a.autopilotMode & ~(4 | 16)) | 1 | 2);
     a.stickRoll = 0;
     // Past the vertical the pull waits for the roll: the path target is the path itself.

@@ -53,8 +53,9 @@ bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose);
 double PullOutHeight(const Aircraft& a);
 // A computer pilot's look at the floor, every tick: with the ground closer than
 // PullOutHeight he levels the wings and pulls up, over whatever his program steers, until he
-// climbs again with the room to spare. Not with the gear down or bombs aboard (a landing, a
-// take-off, a dive bomber's dive: their programs fly them). True while he pulls out.
+// climbs again with the room to spare. Not with the gear down, nor with bombs aboard and
+// no aircraft to fight (a landing, a take-off, a dive bomber's dive: their programs fly
+// them). True while he pulls out.
 bool GuardTheFloor(Aircraft& a, const PilotData& p);
 
 // The per-tick update of one computer pilot: runs its program when its time has come and

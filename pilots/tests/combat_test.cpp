@@ -175,10 +175,12 @@ TEST_F(Combat, AnOutnumberedCowardDisengages) {
 
 // Fighters high above an enemy flying low over the ground dive on him: each pulls out of his
 // dive in time, whatever his program steers at (the floor is watched every tick, against his
-// speed and sink), and no attacker hits the ground.
+// speed and sink), and no attacker hits the ground. Without the watch the fighters of seeds
+// 75 and 79 flew into it (a push-over from 380 m, a rolling dive at 500 km/h).
 TEST_F(Combat, AFighterDivingOnALowEnemyPullsOutAboveTheGround) {
     struct Case { uint32_t seed; int skill; int32_t high, low; } cases[] = {
-        {71, 2, 2500, 60}, {72, 3, 2000, 40}, {73, 1, 3000, 80}, {74, 2, 1500, 30}};
+        {71, 2, 2500, 60}, {72, 3, 2000, 40}, {73, 1, 3000, 80}, {74, 2, 1500, 30},
+        {75, 2, 2500, 60}, {79, 3, 2500, 60}, {80, 3, 2000, 40}, {84, 3, 2000, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         FreeAllAIGroups();

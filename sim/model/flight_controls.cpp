@@ -31,9 +31,13 @@ void Pair(int32_t angle, int16_t* s, int16_t* c) {
 // stands for the slip of a bank the lift does not hold: in full at one g or less (a bank
 // without a pull slips toward the low wing and comes level), none once the lift's upward part
 // carries the weight (a pulled level turn does not slip, so full aileron holds any bank the
-// wing can lift), and in between in proportion. Without it the aileron held no more than
-// about 66 degrees, and no sustained turn could be flown at the bank it needs.
+// wing can lift), and in between in proportion; past 55 degrees of bank, fully from 65 (a
+// gentler bank levels as it always did). In full at every load the aileron held no more
+// than about 66 degrees, and no sustained turn could be flown at the bank it needs.
 int32_t HeldBankLevelling(const Aircraft& a) {
+    // Computer pilots keep the term in full: their programs and the autopilot gains they fly
+    // by are set for aircraft that hold no more than about 66 degrees of bank.
+    if (a.flags & kAircraftComputer) return 1024;
     constexpr int64_t kOneG = 627;  // liftAccel of one g
     const int64_t up = a.orient[8];  // the lift axis's upward part, 1/16384
     const int64_t room = kOneG * (16384 - up);
@@ -41,7 +45,6 @@ int32_t HeldBankLevelling(const Aircraft& a) {
     if (room < kOneG * 16) return 1024;
     const int64_t shortfall = kOneG * 16384 - static_cast<int64_t>(a.liftAccel) * up;
     const int64_t held = shortfall <= 0 ? 0 : (shortfall >= room ? 1024 : shortfall * 1024 / room);
-    // Steep banks only: up to 55 degrees the term acts in full, from 65 as the lift holds.
     int32_t bank = std::abs(WrapTenths(a.bank));
     if (bank > 900) bank = 1800 - bank;
     const int64_t steep = std::clamp(bank - 550, 0, 100);
