@@ -518,8 +518,9 @@ bool GuardTheFloor(Aircraft& a, const PilotData& p) {
     const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
     const double need = PullOutHeight(a);
     if (!s.pulling && need > 0 && height < need) s.pulling = true;
-    // Done once climbing again above the margin.
-    if (s.pulling && a.climbRate >= 0 && height > kPullOutMargin) s.pulling = false;
+    // Done once the sink is stopped: held on below the margin, the pull stalled an aircraft
+    // let down low on purpose (an approach) and flew it into the ground.
+    if (s.pulling && a.climbRate >= 0) s.pulling = false;
     if (!s.pulling) return false;
     // Wings level and the nose up on the autopilot's bank and path channels; no steering
     // to the goal point or heading hold over it.

@@ -52,8 +52,8 @@ bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose);
 // 10 m/s or along a path shallower than 6 degrees, as a landing or a ditching does).
 double PullOutHeight(const Aircraft& a);
 // A computer pilot's look at the floor, every tick: with the ground closer than
-// PullOutHeight he levels the wings and pulls up, over whatever his program steers, until he
-// climbs again with the room to spare. Not with the gear down, nor with bombs aboard and
+// PullOutHeight he levels the wings and pulls up, over whatever his program steers, until his
+// sink is stopped. Not with the gear down, nor with bombs aboard and
 // no aircraft to fight (a landing, a take-off, a dive bomber's dive: their programs fly
 // them). True while he pulls out.
 bool GuardTheFloor(Aircraft& a, const PilotData& p);
