@@ -176,6 +176,74 @@ double FlyCeiling(FlightRig& rig, int type) {
     return lo;
 }
 
+namespace {
+
+// The sustained turn at the indicated speed `vc`, the bank following the speed error (the
+// drill the charts flew first): degrees a second, 0 when it did not settle, -1 when the
+// flight ended. It settles for the slow types, whose banks the bank drill holds no steeper
+// than their level speed lets them.
+double FlightDrillsTurnAtSpeed(FlightRig& rig, int type, double metres, int32_t vc) {
+    rig.NewFlight();
+    const int32_t rho = GetDensityRatio(static_cast<int32_t>(metres));
+    const int32_t tas = static_cast<int32_t>(vc * std::sqrt(1000.0 / (rho > 0 ? rho : 1)));
+    const int32_t height = static_cast<int32_t>(metres * 128);
+    Aircraft& a = rig.InAir(type, height, tas);
+    FlightDrillsMeanLoad(a);
+    SetAutopilot(1, a);
+    a.throttleLever = 200;
+    // The bank (tenths) follows the speed error; the path target the height error and the
+    // climb rate, with a share that builds up (a turn needs a steady pull the error alone
+    // would not hold).
+    double bank = 300, hold = 0, lever = 200;
+    double turned = 0, lastHeading = a.heading;
+    int32_t heightFrom = 0;
+    double speedSum = 0;
+    int samples = 0;
+    for (int tick = 0; tick < 60 * 50; ++tick) {
+        if (tick % 6 == 0) {
+            // Too fast: the throttle comes back while the bank steepens toward the most the
+            // aircraft holds (a turn that power sustains with some to spare); too slow at full
+            // power: the bank eases.
+            // Sinking below the height with the pull at its stop: the wing cannot hold the
+            // bank at this speed, and it eases too.
+            const double dv = (a.indicatedAirspeed - vc) / 64.0;  // m/s
+            const double below = (height - a.altitude) / 128.0;   // m
+            lever = std::clamp(lever - dv * 3, 0.0, 200.0);
+            if (below > 10 && std::abs(a.pitchCommand) >= 140) bank -= 10;
+            else if (lever >= 200 && dv < 0) bank += dv * 2;
+            else bank += 5;
+            bank = std::clamp(bank, 0.0, 800.0);
+            a.throttleLever = static_cast<int16_t>(lever);
+            const double err = (height - a.altitude) / 128.0;  // m below the height
+            hold = std::clamp(hold + err * 0.05, -50.0, 300.0);
+            const double target = hold + err * 2.0 - a.climbRate / 64.0 * 4.0;
+            a.stickPitch = static_cast<int16_t>(std::clamp(target, -100.0, 300.0));
+            a.stickRoll = static_cast<int16_t>(bank);
+        }
+        rig.Step(a, 1);
+        if (rig.Ended()) return -1;
+        if (tick == 60 * 30) {
+            heightFrom = a.altitude;
+            lastHeading = a.heading;
+            turned = 0;
+        } else if (tick > 60 * 30) {
+            double d = a.heading - lastHeading;
+            if (d > 1800) d -= 3600;
+            if (d < -1800) d += 3600;
+            turned += d;
+            lastHeading = a.heading;
+            speedSum += a.indicatedAirspeed;
+            ++samples;
+        }
+    }
+    const double meanSpeed = samples ? speedSum / samples : 0;
+    if (std::fabs(meanSpeed - vc) > vc * 0.08) return 0;
+    if (std::abs(a.altitude - heightFrom) > 50 * 128) return 0;
+    return std::fabs(turned) / 10.0 / 20.0;
+}
+
+}  // namespace
+
 double SustainedTurnAtBank(FlightRig& rig, int type, double metres, int32_t bankTenths, int32_t* meanSpeed) {
     const PlaneData* t = GetPlaneData(type);
     rig.NewFlight();
@@ -246,10 +314,22 @@ double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atS
     };
     // Every five degrees, then by half degrees up from the steepest that held: the best turn
     // lies just short of the bank whose drag the thrust no longer meets.
-    for (int32_t bank = 450; bank <= 850; bank += 50) fly(bank);
+    for (int32_t bank = 300; bank <= 850; bank += 50) fly(bank);
     const int32_t from = steepest;
     if (from > 0)
         for (int32_t bank = from + 5; bank < from + 50 && bank <= 850; bank += 5) fly(bank);
+    // And the speed drill at the indicated speeds 1.3 to 2.5 times the stall speed (those
+    // below the top speed): the better of the two.
+    const PlaneData* t = GetPlaneData(type);
+    for (int k = 13; k <= 25; k += 2) {
+        const int32_t vc = t->stallSpeed * k / 10;
+        if (vc >= t->topSpeed) break;
+        const double r = FlightDrillsTurnAtSpeed(rig, type, metres, vc);
+        if (r > best) {
+            best = r;
+            if (atSpeed) *atSpeed = vc;
+        }
+    }
     return best;
 }
 

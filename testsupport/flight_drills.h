@@ -39,8 +39,9 @@ double FlyCeiling(FlightRig& rig, int type);
 // more than 30 m of height lost or gained over the measure, or the mean speed of its last
 // 10 s more than 2% below that of its first), -1 when the flight ended.
 double SustainedTurnAtBank(FlightRig& rig, int type, double metres, int32_t bankTenths, int32_t* meanSpeed);
-// The best sustained turn (degrees a second) at `metres`: the best of the banks that hold, 45 to 85
-// degrees in steps of 5 and by half degrees above the steepest of those; `atSpeed` (when given) the indicated speed of it.
+// The best sustained turn (degrees a second) at `metres`: the best of the banks that hold, 30 to 85
+// degrees in steps of 5 and by half degrees above the steepest of those, or of the speeds
+// 1.3 to 2.5 times the stall speed with the bank following the speed; `atSpeed` (when given) the indicated speed of it.
 double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed = nullptr);
 // A ground vehicle's top speed on the ground in top gear (-1 when the run ended).
 int32_t DriveTopSpeed(FlightRig& rig, int type);
