@@ -324,24 +324,6 @@ bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode) {
     return gunMode && time <= 1.0;
 }
 
-namespace {
-
-// The pull counted on out of a dive (g): less than the autopilot's pitch channel reaches
-// (about 4), for the dive steepens and the speed grows while the pull builds up.
-constexpr double kPullOutLoad = 3.5;
-// The time (s) from seeing the ground to the full pull: the stick's travel on the autopilot.
-constexpr double kPullOutReaction = 1.5;
-// The roll rate (degrees a second) counted on to bring the wings level first: what the
-// ailerons give at a dive's speed.
-constexpr double kPullOutRollRate = 30;
-// Room kept between the bottom of the pull-out and the ground (m).
-constexpr double kPullOutMargin = 40;
-// A dive: sinking faster than this (m/s) along a path steeper than this sine (6 degrees).
-constexpr double kPullOutSink = 10;
-constexpr double kPullOutSlope = 0.1;
-
-}  // namespace
-
 bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose) {
     const PilotData* pilot = a.pilot;
     if (!pilot) return false;
@@ -464,74 +446,6 @@ void React(Aircraft& a, PilotData& p) {
 
 }  // namespace
 
-namespace {
-
-// Who is pulling out of a dive, per aircraft slot (forgotten with another pilot in the slot).
-struct SteeringPullOut {
-    const PilotData* pilot = nullptr;
-    bool pulling = false;
-};
-std::array<SteeringPullOut, kAircraftSlots> g_steeringPullOuts;
-
-
-
-}  // namespace
-
-namespace {
-
-// The height (m) a pull-out needs at `v` m/s sinking `sink` m/s with `bank` degrees of bank
-// (0 for a let-down as gentle as a landing's).
-double PullOutHeightFor(double v, double sink, double bank) {
-    if (sink <= 0 || v <= 0) return 0;
-    const double sinGamma = std::min(1.0, sink / v);
-    // A let-down as gentle as a landing's, a ditching's or a torpedo run's is the pilot's own.
-    if (sink < kPullOutSink || sinGamma < kPullOutSlope) return 0;
-    const double cosGamma = std::sqrt(1.0 - sinGamma * sinGamma);
-    // An aircraft banked past the vertical first rolls back to it (its pull would only steepen
-    // the dive): the roll's time before the pull.
-    const double reaction = kPullOutReaction + (bank > 90 ? (bank - 90) / kPullOutRollRate : 0.0);
-    constexpr double kG = 9.81;
-    const double radius = v * v / (kG * (kPullOutLoad - 1.0));
-    return kPullOutMargin + sink * reaction + radius * (1.0 - cosGamma);
-}
-
-}  // namespace
-
-double PullOutHeight(const Aircraft& a) {
-    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;  // m/s
-    const double sink = -a.climbRate / 64.0;                             // m/s
-    return PullOutHeightFor(v, sink, std::abs(Wrap(a.bank)) / 10.0);
-}
-
-bool GuardTheFloor(Aircraft& a, const PilotData& p) {
-    if (a.slot < 0 || a.slot >= kAircraftSlots) return false;
-    SteeringPullOut& s = g_steeringPullOuts[static_cast<size_t>(a.slot)];
-    if (s.pilot != &p) s = SteeringPullOut{&p, false};
-    // Not on the ground, nor with the gear down (taking off or landing), nor with bombs
-    // aboard and no aircraft to fight (a dive bomber's program flies its dive to the release
-    // and its own pull-out).
-    if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || (a.gearState & 0x1) ||
-        (a.ordnanceCount > 0 && !TargetOf(p))) {
-        s.pulling = false;
-        return false;
-    }
-    const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
-    const double need = PullOutHeight(a);
-    if (!s.pulling && need > 0 && height < need) s.pulling = true;
-    // Done once the sink is stopped: held on below the margin, the pull stalled an aircraft
-    // let down low on purpose (an approach) and flew it into the ground.
-    if (s.pulling && a.climbRate >= 0) s.pulling = false;
-    if (!s.pulling) return false;
-    // Wings level and the nose up on the autopilot's bank and path channels; no steering
-    // to the goal point or heading hold over it.
-    a.autopilotMode = static_cast<int16_t>((a.autopilotMode & ~(4 | 16)) | 1 | 2);
-    a.stickRoll = 0;
-    // Past the vertical the pull waits for the roll: the path target is the path itself.
-    a.stickPitch = static_cast<int16_t>(std::abs(Wrap(a.bank)) > 900 ? Wrap(a.pitch - a.aoa) : 200);
-    a.rudder = a.rudderInput = 0;
-    return true;
-}
-
 bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
     SetSteerToPoint(SteerToGoalPoint);
     if (!(a.flags & kAircraftInUse) || !(a.flags & kAircraftComputer) || !a.pilot) return false;
@@ -545,10 +459,8 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
         if (a.flags & 0x10) {
             const int32_t c = Hooks().NearestSiteCountry(a.fineX, a.fineY);
             Hooks().EndAircraftFlight(a, c == p.country || GameRandom(2) == 0 ? 0 : 13);
-            return true;
         }
     }
-    if (a.flags & kAircraftInUse) GuardTheFloor(a, p);
     return true;
 }
 

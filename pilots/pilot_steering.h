@@ -46,18 +46,6 @@ bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode);
 // hold the heading instead (goal too far, too close, or no room to pull through).
 bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose);
 
-// The height (m) a diving aircraft needs above the ground under it to pull out: the sink
-// during the time the pull takes to build up, the height lost along the arc of a pull at the
-// load a computer pilot pulls, and a margin. 0 when it is not diving (sinking slower than
-// 10 m/s or along a path shallower than 6 degrees, as a landing or a ditching does).
-double PullOutHeight(const Aircraft& a);
-// A computer pilot's look at the floor, every tick: with the ground closer than
-// PullOutHeight he levels the wings and pulls up, over whatever his program steers, until his
-// sink is stopped. Not with the gear down, nor with bombs aboard and
-// no aircraft to fight (a landing, a take-off, a dive bomber's dive: their programs fly
-// them). True while he pulls out.
-bool GuardTheFloor(Aircraft& a, const PilotData& p);
-
 // The per-tick update of one computer pilot: runs its program when its time has come and
 // keeps it steering towards its goal. Returns false when the aircraft is not (or no longer)
 // flown by a computer pilot.

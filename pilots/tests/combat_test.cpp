@@ -2,10 +2,7 @@
 // outcomes only (who was shot down, who went home), never the steps on the way.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
-#include <vector>
 
 #include "core/game_clock.h"
 #include "core/game_random.h"
@@ -172,69 +169,3 @@ TEST_F(Combat, AnOutnumberedCowardDisengages) {
 }
 
 }  // namespace
-
-// Fighters high above an enemy flying low over the ground dive on him: each pulls out of his
-// dive in time, whatever his program steers at (the floor is watched every tick, against his
-// speed and sink), and no attacker hits the ground. Without the watch the fighters of seeds
-// 75 and 79 flew into it (a push-over from 380 m, a rolling dive at 500 km/h).
-TEST_F(Combat, AFighterDivingOnALowEnemyPullsOutAboveTheGround) {
-    struct Case { uint32_t seed; int skill; int32_t high, low; } cases[] = {
-        {71, 2, 2500, 60}, {72, 3, 2000, 40}, {73, 1, 3000, 80}, {74, 2, 1500, 30},
-        {75, 2, 2500, 60}, {79, 3, 2500, 60}, {80, 3, 2000, 40}, {84, 3, 2000, 100}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(c.seed);
-        AIGroup* blue = AirborneFlight(1, 1, 2, 2, c.skill, 0, 30000, 0, 60000, 30000, 3, c.high * 128, 150 * 64);
-        AIGroup* red = AirborneFlight(2, 2, 6, 1, 0, 5000, 30000, 0, 60000, 30000, 3, c.low * 128, 110 * 64);
-        ASSERT_TRUE(blue && red);
-        std::vector<Aircraft*> attackers = Members(blue);
-        double lowest = 1e9, fastestSink = 0;
-        Fly(60 * 180, [&] {
-            for (const Aircraft* a : attackers) {
-                if (!(a->flags & kAircraftInUse) || hooks.ended.count(a->slot)) continue;
-                lowest = std::min(lowest, (a->altitude - a->floorAltitude) / 128.0);
-                fastestSink = std::max(fastestSink, -a->climbRate / 64.0);
-            }
-            return false;
-        });
-        for (const Aircraft* a : attackers) {
-            const auto end = hooks.ended.find(a->slot);
-            if (end != hooks.ended.end()) {
-                EXPECT_EQ(end->second, 2) << "slot " << a->slot << " left the flight";
-            }
-        }
-        EXPECT_GT(lowest, 0.0);
-        EXPECT_GT(fastestSink, 20.0) << "no dive";
-    }
-}
-
-// The height a dive needs to pull out grows with the speed and the sink; a gentle let-down
-// (a landing's, a ditching's) or a climb needs none.
-TEST_F(Combat, ThePullOutHeightCountsSpeedAndSink) {
-    Aircraft& a = rig.InAir(2, 1000 * 128, 100 * 64);
-    struct Case { double speed, sink; bool dive; } cases[] = {
-        {100, 0, false}, {100, -20, false}, {60, 4, false}, {100, 8, false},
-        {100, 30, true}, {150, 45, true}, {150, 90, true}, {200, 150, true}};
-    double last = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.speed * 1000 + c.sink);
-        a.airspeed = static_cast<int32_t>(c.speed * 64);
-        a.climbRate = static_cast<int16_t>(-c.sink * 64);
-        const double h = PullOutHeight(a);
-        if (!c.dive) {
-            EXPECT_EQ(h, 0.0);
-            continue;
-        }
-        EXPECT_GT(h, last);
-        // At least the sink over a second and a half, and the arc of a 3.5 g pull.
-        const double gamma = std::asin(std::min(1.0, c.sink / c.speed));
-        EXPECT_GE(h, c.sink * 1.5 + c.speed * c.speed / (9.81 * 2.5) * (1 - std::cos(gamma)));
-        last = h;
-    }
-}
