@@ -33,7 +33,40 @@ struct Field {
     int32_t x = 0, y = 0, z = 0;
     int16_t heading = 0;
 };
-bool DestinationField(const PilotData& p, Field* f) {
+// Airfield flag bit 0: the field is a carrier's deck.
+constexpr int32_t kCarrierField = 1;
+// Field numbers looked through for a land field to divert to.
+constexpr int kDivertFieldsLooked = 256;
+
+bool IsCarrierField(int field) {
+    const int32_t flags = Hooks().AirfieldFlags(field);
+    return flags >= 0 && (flags & kCarrierField);
+}
+
+// The pilots cannot put an aircraft down on a deck (a 250 m deck at sea wants an approach
+// they do not fly): one bound for a carrier diverts to the nearest land field of his own
+// side, and keeps it. With none, he keeps the carrier.
+void DivertFromCarrier(const Aircraft& a, PilotData& p) {
+    if (!IsCarrierField(p.destField)) return;
+    int best = -1;
+    int64_t bestDistance = 0;
+    for (int n = 0; n < kDivertFieldsLooked; ++n) {
+        int32_t x, y, z;
+        int16_t h;
+        if (n == p.destField || !Hooks().AirfieldPlacement(n, &x, &y, &z, &h) || IsCarrierField(n)) continue;
+        if (Hooks().NearestSiteCountry(x * 16, y * 16) != p.country) continue;
+        const int64_t dx = static_cast<int64_t>(x) - a.posX, dy = static_cast<int64_t>(y) - a.posY;
+        const int64_t d = dx * dx + dy * dy;
+        if (best < 0 || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    if (best >= 0) p.destField = static_cast<int16_t>(best);
+}
+
+bool DestinationField(const Aircraft& a, PilotData& p, Field* f) {
+    DivertFromCarrier(a, p);
     return Hooks().AirfieldPlacement(p.destField, &f->x, &f->y, &f->z, &f->heading);
 }
 
@@ -93,7 +126,7 @@ void SetFlapsAction(Aircraft& a) {
 
 void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     Field f;
-    if (DestinationField(p, &f)) {
+    if (DestinationField(a, p, &f)) {
         const int32_t d = static_cast<int32_t>(static_cast<int64_t>(a.airspeed) * 6000 / 6400);
         BeforeThreshold(f, d, &p.goalX, &p.goalY);
         p.goalZ = f.z + 1000;
@@ -131,7 +164,7 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     ++p.side;
     Field f;
     // A field the world cannot place: the goal stays as it is (no circuit to fly down).
-    if (!DestinationField(p, &f)) {
+    if (!DestinationField(a, p, &f)) {
         ResetDistanceSamples(p);
         return;
     }
@@ -294,7 +327,7 @@ void HeadForFieldAction(Aircraft& a, PilotData& p) {
     const int64_t d = static_cast<int64_t>(a.airspeed) * 4000 / 6400;
     int64_t dx = 0, dy = 0;
     Field f;
-    if (DestinationField(p, &f)) {
+    if (DestinationField(a, p, &f)) {
         dx = static_cast<int64_t>(f.x) - a.posX;
         dy = static_cast<int64_t>(f.y) - a.posY;
         const int64_t sum = std::llabs(dx) + std::llabs(dy);

@@ -176,7 +176,13 @@ double FlyCeiling(FlightRig& rig, int type) {
     return lo;
 }
 
-double SustainedTurnRateAt(FlightRig& rig, int type, double metres, int32_t vc) {
+namespace {
+
+// The sustained turn at the indicated speed `vc`, the bank following the speed error (the
+// drill the charts flew first): degrees a second, 0 when it did not settle, -1 when the
+// flight ended. It settles for the slow types, whose banks the bank drill holds no steeper
+// than their level speed lets them.
+double FlightDrillsTurnAtSpeed(FlightRig& rig, int type, double metres, int32_t vc) {
     rig.NewFlight();
     const int32_t rho = GetDensityRatio(static_cast<int32_t>(metres));
     const int32_t tas = static_cast<int32_t>(vc * std::sqrt(1000.0 / (rho > 0 ? rho : 1)));
@@ -236,13 +242,89 @@ double SustainedTurnRateAt(FlightRig& rig, int type, double metres, int32_t vc) 
     return std::fabs(turned) / 10.0 / 20.0;
 }
 
-double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed) {
+}  // namespace
+
+double SustainedTurnAtBank(FlightRig& rig, int type, double metres, int32_t bankTenths, int32_t* meanSpeed) {
     const PlaneData* t = GetPlaneData(type);
+    rig.NewFlight();
+    const double sigma = GetDensityRatio(static_cast<int32_t>(metres)) / 1000.0;
+    // The start speed: that of the bank's load at the top of the stall margin, true airspeed.
+    const double load = 1.0 / std::cos(bankTenths * M_PI / 1800.0);
+    const int32_t vc = static_cast<int32_t>(t->stallSpeed * std::sqrt(load) * 1.3);
+    const int32_t tas = static_cast<int32_t>(vc / std::sqrt(sigma > 0 ? sigma : 1.0));
+    const int32_t height = static_cast<int32_t>(metres * 128);
+    Aircraft& a = rig.InAir(type, height, tas);
+    FlightDrillsMeanLoad(a);
+    SetAutopilot(1, a);
+    a.throttleLever = 200;
+    double hold = 0, turned = 0, lastHeading = a.heading, speedSum = 0;
+    int32_t heightFrom = 0, lowest = 0;
+    double firstSum = 0, lastSum = 0;  // the speeds of the measure's first and last 10 s
+    int samples = 0;
+    for (int tick = 0; tick < 60 * 100; ++tick) {
+        if (tick % 6 == 0) {
+            // The bank rolls in at ten degrees a second; the path target holds the height.
+            const int32_t bank = std::min(bankTenths, 300 + tick / 6 * 10);
+            const double err = (height - a.altitude) / 128.0;  // m below the height
+            hold = std::clamp(hold + err * 0.05, -50.0, 300.0);
+            const double target = hold + err * 2.0 - a.climbRate / 64.0 * 4.0;
+            a.stickPitch = static_cast<int16_t>(std::clamp(target, -100.0, 300.0));
+            a.stickRoll = static_cast<int16_t>(bank);
+        }
+        rig.Step(a, 1);
+        if (rig.Ended()) return -1;
+        if (tick == 60 * 60) {
+            heightFrom = lowest = a.altitude;
+            lastHeading = a.heading;
+            turned = 0;
+        } else if (tick > 60 * 60) {
+            double d = a.heading - lastHeading;
+            if (d > 1800) d -= 3600;
+            if (d < -1800) d += 3600;
+            turned += d;
+            lastHeading = a.heading;
+            speedSum += a.indicatedAirspeed;
+            if (tick <= 60 * 70) firstSum += a.indicatedAirspeed;
+            if (tick > 60 * 90) lastSum += a.indicatedAirspeed;
+            lowest = std::min(lowest, a.altitude);
+            ++samples;
+        }
+    }
+    if (a.stalled || samples == 0) return 0;
+    // Held: no more than 30 m of height lost or gained over the measure's 40 s.
+    if (std::abs(a.altitude - heightFrom) > 30 * 128 || heightFrom - lowest > 30 * 128) return 0;
+    // Sustained: the mean speed of the measure's last 10 s no more than 2% below that of its
+    // first 10 s (a turn that gains speed has power to spare).
+    if (lastSum < firstSum * 0.98) return 0;
+    if (meanSpeed) *meanSpeed = static_cast<int32_t>(speedSum / samples);
+    return std::fabs(turned) / 10.0 / 40.0;
+}
+
+double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed) {
     double best = 0;
+    int32_t steepest = 0;  // the steepest bank that held
+    auto fly = [&](int32_t bank) {
+        int32_t speed = 0;
+        const double r = SustainedTurnAtBank(rig, type, metres, bank, &speed);
+        if (r > 0) steepest = std::max(steepest, bank);
+        if (r > best) {
+            best = r;
+            if (atSpeed) *atSpeed = speed;
+        }
+    };
+    // Every five degrees, then by half degrees up from the steepest that held: the best turn
+    // lies just short of the bank whose drag the thrust no longer meets.
+    for (int32_t bank = 300; bank <= 850; bank += 50) fly(bank);
+    const int32_t from = steepest;
+    if (from > 0)
+        for (int32_t bank = from + 5; bank < from + 50 && bank <= 850; bank += 5) fly(bank);
+    // And the speed drill at the indicated speeds 1.3 to 2.5 times the stall speed (those
+    // below the top speed): the better of the two.
+    const PlaneData* t = GetPlaneData(type);
     for (int k = 13; k <= 25; k += 2) {
         const int32_t vc = t->stallSpeed * k / 10;
         if (vc >= t->topSpeed) break;
-        const double r = SustainedTurnRateAt(rig, type, metres, vc);
+        const double r = FlightDrillsTurnAtSpeed(rig, type, metres, vc);
         if (r > best) {
             best = r;
             if (atSpeed) *atSpeed = vc;

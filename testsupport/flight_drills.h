@@ -32,15 +32,16 @@ double ClimbRateAt(FlightRig& rig, int type, double metres, int32_t vc);
 double BestClimbRateAt(FlightRig& rig, int type, double metres);
 // The service ceiling (m): where the best steady climb falls to 0.5 m/s (0: below 300 m).
 double FlyCeiling(FlightRig& rig, int type);
-// The sustained turn at `metres`, full power, at the indicated speed `vc`: level flight held
-// by the pitch channel (its target follows the height lost or gained), the bank steepened
-// while the speed is above `vc` and eased while below. 30 s to settle, then the heading turned
-// in 20 s. Returns degrees a second; 0 when the turn did not settle at the speed and height
-// (the speed off by more than 5% or 30 m of height lost or gained over the measure), -1 when
-// the flight ended.
-double SustainedTurnRateAt(FlightRig& rig, int type, double metres, int32_t vc);
-// The best sustained turn (degrees a second) of the indicated speeds 1.3 to 2.5 times the
-// stall speed (those below the top speed) at `metres`; `atSpeed` (when given) the speed of it.
+// The sustained turn at `metres` at a held bank (tenths), full power: the bank rolled in, the
+// height held by the pitch channel, the speed left to settle where the turn's drag meets the
+// thrust; 60 s to settle, then the heading turned in 40 s. Returns degrees a second (the
+// mean indicated speed of the measure in `meanSpeed`); 0 when the turn did not hold (stalled,
+// more than 30 m of height lost or gained over the measure, or the mean speed of its last
+// 10 s more than 2% below that of its first), -1 when the flight ended.
+double SustainedTurnAtBank(FlightRig& rig, int type, double metres, int32_t bankTenths, int32_t* meanSpeed);
+// The best sustained turn (degrees a second) at `metres`: the best of the banks that hold, 30 to 85
+// degrees in steps of 5 and by half degrees above the steepest of those, or of the speeds
+// 1.3 to 2.5 times the stall speed with the bank following the speed; `atSpeed` (when given) the indicated speed of it.
 double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed = nullptr);
 // A ground vehicle's top speed on the ground in top gear (-1 when the run ended).
 int32_t DriveTopSpeed(FlightRig& rig, int type);

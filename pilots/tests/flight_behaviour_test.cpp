@@ -451,6 +451,36 @@ TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
     EXPECT_EQ(landed, 4);
 }
 
+// A flight whose home is a carrier does not try the deck: it diverts to the nearest land
+// field of its own side (not a nearer one of the enemy's, nor another carrier) and lands
+// there. Landing toward the deck's height, computer pilots flew into the sea by the carrier.
+TEST_F(FlightBehaviour, AFlightFromACarrierDivertsToALandFieldOfItsSideAndLands) {
+    const int enemy = OtherSide(country);
+    hooks.fields = {{13, {-60000, 40000, 28, 900, 1, country}},   // the carrier (flag 1)
+                    {2, {0, 0, 0, 0, 0, country}},                 // ours, on land
+                    {3, {-40000, 20000, 0, 0, 0, enemy}},          // the enemy's, nearer
+                    {4, {-30000, 10000, 28, 0, 1, country}},       // another carrier, nearer
+                    {5, {60000, -60000, 0, 0, 0, country}}};       // ours, farther
+    GroupWaypoint wps[2];
+    wps[1] = {-30000, 15000, 900 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), -50000, 30000, 900 * 128, 110 * 64, 0);
+    spec.homeField = 13;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 2u);
+    Run(60 * 60 * 25, [](int) {});
+    for (Aircraft* a : planes) {
+        SCOPED_TRACE(a->slot);
+        ASSERT_NE(a->pilot, nullptr);
+        EXPECT_EQ(a->pilot->destField, 2);
+        ASSERT_TRUE(hooks.ended.count(a->slot)) << "still flying";
+        EXPECT_EQ(hooks.ended[a->slot], 0) << "did not land";
+        // Down on the field, not by the carrier.
+        EXPECT_LT(Horizontal(*a, 0, 0), 3000);
+    }
+}
+
 // Every aircraft type of the catalogue takes off alone with its own programs (as a mission
 // gives them), climbs out without stalling and is well up with its gear raised two minutes
 // after the brakes are let go. Heavy bombers and the slow types used to lift off, pull to the

@@ -51,6 +51,37 @@ void FlightFixture::SetUp() {
     rig.OnGround(2, 0);
 }
 
+bool FlightWorldHooks::AirfieldPlacement(int placement, int32_t* x, int32_t* y, int32_t* z, int16_t* heading) {
+    if (fields.empty()) return WithWeapons<RecordingFlightHooks>::AirfieldPlacement(placement, x, y, z, heading);
+    const auto f = fields.find(placement);
+    if (f == fields.end()) return false;
+    *x = f->second.x;
+    *y = f->second.y;
+    *z = f->second.z;
+    *heading = f->second.heading;
+    return true;
+}
+
+int32_t FlightWorldHooks::AirfieldFlags(int placement) {
+    if (fields.empty()) return WithWeapons<RecordingFlightHooks>::AirfieldFlags(placement);
+    const auto f = fields.find(placement);
+    return f == fields.end() ? -1 : f->second.flags;
+}
+
+int32_t FlightWorldHooks::NearestSiteCountry(int32_t fineX, int32_t fineY) {
+    if (fields.empty()) return WithWeapons<RecordingFlightHooks>::NearestSiteCountry(fineX, fineY);
+    int32_t country = 0;
+    int64_t nearest = -1;
+    for (const auto& [n, f] : fields) {
+        const int64_t dx = static_cast<int64_t>(f.x) * 16 - fineX, dy = static_cast<int64_t>(f.y) * 16 - fineY;
+        if (nearest < 0 || dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            country = f.country;
+        }
+    }
+    return country;
+}
+
 int FlightFixture::UseHomeField() {
     hooks.hasPlacement = true;
     hooks.groundType = 15;

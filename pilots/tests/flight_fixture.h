@@ -31,6 +31,18 @@ public:
         int32_t x, y;
     };
     std::vector<GroundHit> gunGroundHits;
+    // Airfields by number (flight units, the flags word, the country); empty: every
+    // placement is the one field of RecordingFlightHooks. The nearest site's country is that
+    // of the nearest of them.
+    struct FieldAt {
+        int32_t x, y, z;
+        int16_t heading;
+        int32_t flags, country;
+    };
+    std::map<int, FieldAt> fields;
+    bool AirfieldPlacement(int placement, int32_t* x, int32_t* y, int32_t* z, int16_t* heading) override;
+    int32_t AirfieldFlags(int placement) override;
+    int32_t NearestSiteCountry(int32_t fineX, int32_t fineY) override;
     int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
                                 int32_t z1, int32_t mode) override;
 };

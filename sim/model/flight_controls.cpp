@@ -1,4 +1,5 @@
 // Controls, attitude and horizontal motion: the first half of an aircraft's step.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/fixed_math.h"
@@ -24,6 +25,30 @@ int32_t WholePart(int32_t& acc) {
 
 void Pair(int32_t angle, int16_t* s, int16_t* c) {
     SinCosTenths(static_cast<int16_t>(angle), s, c);
+}
+
+// The share (1/1024) of the wing-levelling roll that acts on a banked aircraft. The term
+// stands for the slip of a bank the lift does not hold: in full at one g or less (a bank
+// without a pull slips toward the low wing and comes level), none once the lift's upward part
+// carries the weight (a pulled level turn does not slip, so full aileron holds any bank the
+// wing can lift), and in between in proportion; past 55 degrees of bank, fully from 65 (a
+// gentler bank levels as it always did). In full at every load the aileron held no more
+// than about 66 degrees, and no sustained turn could be flown at the bank it needs.
+int32_t HeldBankLevelling(const Aircraft& a) {
+    // Computer pilots keep the term in full: their programs and the autopilot gains they fly
+    // by are set for aircraft that hold no more than about 66 degrees of bank.
+    if (a.flags & kAircraftComputer) return 1024;
+    constexpr int64_t kOneG = 627;  // liftAccel of one g
+    const int64_t up = a.orient[8];  // the lift axis's upward part, 1/16384
+    const int64_t room = kOneG * (16384 - up);
+    // Wings level (or nearly): there is nothing to level.
+    if (room < kOneG * 16) return 1024;
+    const int64_t shortfall = kOneG * 16384 - static_cast<int64_t>(a.liftAccel) * up;
+    const int64_t held = shortfall <= 0 ? 0 : (shortfall >= room ? 1024 : shortfall * 1024 / room);
+    int32_t bank = std::abs(WrapTenths(a.bank));
+    if (bank > 900) bank = 1800 - bank;
+    const int64_t steep = std::clamp(bank - 550, 0, 100);
+    return static_cast<int32_t>(1024 - (1024 - held) * steep / 100);
 }
 }  // namespace
 
@@ -280,7 +305,9 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
                 U = Clamp(U, -ulim, ulim);
                 a.yawAccum -= 8 * U * k;
             }
-            if (!g_mouseSteering && t.yawDamping != 0) a.rollAccum -= u * k / t.yawDamping;
+            if (!g_mouseSteering && t.yawDamping != 0)
+                a.rollAccum -= static_cast<int32_t>(static_cast<int64_t>(u) * k * HeldBankLevelling(a) / 1024 /
+                                                    t.yawDamping);
             const int32_t y = WholePart(a.yawAccum);
             const int32_t r = WholePart(a.rollAccum);
             const int32_t pp = WholePart(a.pitchAccum);

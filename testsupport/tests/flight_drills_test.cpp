@@ -93,4 +93,25 @@ TEST_F(BookChartsTest, StaticThrustGivesThePeriodTakeOffRun) {
     }
 }
 
+// The sustained turns of the types with a period turn time (data/period_figures.txt, a full
+// circle at 1,000 m) within flighttest's 20%. With the wing-levelling term in full at every
+// load the aileron held no more than about 66 degrees of bank, and the Fw 190 A-4 took 34 s
+// against 22.5.
+TEST_F(BookChartsTest, SustainedTurnsMeetThePeriodTimes) {
+    struct Case {
+        int type;
+        double seconds;
+    } cases[] = {{25, 19}, {39, 20.5}, {42, 22.5}, {51, 19}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        int32_t speed = 0;
+        const double rate = BestSustainedTurnAt(rig, c.type, 1000, &speed);
+        ASSERT_GT(rate, 0);
+        EXPECT_NEAR(360.0 / rate, c.seconds, c.seconds * 0.2);
+        // Flown above the stall speed of the turn's load, below the top speed.
+        EXPECT_GT(speed, GetPlaneData(c.type)->stallSpeed * 3 / 2);
+        EXPECT_LT(speed, GetPlaneData(c.type)->topSpeed);
+    }
+}
+
 }  // namespace

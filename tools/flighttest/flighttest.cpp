@@ -14,8 +14,9 @@
 //     until the wheels are half a metre up;
 //   - service ceiling: the height where the best steady climb falls to 0.5 m/s;
 //   - turn (where a period figure gives one): the time of a full sustained level turn at
-//     full power at the figure's height, the best of several speeds (the book's turn charts
-//     fly the same drill). --turn-at M prints only that, at M metres, for every type.
+//     full power at the figure's height, the best of several held banks, each flown until its
+//     speed settles (the book's turn charts fly the same drill). --turn-at M prints only
+//     that, at M metres, for every type, with the indicated speed of the turn.
 // Ground vehicles run their top speed on the ground in top gear. Persons are not flown, nor
 // types that fly another type's record.
 //

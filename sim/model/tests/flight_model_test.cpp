@@ -1,6 +1,7 @@
 // The flight model through a headless flight (testsupport/flight_rig.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -364,6 +365,34 @@ TEST_F(FlightModelTest, AStalledPlayerEntersASpinAndRecoversWhenTheRatesDie) {
     a.yawRateShown = a.rollRateShown = 0;
     SpinStep(1, a, Data(2));
     EXPECT_EQ(a.spinEntry, 0);
+}
+
+// A bank the pull does not hold comes level by itself (the stick let go: the lift carries
+// no more than the weight); the same bank in a level turn stays where the pull holds it.
+TEST_F(FlightModelTest, ABankLetGoComesLevelButAPulledTurnKeepsIt) {
+    struct Case { int16_t bank; bool pull; } cases[] = {{300, false}, {600, false}, {700, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bank);
+        Aircraft& a = rig.InAir(2, 2000 * 128, 120 * 64);
+        a.bank = c.bank;
+        SinCosTenths(a.bank, &a.sinBank, &a.cosBank);
+        BuildOrientation(a);
+        int16_t least = 3600;
+        for (int tick = 0; tick < 60 * 10; ++tick) {
+            a.stickRoll = 0;
+            // The pull of a level turn at the bank: the load that keeps the climb rate at 0.
+            a.stickPitch = static_cast<int16_t>(c.pull ? std::clamp(60 - a.climbRate / 8, 0, 150) : 0);
+            a.rollCommand = 0;
+            rig.Step(a, 1);
+            const int16_t b = static_cast<int16_t>(WrapTenths(a.bank));
+            least = std::min(least, b);
+        }
+        if (c.pull) {
+            EXPECT_GT(least, c.bank - 100) << "the held turn rolled out";
+        } else {
+            EXPECT_LT(least, c.bank / 2) << "the bank let go did not come level";
+        }
+    }
 }
 
 // ---- touchdown judgement --------------------------------------------------------------
