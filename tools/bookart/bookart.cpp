@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
             }
         // The plane selection's silhouette (320 x 200): the side view inked solid, as on a
         // recognition card.
-        std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, 1800, 0, radius, pal);
+        std::vector<uint8_t> sil = BookartDrawing(shapeType, 320, 200, views[0].heading, views[0].pitch, radius, pal);
         const uint8_t paper = sil[0], ink = NearestDibColour(pal, 24, 34, 72);
         for (uint8_t& p : sil)
             if (p != paper) p = ink;
