@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <stdio.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,35 @@ inline std::string FilmKeyRecord(int32_t time, int code, int flags) {
     r.Byte(code).Byte(flags);
     while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmKey)) r.Byte(0);
     return r.Bytes(kFilmKey, time);
+}
+
+// A film over the "tertfeur" theater: a start of type 3 at (x, y, z), its stream mode and
+// theater records (then `afterTheater`), a position record every 20 ticks up to `ticks`
+// whose values `position` sets, and the end 20 ticks later.
+inline std::string TheaterFilm(int32_t x, int32_t y, int32_t z, int32_t ticks,
+                               const std::function<void(int32_t time, FilmRecord& p)>& position,
+                               const std::string& afterTheater = "") {
+    std::string bytes = Head();
+    auto s = NewRecord(kFilmStart);
+    s->start.aircraftType = 3;
+    s->start.x = x;
+    s->start.y = y;
+    s->start.z = z;
+    bytes += Encode(s.get());
+    auto m = NewRecord(kFilmStreamMode);
+    bytes += Encode(m.get());
+    auto t = NewRecord(kFilmTheater);
+    std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
+    std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
+    bytes += Encode(t.get()) + afterTheater;
+    for (int32_t time = 20; time <= ticks; time += 20) {
+        auto p = NewRecord(kFilmPosition, time);
+        p->position.aircraftType = 3;
+        position(time, *p);
+        bytes += Encode(p.get());
+    }
+    auto e = NewRecord(kFilmEnd, ticks + 20);
+    return bytes + Encode(e.get());
 }
 
 }  // namespace filmtest

@@ -28,30 +28,14 @@ namespace fs = std::filesystem;
 // A film over the airfield theater: a start, its theater (then `afterTheater`), a level run
 // recorded every 20 ticks for `seconds`, then its end.
 std::string FilmProgramAirfieldFilm(int seconds, const std::string& afterTheater = "") {
-    using namespace filmtest;
-    std::string bytes = Head();
-    auto s = NewRecord(kFilmStart);
-    s->start.aircraftType = 3;
     // Recorded positions are the world's units / 16: west of the airfield.
-    s->start.x = testsupport::kAirfieldX / 16 - 600;
-    s->start.y = testsupport::kAirfieldY / 16;
-    s->start.z = 128 * 150;
-    bytes += Encode(s.get());
-    auto m = NewRecord(kFilmStreamMode);
-    bytes += Encode(m.get());
-    auto t = NewRecord(kFilmTheater);
-    std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
-    std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
-    bytes += Encode(t.get()) + afterTheater;
-    for (int32_t time = 20; time <= seconds * 60; time += 20) {
-        auto p = NewRecord(kFilmPosition, time);
-        p->position.aircraftType = 3;
-        p->position.values[0] = 4;
-        p->position.values[6] = 300;
-        bytes += Encode(p.get());
-    }
-    auto e = NewRecord(kFilmEnd, seconds * 60 + 20);
-    return bytes + Encode(e.get());
+    return filmtest::TheaterFilm(
+        testsupport::kAirfieldX / 16 - 600, testsupport::kAirfieldY / 16, 128 * 150, seconds * 60,
+        [](int32_t, FilmRecord& p) {
+            p.position.values[0] = 4;
+            p.position.values[6] = 300;
+        },
+        afterTheater);
 }
 
 struct FilmProgramFixture : ::testing::Test, ProgramRig {

@@ -33,30 +33,11 @@ bool HelpFilmAtMainAirfield() {
 
 // A 30-second film of a level flight over the theater's object data.
 std::string HelpFilm() {
-    using namespace filmtest;
-    std::string bytes = Head();
-    auto s = NewRecord(kFilmStart);
-    s->start.aircraftType = 3;
-    s->start.x = 160000;
-    s->start.y = 160000;
-    s->start.z = 128 * 600;
-    bytes += Encode(s.get());
-    auto m = NewRecord(kFilmStreamMode);
-    bytes += Encode(m.get());
-    auto t = NewRecord(kFilmTheater);
-    std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
-    std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
-    bytes += Encode(t.get());
-    for (int32_t time = 20; time <= 1800; time += 20) {
-        auto p = NewRecord(kFilmPosition, time);
-        p->position.aircraftType = 3;
-        p->position.values[0] = 40;
-        p->position.values[5] = 50;
-        p->position.values[6] = 300;
-        bytes += Encode(p.get());
-    }
-    auto e = NewRecord(kFilmEnd, 1820);
-    return bytes + Encode(e.get());
+    return filmtest::TheaterFilm(160000, 160000, 128 * 600, 1800, [](int32_t, FilmRecord& p) {
+        p.position.values[0] = 40;
+        p.position.values[5] = 50;
+        p.position.values[6] = 300;
+    });
 }
 
 // Pixels of the help card's buff (the card colour the flight palette takes without cockpit

@@ -44,33 +44,14 @@ constexpr int32_t kFilmStartX = testsupport::kAirfieldX / 16 - 1500, kFilmStartY
 
 // A 20-second film over the theater: a start, then a climbing turn recorded every 20 ticks.
 std::string TwentySecondFilm() {
-    using namespace filmtest;
-    std::string bytes = Head();
-    auto s = NewRecord(kFilmStart);
-    s->start.aircraftType = 3;
-    s->start.x = kFilmStartX;
-    s->start.y = kFilmStartY;
-    s->start.z = 128 * 600;
-    bytes += Encode(s.get());
-    auto m = NewRecord(kFilmStreamMode);
-    bytes += Encode(m.get());
-    auto t = NewRecord(kFilmTheater);
-    std::snprintf(t->theater.terrain, sizeof t->theater.terrain, "%s", "tertfeur.btf");
-    std::snprintf(t->theater.objects, sizeof t->theater.objects, "%s", "tertfeur.odt");
-    bytes += Encode(t.get());
-    for (int32_t time = 20; time <= 1200; time += 20) {
-        auto p = NewRecord(kFilmPosition, time);
-        p->position.aircraftType = 3;
-        p->position.values[0] = 40;
-        p->position.values[1] = 10;
-        p->position.values[2] = 2;
-        p->position.values[3] = static_cast<int16_t>((time / 2) % 3600);
-        p->position.values[5] = 50;
-        p->position.values[6] = 300;
-        bytes += Encode(p.get());
-    }
-    auto e = NewRecord(kFilmEnd, 1220);
-    return bytes + Encode(e.get());
+    return filmtest::TheaterFilm(kFilmStartX, kFilmStartY, 128 * 600, 1200, [](int32_t time, FilmRecord& p) {
+        p.position.values[0] = 40;
+        p.position.values[1] = 10;
+        p.position.values[2] = 2;
+        p.position.values[3] = static_cast<int16_t>((time / 2) % 3600);
+        p.position.values[5] = 50;
+        p.position.values[6] = 300;
+    });
 }
 
 // The colours of the 3D window's area (the top left 400 x 300 of the screen): two for the
