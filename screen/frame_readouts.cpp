@@ -1,6 +1,7 @@
 #include "screen/frame_readouts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "screen/blackout.h"
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_frame.h"
+#include "screen/flight_strings.h"
 #include "screen/dd_view.h"
 #include "screen/flight_frame.h"
 #include "screen/screen_layout.h"
@@ -265,4 +267,9 @@ void InstallTagListScreen() {
     s.lineWidth = g_ScreenLayout[kLayTagWidth];
     if (g_ScreenLayout[kLayCellWidth] > 0) s.charWidth = g_ScreenLayout[kLayCellWidth];
     s.helpShown = g_HelpImageShown != 0;
+    // The tag lines name a computer aircraft by its short type name (the flight's string
+    // tables, loaded at start-up and again with the language).
+    static std::array<const char*, kPlaneNameCount> shortNames{};
+    for (size_t i = 0; i < shortNames.size(); ++i) shortNames[i] = g_PlaneShortNames[i].data();
+    s.typeNames = shortNames.data();
 }

@@ -9,6 +9,7 @@
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_frame.h"
 #include "screen/flight_frame.h"
+#include "screen/flight_strings.h"
 #include "screen/outcome_flash.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "screen/vew_draw.h"
@@ -241,6 +242,11 @@ TEST_F(FrameReadoutsTest, TheBoxesOfTagLinesLeftFreeAreClearedInTheirColumns) {
     EXPECT_EQ(Page().Pixel(200, 100), 5);
     EXPECT_EQ(Page().Pixel(207, 108), 5);
     EXPECT_EQ(Page().Pixel(208, 108), 9);
+    // The type names are the flight's short names.
+    ASSERT_NE(g_TagListScreen.typeNames, nullptr);
+    g_PlaneShortNames[5] = {'S', 'p', 'i', 't', '9', '\0'};
+    EXPECT_STREQ(g_TagListScreen.typeNames[5], "Spit9");
+    g_PlaneShortNames[5] = {};
     g_TagListScreen = TagListScreen{};
 }
 
