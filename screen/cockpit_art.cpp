@@ -20,6 +20,7 @@ uint32_t g_ArtViewsSetting = 0xFFFFFFFFu;
 int32_t g_FlightWindowSize = 0;
 int32_t g_PlayerStation = 0;
 int32_t g_StationUsesPilotArt = 0;
+int32_t g_CockpitArtRequested = -1;
 
 namespace {
 
@@ -160,6 +161,7 @@ void FreeCockpitArt() {
 }
 
 void ReadCockpitArt(int type, int useCurrentLevel) {
+    g_CockpitArtRequested = type;
     if (g_PlayerStation != 0 && !g_StationUsesPilotArt) type = 1;
     std::FILE* f = OpenCockpitArt(&type, useCurrentLevel);
     if (!f) {

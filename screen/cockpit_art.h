@@ -60,6 +60,9 @@ extern int32_t g_FlightWindowSize;
 // pilot's cockpit (its flag bit 0x2).
 extern int32_t g_PlayerStation;
 extern int32_t g_StationUsesPilotArt;
+// The vehicle type ReadCockpitArt was last asked for (-1 none); the full-screen dash is that
+// type's.
+extern int32_t g_CockpitArtRequested;
 
 // The view tags and the art file name of a type ("p51d___x.art"; "null0" for type 0).
 const char* ArtViewTag(int view);

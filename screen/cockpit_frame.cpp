@@ -5,8 +5,11 @@
 
 #include "render/pixels8.h"
 #include "screen/cockpit_art.h"
+#include "screen/cockpit_gauges.h"
 #include "screen/dd_view.h"
+#include "screen/full_dash.h"
 #include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
 
 int32_t g_ViewIndex = 0;
 int32_t g_ViewPitch = 0, g_ViewHeading = 0, g_ViewRoll = 0;
@@ -38,6 +41,26 @@ constexpr ViewDirection kDefaultViews[] = {
 constexpr int kViewDirections = static_cast<int>(sizeof kDefaultViews / sizeof kDefaultViews[0]);
 
 std::vector<uint8_t> g_cockpitDecodeBuffer;
+// The window layout the cached art pages were filled for (0 none).
+int32_t g_cockpitPagesLayout = 0;
+
+// The full-screen dash over the current page: its picture colour-keyed at the bottom of the
+// page, centred and moved by the cockpit's full-dash offset, then every gauge drawn on it.
+bool ShowFullDash(CDDView* v) {
+    gfx::Surface8* s = v->GetSurface(kSurfaceFullDash);
+    if (!s) return false;
+    const int32_t dw = std::min<int32_t>(g_ScreenLayout[kLayFullDashWidth], s->Width());
+    const int32_t dh = std::min<int32_t>(g_ScreenLayout[kLayFullDashHeight], s->Height());
+    const int32_t x = g_ScreenLayout[kLayScreenWidth] / 2 - dw / 2 + g_CockpitArt.fullDashOffsetX;
+    const int32_t y = g_ScreenLayout[kLayScreenHeight] - dh + g_CockpitArt.fullDashOffsetY;
+    const gfx::Rect src{0, 0, dw, dh}, dst{x, y, x + dw, y + dh};
+    if (!v->BltSurface(kSurfaceFullDash, kSurfaceArtFirst + g_CurrentArtPage, &src, &dst, 0, CDDView::kBltColourKey))
+        return false;
+    // The picture covered whatever the gauges drew on this page before.
+    ForgetGaugeLines();
+    RedrawAllGauges();
+    return true;
+}
 
 // Decodes the wanted view's art (or a clear page) into the page surface at rows top .. top +
 // h, stretched from the art page size to the window size.
@@ -87,11 +110,15 @@ void InvalidateFlightScreen() {
     std::fill(std::begin(g_ArtPageViews), std::end(g_ArtPageViews), -1);
     g_DrawnPitch = -10000;
     g_DrawnHeading = -10000;
+    g_FullDashShown = 0;
 }
 
 bool ComposeCockpitArt(CDDView* v) {
     g_ArtInUse = (!g_HelpImageShown && !g_MapMode && g_CockpitShown) ? 1 : 0;
-    if (!g_ArtInUse) return true;
+    if (!g_ArtInUse) {
+        g_FullDashShown = 0;
+        return true;
+    }
     const bool full = g_ViewWindowLayout == 3;
     const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight];
     const int32_t top = full ? 0 : g_ScreenLayout[kLayWindowTop];
@@ -100,6 +127,11 @@ bool ComposeCockpitArt(CDDView* v) {
         // The view was started with fewer pages than the cache last held.
         InvalidateFlightScreen();
         g_CurrentArtPage = g_NextArtPage = 0;
+    }
+    // The pages hold the art at the window size of the layout they were filled in.
+    if (g_cockpitPagesLayout != g_ViewWindowLayout) {
+        InvalidateFlightScreen();
+        g_cockpitPagesLayout = g_ViewWindowLayout;
     }
     if (g_ViewPitch != g_DrawnPitch || g_ViewHeading != g_DrawnHeading) {
         int found = -1;
@@ -117,6 +149,15 @@ bool ComposeCockpitArt(CDDView* v) {
         g_DrawnPitch = g_ViewPitch;
         g_DrawnHeading = g_ViewHeading;
         g_ArtViewChanged = 0;
+        // The full-screen dash shows on the page while looking ahead in the full-screen layout.
+        g_FullDashShown = full && (g_ViewPitch == 0 || g_ViewPitch == -1) && (g_ViewHeading == 0 || g_ViewHeading == -1) &&
+                                  g_FullDashLoaded && !g_HelpImageShown
+                              ? 1
+                              : 0;
+        if (g_FullDashShown && !ShowFullDash(v)) {
+            g_FullDashShown = 0;
+            return false;
+        }
     }
     // The page over the view, shifted down by the vertical delta.
     const int32_t d = std::clamp(v->GetVDelta(), 0, h);

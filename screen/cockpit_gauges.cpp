@@ -14,6 +14,8 @@
 #include "screen/dash_file.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
+#include "screen/full_dash.h"
+#include "screen/cockpit_art.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
@@ -80,15 +82,32 @@ struct CounterDrums {
 };
 CounterDrums g_drums;
 
-// The dash surface of the active view, locked for one gauge's drawing.
+// Whether the gauges draw on the full-screen dash (the current art page) rather than on the
+// dash surface.
+bool OnFullDash() { return g_ViewWindowLayout == 3 && g_FullDashShown; }
+// The gauges' saved lines lie on the full-screen dash: the dash surface under them was not
+// touched since, but still shows the needles of before.
+bool g_linesOnFullDash = false;
+
+// The surface the gauges draw on, locked for one gauge's drawing: the dash surface (17) of
+// the active view, or while the full-screen dash is shown the current art page.
 struct DashCanvas {
     CDDView* view = nullptr;
+    int index = kSurfaceDash;
     SurfaceBits bits;
     int32_t width = 0, height = 0, left = 0, top = 0;
     bool Lock() {
         view = g_pFlightView;
-        gfx::Surface8* s = view ? view->GetSurface(kSurfaceDash) : nullptr;
-        if (!s || !view->GetBits(kSurfaceDash, &bits)) return false;
+        const bool full = OnFullDash();
+        index = full ? kSurfaceArtFirst + g_CurrentArtPage : kSurfaceDash;
+        gfx::Surface8* s = view ? view->GetSurface(index) : nullptr;
+        if (!s || !view->GetBits(index, &bits)) return false;
+        if (full) {
+            g_linesOnFullDash = true;
+            width = s->Width(), height = s->Height();
+            left = top = 0;
+            return true;
+        }
         width = std::min<int32_t>(s->Width(), g_ScreenLayout[kLayDashWidth]);
         height = std::min<int32_t>(s->Height(), g_ScreenLayout[kLayDashHeight]);
         left = g_ScreenLayout[kLayDashLeft];
@@ -96,7 +115,7 @@ struct DashCanvas {
         return true;
     }
     ~DashCanvas() {
-        if (view && bits.bits) view->ReleaseBits(kSurfaceDash);
+        if (view && bits.bits) view->ReleaseBits(index);
     }
     uint8_t* At(int32_t sx, int32_t sy) {
         const int32_t x = sx - left, y = sy - top;
@@ -104,6 +123,38 @@ struct DashCanvas {
         return bits.bits + static_cast<ptrdiff_t>(y) * bits.pitch + x;
     }
 };
+
+// Where gauge n draws: its rectangle on the dash, or on the full-screen dash the rectangle
+// of its place (a needle's place is its pivot and reach, the multi-hand dial's its centre and
+// size) moved by the cockpit's full-dash offset.
+struct GaugeBox {
+    int32_t x, y, w, h;
+};
+GaugeBox BoxOf(int n) {
+    const DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
+    if (!OnFullDash()) return {g.x, g.y, g.width, g.height};
+    const FullDashPlace& p = g_FullDashPlaces[size_t(n)];
+    const int32_t ox = g_CockpitArt.fullDashOffsetX, oy = g_CockpitArt.fullDashOffsetY;
+    if (g.type == 0 || g.type == 8) return {p.x - p.width + ox, p.y - p.height + oy, 2 * p.width, 2 * p.height};
+    if (g.type == 1) return {p.x - p.width / 2 + ox, p.y - p.height / 2 + oy, p.width, p.height};
+    return {p.x + ox, p.y + oy, p.width, p.height};
+}
+
+// A w x h window of an image (rows of `pitch` bytes, `rows` of them; columns taken modulo the
+// pitch, so that a tape wraps) at (sx, sy), scaled onto the box.
+void PutImageWindow(DashCanvas& c, const std::vector<uint8_t>& image, int32_t pitch, int32_t sx, int32_t sy, int32_t w,
+                    int32_t h, const GaugeBox& box) {
+    if (pitch <= 0 || w <= 0 || h <= 0 || box.w <= 0 || box.h <= 0) return;
+    const int32_t rows = static_cast<int32_t>(image.size() / size_t(pitch));
+    for (int32_t y = 0; y < box.h; ++y) {
+        const int32_t iy = sy + y * h / box.h;
+        if (iy < 0 || iy >= rows) continue;
+        for (int32_t x = 0; x < box.w; ++x) {
+            const int32_t ix = (((sx + x * w / box.w) % pitch) + pitch) % pitch;
+            if (uint8_t* p = c.At(box.x + x, box.y + y)) *p = image[size_t(iy * pitch + ix)];
+        }
+    }
+}
 
 // A line in screen coordinates whose pixels are kept in `save` (at most save.size() / 3
 // points: x, y as two bytes each would not fit, so the pixel and a 16-bit index).
@@ -163,16 +214,19 @@ void RadiusPoint(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t angle, 
 void DrawNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     RestoreLine(c, n, 0);
-    const int32_t cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+    const GaugeBox b = BoxOf(n);
+    const int32_t cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     int32_t ex = 0, ey = 0, hx = cx, hy = cy;
     if (g.type == 0) {
-        RadiusPoint(cx, cy, (g.width - inset) / 2, (g.height - inset) / 2, angle + g.word[0], &ex, &ey);
+        RadiusPoint(cx, cy, (b.w - inset) / 2, (b.h - inset) / 2, angle + g.word[0], &ex, &ey);
         DrawSavedLine(c, n, 0, cx, cy, ex, ey, GaugeColour(g.word[1]));
     } else if (g.type == 8) {
         int32_t a = angle;
         while (a < 0) a += 3600;
-        RadiusPoint(cx, cy, g.width / 2 - g.word[1], g.height / 2 - g.word[1], a + g.word[0], &hx, &hy);
-        RadiusPoint(cx, cy, g.width / 2, g.height / 2, a + g.word[0], &ex, &ey);
+        // On the full-screen dash the needle starts 2 pixels from the pivot.
+        const bool full = OnFullDash();
+        RadiusPoint(cx, cy, full ? 2 : b.w / 2 - g.word[1], full ? 2 : b.h / 2 - g.word[1], a + g.word[0], &hx, &hy);
+        RadiusPoint(cx, cy, b.w / 2, b.h / 2, a + g.word[0], &ex, &ey);
         DrawSavedLine(c, n, 0, hx, hy, ex, ey, GaugeColour(g.word[2]));
     } else {
         return;
@@ -187,7 +241,8 @@ void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     for (int h = 0; h < 4; ++h) RestoreLine(c, n, h);
     g.state = value;
-    const int32_t cx = g.x + g.width / 2, cy = g.y + g.height / 2, w = g.width, hh = g.height, inset = g.word[1];
+    const GaugeBox b = BoxOf(n);
+    const int32_t cx = b.x + b.w / 2, cy = b.y + b.h / 2, w = b.w, hh = b.h, inset = g.word[1];
     int32_t v = value;
     const int32_t angles[4] = {v / 1000, 0, 0, 0};
     while (v >= 360000) v -= 360000;
@@ -210,10 +265,7 @@ void DrawFrame(DashCanvas& c, int n, int32_t frame) {
     if (g.image.empty() || w <= 0 || h <= 0) return;
     const int32_t pitch = perRow * w, rows = static_cast<int32_t>(g.image.size()) / std::max(pitch * h, 1);
     if (frame < 0 || frame >= perRow * rows) return;
-    const int32_t sx = (frame % perRow) * w, sy = (frame / perRow) * h;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t((sy + y) * pitch + sx + x)];
+    PutImageWindow(c, g.image, pitch, (frame % perRow) * w, (frame / perRow) * h, w, h, BoxOf(n));
     g.state = frame;
 }
 
@@ -228,13 +280,7 @@ void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale,
     if (pos == *shown) return;
     const int32_t r = std::max<int32_t>(static_cast<int16_t>(range * f / q) / rowsOfTape, 1);
     const int32_t sx = ((pos % r) + r) % r, sy = (pos / r) * g.height;
-    const int32_t imageRows = static_cast<int32_t>(g.image.size()) / pitch;
-    for (int32_t y = 0; y < g.height; ++y)
-        for (int32_t x = 0; x < g.width; ++x) {
-            const int32_t ix = (sx + x) % pitch, iy = sy + y;
-            if (iy < 0 || iy >= imageRows) continue;
-            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t(iy * pitch + ix)];
-        }
+    PutImageWindow(c, g.image, pitch, sx, sy, g.width, g.height, BoxOf(n));
     *shown = ((pos % r) + r) % r;
 }
 
@@ -247,9 +293,7 @@ void DrawAmmunitionStrip(DashCanvas& c, int n, int32_t rounds) {
     if (imageHeight < g.height) return;
     const int32_t row = (imageHeight - g.height) * std::clamp(rounds, 0, 84) / 84;
     if (row == g.state) return;
-    for (int32_t y = 0; y < g.height; ++y)
-        for (int32_t x = 0; x < g.width; ++x)
-            if (uint8_t* p = c.At(g.x + x, g.y + y)) *p = g.image[size_t((row + y) * g.width + x)];
+    PutImageWindow(c, g.image, g.width, 0, row, g.width, g.height, BoxOf(n));
     g.state = row;
 }
 
@@ -333,8 +377,14 @@ int32_t StickCrossOffset(int32_t side, int32_t deflection) {
     return std::clamp<int32_t>(half * deflection / 200, -half, half);
 }
 
+// On the full-screen dash: the gauges with a place there, but for the engine gauges (7, 17)
+// and the counter (6), which it does not show.
+bool FullDashShowsGauge(int n) { return FullDashGaugePlaced(n) && n != 6 && n != 7 && n != 17; }
+
 bool GaugeMayDraw(int n) {
-    return g_GaugesEnabled && g_PanelDrawn && !g_MapMode && g_ViewWindowLayout == 1 && n >= 0 && n < kDashGauges &&
+    const bool onDash = g_ViewWindowLayout == 1 && g_PanelDrawn;
+    const bool onFullDash = OnFullDash() && !g_HelpImageShown && FullDashShowsGauge(n);
+    return g_GaugesEnabled && !g_MapMode && (onDash || onFullDash) && n >= 0 && n < kDashGauges &&
            (g_DashGaugeMask & (1u << n)) && g_BlackoutState != kBlackedOut && g_BlackoutState != kReddedOut;
 }
 
@@ -677,6 +727,11 @@ void ForgetGaugeLines() {
 bool ComposeDash() {
     CDDView* v = g_pFlightView;
     if (!v || g_ViewWindowLayout != 1 || !g_GaugesEnabled || g_MapMode) return true;
+    if (g_linesOnFullDash) {
+        // Back from the full-screen dash: the dash still shows the needles it had then.
+        g_linesOnFullDash = false;
+        if (!DrawDashImage()) return true;
+    }
     if (!g_PanelDrawn) {
         g_PanelDrawn = 1;
         RedrawAllGauges();

@@ -10,7 +10,9 @@
 #include "core/typed_file_header.h"
 #include "platform/base/files.h"
 #include "render/pixels8.h"
+#include "screen/cockpit_art.h"
 #include "screen/cockpit_gauges.h"
+#include "screen/full_dash.h"
 #include "screen/dd_view.h"
 #include "screen/message_lines.h"
 #include "screen/screen_layout.h"
@@ -214,6 +216,9 @@ void ReadDashFile(int family, int windowSize) {
 
 int LoadDash(int type, int station, int windowSize) {
     const int f = DashFamilyOfType(type, station);
+    // The full-screen dash of the cockpit shown (the type the art was asked for).
+    const int art = g_CockpitArtRequested >= 0 ? g_CockpitArtRequested : type;
+    LoadDefaultDash(DashFamilyOfType(art, station), art, windowSize, g_FullAllowed != 0);
     if (f == g_Dash.lastFamily && windowSize == g_Dash.lastWindowSize && g_DashGaugeMask != 0) {
         RestoreDashMask(type);
         return 1;
@@ -254,5 +259,6 @@ bool DrawDashImage() {
     g_GaugesEnabled = 1;
     g_PanelDrawn = 0;
     g_DashDirty = 1;
+    DrawFullDashImage();
     return true;
 }

@@ -5,6 +5,7 @@
 //
 //   cockpitgen <cockpits.txt> <art folder> [<level>...]      (levels default: 2)
 //   cockpitgen --png <cockpits.txt> <stem> <view> <out.png>   (one page, for looking at)
+//   cockpitgen --full-dash <cockpits.txt> <dashes.txt> <art folder>   (the full-screen dashes)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,9 +28,12 @@
 #include "screen/dash_file.h"
 #include "screen/dd_view.h"
 #include "screen/flight_frame.h"
+#include "screen/full_dash.h"
+#include "screen/vew_draw.h"
 #include "screen/screen_layout.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/archive_writer.h"
+#include "testsupport/dib_palette.h"
 #include "testsupport/rle_writer.h"
 
 namespace {
@@ -673,6 +677,58 @@ void DashDial(Page& p, double x, double y, double w, double h, double base, doub
     if (hub) p.Disc(cx, cy, std::max(1.5, r * 0.08), kBezel1);
 }
 
+// The face of gauge g at (x, y), w x h (design coordinates): dials with their scales, the
+// tape's window and lubber line, the recesses of the picture gauges.
+void PaintGaugeFace(Page& p, const DashGauge& g, double x, double y, double w, double h) {
+    switch (g.type) {
+    case 0: {
+        // Airspeed and altitude run all round; climb and G from 9 o'clock both ways.
+        const bool twoWay = g.n == 3 || g.n == 14;
+        DashDial(p, x, y, w, h, twoWay ? g.word[0] - (g.n == 14 ? 200 : 1600) : g.word[0],
+                 twoWay ? (g.n == 14 ? 2000 : 3200) : 3500, twoWay ? 16 : 35, true);
+        break;
+    }
+    case 1: DashDial(p, x, y, w, h, g.word[0], 3600, 20, true); break;
+    case 8: {
+        const double sweep = g.n == 4 ? 700 : (g.n == 7 ? 950 : (g.n == 5 ? 1800 : (g.n == 13 ? 1400 : 1800)));
+        DashDial(p, x, y, w, h, g.n == 13 ? g.word[0] - 700 : g.word[0], sweep, 8, false);
+        break;
+    }
+    case 2:
+        p.Rect(x - 3, y - 6, x + w + 3, y + h + 3, kBezel0);
+        p.Rect(x + w / 2.0 - 1, y - 5, x + w / 2.0 + 1, y, kAmber);  // the lubber line
+        break;
+    case 4:
+        if (g.n == 19) {
+            // The Mach counter's window in the airspeed dial: three digits, the point
+            // after the first.
+            p.Rect(x - 2, y - 2, x + w * 3 + 8, y + h + 2, kBezel0);
+            p.Rect(x - 1, y - 1, x + w * 3 + 7, y + h + 1, kBlack);
+            p.Disc(x + w + 1.6, y + h - 1.5, 0.9, kWhite);
+        } else {
+            p.Rect(x - 2, y - 2, x + w + 2, y + h + 2, kPanel0);
+        }
+        break;
+    case 5:
+        if (g.n == 6) {
+            // The counter's three drums behind a bezel.
+            p.Rect(x - 3, y - 3, x + w * 3 + 7, y + h + 3, kBezel0);
+            p.Rect(x - 1, y - 1, x + w * 3 + 5, y + h + 1, kBlack);
+        }
+        break;
+    case 7:
+        if (g.n == 12) {
+            // The stick position box: a bezel, a black face and its centre lines.
+            p.Rect(x - 2, y - 2, x + w + 2, y + h + 2, kBezel0);
+            p.Rect(x, y, x + w, y + h, kBlack);
+            p.Line(x + w / 2.0, y + 2, x + w / 2.0, y + h - 2, 0.8, kBezel1);
+            p.Line(x + 2, y + h / 2.0, x + w - 2, y + h / 2.0, 0.8, kBezel1);
+        }
+        break;
+    default: break;
+    }
+}
+
 std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
     Page p(w, h);
     // The design's y is the flight screen's less the dash top (160).
@@ -683,57 +739,158 @@ std::vector<uint8_t> PaintDash(const DashFamily& f, int w, int h) {
     p.Rect(120, 0, 520, Y(310), 0);
     p.Line(0, 1, 640, 1, 2, kMetal3);
     Rivets(p, 6, 8, 6, 246, 14), Rivets(p, 634, 8, 634, 246, 14), Rivets(p, 126, Y(316), 514, Y(316), 14);
-    for (const DashGauge& g : f.gauges) {
-        const double x = g.x, y = Y(g.y);
-        switch (g.type) {
-        case 0: {
-            // Airspeed and altitude run all round; climb and G from 9 o'clock both ways.
-            const bool twoWay = g.n == 3 || g.n == 14;
-            DashDial(p, x, y, g.w, g.h, twoWay ? g.word[0] - (g.n == 14 ? 200 : 1600) : g.word[0],
-                     twoWay ? (g.n == 14 ? 2000 : 3200) : 3500, twoWay ? 16 : 35, true);
-            break;
-        }
-        case 1: DashDial(p, x, y, g.w, g.h, g.word[0], 3600, 20, true); break;
-        case 8: {
-            const double sweep = g.n == 4 ? 700 : (g.n == 7 ? 950 : (g.n == 5 ? 1800 : (g.n == 13 ? 1400 : 1800)));
-            DashDial(p, x, y, g.w, g.h, g.n == 13 ? g.word[0] - 700 : g.word[0], sweep, 8, false);
-            break;
-        }
-        case 2:
-            p.Rect(x - 3, y - 6, x + g.w + 3, y + g.h + 3, kBezel0);
-            p.Rect(x + g.w / 2.0 - 1, y - 5, x + g.w / 2.0 + 1, y, kAmber);  // the lubber line
-            break;
-        case 4:
-            if (g.n == 19) {
-                // The Mach counter's window in the airspeed dial: three digits, the point
-                // after the first.
-                p.Rect(x - 2, y - 2, x + g.w * 3 + 8, y + g.h + 2, kBezel0);
-                p.Rect(x - 1, y - 1, x + g.w * 3 + 7, y + g.h + 1, kBlack);
-                p.Disc(x + g.w + 1.6, y + g.h - 1.5, 0.9, kWhite);
-            } else {
-                p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kPanel0);
-            }
-            break;
-        case 5:
-            if (g.n == 6) {
-                // The counter's three drums behind a bezel.
-                p.Rect(x - 3, y - 3, x + g.w * 3 + 7, y + g.h + 3, kBezel0);
-                p.Rect(x - 1, y - 1, x + g.w * 3 + 5, y + g.h + 1, kBlack);
-            }
-            break;
-        case 7:
-            if (g.n == 12) {
-                // The stick position box: a bezel, a black face and its centre lines.
-                p.Rect(x - 2, y - 2, x + g.w + 2, y + g.h + 2, kBezel0);
-                p.Rect(x, y, x + g.w, y + g.h, kBlack);
-                p.Line(x + g.w / 2.0, y + 2, x + g.w / 2.0, y + g.h - 2, 0.8, kBezel1);
-                p.Line(x + 2, y + g.h / 2.0, x + g.w - 2, y + g.h / 2.0, 0.8, kBezel1);
-            }
-            break;
-        default: break;
-        }
-    }
+    for (const DashGauge& g : f.gauges) PaintGaugeFace(p, g, g.x, Y(g.y), g.w, g.h);
     return p.px;
+}
+
+// ---- Full-screen dashes ----
+
+// The gauge n of a dash family (null when it has none).
+const DashGauge* FamilyGauge(const DashFamily& f, int n) {
+    for (const DashGauge& g : f.gauges)
+        if (g.n == n) return &g;
+    return nullptr;
+}
+
+// The full-screen dash of a panel kind (1 or 2) at a window size: a painted metal panel
+// across the bottom of the screen with the family's instruments at their full-dash places
+// (their faces, scales and bezels; the game draws the needles and pictures on them). Colour 0
+// is clear: the cockpit art shows there. The picture's top lies on the screen's row
+// screen height - its height; its design coordinates are the 640-wide ones.
+std::vector<uint8_t> PaintFullDash(const DashFamily& f, int kind, int size) {
+    const int W = FullDashWidth(size), H = FullDashHeight(size);
+    const int screenH = W * 3 / 4;
+    Page p(W, H);
+    const double s = p.s, originY = screenH - H, bottom = H / s;
+    auto DY = [&](double screenY) { return (screenY - originY) / s; };
+    struct Face {
+        const DashGauge* g;
+        double x, y, w, h;
+    };
+    std::vector<Face> faces;
+    double top = 1e9, left = 1e9, right = -1e9, low = -1e9;
+    for (int n = 0; n < kDashGauges; ++n) {
+        // The engine gauges and the counter do not show on the full dash.
+        if (n == 6 || n == 7 || n == 17) continue;
+        const DashGauge* g = FamilyGauge(f, n);
+        const FullDashPlace pl = FullDashPlaceOf(size, kind, n);
+        if (!g || pl.width < 0) continue;
+        double bx = pl.x, by = pl.y, bw = pl.width, bh = pl.height;
+        if (g->type == 0 || g->type == 8) bx = pl.x - pl.width, by = pl.y - pl.height, bw = 2 * pl.width, bh = 2 * pl.height;
+        else if (g->type == 1) bx = pl.x - pl.width / 2, by = pl.y - pl.height / 2;
+        Face face{g, bx / s, DY(by), bw / s, bh / s};
+        top = std::min(top, face.y), low = std::max(low, face.y + face.h);
+        left = std::min(left, face.x), right = std::max(right, face.x + face.w);
+        faces.push_back(face);
+    }
+    // The panel's top edge covers the coaming of the forward cockpit art (design row 318).
+    const double edge = std::min(DY(318 * s) - 8, top - 18);
+    if (kind == 1) {
+        // A tall panel, narrower at the top, under a padded coaming.
+        p.Poly({{0, edge + 30}, {70, edge}, {570, edge}, {640, edge + 30}, {640, bottom}, {0, bottom}}, kPanel1);
+        p.Poly({{0, edge + 30}, {70, edge}, {570, edge}, {640, edge + 30}, {640, edge + 42}, {570, edge + 12},
+                {70, edge + 12}, {0, edge + 42}},
+               kMetal0);
+        p.Line(70, edge, 570, edge, 2, kMetal3);
+        // The raised instrument board round the dials, its screws at the corners.
+        const double l = left - 10, r = right + 10, t = std::max(top - 8, edge + 16), b = std::min(low + 8, bottom - 4);
+        p.Rect(l + 3, t + 3, r + 3, b + 3, kPanel0);
+        p.Rect(l, t, r, b, kMetal1);
+        p.Rect(l + 2, t + 2, r - 2, b - 2, kPanel1);
+        for (double x : {l + 5, r - 5})
+            for (double y : {t + 5, b - 5}) p.Disc(x, y, 2, kMetal4);
+        Rivets(p, 8, edge + 40, 8, bottom - 2, 14);
+        Rivets(p, 632, edge + 40, 632, bottom - 2, 14);
+    } else {
+        // A low, wide panel: the glare shield's lip, then the flat board edge to edge.
+        p.Rect(0, edge, 640, bottom, kPanel1);
+        p.Rect(0, edge, 640, edge + 10, kMetal0);
+        p.Line(0, edge, 640, edge, 2, kMetal3);
+        p.Line(0, edge + 11, 640, edge + 11, 1.2, kPanel0);
+        Rivets(p, 6, edge + 16, 634, edge + 16, 20);
+        Rivets(p, 6, bottom - 5, 634, bottom - 5, 20);
+    }
+    // Switches and a placard in the free corners.
+    const double sy = bottom - 16;
+    for (int i = 0; i < 3; ++i) {
+        const double x = 14 + i * 14;
+        if (x + 6 < left) p.Disc(x, sy, 4, kBezel1), p.Line(x, sy, x, sy - 7, 1.5, kWhite);
+    }
+    if (right < 600) p.Rect(608, sy - 6, 632, sy + 4, kRed);
+    for (const Face& face : faces) PaintGaugeFace(p, *face.g, face.x, face.y, face.w, face.h);
+    return p.px;
+}
+
+// The flight palette with the cockpit's colours at 16..31, as the picture's colour table.
+std::vector<testsupport::DibColour> FullDashColours(const std::string& cockpitPalette) {
+    const PaletteBuffer& flight = DefaultFlightPalette();
+    std::vector<testsupport::DibColour> colours(256);
+    for (int i = 0; i < 256; ++i) colours[size_t(i)] = {flight.rgb[i][0], flight.rgb[i][1], flight.rgb[i][2]};
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) colours[size_t(16 + i)][size_t(k)] = uint8_t(cockpitPalette[size_t(i * 3 + k)]);
+    return colours;
+}
+
+// Every full-screen dash picture: per cockpit stem whose types have a panel kind, and the
+// two default panels, at the three window sizes, into the art folder.
+int WriteFullDashes(const char* cockpitsTxt, const char* dashesTxt, const std::string& folder) {
+    std::string error;
+    if (LoadBuiltInPlaneCatalogue(&error) != 0) {
+        std::fprintf(stderr, "cockpitgen: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<Cockpit> cockpits = ReadCockpits(cockpitsTxt);
+    const std::vector<DashFamily> families = ReadDashes(dashesTxt);
+    auto family = [&](int index) -> const DashFamily* {
+        for (const DashFamily& f : families)
+            if (f.index == index) return &f;
+        return nullptr;
+    };
+    struct Picture {
+        std::string stem;  // "p51d___", "defdsh1"
+        int kind;
+        const DashFamily* dash;
+        std::string palette;
+    };
+    std::vector<Picture> pictures;
+    for (int type = 2; type < kArtTypeCount; ++type) {
+        const int kind = FullDashKind(type), dashFamily = DashFamilyOfType(type, 0);
+        if (kind == 0 || (dashFamily != 0 && dashFamily != 2)) continue;
+        const std::string stem = ArtFileName(type, 0).substr(0, 7);
+        const Cockpit* c = nullptr;
+        for (const Cockpit& k : cockpits)
+            if (k.stem == stem) c = &k;
+        const DashFamily* d = family(dashFamily);
+        if (!c || !d) {
+            std::fprintf(stderr, "cockpitgen: no cockpit or dash for the full dash of type %d\n", type);
+            return 1;
+        }
+        bool known = false;
+        for (const Picture& pic : pictures) {
+            if (pic.stem != stem) continue;
+            known = true;
+            // The types sharing a picture share its panel.
+            if (pic.kind != kind || pic.dash != d) {
+                std::fprintf(stderr, "cockpitgen: type %d differs from the full dash %s\n", type, stem.c_str());
+                return 1;
+            }
+        }
+        if (!known) pictures.push_back({stem, kind, d, Palette(*c)});
+    }
+    // The default panels, in neutral greys, for a type without a picture of its own.
+    Cockpit grey{"default", "fighter", "framed", {100, 100, 100}, {38, 38, 38}, 8};
+    for (int kind = 1; kind <= 2; ++kind) pictures.push_back({"defdsh" + std::to_string(kind), kind, family(0), Palette(grey)});
+    for (const Picture& pic : pictures)
+        for (int size = 0; size < 3; ++size) {
+            const std::string name = pic.stem + char('0' + size) + (pic.stem.rfind("defdsh", 0) == 0 ? ".dib" : ".dsh");
+            const int w = FullDashWidth(size), h = FullDashHeight(size);
+            if (!testsupport::WriteDibFile(folder + "/" + name, PaintFullDash(*pic.dash, pic.kind, size), w, h,
+                                           FullDashColours(pic.palette))) {
+                std::fprintf(stderr, "cockpitgen: cannot write %s\n", name.c_str());
+                return 1;
+            }
+        }
+    return 0;
 }
 
 std::string Le16(int v) {
@@ -822,7 +979,10 @@ std::FILE* FrameOpener(const std::string& name) { return std::fopen((g_frameDir 
 // plain sky and ground of the 3D window, the type's forward cockpit art over it and its
 // family's dash with live gauges, composed by the flight screen's own code from the files
 // this tool writes. blackout: the screen greyed half way (the palette faded 50 %).
-int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, bool horizon,
+int WriteFullDashes(const char* cockpitsTxt, const char* dashesTxt, const std::string& folder);
+
+// full: the full-screen layout instead, the type's full-screen dash over its forward cockpit.
+int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bool blackout, bool horizon, bool full,
                     const char* out) {
     std::string error;
     if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
@@ -851,14 +1011,16 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
         o.headerSeed = kCockpitDashFileSeed;
         if (WriteFile(g_frameDir + "/" + f.stem + "0.dsh", testsupport::BuildArchive(DashPayload(f, 0), o))) return 1;
     }
+    if (full && WriteFullDashes(cockpitsTxt, dashesTxt, g_frameDir)) return 1;
     SetArtFileOpener(FrameOpener);
     SetDashFileOpener(FrameOpener);
+    SetLayoutPermissions(3);
     ApplyLayoutTemplate(1);
     CDDView view;
     view.SetSafeMode(false);
     if (!view.Initialize3D(1, 10, 0, FlightSurfaceSizes(1, 3, 1))) return 1;
     g_pFlightView = &view;
-    SetViewWindowLayout(1);
+    SetViewWindowLayout(full ? 3 : 1);
     Aircraft a{};
     a.type = int16_t(type);
     a.country = 1;
@@ -886,11 +1048,12 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     SelectCockpitArtView();
     InvalidateFlightScreen();
     // The 3D window: sky over ground, as the plain view draws it.
-    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight], top = g_ScreenLayout[kLayWindowTop];
+    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight];
+    const int32_t top = full ? 0 : g_ScreenLayout[kLayWindowTop];
     gfx::Surface8* s3 = view.GetSurface(kSurface3D);
     for (int32_t y = 0; y < h; ++y)
         std::fill_n(s3->Row(top + y), w, y < h / 2 ? kPlainSkyColour : kPlainGroundColour);
-    bool ok = ComposeCockpitArt(&view) && ComposeDash();
+    bool ok = ComposeCockpitArt(&view) && ComposeDash() && (!full || g_FullDashShown);
     const gfx::Rect src{0, 0, w, top + h};
     const gfx::Rect dst{g_ScreenLayout[kLayWindowLeft], 0, g_ScreenLayout[kLayWindowLeft] + w, top + h};
     ok = ok && view.BltSurface(kSurface3D, -1, &src, &dst, 0, CDDView::kBltCopy);
@@ -911,6 +1074,7 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     g_pFlightView = nullptr;
     g_pOwnAircraft = nullptr;
     FreeDash();
+    FreeFullDash();
     FreeCockpitArt();
     std::filesystem::remove_all(g_frameDir);
     return ok && gfx::WriteRgbPng(out, rgb.data(), 640, 480, 640 * 4) ? 0 : 1;
@@ -993,10 +1157,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc >= 7 && std::string(argv[1]) == "--frame") {
-        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout|horizon> <out.png>
+        // cockpitgen --frame <cockpits.txt> <dashes.txt> <type> <normal|blackout|horizon|full> <out.png>
         const std::string mode = argv[5];
-        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), mode == "blackout", mode == "horizon", argv[6]);
+        return ComposeFramePng(argv[2], argv[3], std::atoi(argv[4]), mode == "blackout", mode == "horizon", mode == "full",
+                               argv[6]);
     }
+    if (argc >= 5 && std::string(argv[1]) == "--full-dash") return WriteFullDashes(argv[2], argv[3], argv[4]);
     if (argc >= 4 && std::string(argv[1]) == "--dash") {
         // Every family's dash at the three window sizes.
         for (const DashFamily& f : ReadDashes(argv[2]))
