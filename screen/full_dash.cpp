@@ -108,10 +108,22 @@ bool ReadPicture(std::FILE* f, FullDashPicture* out) {
     if (!ok) return false;
     const int32_t w = dib.GetWidth(), h = dib.GetHeight();
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    // The rows lie in the file as the format has them, each padded to four bytes (a file
+    // too short for that holds them unpadded), the bottom row first unless it is top-down.
+    auto le32 = [&bytes](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 |
+               uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const uint64_t pixelBytes = uint64_t(le32(2)) - le32(10);
+    const size_t padded = (size_t(w) + 3) & ~size_t(3);
+    const size_t stride = pixelBytes >= uint64_t(padded) * uint64_t(h) ? padded : size_t(w);
     out->width = w;
     out->height = h;
     out->pixels.assign(size_t(w) * size_t(h), 0);
-    for (int32_t y = 0; y < h; ++y) std::memcpy(&out->pixels[size_t(y) * size_t(w)], dib.GetPixelAddress(0, y), size_t(w));
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t row = dib.IsTopDown() ? size_t(y) : size_t(h - 1 - y);
+        std::memcpy(&out->pixels[size_t(y) * size_t(w)], dib.GetBits() + row * stride, size_t(w));
+    }
     return true;
 }
 

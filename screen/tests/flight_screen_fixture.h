@@ -55,6 +55,8 @@ protected:
         s.height3D = s.screenHeight + 26;
         s.fullBuffWidth = 600;
         s.fullBuffHeight = 75;
+        s.fullDashWidth = g_ScreenLayout[kLayFullDashWidth];
+        s.fullDashHeight = g_ScreenLayout[kLayFullDashHeight];
         s.artPages = artPages;
         ASSERT_TRUE(view.Initialize3D(n, 10, 0, s));
         view.SetPresenter(&presenter);
