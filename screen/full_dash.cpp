@@ -83,7 +83,7 @@ constexpr BoxRows kBoxRows[3] = {
 constexpr int32_t kBoxColour = 9;
 
 // The picture file's bytes, expanded when it is LZ32-compressed.
-bool ReadPicture(std::FILE* f, FullDashPicture* out) {
+bool ReadFullDashPicture(std::FILE* f, FullDashPicture* out) {
     std::string bytes;
     char buffer[16384];
     size_t n = 0;
@@ -181,7 +181,7 @@ void LoadDefaultDash(int family, int artType, int windowSize, bool fullScreenMod
     std::FILE* f = OpenArtDirFile(name);
     if (!f) return;
     FullDashPicture picture;
-    const bool read = ReadPicture(f, &picture);
+    const bool read = ReadFullDashPicture(f, &picture);
     std::fclose(f);
     if (!read) return;
     g_FullDashPicture = std::move(picture);
