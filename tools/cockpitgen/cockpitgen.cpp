@@ -6,6 +6,7 @@
 //   cockpitgen <cockpits.txt> <art folder> [<level>...]      (levels default: 2)
 //   cockpitgen --png <cockpits.txt> <stem> <view> <out.png>   (one page, for looking at)
 //   cockpitgen --full-dash <cockpits.txt> <dashes.txt> <art folder>   (the full-screen dashes)
+//   cockpitgen --full-dash-png <cockpits.txt> <dashes.txt> <type> <size> <out.png>   (one, to look at)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -809,6 +810,20 @@ std::vector<uint8_t> PaintFullDash(const DashFamily& f, int kind, int size) {
         p.Line(0, edge + 11, 640, edge + 11, 1.2, kPanel0);
         Rivets(p, 6, edge + 16, 634, edge + 16, 20);
         Rivets(p, 6, bottom - 5, 634, bottom - 5, 20);
+        // Above the dials, a recessed switch board: a row of toggles over their placards.
+        const double t = edge + 24, b = top - 10;
+        if (b - t > 14) {
+            p.Rect(left - 6, t, right + 6, b, kPanel0);
+            p.Rect(left - 4, t + 2, right + 4, b - 2, kMetal0);
+            for (double x : {left + 2, right - 2})
+                for (double y : {t + 6, b - 6}) p.Disc(x, y, 1.8, kMetal4);
+            const double mid = (t + b) / 2;
+            for (double x = left + 16; x < right - 12; x += 26) {
+                p.Rect(x - 7, mid + 5, x + 7, mid + 9, kBezel0);
+                p.Disc(x, mid, 3.5, kBezel1);
+                p.Line(x, mid, x + 2, mid - 8, 1.6, kWhite);
+            }
+        }
     }
     // Switches and a placard in the free corners.
     const double sy = bottom - 16;
@@ -1163,6 +1178,36 @@ int main(int argc, char** argv) {
                                argv[6]);
     }
     if (argc >= 5 && std::string(argv[1]) == "--full-dash") return WriteFullDashes(argv[2], argv[3], argv[4]);
+    if (argc >= 7 && std::string(argv[1]) == "--full-dash-png") {
+        // cockpitgen --full-dash-png <cockpits.txt> <dashes.txt> <type> <size 0..2> <out.png>: the
+        // type's full-screen dash over a sky-and-ground backdrop (the clear pixels), to look at.
+        std::string error;
+        if (LoadBuiltInPlaneCatalogue(&error) != 0) return 1;
+        const int type = std::atoi(argv[4]), size = std::clamp(std::atoi(argv[5]), 0, 2);
+        const int kind = FullDashKind(type), family = DashFamilyOfType(type, 0);
+        const std::string stem = ArtFileName(type, 0).substr(0, 7);
+        const Cockpit* c = nullptr;
+        const std::vector<Cockpit> cockpits = ReadCockpits(argv[2]);
+        for (const Cockpit& k : cockpits)
+            if (k.stem == stem) c = &k;
+        for (const DashFamily& f : ReadDashes(argv[3])) {
+            if (f.index != family || !c || kind == 0) continue;
+            const int w = FullDashWidth(size), h = FullDashHeight(size);
+            const std::vector<uint8_t> px = PaintFullDash(f, kind, size);
+            const std::string pal = Palette(*c);
+            std::vector<uint32_t> rgb(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                const uint8_t v = px[i];
+                uint32_t colour = i / size_t(w) < size_t(h) / 3 ? 0x6E96D2u : 0x466E32u;
+                if (v >= 16 && v < 32)
+                    colour = uint32_t(uint8_t(pal[size_t(v - 16) * 3])) << 16 |
+                             uint32_t(uint8_t(pal[size_t(v - 16) * 3 + 1])) << 8 | uint8_t(pal[size_t(v - 16) * 3 + 2]);
+                rgb[i] = colour;
+            }
+            return gfx::WriteRgbPng(argv[6], rgb.data(), w, h, w * 4) ? 0 : 1;
+        }
+        return 1;
+    }
     if (argc >= 4 && std::string(argv[1]) == "--dash") {
         // Every family's dash at the three window sizes.
         for (const DashFamily& f : ReadDashes(argv[2]))
