@@ -116,7 +116,9 @@ void InvalidateFlightScreen() {
 bool ComposeCockpitArt(CDDView* v) {
     g_ArtInUse = (!g_HelpImageShown && !g_MapMode && g_CockpitShown) ? 1 : 0;
     if (!g_ArtInUse) {
+        // The art comes back through the direction's check, and with it the full dash.
         g_FullDashShown = 0;
+        g_DrawnPitch = g_DrawnHeading = -10000;
         return true;
     }
     const bool full = g_ViewWindowLayout == 3;

@@ -348,6 +348,21 @@ TEST_F(FullDashFrameTest, TheGaugesDrawAtTheirFullDashPlaces) {
     EXPECT_EQ(Screen(p.x, p.y + 10), 15);
 }
 
+// The map view or a help image takes the art and the full dash away; after them both are
+// back, the gauges drawing again.
+TEST_F(FullDashFrameTest, BackAfterTheMapAndAHelpImage) {
+    for (int32_t* flag : {&g_MapMode, &g_HelpImageShown}) {
+        *flag = 1;
+        Look(0);
+        EXPECT_EQ(g_FullDashShown, 0);
+        *flag = 0;
+        Look(0);
+        EXPECT_EQ(g_FullDashShown, 1);
+        EXPECT_EQ(Screen(20, 470), kPanel);
+        EXPECT_EQ(Screen(g_FullDashPlaces[1].x + 10, g_FullDashPlaces[1].y), 15);
+    }
+}
+
 // Switching the window layout fills the pages again at the new window's size: the small
 // window's art would otherwise stay on the page in the full screen.
 TEST_F(FullDashFrameTest, ALayoutSwitchFillsThePagesAgain) {
