@@ -28,7 +28,9 @@ private:
 };
 
 // The player's world over g_aircraft[0]. A theater's object data loads as a flight's does
-// (a failed load ends the film); the other hooks go to the optional message function.
+// (a failed load ends the film); the other hooks go to the optional message function. Film
+// objects are left to the film document's world: they give the film view its colour state,
+// and a film played without a view has none to give.
 class FilmAircraftWorld : public FilmPlaybackWorld {
 public:
     FilmAircraftWorld() = default;

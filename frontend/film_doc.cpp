@@ -115,6 +115,10 @@ public:
         PktTakeRecordedPlane(a.type, a.x, a.y, a.z, a.heading, a.bank, a.pitch);
     }
     void HideRecorded() override { PktForgetRecordedPlane(); }
+    // A film object placed or blinking gives the view its state; a freed one gives nothing.
+    void FilmObjectChanged(int /*slot*/, const FilmObject& o) override {
+        if (o.active) doc_.svc().ShowColourState(o.state);
+    }
     void TimeRatio(int numerator, int denominator) override {
         SetTimeRatio(static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator));
     }
@@ -437,6 +441,10 @@ void GameFilmServices::ShowFilmTime(const std::string& text) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
     vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, 1, 0);
+}
+
+void GameFilmServices::ShowColourState(int32_t state) {
+    if (CFlyingView* view = GetFlyingView()) view->filmColourState = state;
 }
 
 bool GameFilmServices::LoadTheater(const FilmRecord::Theater& t) {

@@ -60,6 +60,9 @@ public:
     virtual FlightKeyboard* Keyboard() { return nullptr; }
     // The film time at the top right: "Seek: %4d:%02d" while seeking, else "Time:%4d:%02d".
     virtual void ShowFilmTime(const std::string& /*text*/) {}
+    // A film object shown (placed, or a step of its blinking): the view's current colour
+    // state becomes the object's state.
+    virtual void ShowColourState(int32_t /*state*/) {}
 };
 void SetFilmDocServices(FilmDocServices* services);
 
@@ -153,6 +156,7 @@ public:
     void SoundEvent(int event) override;
     void GunSound() override;
     void ShowFilmTime(const std::string& text) override;
+    void ShowColourState(int32_t state) override;
 
 private:
     std::unique_ptr<FlightRun> run_;

@@ -56,6 +56,11 @@ public:
     // Where screenshots go (the program directory unless set).
     std::string screenshotDir;
     std::string lastScreenshot;
+    // The current colour state a film's objects give the view: 80 when one is placed, -48
+    // and 48 in turn while it blinks, its magnitude (or 0) when the blinking ends; freeing
+    // one leaves it. This is the one place it is kept: nothing on the flight screen draws
+    // with it, and a film object has no picture of its own.
+    int32_t filmColourState = 0;
 
 private:
     bool PresentFrame(const gfx::Surface8& page, const gfx::Palette& palette) override;

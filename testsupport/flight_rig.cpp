@@ -103,3 +103,22 @@ int FlightRig::Step(Aircraft& a, int ticks) {
     }
     return ticks;
 }
+
+namespace testsupport {
+
+Aircraft* FirstComputerAircraft() {
+    for (int s = 1; s < g_numAircraft; ++s)
+        if (g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse)) return g_aircraft[size_t(s)];
+    return nullptr;
+}
+
+void PutAhead(Aircraft& other, const Aircraft& own, int32_t distance) {
+    int16_t sine = 0, cosine = 0;
+    SinCosTenths(own.heading, &sine, &cosine);
+    other.fineX = own.fineX + cosine * distance / 16384;
+    other.fineY = own.fineY + sine * distance / 16384;
+    other.altitude = own.altitude;
+    other.heading = own.heading;
+}
+
+}  // namespace testsupport

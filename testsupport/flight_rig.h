@@ -37,3 +37,13 @@ public:
     uint32_t now = 0;
     std::string error;  // catalogue load error, if any
 };
+
+namespace testsupport {
+
+// The first computer aircraft of the flight in use (slot 1 on), or null.
+Aircraft* FirstComputerAircraft();
+// `other` put `distance` fine units ahead of `own` along its heading, at its altitude and
+// with its heading.
+void PutAhead(Aircraft& other, const Aircraft& own, int32_t distance);
+
+}  // namespace testsupport

@@ -85,22 +85,6 @@ FilmRecord::Position PositionValues(std::initializer_list<int16_t> v) {
     return p;
 }
 
-// Kind 19: operation, slot, flag, a spare byte, four values, a spare byte, the colour, then
-// spare bytes to the kind's fixed size.
-std::string FilmObjectRecord(int32_t time, int operation, int slot, int flag = 0, int colour = 7) {
-    RawRecord r;
-    r.Byte(operation).Byte(slot).Byte(flag).Byte(0).Num2(1).Num2(2).Num2(3).Num2(4).Byte(0).Byte(colour);
-    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmObject)) r.Byte(0);
-    return r.Bytes(kFilmObject, time);
-}
-
-std::string ClearFilmObjectsRecord(int32_t time) {
-    RawRecord r;
-    r.Byte(1);
-    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmClearObjects)) r.Byte(0);
-    return r.Bytes(kFilmClearObjects, time);
-}
-
 // A film: head, start, stream mode, theater, then the given records, then an end.
 struct FilmBuilder {
     std::string bytes = Head();

@@ -112,6 +112,23 @@ inline std::string FilmKeyRecord(int32_t time, int code, int flags) {
     return r.Bytes(kFilmKey, time);
 }
 
+// Kind 19: operation, slot, flag, a spare byte, four values, a spare byte, the colour, then
+// spare bytes to the kind's fixed size.
+inline std::string FilmObjectRecord(int32_t time, int operation, int slot, int flag = 0, int colour = 7) {
+    RawRecord r;
+    r.Byte(operation).Byte(slot).Byte(flag).Byte(0).Num2(1).Num2(2).Num2(3).Num2(4).Byte(0).Byte(colour);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmObject)) r.Byte(0);
+    return r.Bytes(kFilmObject, time);
+}
+
+// Kind 21: the operation (1 frees every film object), then spare bytes.
+inline std::string ClearFilmObjectsRecord(int32_t time) {
+    RawRecord r;
+    r.Byte(1);
+    while (static_cast<int>(r.fixed.size()) < FilmFixedPartSize(kFilmClearObjects)) r.Byte(0);
+    return r.Bytes(kFilmClearObjects, time);
+}
+
 // A film over the "tertfeur" theater: a start of type 3 at (x, y, z), its stream mode and
 // theater records (then `afterTheater`), a position record every 20 ticks up to `ticks`
 // whose values `position` sets, and the end 20 ticks later.

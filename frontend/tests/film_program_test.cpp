@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "controls/keyboard.h"
 #include "core/game_clock.h"
@@ -106,6 +107,27 @@ TEST_F(FilmProgramFixture, EscapeEndsTheFilmEvenWhileAPromptHoldsTheKeyboard) {
     GetFlyingView()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     ASSERT_TRUE(RunUntil([] { return InFrontEnd(); }, 20));
     EXPECT_NE(KbdRingIdle(), 0);
+}
+
+// A film object gives the film view its colour state: 80 when placed, then -48 and 48 in
+// turn every 20 ticks, standing at 48 once its blinking ends; freeing it (a clear record)
+// leaves the state as it was.
+TEST_F(FilmProgramFixture, AFilmObjectGivesTheFilmViewItsColourState) {
+    PlayFilm(FilmProgramAirfieldFilm(6, filmtest::FilmObjectRecord(30, 1, 7) + filmtest::ClearFilmObjectsRecord(250)));
+    ASSERT_TRUE(RunUntil([] { return Film() && Film()->state() == CFilmDoc::kPlaying; }, 20));
+    CFilmDoc* doc = Film();
+    ASSERT_NE(GetFlyingView(), nullptr);
+    EXPECT_EQ(GetFlyingView()->filmColourState, 0);
+    std::vector<int32_t> shown;  // each state the view took, in turn
+    bool cleared = false;
+    for (int i = 0; i < 1200 && Film() == doc && GetFlyingView(); ++i) {
+        const int32_t state = GetFlyingView()->filmColourState;
+        if (state != 0 && (shown.empty() || shown.back() != state)) shown.push_back(state);
+        cleared = cleared || (shown.size() > 1 && !doc->player().Object(7).active);
+        Pass();
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(shown, (std::vector<int32_t>{80, -48, 48, -48, 48, -48, 48}));
 }
 
 TEST_F(FilmProgramFixture, ATheaterWithoutTerrainIsShownAsThePlainViewAndAnUnreadableOneEndsTheFilm) {

@@ -51,6 +51,7 @@
 #include "world/theater.h"
 #include "testsupport/two_sided_mission.h"
 #include "frontend/tests/program_rig.h"
+#include "testsupport/flight_rig.h"
 
 namespace {
 
@@ -533,19 +534,9 @@ TEST_F(FlightProgramFixture, AComputerAircraftAheadIsListedForTheLabels) {
     ASSERT_TRUE(RunUntil([&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }, 600));
     EXPECT_TRUE(GetFlyingView()->OnFlightScreenCommand(32812));  // F3
     ASSERT_GE(ComputerAircraft(), 1);
-    Aircraft* other = nullptr;
-    for (int s = 1; s < g_numAircraft && !other; ++s)
-        if (g_aircraft[size_t(s)] && (g_aircraft[size_t(s)]->flags & kAircraftInUse)) other = g_aircraft[size_t(s)];
+    Aircraft* other = testsupport::FirstComputerAircraft();
     // Each pass the computer aircraft is put back ahead of the own one, along its heading.
-    const auto ahead = [&] {
-        const Aircraft& own = *g_aircraft[0];
-        int16_t sine = 0, cosine = 0;
-        SinCosTenths(own.heading, &sine, &cosine);
-        other->fineX = own.fineX + cosine * 15600 / 16384;
-        other->fineY = own.fineY + sine * 15600 / 16384;
-        other->altitude = own.altitude;
-        other->heading = own.heading;
-    };
+    const auto ahead = [&] { testsupport::PutAhead(*other, *g_aircraft[0], 15600); };
     const auto listed = [&] {
         for (int i = 0; i < g_FrameTagList.count; ++i) {
             const PlayerSlot& s = g_PlayerSlots[size_t(g_FrameTagList.slots[size_t(i)])];

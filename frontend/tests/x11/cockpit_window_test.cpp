@@ -25,59 +25,41 @@
 
 namespace {
 
-CFlyingDoc* CockpitWindowFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
-
 // The flight palette's colours of the horizon's sky and ground (their ramps' steps).
 constexpr uint32_t kCockpitWindowSkyRgb = (100u * 12 / 16) << 16 | (160u * 12 / 16) << 8 | (255u * 12 / 16);
 constexpr uint32_t kCockpitWindowGroundRgb = (255u * 7 / 16) << 16 | (160u * 7 / 16) << 8 | (64u * 7 / 16);
 
-TEST(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
-    testsupport::TempDir windows;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nInstantActionMission=6\r\n[Flight]\r\nArtHorz=1\r\n");
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    {
-        CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
-        g_User.SetControlsSetUp();
-        // The Instant Action hot spot flies instant6.msn: a pair of F-86Fs at 8000 m.
-        room_window::Click(300, 640);
-        ASSERT_TRUE(RunUntil(ui, [] { return CockpitWindowFlight() && CockpitWindowFlight()->state() == CFlyingDoc::kFlying; }));
-        CFlyingDoc* doc = CockpitWindowFlight();
-        const uint32_t start = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 120; }));
-        ASSERT_NE(g_pOwnAircraft, nullptr);
-        EXPECT_EQ(g_pOwnAircraft->type, 22);
-        EXPECT_EQ(g_Dash.loadedFamily, 2);
-        EXPECT_TRUE(g_ArtHorizonOn);
-        EXPECT_TRUE(DashHorizonShown());
-        // The Mach counter shows the aircraft's Mach number (hundredths) as the instruments last
-        // passed it on; at 420 knots at 8000 m it is well above a half.
-        EXPECT_GT(g_Dash.gauges[19].state, 50);
-        EXPECT_LT(g_Dash.gauges[19].state, 120);
-        const std::string shot = CapturePath("cockpit_window_jet.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
-            // The horizon in the stick box's place (466, 348, 42 x 38): sky and ground.
-            const Png png(path);
-            if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
-            int sky = 0, ground = 0, counter = 0;
-            for (int y = 348; y < 386; ++y)
-                for (int x = 466; x < 508; ++x) sky += png.At(x, y) == kCockpitWindowSkyRgb, ground += png.At(x, y) == kCockpitWindowGroundRgb;
-            // The counter's white digits in their black window (45, 236, three cells 9 x 12).
-            for (int y = 236; y < 248; ++y)
-                for (int x = 45; x < 76; ++x) counter += (png.At(x, y) & 0xFF) > 0xC0;
-            return sky > 100 && ground > 100 && counter > 15;
-        }));
-        doc->run().flightEndTime = g_gameTick + 30;
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 10000));
-        app.ExitInstance();
-        ui::ClearQuit();
-    }
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+struct CockpitWindow : room_window::ProgramWindowTest {};
+
+TEST_F(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=6\r\n[Flight]\r\nArtHorz=1\r\n"));
+    // The Instant Action hot spot flies instant6.msn: a pair of F-86Fs at 8000 m.
+    CFlyingDoc* doc = FlyInstantAction(120);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(g_pOwnAircraft, nullptr);
+    EXPECT_EQ(g_pOwnAircraft->type, 22);
+    EXPECT_EQ(g_Dash.loadedFamily, 2);
+    EXPECT_TRUE(g_ArtHorizonOn);
+    EXPECT_TRUE(DashHorizonShown());
+    // The Mach counter shows the aircraft's Mach number (hundredths) as the instruments last
+    // passed it on; at 420 knots at 8000 m it is well above a half.
+    EXPECT_GT(g_Dash.gauges[19].state, 50);
+    EXPECT_LT(g_Dash.gauges[19].state, 120);
+    const std::string shot = CapturePath("cockpit_window_jet.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
+        // The horizon in the stick box's place (466, 348, 42 x 38): sky and ground.
+        const Png png(path);
+        if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
+        int sky = 0, ground = 0, counter = 0;
+        for (int y = 348; y < 386; ++y)
+            for (int x = 466; x < 508; ++x) sky += png.At(x, y) == kCockpitWindowSkyRgb, ground += png.At(x, y) == kCockpitWindowGroundRgb;
+        // The counter's white digits in their black window (45, 236, three cells 9 x 12).
+        for (int y = 236; y < 248; ++y)
+            for (int x = 45; x < 76; ++x) counter += (png.At(x, y) & 0xFF) > 0xC0;
+        return sky > 100 && ground > 100 && counter > 15;
+    }));
+    doc->run().flightEndTime = g_gameTick + 30;
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 10000));
 }
 
 }  // namespace

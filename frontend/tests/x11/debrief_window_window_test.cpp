@@ -32,78 +32,69 @@ namespace fs = std::filesystem;
 
 CFlyingDoc* DebriefFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
 
-}  // namespace
-
-TEST(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
-    testsupport::TempDir windows;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[FlightControls]\r\nSetup=1\r\n");
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    {
-        CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
-        g_User.SetControlsSetUp();
-        g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
-        // The sweep of the Channel, handed to the briefing room as its mission list does.
-        g_TheaterIndex = 0;
-        std::string dir = g_System.GetDir(kDirMissions);
-        if (!dir.empty() && dir.back() != '\\') dir += '\\';
-        g_BriefingMissionFile = dir + "e0sweep.msn";
-        GetConfigDoc()->GoToRoom("briefing");
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room"); }));
-        auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
-        ASSERT_NE(room, nullptr);
-        ASSERT_TRUE(room->Briefed());
-        room_window::Capture(ui, CapturePath("debrief_flow_briefing.png"));
-
-        // Fly.
-        room_window::Click(270, 645);
-        ASSERT_TRUE(RunUntil(ui, [] { return DebriefFlight() && DebriefFlight()->state() == CFlyingDoc::kFlying; }));
-        CFlyingDoc* doc = DebriefFlight();
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone; }, 5000));
-        ui.Process(500);
-        // ESC ends the flight; the briefing room comes back with the debriefing. Its first
-        // paint offers the top ten: the High Score! dialog asks for the initials.
-        bool asked = false;
-        ui.OnNextModal([&](CWnd& w) {
-            asked = true;
-            auto& dlg = static_cast<CDialog&>(w);
-            ui.Process(200);
-            ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("debrief_flow_high_score.png"));
-            ui.Type(dlg, 1147, "PJ");
-            ui.Click(dlg, IDOK);
-        });
-        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
-        CDebriefWnd* debrief = OpenDebriefWindow();
-        ASSERT_TRUE(debrief->IsWindow());
-        EXPECT_FALSE(debrief->Campaign());
-        ASSERT_GE(debrief->m_page.m_debrief.lines.size(), 7u);
-        EXPECT_EQ(debrief->m_page.m_debrief.lines[0], "Aviator Status:");
-        ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 5000));
-        ASSERT_NE(g_TopTenWnd, nullptr);
-        EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "PJ");
-        room_window::Capture(ui, CapturePath("debrief_flow_debrief_and_top_ten.png"));
-        // The board closed: the debriefing alone.
-        if (g_TopTenWnd->IsWindow()) g_TopTenWnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
-        room_window::Capture(ui, CapturePath("debrief_flow_debrief.png"));
-
-        // Return to the operations room.
-        debrief->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(580, 425));
-        debrief->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(580, 425));
-        debrief->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(580, 425));
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Ops Room"); }, 5000));
-        EXPECT_EQ(OpenDebriefWindow(), nullptr);
-        room_window::Capture(ui, CapturePath("debrief_flow_ops_room.png"));
-
-        app.ExitInstance();
-        ui::ClearQuit();
+// The mission the test hands to the briefing room is forgotten afterwards.
+struct DebriefWindow : room_window::ProgramWindowTest {
+    void TearDown() override {
+        ProgramWindowTest::TearDown();
+        g_TheaterIndex = -1;
+        g_BriefingMissionFile.clear();
     }
-    g_TheaterIndex = -1;
-    g_BriefingMissionFile.clear();
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+};
+
+TEST_F(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[FlightControls]\r\nSetup=1\r\n"));
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    // The sweep of the Channel, handed to the briefing room as its mission list does.
+    g_TheaterIndex = 0;
+    std::string dir = g_System.GetDir(kDirMissions);
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    g_BriefingMissionFile = dir + "e0sweep.msn";
+    GetConfigDoc()->GoToRoom("briefing");
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room"); }));
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->Briefed());
+    room_window::Capture(ui, CapturePath("debrief_flow_briefing.png"));
+
+    // Fly.
+    room_window::Click(270, 645);
+    ASSERT_TRUE(RunUntil(ui, [] { return DebriefFlight() && DebriefFlight()->state() == CFlyingDoc::kFlying; }));
+    CFlyingDoc* doc = DebriefFlight();
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone; }, 5000));
+    ui.Process(500);
+    // ESC ends the flight; the briefing room comes back with the debriefing. Its first
+    // paint offers the top ten: the High Score! dialog asks for the initials.
+    bool asked = false;
+    ui.OnNextModal([&](CWnd& w) {
+        asked = true;
+        auto& dlg = static_cast<CDialog&>(w);
+        ui.Process(200);
+        ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("debrief_flow_high_score.png"));
+        ui.Type(dlg, 1147, "PJ");
+        ui.Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
+    CDebriefWnd* debrief = OpenDebriefWindow();
+    ASSERT_TRUE(debrief->IsWindow());
+    EXPECT_FALSE(debrief->Campaign());
+    ASSERT_GE(debrief->m_page.m_debrief.lines.size(), 7u);
+    EXPECT_EQ(debrief->m_page.m_debrief.lines[0], "Aviator Status:");
+    ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 5000));
+    ASSERT_NE(g_TopTenWnd, nullptr);
+    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "PJ");
+    room_window::Capture(ui, CapturePath("debrief_flow_debrief_and_top_ten.png"));
+    // The board closed: the debriefing alone.
+    if (g_TopTenWnd->IsWindow()) g_TopTenWnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    room_window::Capture(ui, CapturePath("debrief_flow_debrief.png"));
+
+    // Return to the operations room.
+    debrief->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(580, 425));
+    debrief->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(580, 425));
+    debrief->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(580, 425));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Ops Room"); }, 5000));
+    EXPECT_EQ(OpenDebriefWindow(), nullptr);
+    room_window::Capture(ui, CapturePath("debrief_flow_ops_room.png"));
 }
+
+}  // namespace

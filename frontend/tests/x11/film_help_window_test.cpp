@@ -19,6 +19,7 @@
 #include "screen/screen_layout.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
@@ -26,10 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 CFilmDoc* HelpFilmDocument() { return dynamic_cast<CFilmDoc*>(g_pCurrentDoc); }
-
-bool HelpFilmAtMainAirfield() {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
-}
 
 // A 30-second film of a level flight over the theater's object data.
 std::string HelpFilm() {
@@ -53,63 +50,43 @@ int CardPixels(const Png& png) {
     return n;
 }
 
-}  // namespace
+struct FilmHelpWindow : room_window::ProgramWindowTest {
+    testsupport::TempDir game;
+};
 
-TEST(FilmHelpWindow, F1ShowsTheFilmHelpCardAndF1AgainPutsItAway) {
-    testsupport::TempDir windows, game;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
-    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "MISSIONS", "TEMP", "SUPPORT"})
-        fs::create_directories(game.path() / dir);
-    game.Write("SKYREN3D", "");
-    const fs::path support = game.path() / "SUPPORT";
-    fs::copy_file(std::string(SKYREN_SOURCE_DIR) + "/data/support/Objects.lst", support / "Objects.lst");
-    const std::string odt = testsupport::WriteSmallTheater(support.string());
-    ASSERT_FALSE(odt.empty());
-    fs::rename(odt, support / "tertfeur.odt");
-    // The flight fonts and the help cards as the build draws them.
-    for (const char* file : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt", "filmhlp0.bin",
-                             "filmhlp1.bin", "filmhlp2.bin"})
-        fs::copy_file(fs::path(SKYREN_FONTS_DIR) / file, support / file);
+TEST_F(FilmHelpWindow, F1ShowsTheFilmHelpCardAndF1AgainPutsItAway) {
+    // The help cards as the build draws them.
+    ASSERT_TRUE(room_window::EnterFilmProgramFolder(windows, game, {"filmhlp0.bin", "filmhlp1.bin", "filmhlp2.bin"}));
     const std::string film = game.Write("FILMS/level.cam", HelpFilm()).string();
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(game.path().string());
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    {
-        CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return HelpFilmAtMainAirfield() && g_LobbyEnabled; }));
-        ui.AnswerFileDialog(film);
-        CMainAirfield::OnPlayFilm(0, 0, 0);
-        ASSERT_TRUE(RunUntil(ui, [] { return HelpFilmDocument() && HelpFilmDocument()->state() == CFilmDoc::kPlaying; }));
-        CFilmDoc* doc = HelpFilmDocument();
-        ASSERT_NE(GetFlyingView(), nullptr);
-        // Past the fades: the film's picture is on the screen.
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFilmDoc::kShown && doc->player().FilmSeconds(g_gameTick) >= 2; },
-                             20000));
-        EXPECT_EQ(g_HelpImageShown, 0);
-        // F1 through the window layer: the film's help card over the 3D window.
-        ASSERT_TRUE(ui.PressKey(VK_F1));
-        ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown == 1; }, 5000));
-        EXPECT_EQ(g_HelpImageIndex, 1);
-        const std::string shot = CapturePath("film_help_window_card.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
-            const Png png(path);
-            return png.Ok() && CardPixels(png) > 400 * 300 / 3;
-        }));
-        // F1 again: the card goes and the film shows again.
-        ASSERT_TRUE(ui.PressKey(VK_F1));
-        ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown == 0; }, 5000));
-        const std::string after = CapturePath("film_help_window_after.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), after, [](const std::string& path) {
-            const Png png(path);
-            return png.Ok() && CardPixels(png) < 400 * 300 / 10;
-        }));
-        // The film ends and the Main Airfield comes back.
-        ASSERT_TRUE(RunUntil(ui, [] { return HelpFilmAtMainAirfield(); }, 60000));
-        app.ExitInstance();
-        ui::ClearQuit();
-    }
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+    ASSERT_TRUE(Start());
+    ui.AnswerFileDialog(film);
+    CMainAirfield::OnPlayFilm(0, 0, 0);
+    ASSERT_TRUE(RunUntil(ui, [] { return HelpFilmDocument() && HelpFilmDocument()->state() == CFilmDoc::kPlaying; }));
+    CFilmDoc* doc = HelpFilmDocument();
+    ASSERT_NE(GetFlyingView(), nullptr);
+    // Past the fades: the film's picture is on the screen.
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFilmDoc::kShown && doc->player().FilmSeconds(g_gameTick) >= 2; },
+                         20000));
+    EXPECT_EQ(g_HelpImageShown, 0);
+    // F1 through the window layer: the film's help card over the 3D window.
+    ASSERT_TRUE(ui.PressKey(VK_F1));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown == 1; }, 5000));
+    EXPECT_EQ(g_HelpImageIndex, 1);
+    const std::string shot = CapturePath("film_help_window_card.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
+        const Png png(path);
+        return png.Ok() && CardPixels(png) > 400 * 300 / 3;
+    }));
+    // F1 again: the card goes and the film shows again.
+    ASSERT_TRUE(ui.PressKey(VK_F1));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_HelpImageShown == 0; }, 5000));
+    const std::string after = CapturePath("film_help_window_after.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), after, [](const std::string& path) {
+        const Png png(path);
+        return png.Ok() && CardPixels(png) < 400 * 300 / 10;
+    }));
+    // The film ends and the Main Airfield comes back.
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 60000));
 }
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
@@ -33,10 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 CFilmDoc* FilmDocument() { return dynamic_cast<CFilmDoc*>(g_pCurrentDoc); }
-
-bool AtMainAirfield() {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
-}
 
 // Where the film starts (recorded positions are the world's units / 16): west of the
 // airfield of the theater's terrain, at 600 m.
@@ -75,143 +72,105 @@ std::string FilmDocumentState() {
     return text;
 }
 
-}  // namespace
+// The program run from a film's program folder (`game`) or from the build's own.
+struct FilmWindow : room_window::ProgramWindowTest {
+    testsupport::TempDir game;
+};
 
-TEST(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
-    testsupport::TempDir windows, game;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n");
-    for (const char* dir : {"DIBS", "SOUND", "ART", "FILMS", "MISSIONS", "TEMP", "SUPPORT"})
-        fs::create_directories(game.path() / dir);
-    game.Write("SKYREN3D", "");
-    const fs::path support = game.path() / "SUPPORT";
-    fs::copy_file(std::string(SKYREN_SOURCE_DIR) + "/data/support/Objects.lst", support / "Objects.lst");
-    const std::string odt = testsupport::WriteSmallTheater(support.string());
-    ASSERT_FALSE(odt.empty());
-    fs::rename(odt, support / "tertfeur.odt");
+TEST_F(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
+    ASSERT_TRUE(room_window::EnterFilmProgramFolder(windows, game));
     // Its terrain: the scene's airfield.
+    const fs::path support = game.path() / "SUPPORT";
     testsupport::WriteAirfieldTheater(support.string());
     fs::rename(support / testsupport::kAirfieldTerrain, support / "tertfeur.btf");
-    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
-        fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font);
     const std::string film = game.Write("FILMS/climb.cam", TwentySecondFilm()).string();
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(game.path().string());
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    {
-        CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield() && g_LobbyEnabled; }));
+    ASSERT_TRUE(Start());
 
-        // The projector asks for a gun-camera film in the film folder.
-        ui.AnswerFileDialog(film);
-        CMainAirfield::OnPlayFilm(0, 0, 0);
-        ASSERT_FALSE(ui.FileDialogRequests().empty());
-        const ui::FileDialogRequest& asked = ui.FileDialogRequests().back();
-        EXPECT_TRUE(asked.open);
-        EXPECT_EQ(fs::path(asked.initialDir), game.path() / "FILMS");
-        EXPECT_NE(asked.filter.find("*.cam"), std::string::npos);
+    // The projector asks for a gun-camera film in the film folder.
+    ui.AnswerFileDialog(film);
+    CMainAirfield::OnPlayFilm(0, 0, 0);
+    ASSERT_FALSE(ui.FileDialogRequests().empty());
+    const ui::FileDialogRequest& asked = ui.FileDialogRequests().back();
+    EXPECT_TRUE(asked.open);
+    EXPECT_EQ(fs::path(asked.initialDir), game.path() / "FILMS");
+    EXPECT_NE(asked.filter.find("*.cam"), std::string::npos);
 
-        ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
-        CFilmDoc* doc = FilmDocument();
-        ASSERT_NE(GetFlyingView(), nullptr);
-        // Eight seconds in, the film's aircraft is on the screen where the film put it (the
-        // pose is that of the last frame drawn, up to a second behind on a loaded machine).
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
-        EXPECT_GT(doc->player().pose.x, kFilmStartX + 7 * 60 * 2 - 100);
-        // The scene of the film's theater, not the plain view: the terrain is drawn.
-        EXPECT_TRUE(FlightTerrainLoaded());
-        const std::string playing = CapturePath("film_window_playing.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
-            const Png png(path);
-            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H() && FilmWindowColours(png) > 8;
-        }));
+    ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
+    CFilmDoc* doc = FilmDocument();
+    ASSERT_NE(GetFlyingView(), nullptr);
+    // Eight seconds in, the film's aircraft is on the screen where the film put it (the
+    // pose is that of the last frame drawn, up to a second behind on a loaded machine).
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
+    EXPECT_GT(doc->player().pose.x, kFilmStartX + 7 * 60 * 2 - 100);
+    // The scene of the film's theater, not the plain view: the terrain is drawn.
+    EXPECT_TRUE(FlightTerrainLoaded());
+    const std::string playing = CapturePath("film_window_playing.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
+        const Png png(path);
+        return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H() && FilmWindowColours(png) > 8;
+    }));
 
-        // Seek back: the film goes back to its film break at 0 seconds.
-        doc->commands().DoFlightAction(0, 0, 59);
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) < 2; }, 5000));
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < kFilmStartX + 2 * 60 * 2 + 100; }, 2000));
-        EXPECT_EQ(doc->player().SeekPointCount(), 1);
-        // Another point of view: the view looks to the side.
-        doc->commands().DoFlightAction(0, 0, 4);
-        EXPECT_EQ(doc->commands().view.viewDirection, 1);
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 3; }, 10000));
-        const std::string side = CapturePath("film_window_after_seek.png");
-        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), side));
+    // Seek back: the film goes back to its film break at 0 seconds.
+    doc->commands().DoFlightAction(0, 0, 59);
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) < 2; }, 5000));
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x < kFilmStartX + 2 * 60 * 2 + 100; }, 2000));
+    EXPECT_EQ(doc->player().SeekPointCount(), 1);
+    // Another point of view: the view looks to the side.
+    doc->commands().DoFlightAction(0, 0, 4);
+    EXPECT_EQ(doc->commands().view.viewDirection, 1);
+    ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 3; }, 10000));
+    const std::string side = CapturePath("film_window_after_seek.png");
+    EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), side));
 
-        // The film ends and the Main Airfield comes back.
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 40000));
-        EXPECT_EQ(GetFlyingView(), nullptr);
-        EXPECT_EQ(g_filmPlayback, 0);
-        app.ExitInstance();
-        ui::ClearQuit();
-    }
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+    // The film ends and the Main Airfield comes back.
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 40000));
+    EXPECT_EQ(GetFlyingView(), nullptr);
+    EXPECT_EQ(g_filmPlayback, 0);
 }
 
 // A film recorded in Instant Action with the camera key plays from the projector: the
 // pre-flight picture of the sample art stands while the screen fades to black, then the
 // flight fades in along the recorded track.
-TEST(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
-    testsupport::TempDir windows;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n");
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    std::string film;
-    {
-        CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield() && g_LobbyEnabled; }));
-        g_User.SetControlsSetUp();
-        CWnd* view = static_cast<CWnd*>(g_System.GetView());
-        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 640));
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 640));
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 640));
-        auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
-        ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->phase() == CFlyingDoc::kNone && g_gameTick > 60; }));
-        CFlyingDoc* doc = flight();
-        // The camera key starts the film; twenty-four seconds of flight go into it (the pre-flight
-        // picture and the fades take their part of it on a loaded machine).
-        doc->commands().DoFlightAction(0, 0, 50);
-        ASSERT_TRUE(g_Film.recording);
-        film = platform::ToHostPath(g_Film.path);
-        const uint32_t start = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 1440; }, 90000));
-        // Back at the Main Airfield the film is offered for a name; it stays where it is.
-        ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
-        doc->run().flightEndTime = g_gameTick + 30;
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 20000));
-        ASSERT_FALSE(g_Film.recording);
-        ASSERT_TRUE(fs::exists(film));
+TEST_F(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n"));
+    CFlyingDoc* doc = FlyInstantAction(60);
+    ASSERT_NE(doc, nullptr);
+    // The camera key starts the film; twenty-four seconds of flight go into it (the pre-flight
+    // picture and the fades take their part of it on a loaded machine).
+    doc->commands().DoFlightAction(0, 0, 50);
+    ASSERT_TRUE(g_Film.recording);
+    const std::string film = platform::ToHostPath(g_Film.path);
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 1440; }, 90000));
+    // Back at the Main Airfield the film is offered for a name; it stays where it is.
+    ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
+    doc->run().flightEndTime = g_gameTick + 30;
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 20000));
+    ASSERT_FALSE(g_Film.recording);
+    ASSERT_TRUE(fs::exists(film));
 
-        // The projector plays it.
-        ui.AnswerFileDialog(film);
-        CMainAirfield::OnPlayFilm(0, 0, 0);
-        ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
-        if (FilmDocument()->phase() == CFilmDoc::kFadeOut) {
-            EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
-        }
-        // The document goes when the film ends: it is asked for afresh each time.
-        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000))
-            << FilmDocumentState();
-        ASSERT_NE(FilmDocument(), nullptr);
-        ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
-                             20000));
-        ASSERT_NE(FilmDocument(), nullptr);
-        const std::string playing = CapturePath("film_window_instant_action.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
-            const Png png(path);
-            return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
-        }));
-        ASSERT_TRUE(RunUntil(ui, [] { return AtMainAirfield(); }, 90000));
-        app.ExitInstance();
-        ui::ClearQuit();
+    // The projector plays it.
+    ui.AnswerFileDialog(film);
+    CMainAirfield::OnPlayFilm(0, 0, 0);
+    ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
+    if (FilmDocument()->phase() == CFilmDoc::kFadeOut) {
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_window_preflight.png")));
     }
+    // The document goes when the film ends: it is asked for afresh each time.
+    ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->phase() == CFilmDoc::kShown; }, 20000))
+        << FilmDocumentState();
+    ASSERT_NE(FilmDocument(), nullptr);
+    ASSERT_TRUE(RunUntil(ui, [] { return !FilmDocument() || FilmDocument()->player().FilmSeconds(g_gameTick) >= 3; },
+                         20000));
+    ASSERT_NE(FilmDocument(), nullptr);
+    const std::string playing = CapturePath("film_window_instant_action.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), playing, [](const std::string& path) {
+        const Png png(path);
+        return png.Ok() && png.W() >= 640 && png.Count(0) < png.W() * png.H();
+    }));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 90000));
     std::error_code ec;
     fs::remove(film, ec);
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
 }
+
+}  // namespace
