@@ -347,9 +347,13 @@ GameFlightServices::GameFlightServices() {
     };
     // F9: offline with a mission, in the outside view, the next friendly aircraft in range.
     actions.nextPlane = [this] {
-        // In a film whose controls are released: following the recorded aircraft.
+        // In a film whose controls are released: following the recorded aircraft; otherwise,
+        // in the outside view, the next plane in range as in a flight.
         if (auto* film = dynamic_cast<CFilmDoc*>(g_pCurrentDoc); film && g_filmPlayback) {
-            if (film->commands().film.taken) film->commands().DoFlightAction(0, 0, 65);
+            if (film->commands().film.taken)
+                film->commands().DoFlightAction(0, 0, 65);
+            else if (film->commands().view.externalView)
+                ViewNextPlaneInRange();
             return;
         }
         if (run_ && run_->Running() && run_->Modes().offline && mission_ && commands_ && commands_->view.externalView)

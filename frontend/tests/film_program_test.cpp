@@ -3,6 +3,7 @@
 // is drawn, not the plain view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "frontend/flying_view.h"
 #include "net/pkt_stream.h"
 #include "render/scene_view.h"
+#include "sim/model/aircraft_table.h"
 #include "sim/model/player_slots.h"
 #include "screen/flight_frame.h"
 #include "testsupport/scene_rig.h"
@@ -93,6 +95,28 @@ TEST_F(FilmProgramFixture, TheFilmIsDrawnOverItsTheatersTerrain) {
     Pass();
     EXPECT_FALSE(doc->player().FollowRecorded());
     EXPECT_LT(FindPlayerSlot(kPktRecordedPlayer), 0);
+    // F9 with the controls back with the film: in the cockpit nothing, in the outside view
+    // the next plane of the own side in range.
+    doc->commands().DoFlightAction(0, 0, 64);
+    Pass();
+    ASSERT_FALSE(doc->commands().film.taken);
+    ASSERT_NE(g_aircraft[0], nullptr);
+    Aircraft wingman = *g_aircraft[0];
+    wingman.fineX += 16 * 300;
+    Aircraft* const held = g_aircraft[1];
+    const int16_t count = g_numAircraft;
+    g_aircraft[1] = &wingman;
+    g_numAircraft = std::max<int16_t>(count, 2);
+    g_viewedAircraft = 0;
+    GetFlyingView()->SendMessage(WM_COMMAND, 32776, 0);
+    EXPECT_EQ(g_viewedAircraft, 0);
+    doc->commands().view.externalView = true;
+    GetFlyingView()->SendMessage(WM_COMMAND, 32776, 0);
+    EXPECT_EQ(g_viewedAircraft, 1);
+    g_aircraft[1] = held;
+    g_numAircraft = count;
+    g_viewedAircraft = 0;
+    doc->commands().view.externalView = false;
     // The terrain goes with the film.
     ASSERT_TRUE(RunUntil([] { return InFrontEnd(); }, 1200));
     EXPECT_FALSE(FlightTerrainLoaded());
