@@ -187,6 +187,8 @@ constexpr int32_t kDeckFinalLead = 300;
 constexpr int32_t kDeckGlidePer1000 = 61;
 // An aircraft still in the air this far past the wires has missed the deck: it goes round.
 constexpr int32_t kDeckMissedPastWires = 250;
+// It goes round to a point this far ahead along the deck's line.
+constexpr int32_t kDeckGoRoundAhead = 2000;
 // The circuit's points before the threshold (before the wires on a deck) and their height.
 struct CircuitLeg {
     int32_t before, height;
@@ -219,9 +221,13 @@ void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
     const int32_t along = static_cast<int32_t>(
         (static_cast<int64_t>(a.posX - wx) * c + static_cast<int64_t>(a.posY - wy) * s) / 16384);
     if (!a.groundContact && along > kDeckMissedPastWires) {
-        p.side = 1;
-        BeforeThreshold(f, kCircuitLegs[1].before + kWiresBeforeDeckCentre, &p.goalX, &p.goalY);
-        p.goalZ = f.z + kCircuitLegs[1].height;
+        // Round again: straight ahead along the deck's line, climbing gently (a climbing turn
+        // back to the circuit low over the sea stalled), then the circuit from its start.
+        p.side = 0;
+        const int32_t ahead = along + kDeckGoRoundAhead;
+        p.goalX = wx + static_cast<int32_t>(static_cast<int64_t>(ahead) * c / 16384);
+        p.goalY = wy + static_cast<int32_t>(static_cast<int64_t>(ahead) * s / 16384);
+        p.goalZ = f.z + kCircuitLegs[2].height;
         a.aiManeuver = Speed16(ref * 2);
         a.finalApproach = 0;
         return;

@@ -118,7 +118,8 @@ TEST_F(Navigation, LandingCircuitLegs) {
 // A carrier's circuit: the first points as a field's, measured from the wires (140 units
 // aft of the deck's middle); from the fourth on the goal lies on the deck's line 300 units
 // ahead of the aircraft, on the 61-in-1000 glide path to the wires (below the deck past
-// them); still in the air 250 units past the wires the aircraft goes round.
+// them); still in the air 250 units past the wires the aircraft goes round, straight ahead
+// along the line 2000 units and up to 150, then into the circuit from its start.
 TEST_F(Navigation, DeckCircuitFollowsTheDecksLineAndGoesRoundPastTheWires) {
     AIGroup* g = Group(1);
     ASSERT_NE(g, nullptr);
@@ -144,7 +145,8 @@ TEST_F(Navigation, DeckCircuitFollowsTheDecksLineAndGoesRoundPastTheWires) {
         {50030, wires - 1000, 0, 4, wires - 700, 100 + 700 * 61 / 1000, 1},   // 30 off the line
         {49980, wires + 100, 0, 4, wires + 400, 100 - 400 * 61 / 1000, 1},    // past the wires
         {50000, wires + 300, 1, 4, wires + 600, 100 - 600 * 61 / 1000, 1},    // rolling on the deck
-        {50000, wires + 300, 0, 1, wires - 4000, 500, 0},                     // missed: round again
+        {50000, wires + 300, 0, 0, wires + 2300, 250, 0},                     // missed: round again
+        {50000, wires + 2300, 0, 1, wires - 4000, 500, 0},                    // and the circuit anew
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
@@ -158,7 +160,7 @@ TEST_F(Navigation, DeckCircuitFollowsTheDecksLineAndGoesRoundPastTheWires) {
         EXPECT_EQ(p.goalZ, c.goalZ);
         EXPECT_EQ(a.finalApproach, c.finalApproach);
         if (c.side >= 4) EXPECT_EQ(a.aiManeuver, ref);
-        if (c.side == 1) EXPECT_EQ(a.aiManeuver, ref * 2);
+        if (c.side <= 1) EXPECT_EQ(a.aiManeuver, ref * 2);
     }
 }
 
