@@ -202,9 +202,9 @@ int32_t FinalSpeed(const Aircraft& a, int32_t ref) {
 // The circuit of a carrier: the first three points as a field's, measured from the wires;
 // from the fourth on, every run puts the goal on the deck's line ahead of the aircraft, as
 // the deck lies now (a moving deck is followed), so that the aircraft lines up with the
-// 30 m deck and flies down the glide path onto the wires. Caught there, it stops within a
-// few metres (the runway surface's stop, sim/model). One that floats past the wires goes
-// round: the circuit starts again at its first point.
+// 30 m deck and flies down the glide path onto the wires. Caught there, it stops within
+// tens of metres (the runway surface's stop, sim/model). One that floats past the wires
+// goes round, straight ahead, and flies the circuit again from its first point.
 void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
     int16_t s, c;
     SinCosTenths(f.heading, &s, &c);
