@@ -37,17 +37,36 @@ struct Field {
 constexpr int32_t kCarrierField = 1;
 // Field numbers looked through for a land field to divert to.
 constexpr int kDivertFieldsLooked = 256;
+// The world object type of a carrier's flight deck.
+constexpr int32_t kDeckObjectType = 28;
+// The probe kind of the ground probe (placements by their faces).
+constexpr int32_t kDeckProbeKind = 34;
 
 bool IsCarrierField(int field) {
     const int32_t flags = Hooks().AirfieldFlags(field);
     return flags >= 0 && (flags & kCarrierField);
 }
 
-// The pilots cannot put an aircraft down on a deck (a 250 m deck at sea wants an approach
-// they do not fly): one bound for a carrier diverts to the nearest land field of his own
-// side, and keeps it. With none, he keeps the carrier.
-void DivertFromCarrier(const Aircraft& a, PilotData& p) {
+// True when a carrier's deck floats at its placement: a probe straight down through the
+// placement meets a deck. A sunk carrier's deck is gone from the world (its objects are
+// destroyed), and the probe passes through to the sea.
+bool DeckAfloat(const Field& f) {
+    TerrainProbeResult r;
+    r.count = 0;
+    const int32_t fx = f.x * 16, fy = f.y * 16;
+    const int32_t n = Hooks().ProbeTerrainSegment(&r, fx, fy, (f.z + 300) * 16, fx, fy, -16, kDeckProbeKind);
+    for (int32_t i = 0; i < n && i < r.count && i < 4; ++i)
+        if (r.hits[i].id > 0 && Hooks().ObjectType(r.hits[i].id) == kDeckObjectType) return true;
+    return false;
+}
+
+// A pilot bound for a carrier lands on its deck. One whose carrier is missing (the world
+// cannot place it) or sunk (no deck floats there) diverts to the nearest land field of his
+// own side, and keeps it. With none, he keeps the carrier.
+void DivertFromLostCarrier(const Aircraft& a, PilotData& p) {
     if (!IsCarrierField(p.destField)) return;
+    Field deck;
+    if (Hooks().AirfieldPlacement(p.destField, &deck.x, &deck.y, &deck.z, &deck.heading) && DeckAfloat(deck)) return;
     int best = -1;
     int64_t bestDistance = 0;
     for (int n = 0; n < kDivertFieldsLooked; ++n) {
@@ -66,7 +85,7 @@ void DivertFromCarrier(const Aircraft& a, PilotData& p) {
 }
 
 bool DestinationField(const Aircraft& a, PilotData& p, Field* f) {
-    DivertFromCarrier(a, p);
+    DivertFromLostCarrier(a, p);
     return Hooks().AirfieldPlacement(p.destField, &f->x, &f->y, &f->z, &f->heading);
 }
 
@@ -156,6 +175,73 @@ bool CircuitTakenByAnother(const PilotData& p, const AIGroup* group) {
 
 }  // namespace
 
+namespace {
+
+// The world's flight decks are 250 m long (410 units), placed at their middle with the bow
+// along the field's heading; the arresting wires lie 40 m forward of the stern.
+constexpr int32_t kWiresBeforeDeckCentre = 140;
+// The final to a deck follows the deck's line: its goal is this far ahead of the aircraft
+// along the line, on a glide path of 3.5 degrees (61 in 1000) down to the wires (and below
+// the deck beyond them, so that the path meets the deck at the wires).
+constexpr int32_t kDeckFinalLead = 300;
+constexpr int32_t kDeckGlidePer1000 = 61;
+// An aircraft still in the air this far past the wires has missed the deck: it goes round.
+constexpr int32_t kDeckMissedPastWires = 250;
+// It goes round to a point this far ahead along the deck's line.
+constexpr int32_t kDeckGoRoundAhead = 2000;
+// The circuit's points before the threshold (before the wires on a deck) and their height.
+struct CircuitLeg {
+    int32_t before, height;
+};
+constexpr CircuitLeg kCircuitLegs[6] = {{0, 0}, {4000, 400}, {2000, 150}, {800, 75}, {200, 25}, {-200, 2}};
+
+int32_t FinalSpeed(const Aircraft& a, int32_t ref) {
+    return HasFlaps(a) && !a.flapsStuck ? ref : a.aiManeuver;
+}
+
+// The circuit of a carrier: the first three points as a field's, measured from the wires;
+// from the fourth on, every run puts the goal on the deck's line ahead of the aircraft, as
+// the deck lies now (a moving deck is followed), so that the aircraft lines up with the
+// 30 m deck and flies down the glide path onto the wires. Caught there, it stops within
+// tens of metres (the runway surface's stop, sim/model). One that floats past the wires
+// goes round, straight ahead, and flies the circuit again from its first point.
+void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
+    int16_t s, c;
+    SinCosTenths(f.heading, &s, &c);
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    if (p.side <= 3) {
+        const CircuitLeg& l = kCircuitLegs[p.side];
+        BeforeThreshold(f, l.before + kWiresBeforeDeckCentre, &p.goalX, &p.goalY);
+        p.goalZ = f.z + l.height;
+        return;
+    }
+    p.side = 4;
+    const int32_t wx = f.x - static_cast<int32_t>(static_cast<int64_t>(kWiresBeforeDeckCentre) * c / 16384);
+    const int32_t wy = f.y - static_cast<int32_t>(static_cast<int64_t>(kWiresBeforeDeckCentre) * s / 16384);
+    const int32_t along = static_cast<int32_t>(
+        (static_cast<int64_t>(a.posX - wx) * c + static_cast<int64_t>(a.posY - wy) * s) / 16384);
+    if (!a.groundContact && along > kDeckMissedPastWires) {
+        // Round again: straight ahead along the deck's line, climbing gently (a climbing turn
+        // back to the circuit low over the sea stalled), then the circuit from its start.
+        p.side = 0;
+        const int32_t ahead = along + kDeckGoRoundAhead;
+        p.goalX = wx + static_cast<int32_t>(static_cast<int64_t>(ahead) * c / 16384);
+        p.goalY = wy + static_cast<int32_t>(static_cast<int64_t>(ahead) * s / 16384);
+        p.goalZ = f.z + kCircuitLegs[2].height;
+        a.aiManeuver = Speed16(ref * 2);
+        a.finalApproach = 0;
+        return;
+    }
+    const int32_t g = along + kDeckFinalLead;
+    p.goalX = wx + static_cast<int32_t>(static_cast<int64_t>(g) * c / 16384);
+    p.goalY = wy + static_cast<int32_t>(static_cast<int64_t>(g) * s / 16384);
+    p.goalZ = f.z - static_cast<int32_t>(static_cast<int64_t>(g) * kDeckGlidePer1000 / 1000);
+    a.finalApproach = 1;
+    a.aiManeuver = Speed16(FinalSpeed(a, ref));
+}
+
+}  // namespace
+
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     if (p.side == 0 && CircuitTakenByAnother(p, group)) {
         ResetDistanceSamples(p);  // the goal stays the approach point
@@ -172,10 +258,10 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     p.goalY = f.y;
     p.goalZ = f.z;
     const int32_t ref = TypeReferenceSpeed(a.type);
-    struct Leg { int32_t before, height; };
-    static const Leg kLegs[6] = {{0, 0}, {4000, 400}, {2000, 150}, {800, 75}, {200, 25}, {-200, 2}};
-    if (p.side >= 1 && p.side <= 5) {
-        const Leg& l = kLegs[p.side];
+    if (IsCarrierField(p.destField)) {
+        DeckCircuit(a, p, f);
+    } else if (p.side >= 1 && p.side <= 5) {
+        const CircuitLeg& l = kCircuitLegs[p.side];
         BeforeThreshold(f, l.before, &p.goalX, &p.goalY);
         p.goalZ = f.z + l.height;
     }
@@ -192,9 +278,7 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
         break;
     case 3: a.aiManeuver = Speed16(ref * 4 / 3); break;
     case 4: a.finalApproach = 1; break;
-    case 5:
-        if (HasFlaps(a) && !a.flapsStuck) a.aiManeuver = Speed16(ref);
-        break;
+    case 5: a.aiManeuver = Speed16(FinalSpeed(a, ref)); break;
     default: break;
     }
     ResetDistanceSamples(p);

@@ -58,6 +58,7 @@ void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
     if (a.flags & 0x10) {  // landed
         ++e.landed;
         if (NearAirfield(a)) ++e.atField;
+        if (a.surfaceObject > 0 && ODT_GetObjectType(a.surfaceObject) == 28) ++e.onDeck;
     } else if (reason == kOutcomeRipped || reason == kOutcomeShotDown) {
         ++e.shotDown;
     } else if (a.fuel <= 0) {
@@ -500,9 +501,9 @@ std::string FormatMissionFlightResult(const MissionFlightResult& r) {
     }
     const ComputerEnds& e = r.ends;
     std::snprintf(line, sizeof line,
-                  "computer aircraft: %d landed (%d at a field), %d shot down, %d out of fuel, %d left, "
+                  "computer aircraft: %d landed (%d at a field, %d on a carrier's deck), %d shot down, %d out of fuel, %d left, "
                   "%d crashed, %d bailed out, %d other, %d in flight (%d on the ground, %d of them at a field; %d with empty tanks)\n",
-                  e.landed, e.atField, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
+                  e.landed, e.atField, e.onDeck, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
                   e.inFlightOnGround, e.inFlightOnGroundAtField, e.inFlightNoFuel);
     out += line;
     return out;

@@ -73,11 +73,11 @@ struct GroupSummary {
 
 // How the computer-flown aircraft left the flight (each counted once, in this order of
 // precedence): landed (the landed bit set when it ended; `atField` of them within 2 km of an
-// airfield of the database), shot down (outcomes 1 and 2), out of fuel (tanks empty when it
+// airfield of the database, `onDeck` of them standing on a carrier's deck), shot down (outcomes 1 and 2), out of fuel (tanks empty when it
 // ended), left the flight at its last waypoint (14), crashed (3, 4, 7..10), bailed out or
 // captured (6, 13), any other end; and those still flying when the flight ended.
 struct ComputerEnds {
-    int landed = 0, atField = 0, shotDown = 0, outOfFuel = 0, left = 0, crashed = 0, bailedOut = 0, other = 0;
+    int landed = 0, atField = 0, onDeck = 0, shotDown = 0, outOfFuel = 0, left = 0, crashed = 0, bailedOut = 0, other = 0;
     int inFlight = 0;
     int inFlightOnGround = 0, inFlightOnGroundAtField = 0, inFlightNoFuel = 0;  // of those still in flight
 };

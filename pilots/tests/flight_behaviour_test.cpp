@@ -451,9 +451,9 @@ TEST_F(FlightBehaviour, AFlightLandsOneAtATime) {
     EXPECT_EQ(landed, 4);
 }
 
-// A flight whose home is a carrier does not try the deck: it diverts to the nearest land
-// field of its own side (not a nearer one of the enemy's, nor another carrier) and lands
-// there. Landing toward the deck's height, computer pilots flew into the sea by the carrier.
+// A flight whose carrier has no deck in the world (the ground under its placement is no
+// deck) diverts to the nearest land field of its own side (not a nearer one of the enemy's,
+// nor another carrier) and lands there.
 TEST_F(FlightBehaviour, AFlightFromACarrierDivertsToALandFieldOfItsSideAndLands) {
     const int enemy = OtherSide(country);
     hooks.fields = {{13, {-60000, 40000, 28, 900, 1, country}},   // the carrier (flag 1)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
@@ -19,8 +20,47 @@ void FlightWorldHooks::EndAircraftFlight(Aircraft& a, int reason) {
     if (reason >= 0) a.flags = 0;
 }
 
+void FlightWorldHooks::DeckCentre(int32_t* x, int32_t* y) const {
+    int16_t s, c;
+    SinCosTenths(deck.heading, &s, &c);
+    const int64_t run = static_cast<int64_t>(deck.unitsPerMinute) * static_cast<int64_t>(g_gameTick - deck.since) / 3600;
+    *x = deck.x + static_cast<int32_t>(run * c / 16384);
+    *y = deck.y + static_cast<int32_t>(run * s / 16384);
+}
+
+bool FlightWorldHooks::OnDeck(int32_t x, int32_t y) const {
+    if (deck.field < 0 || deck.sunk) return false;
+    int32_t cx, cy;
+    DeckCentre(&cx, &cy);
+    int16_t s, c;
+    SinCosTenths(deck.heading, &s, &c);
+    const int64_t dx = static_cast<int64_t>(x) - cx, dy = static_cast<int64_t>(y) - cy;
+    const int64_t along = (dx * c + dy * s) / 16384, across = (dy * c - dx * s) / 16384;
+    return std::abs(along) <= 205 && std::abs(across) <= 25;
+}
+
+int32_t FlightWorldHooks::ObjectType(int32_t id) {
+    if (deck.field >= 0 && id == kDeckObject) return 28;
+    return WithWeapons<RecordingFlightHooks>::ObjectType(id);
+}
+
 int32_t FlightWorldHooks::ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1,
                                               int32_t y1, int32_t z1, int32_t mode) {
+    // Straight down through the deck: the deck (fine units here, world units on the deck).
+    const int32_t deckZ = deck.z * 16;
+    if (x0 == x1 && y0 == y1 && OnDeck(x0 / 16, y0 / 16) && std::min(z0, z1) <= deckZ && std::max(z0, z1) >= deckZ) {
+        TerrainHit& h = out->hits[0];
+        h.id = kDeckObject;
+        h.x = x0;
+        h.y = y0;
+        h.z = deckZ;
+        h.distanceSquared = static_cast<double>(z0 - deckZ) * (z0 - deckZ);
+        h.nx = 0;
+        h.ny = 0;
+        h.nz = 16384;
+        out->count = 1;
+        return 1;
+    }
     const int32_t n = WithWeapons<RecordingFlightHooks>::ProbeTerrainSegment(out, x0, y0, z0, x1, y1, z1, mode);
     // The guns' ground test shares its mode with the probe straight down under an aircraft;
     // a bullet's path is never vertical.
@@ -52,6 +92,12 @@ void FlightFixture::SetUp() {
 }
 
 bool FlightWorldHooks::AirfieldPlacement(int placement, int32_t* x, int32_t* y, int32_t* z, int16_t* heading) {
+    if (deck.field >= 0 && placement == deck.field) {
+        DeckCentre(x, y);
+        *z = deck.z;
+        *heading = deck.heading;
+        return true;
+    }
     if (fields.empty()) return WithWeapons<RecordingFlightHooks>::AirfieldPlacement(placement, x, y, z, heading);
     const auto f = fields.find(placement);
     if (f == fields.end()) return false;

@@ -40,6 +40,25 @@ public:
         int32_t flags, country;
     };
     std::map<int, FieldAt> fields;
+    // A carrier's flight deck, the field `field` (its flags and country in `fields`): 250 m by
+    // 30 m (410 by 50 units) at height z, its middle at (x, y) at tick `since`, sailing along
+    // its heading at `unitsPerMinute`. Probes straight down over it meet the deck (object
+    // kDeckObject, type 28) until it is sunk; its airfield placement is where it is now.
+    struct Deck {
+        int field = -1;
+        int32_t x = 0, y = 0, z = 0;
+        int16_t heading = 0;
+        int32_t unitsPerMinute = 0;
+        uint32_t since = 0;
+        bool sunk = false;
+    };
+    Deck deck;
+    static constexpr int32_t kDeckObject = 7000;
+    // The deck's middle at the current game tick.
+    void DeckCentre(int32_t* x, int32_t* y) const;
+    // True when the point (world units) lies on the deck as it is now.
+    bool OnDeck(int32_t x, int32_t y) const;
+    int32_t ObjectType(int32_t id) override;
     bool AirfieldPlacement(int placement, int32_t* x, int32_t* y, int32_t* z, int16_t* heading) override;
     int32_t AirfieldFlags(int placement) override;
     int32_t NearestSiteCountry(int32_t fineX, int32_t fineY) override;

@@ -115,6 +115,55 @@ TEST_F(Navigation, LandingCircuitLegs) {
     EXPECT_EQ(a.aiManeuver, 1234);
 }
 
+// A carrier's circuit: the first points as a field's, measured from the wires (140 units
+// aft of the deck's middle); from the fourth on the goal lies on the deck's line 300 units
+// ahead of the aircraft, on the 61-in-1000 glide path to the wires (below the deck past
+// them); still in the air 250 units past the wires the aircraft goes round, straight ahead
+// along the line 2000 units and up to 150, then into the circuit from its start.
+TEST_F(Navigation, DeckCircuitFollowsTheDecksLineAndGoesRoundPastTheWires) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    Field();  // the deck's middle at (50000, 20000), 100 up, bow toward +y
+    hooks.airfieldFlags = 1;
+    hooks.groundType = 28;  // the probe under the placement meets a deck
+    hooks.groundZ = 100 * 16;
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    a.flapsStuck = 0;
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    const int32_t wires = 20000 - 140;
+    struct Case {
+        int32_t x, y;      // the aircraft
+        int groundContact;
+        int side;          // after the call
+        int32_t goalY, goalZ;
+        int finalApproach;
+    } cases[] = {
+        {50000, 10000, 0, 1, wires - 4000, 500, 0},
+        {50000, 12000, 0, 2, wires - 2000, 250, 0},
+        {50000, 15000, 0, 3, wires - 800, 175, 0},
+        {50030, wires - 1000, 0, 4, wires - 700, 100 + 700 * 61 / 1000, 1},   // 30 off the line
+        {49980, wires + 100, 0, 4, wires + 400, 100 - 400 * 61 / 1000, 1},    // past the wires
+        {50000, wires + 300, 1, 4, wires + 600, 100 - 600 * 61 / 1000, 1},    // rolling on the deck
+        {50000, wires + 300, 0, 0, wires + 2300, 250, 0},                     // missed: round again
+        {50000, wires + 2300, 0, 1, wires - 4000, 500, 0},                    // and the circuit anew
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        a.posX = c.x;
+        a.posY = c.y;
+        a.groundContact = c.groundContact;
+        LandingCircuitAction(a, p, g);
+        EXPECT_EQ(p.side, c.side);
+        EXPECT_EQ(p.goalX, 50000);
+        EXPECT_EQ(p.goalY, c.goalY);
+        EXPECT_EQ(p.goalZ, c.goalZ);
+        EXPECT_EQ(a.finalApproach, c.finalApproach);
+        if (c.side >= 4) EXPECT_EQ(a.aiManeuver, ref);
+        if (c.side <= 1) EXPECT_EQ(a.aiManeuver, ref * 2);
+    }
+}
+
 TEST_F(Navigation, ApproachPointAndTheWayToTheField) {
     AIGroup* g = Group(1);
     ASSERT_NE(g, nullptr);

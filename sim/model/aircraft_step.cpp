@@ -65,6 +65,10 @@ void JudgeTouchdown(Aircraft& a, int n, uint32_t now) {
     bool ok = f != 0 && roughLanding;
     const bool first = a.crashHandled == 0;
     if (runway || hard) {
+        // A computer aircraft on its final approach that touches a carrier's deck (the
+        // runway surface) is caught by the arresting wires: its brakes go on, and the
+        // runway's stop below holds it to the deck.
+        if (runway && a.slot != 0 && a.finalApproach) a.brakes = 1;
         if (runway && (a.slot == 0 ? g_ownTouchedDown != 0 : a.brakes != 0)) a.onRunway = 1;
         if (!(bank > -400 && bank < 400)) {
             ok = false;

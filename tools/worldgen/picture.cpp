@@ -185,8 +185,9 @@ void PaintTheater(gfx::VectorCanvas& canvas, const TheaterSource& t, const Relie
                 canvas.SetLineWidth(3.5);
                 const double a = s.heading * 3.14159265 / 180, l = 9;
                 if (s.carrier) {
-                    canvas.MoveTo(x - l * std::sin(a), y + l * std::cos(a));
-                    canvas.LineTo(x + l * std::sin(a), y - l * std::cos(a));
+                    // The deck lies along the block's x turned by the heading (world_build).
+                    canvas.MoveTo(x - l * std::cos(a), y - l * std::sin(a));
+                    canvas.LineTo(x + l * std::cos(a), y + l * std::sin(a));
                     canvas.Stroke();
                     label(x + 6, y + 4, std::to_string(s.number) + " " + s.name + " (carrier)", true);
                 } else {

@@ -136,13 +136,16 @@ std::map<int32_t, BsfShape> StructureShapes(double m) {
         b.Box(-w, -l, -1 * m, w, l, t, Colour(0, 9), Colour(0, 6));
         b.Box(-l, -w, -1 * m, l, w, t, Colour(0, 8), Colour(0, 6));
     }, 400000);
+    // A carrier's bow points along the block's +x: turned by the field's heading, that is the
+    // heading the flight gives the field's aircraft (the negated object heading), so that they
+    // take off and land along the deck.
     make(kBlockCarrierHull, [&](ShapeBuilder& b) {
-        b.Box(-14 * m, -120 * m, -8 * m, 14 * m, 120 * m, 16.5 * m, Colour(0, 5), Colour(0, 6));
-        b.Box(10 * m, -20 * m, 16.5 * m, 14 * m, 15 * m, 30 * m, Colour(0, 6), Colour(0, 7));  // island
+        b.Box(-120 * m, -14 * m, -8 * m, 120 * m, 14 * m, 16.5 * m, Colour(0, 5), Colour(0, 6));
+        b.Box(-20 * m, -14 * m, 16.5 * m, 15 * m, -10 * m, 30 * m, Colour(0, 6), Colour(0, 7));  // island, starboard
     }, 200000);
     make(kBlockCarrierDeck, [&](ShapeBuilder& b) {
-        const int16_t p0 = b.Point(-15 * m, -125 * m, kCarrierDeckMetres * m), p1 = b.Point(15 * m, -125 * m, kCarrierDeckMetres * m);
-        const int16_t p2 = b.Point(15 * m, 125 * m, kCarrierDeckMetres * m), p3 = b.Point(-15 * m, 125 * m, kCarrierDeckMetres * m);
+        const int16_t p0 = b.Point(-125 * m, -15 * m, kCarrierDeckMetres * m), p1 = b.Point(125 * m, -15 * m, kCarrierDeckMetres * m);
+        const int16_t p2 = b.Point(125 * m, 15 * m, kCarrierDeckMetres * m), p3 = b.Point(-125 * m, 15 * m, kCarrierDeckMetres * m);
         b.Face({p0, p1, p2, p3}, Colour(15, 6));
     }, 200000);
     make(kBlockDestroyer, [&](ShapeBuilder& b) {

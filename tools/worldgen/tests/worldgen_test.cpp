@@ -195,14 +195,26 @@ TEST_F(WorldgenTest, ProbesMeetRunwaysDecksLandAndSea) {
             // its aircraft.
             EXPECT_EQ(types[0], carrier ? 28 : 15);
             EXPECT_NEAR(z, p[2], 30);
-            // 1 km out along the field's heading and across it, still the runway (the
-            // deck's end is 100 m out along the carrier's heading).
+            // 1 km out along the field's heading and across it, still the runway.
             const double a = ODT_GetObjectHeading(ODT_GetAirfieldObject(n)) * 3.14159265358979 / 1800;
-            const double out = carrier ? 2600 : 26000;
-            for (double turn : {0.0, 1.5707963267949}) {
-                if (carrier && turn > 0) continue;
-                EXPECT_EQ(TypesUnder(p[0] + int32_t(out * std::sin(a + turn)), p[1] + int32_t(out * std::cos(a + turn)))[0],
-                          carrier ? 28 : 15) << turn;
+            if (!carrier) {
+                for (double turn : {0.0, 1.5707963267949})
+                    EXPECT_EQ(TypesUnder(p[0] + int32_t(26000 * std::sin(a + turn)), p[1] + int32_t(26000 * std::cos(a + turn)))[0],
+                              15) << turn;
+                continue;
+            }
+            // A deck lies along the heading the flight gives the field's aircraft (they take
+            // off and land along it): 100 m out fore and aft along it the deck, 100 m out
+            // to either side not.
+            FlightUnits fx, fy, fz;
+            int16_t heading;
+            GetAirfieldPlacement(static_cast<uint16_t>(n), &fx, &fy, &fz, &heading, nullptr);
+            const double h = heading * 3.14159265358979 / 1800;
+            for (double turn : {0.0, 1.5707963267949, 3.14159265358979, -1.5707963267949}) {
+                const std::vector<int32_t> under =
+                    TypesUnder(p[0] + int32_t(2600 * std::cos(h + turn)), p[1] + int32_t(2600 * std::sin(h + turn)));
+                const bool deck = !under.empty() && under[0] == 28;
+                EXPECT_EQ(deck, turn == 0.0 || turn > 3) << turn;
             }
         }
         // Open sea near the south-west corner of the Pacific, mid-Channel in Europe (west of
