@@ -99,13 +99,15 @@ int32_t Text3DGlyph(uint8_t code) { return code < 32 || code >= 128 ? 111 : code
 
 namespace {
 
+// A quad of the text in its colour as given: its alpha (the text and its background are
+// translucent) is kept.
 int32_t HwText3DQuad(float x0, float y0, float x1, float y1, uint32_t colour, uint32_t texture, const float uv[4]) {
     D3DBatchEntry* e = D3DBatchReserve();
     if (!e) return kBatchOutOfMemory;
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     const float us[4] = {uv[0], uv[2], uv[2], uv[0]}, vs[4] = {uv[1], uv[1], uv[3], uv[3]};
     for (int i = 0; i < 4; ++i)
-        e->vertices[i] = D3DVertex{xs[i], ys[i], 1.0f, 1.0f, colour | 0xff000000u, 0xff000000u, us[i], vs[i]};
+        e->vertices[i] = D3DVertex{xs[i], ys[i], 1.0f, 1.0f, colour, 0xff000000u, us[i], vs[i]};
     e->vertexCount = 4;
     e->textureHandle = texture;
     e->primitiveType = static_cast<int32_t>(gfx::Primitive::kTriangleFan);
