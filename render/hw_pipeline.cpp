@@ -121,6 +121,9 @@ int32_t HwText3DQuad(float x0, float y0, float x1, float y1, uint32_t colour, ui
 int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t backColour, int32_t font,
                    const ViewContext& ctx, uint32_t fontTexture) {
     const float cellW = font == 1 ? 8.0f : 10.0f, cellH = font == 1 ? 12.0f : 14.0f;
+    // On whole pixels: a glyph between pixels has rows and columns of its texels doubled or
+    // lost.
+    x = std::floor(x + 0.5f), y = std::floor(y + 0.5f);
     if (y + cellH >= ctx.clipBottomF) return 0;
     const float none[4] = {0, 0, 0, 0};
     const float length = static_cast<float>(std::strlen(text));
@@ -144,7 +147,10 @@ int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t
                 uv[3] += down - shrink;
             }
         }
-        HwText3DQuad(cx, y, cx + cellW, y + cellH, colour, fontTexture, uv);
+        // Half a pixel up and left: the pixel centres (whole coordinates) then fall on the
+        // texel centres, and a filtering device shows each glyph texel whole instead of
+        // blending it with its neighbours.
+        HwText3DQuad(cx - 0.5f, y - 0.5f, cx + cellW - 0.5f, y + cellH - 0.5f, colour, fontTexture, uv);
     }
     return 1;
 }

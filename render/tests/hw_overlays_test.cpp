@@ -163,8 +163,9 @@ TEST_F(HwMapText, SectorNumbersAlongTheRowAndTheLeftEdge) {
         ASSERT_EQ(got.size(), c.texts.size()) << c.what;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].text, c.texts[i].text) << c.what << " " << i;
-            EXPECT_NEAR(got[i].x, c.texts[i].x, 0.01) << c.what << " " << i;
-            EXPECT_NEAR(got[i].y, c.texts[i].y, 0.01) << c.what << " " << i;
+            // Text stands on whole pixels.
+            EXPECT_EQ(got[i].x, std::round(c.texts[i].x)) << c.what << " " << i;
+            EXPECT_EQ(got[i].y, std::round(c.texts[i].y)) << c.what << " " << i;
             EXPECT_EQ(got[i].colour, 0xB0FFFFFFu) << c.what;
             EXPECT_EQ(got[i].background, 0x70202020u) << c.what;
             EXPECT_EQ(got[i].font, 1) << c.what;
@@ -208,7 +209,7 @@ TEST_F(HwMapText, ObjectNamesWithinOneHeightOfTheEye) {
         EXPECT_EQ(got[0].background, 0xA0000000u);
         EXPECT_EQ(got[0].font, 0);
         EXPECT_EQ(got[1].text, "Dover");
-        EXPECT_NEAR(got[1].x, 320 - 3277 * 320.0f / 32768, 0.01);
+        EXPECT_EQ(got[1].x, std::round(320 - 3277 * 320.0f / 32768));
     }
 }
 
