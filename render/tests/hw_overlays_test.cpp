@@ -99,7 +99,7 @@ std::vector<HwMapTestText> HwMapTestTexts(const gfx::RecordingDevice& device) {
     return out;
 }
 
-class HwMapText : public ::testing::Test {
+class HwMapTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Hardware3D = 1;
@@ -112,7 +112,7 @@ protected:
         SetD3DBatchDevice(nullptr);
         g_Hardware3D = 0;
     }
-    std::vector<HwMapTestText> Draw(const int32_t eye[3], const ::HwMapText& text) {
+    std::vector<HwMapTestText> Draw(const int32_t eye[3], const HwMapText& text) {
         device.Clear();
         DrawSectorGridHW(ctx, eye, text);
         FlushD3DBatch();
@@ -126,7 +126,7 @@ protected:
 constexpr int32_t kMapHeight = 16 * 32768;
 constexpr float kLine = 16383 * 320.0f / 32768;  // from the centre to the lines of a mid-sector eye
 
-TEST_F(HwMapText, SectorNumbersAlongTheRowAndTheLeftEdge) {
+TEST_F(HwMapTextTest, SectorNumbersAlongTheRowAndTheLeftEdge) {
     struct Case {
         const char* what;
         int32_t eyeX, eyeY;  // coarse units
@@ -155,7 +155,7 @@ TEST_F(HwMapText, SectorNumbersAlongTheRowAndTheLeftEdge) {
     };
     for (const Case& c : cases) {
         const int32_t eye[3] = {16 * c.eyeX, 16 * c.eyeY, kMapHeight};
-        ::HwMapText text;
+        HwMapText text;
         text.fontTexture = 9;
         text.missionLoaded = c.mission;
         text.windowLayout = c.layout;
@@ -173,9 +173,9 @@ TEST_F(HwMapText, SectorNumbersAlongTheRowAndTheLeftEdge) {
     }
 }
 
-TEST_F(HwMapText, WithoutTheFontOrTheSettingOnlyLines) {
+TEST_F(HwMapTextTest, WithoutTheFontOrTheSettingOnlyLines) {
     const int32_t eye[3] = {16 * (32768 * 5 + 16384), 16 * (32768 * 5 + 16384), kMapHeight};
-    ::HwMapText text;
+    HwMapText text;
     EXPECT_TRUE(Draw(eye, text).empty()) << "no font texture";
     EXPECT_EQ(device.draws.size(), 4u);
     text.fontTexture = 9;
@@ -184,7 +184,7 @@ TEST_F(HwMapText, WithoutTheFontOrTheSettingOnlyLines) {
     EXPECT_EQ(device.draws.size(), 4u);
 }
 
-TEST_F(HwMapText, ObjectNamesWithinOneHeightOfTheEye) {
+TEST_F(HwMapTextTest, ObjectNamesWithinOneHeightOfTheEye) {
     // The eye at a sector corner, so that no sector numbers are in the way of the reading.
     const int32_t ex = 16 * 32768 * 5, ey = 16 * 32768 * 5;
     const int32_t eye[3] = {ex, ey, kMapHeight};
@@ -193,7 +193,7 @@ TEST_F(HwMapText, ObjectNamesWithinOneHeightOfTheEye) {
         {ex + kMapHeight, ey, "Far", 0x654321},                        // one height away: not shown
         {ex - 16 * 3277, ey + 16 * 3277, "Dover", 0x00FF00},
     };
-    ::HwMapText text;
+    HwMapText text;
     text.fontTexture = 9;
     text.sectorLabels = false;
     text.labels = labels;
