@@ -144,6 +144,11 @@ public:
     bool ShowPicture(const std::string& fileName) override;
     void ClearPicture() override;
     void FadeScreenPalette(int percent, bool out) override;
+    // On the hardware path the film fades by the flight screen's curtain, as a flight does.
+    bool Hardware() override { return FlightScreenCurtain::Hardware(); }
+    void CurtainClose(uint32_t ms) override { curtain_.Close(ms); }
+    void CurtainOpen(uint32_t ms) override { curtain_.Open(ms); }
+    void CurtainFrame(uint32_t elapsedMs) override { curtain_.Frame(elapsedMs); }
     void ShowMessageBox(const std::string& text) override;
     void Message(const std::string& text) override;
     void TextLine(const std::string& text, int colour) override;
@@ -164,4 +169,5 @@ private:
     std::unique_ptr<FilmAircraftWorld> theater_;
     bool recordsLoaded_ = false;
     bool picture_ = false;  // the pre-flight picture is shown
+    FlightScreenCurtain curtain_;
 };

@@ -765,17 +765,6 @@ void GameFlightServices::ShowOutcomeFlash(int outcome) {
 
 void GameFlightServices::FadeScreenPalette(int percent, bool out) { FadeFlightScreenPalette(percent, out); }
 
-bool GameFlightServices::Hardware() { return g_Hardware3D != 0 && g_pFlightView && g_pFlightView->HardwareDevice(); }
-
-// The hardware picture does not follow the palette: its fades are the curtain, black.
-void GameFlightServices::CurtainOpen(uint32_t ms) {
-    // Closed at once over the first frame, which was just shown.
-    curtainClosing_ = false, curtainMs_ = ms;
-    ::CurtainFrame(false, 0, ms, 0);
-}
-
-void GameFlightServices::CurtainFrame(uint32_t elapsedMs) { ::CurtainFrame(curtainClosing_, elapsedMs, curtainMs_, 0); }
-
 void FadeFlightScreenPalette(int percent, bool out) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;

@@ -112,16 +112,16 @@ public:
     void PausedFrame() override { DrawFrame(); }
     int MaxShake() override;
     void SetShake(int level, int soundLevel) override;
-    bool Hardware() override;  // the flight draws on the OpenGL device
+    bool Hardware() override { return FlightScreenCurtain::Hardware(); }  // the flight draws on the OpenGL device
     void SetFadeInProgress(bool) override {}     // the cockpit's fade flag comes with the cockpit
     void SaveViewLayout() override {}    // the layout lives in the flight screen's layout record
     void ClearViewRect() override {}     // the composer draws the whole 3D window every frame
     void SetLightAngles(int, int) override {}  // the renderer's lights come with the scene
     void ResetWorldView() override {}    // the terrain view is rebuilt by the scene
     void LoadSkyTextures() override {}   // sky and sea textures belong to the scene
-    void CurtainClose(uint32_t ms) override { curtainClosing_ = true, curtainMs_ = ms; }
-    void CurtainOpen(uint32_t ms) override;
-    void CurtainFrame(uint32_t elapsedMs) override;
+    void CurtainClose(uint32_t ms) override { curtain_.Close(ms); }
+    void CurtainOpen(uint32_t ms) override { curtain_.Open(ms); }
+    void CurtainFrame(uint32_t elapsedMs) override { curtain_.Frame(elapsedMs); }
     void UpdateViewPanning() override;
     bool Paused() override { return false; }     // the pause key is the flight commands' own
     bool BlackedOut() override;  // the pilot is unconscious: the controls are held
@@ -152,8 +152,7 @@ private:
 
     std::unique_ptr<FlightHooks> hooks_;
     std::unique_ptr<WeaponHooks> weaponHooks_;
-    bool curtainClosing_ = true;
-    uint32_t curtainMs_ = 0;
+    FlightScreenCurtain curtain_;
     std::unique_ptr<CMission> missionFile_;
     std::unique_ptr<MissionFlight> mission_;
     FlightRun* run_ = nullptr;

@@ -39,3 +39,22 @@ private:
     uint32_t tick_ = 0;
     uint32_t startMs_ = 0;
 };
+
+// The curtain of the flight screen, the fade of the hardware path (its picture does not
+// follow the palette): black, closing from the top and bottom edges or opening from the
+// middle over `ms`, drawn from each heartbeat of the fade. The flight's and the film's
+// services both fade this way.
+class FlightScreenCurtain {
+public:
+    // The flight screen draws on a hardware device.
+    static bool Hardware();
+    void Close(uint32_t ms) { closing_ = true, ms_ = ms; }
+    // Closed at once over the frame just shown; the later frames open it, in the flight
+    // palette (a fade to black may have left the page's palette black).
+    void Open(uint32_t ms);
+    void Frame(uint32_t elapsedMs);
+
+private:
+    bool closing_ = true;
+    uint32_t ms_ = 0;
+};

@@ -116,6 +116,22 @@ BillboardEffect* SpawnEffectBillboard(int32_t x, int32_t y, int32_t z, int32_t s
     }
 }
 
+int32_t HitBillboardFirstFrame(int32_t objectType) {
+    switch (objectType) {
+        case 4: case 7: case 10: case 11: case 12: case 13: case 14: case 15: case 16:
+        case 18: case 21: case 25: case 27: case 28: case 30: return 12;
+        case 26: return 4;
+        default: return 8;
+    }
+}
+
+BillboardEffect* SpawnHitBillboard(int32_t x, int32_t y, int32_t z, int32_t objectType, uint32_t now) {
+    const int32_t p[3] = {x, y, z};
+    BillboardEffect* e = SpawnBillboardEffect(p, 112, 2, 30, now, kBatchTranslucent | kBatchColourKeyed);
+    if (e) e->record.steps = HitBillboardFirstFrame(objectType), e->record.stepLimit = e->record.steps + 3;
+    return e;
+}
+
 BillboardEffect* SpawnGroundBurstBillboard(int32_t x, int32_t y, uint32_t now) {
     const int32_t p[3] = {x, y, 0};
     return SpawnBillboardEffect(p, 108, 8, 400, now, kBatchTranslucent | kBatchColourKeyed);

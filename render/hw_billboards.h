@@ -56,6 +56,12 @@ int32_t GetBillboardWriteIndex();
 // SpawnBillboardEffect.
 BillboardEffect* SpawnEffectBillboard(int32_t x, int32_t y, int32_t z, int32_t size, int32_t type, uint32_t now,
                                       int32_t worldType);
+// A bullet's strike on a world object of the given type (ODT_GetObjectType): sparks on
+// metal (types 4, 7, 10..16, 18, 21, 25, 27, 28, 30), a splash on type 26, earth and
+// splinters on any other.
+BillboardEffect* SpawnHitBillboard(int32_t x, int32_t y, int32_t z, int32_t objectType, uint32_t now);
+// The first frame of the strike on an object of that type (its last is three later).
+int32_t HitBillboardFirstFrame(int32_t objectType);
 BillboardEffect* SpawnGroundBurstBillboard(int32_t x, int32_t y, uint32_t now);
 BillboardEffect* SpawnGroundSmokeBillboard(int32_t x, int32_t y, uint32_t now);
 

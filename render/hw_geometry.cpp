@@ -311,7 +311,7 @@ int32_t DrawTerrainObjectHW(const BlockPart& block, const float* m, const ViewCo
     return drawn;
 }
 
-void DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* normal, int32_t shade,
+bool DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* normal, int32_t shade,
                        const uint32_t* palette) {
     int32_t light[3];
     for (int k = 0; k < 3; ++k) light[k] = static_cast<int32_t>(std::lround(g_HwCameraLight[k] * 65536.0f));
@@ -319,7 +319,7 @@ void DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* n
     const int32_t lit = shade + std::clamp(FixMul(0x60000, dot), -0x60000, 0x60000);
     const uint32_t colour = palette ? palette[std::clamp(lit >> 16, 0, 255)] : 0;
     ClipPolygonFloat(list, ctx);
-    if (list.count > 0) D3DDrawPolygon(list, ctx, colour, 0);
+    return list.count > 0 && D3DDrawPolygon(list, ctx, colour, 0) == 1;
 }
 
 bool ShadowPointsToCameraHW(const ShapePointF* pf, const ShapePoint* points, int32_t count, const float* mm,

@@ -83,7 +83,8 @@ int32_t DrawTerrainObjectHW(const BlockPart& block, const float* matrix, const V
                             const HwBlockDraw& draw);
 // One terrain tile polygon already in camera space: shade (16.16 palette value) moved by the
 // 16.16 normal against the camera light at most 6 steps, drawn in that palette colour.
-void DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* normal, int32_t shade,
+// False when nothing of it was left after clipping.
+bool DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* normal, int32_t shade,
                        const uint32_t* palette);
 // The drop shadow of a block part: its points (model matrix: rotation and translation to the
 // world position) moved along the world light to the ground, its faces turned away from the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fixed_math.h"
 #include "core/matrix.h"
 #include "render/camera.h"
 #include "render/hw_geometry.h"
@@ -218,4 +219,23 @@ void DrawShapeHW(ShapeDrawObject& o, const ViewContext& ctx, float scale) {
         }
     }
     g_LastObjectDraw.drawn = true;
+}
+
+bool DrawDebrisHW(const DebrisPiece& p, const ViewContext& ctx) {
+    ClipListF list;
+    list.count = std::clamp<int32_t>(p.vertexCount, 0, 5);
+    for (int i = 0; i < list.count; ++i) {
+        const int32_t rel[3] = {(p.vertices[i][0] >> 8) + p.x - ctx.terrainEye[0],
+                                (p.vertices[i][1] >> 8) + p.y - ctx.terrainEye[1],
+                                (p.vertices[i][2] >> 8) + p.z - ctx.terrainEye[2]};
+        int32_t cam[3];
+        TransformPoint(rel, cam, ctx.viewMatrix);
+        list.v[i] = ClipVertexF{float(cam[0]), float(cam[1]), float(cam[2]), 0, 0, 0};
+    }
+    // The side turned to the eye.
+    const int64_t toEye = int64_t(FixMul(p.front[0], ctx.terrainEye[0] - p.x)) +
+                          FixMul(p.front[1], ctx.terrainEye[1] - p.y) + FixMul(p.front[2], ctx.terrainEye[2] - p.z);
+    int32_t normal[3];
+    TransformPoint(toEye < 0 ? p.back : p.front, normal, ctx.viewMatrix);
+    return DrawTerrainTileHW(list, ctx, normal, p.colour, g_HwPalette);
 }

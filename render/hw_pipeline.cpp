@@ -99,13 +99,15 @@ int32_t Text3DGlyph(uint8_t code) { return code < 32 || code >= 128 ? 111 : code
 
 namespace {
 
+// A quad of the text in its colour as given: its alpha (the text and its background are
+// translucent) is kept.
 int32_t HwText3DQuad(float x0, float y0, float x1, float y1, uint32_t colour, uint32_t texture, const float uv[4]) {
     D3DBatchEntry* e = D3DBatchReserve();
     if (!e) return kBatchOutOfMemory;
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     const float us[4] = {uv[0], uv[2], uv[2], uv[0]}, vs[4] = {uv[1], uv[1], uv[3], uv[3]};
     for (int i = 0; i < 4; ++i)
-        e->vertices[i] = D3DVertex{xs[i], ys[i], 1.0f, 1.0f, colour | 0xff000000u, 0xff000000u, us[i], vs[i]};
+        e->vertices[i] = D3DVertex{xs[i], ys[i], 1.0f, 1.0f, colour, 0xff000000u, us[i], vs[i]};
     e->vertexCount = 4;
     e->textureHandle = texture;
     e->primitiveType = static_cast<int32_t>(gfx::Primitive::kTriangleFan);
@@ -119,6 +121,9 @@ int32_t HwText3DQuad(float x0, float y0, float x1, float y1, uint32_t colour, ui
 int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t backColour, int32_t font,
                    const ViewContext& ctx, uint32_t fontTexture) {
     const float cellW = font == 1 ? 8.0f : 10.0f, cellH = font == 1 ? 12.0f : 14.0f;
+    // On whole pixels: a glyph between pixels has rows and columns of its texels doubled or
+    // lost.
+    x = std::floor(x + 0.5f), y = std::floor(y + 0.5f);
     if (y + cellH >= ctx.clipBottomF) return 0;
     const float none[4] = {0, 0, 0, 0};
     const float length = static_cast<float>(std::strlen(text));
@@ -142,7 +147,10 @@ int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t
                 uv[3] += down - shrink;
             }
         }
-        HwText3DQuad(cx, y, cx + cellW, y + cellH, colour, fontTexture, uv);
+        // Half a pixel up and left: the pixel centres (whole coordinates) then fall on the
+        // texel centres, and a filtering device shows each glyph texel whole instead of
+        // blending it with its neighbours.
+        HwText3DQuad(cx - 0.5f, y - 0.5f, cx + cellW - 0.5f, y + cellH - 0.5f, colour, fontTexture, uv);
     }
     return 1;
 }

@@ -53,7 +53,8 @@ bool ShadowPointsHW(const float* world, int32_t count, const float light[3], con
                     const float* viewMatrix, ClipVertexF* out);
 
 // 3D text in the 3D view: font 0 cells 10 x 14, font 1 8 x 12, glyphs from the font
-// texture (id 114) at 25 a row. 0 when the cell would reach the bottom of the view, else 1.
+// texture (id 114) at 25 a row, from (x, y) rounded to whole pixels. 0 when the cell would
+// reach the bottom of the view, else 1.
 int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t backColour, int32_t font,
                    const ViewContext& ctx, uint32_t fontTexture);
 // The texture cell of a character: glyph code - 32 (glyph 111 outside 32..127), column and

@@ -14,6 +14,7 @@
 #include "render/camera.h"
 #include "render/debris.h"
 #include "render/hw_billboards.h"
+#include "render/hw_objects.h"
 #include "render/hw_overlays.h"
 #include "render/hw_scene.h"
 #include "render/map_overlays.h"
@@ -268,9 +269,9 @@ void SceneScatterPatch(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
 void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, const int32_t* cam) {
     const DynamicObject& d = *e.object;
     if (f.mapShown && d.appID != 5) return;
-    // Sprite effects and debris draw into the 8-bit view; the hardware renderer has
-    // billboards of its own for them.
-    if (g_Hardware3D && (d.appID == 2 || d.appID == 3)) return;
+    // Sprite effects draw into the 8-bit view; the hardware renderer has billboards of its
+    // own for them.
+    if (g_Hardware3D && d.appID == 2) return;
     switch (d.appID) {
         case 1: SceneDrawAircraft(f, e); break;
         case 2:
@@ -281,7 +282,11 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
             break;
         case 3:
             if (d.data) {
-                DrawDebrisPolygons(*static_cast<const DebrisPiece*>(d.data), *f.view);
+                const auto& piece = *static_cast<const DebrisPiece*>(d.data);
+                if (g_Hardware3D)
+                    DrawDebrisHW(piece, *f.view);
+                else
+                    DrawDebrisPolygons(piece, *f.view);
                 ++g_SceneStats.objectsDrawn;
             }
             break;
@@ -592,8 +597,15 @@ void MoveProjectiles(const OutsideViewFrame& f) {
                 for (int32_t k = 1; k < std::min<int32_t>(hits.count, 4); ++k)
                     if (hits.hits[k].distanceSquared < hits.hits[best].distanceSquared) best = k;
                 if (effects) {
-                    SpawnEffectAnimation(hits.hits[best].x >> 4, hits.hits[best].y >> 4, hits.hits[best].z >> 4, 12,
-                                         0, 30, now);
+                    const TerrainHit& hit = hits.hits[best];
+                    if (g_Hardware3D) {
+                        // The strike shows what was hit: sparks on metal, a splash, earth.
+                        const SceneHooks& h = GetSceneHooks();
+                        SpawnHitBillboard(hit.x >> 4, hit.y >> 4, hit.z >> 4, h.objectType ? h.objectType(hit.id) : 0,
+                                          now);
+                    } else {
+                        SpawnEffectAnimation(hit.x >> 4, hit.y >> 4, hit.z >> 4, 12, 0, 30, now);
+                    }
                     ++g_SceneStats.dustSpawned;
                 }
                 p.z = -10000;
@@ -663,7 +675,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         if (!frame.bombView) MoveProjectiles(frame);
     } else {
         if (g_Hardware3D)
-            DrawSectorGridHW(ctx, g_Eye);
+            DrawSectorGridHW(ctx, g_Eye, MapTextHW(frame.windowLayout));
         else
             DrawSectorGrid(ctx, 0);
         // In hardware mode the markers go onto the 8-bit page over the device's picture.

@@ -14,30 +14,19 @@
 #include "render/hw_textures.h"
 #include "render/hw_sky.h"
 #include "render/view_setup.h"
+#include "render/tests/effect_world_fixture.h"
 #include "render/visual_effects.h"
-#include "testsupport/temp_dir.h"
-#include "testsupport/world_writers.h"
 #include "world/terrain.h"
 #include "world/theater.h"
-#include "world/world_files.h"
 
 namespace {
 
-// A world terrain with free dynamic objects, the recording device and a 640 x 480 view
-// looking along +x from the origin.
-class HwBillboards : public ::testing::Test {
+// The effects' world terrain, the recording device and a 640 x 480 view looking along +x
+// from the origin.
+class HwBillboards : public EffectWorldTest {
 protected:
     void SetUp() override {
-        const std::string root = dir.str();
-        SetWorldFileOpener([root](const std::string& name, const char* mode) {
-            return std::fopen((root + "/" + name).c_str(), mode);
-        });
-        testsupport::BtfFile t;
-        dir.Write("b.btf", testsupport::BuildBtf(t));
-        ASSERT_EQ(InitWorldDatabase(), 0);
-        ResetWorldState();
-        ASSERT_EQ(TRNL_OpenTerrain("b.btf", &g_World->terrain, kWorldDynamicSlots, UpdateDynamicObjects), 0);
-        ResetEffectEntries();
+        ASSERT_NO_FATAL_FAILURE(EffectWorldTest::SetUp());
         g_Hardware3D = 1;
         FreeD3DBatch();
         SetD3DBatchDevice(&device);
@@ -55,13 +44,9 @@ protected:
         FreeD3DBatch();
         SetD3DBatchDevice(nullptr);
         g_Hardware3D = 0;
-        ResetEffectEntries();
-        TRNL_CloseTerrain(&g_World->terrain);
-        TRNL_Shutdown();
-        SetWorldFileOpener({});
+        EffectWorldTest::TearDown();
     }
     int32_t Flush() { return FlushD3DBatch(); }
-    testsupport::TempDir dir;
     gfx::RecordingDevice device;
     ViewContext ctx;
 };

@@ -171,7 +171,7 @@ TEST_F(HwPipelineTest, Text3DGlyphsAndLimits) {
     EXPECT_FLOAT_EQ(glyph[0].tu, 8 * 5.0f / 128);
     EXPECT_FLOAT_EQ(glyph[0].tv, 1 * 7.0f / 128);
     EXPECT_FLOAT_EQ(glyph[2].tu, 9 * 5.0f / 128);
-    EXPECT_EQ(glyph[0].sx, 101.0f);
+    EXPECT_EQ(glyph[0].sx, 100.5f);  // x + 1, half a pixel left: pixel centres on texel centres
     EXPECT_EQ(device.states[size_t(gfx::RenderState::kTextureHandle)], 9u);
     // Font 1: moved down by half the texture, shrunk by 1/256.
     device.Clear();

@@ -10,10 +10,9 @@
 #include "render/smoke_emitters.h"
 #include "render/sprite_animations.h"
 #include "render/view_setup.h"
+#include "render/tests/effect_world_fixture.h"
 #include "render/visual_effects.h"
 #include "testsupport/anm_writer.h"
-#include "testsupport/temp_dir.h"
-#include "testsupport/world_writers.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_files.h"
@@ -33,38 +32,25 @@ testsupport::AnmFile EffectsTestAnm(int16_t w, int16_t frames, int16_t duration)
     return f;
 }
 
-// A world terrain with free dynamic objects, a support folder and a 64 x 64 view.
-class EffectsTest : public ::testing::Test {
+// The effects' world terrain, a support folder and a 64 x 64 view.
+class EffectsTest : public EffectWorldTest {
 protected:
     void SetUp() override {
-        const std::string root = dir.str();
-        SetWorldFileOpener([root](const std::string& name, const char* mode) {
-            return std::fopen((root + "/" + name).c_str(), mode);
-        });
-        testsupport::BtfFile t;
-        dir.Write("e.btf", testsupport::BuildBtf(t));
-        ASSERT_EQ(InitWorldDatabase(), 0);
-        ResetWorldState();
-        ASSERT_EQ(TRNL_OpenTerrain("e.btf", &g_World->terrain, kWorldDynamicSlots, UpdateDynamicObjects), 0);
+        ASSERT_NO_FATAL_FAILURE(EffectWorldTest::SetUp());
         ClearAnimations();
-        ResetEffectEntries();
         ClearGroundSmoke();
         ClearSmokeEmitters();
         ClearErrorState();
         SetRenderViewport(0, 0, 64, 64, 64, 64, pixels.data(), 1);
     }
     void TearDown() override {
-        ResetEffectEntries();
         ClearAnimations();
-        TRNL_CloseTerrain(&g_World->terrain);
-        TRNL_Shutdown();
-        SetWorldFileOpener({});
+        EffectWorldTest::TearDown();
     }
     void LoadSlot(int32_t slot, const testsupport::AnmFile& f) {
         const std::string bytes = testsupport::BuildAnm(f);
         ASSERT_EQ(LoadAnimationBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), slot, "t.anm"), 1);
     }
-    testsupport::TempDir dir;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(64 * 64, 0);
 };
 

@@ -15,15 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "core/user.h"
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
 #include "render/hw_billboards.h"
+#include "render/hw_font.h"
 #include "render/hw_sky.h"
 #include "render/hw_textures.h"
+#include "render/camera.h"
 #include "render/object_shapes.h"
 #include "render/palette_effects.h"
+#include "render/pixels8.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "sim/weapons/weapons.h"
@@ -114,12 +118,72 @@ void DrawDogfight(testsupport::SceneRig& rig) {
     ClearTracers();
 }
 
+// The set-up both kinds of hardware picture share: the airfield theater, the scene palette
+// and the OpenGL device; a hardware picture drawn on it and checked against its kept
+// reference.
+class HwSceneGlFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui.IsReady());
+        testsupport::WriteAirfieldTheater(dir.str());
+        SetScenePalette();
+        device = gfx::GlDevice::Open(nullptr, kWidth, kHeight);
+        ASSERT_NE(device, nullptr) << "no OpenGL context";
+    }
+    void TearDown() override {
+        FreeD3DBatch();
+        SetD3DBatchDevice(nullptr);
+        g_Hardware3D = 0;
+        FreeAllShapes();
+    }
+    // The hardware renderer's picture of `draw` on a rig made for it (shapes and blocks
+    // loaded for the hardware renderer).
+    std::vector<uint32_t> DrawHardware(void (*draw)(testsupport::SceneRig&)) {
+        g_Hardware3D = 1;
+        FreeAllShapes();
+        FreeD3DBatch();
+        SetD3DBatchDevice(device.get());
+        std::vector<uint32_t> hardware;
+        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
+        EXPECT_TRUE(rig.loaded());
+        if (!rig.loaded()) return hardware;
+        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
+        draw(rig);
+        FlushD3DBatch();
+        device->EndScene();
+        device->ReadPixels(&hardware);
+        return hardware;
+    }
+    // The picture against its kept reference "scene_<name>_hw.png": the same but for the
+    // driver's rounding (SKYREN_UPDATE_GOLDEN=1 rewrites it; SKYREN_HW_SHOT=<prefix> writes
+    // the pictures for a look).
+    void CheckReference(const std::string& name, const std::vector<uint32_t>& hardware) {
+        ASSERT_EQ(hardware.size(), size_t(kWidth) * size_t(kHeight));
+        const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_" + name + "_hw.png";
+        if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
+            gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
+        if (const char* shot = std::getenv("SKYREN_HW_SHOT"))
+            gfx::WriteRgbPng(std::string(shot) + "_" + name + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
+        std::vector<uint32_t> kept;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        const Difference k = Compare(kept, hardware, 8);
+        EXPECT_LE(k.share, 0.01) << "the hardware frame differs from its reference picture " << name;
+    }
+    WxUi ui;
+    testsupport::TempDir dir;
+    const std::vector<std::string> folders = {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR};
+    std::unique_ptr<gfx::GlDevice> device;
+};
+
 struct HwSceneCase {
     const char* name;
     void (*draw)(testsupport::SceneRig&);
 };
 
-class HwSceneGl : public ::testing::TestWithParam<HwSceneCase> {};
+class HwSceneGl : public HwSceneGlFixture, public ::testing::WithParamInterface<HwSceneCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HwSceneGl,
                          ::testing::Values(HwSceneCase{"airfield", DrawAirfield}, HwSceneCase{"dogfight", DrawDogfight}),
@@ -127,12 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HwSceneGl,
 
 TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
     const HwSceneCase& scene = GetParam();
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    testsupport::TempDir dir;
-    testsupport::WriteAirfieldTheater(dir.str());
-    const std::vector<std::string> folders = {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR};
-    SetScenePalette();
     // The software picture.
     g_Hardware3D = 0;
     FreeAllShapes();
@@ -144,120 +202,119 @@ TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
         for (uint8_t p : rig.pixels()) software.push_back(PaletteColour(p));
     }
     const int32_t softwareObjects = g_SceneStats.objectsDrawn, softwareBlocks = g_SceneStats.blocksDrawn;
-    // The hardware picture: shapes and blocks loaded for the hardware renderer.
-    std::unique_ptr<gfx::GlDevice> device = gfx::GlDevice::Open(nullptr, kWidth, kHeight);
-    ASSERT_NE(device, nullptr) << "no OpenGL context";
-    g_Hardware3D = 1;
-    FreeAllShapes();
-    FreeD3DBatch();
-    SetD3DBatchDevice(device.get());
-    std::vector<uint32_t> hardware;
-    {
-        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
-        ASSERT_TRUE(rig.loaded());
-        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
-        scene.draw(rig);
-        FlushD3DBatch();
-        device->EndScene();
-        device->ReadPixels(&hardware);
-    }
+    const std::vector<uint32_t> hardware = DrawHardware(scene.draw);
     EXPECT_EQ(g_SceneStats.objectsDrawn, softwareObjects);
     EXPECT_EQ(g_SceneStats.blocksDrawn, softwareBlocks);
-    FreeD3DBatch();
-    SetD3DBatchDevice(nullptr);
-    g_Hardware3D = 0;
-    FreeAllShapes();
-
+    ASSERT_EQ(hardware.size(), software.size());
     const Difference d = Compare(software, hardware, kChannelTolerance);
     std::printf("%s, software against hardware: %.1f %% of the pixels differ by more than %d, largest %d\n",
                 scene.name, d.share * 100, kChannelTolerance, d.largest);
     EXPECT_LE(d.share, kShareTolerance);
-    // The hardware picture against its kept reference: the same but for the driver's
-    // rounding.
-    const std::string path =
-        std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_" + scene.name + "_hw.png";
-    if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
-        gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
-    if (const char* shot = std::getenv("SKYREN_HW_SHOT")) {
-        gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
+    if (const char* shot = std::getenv("SKYREN_HW_SHOT"))
         gfx::WriteRgbPng(std::string(shot) + "_" + scene.name + "_sw.png", software.data(), kWidth, kHeight, kWidth * 4);
-    }
-    std::vector<uint32_t> kept;
-    int32_t w = 0, h = 0;
-    ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    const Difference k = Compare(kept, hardware, 8);
-    EXPECT_LE(k.share, 0.01) << "the hardware frame differs from its reference picture";
+    CheckReference(scene.name, hardware);
 }
 
 // The hardware path's own pieces, which the software picture has no counterpart of: the
 // textured sky band, the ground mesh with its four textures, and billboard effects (an
 // explosion, a smoke trail and a flak burst) drawn from the generated textures. Compared
 // with its kept reference picture only.
-TEST(HwSceneGlTextures, SkyMeshAndBillboards) {
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    testsupport::TempDir dir;
-    testsupport::WriteAirfieldTheater(dir.str());
-    const std::vector<std::string> folders = {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR};
-    SetScenePalette();
-    std::unique_ptr<gfx::GlDevice> device = gfx::GlDevice::Open(nullptr, kWidth, kHeight);
-    ASSERT_NE(device, nullptr) << "no OpenGL context";
-    g_Hardware3D = 1;
-    FreeAllShapes();
-    FreeD3DBatch();
-    SetD3DBatchDevice(device.get());
+class HwSceneGlTextures : public HwSceneGlFixture {};
+
+void DrawTexturedScene(testsupport::SceneRig& rig) {
+    const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 6000;
+    rig.SetEye(x, y, z, 0, -80);
+    rig.AddAircraft(Plane(2, x + 150, y + 1800, z - 120, 300, -300));
+    const uint32_t now = 500;
+    // Coordinates of the effects in effect units (a sixteenth of a world unit).
+    ASSERT_NE(SpawnEffectBillboard((x - 300) / 16, (y + 5000) / 16, (z - 200) / 16, 120, 0, now, 0), nullptr);
+    for (int k = 0; k < 6; ++k) {
+        BillboardEffect* e = SpawnEffectBillboard((x + 150 + 40 * k) / 16, (y + 1900 + 180 * k) / 16,
+                                                  (z - 100 + 20 * k) / 16, 4, 1, now, 0);
+        ASSERT_NE(e, nullptr);
+        e->record.steps = k;
+    }
+    ASSERT_NE(SpawnEffectBillboard((x + 600) / 16, (y + 7000) / 16, (z + 700) / 16, 60, 3, now, 0), nullptr);
+    OutsideViewFrame f;
+    f.now = now;
+    f.renderFlags = kGoldenFlags;
+    rig.Render(f);
+}
+
+TEST_F(HwSceneGlTextures, SkyMeshAndBillboards) {
     CTextureManager textures;
     ASSERT_EQ(textures.Init(device.get(), true, true), 0);
     for (int32_t id : {100, 101, 102, 103, 104, 106, 107, 113})
         ASSERT_EQ(textures.LoadTexture(std::string(SKYREN_EFFECTS_DIR) + "/" + std::to_string(id) + ".bmp", id, 0), 1) << id;
     g_HwMesh = HwTerrainMesh{};
-    std::vector<uint32_t> hardware;
-    {
-        testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
-        ASSERT_TRUE(rig.loaded());
-        const int32_t x = kAirfieldX, y = kAirfieldY - 30000, z = 6000;
-        rig.SetEye(x, y, z, 0, -80);
-        rig.AddAircraft(Plane(2, x + 150, y + 1800, z - 120, 300, -300));
-        const uint32_t now = 500;
-        // Coordinates of the effects in effect units (a sixteenth of a world unit).
-        ASSERT_NE(SpawnEffectBillboard((x - 300) / 16, (y + 5000) / 16, (z - 200) / 16, 120, 0, now, 0), nullptr);
-        for (int k = 0; k < 6; ++k) {
-            BillboardEffect* e = SpawnEffectBillboard((x + 150 + 40 * k) / 16, (y + 1900 + 180 * k) / 16,
-                                                      (z - 100 + 20 * k) / 16, 4, 1, now, 0);
-            ASSERT_NE(e, nullptr);
-            e->record.steps = k;
-        }
-        ASSERT_NE(SpawnEffectBillboard((x + 600) / 16, (y + 7000) / 16, (z + 700) / 16, 60, 3, now, 0), nullptr);
-        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
-        OutsideViewFrame f;
-        f.now = now;
-        f.renderFlags = kGoldenFlags;
-        rig.Render(f);
-        FlushD3DBatch();
-        device->EndScene();
-        device->ReadPixels(&hardware);
-        EXPECT_GE(g_SceneStats.objectsDrawn, 1 + 6 + 1);
-        ClearBillboardEffects();
-    }
+    const std::vector<uint32_t> hardware = DrawHardware(DrawTexturedScene);
+    EXPECT_GE(g_SceneStats.objectsDrawn, 1 + 6 + 1);
+    ClearBillboardEffects();
     textures.Release();
-    FreeD3DBatch();
-    SetD3DBatchDevice(nullptr);
-    g_Hardware3D = 0;
-    FreeAllShapes();
-    const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/scene_textures_hw.png";
-    if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
-        gfx::WriteRgbPng(path, hardware.data(), kWidth, kHeight, kWidth * 4);
-    if (const char* shot = std::getenv("SKYREN_HW_SHOT"))
-        gfx::WriteRgbPng(std::string(shot) + "_textures_hw.png", hardware.data(), kWidth, kHeight, kWidth * 4);
-    std::vector<uint32_t> kept;
+    CheckReference("textures", hardware);
+}
+
+// The map view on the hardware path: the grid's black lines with the sector numbers in 3D
+// text, from the font texture made of the flight screen's font (the generated cockpit font
+// file). Compared with its kept reference picture.
+class HwSceneGlMap : public HwSceneGlFixture {};
+
+// The flight screen's font file: 256 glyph offsets, the cell width and height and the size
+// of the glyph data (int32 each, little-endian), then the glyph data.
+bool HwSceneReadFont(const std::string& path, std::vector<int32_t>* offsets, std::vector<uint8_t>* bits, int32_t* w,
+                     int32_t* h) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto word = [&](size_t i) {
+        return int32_t(uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24);
+    };
+    if (b.size() < 259 * 4) return false;
+    offsets->resize(256);
+    for (size_t c = 0; c < 256; ++c) (*offsets)[c] = word(c * 4);
+    *w = word(256 * 4), *h = word(257 * 4);
+    const int32_t size = word(258 * 4);
+    if (size <= 0 || b.size() < 259 * 4 + size_t(size)) return false;
+    bits->assign(b.begin() + 259 * 4, b.begin() + 259 * 4 + size);
+    return true;
+}
+
+void DrawMapOfTheAirfield(testsupport::SceneRig& rig) {
+    g_ViewState = ViewState{};
+    g_CameraSources = CameraSources{};
+    g_CameraSources.viewCentreX = kWidth / 2;
+    // Over the middle of the airfield's sector, 0x60000 up: a sector is 213 pixels, its
+    // boundaries 107 pixels either side of the centre.
+    SetMapCamera(kAirfieldX + 0x40000, kAirfieldY + 0x40000, 0x60000 << 4);
+    g_ViewState.mapView = 1;
+    SetupViewCamera();
+    OutsideViewFrame f;
+    f.now = 5000;
+    f.renderFlags = kGoldenFlags;
+    f.mapShown = true;
+    f.flightOrFilm = false;
+    rig.Render(f);
+}
+
+TEST_F(HwSceneGlMap, SectorNumbersInTheFontTexture) {
+    std::vector<int32_t> offsets;
+    std::vector<uint8_t> bits;
     int32_t w = 0, h = 0;
-    ASSERT_TRUE(gfx::ReadPng(path, &kept, &w, &h)) << path;
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    const Difference k = Compare(kept, hardware, 8);
-    EXPECT_LE(k.share, 0.01) << "the hardware frame differs from its reference picture";
+    ASSERT_TRUE(HwSceneReadFont(std::string(SKYREN_FONTS_DIR) + "/cournew0.fnt", &offsets, &bits, &w, &h));
+    const PixelLayout savedLayout = g_PixelLayout;
+    g_PixelLayout.glyphOffsets = offsets.data();
+    g_PixelLayout.glyphData = bits.data();
+    g_PixelLayout.charWidth = w, g_PixelLayout.lineHeight = h;
+    const int savedLabels = g_User.GetShowSectorLabels();
+    g_User.SetShowSectorLabels(1);
+    CTextureManager textures;
+    ASSERT_EQ(textures.Init(device.get(), true, true), 0);
+    const std::vector<uint32_t> hardware = DrawHardware(DrawMapOfTheAirfield);
+    EXPECT_NE(FontTextureHW(), 0u);
+    textures.Release();
+    g_User.SetShowSectorLabels(savedLabels);
+    g_PixelLayout = savedLayout;
+    g_ViewState = ViewState{};
+    CheckReference("map", hardware);
 }
 
 }  // namespace
