@@ -138,7 +138,6 @@ int FlightRouteWaypoint() {
 }
 
 bool UpdateFlightRouteMarkers(bool labels) {
-    g_MarkerList.title.clear();
     if (!g_pMissionCore) return false;
     const int current = FlightRouteWaypoint();
     if (current < 0) return false;

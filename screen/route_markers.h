@@ -46,7 +46,7 @@ std::string FlightRouteTitle(int currentWaypoint);
 // Rebuilds g_MarkerList from the flight's mission (g_pMissionCore) for the map view; false
 // (the list left as it is) without a mission or without the own aircraft's group.
 // labels: waypoint labels are shown at the current detail level. The list's title names the
-// current waypoint (empty when the list cannot be built).
+// current waypoint (FlightRouteTitle).
 bool UpdateFlightRouteMarkers(bool labels);
 // The label entries (kind 32) of g_MarkerList on the 3D surface, after the map view was
 // rendered with its camera: each centred under its point (two text rows above it near the
