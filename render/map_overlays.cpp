@@ -178,7 +178,7 @@ void DrawObjectMarkers(const ViewContext& ctx, size_t i, int32_t x, int32_t y) {
     int32_t ly = y - fh / 2;
     if (ly + fh > ctx.clipBottom) ly = ctx.clipBottom - fh;
     ly = std::max(ly, ctx.clipTop + 1);
-    // Neutral sites are written in the numbers' colour: black on black would not be read.
+    // Neutral sites are written in the numbers' colour, never black on the black background.
     const uint8_t colour = g_MapTexts.ownerColours[size_t(o.owner >= 1 && o.owner <= 3 ? o.owner : 0)];
     if (DrawMapText(ctx, lx, ly, name, colour, 0) > 0) ++g_MapTextStats.objectLabels;
     o.screenX = x, o.screenY = y;
@@ -189,7 +189,7 @@ void DrawMapTitleBand(const ViewContext& ctx) {
     const int32_t fh = g_PixelLayout.lineHeight;
     if (!g_PixelLayout.glyphData || fh <= 0) return;
     DrawHLines(ctx, ctx.clipLeft, ctx.clipTop, ctx.clipRight, ctx.clipTop + fh, 0);
-    DrawMapText(ctx, ctx.clipLeft, ctx.clipTop, g_MarkerList.title, 1, 0);
+    DrawMapText(ctx, ctx.clipLeft, ctx.clipTop, g_MarkerList.title, kMapTextColour, 0);
 }
 
 namespace {
@@ -238,7 +238,7 @@ void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts) {
         if (g_OverlayLine.count != 2) continue;
         ++g_OverlayStats.gridLines;
         if (numbers && g_OverlayLine.x1 < ctx.clipRight - 2 * cw &&
-            DrawMapText(ctx, g_OverlayLine.x1, numberRow, SectorLabel(int32_t(x)), 1, 0) > 0)
+            DrawMapText(ctx, g_OverlayLine.x1, numberRow, SectorLabel(int32_t(x)), kMapTextColour, 0) > 0)
             ++g_MapTextStats.sectorNumbers;
     }
     for (int64_t y = y0; y <= y1; y += kSectorSize) {
@@ -246,7 +246,7 @@ void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts) {
         if (g_OverlayLine.count != 2) continue;
         ++g_OverlayStats.gridLines;
         if (numbers && g_OverlayLine.y1 > numberRow + fh &&
-            DrawMapText(ctx, ctx.clipLeft + 2, g_OverlayLine.y1 - fh, SectorLabel(int32_t(y)), 1, 0) > 0)
+            DrawMapText(ctx, ctx.clipLeft + 2, g_OverlayLine.y1 - fh, SectorLabel(int32_t(y)), kMapTextColour, 0) > 0)
             ++g_MapTextStats.sectorNumbers;
     }
     if (font) OverlayObjectNames(ctx);

@@ -88,13 +88,17 @@ std::string MapObjectLabel(int32_t country, const char* name);
 // position, the country of its object as the owner, its label); built even when empty.
 void BuildMapObjectList();
 
+// The colour of the sector numbers, the title and the neutral sites' names: the white of the
+// flight palette (its first ramp's brightest step), on black.
+constexpr uint8_t kMapTextColour = 15;
+
 // What the texts of the map show; the flight screen sets it each frame.
 struct MapTextSettings {
     bool sectorLabels = true;   // the user's ShowSectorLabels
     bool longNames = false;     // the user's ShowLongNames: names are not cut to 5 characters
     bool allNames = false;      // every map object (up to a map height of 450000), not only kind 1
     bool missionLoaded = false; // the title band takes the top row; the numbers go below it
-    std::array<uint8_t, 4> ownerColours = {1, 0x4F, 0x2F, 0x8F};  // labels by owner 0..3
+    std::array<uint8_t, 4> ownerColours = {kMapTextColour, 0x4F, 0x2F, 0x8F};  // labels by owner 0..3
 };
 extern MapTextSettings g_MapTexts;
 // The map height below which sector numbers are written.
@@ -116,7 +120,7 @@ void DrawHLines(const ViewContext& ctx, int32_t x0, int32_t row0, int32_t x1, in
 // stored in the object. Nothing for an index outside the list or an unbuilt list.
 void DrawObjectMarkers(const ViewContext& ctx, size_t i, int32_t x, int32_t y);
 // The title band of a flight's map: rows 0 to the font height of the window in colour 0,
-// and on it, at the window's corner, the marker list's title in colour 1.
+// and on it, at the window's corner, the marker list's title in the map's text colour.
 void DrawMapTitleBand(const ViewContext& ctx);
 
 // What the last grid wrote, for tests.
@@ -127,7 +131,7 @@ struct MapTextStats {
 extern MapTextStats g_MapTextStats;
 
 // The grid lines of the sectors in view, in the given colour; with texts (a flight's or a
-// film's map) also the sector numbers (colour 1 on 0) and the map objects' names.
+// film's map) also the sector numbers (the map's text colour on 0) and the map objects' names.
 void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts = false);
 // A ground segment between two world points (height 0), clipped and drawn.
 void DrawGroundSegment(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);

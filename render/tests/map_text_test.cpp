@@ -101,7 +101,7 @@ TEST_F(MapTextTest, NoFontNoTexts) {
     DrawSectorGrid(g_ViewContext, 0, true);
     EXPECT_GT(g_OverlayStats.gridLines, 0);
     EXPECT_EQ(g_MapTextStats.sectorNumbers, 0);
-    EXPECT_EQ(Count(1), 0);
+    EXPECT_EQ(Count(kMapTextColour), 0);
     g_PixelLayout = saved;
 }
 
@@ -113,8 +113,8 @@ TEST_F(MapTextTest, TextKeepsInsideTheTarget) {
     } cases[] = {{10, 10, 3}, {-2, 10, 2}, {kW - 9, 10, 2}, {kW - 12, 10, 3}, {10, kH - 5, 0}, {10, -1, 0}, {10, kH - 6, 3}};
     for (const auto& c : cases) {
         std::fill(pixels.begin(), pixels.end(), uint8_t(9));
-        EXPECT_EQ(DrawMapText(g_ViewContext, c.x, c.y, "abc", 1, 0), c.drawn) << c.x << "," << c.y;
-        EXPECT_EQ(Count(1), c.drawn * MapTextBlockFont::kWidth * MapTextBlockFont::kHeight) << c.x << "," << c.y;
+        EXPECT_EQ(DrawMapText(g_ViewContext, c.x, c.y, "abc", kMapTextColour, 0), c.drawn) << c.x << "," << c.y;
+        EXPECT_EQ(Count(kMapTextColour), c.drawn * MapTextBlockFont::kWidth * MapTextBlockFont::kHeight) << c.x << "," << c.y;
     }
 }
 
@@ -135,10 +135,10 @@ TEST_F(MapTextTest, SectorNumbersFollowTheSettings) {
         EXPECT_GT(g_OverlayStats.gridLines, 0);
         if (c.numbers) {
             EXPECT_GT(g_MapTextStats.sectorNumbers, 0) << c.height;
-            EXPECT_GT(Count(1), 0);
+            EXPECT_GT(Count(kMapTextColour), 0);
         } else {
             EXPECT_EQ(g_MapTextStats.sectorNumbers, 0) << c.texts << c.labels << c.height;
-            EXPECT_EQ(Count(1), 0);
+            EXPECT_EQ(Count(kMapTextColour), 0);
         }
     }
 }
@@ -147,18 +147,18 @@ TEST_F(MapTextTest, NumbersOfTheColumnsSitUnderTheTitleBand) {
     MapTextBlockFont font;
     const int32_t fh = MapTextBlockFont::kHeight;
     DrawSectorGrid(g_ViewContext, 0, true);
-    EXPECT_EQ(FirstRow(1), 2);  // the top row's numbers at row 2
+    EXPECT_EQ(FirstRow(kMapTextColour), 2);  // the top row's numbers at row 2
     std::fill(pixels.begin(), pixels.end(), uint8_t(9));
     g_MapTexts.missionLoaded = true;
     DrawSectorGrid(g_ViewContext, 0, true);
-    EXPECT_EQ(FirstRow(1), 2 + fh);  // one font height lower, below the band
+    EXPECT_EQ(FirstRow(kMapTextColour), 2 + fh);  // one font height lower, below the band
     g_MarkerList.title = "WP";
     DrawMapTitleBand(g_ViewContext);
     // Rows 0 to the font height are the band: black, with the title at the corner.
     for (int32_t y = 0; y <= fh; ++y)
         for (int32_t x = 0; x < kW; ++x) {
             const bool title = y < fh && x < 2 * MapTextBlockFont::kWidth;
-            ASSERT_EQ(At(x, y), title ? 1 : 0) << x << "," << y;
+            ASSERT_EQ(At(x, y), title ? kMapTextColour : 0) << x << "," << y;
         }
 }
 
@@ -207,12 +207,12 @@ TEST_F(MapTextTest, NamesAreCutToFiveUnlessLong) {
         DrawObjectMarkers(g_ViewContext, 0, 100, 75);
         EXPECT_EQ(Count(0x4F), (longNames ? 13 : 5) * cell) << longNames;
     }
-    // A neutral site is written in colour 1, never black on black.
+    // A neutral site is written in the map's text colour, never black on black.
     std::fill(pixels.begin(), pixels.end(), uint8_t(9));
     g_MapObjects.entries[0].owner = 0;
     g_MapTexts.longNames = false;
     DrawObjectMarkers(g_ViewContext, 0, 100, 75);
-    EXPECT_EQ(Count(1), 5 * cell);
+    EXPECT_EQ(Count(kMapTextColour), 5 * cell);
 }
 
 TEST_F(MapTextTest, LabelsStayInsideTheWindow) {

@@ -327,6 +327,8 @@ int DrawSceneOfTheater(int argc, char** argv) {
         if (std::filesystem::exists(std::filesystem::path(folder) / odt, ec)) ODT_Load(odt.c_str(), 0);
         BuildMapObjectList();
         g_MapTexts = MapTextSettings{};
+        // The whole theater is a candidate of the render list, as on a flight's map.
+        f.wholeTerrain = true;
     } else {
         rig.SetEye(eye[0], eye[1], eye[2], int16_t(look[0]), int16_t(look[1]));
     }
@@ -359,8 +361,10 @@ int DrawSceneOfTheater(int argc, char** argv) {
         std::fprintf(stderr, "renderscene: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled\n", out.c_str(), terrain.c_str(), width, height,
+    std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled", out.c_str(), terrain.c_str(), width, height,
                 g_SceneStats.blocksDrawn, g_SceneStats.objectsDrawn, g_SceneStats.culled);
+    if (map) std::printf(", %d sector numbers, %d names", g_MapTextStats.sectorNumbers, g_MapTextStats.objectLabels);
+    std::printf("\n");
     return 0;
 }
 

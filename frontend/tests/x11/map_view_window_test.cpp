@@ -67,8 +67,8 @@ TEST(MapViewWindow, TheFlightsMapNamesItsSectorsAndAirfields) {
         EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
         EXPECT_GT(g_MapTextStats.objectLabels, 0);
         EXPECT_FALSE(g_MarkerList.title.empty());
-        // The band: the window's top rows black but for the title's letters in colour 1.
-        const gfx::PaletteEntry one = GetFlyingView()->GetPalette()->Entry(1);
+        // The band: the window's top rows black but for the title's letters.
+        const gfx::PaletteEntry one = GetFlyingView()->GetPalette()->Entry(kMapTextColour);
         const uint32_t title = uint32_t(one.red) << 16 | uint32_t(one.green) << 8 | one.blue;
         const int left = g_ScreenLayout[kLayWindowLeft], top = g_ScreenLayout[kLayWindowTop];
         const int width = g_ScreenLayout[kLayWindowWidth], fh = g_CockpitFont.height;
