@@ -223,7 +223,7 @@ void OverlayObjectNames(const ViewContext& ctx) {
 
 }  // namespace
 
-void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts) {
+void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts, bool objects) {
     g_OverlayStats.gridLines = 0;
     g_MapTextStats = MapTextStats{};
     const bool font = texts && g_PixelLayout.glyphData && g_PixelLayout.charWidth > 0 && g_PixelLayout.lineHeight > 0;
@@ -249,7 +249,7 @@ void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts) {
             DrawMapText(ctx, ctx.clipLeft + 2, g_OverlayLine.y1 - fh, SectorLabel(int32_t(y)), kMapTextColour, 0) > 0)
             ++g_MapTextStats.sectorNumbers;
     }
-    if (font) OverlayObjectNames(ctx);
+    if (font && objects) OverlayObjectNames(ctx);
 }
 
 void DrawCircleMarker(const ViewContext& ctx, int32_t cx, int32_t cy, int32_t r, int32_t step, uint8_t colour) {

@@ -131,8 +131,9 @@ struct MapTextStats {
 extern MapTextStats g_MapTextStats;
 
 // The grid lines of the sectors in view, in the given colour; with texts (a flight's or a
-// film's map) also the sector numbers (the map's text colour on 0) and the map objects' names.
-void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts = false);
+// film's map) also the sector numbers (the map's text colour on 0) and, with objects (the
+// detail level's map objects), the map objects' names.
+void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts = false, bool objects = true);
 // A ground segment between two world points (height 0), clipped and drawn.
 void DrawGroundSegment(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
 // A circle of chords around (cx, cy) in coarse units, radius at most 16384 coarse units,

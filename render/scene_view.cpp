@@ -665,7 +665,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         if (g_Hardware3D)
             DrawSectorGridHW(ctx, g_Eye);
         else
-            DrawSectorGrid(ctx, 0, frame.flightOrFilm);
+            DrawSectorGrid(ctx, 0, frame.flightOrFilm, (frame.renderFlags & kDetailMapObjects) != 0);
         // In hardware mode the markers go onto the 8-bit page over the device's picture.
         DrawMapMarkers(ctx);
         // A flight's map with a mission: the title band over the window's top rows.

@@ -189,6 +189,12 @@ TEST_F(MapTextTest, TheLabelFilter) {
         EXPECT_EQ(g_MapObjects.entries[0].drawn, c.shown ? 1 : 0);
         EXPECT_EQ(Count(0x2F) > 0, c.shown);  // side 2's colour
     }
+    // A detail level without map objects names none.
+    o.kind = 1;
+    g_MapObjects.entries = {o};
+    Look(0x300000, 0x300000, 0x40000);
+    DrawSectorGrid(g_ViewContext, 0, true, false);
+    EXPECT_EQ(g_MapTextStats.objectLabels, 0);
 }
 
 TEST_F(MapTextTest, NamesAreCutToFiveUnlessLong) {

@@ -172,7 +172,7 @@ TEST_F(SceneGoldenTest, TheMapView) {
     g_MapObjects.entries[1].name = "B:Abbeville";
     OutsideViewFrame f;
     f.now = 5000;
-    f.renderFlags = kGoldenFlags;
+    f.renderFlags = kGoldenFlags | kDetailMapObjects;
     f.mapShown = true;
     rig.Render(f);
     g_MarkerList = MarkerList{};

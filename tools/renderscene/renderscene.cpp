@@ -310,7 +310,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
     }
     OutsideViewFrame f;
     f.now = uint32_t(tick);
-    f.renderFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000 | 0x1;
+    f.renderFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000 | 0x1 | kDetailMapObjects;
     if (map) {
         g_ViewState = ViewState{};
         g_CameraSources = CameraSources{};
