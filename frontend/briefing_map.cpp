@@ -6,6 +6,7 @@
 
 #include "missions/mission.h"
 #include "render/camera.h"
+#include "render/map_overlays.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "world/theater.h"
@@ -86,11 +87,7 @@ void BriefingMapLevelSize(int32_t level, int32_t* width, int32_t* height) {
     *height = sizes[level - 1][1];
 }
 
-std::string MapSiteLabel(int32_t country, const char* name) {
-    std::string label = country == 1 ? "A:" : country == 2 ? "B:" : country == 3 ? "C:" : "N:";
-    if (name) label.append(name, strnlen(name, 13));
-    return label;
-}
+std::string MapSiteLabel(int32_t country, const char* name) { return MapObjectLabel(country, name); }
 
 std::vector<MapSite> BuildMapSites(bool allSites) {
     std::vector<MapSite> sites;

@@ -1,16 +1,22 @@
 #include "render/map_overlays.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
 #include "render/camera.h"
 #include "render/pixels8.h"
+#include "world/world_objects.h"
 
 OverlayLine g_OverlayLine;
 MarkerList g_MarkerList;
 OverlayStats g_OverlayStats;
+MapObjectList g_MapObjects;
+MapTextSettings g_MapTexts;
+MapTextStats g_MapTextStats;
 
 namespace {
 
@@ -102,19 +108,148 @@ void DrawGroundSegment(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x
     OverlayLineDraw(ctx, colour);
 }
 
-void DrawSectorGrid(const ViewContext& ctx, uint8_t colour) {
+std::string MapObjectLabel(int32_t country, const char* name) {
+    std::string label = country == 1 ? "A:" : country == 2 ? "B:" : country == 3 ? "C:" : "N:";
+    if (name) label.append(name, strnlen(name, kMapObjectNameMax));
+    return label;
+}
+
+void BuildMapObjectList() {
+    g_MapObjects.entries.clear();
+    g_MapObjects.built = true;
+    for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) {
+        const int32_t id = ODT_GetAirfieldObject(n);
+        const FineUnits* pos = ODT_GetAirfieldPosition(n);
+        if (!pos) pos = ODT_GetObjectPosition(id);
+        if (!pos) continue;
+        MapObject o;
+        o.x = pos[0], o.y = pos[1], o.z = pos[2];
+        o.owner = ODT_GetObjectCountry(id);
+        o.kind = 1;
+        o.name = MapObjectLabel(o.owner, ODT_GetAirfieldName(n));
+        g_MapObjects.entries.push_back(std::move(o));
+    }
+}
+
+std::string SectorLabel(int32_t coordinate) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02d", int(SectorNumber(coordinate)));
+    return text;
+}
+
+int32_t DrawMapText(const ViewContext& ctx, int32_t x, int32_t y, std::string_view text, uint8_t foreground,
+                    uint8_t background) {
+    const PixelLayout& font = g_PixelLayout;
+    if (!ctx.target || !ctx.target->bitmap || !ctx.target->bitmap->bits || !font.glyphOffsets || !font.glyphData ||
+        font.charWidth <= 0 || font.lineHeight <= 0)
+        return 0;
+    const RenderTarget& t = *ctx.target;
+    const int32_t right = std::min(t.right, t.bitmap->lastColumn), bottom = std::min(t.bottom, t.bitmap->lastRow);
+    if (y < t.top || y + font.lineHeight - 1 > bottom) return 0;
+    int32_t drawn = 0;
+    for (const char c : text) {
+        if (x >= t.left && x + font.charWidth - 1 <= right) {
+            DrawGlyph8(x, y, uint8_t(c), ColourWord(foreground), ColourWord(background), font.glyphOffsets,
+                       font.charWidth, font.lineHeight, font.glyphData, t.bitmap->bits, t.bitmap->lastColumn + 1);
+            ++drawn;
+        }
+        x += font.charWidth;
+    }
+    return drawn;
+}
+
+void DrawHLines(const ViewContext& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1, uint8_t colour) {
+    if (!ctx.target) return;
+    const RenderTarget& t = *ctx.target;
+    for (int32_t row = std::min(row0, row1); row <= std::max(row0, row1); ++row)
+        DrawLine(&t, x0 - t.left, row - t.top, x1 - t.left, row - t.top, kLineColour, ColourWord(colour));
+}
+
+void DrawObjectMarkers(const ViewContext& ctx, size_t i, int32_t x, int32_t y) {
+    if (!g_MapObjects.built || i >= g_MapObjects.entries.size()) return;
+    MapObject& o = g_MapObjects.entries[i];
+    const int32_t cw = g_PixelLayout.charWidth, fh = g_PixelLayout.lineHeight;
+    const std::string_view name =
+        g_MapTexts.longNames ? std::string_view(o.name) : std::string_view(o.name).substr(0, 5);
+    const int32_t width = int32_t(name.size()) * cw;
+    int32_t lx = x - width / 2;
+    if (lx + width > ctx.clipRight) lx = ctx.clipRight - width;
+    lx = std::max(lx, ctx.clipLeft + 1);
+    int32_t ly = y - fh / 2;
+    if (ly + fh > ctx.clipBottom) ly = ctx.clipBottom - fh;
+    ly = std::max(ly, ctx.clipTop + 1);
+    // Neutral sites are written in the numbers' colour, never black on the black background.
+    const uint8_t colour = g_MapTexts.ownerColours[size_t(o.owner >= 1 && o.owner <= 3 ? o.owner : 0)];
+    if (DrawMapText(ctx, lx, ly, name, colour, 0) > 0) ++g_MapTextStats.objectLabels;
+    o.screenX = x, o.screenY = y;
+    o.drawn = 1;
+}
+
+void DrawMapTitleBand(const ViewContext& ctx) {
+    const int32_t fh = g_PixelLayout.lineHeight;
+    if (!g_PixelLayout.glyphData || fh <= 0) return;
+    DrawHLines(ctx, ctx.clipLeft, ctx.clipTop, ctx.clipRight, ctx.clipTop + fh, 0);
+    DrawMapText(ctx, ctx.clipLeft, ctx.clipTop, g_MarkerList.title, kMapTextColour, 0);
+}
+
+namespace {
+
+// The screen point of a ground point through the overlays' own projection (so that labels
+// lie where the lines do); false when it is outside the view.
+bool OverlayGroundPoint(const ViewContext& ctx, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+    int16_t p[3];
+    ScaleShiftForDistance(x, y, 0, &p[0], &p[1], &p[2]);
+    RotateShortVector(&p[0], &p[1], &p[2], g_Camera.cameraMatrix);
+    ClipProjectedPolygon(p[0], p[1], p[2], p[0], p[1], p[2], ctx);
+    if (g_OverlayLine.count != 2) return false;
+    *sx = g_OverlayLine.x0, *sy = g_OverlayLine.y0;
+    return true;
+}
+
+void OverlayObjectNames(const ViewContext& ctx) {
+    if (!g_MapObjects.built) return;
+    const int32_t fh = g_PixelLayout.lineHeight;
+    const bool all = g_MapTexts.allNames && g_Eye[2] <= kAllNamesMaxHeight;
+    for (size_t i = 0; i < g_MapObjects.entries.size(); ++i) {
+        const MapObject& o = g_MapObjects.entries[i];
+        if (o.kind != 1 && !all) continue;
+        int32_t sx, sy;
+        if (!OverlayGroundPoint(ctx, o.x, o.y, &sx, &sy)) continue;
+        sy += fh;
+        if (sx < ctx.clipLeft || sx > ctx.clipRight || sy < ctx.clipTop || sy > ctx.clipBottom) continue;
+        DrawObjectMarkers(ctx, i, sx, sy);
+    }
+}
+
+}  // namespace
+
+void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts, bool objects) {
     g_OverlayStats.gridLines = 0;
+    g_MapTextStats = MapTextStats{};
+    const bool font = texts && g_PixelLayout.glyphData && g_PixelLayout.charWidth > 0 && g_PixelLayout.lineHeight > 0;
+    const bool numbers = font && g_MapTexts.sectorLabels && g_Eye[2] < kSectorLabelMaxHeight;
+    const int32_t cw = g_PixelLayout.charWidth, fh = g_PixelLayout.lineHeight;
+    const int32_t numberRow = ctx.clipTop + 2 + (g_MapTexts.missionLoaded ? fh : 0);
     int32_t x0, x1, y0, y1;
     SectorGridRange(g_Eye[0], g_Eye[2], &x0, &x1);
     SectorGridRange(g_Eye[1], g_Eye[2], &y0, &y1);
     for (int64_t x = x0; x <= x1; x += kSectorSize) {
         DrawGroundSegment(ctx, int32_t(x), y0, int32_t(x), y1, colour);
-        g_OverlayStats.gridLines += g_OverlayLine.count == 2;
+        if (g_OverlayLine.count != 2) continue;
+        ++g_OverlayStats.gridLines;
+        if (numbers && g_OverlayLine.x1 < ctx.clipRight - 2 * cw &&
+            DrawMapText(ctx, g_OverlayLine.x1, numberRow, SectorLabel(int32_t(x)), kMapTextColour, 0) > 0)
+            ++g_MapTextStats.sectorNumbers;
     }
     for (int64_t y = y0; y <= y1; y += kSectorSize) {
         DrawGroundSegment(ctx, x0, int32_t(y), x1, int32_t(y), colour);
-        g_OverlayStats.gridLines += g_OverlayLine.count == 2;
+        if (g_OverlayLine.count != 2) continue;
+        ++g_OverlayStats.gridLines;
+        if (numbers && g_OverlayLine.y1 > numberRow + fh &&
+            DrawMapText(ctx, ctx.clipLeft + 2, g_OverlayLine.y1 - fh, SectorLabel(int32_t(y)), kMapTextColour, 0) > 0)
+            ++g_MapTextStats.sectorNumbers;
     }
+    if (font && objects) OverlayObjectNames(ctx);
 }
 
 void DrawCircleMarker(const ViewContext& ctx, int32_t cx, int32_t cy, int32_t r, int32_t step, uint8_t colour) {

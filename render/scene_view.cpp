@@ -677,9 +677,11 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         if (g_Hardware3D)
             DrawSectorGridHW(ctx, g_Eye, MapTextHW(frame.windowLayout));
         else
-            DrawSectorGrid(ctx, 0);
+            DrawSectorGrid(ctx, 0, frame.flightOrFilm, (frame.renderFlags & kDetailMapObjects) != 0);
         // In hardware mode the markers go onto the 8-bit page over the device's picture.
         DrawMapMarkers(ctx);
+        // A flight's map with a mission: the title band over the window's top rows.
+        if (!g_Hardware3D && frame.flightOrFilm && g_MapTexts.missionLoaded) DrawMapTitleBand(ctx);
     }
     if (!frame.mapShown || frame.flightOrFilm) BuildTagList(frame);
     if (g_Hardware3D) EndSceneHW(frame);

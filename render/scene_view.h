@@ -25,6 +25,7 @@ enum : uint32_t {
     kDetailHaze = 0x10,
     kDetailBlockShadows = 0x40,
     kDetailSkyBands = 0x1000,
+    kDetailMapObjects = 0x10000,
     kDetailScatter = 0x40000,
     kDetailTerrainCache = 0x80000,
 };

@@ -5,6 +5,7 @@
 
 #include "core/system.h"
 #include "platform/base/files.h"
+#include "render/pixels8.h"
 #include "screen/dd_view.h"
 #include "screen/screen_layout.h"
 
@@ -24,6 +25,10 @@ std::FILE* OpenFromSupport(const std::string& name) {
 }
 
 FlightScreenFileOpener g_opener;
+
+// The renderer's copy of the installed view font.
+std::vector<int32_t> g_viewFontOffsets;
+std::vector<uint8_t> g_viewFontMasks;
 
 uint32_t FontLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -89,6 +94,25 @@ std::FILE* OpenFlightScreenFile(const std::string& name) { return g_opener ? g_o
 
 std::string ScreenFontName(int n) { return "cournew" + std::to_string(n - 1) + ".fnt"; }
 
+void InstallViewFont(const BitmapFont& font) {
+    PixelLayout& l = g_PixelLayout;
+    if (!font.Loaded()) {
+        l.glyphOffsets = nullptr;
+        l.glyphData = nullptr;
+        g_viewFontOffsets.clear();
+        g_viewFontMasks.clear();
+        return;
+    }
+    g_viewFontOffsets.assign(font.offsets.begin(), font.offsets.end());
+    g_viewFontMasks.resize(font.data.size());
+    std::transform(font.data.begin(), font.data.end(), g_viewFontMasks.begin(),
+                   [](uint8_t ink) { return ink ? uint8_t(0xFF) : uint8_t(0); });
+    l.glyphOffsets = g_viewFontOffsets.data();
+    l.glyphData = g_viewFontMasks.data();
+    l.charWidth = font.width;
+    l.lineHeight = font.height;
+}
+
 int LoadScreenFont(int n) {
     for (int r = n; r >= 1; --r) {
         if (r > 3) continue;
@@ -97,6 +121,7 @@ int LoadScreenFont(int n) {
         g_CockpitFont = std::move(font);
         g_ScreenLayout[kLayCellWidth] = g_CockpitFont.width;
         g_ScreenLayout[kLayCellHeight] = g_CockpitFont.height;
+        InstallViewFont(g_CockpitFont);
         return 1;
     }
     return 0;

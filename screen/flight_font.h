@@ -46,8 +46,15 @@ std::FILE* OpenFlightScreenFile(const std::string& name);
 
 // Loads the cockpit font of resolution n, falling back to the lower resolutions' files
 // ("cournew2.fnt", "cournew1.fnt", "cournew0.fnt"); words 30 and 31 of g_ScreenLayout take
-// its cell size. 1 when one loaded.
+// its cell size and the renderer's view text takes the font (InstallViewFont). 1 when one
+// loaded.
 int LoadScreenFont(int n);
+// Hands a font to the renderer's view text (g_PixelLayout of render/pixels8.h, which the
+// map's sector numbers and names are written with): a copy whose ink pixels are 0xFF masks,
+// its glyph offsets and its cell. LoadScreenFont installs the cockpit font so; an empty font
+// uninstalls it (the renderer then writes no texts).
+void InstallViewFont(const BitmapFont& font);
+
 // Loads the readout font "fullbuf0.fnt" (the same file at every resolution).
 int LoadReadoutFont(int n);
 // Loads any font file of the support directory by name (through the opener above); false

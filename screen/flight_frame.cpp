@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/game_clock.h"
+#include "core/user.h"
 #include "core/user_flight.h"
+#include "missions/mission.h"
+#include "render/map_overlays.h"
 #include "flight/flight_scene.h"
 #include "render/scene_view.h"
 #include "sim/weapons/weapons.h"
@@ -117,6 +120,11 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
     f.ownSide = g_pOwnAircraft ? g_pOwnAircraft->country : 0;
     f.tagFilter = g_FrameTagFilter;
     f.windowLayout = g_ViewWindowLayout;
+    // The map's texts as the user set them; the title band when a mission gives a route.
+    g_MapTexts.sectorLabels = g_User.GetShowSectorLabels() != 0;
+    g_MapTexts.longNames = g_User.GetShowLongNames() != 0;
+    g_MapTexts.allNames = false;
+    g_MapTexts.missionLoaded = g_pMissionCore != nullptr;
     g_ObjectDraw.renderFlags = f.renderFlags;
     g_ObjectDraw.shapeDetail = g_ShapeDetail;
     g_ObjectDraw.now = static_cast<int32_t>(f.now);

@@ -110,6 +110,12 @@ void DrawGroupRoutes(const MissionCore& core, int current, const RouteContext& c
         DrawGroupRoute(core, target, variation, -1, 13, ctx, list);
 }
 
+std::string FlightRouteTitle(int currentWaypoint) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Map - next: WP %d", currentWaypoint);
+    return text;
+}
+
 bool FlightRouteAirfield(int side, int field, int32_t* x, int32_t* y) {
     const uint16_t number = GetAirfieldNumber(side, field);
     if (number == 0xFFFF || !ODT_GetAirfieldPosition(number)) return false;
@@ -135,6 +141,7 @@ bool UpdateFlightRouteMarkers(bool labels) {
     if (!g_pMissionCore) return false;
     const int current = FlightRouteWaypoint();
     if (current < 0) return false;
+    g_MarkerList.title = FlightRouteTitle(current);
     RouteContext ctx;
     ctx.inFlight = true;
     ctx.labels = labels;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "render/map_overlays.h"
 
@@ -39,9 +40,13 @@ bool FlightRouteAirfield(int side, int field, int32_t* x, int32_t* y);
 // own record when the own aircraft leads); -1 when the own aircraft has no pilot record in a
 // group.
 int FlightRouteWaypoint();
+// The title of the flight's map band: the map and the waypoint the group flies to next
+// ("Map - next: WP 2").
+std::string FlightRouteTitle(int currentWaypoint);
 // Rebuilds g_MarkerList from the flight's mission (g_pMissionCore) for the map view; false
 // (the list left as it is) without a mission or without the own aircraft's group.
-// labels: waypoint labels are shown at the current detail level.
+// labels: waypoint labels are shown at the current detail level. The list's title names the
+// current waypoint (FlightRouteTitle).
 bool UpdateFlightRouteMarkers(bool labels);
 // The label entries (kind 32) of g_MarkerList on the 3D surface, after the map view was
 // rendered with its camera: each centred under its point (two text rows above it near the

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/error_state.h"
+#include "render/map_overlays.h"
 #include "screen/dd_view.h"
 #include "screen/flight_font.h"
 #include "screen/player_labels.h"
@@ -147,6 +148,7 @@ int LoadedResolution() { return g_loadedResolution; }
 void FreeFlightScreenResources() {
     g_CockpitFont = BitmapFont{};
     g_ReadoutFont = BitmapFont{};
+    InstallViewFont(g_CockpitFont);
     std::vector<uint8_t>().swap(g_workBuffer);
     g_loadedResolution = -1;
 }
@@ -176,6 +178,8 @@ void BeginFlightScreen() {
     g_DashDirty = 1;
     g_FullBufTextDirty = 1;
     ResetPlayerLabels();
+    // The map view names the airfields of the theater the flight was started in.
+    BuildMapObjectList();
 }
 
 void StartFrameCounter(uint32_t now) {

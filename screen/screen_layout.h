@@ -65,7 +65,8 @@ int LoadedResolution();
 void FreeFlightScreenResources();
 
 // The per-flight reset of the flight screen. The work buffer is allocated when missing;
-// its failure does not stop the reset.
+// its failure does not stop the reset. The map's object list is rebuilt from the loaded
+// world's airfields.
 void BeginFlightScreen();
 // The 16200-byte screen work buffer (empty until BeginFlightScreen could allocate it).
 std::vector<uint8_t>& ScreenWorkBuffer();

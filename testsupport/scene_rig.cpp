@@ -15,6 +15,7 @@
 #include "render/shape_textures.h"
 #include "render/terrain_engine.h"
 #include "render/view_setup.h"
+#include "screen/flight_font.h"
 #include "render/visual_effects.h"
 #include "render/smoke_emitters.h"
 #include "render/sprite_animations.h"
@@ -27,6 +28,21 @@
 #include "world/world_files.h"
 
 namespace testsupport {
+
+bool InstallViewFontFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    BitmapFont font;
+    if (!ParseFontFile(bytes, &font)) return false;
+    InstallViewFont(font);
+    return true;
+}
+
+void UninstallViewFont() { InstallViewFont(BitmapFont{}); }
 
 namespace {
 

@@ -26,6 +26,13 @@ void WriteAirfieldTheater(const std::string& dir);
 // render/flight_palette.h).
 std::vector<uint8_t> ScenePaletteRgb();  // 256 x (r, g, b)
 
+// Installs a font file of the flight screen (the program's "cournew0.fnt", say) as the
+// renderer's view font, as the flight screen does when it starts (InstallViewFont of
+// screen/flight_font.h); false when the file is missing or unreadable.
+bool InstallViewFontFile(const std::string& path);
+// Uninstalls it.
+void UninstallViewFont();
+
 class SceneRig {
 public:
     // Loads the theater's terrain file from dir (files missing there are looked up in the

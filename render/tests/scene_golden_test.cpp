@@ -157,13 +157,31 @@ TEST_F(SceneGoldenTest, TheMapView) {
     g_MarkerList.entries[0] = {1, 0x6F, kAirfieldX - 200000, kAirfieldY - 150000, kAirfieldX, kAirfieldY, {}};
     g_MarkerList.entries[1] = {4, 0x3F, kAirfieldX, kAirfieldY, 2000, 0, {}};
     g_MarkerList.entries[2] = {16, 0x8F, kAirfieldX + 120000, kAirfieldY + 60000, 5000, 100, {}};
+    // A flight's map: the program's font, the airfield and a neighbour named, the title band.
+    ASSERT_TRUE(testsupport::InstallViewFontFile(std::string(SKYREN_FONTS_DIR) + "/cournew0.fnt"));
+    g_MarkerList.title = "Map - next: WP 1";
+    g_MapTexts = MapTextSettings{};
+    g_MapTexts.missionLoaded = true;
+    g_MapObjects.built = true;
+    g_MapObjects.entries.resize(2);
+    g_MapObjects.entries[0].x = kAirfieldX, g_MapObjects.entries[0].y = kAirfieldY;
+    g_MapObjects.entries[0].kind = 1, g_MapObjects.entries[0].owner = 1;
+    g_MapObjects.entries[0].name = "A:Biggin Hill";
+    g_MapObjects.entries[1].x = kAirfieldX + 250000, g_MapObjects.entries[1].y = kAirfieldY + 150000;
+    g_MapObjects.entries[1].kind = 1, g_MapObjects.entries[1].owner = 2;
+    g_MapObjects.entries[1].name = "B:Abbeville";
     OutsideViewFrame f;
     f.now = 5000;
-    f.renderFlags = kGoldenFlags;
+    f.renderFlags = kGoldenFlags | kDetailMapObjects;
     f.mapShown = true;
     rig.Render(f);
     g_MarkerList = MarkerList{};
+    g_MapObjects = MapObjectList{};
+    g_MapTexts = MapTextSettings{};
+    testsupport::UninstallViewFont();
     EXPECT_GT(g_OverlayStats.gridLines, 0);
+    EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
+    EXPECT_EQ(g_MapTextStats.objectLabels, 2);
     Check(rig, "map");
 }
 

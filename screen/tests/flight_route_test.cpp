@@ -82,6 +82,7 @@ TEST_F(FlightRouteTest, TheRouteIsTheGroupsWithTheLeadersWaypointBoxed) {
     }
     EXPECT_EQ(boxed, 1);
     EXPECT_EQ(labels, 3);
+    EXPECT_EQ(g_MarkerList.title, "Map - next: WP 2");  // the map's title band names it
     // Leading himself, the own record's waypoint.
     group.leader = &own;
     EXPECT_EQ(FlightRouteWaypoint(), 1);

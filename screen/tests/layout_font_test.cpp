@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "core/error_state.h"
+#include "render/map_overlays.h"
+#include "render/pixels8.h"
+#include "render/view_setup.h"
 #include "screen/flight_font.h"
 #include "screen/screen_layout.h"
 #include "screen/vew_draw.h"
@@ -76,6 +80,38 @@ TEST_F(LayoutTest, TheCockpitFontFallsBackToTheLowerResolutionsFiles) {
     EXPECT_EQ(SetFlightScreenResolution(2), 0);
     EXPECT_EQ(g_StartupMessageId, 5395);
     ClearErrorState();
+}
+
+TEST_F(LayoutTest, TheFlightScreensStartGivesTheRendererItsFontAndTheMapItsObjects) {
+    FontFiles files;
+    files.Write("cournew0.fnt", TestFont(8, 12));
+    files.Write("fullbuf0.fnt", TestFont(6, 8));
+    FreeFlightScreenResources();
+    EXPECT_EQ(g_PixelLayout.glyphData, nullptr);
+    ASSERT_EQ(SetFlightScreenResolution(1), 1);
+    ASSERT_NE(g_PixelLayout.glyphData, nullptr);
+    EXPECT_EQ(g_PixelLayout.charWidth, 8);
+    EXPECT_EQ(g_PixelLayout.lineHeight, 12);
+    // The renderer writes the cockpit font's glyphs: the file's ink (1) in the whole colour.
+    const ViewContext saved = g_ViewContext;
+    std::vector<uint8_t> pixels(32 * 16, 9);
+    SetRenderViewport(0, 0, 32, 16, 32, 16, pixels.data(), 1);
+    EXPECT_EQ(DrawMapText(g_ViewContext, 0, 0, "A", 0x4F, 0), 1);
+    const int32_t ink = 'A' % (8 * 12);
+    EXPECT_EQ(pixels[0], 0x4F);
+    EXPECT_EQ(pixels[size_t((ink / 8) * 32 + ink % 8)], 0x4F);
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x4F), 2);
+    // The flight's reset builds the map's object list (empty without a world).
+    g_MapObjects = MapObjectList{};
+    BeginFlightScreen();
+    EXPECT_TRUE(g_MapObjects.built);
+    // Freed with the flight screen: the renderer writes no more texts.
+    FreeFlightScreenResources();
+    EXPECT_EQ(g_PixelLayout.glyphData, nullptr);
+    EXPECT_EQ(DrawMapText(g_ViewContext, 0, 0, "A", 0x4F, 0), 0);
+    g_ViewContext = saved;
+    g_MapObjects = MapObjectList{};
 }
 
 TEST(FlightFont, AGlyphOffsetReachingPastTheDataRefusesTheFile) {

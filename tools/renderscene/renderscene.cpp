@@ -15,7 +15,8 @@
 // among them. Options: --terrain <file.btf> (default: the folder's first), --eye x y height
 // (world units; default the middle of the terrain), --look heading pitch (tenths of a
 // degree), --aircraft n, --effects n, --size width height, --map (the map view from the
-// eye's height), --tick n.
+// eye's height, with its sector numbers and airfield names in the flight screen's font, by
+// default the program's "cournew0.fnt"; --font <file.fnt> another), --tick n.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "render/camera.h"
 #include "render/flight_palette.h"
 #include "render/pipeline.h"
+#include "render/map_overlays.h"
 #include "render/pixels8.h"
 #include "render/raster.h"
 #include "render/view_setup.h"
@@ -41,6 +43,7 @@
 #include "testsupport/scene_rig.h"
 #include "world/terrain.h"
 #include "world/theater.h"
+#include "world/world_objects.h"
 #include <filesystem>
 
 namespace {
@@ -255,6 +258,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
     }
     const std::string folder = argv[2];
     std::string terrain, out = "scene.png", shapes = SKYREN_SHAPES_DIR, effects = SKYREN_EFFECTS_DIR;
+    std::string font = std::string(SKYREN_FONTS_DIR) + "/cournew0.fnt";
     int32_t width = 640, height = 480, aircraft = 0, effectCount = 0, tick = 1000;
     int32_t eye[3] = {INT32_MIN, INT32_MIN, 2000};
     int32_t look[2] = {0, -30};
@@ -277,6 +281,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
         else if (a == "--size") need(2), width = std::atoi(argv[++i]), height = std::atoi(argv[++i]);
         else if (a == "--tick") need(1), tick = std::max(std::atoi(argv[++i]), 100);
         else if (a == "--map") map = true;
+        else if (a == "--font") need(1), font = argv[++i];
         else out = a;
     }
     if (width < 64 || height < 48 || width > 4096 || height > 4096) {
@@ -305,7 +310,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
     }
     OutsideViewFrame f;
     f.now = uint32_t(tick);
-    f.renderFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000 | 0x1;
+    f.renderFlags = 0x10 | 0x40 | 0x80 | 0x100 | 0x1000 | 0x2000 | 0x4000 | 0x1 | kDetailMapObjects;
     if (map) {
         g_ViewState = ViewState{};
         g_CameraSources = CameraSources{};
@@ -314,6 +319,16 @@ int DrawSceneOfTheater(int argc, char** argv) {
         g_ViewState.mapView = 1;
         SetupViewCamera();
         f.mapShown = true;
+        // The map's texts as a flight writes them: the program's font, the theater's airfields
+        // named (from the terrain's ".odt" beside it, when the folder has one).
+        if (!testsupport::InstallViewFontFile(font))
+            std::fprintf(stderr, "renderscene: the font %s cannot be read; the map has no texts\n", font.c_str());
+        const std::string odt = std::filesystem::path(terrain).replace_extension(".odt").string();
+        if (std::filesystem::exists(std::filesystem::path(folder) / odt, ec)) ODT_Load(odt.c_str(), 0);
+        BuildMapObjectList();
+        g_MapTexts = MapTextSettings{};
+        // The whole theater is a candidate of the render list, as on a flight's map.
+        f.wholeTerrain = true;
     } else {
         rig.SetEye(eye[0], eye[1], eye[2], int16_t(look[0]), int16_t(look[1]));
     }
@@ -346,8 +361,10 @@ int DrawSceneOfTheater(int argc, char** argv) {
         std::fprintf(stderr, "renderscene: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled\n", out.c_str(), terrain.c_str(), width, height,
+    std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled", out.c_str(), terrain.c_str(), width, height,
                 g_SceneStats.blocksDrawn, g_SceneStats.objectsDrawn, g_SceneStats.culled);
+    if (map) std::printf(", %d sector numbers, %d names", g_MapTextStats.sectorNumbers, g_MapTextStats.objectLabels);
+    std::printf("\n");
     return 0;
 }
 
