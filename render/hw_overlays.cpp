@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/user.h"
 #include "render/hw_batch.h"
 #include "render/hw_font.h"
 #include "render/hw_pipeline.h"
+#include "render/map_overlays.h"
+#include "render/palette_effects.h"
 #include "sim/model/flight_model.h"
 
 int32_t SectorGridLinesHW(int32_t eye, float origin, float sign, float scale, float lo, float hi, float* out,
@@ -37,6 +40,18 @@ HwMapText MapTextHW(int32_t windowLayout) {
     t.missionLoaded = g_flightSettings.missionLoaded != 0;
     t.windowLayout = windowLayout;
     t.fontTexture = FontTextureHW();
+    // The map objects the flight screen listed at its start, named in their owner's colour
+    // of the flight palette; sites other than airfields only with all names.
+    static std::vector<HwMapLabel> labels;
+    labels.clear();
+    for (const MapObject& o : g_MapObjects.entries) {
+        if (o.kind != 1 && !g_MapTexts.allNames) continue;
+        const uint8_t index = g_MapTexts.ownerColours[size_t(o.owner >= 1 && o.owner <= 3 ? o.owner : 0)];
+        const uint8_t* rgb = g_ScreenPalette.rgb[index];
+        labels.push_back({o.x, o.y, o.name.c_str(), uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]});
+    }
+    t.labels = labels.data();
+    t.labelCount = int32_t(labels.size());
     return t;
 }
 

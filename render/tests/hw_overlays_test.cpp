@@ -9,6 +9,8 @@
 
 #include "render/hw_batch.h"
 #include "render/hw_pipeline.h"
+#include "render/map_overlays.h"
+#include "render/palette_effects.h"
 #include "render/view_setup.h"
 
 namespace {
@@ -211,6 +213,38 @@ TEST_F(HwMapTextTest, ObjectNamesWithinOneHeightOfTheEye) {
         EXPECT_EQ(got[1].text, "Dover");
         EXPECT_EQ(got[1].x, std::round(320 - 3277 * 320.0f / 32768));
     }
+}
+
+// The flight's map names the airfields the flight screen listed, in their owner's palette
+// colour; other sites only with all names.
+TEST(HwMapTextFromTheFlight, TheListedMapObjectsAreNamedInTheirOwnersColour) {
+    const MapObjectList heldObjects = g_MapObjects;
+    const MapTextSettings heldTexts = g_MapTexts;
+    const PaletteBuffer heldPalette = g_ScreenPalette;
+    g_MapObjects.entries.clear();
+    MapObject field;
+    field.x = 1000, field.y = 2000, field.owner = 2, field.kind = 1, field.name = "B:Caen";
+    MapObject site = field;
+    site.kind = 2, site.owner = 0, site.name = "N:Bridge";
+    g_MapObjects.entries = {field, site};
+    g_MapTexts = MapTextSettings{};
+    const uint8_t ownerIndex = g_MapTexts.ownerColours[2], neutralIndex = g_MapTexts.ownerColours[0];
+    g_ScreenPalette.rgb[ownerIndex][0] = 0x12, g_ScreenPalette.rgb[ownerIndex][1] = 0x34, g_ScreenPalette.rgb[ownerIndex][2] = 0x56;
+    g_ScreenPalette.rgb[neutralIndex][0] = g_ScreenPalette.rgb[neutralIndex][1] = g_ScreenPalette.rgb[neutralIndex][2] = 0xEE;
+    HwMapText text = MapTextHW(1);
+    ASSERT_EQ(text.labelCount, 1);
+    EXPECT_STREQ(text.labels[0].name, "B:Caen");
+    EXPECT_EQ(text.labels[0].x, 1000);
+    EXPECT_EQ(text.labels[0].y, 2000);
+    EXPECT_EQ(text.labels[0].colour, 0x123456u);
+    g_MapTexts.allNames = true;
+    text = MapTextHW(1);
+    ASSERT_EQ(text.labelCount, 2);
+    EXPECT_STREQ(text.labels[1].name, "N:Bridge");
+    EXPECT_EQ(text.labels[1].colour, 0xEEEEEEu);
+    g_MapObjects = heldObjects;
+    g_MapTexts = heldTexts;
+    g_ScreenPalette = heldPalette;
 }
 
 }  // namespace
