@@ -533,6 +533,8 @@ void MissionFlight::RunComputerGroups(uint32_t now) {
 void MissionFlight::UpdateComputerPilot(Aircraft& a, uint32_t now) {
     if (a.pilot && a.pilot->nextRun < now) ::UpdateComputerPilot(a, now);
     else if (a.pilot && (a.autopilotMode & 4)) ::UpdateComputerPilot(a, now);
+    // The ground is watched every tick, between the program's runs too.
+    else if (a.pilot) WatchTheGround(a);
 }
 
 bool MissionFlight::ComputerAircraftLeaves(const Aircraft& a) {

@@ -25,6 +25,9 @@ enum : uint32_t {
     kPilotComputer = 0x2,
     kPilotInFormation = 0x4,
     kPilotStopScanning = 0x100,
+    // The pilot is in a dive bomber's dive (set by action 51, cleared by the program once
+    // the dive is over): the dive and its pull-out are his program's.
+    kPilotDiveBombing = 0x1000,
     kPilotWithdrawing = 0x8000,
     // The aircraft burns and its crew is getting out (set by the pilot update, once): the
     // pilot flies his own way even when he led the flight.

@@ -29,7 +29,7 @@ const PatternRow kPatternTable[2] = {
 namespace {
 
 constexpr uint32_t kSignalStopScanning = 0x100;
-constexpr uint32_t kSignalDiving = 0x1000;
+constexpr uint32_t kSignalDiving = kPilotDiveBombing;
 constexpr uint32_t kSignalEscortSide = 0x20;
 constexpr int16_t kFullSpeed = 19200;  // 300 m/s: as fast as the aircraft goes
 

@@ -446,6 +446,144 @@ void React(Aircraft& a, PilotData& p) {
 
 }  // namespace
 
+namespace {
+
+// The share of the aircraft's greatest pull counted on out of a dive: the dive steepens and
+// the speed grows while the pull builds up.
+constexpr double kPullOutShare = 0.85;
+// The time (s) from seeing the ground to the pull building up: the autopilot's channels.
+constexpr double kPullOutReaction = 0.25;
+// The share of the ailerons' full roll rate counted on to bring the wings level (the bank
+// channel eases off as the wings come level).
+constexpr double kPullOutRollShare = 0.8;
+// Room kept between the bottom of the pull-out and the ground (m): half the height of the
+// pilot's altitude floor over the ground, within these bounds (a low run's pilot flies low
+// on purpose).
+constexpr double kPullOutMargin = 50, kPullOutLeastMargin = 10;
+// A dive: sinking faster than this (m/s) along a path steeper than this sine (6 degrees).
+constexpr double kPullOutSink = 10;
+constexpr double kPullOutSlope = 0.1;
+
+// A pull-out under way, per aircraft slot (forgotten with another pilot in the slot): the
+// autopilot's modes and stick targets the pilot's program set, given back when it ends.
+struct SteeringPullOut {
+    const PilotData* pilot = nullptr;
+    bool pulling = false;
+    int32_t modes = 0;
+    int16_t stickPitch = 0, stickRoll = 0;
+};
+std::array<SteeringPullOut, kAircraftSlots> g_steeringPullOuts;
+
+// The height (m) lost pulling out of a dive at `v` m/s along a path `gamma` radians below
+// the horizon with `bank` radians of bank and `load` g pulled now: the wings roll level at
+// `rollRate` degrees a second; while they are past the vertical the pull is let off (it
+// would steepen the dive), then it builds up to `most` g; the load moves at `loadRate` g a
+// second (the stick's travel) after the reaction time. Flown in steps of a twentieth of a
+// second, the speed held.
+double PullOutHeightFor(double v, double gamma, double bank, double rollRate, double load, double most,
+                        double loadRate) {
+    constexpr double kG = 9.81, kStep = 0.05;
+    const double roll = rollRate * M_PI / 180.0;
+    double lost = 0;
+    for (double t = 0; gamma > 0 && t < 60; t += kStep) {
+        lost += v * std::sin(gamma) * kStep;
+        if (t >= kPullOutReaction) {
+            bank = std::max(0.0, bank - roll * kStep);
+            const double target = bank > M_PI / 2 ? 0.0 : most;
+            load = load < target ? std::min(target, load + loadRate * kStep) : std::max(target, load - loadRate * kStep);
+        }
+        gamma -= (load * std::cos(bank) - std::cos(gamma)) * kG / v * kStep;
+    }
+    return lost;
+}
+
+// The greatest load (g) the aircraft pulls: the elevator's (and the pilot's) limit, or
+// the wing's at this speed.
+double PullOutLoad(const Aircraft& a) {
+    const PlaneData* t = GetPlaneData(a.type);
+    if (!t) return 2.0;
+    const int32_t up = std::min<int32_t>(t->elevatorUp * a.elevAuthority >> 7, a.elevUpLimit);
+    double load = up * 13.0 / 128.0;
+    if (t->stallSpeed > 0) {
+        const double r = static_cast<double>(a.indicatedAirspeed) / t->stallSpeed;
+        load = std::min(load, r * r);
+    }
+    return std::max(1.0, load * kPullOutShare);
+}
+
+}  // namespace
+
+double PullOutHeight(const Aircraft& a) {
+    const double v = std::abs(static_cast<double>(a.airspeed)) / 64.0;  // m/s
+    const double sink = -a.climbRate / 64.0;                             // m/s
+    if (sink <= 0 || v <= 0) return 0;
+    const double sinGamma = std::min(1.0, sink / v);
+    // A let-down as gentle as a landing's, a ditching's or a torpedo run's is the pilot's own.
+    if (sink < kPullOutSink || sinGamma < kPullOutSlope) return 0;
+    const double bank = std::abs(Wrap(a.bank)) * M_PI / 1800.0;
+    const double most = PullOutLoad(a);
+    const double load = std::clamp(a.liftAccel / 627.0, -3.0, most);
+    // The autopilot's pitch command travels from neutral to its stop in 1.25 s.
+    const double loadRate = most / 1.25;
+    // The ailerons' roll rate at full stick (their effectiveness falls with the speed, and
+    // past the critical Mach number): 150 x effectiveness / 70 in 1/128 tenths a tick.
+    double rollRate = kPullOutRollShare * 150.0 * a.propThrust / 70.0 / 128.0 * 6.0;
+    // And the wing-levelling of a bank the lift does not hold (the flight model's slip term:
+    // sin(bank) x 627 x 73344 / speed / the type's yaw damping, 1/128 tenths a tick).
+    if (const PlaneData* t = GetPlaneData(a.type); t && t->yawDamping > 0 && a.airspeed != 0) {
+        const double u = std::min(32767.0, std::abs(a.sinBank / 16384.0) * 627.0 * 73344.0 / std::abs(a.airspeed));
+        rollRate += u / t->yawDamping / 128.0 * 6.0;
+    }
+    rollRate = std::max(5.0, rollRate);
+    return PullOutHeightFor(v, std::asin(sinGamma), bank, rollRate, load, most, loadRate);
+}
+
+bool WatchTheGround(Aircraft& a) {
+    const PilotData* pilot = a.pilot;
+    if (!pilot || a.slot < 0 || a.slot >= kAircraftSlots || !(a.flags & kAircraftInUse) ||
+        !(a.flags & kAircraftComputer))
+        return false;
+    const PilotData& p = *pilot;
+    SteeringPullOut& s = g_steeringPullOuts[static_cast<size_t>(a.slot)];
+    if (s.pilot != &p) s = SteeringPullOut{&p};
+    auto giveBack = [&] {
+        if (!s.pulling) return false;
+        s.pulling = false;
+        a.autopilotMode = s.modes;
+        a.stickPitch = s.stickPitch;
+        a.stickRoll = s.stickRoll;
+        return false;
+    };
+    // Not on the ground, nor on the way down to land (the circuit lets the floor go), nor in
+    // a dive bomber's dive (his program flies it to the release and pulls out at its own
+    // height).
+    if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || Person(a) ||
+        p.floorAltitude <= 0 || (p.signals & kPilotDiveBombing))
+        return giveBack();
+    const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
+    if (!s.pulling) {
+        const double floor = (static_cast<double>(p.floorAltitude) - a.floorAltitude) / 128.0;
+        const double need = PullOutHeight(a);
+        const double margin = std::clamp(floor / 2, kPullOutLeastMargin, kPullOutMargin);
+        if (need <= 0 || height >= need + margin) return false;
+        s.pulling = true;
+        s.modes = a.autopilotMode;
+        s.stickPitch = a.stickPitch;
+        s.stickRoll = a.stickRoll;
+    } else if (a.climbRate >= 0) {
+        // Done once the sink is stopped.
+        return giveBack();
+    }
+    // Wings level and the nose up on the autopilot's bank and path channels, over the
+    // steering to the goal and the heading hold.
+    a.autopilotMode = (a.autopilotMode & ~(4 | 16)) | 1 | 2;
+    a.stickRoll = 0;
+    // Past the vertical the pull waits for the roll: the path target is the path itself.
+    a.stickPitch = static_cast<int16_t>(std::abs(Wrap(a.bank)) > 900 ? Wrap(a.pitch - a.aoa) : 200);
+    a.rudder = a.rudderInput = 0;
+    return true;
+}
+
 bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
     SetSteerToPoint(SteerToGoalPoint);
     if (!(a.flags & kAircraftInUse) || !(a.flags & kAircraftComputer) || !a.pilot) return false;
@@ -454,13 +592,28 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
     if (p.nextRun <= now) {
         SelectAircraft(&a);
         React(a, p);
+        // The program flies from the modes and targets it set itself, not the pull-out's.
+        static SteeringPullOut none;
+        SteeringPullOut& s = a.slot >= 0 && a.slot < kAircraftSlots ? g_steeringPullOuts[static_cast<size_t>(a.slot)] : none;
+        const bool pulling = s.pilot == &p && s.pulling;
+        if (pulling) {
+            a.autopilotMode = s.modes;
+            a.stickPitch = s.stickPitch;
+            a.stickRoll = s.stickRoll;
+        }
         if (!RunPilotProgram(a, p, now)) return false;
+        if (pulling) {
+            s.modes = a.autopilotMode;
+            s.stickPitch = a.stickPitch;
+            s.stickRoll = a.stickRoll;
+        }
         // Landed and done: home over our own ground, else taken prisoner half the time.
         if (a.flags & 0x10) {
             const int32_t c = Hooks().NearestSiteCountry(a.fineX, a.fineY);
             Hooks().EndAircraftFlight(a, c == p.country || GameRandom(2) == 0 ? 0 : 13);
         }
     }
+    WatchTheGround(a);
     return true;
 }
 

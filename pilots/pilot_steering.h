@@ -46,9 +46,23 @@ bool LeadPursuit(const Aircraft& a, PilotData& p, bool gunMode);
 // hold the heading instead (goal too far, too close, or no room to pull through).
 bool SteerToGoalPoint(Aircraft& a, int32_t* bankTurn, int32_t* offNose);
 
+// The height (m) a diving aircraft loses pulling out: the wings rolled level by the ailerons
+// and the slip of the bank (a pull on its back would steepen the dive), the pull built up at
+// the stick's pace to what the elevator and the wing give at the speed, and the arc flown
+// out to level flight. 0 when it is not diving (sinking slower than 10 m/s or along a path
+// shallower than 6 degrees).
+double PullOutHeight(const Aircraft& a);
+// A computer pilot's watch on the ground under him, every tick: with the ground closer than
+// PullOutHeight and a margin (half his altitude floor's height, 10 to 50 m) he levels the
+// wings and pulls up, over whatever his program steers, until his sink is stopped; then the
+// program's own modes and targets are his again. Not on the ground, nor in a landing
+// circuit (no altitude floor), nor in a dive bomber's dive (his program's). True while he
+// pulls out.
+bool WatchTheGround(Aircraft& a);
+
 // The per-tick update of one computer pilot: runs its program when its time has come and
-// keeps it steering towards its goal. Returns false when the aircraft is not (or no longer)
-// flown by a computer pilot.
+// keeps it steering towards its goal; the ground is watched (WatchTheGround). Returns false
+// when the aircraft is not (or no longer) flown by a computer pilot.
 bool UpdateComputerPilot(Aircraft& a, uint32_t now);
 // The update of every computer-flown aircraft, then the group walk.
 void UpdateComputerPilots(uint32_t now);

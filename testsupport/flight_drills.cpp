@@ -178,6 +178,56 @@ double FlyCeiling(FlightRig& rig, int type) {
 
 namespace {
 
+// What a level turn of the drills measured after it settled: the heading turned (tenths),
+// the height at the start of the measure and the lowest, the sum of the indicated speeds
+// over the measure and over its first and last 10 s, and the ticks measured.
+struct FlightDrillsTurnMeasure {
+    double turned = 0;
+    int32_t heightFrom = 0, lowest = 0;
+    double speedSum = 0, firstSum = 0, lastSum = 0;
+    int samples = 0;
+};
+
+// Flies the drills' level turn for `ticks` at `height` (1/128 m): every tenth of a second
+// `bankAt(tick)` gives the bank (tenths; it may set the throttle too) and the path target
+// follows the height error and the climb rate, with a share that builds up (a turn needs a
+// steady pull the error alone would not hold). The measure starts after `settle` ticks.
+// False when the flight ended.
+template <class BankAt>
+bool FlightDrillsLevelTurn(FlightRig& rig, Aircraft& a, int32_t height, int ticks, int settle, BankAt bankAt,
+                           FlightDrillsTurnMeasure* m) {
+    double hold = 0, lastHeading = a.heading;
+    for (int tick = 0; tick < ticks; ++tick) {
+        if (tick % 6 == 0) {
+            const int32_t bank = bankAt(tick);
+            const double err = (height - a.altitude) / 128.0;  // m below the height
+            hold = std::clamp(hold + err * 0.05, -50.0, 300.0);
+            const double target = hold + err * 2.0 - a.climbRate / 64.0 * 4.0;
+            a.stickPitch = static_cast<int16_t>(std::clamp(target, -100.0, 300.0));
+            a.stickRoll = static_cast<int16_t>(bank);
+        }
+        rig.Step(a, 1);
+        if (rig.Ended()) return false;
+        if (tick == settle) {
+            m->heightFrom = m->lowest = a.altitude;
+            lastHeading = a.heading;
+            m->turned = 0;
+        } else if (tick > settle) {
+            double d = a.heading - lastHeading;
+            if (d > 1800) d -= 3600;
+            if (d < -1800) d += 3600;
+            m->turned += d;
+            lastHeading = a.heading;
+            m->speedSum += a.indicatedAirspeed;
+            if (tick <= settle + 600) m->firstSum += a.indicatedAirspeed;
+            if (tick > ticks - 600) m->lastSum += a.indicatedAirspeed;
+            m->lowest = std::min(m->lowest, a.altitude);
+            ++m->samples;
+        }
+    }
+    return true;
+}
+
 // The sustained turn at the indicated speed `vc`, the bank following the speed error (the
 // drill the charts flew first): degrees a second, 0 when it did not settle, -1 when the
 // flight ended. It settles for the slow types, whose banks the bank drill holds no steeper
@@ -191,55 +241,28 @@ double FlightDrillsTurnAtSpeed(FlightRig& rig, int type, double metres, int32_t 
     FlightDrillsMeanLoad(a);
     SetAutopilot(1, a);
     a.throttleLever = 200;
-    // The bank (tenths) follows the speed error; the path target the height error and the
-    // climb rate, with a share that builds up (a turn needs a steady pull the error alone
-    // would not hold).
-    double bank = 300, hold = 0, lever = 200;
-    double turned = 0, lastHeading = a.heading;
-    int32_t heightFrom = 0;
-    double speedSum = 0;
-    int samples = 0;
-    for (int tick = 0; tick < 60 * 50; ++tick) {
-        if (tick % 6 == 0) {
-            // Too fast: the throttle comes back while the bank steepens toward the most the
-            // aircraft holds (a turn that power sustains with some to spare); too slow at full
-            // power: the bank eases.
-            // Sinking below the height with the pull at its stop: the wing cannot hold the
-            // bank at this speed, and it eases too.
-            const double dv = (a.indicatedAirspeed - vc) / 64.0;  // m/s
-            const double below = (height - a.altitude) / 128.0;   // m
-            lever = std::clamp(lever - dv * 3, 0.0, 200.0);
-            if (below > 10 && std::abs(a.pitchCommand) >= 140) bank -= 10;
-            else if (lever >= 200 && dv < 0) bank += dv * 2;
-            else bank += 5;
-            bank = std::clamp(bank, 0.0, 800.0);
-            a.throttleLever = static_cast<int16_t>(lever);
-            const double err = (height - a.altitude) / 128.0;  // m below the height
-            hold = std::clamp(hold + err * 0.05, -50.0, 300.0);
-            const double target = hold + err * 2.0 - a.climbRate / 64.0 * 4.0;
-            a.stickPitch = static_cast<int16_t>(std::clamp(target, -100.0, 300.0));
-            a.stickRoll = static_cast<int16_t>(bank);
-        }
-        rig.Step(a, 1);
-        if (rig.Ended()) return -1;
-        if (tick == 60 * 30) {
-            heightFrom = a.altitude;
-            lastHeading = a.heading;
-            turned = 0;
-        } else if (tick > 60 * 30) {
-            double d = a.heading - lastHeading;
-            if (d > 1800) d -= 3600;
-            if (d < -1800) d += 3600;
-            turned += d;
-            lastHeading = a.heading;
-            speedSum += a.indicatedAirspeed;
-            ++samples;
-        }
-    }
-    const double meanSpeed = samples ? speedSum / samples : 0;
+    double bank = 300, lever = 200;
+    // Too fast: the throttle comes back while the bank steepens toward the most the aircraft
+    // holds (a turn that power sustains with some to spare); too slow at full power: the
+    // bank eases. Sinking below the height with the pull at its stop: the wing cannot hold
+    // the bank at this speed, and it eases too.
+    auto bankAt = [&](int) {
+        const double dv = (a.indicatedAirspeed - vc) / 64.0;  // m/s
+        const double below = (height - a.altitude) / 128.0;   // m
+        lever = std::clamp(lever - dv * 3, 0.0, 200.0);
+        if (below > 10 && std::abs(a.pitchCommand) >= 140) bank -= 10;
+        else if (lever >= 200 && dv < 0) bank += dv * 2;
+        else bank += 5;
+        bank = std::clamp(bank, 0.0, 800.0);
+        a.throttleLever = static_cast<int16_t>(lever);
+        return static_cast<int32_t>(bank);
+    };
+    FlightDrillsTurnMeasure m;
+    if (!FlightDrillsLevelTurn(rig, a, height, 60 * 50, 60 * 30, bankAt, &m)) return -1;
+    const double meanSpeed = m.samples ? m.speedSum / m.samples : 0;
     if (std::fabs(meanSpeed - vc) > vc * 0.08) return 0;
-    if (std::abs(a.altitude - heightFrom) > 50 * 128) return 0;
-    return std::fabs(turned) / 10.0 / 20.0;
+    if (std::abs(a.altitude - m.heightFrom) > 50 * 128) return 0;
+    return std::fabs(m.turned) / 10.0 / 20.0;
 }
 
 }  // namespace
@@ -257,47 +280,18 @@ double SustainedTurnAtBank(FlightRig& rig, int type, double metres, int32_t bank
     FlightDrillsMeanLoad(a);
     SetAutopilot(1, a);
     a.throttleLever = 200;
-    double hold = 0, turned = 0, lastHeading = a.heading, speedSum = 0;
-    int32_t heightFrom = 0, lowest = 0;
-    double firstSum = 0, lastSum = 0;  // the speeds of the measure's first and last 10 s
-    int samples = 0;
-    for (int tick = 0; tick < 60 * 100; ++tick) {
-        if (tick % 6 == 0) {
-            // The bank rolls in at ten degrees a second; the path target holds the height.
-            const int32_t bank = std::min(bankTenths, 300 + tick / 6 * 10);
-            const double err = (height - a.altitude) / 128.0;  // m below the height
-            hold = std::clamp(hold + err * 0.05, -50.0, 300.0);
-            const double target = hold + err * 2.0 - a.climbRate / 64.0 * 4.0;
-            a.stickPitch = static_cast<int16_t>(std::clamp(target, -100.0, 300.0));
-            a.stickRoll = static_cast<int16_t>(bank);
-        }
-        rig.Step(a, 1);
-        if (rig.Ended()) return -1;
-        if (tick == 60 * 60) {
-            heightFrom = lowest = a.altitude;
-            lastHeading = a.heading;
-            turned = 0;
-        } else if (tick > 60 * 60) {
-            double d = a.heading - lastHeading;
-            if (d > 1800) d -= 3600;
-            if (d < -1800) d += 3600;
-            turned += d;
-            lastHeading = a.heading;
-            speedSum += a.indicatedAirspeed;
-            if (tick <= 60 * 70) firstSum += a.indicatedAirspeed;
-            if (tick > 60 * 90) lastSum += a.indicatedAirspeed;
-            lowest = std::min(lowest, a.altitude);
-            ++samples;
-        }
-    }
-    if (a.stalled || samples == 0) return 0;
+    // The bank rolls in at ten degrees a second.
+    auto bankAt = [&](int tick) { return std::min(bankTenths, 300 + tick / 6 * 10); };
+    FlightDrillsTurnMeasure m;
+    if (!FlightDrillsLevelTurn(rig, a, height, 60 * 100, 60 * 60, bankAt, &m)) return -1;
+    if (a.stalled || m.samples == 0) return 0;
     // Held: no more than 30 m of height lost or gained over the measure's 40 s.
-    if (std::abs(a.altitude - heightFrom) > 30 * 128 || heightFrom - lowest > 30 * 128) return 0;
+    if (std::abs(a.altitude - m.heightFrom) > 30 * 128 || m.heightFrom - m.lowest > 30 * 128) return 0;
     // Sustained: the mean speed of the measure's last 10 s no more than 2% below that of its
     // first 10 s (a turn that gains speed has power to spare).
-    if (lastSum < firstSum * 0.98) return 0;
-    if (meanSpeed) *meanSpeed = static_cast<int32_t>(speedSum / samples);
-    return std::fabs(turned) / 10.0 / 40.0;
+    if (m.lastSum < m.firstSum * 0.98) return 0;
+    if (meanSpeed) *meanSpeed = static_cast<int32_t>(m.speedSum / m.samples);
+    return std::fabs(m.turned) / 10.0 / 40.0;
 }
 
 double BestSustainedTurnAt(FlightRig& rig, int type, double metres, int32_t* atSpeed) {

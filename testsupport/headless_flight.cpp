@@ -75,6 +75,17 @@ void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
     }
 }
 
+// The kind of the one end counted between `before` and `after`, as the summary names it.
+const char* EndKind(const ComputerEnds& before, const ComputerEnds& after) {
+    if (after.landed != before.landed) return "landed";
+    if (after.shotDown != before.shotDown) return "shot down";
+    if (after.outOfFuel != before.outOfFuel) return "out of fuel";
+    if (after.left != before.left) return "left";
+    if (after.crashed != before.crashed) return "crashed";
+    if (after.bailedOut != before.bailedOut) return "bailed out";
+    return "other";
+}
+
 // The recording hooks of the rig, with the end of an aircraft's flight going to the run.
 class RunHooks : public WithWeapons<RecordingFlightHooks> {
 public:
@@ -86,12 +97,17 @@ public:
     }
     // When set, the end of each computer-flown aircraft is counted there.
     ComputerEnds* ends = nullptr;
+    // When set, told of each end counted (before the aircraft's record is let go) with the
+    // kind it was counted as.
+    std::function<void(const Aircraft&, int reason, const char* kind)> onEnd;
     std::array<bool, kAircraftSlots> counted{};
     void EndAircraftFlight(Aircraft& a, int reason) override {
         if (ends && a.slot > 0 && a.slot < kAircraftSlots && !counted[static_cast<size_t>(a.slot)] &&
             (a.flags & kAircraftInUse) && (a.flags & kAircraftComputer) && a.type != 19 && a.type != 20) {
             counted[static_cast<size_t>(a.slot)] = true;
+            const ComputerEnds before = *ends;
             CountComputerEnd(*ends, a, reason);
+            if (onEnd) onEnd(a, reason, EndKind(before, *ends));
         }
         WithWeapons<RecordingFlightHooks>::EndAircraftFlight(a, reason);
         Aircraft* keep = g_pCurAircraft;
@@ -380,6 +396,7 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     MissionFlight flight(run);
     WithTheater<RunHooks> hooks(run);
     hooks.ends = &r.ends;
+    hooks.onEnd = o.onComputerEnd;
     SetFlightHooks(&hooks);
     uint32_t now = rig.now;
     run.clock = [&now] { return ++now; };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct Aircraft;
+
 struct HeadlessFlightOptions {
     uint32_t seed = 1;
     int aircraft = 81;         // aircraft in the flight, player included (2..81)
@@ -59,6 +61,9 @@ struct MissionFlightOptions {
     bool playerAutopilot = true;
     // Called after every tick with the ticks flown (tests watch the flight through it).
     std::function<void(int tick)> onTick;
+    // Called when a computer-flown aircraft leaves the flight, with the outcome and the kind
+    // of end it is counted as ("landed", "shot down", "out of fuel", "crashed" ...).
+    std::function<void(const Aircraft&, int reason, const char* kind)> onComputerEnd;
 };
 
 struct GroupSummary {

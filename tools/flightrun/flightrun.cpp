@@ -2,6 +2,8 @@
 // player's score and a summary of each group (a mission) or side (the generated battle); a
 // mission also counts how its computer aircraft left the flight (landed at a field, shot down,
 // out of fuel, crashed ...) and those still flying.
+// `--trace` prints every aircraft's place each minute (FLIGHTRUN_TRACE_SECONDS: each so many
+// seconds), `--crashes` the last 20 s of each computer aircraft that crashed.
 //
 //   flightrun --theater DIR|FILE.odt --mission FILE [--group N] [--seed N] [--ticks N] [--no-autopilot]
 //   flightrun --generate DIR [--aircraft N]   writes a small theater and a two-sided mission
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pilots/driver_program.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
 #include "sim/weapons/weapons.h"
@@ -26,7 +29,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: flightrun --theater DIR|FILE.odt --mission FILE [--group N] [--seed N] [--ticks N]\n"
-                 "                 [--no-autopilot]\n"
+                 "                 [--no-autopilot] [--trace] [--crashes]\n"
                  "       flightrun --generate DIR [--aircraft 2..81]\n"
                  "       flightrun [--seed N] [--ticks N] [--aircraft 2..81] [--side 1|2]\n"
                  "                 [--no-autopilot] [--continuous]\n");
@@ -121,6 +124,66 @@ struct FlightWatch {
     }
 };
 
+// The last seconds of every computer-flown aircraft, sampled every half second, printed
+// for each that crashes (`--crashes`): what it was doing as it flew into the ground.
+struct CrashWatch {
+    static constexpr int kEvery = 30;    // ticks between samples
+    static constexpr size_t kKept = 40;  // samples kept: 20 s
+    struct Sample {
+        int tick;
+        int32_t height, floor, speed, climb, pitch, bank, aoa, stickPitch, stickRoll, throttle;
+        int32_t driver, pc, goalHeight, mode, gear, stalled, target, pilotFloor;
+        int32_t load, mach;
+        bool maneuver;
+    };
+    // The driver holding instruction `pc` of the driver program.
+    static int DriverAt(int pc) {
+        int best = -1;
+        for (int d = 0; d < kDriverCount; ++d)
+            if ((d == 0 || g_driverStart[d] > 0) && g_driverStart[d] <= pc &&
+                (best < 0 || g_driverStart[d] >= g_driverStart[best]))
+                best = d;
+        return best;
+    }
+    std::vector<std::vector<Sample>> kept = std::vector<std::vector<Sample>>(kAircraftSlots);
+    void Tick(int tick) {
+        if (tick % kEvery != 0) return;
+        for (int i = 0; i < g_numAircraft && i < kAircraftSlots; ++i) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
+            if (!a || !(a->flags & kAircraftInUse)) continue;
+            const PilotData* p = a->pilot;
+            auto wrap = [](int v) { return v > 1800 ? v - 3600 : v; };
+            Sample s{tick, a->altitude / 128, a->floorAltitude / 128, a->indicatedAirspeed * 9 / 160,
+                     a->climbRate / 64, wrap(a->pitch), wrap(a->bank), a->aoa, a->stickPitch, a->stickRoll,
+                     a->throttleLever, -1, p ? p->pc : -1, p ? p->goalZ * 78 / 128 : 0,
+                     a->autopilotMode, a->gearState, a->stalled != 0, p ? p->targetSlot : -1,
+                     p ? p->floorAltitude / 128 : 0, a->liftAccel * 10 / 627, a->mach, p && p->program != g_driverProgram};
+            if (p && !s.maneuver) {
+                s.driver = DriverAt(p->pc);
+                if (s.driver >= 0) s.pc -= g_driverStart[s.driver];
+            }
+            std::vector<Sample>& k = kept[static_cast<size_t>(i)];
+            k.push_back(s);
+            if (k.size() > kKept) k.erase(k.begin());
+        }
+    }
+    void End(const Aircraft& a, int reason, const char* kind) {
+        if (std::strcmp(kind, "crashed") != 0 || a.slot < 0 || a.slot >= kAircraftSlots) return;
+        std::printf("crash: slot %d type %d country %d outcome %d at %.1f %.1f km (floor %d m), skill %d\n", a.slot,
+                    a.type, a.country, reason, a.fineX / 26214.4 - 320, a.fineY / 26214.4 - 320,
+                    a.floorAltitude / 128, a.pilot ? a.pilot->skill : -1);
+        for (const Sample& s : kept[static_cast<size_t>(a.slot)])
+            std::printf("  %6.1f s: %5d m (over floor %5d), %4d km/h, climb %4d m/s, pitch %5d bank %5d aoa %4d, "
+                        "stick %5d %5d, throttle %3d, driver %3d pc %3d%s, goal %5d m (floor %d), ap %2d, gear %d%s, target %d, "
+                        "load %.1f g, mach %.2f\n",
+                        s.tick / 60.0, s.height, s.height - s.floor, s.speed, s.climb, s.pitch, s.bank, s.aoa,
+                        s.stickPitch, s.stickRoll, s.throttle, s.driver, s.pc, s.maneuver ? " maneuver" : "", s.goalHeight,
+                        s.pilotFloor, s.mode, s.gear,
+                        s.stalled ? " stalled" : "", s.target, s.load / 10.0, s.mach / 100.0);
+        kept[static_cast<size_t>(a.slot)].clear();
+    }
+};
+
 bool Number(const char* text, long lo, long hi, long* out) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
@@ -135,7 +198,7 @@ int main(int argc, char** argv) {
     HeadlessFlightOptions o;
     MissionFlightOptions mo;
     std::string generate;
-    bool trace = false;
+    bool trace = false, crashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
@@ -165,6 +228,8 @@ int main(int argc, char** argv) {
             generate = argv[++i];
         } else if (arg == "--trace") {
             trace = true;
+        } else if (arg == "--crashes") {
+            crashes = true;
         } else if (arg == "--no-autopilot") {
             o.playerAutopilot = false;
         } else if (arg == "--continuous") {
@@ -191,7 +256,15 @@ int main(int argc, char** argv) {
         FlightWatch watch;
         watch.trace = trace;
         if (const char* s = std::getenv("FLIGHTRUN_TRACE_SECONDS")) watch.traceSeconds = std::max(1, std::atoi(s));
-        mo.onTick = [&watch](int tick) { watch.Tick(tick); };
+        CrashWatch crashWatch;
+        mo.onTick = [&](int tick) {
+            watch.Tick(tick);
+            if (crashes) crashWatch.Tick(tick);
+        };
+        if (crashes)
+            mo.onComputerEnd = [&crashWatch](const Aircraft& a, int reason, const char* kind) {
+                crashWatch.End(a, reason, kind);
+            };
         const MissionFlightResult r = RunMissionFlight(mo);
         if (!r.error.empty()) {
             std::fprintf(stderr, "flightrun: %s\n", r.error.c_str());
