@@ -163,6 +163,8 @@ void CFlyingView::SizeWindowsToScreen(int32_t w, int32_t h) {
 }
 
 void CFlyingView::EnterFullScreen(int32_t w, int32_t h) {
+    // A note left by an earlier screen that ended before its first frame is not this one's.
+    SayAtNextFrame("");
     LeaveFullScreen();
     if (g_System.GetProfile().GetProfileInt("Flight", "FullScreen", 1) == 0) return;
     CWnd* main = AfxGetMainWnd();

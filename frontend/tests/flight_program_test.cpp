@@ -577,6 +577,9 @@ TEST_P(FullScreenFlight, TheFlightScreenIsFullScreenWhereTheDisplayTakesItsSize)
     const FullScreenCase& c = GetParam();
     if (c.modeOffered) ui.displayModes.push_back({640, 480});
     g_System.GetProfile().WriteProfileInt("Flight", "FullScreen", c.fullScreenSetting);
+    // An earlier screen (a film that ended before its first frame) left its note unsaid: it
+    // is not said in this flight.
+    SayAtNextFrame("The display cannot show 640x480 full screen: left by an earlier screen.");
     CMainAirfield::OnInstantAction(0, 0, 0);
     ASSERT_TRUE(RunUntil([] { return Flight() != nullptr && Flight()->state() == CFlyingDoc::kFlying; }, 6));
     CFlyingDoc* doc = Flight();
