@@ -33,6 +33,42 @@ int32_t SectorGridLinesHW(int32_t eye, float origin, float sign, float scale, fl
     return n;
 }
 
+namespace {
+
+// The counts of the table's sectors whose top-left corner lies in the view port, placed by
+// the grid's own mapping (pixels per world unit over the eye's height).
+void SectorCountsHW(const ViewContext& ctx, const int32_t eye[3], const SectorCountTable& table,
+                    const uint32_t colours[2]) {
+    const float halfW = (ctx.clipRightF - ctx.clipLeftF) / 2, halfH = (ctx.clipBottomF - ctx.clipTopF) / 2;
+    const float perWorld = halfW / float(eye[2] / 16) / 16.0f;
+    for (int32_t j = 0; j < kSectorCountSide; ++j) {
+        for (int32_t i = 0; i < kSectorCountSide; ++i) {
+            const std::array<int8_t, 4>& e = table.entries[size_t(j * kSectorCountSide + i)];
+            const int32_t n[2] = {SectorFirstCount(e), SectorSecondCount(e)};
+            if (n[0] == 0 && n[1] == 0) continue;
+            const int64_t x = int64_t(table.originX) + int64_t(i) * kSectorSize;
+            const int64_t y = int64_t(table.originY) + int64_t(j + 1) * kSectorSize;
+            const float sx = std::floor(ctx.clipLeftF + halfW + float(x - eye[0]) * perWorld);
+            const float sy = std::floor(ctx.clipTopF + halfH - float(y - eye[1]) * perWorld);
+            if (sx < ctx.clipLeftF || sx >= ctx.clipRightF || sy < ctx.clipTopF || sy >= ctx.clipBottomF) continue;
+            for (int k = 0; k < 2; ++k) {
+                CountSquare squares[kCountSquaresMax];
+                const int32_t count = SectorCountSquares(n[k], int32_t(sx) + kCountInset,
+                                                         int32_t(sy) + kCountInset + k * kCountSecondRow, squares);
+                for (int32_t q = 0; q < count; ++q) {
+                    const CountSquare& s = squares[q];
+                    if (float(s.x) < ctx.clipLeftF || float(s.y) < ctx.clipTopF ||
+                        float(s.x + s.size) > ctx.clipRightF || float(s.y + s.size) > ctx.clipBottomF)
+                        continue;
+                    D3DBatchPoint(float(s.x), float(s.y), s.size == kCountBlockSize ? 6.0f : 2.0f, colours[k]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 HwMapText MapTextHW(int32_t windowLayout) {
     HwMapText t;
     t.sectorLabels = g_User.GetShowSectorLabels() != 0;
@@ -52,6 +88,13 @@ HwMapText MapTextHW(int32_t windowLayout) {
     }
     t.labels = labels.data();
     t.labelCount = int32_t(labels.size());
+    t.counts = &g_SectorCounts;
+    const uint8_t countIndex[2] = {kSectorCountColour,
+                                   g_MapTexts.ownerColours[size_t(g_MapAircraft.ownSide >= 1 && g_MapAircraft.ownSide <= 3 ? g_MapAircraft.ownSide : 0)]};
+    for (int k = 0; k < 2; ++k) {
+        const uint8_t* rgb = g_ScreenPalette.rgb[countIndex[k]];
+        t.countColours[k] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
     return t;
 }
 
@@ -71,6 +114,7 @@ int32_t DrawSectorGridHW(const ViewContext& ctx, const int32_t eye[3], const HwM
         drawn += D3DBatchLine(xs[i], ctx.clipTopF, xs[i], ctx.clipBottomF - 1, 0) == 0;
     for (int32_t i = 0; i < ny; ++i)
         drawn += D3DBatchLine(ctx.clipLeftF, ys[i], ctx.clipRightF - 1, ys[i], 0) == 0;
+    if (text.counts) SectorCountsHW(ctx, eye, *text.counts, text.countColours);
     if (text.fontTexture == 0) return drawn;
     char number[16];
     if (text.sectorLabels) {

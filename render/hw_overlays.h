@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "render/map_overlays.h"
 #include "render/view_context.h"
 
 // The screen positions of the grid lines of one axis: the first boundary at
@@ -35,14 +36,21 @@ struct HwMapText {
     uint32_t fontTexture = 0;
     const HwMapLabel* labels = nullptr;
     int32_t labelCount = 0;
+    // The per-sector aircraft counts (null: none) and the colours (0x00RRGGBB) of the
+    // first and the second group's count.
+    const SectorCountTable* counts = nullptr;
+    uint32_t countColours[2] = {0, 0};
 };
 // The texts of a flight's map in the given window layout: the user's settings, the flight's
-// mission and the flight screen's font texture (FontTextureHW).
+// mission, the flight screen's font texture (FontTextureHW) and the sector counts
+// (g_SectorCounts, in the colours of the software map).
 HwMapText MapTextHW(int32_t windowLayout);
 
 // The grid for the eye (x, y, height) in the view port: vertical and horizontal black lines,
 // then, with 3D text, the sector numbers (font 1: vertical lines' along the number row,
 // horizontal lines' at the left edge just above each line) and the names of the map objects
-// within one eye height of the eye (font 0, five characters unless long names). Returns the
-// lines drawn; nothing when the eye is at or below the ground.
+// within one eye height of the eye (font 0, five characters unless long names); last the
+// sector counts as on the software map, blocks as batch points of size 6 and units of size
+// 2, each only when it lies wholly inside the view port. Returns the lines drawn; nothing
+// when the eye is at or below the ground.
 int32_t DrawSectorGridHW(const ViewContext& ctx, const int32_t eye[3], const HwMapText& text = HwMapText{});

@@ -1,14 +1,19 @@
 #include "render/map_overlays.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "aircraft/aircraft_types.h"
 #include "core/fixed_math.h"
 #include "core/matrix.h"
 #include "render/camera.h"
+#include "render/object_draw.h"
 #include "render/pixels8.h"
+#include "render/scene_view.h"
+#include "sim/model/player_slots.h"
 #include "world/world_objects.h"
 
 OverlayLine g_OverlayLine;
@@ -17,6 +22,9 @@ OverlayStats g_OverlayStats;
 MapObjectList g_MapObjects;
 MapTextSettings g_MapTexts;
 MapTextStats g_MapTextStats;
+SectorCountTable g_SectorCounts;
+MapAircraftSettings g_MapAircraft;
+MapAircraftStats g_MapAircraftStats;
 
 namespace {
 
@@ -250,6 +258,7 @@ void DrawSectorGrid(const ViewContext& ctx, uint8_t colour, bool texts, bool obj
             ++g_MapTextStats.sectorNumbers;
     }
     if (font && objects) OverlayObjectNames(ctx);
+    if (texts) DrawSectorCounts(ctx, x0, x1, y0, y1);
 }
 
 void DrawCircleMarker(const ViewContext& ctx, int32_t cx, int32_t cy, int32_t r, int32_t step, uint8_t colour) {
@@ -291,4 +300,110 @@ void DrawMapMarkers(const ViewContext& ctx) {
             default: break;
         }
     }
+}
+
+int32_t SectorFirstCount(const std::array<int8_t, 4>& e) { return std::max(int32_t(e[0]) + e[1], 0); }
+int32_t SectorSecondCount(const std::array<int8_t, 4>& e) { return std::max(int32_t(e[2]) + e[3], 0); }
+
+int32_t SectorCountSquares(int32_t n, int32_t x, int32_t y, CountSquare* out) {
+    if (n <= 0) return 0;
+    n = std::min(n, 254);
+    int32_t k = 0;
+    const int32_t blocks = n / 10, units = n % 10;
+    for (int32_t b = 0; b < blocks; ++b) out[k++] = {x + b * 9, y, kCountBlockSize};
+    const int32_t ux = x + blocks * 9;
+    for (int32_t u = 0; u < units; ++u) out[k++] = {ux + (u % 5) * 5, y + (u / 5) * 4, kCountUnitSize};
+    return k;
+}
+
+void ResetMapAircraft() {
+    g_SectorCounts = SectorCountTable{};
+    g_MapAircraft = MapAircraftSettings{};
+}
+
+namespace {
+
+// The squares of a count from (x, y) that lie wholly inside the window.
+void MapCountDraw(const ViewContext& ctx, int32_t n, int32_t x, int32_t y, uint8_t colour) {
+    CountSquare squares[kCountSquaresMax];
+    const int32_t count = SectorCountSquares(n, x, y, squares);
+    for (int32_t i = 0; i < count; ++i) {
+        const CountSquare& q = squares[i];
+        if (q.x < ctx.clipLeft || q.y < ctx.clipTop || q.x + q.size - 1 > ctx.clipRight ||
+            q.y + q.size - 1 > ctx.clipBottom)
+            continue;
+        DrawHLines(ctx, q.x, q.y, q.x + q.size - 1, q.y + q.size - 1, colour);
+        ++g_MapAircraftStats.countSquares;
+    }
+}
+
+uint8_t MapSideColour(int32_t side) { return g_MapTexts.ownerColours[size_t(side >= 1 && side <= 3 ? side : 0)]; }
+
+// A short line between two window points, clipped to the window.
+void MapMarkLine(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    if (!ctx.target) return;
+    RenderTarget window = *ctx.target;
+    window.left = std::max(window.left, ctx.clipLeft), window.top = std::max(window.top, ctx.clipTop);
+    window.right = std::min(window.right, ctx.clipRight), window.bottom = std::min(window.bottom, ctx.clipBottom);
+    if (window.right < window.left || window.bottom < window.top) return;
+    DrawLine(&window, x0 - window.left, y0 - window.top, x1 - window.left, y1 - window.top, kLineColour,
+             ColourWord(colour));
+}
+
+}  // namespace
+
+void DrawSectorCounts(const ViewContext& ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    g_MapAircraftStats.countSquares = 0;
+    const uint8_t first = kSectorCountColour, second = MapSideColour(g_MapAircraft.ownSide);
+    for (int32_t j = 0; j < kSectorCountSide; ++j) {
+        for (int32_t i = 0; i < kSectorCountSide; ++i) {
+            const std::array<int8_t, 4>& e = g_SectorCounts.entries[size_t(j * kSectorCountSide + i)];
+            const int32_t a = SectorFirstCount(e), b = SectorSecondCount(e);
+            if (a == 0 && b == 0) continue;
+            const int64_t x = int64_t(g_SectorCounts.originX) + int64_t(i) * kSectorSize;
+            const int64_t y = int64_t(g_SectorCounts.originY) + int64_t(j) * kSectorSize;
+            if (x < x0 || x >= x1 || y < y0 || y >= y1 || y + kSectorSize > INT32_MAX) continue;
+            int32_t sx, sy;
+            if (!OverlayGroundPoint(ctx, int32_t(x), int32_t(y + kSectorSize), &sx, &sy)) continue;
+            if (sx < ctx.clipLeft || sx > ctx.clipRight || sy < ctx.clipTop || sy > ctx.clipBottom) continue;
+            MapCountDraw(ctx, a, sx + kCountInset, sy + kCountInset, first);
+            MapCountDraw(ctx, b, sx + kCountInset, sy + kCountInset + kCountSecondRow, second);
+        }
+    }
+}
+
+void DrawOwnPlaneMarkers(const ViewContext& ctx, const int32_t* own) {
+    g_MapAircraftStats.markers = 0;
+    g_MapAircraftStats.ownCross = false;
+    g_FrameTagList.count = 0;
+    const int32_t n = std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax);
+    for (int32_t k = 0; k < n; ++k) {
+        PlayerSlot* s = g_PlayerSlotList[size_t(k)];
+        if (!s || (s->flags & (kSlotNoState | kSlotStatus2 | kSlotNoScreenPos)) || s->slotIndex == g_MapAircraft.ownSlot)
+            continue;
+        int32_t sx, sy;
+        if (!OverlayGroundPoint(ctx, s->x, s->y, &sx, &sy)) continue;
+        s->screenX = int16_t(sx), s->screenY = int16_t(sy);
+        if (sx < ctx.clipLeft + 2 || sx > ctx.clipRight - 2 || sy < ctx.clipTop + 2 || sy > ctx.clipBottom - 2) continue;
+        if (own) {
+            const double dx = (double(s->x) - own[0]) / 16, dy = (double(s->y) - own[1]) / 16,
+                         dz = (double(s->z) - own[2]) / 16;
+            s->tagRange = int32_t(std::min(std::sqrt(dx * dx + dy * dy + dz * dz), double(INT32_MAX)) * 2 / 3);
+        }
+        const int32_t type = std::clamp<int32_t>(s->type, 0, 61);
+        const int32_t vclass = std::min<int32_t>(g_ObjectDraw.visibilityClass[size_t(type)] & 7, 1);
+        if (s->tagRange > g_MapAircraft.markerRange[size_t(vclass)]) break;
+        const uint8_t colour = MapSideColour(s->side);
+        MapMarkLine(ctx, sx - 2, sy, sx + 2, sy, colour);
+        if (GetPlaneCapabilities(type) & 0x10) MapMarkLine(ctx, sx + 2, sy - 1, sx + 2, sy - 2, colour);
+        s->tagCandidate = 1;
+        ++g_MapAircraftStats.markers;
+    }
+    if (!own) return;
+    int32_t sx, sy;
+    if (!OverlayGroundPoint(ctx, own[0], own[1], &sx, &sy)) return;
+    if (sx < ctx.clipLeft || sx > ctx.clipRight || sy < ctx.clipTop || sy > ctx.clipBottom) return;
+    MapMarkLine(ctx, sx - 2, sy, sx + 2, sy, kOwnPlaneCrossColour);
+    MapMarkLine(ctx, sx, sy - 2, sx, sy + 2, kOwnPlaneCrossColour);
+    g_MapAircraftStats.ownCross = true;
 }

@@ -141,3 +141,77 @@ void DrawGroundSegment(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x
 void DrawCircleMarker(const ViewContext& ctx, int32_t cx, int32_t cy, int32_t r, int32_t step, uint8_t colour);
 // Every entry of the marker list (labels are left to the flight screen's text writer).
 void DrawMapMarkers(const ViewContext& ctx);
+
+// ---- the aircraft on the map ----
+// The per-sector aircraft counts: 16 x 16 sectors from a sector origin, four signed bytes a
+// sector; the first two summed give the count of the first group, the last two that of the
+// second group. Only the host's map messages fill it; this program reads none yet, so a
+// flight's table stays empty (the flight screen empties it at its start).
+constexpr int32_t kSectorCountSide = 16;
+struct SectorCountTable {
+    int32_t originX = 0, originY = 0;  // world units: the corner of the table's first sector
+    // Row (y) by row: entry j * 16 + i is the sector (originX + i, originY + j) x 0x80000.
+    std::array<std::array<int8_t, 4>, size_t(kSectorCountSide * kSectorCountSide)> entries{};
+};
+extern SectorCountTable g_SectorCounts;
+// The two counts of one entry (negative sums read as none).
+int32_t SectorFirstCount(const std::array<int8_t, 4>& entry);
+int32_t SectorSecondCount(const std::array<int8_t, 4>& entry);
+
+// A square of a count: its top-left pixel and side (7 a block of ten, 3 a unit).
+struct CountSquare {
+    int32_t x = 0, y = 0, size = 0;
+};
+constexpr int32_t kCountBlockSize = 7, kCountUnitSize = 3;
+constexpr int32_t kCountSquaresMax = 40;  // 25 blocks and 9 units for the largest count, 254
+// The squares of a count drawn from (x, y): a block of 7 x 7 for each full ten, 9 pixels
+// apart, then the units as 3 x 3 squares in rows of five after the blocks, unit u at
+// ((u mod 5) x 5, (u / 5) x 4). Returns the squares written into out (none for n <= 0).
+int32_t SectorCountSquares(int32_t n, int32_t x, int32_t y, CountSquare* out);
+// The offsets from a sector's top-left corner on the screen to its first count, and from
+// the first count to the second.
+constexpr int32_t kCountInset = 6, kCountSecondRow = 18;
+
+// The colour of the first group's count on a flight's map (the flight palette's pale beige);
+// the second group's is the own side's colour (g_MapTexts.ownerColours).
+constexpr uint8_t kSectorCountColour = 222;
+// The colour of the own aircraft's cross: the map's white.
+constexpr uint8_t kOwnPlaneCrossColour = kMapTextColour;
+
+// The marker range of a visibility class (0, and 1 for every higher class) in units of 24
+// world units, as the tag ranges: set when the flight screen starts, replaced by the host's.
+// Offline: two sectors, the other aircraft about the own one on a map at its usual height.
+constexpr int32_t kMapMarkerRangeDefault = 2 * kSectorSize / 24;
+struct MapAircraftSettings {
+    std::array<int32_t, 2> markerRange = {kMapMarkerRangeDefault, kMapMarkerRangeDefault};
+    int32_t ownSlot = -1;  // the own player's slot; offline the slots hold only other aircraft
+    int32_t ownSide = 0;   // the own aircraft's side (the second count's colour)
+};
+extern MapAircraftSettings g_MapAircraft;
+// The flight screen's start: the table emptied, the marker ranges and the own slot as above.
+void ResetMapAircraft();
+
+// What the last aircraft markers drew, for tests.
+struct MapAircraftStats {
+    int32_t markers = 0;
+    int32_t countSquares = 0;
+    bool ownCross = false;
+};
+extern MapAircraftStats g_MapAircraftStats;
+
+// The counts of the table's sectors inside the grid range x0..x1, y0..y1 (boundaries in
+// world units) whose top-left corner lies in the view: the first count in
+// kSectorCountColour, the second 18 rows lower in the own side's colour; only the squares
+// wholly inside the window are drawn. DrawSectorGrid draws them on a flight's or a film's map.
+void DrawSectorCounts(const ViewContext& ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+
+// The markers of the other aircraft and of the own aircraft on a flight's or a film's map.
+// The frame's tag list is emptied; the player slots are walked nearest first, skipping
+// slots with nothing to draw (flag 0x200), those of side 4 (0x20, 0x8) and the own slot:
+// each slot's ground point is projected and its screen place stored; a slot at least 2
+// pixels inside the window gets its tag range (the distance to the own aircraft / 24) and,
+// within the marker range of its type's visibility class, a 5-pixel dash in its side's
+// colour (a 2-pixel tick up at the right end for types with capability 0x10) and becomes a
+// tag candidate; the first slot beyond its range ends the walk. Last the own aircraft
+// (world x, y, z; null: none) is marked by a 5 x 5 cross.
+void DrawOwnPlaneMarkers(const ViewContext& ctx, const int32_t* own);

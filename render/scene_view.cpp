@@ -674,12 +674,21 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         if (!frame.cockpitView) SceneDrawOwnAircraft(frame);
         if (!frame.bombView) MoveProjectiles(frame);
     } else {
+        g_MapAircraft.ownSide = frame.ownSide;
         if (g_Hardware3D)
             DrawSectorGridHW(ctx, g_Eye, MapTextHW(frame.windowLayout));
         else
             DrawSectorGrid(ctx, 0, frame.flightOrFilm, (frame.renderFlags & kDetailMapObjects) != 0);
         // In hardware mode the markers go onto the 8-bit page over the device's picture.
         DrawMapMarkers(ctx);
+        // A flight's or a film's map marks the other aircraft and the own one (on the page
+        // over the device's picture in hardware mode, as the markers).
+        if (frame.flightOrFilm) {
+            const int32_t own[3] = {frame.ownAircraft ? frame.ownAircraft->x : 0,
+                                    frame.ownAircraft ? frame.ownAircraft->y : 0,
+                                    frame.ownAircraft ? frame.ownAircraft->z : 0};
+            DrawOwnPlaneMarkers(ctx, frame.ownAircraft ? own : nullptr);
+        }
         // A flight's map with a mission: the title band over the window's top rows.
         if (!g_Hardware3D && frame.flightOrFilm && g_MapTexts.missionLoaded) DrawMapTitleBand(ctx);
     }

@@ -180,6 +180,8 @@ void BeginFlightScreen() {
     ResetPlayerLabels();
     // The map view names the airfields of the theater the flight was started in.
     BuildMapObjectList();
+    // No sector counts until the host sends them; the offline marker ranges.
+    ResetMapAircraft();
 }
 
 void StartFrameCounter(uint32_t now) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/map_overlays.h"
@@ -17,6 +18,7 @@
 #include "render/scene_view.h"
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
+#include "sim/model/player_slots.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
@@ -170,11 +172,49 @@ TEST_F(SceneGoldenTest, TheMapView) {
     g_MapObjects.entries[1].x = kAirfieldX + 250000, g_MapObjects.entries[1].y = kAirfieldY + 150000;
     g_MapObjects.entries[1].kind = 1, g_MapObjects.entries[1].owner = 2;
     g_MapObjects.entries[1].name = "B:Abbeville";
+    // Three other aircraft (the type with capability 0x10 gets a tick), the own one and the
+    // counts of the sector south-east of the airfield.
+    std::string error;
+    if (!PlaneCatalogueLoaded()) {
+        ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    }
+    int16_t ticked = 0;
+    while (ticked < 61 && !(GetPlaneCapabilities(ticked) & 0x10)) ++ticked;
+    const int16_t heldSlots = g_PlayerSlotCount;
+    const std::array<TagLine, kTagLineCount> heldLines = g_TagLines;
+    g_PlayerSlotCount = 3;
+    const struct {
+        int32_t dx, dy;
+        int8_t side;
+        int16_t type;
+    } others[3] = {{40000, 30000, 1, 0}, {-60000, -20000, 2, ticked}, {100000, -80000, 2, 0}};
+    for (int16_t i = 0; i < 3; ++i) {
+        PlayerSlot& s = g_PlayerSlots[size_t(i)];
+        s = PlayerSlot{};
+        s.slotIndex = i, s.playerId = int16_t(i + 1);
+        s.x = kAirfieldX + others[i].dx, s.y = kAirfieldY + others[i].dy, s.z = 30000;
+        s.side = others[i].side, s.type = others[i].type;
+        g_PlayerSlotList[size_t(i)] = &s;
+    }
+    ShapeDrawObject own;
+    own.x = kAirfieldX - 20000, own.y = kAirfieldY - 50000, own.z = 30000;
+    ResetMapAircraft();
+    g_SectorCounts.originX = kAirfieldX, g_SectorCounts.originY = kAirfieldY - kSectorSize;
+    g_SectorCounts.entries[0] = {10, 4, 2, 1};
     OutsideViewFrame f;
     f.now = 5000;
     f.renderFlags = kGoldenFlags | kDetailMapObjects;
     f.mapShown = true;
+    f.ownAircraft = &own;
+    f.ownSide = 1;
+    f.windowLayout = 3;
     rig.Render(f);
+    EXPECT_EQ(g_MapAircraftStats.markers, 3);
+    EXPECT_TRUE(g_MapAircraftStats.ownCross);
+    EXPECT_EQ(g_MapAircraftStats.countSquares, 1 + 4 + 3);
+    ResetMapAircraft();
+    g_PlayerSlotCount = heldSlots;
+    g_TagLines = heldLines;
     g_MarkerList = MarkerList{};
     g_MapObjects = MapObjectList{};
     g_MapTexts = MapTextSettings{};

@@ -1,6 +1,6 @@
 // The map view of a flight in the game program under a (virtual) X server: Instant Action
 // over the Channel, M from the keyboard, the map from above with its sector numbers, the
-// airfields' names and the title band over the window's top rows.
+// airfields' names, the title band over the window's top rows and the aircraft's markers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,6 +67,9 @@ TEST(MapViewWindow, TheFlightsMapNamesItsSectorsAndAirfields) {
         EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
         EXPECT_GT(g_MapTextStats.objectLabels, 0);
         EXPECT_FALSE(g_MarkerList.title.empty());
+        // The own aircraft's cross and the other aircraft about it, tagged from the map.
+        EXPECT_TRUE(g_MapAircraftStats.ownCross);
+        EXPECT_GT(g_MapAircraftStats.markers, 0);
         // The band: the window's top rows black but for the title's letters.
         const gfx::PaletteEntry one = GetFlyingView()->GetPalette()->Entry(kMapTextColour);
         const uint32_t title = uint32_t(one.red) << 16 | uint32_t(one.green) << 8 | one.blue;
