@@ -635,6 +635,7 @@ int32_t GaugeFilmValue(int n, const Aircraft& a) {
     case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 128 / a.fuelCapacity) : 0;
     case 5: return a.ammoRounds;
     case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 128 / 7500;
+    case 8: return GaugeValue(8, a);
     case 9: return a.throttleLever;
     case 10: return a.gearState ^ 1;
     case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);

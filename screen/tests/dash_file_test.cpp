@@ -489,6 +489,17 @@ TEST_F(DashFileTest, WarningLampShowsTheFrameOfItsBits) {
         EXPECT_EQ(DashPixel(182 + 21, 386 + 21), 100 + c.frame) << c.warn << " " << c.stalled;
         EXPECT_EQ(WarningLampFrame(GaugeValue(8, own)), c.frame);
     }
+    // A film being recorded keeps the bits the lamp shows.
+    RecordingFlightHooks hooks;
+    SetFlightHooks(&hooks);
+    hooks.recording = true;
+    g_pCurAircraft = &own;
+    own.warnLights = 0x6;
+    own.stalled = 1;
+    UpdateGauge(8);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"film 9 7"}));
+    g_pCurAircraft = nullptr;
+    SetFlightHooks(nullptr);
 }
 
 TEST_F(DashFileTest, CounterDrumsRollToTheirDigits) {
