@@ -355,6 +355,37 @@ void DrawExtraGauge(DashCanvas& c, int32_t value) {
     MarkRectDrawn(gfx::Rect{g.x, g.y, xs[2] + w + 1, g.y + h + 1});
 }
 
+// The warning lamps (gauge 8): on the panel the frame of the bits; on the full-screen dash
+// one lamp at each of the places of gauges 8, 7 and 17 (the engine gauges do not show
+// there), the one of the bits lit in its frame, the others dark (frame 0). The lamp at 8's
+// place fills it; at 7's and 17's, which are dial places, it is centred on the pivot and
+// reaches the place's width and height each way. The state keeps the bits.
+void DrawWarningLamps(DashCanvas& c, int32_t bits) {
+    DashGaugeRecord& g = g_Dash.gauges[8];
+    const int32_t w = g.width, h = g.height, perRow = std::max<int16_t>(g.word[2], 1);
+    if (g.image.empty() || w <= 0 || h <= 0) return;
+    const int32_t pitch = perRow * w, rows = static_cast<int32_t>(g.image.size()) / std::max(pitch * h, 1);
+    auto put = [&](int32_t frame, const GaugeBox& box) {
+        if (frame < 0 || frame >= perRow * rows) frame = 0;
+        PutImageWindow(c, g.image, pitch, (frame % perRow) * w, (frame / perRow) * h, w, h, box);
+    };
+    const int32_t frame = WarningLampFrame(bits);
+    if (!OnFullDash()) {
+        put(frame, BoxOf(8));
+    } else {
+        const int lit = WarningLampPlace(bits);
+        const int32_t ox = g_CockpitArt.fullDashOffsetX, oy = g_CockpitArt.fullDashOffsetY;
+        for (int place : {8, 7, 17}) {
+            const FullDashPlace& p = g_FullDashPlaces[size_t(place)];
+            if (p.width <= 0 || p.height <= 0) continue;
+            const GaugeBox box = place == 8 ? GaugeBox{p.x + ox, p.y + oy, p.width, p.height}
+                                            : GaugeBox{p.x - p.width + ox, p.y - p.height + oy, 2 * p.width, 2 * p.height};
+            put(place == lit ? frame : 0, box);
+        }
+    }
+    g.state = bits;
+}
+
 void DrawLetters(DashCanvas& c, int n, int own) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -441,10 +472,25 @@ int32_t GaugeValue(int n, const Aircraft& a) {
         if (v < 0) v += 3600;
         return v;
     }
+    case 8: return (a.warnLights & 0xE) | ((a.warnLights & 1) || a.stalled ? 1 : 0);
     case 19: return a.mach;
     case 20: return a.autopilotMode ? 1 : 0;
     default: return 0;
     }
+}
+
+int32_t WarningLampFrame(int32_t bits) {
+    if (bits & 0x8) return 1;
+    if (bits & 0x4) return 3;
+    if (bits & 0x2) return 2;
+    return (bits & 0x1) ? 1 : 0;
+}
+
+int WarningLampPlace(int32_t bits) {
+    if (bits & 0x8) return 8;
+    if (bits & 0x4) return 7;
+    if (bits & 0x2) return 17;
+    return (bits & 0x1) ? 8 : -1;
 }
 
 void GearLeverTarget(int selector, int16_t* slot, int16_t* depth) {
@@ -549,6 +595,7 @@ bool StepGauge(int n, const Aircraft& a) {
     }
     case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
     case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
+    case 8: if (v != g.state) DrawWarningLamps(c, v); break;
     case 19: {
         // The digits sit in the airspeed dial: its needle goes, the digits change, the
         // needle comes back over them.
@@ -588,6 +635,7 @@ int32_t GaugeFilmValue(int n, const Aircraft& a) {
     case 4: return a.fuelCapacity > 0 ? static_cast<int32_t>(static_cast<int64_t>(a.fuel) * 128 / a.fuelCapacity) : 0;
     case 5: return a.ammoRounds;
     case 7: return std::max<int32_t>(a.engineHealthAvg, 0) * 128 / 7500;
+    case 8: return GaugeValue(8, a);
     case 9: return a.throttleLever;
     case 10: return a.gearState ^ 1;
     case 11: return std::clamp<int32_t>(a.flapTarget, 0, 100);

@@ -31,6 +31,13 @@ int GaugeKeyCode(int c);
 int32_t GaugeValue(int n, const Aircraft& a);
 // The gauge's picture frame for a value of 0..maximum: the maximum shows the last frame.
 int32_t GaugeSpriteFrame(int32_t value, int32_t maximum, int32_t frames);
+// The warning lamps (gauge 8) for the warning bits (0x8 stall warning, 0x4 engine hot,
+// 0x2 engine over-revving, 0x1 stalled): the panel's frame, 1 for 0x8, else 3 for
+// 0x4, else 2 for 0x2, else 1 for 0x1, else 0 (all dark).
+int32_t WarningLampFrame(int32_t bits);
+// On the full-screen dash the lamps sit apart: the gauge whose place lights (8 for 0x8 and
+// 0x1, 7 for 0x4, 17 for 0x2; -1 with no bit set). The other two places show dark lamps.
+int WarningLampPlace(int32_t bits);
 // One step of the vehicle gear lever from (slot, depth) toward (targetSlot, targetDepth).
 void StepGearLever(int16_t* slot, int16_t* depth, int16_t targetSlot, int16_t targetDepth);
 // The lever's target slot and depth of a gear selector 0..4.

@@ -464,6 +464,44 @@ TEST_F(DashFileTest, ExtraGaugeShowsThreeDigitsUnderTheAirspeedNeedle) {
     EXPECT_EQ(DashPixel(60, 190), 100 + 1);
 }
 
+// The warning lamp shows the frame of the most urgent warning: the stall before the engine's
+// heat before its over-revving, the stalled bit last; the lamp goes dark with none.
+TEST_F(DashFileTest, WarningLampShowsTheFrameOfItsBits) {
+    const GaugeSpec lamp{8, 4, 182, 386, 22, 22, {int(Tag("WARN") & 0xFFFF), int(Tag("WARN") >> 16), 1, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({kSpeed, lamp}, (1u << 1) | (1u << 8), 640, 250, {{"WARN", BandedPicture(22, 22, 4)}}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    EXPECT_EQ(DashPixel(182 + 11, 386 + 11), 100) << "dark at first";
+    struct Case {
+        int16_t warn;
+        int32_t stalled;
+        int frame;
+    };
+    const Case cases[] = {{0x8, 0, 1}, {0x4, 0, 3}, {0x2, 0, 2}, {0, 1, 1}, {0x1, 0, 1}, {0xC, 0, 1},
+                          {0x6, 0, 3}, {0x3, 0, 2}, {0, 0, 0},   {0x2, 1, 2}};
+    for (const Case& c : cases) {
+        own.warnLights = c.warn;
+        own.stalled = c.stalled;
+        UpdateGauge(8);
+        EXPECT_EQ(DashPixel(182, 386), 100 + c.frame) << c.warn << " " << c.stalled;
+        EXPECT_EQ(DashPixel(182 + 21, 386 + 21), 100 + c.frame) << c.warn << " " << c.stalled;
+        EXPECT_EQ(WarningLampFrame(GaugeValue(8, own)), c.frame);
+    }
+    // A film being recorded keeps the bits the lamp shows.
+    RecordingFlightHooks hooks;
+    SetFlightHooks(&hooks);
+    hooks.recording = true;
+    g_pCurAircraft = &own;
+    own.warnLights = 0x6;
+    own.stalled = 1;
+    UpdateGauge(8);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"film 9 7"}));
+    g_pCurAircraft = nullptr;
+    SetFlightHooks(nullptr);
+}
+
 TEST_F(DashFileTest, CounterDrumsRollToTheirDigits) {
     // Drums 6 x 8; the strip's band k shows the digit (10 - k) mod 10 (band 10 a 0, band 1 a 9).
     const GaugeSpec drums{6, 5, 200, 300, 6, 8, {int(Tag("DRUM") & 0xFFFF), int(Tag("DRUM") >> 16), 88, 0, 0, 0}};

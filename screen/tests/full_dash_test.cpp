@@ -348,6 +348,50 @@ TEST_F(FullDashFrameTest, TheGaugesDrawAtTheirFullDashPlaces) {
     EXPECT_EQ(Screen(p.x, p.y + 10), 15);
 }
 
+// The warning lamps on the full dash: a row of three at the places of gauges 8, 7 and 17,
+// the one of the most urgent warning lit in its frame, the other two dark; a lamp lit before
+// goes dark when another warning takes over.
+TEST_F(FullDashFrameTest, WarningLampsLightTheirPlacesInTheRow) {
+    g_Dash.gauges[8] = DashGaugeRecord{};
+    g_Dash.gauges[8].type = 4;
+    g_Dash.gauges[8].width = g_Dash.gauges[8].height = 16;
+    g_Dash.gauges[8].word[2] = 1;
+    for (int k = 0; k < 4; ++k) g_Dash.gauges[8].image.insert(g_Dash.gauges[8].image.end(), 16 * 16, uint8_t(100 + k));
+    g_DashGaugeMask |= 1u << 8;
+    // The Bf 109F's kind 1 at 640 x 480: the lamp's own place, then 7's and 17's centred.
+    const FullDashPlace p8 = g_FullDashPlaces[8], p7 = g_FullDashPlaces[7], p17 = g_FullDashPlaces[17];
+    ASSERT_EQ(p8.x, 536);
+    ASSERT_GT(p7.x - p7.width, p8.x + p8.width);
+    ASSERT_GT(p17.x - p17.width, p7.x + p7.width);
+    struct Case {
+        int16_t warn;
+        int at8, at7, at17;
+    };
+    const Case cases[] = {
+        {0, 100, 100, 100}, {0x8, 101, 100, 100}, {0x4, 100, 103, 100}, {0x2, 100, 100, 102},
+        {0x1, 101, 100, 100}, {0xC, 101, 100, 100}, {0x6, 100, 103, 100}, {0, 100, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warn);
+        own.warnLights = c.warn;
+        UpdateGauge(8);
+        Look(0);
+        EXPECT_EQ(Screen(p8.x + p8.width / 2, p8.y + p8.height / 2), c.at8);
+        EXPECT_EQ(Screen(p7.x, p7.y), c.at7);
+        EXPECT_EQ(Screen(p7.x - p7.width, p7.y - p7.height), c.at7);
+        EXPECT_EQ(Screen(p17.x, p17.y), c.at17);
+    }
+    // The heat lamp lit at 7's place goes dark when the over-revving follows it alone.
+    own.warnLights = 0x4;
+    UpdateGauge(8);
+    own.warnLights = 0x2;
+    UpdateGauge(8);
+    Look(0);
+    EXPECT_EQ(Screen(p7.x, p7.y), 100);
+    EXPECT_EQ(Screen(p17.x, p17.y), 102);
+    g_Dash.gauges[8] = DashGaugeRecord{};
+}
+
 // The map view or a help image takes the art and the full dash away; after them both are
 // back, the gauges drawing again.
 TEST_F(FullDashFrameTest, BackAfterTheMapAndAHelpImage) {

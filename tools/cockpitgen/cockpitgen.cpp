@@ -642,6 +642,12 @@ Sheet GaugeFrames(int n, int frames, int perRow, int w, int h) {
             for (int i = 0; i < 5; ++i) f.Rect(w / 2, 4 + i * (h - 8) / 4, w - 4, 5 + i * (h - 8) / 4, kWhite);
             const double y = 4 + (h - 8) * double(k) / (frames - 1);
             for (int i = 0; i < w / 2 - 4; ++i) f.Line(4 + i, y - (w / 2 - 4 - i) * 0.3, 4 + i, y + (w / 2 - 4 - i) * 0.3, kAmber);
+        } else if (n == 8) {
+            // The warning lamp: dark, then lit red for the stall, amber for the engine
+            // over-revving, white for the engine hot.
+            const uint8_t lit[4] = {kPanel0, kRed, kAmber, kWhite};
+            f.Disc(w / 2.0, h / 2.0, w / 2.0 - 1, kBezel1);
+            f.Disc(w / 2.0, h / 2.0, w / 2.0 - 3, lit[std::clamp(k, 0, 3)]);
         } else if (n == 16 || n == 20) {
             // A lamp: dark glass off, lit on.
             f.Disc(w / 2.0, h / 2.0, w / 2.0 - 1, kBezel1);
@@ -771,13 +777,16 @@ std::vector<uint8_t> PaintFullDash(const DashFamily& f, int kind, int size) {
     std::vector<Face> faces;
     double top = 1e9, left = 1e9, right = -1e9, low = -1e9;
     for (int n = 0; n < kDashGauges; ++n) {
-        // The engine gauges and the counter do not show on the full dash.
-        if (n == 6 || n == 7 || n == 17) continue;
-        const DashGauge* g = FamilyGauge(f, n);
+        // The engine gauges and the counter do not show on the full dash; the engine
+        // gauges' places hold two more warning lamps where the family has the lamp.
+        if (n == 6) continue;
+        const bool lampPlace = n == 7 || n == 17;
+        const DashGauge* g = FamilyGauge(f, lampPlace ? 8 : n);
         const FullDashPlace pl = FullDashPlaceOf(size, kind, n);
         if (!g || pl.width < 0) continue;
         double bx = pl.x, by = pl.y, bw = pl.width, bh = pl.height;
-        if (g->type == 0 || g->type == 8) bx = pl.x - pl.width, by = pl.y - pl.height, bw = 2 * pl.width, bh = 2 * pl.height;
+        if (lampPlace || g->type == 0 || g->type == 8)
+            bx = pl.x - pl.width, by = pl.y - pl.height, bw = 2 * pl.width, bh = 2 * pl.height;
         else if (g->type == 1) bx = pl.x - pl.width / 2, by = pl.y - pl.height / 2;
         Face face{g, bx / s, DY(by), bw / s, bh / s};
         top = std::min(top, face.y), low = std::max(low, face.y + face.h);
@@ -935,7 +944,7 @@ std::string DashPayload(const DashFamily& f, int size) {
             r.word[2] = 720, r.word[3] = 360, r.word[4] = 1, r.word[5] = 720;
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
         } else if (d.type == 4) {
-            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : (d.n == 19 ? 10 : 2))));
+            const int frames = d.n == 9 ? 16 : (d.n == 10 ? 4 : (d.n == 11 ? 11 : (d.n == 18 ? 20 : (d.n == 19 ? 10 : (d.n == 8 ? 4 : 2)))));
             const Sheet t = GaugeFrames(d.n, frames, d.word[2], r.w, r.h);
             pictures.push_back({tag, std::string(t.px.begin(), t.px.end())});
         } else if (d.type == 5 && d.n == 6) {

@@ -18,6 +18,9 @@
 #include "platform/ui/wx_ui.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dash_file.h"
+#include "screen/full_dash.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
 #include "sim/model/aircraft_table.h"
 #include "testsupport/temp_dir.h"
 #include "room_window.h"
@@ -57,6 +60,27 @@ TEST_F(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
         for (int y = 236; y < 248; ++y)
             for (int x = 45; x < 76; ++x) counter += (png.At(x, y) & 0xFF) > 0xC0;
         return sky > 100 && ground > 100 && counter > 15;
+    }));
+    doc->run().flightEndTime = g_gameTick + 30;
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 10000));
+}
+
+// F7 in the full-screen screen mode: the jet's full-screen dash over its forward cockpit,
+// the warning lamp drawn there in its row.
+TEST_F(CockpitWindow, F7ShowsTheFullScreenDash) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=6\r\n[ScreenModes]\r\nLevelSettings=3\r\n"));
+    CFlyingDoc* doc = FlyInstantAction(120);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(g_pOwnAircraft, nullptr);
+    EXPECT_EQ(g_FullDashLoaded, 1);
+    constexpr unsigned kF7Command = 32799;
+    GetFlyingView()->SendMessage(WM_COMMAND, kF7Command, 0);
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewWindowLayout == 3 && g_FullDashShown == 1; }, 10000));
+    EXPECT_GE(g_Dash.gauges[8].state, 0) << "the warning lamps are drawn";
+    const std::string shot = CapturePath("cockpit_window_full_dash.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
+        const Png png(path);
+        return png.Ok() && png.W() >= 640 && png.H() >= 480;
     }));
     doc->run().flightEndTime = g_gameTick + 30;
     ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 10000));
