@@ -21,78 +21,56 @@
 #include "screen/screen_layout.h"
 #include "testsupport/temp_dir.h"
 #include "world/world_objects.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
 
-CFlyingDoc* MapViewFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
-
-bool MapViewInMainAirfield() {
-    return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
-}
+class MapViewWindow : public room_window::ProgramWindowTest {};
 
 }  // namespace
 
-TEST(MapViewWindow, TheFlightsMapNamesItsSectorsAndAirfields) {
-    testsupport::TempDir windows;
-    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\nInstantActionMission=0\r\n");
-    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
-    OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/frontend");
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
-    {
-        CGameApp app;
-        app.UseGameKeyBindings();
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return MapViewInMainAirfield() && g_LobbyEnabled; }));
-        g_User.SetControlsSetUp();
-        CMainAirfield::OnInstantAction(0, 0, 0);
-        ASSERT_TRUE(RunUntil(ui, [] { return MapViewFlight() && MapViewFlight()->state() == CFlyingDoc::kFlying; }));
-        CFlyingDoc* doc = MapViewFlight();
-        const uint32_t start = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
-        // The flight's start gave the renderer the cockpit font and the map the airfields.
-        ASSERT_NE(g_PixelLayout.glyphData, nullptr);
-        EXPECT_EQ(g_PixelLayout.charWidth, g_CockpitFont.width);
-        ASSERT_TRUE(g_MapObjects.built);
-        EXPECT_EQ(int32_t(g_MapObjects.entries.size()), ODT_GetNumAirfields());
-        EXPECT_GT(g_MapObjects.entries.size(), 0u);
-        // M: the map view.
-        EXPECT_TRUE(ui.KeyTo('M', true));
-        ui.Process(40);
-        EXPECT_TRUE(ui.KeyTo('M', false));
-        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.mapView != 0; }, 5000));
-        const uint32_t shown = g_gameTick;
-        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > shown + 20; }));
-        EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
-        EXPECT_GT(g_MapTextStats.objectLabels, 0);
-        EXPECT_FALSE(g_MarkerList.title.empty());
-        // The own aircraft's cross and the other aircraft about it, tagged from the map.
-        EXPECT_TRUE(g_MapAircraftStats.ownCross);
-        EXPECT_GT(g_MapAircraftStats.markers, 0);
-        // The band: the window's top rows black but for the title's letters.
-        const gfx::PaletteEntry one = GetFlyingView()->GetPalette()->Entry(kMapTextColour);
-        const uint32_t title = uint32_t(one.red) << 16 | uint32_t(one.green) << 8 | one.blue;
-        const int left = g_ScreenLayout[kLayWindowLeft], top = g_ScreenLayout[kLayWindowTop];
-        const int width = g_ScreenLayout[kLayWindowWidth], fh = g_CockpitFont.height;
-        const std::string map = CapturePath("map_view_window.png");
-        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), map, [&](const std::string& path) {
-            const Png png(path);
-            if (!png.Ok() || png.W() < left + width) return false;
-            int letters = 0, other = 0;
-            for (int y = top; y <= top + fh; ++y)
-                for (int x = left; x < left + width; ++x) {
-                    const uint32_t c = png.At(x, y);
-                    letters += c == title;
-                    other += c != title && c != 0;
-                }
-            return letters > 20 && other == 0;
-        }));
-        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
-        ASSERT_TRUE(RunUntil(ui, [] { return MapViewInMainAirfield(); }, 20000));
-        app.ExitInstance();
-        ui::ClearQuit();
-    }
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+TEST_F(MapViewWindow, TheFlightsMapNamesItsSectorsAndAirfields) {
+    gameKeyBindings = true;
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=0\r\n"));
+    ASSERT_NE(FlyInstantAction(30), nullptr);
+    // The flight's start gave the renderer the cockpit font and the map the airfields.
+    ASSERT_NE(g_PixelLayout.glyphData, nullptr);
+    EXPECT_EQ(g_PixelLayout.charWidth, g_CockpitFont.width);
+    ASSERT_TRUE(g_MapObjects.built);
+    EXPECT_EQ(int32_t(g_MapObjects.entries.size()), ODT_GetNumAirfields());
+    EXPECT_GT(g_MapObjects.entries.size(), 0u);
+    // M: the map view.
+    EXPECT_TRUE(ui.KeyTo('M', true));
+    ui.Process(40);
+    EXPECT_TRUE(ui.KeyTo('M', false));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.mapView != 0; }, 5000));
+    const uint32_t shown = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > shown + 20; }));
+    EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
+    EXPECT_GT(g_MapTextStats.objectLabels, 0);
+    EXPECT_FALSE(g_MarkerList.title.empty());
+    // The own aircraft's cross and the other aircraft about it, tagged from the map.
+    EXPECT_TRUE(g_MapAircraftStats.ownCross);
+    EXPECT_GT(g_MapAircraftStats.markers, 0);
+    // The band: the window's top rows black but for the title's letters.
+    const gfx::PaletteEntry one = GetFlyingView()->GetPalette()->Entry(kMapTextColour);
+    const uint32_t title = uint32_t(one.red) << 16 | uint32_t(one.green) << 8 | one.blue;
+    const int left = g_ScreenLayout[kLayWindowLeft], top = g_ScreenLayout[kLayWindowTop];
+    const int width = g_ScreenLayout[kLayWindowWidth], fh = g_CockpitFont.height;
+    const std::string map = CapturePath("map_view_window.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), map, [&](const std::string& path) {
+        const Png png(path);
+        if (!png.Ok() || png.W() < left + width) return false;
+        int letters = 0, other = 0;
+        for (int y = top; y <= top + fh; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t c = png.At(x, y);
+                letters += c == title;
+                other += c != title && c != 0;
+            }
+        return letters > 20 && other == 0;
+    }));
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 20000));
 }

@@ -139,6 +139,7 @@ protected:
     bool Start() {
         if (!ui.IsReady()) return false;
         app = std::make_unique<CGameApp>();
+        if (gameKeyBindings) app->UseGameKeyBindings();
         if (!app->InitInstance()) return false;
         started_ = true;
         if (!RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; })) return false;
@@ -168,6 +169,7 @@ protected:
     testsupport::TempDir windows;
     WxUi ui;
     std::unique_ptr<CGameApp> app;
+    bool gameKeyBindings = false;  // set before Start: the keys reach the game as a player's do
 
 private:
     bool started_ = false;
