@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,7 @@ TEST_F(HwSceneTest, EachFrameTakesFogAndFilteringFromItsDetailLevel) {
     testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, folders);
     ASSERT_TRUE(rig.loaded());
     rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
+    g_HwSwitches = HwSwitches{};
     g_HwSwitches.transparentTextures = true;
     struct Case {
         const char* name;
@@ -122,8 +125,8 @@ TEST_F(HwSceneTest, EachFrameTakesFogAndFilteringFromItsDetailLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device.BeginScene(0);
-        D3DBatchBeginFrame();
         device.Clear();
+        D3DBatchBeginFrame();
         OutsideViewFrame f;
         f.now = 1000;
         f.renderFlags = c.flags;
@@ -133,9 +136,19 @@ TEST_F(HwSceneTest, EachFrameTakesFogAndFilteringFromItsDetailLevel) {
         EXPECT_EQ(g_HwSwitches.fog, c.fog);
         EXPECT_EQ(g_HwSwitches.bilinear, c.bilinear);
         EXPECT_EQ(g_HwFog.on, c.fog);
-        EXPECT_EQ(device.states[size_t(gfx::RenderState::kFogEnable)], c.fog ? 1u : 0u);
-        EXPECT_EQ(device.states[size_t(gfx::RenderState::kTextureMin)],
-                  c.bilinear ? gfx::kFilterLinear : gfx::kFilterNearest);
+        // The device's states when the frame's first primitive is drawn (later primitives
+        // may turn fog off for themselves).
+        std::array<uint32_t, 16> states{};
+        std::copy(gfx::kDefaultStates.begin(), gfx::kDefaultStates.end(), states.begin());
+        for (const std::string& call : device.calls) {
+            int state = 0;
+            unsigned value = 0;
+            if (call.compare(0, 4, "draw") == 0) break;
+            if (std::sscanf(call.c_str(), "state %d %u", &state, &value) == 2) states[size_t(state)] = value;
+        }
+        ASSERT_FALSE(device.draws.empty());
+        EXPECT_EQ(states[size_t(gfx::RenderState::kFogEnable)], c.fog ? 1u : 0u);
+        EXPECT_EQ(states[size_t(gfx::RenderState::kTextureMin)], c.bilinear ? gfx::kFilterLinear : gfx::kFilterNearest);
         if (c.map) continue;
         // The far ground is fogged, the near not.
         int fogged = 0, clear = 0;
