@@ -148,7 +148,11 @@ public:
     bool Hardware() override { return FlightScreenCurtain::Hardware(); }
     void CurtainClose(uint32_t ms) override { curtain_.Close(ms); }
     void CurtainOpen(uint32_t ms) override { curtain_.Open(ms); }
-    void CurtainFrame(uint32_t elapsedMs) override { curtain_.Frame(elapsedMs); }
+    // The pre-flight picture stays in view through the closing curtain, as through the
+    // palette fade: a curtain frame would present the page over it.
+    void CurtainFrame(uint32_t elapsedMs) override {
+        if (!picture_) curtain_.Frame(elapsedMs);
+    }
     void ShowMessageBox(const std::string& text) override;
     void Message(const std::string& text) override;
     void TextLine(const std::string& text, int colour) override;

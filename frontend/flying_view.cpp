@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/error_state.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "core/user_flight.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_doc.h"
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "render/hw_batch.h"
+#include "render/hw_geometry.h"
+#include "render/hw_pipeline.h"
 #include "render/hw_textures.h"
 #include "render/view_setup.h"
 #include "screen/display_driver.h"
@@ -42,6 +47,20 @@ constexpr int kActionHelp = 58;
 constexpr int kActionScreenshot = 56;
 constexpr int kActionCockpit = 11;
 constexpr int kActionMap = 71;
+
+// Colour keying forced for the renderer: the user's choice on the Performance page, kept in
+// the renderer's card of the user settings (the driver's record holds what the card said
+// when the program started).
+bool FlyingViewForcedColourKey(const DriverRecord& record) {
+    const std::string name(record.name.data(), strnlen(record.name.data(), record.name.size()));
+    for (int i = 0; i < g_User.GetNumRenderers(); ++i) {
+        CUser::DriverRecord card;
+        g_User.ReadRendererCard(i, &card);
+        if (std::string(card.name.data(), strnlen(card.name.data(), card.name.size())) == name)
+            return card.forceColorKey != 0;
+    }
+    return record.forceColorKey != 0;
+}
 }  // namespace
 
 CFlyingView* GetFlyingView() { return g_pFlyingView; }
@@ -121,8 +140,14 @@ bool CFlyingView::Start3D() {
             r = 1;  // the hardware path draws at 640 x 480
             FreeD3DBatch();
             SetD3DBatchDevice(m_device.get());
+            SetHwDriverSwitches(record->drawPrimitive != 0, record->colorKeyTextures != 0,
+                                FlyingViewForcedColourKey(*record), record->alphaModes);
+            const int32_t level = std::clamp<int32_t>(g_DetailLevel, 0, 4);
+            const uint32_t flags = static_cast<uint32_t>(g_DetailFlags[static_cast<size_t>(level)]);
+            SetHwDetailSwitches((flags & kDetailFogFarCut) != 0, (flags & kDetailBilinear) != 0);
             m_textures = std::make_unique<CTextureManager>();
-            if (m_textures->Init(m_device.get(), record->colorKeyTextures && record->drawPrimitive, record->emulated3D != 0) != 0) m_textures.reset();
+            if (m_textures->Init(m_device.get(), g_HwSwitches.transparentTextures || g_HwSwitches.forceColourKey,
+                                 record->emulated3D != 0) != 0) m_textures.reset();
             SetHardwareDevice(m_device.get());
         } else {
             g_DisplayDriver.SetNote(kNoOpenGlNote);
@@ -187,6 +212,8 @@ void CFlyingView::LeaveFullScreen() {
 
 void CFlyingView::CloseHardware() {
     SetHardwareDevice(nullptr);
+    g_HwSwitches = HwSwitches{};
+    SetHwFog(false, 0);
     m_presenter.SetUnderlay({});
     if (m_textures) m_textures->Release();
     m_textures.reset();

@@ -65,6 +65,26 @@ void HwBatchChangeStates(gfx::RenderDevice& d, uint32_t p, uint32_t n) {
     }
 }
 
+// Gives the device every state the batch and the switches decide: first those of an opaque
+// primitive, then the changes toward the remembered word, as a flush would make them.
+void HwBatchGiveStates(HwBatch& b) {
+    gfx::RenderDevice& d = *b.device;
+    const HwSwitches& s = g_HwSwitches;
+    d.SetRenderState(RenderState::kFogColor, kHwFogColour);
+    d.SetRenderState(RenderState::kFogEnable, s.fog ? 1 : 0);
+    const uint32_t filter = s.bilinear ? gfx::kFilterLinear : gfx::kFilterNearest;
+    d.SetRenderState(RenderState::kTextureMag, filter);
+    d.SetRenderState(RenderState::kTextureMin, filter);
+    d.SetRenderState(RenderState::kSrcBlend, gfx::kBlendSrcAlpha);
+    d.SetRenderState(RenderState::kDestBlend, gfx::kBlendInvSrcAlpha);
+    d.SetRenderState(RenderState::kDitherEnable, 1);
+    d.SetRenderState(RenderState::kAlphaBlendEnable, 0);
+    if (s.stippledAlpha) d.SetRenderState(RenderState::kStippledAlpha, 0);
+    if (s.transparentTextures || s.forceColourKey) d.SetRenderState(RenderState::kColorKeyEnable, 0);
+    if (b.lastFlags != 0) HwBatchChangeStates(d, 0, b.lastFlags);
+    d.SetRenderState(RenderState::kTextureHandle, b.lastTexture);
+}
+
 // Writes the shared fields of the point and line vertices: every field is written, so no
 // vertex carries what the buffer held before.
 void HwBatchPlainVertex(D3DVertex* v, float x, float y, uint32_t colour) {
@@ -81,6 +101,28 @@ void HwBatchPlainVertex(D3DVertex* v, float x, float y, uint32_t colour) {
 
 void SetD3DBatchDevice(gfx::RenderDevice* device) { g_hwBatch.device = device; }
 gfx::RenderDevice* D3DBatchDevice() { return g_hwBatch.device; }
+
+void D3DBatchBeginFrame() {
+    if (g_hwBatch.device) HwBatchGiveStates(g_hwBatch);
+}
+
+void SetHwDriverSwitches(bool drawPrimitive, bool colourKeyTextures, bool forceColourKey, int32_t alphaModes) {
+    HwSwitches& s = g_HwSwitches;
+    s.transparentTextures = drawPrimitive && colourKeyTextures;
+    s.forceColourKey = forceColourKey;
+    s.stippledAlpha = (alphaModes & 8) != 0;
+    s.numberedEffects = (alphaModes & 4) != 0;
+}
+
+void SetHwDetailSwitches(bool fog, bool bilinear) {
+    HwSwitches& s = g_HwSwitches;
+    if (s.fog == fog && s.bilinear == bilinear) return;
+    // What the batch holds was made under the old switches.
+    FlushD3DBatch();
+    s.fog = fog;
+    s.bilinear = bilinear;
+    if (g_hwBatch.device) HwBatchGiveStates(g_hwBatch);
+}
 
 D3DBatchEntry* D3DBatchReserve() {
     HwBatch& b = g_hwBatch;

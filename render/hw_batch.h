@@ -53,10 +53,27 @@ struct HwSwitches {
 };
 extern HwSwitches g_HwSwitches;
 
+// The fog colour of the hardware display (0x00RRGGBB).
+constexpr uint32_t kHwFogColour = 0xE6E6E6;
+
+// The switches of the chosen display driver, set when the 3D display starts: transparent
+// textures where the device draws screen-space vertices and keys its textures, colour keying
+// forced by the user's choice for the renderer, stippled alpha and numbered effect textures
+// from bits 3 and 2 of the record's alpha modes.
+void SetHwDriverSwitches(bool drawPrimitive, bool colourKeyTextures, bool forceColourKey, int32_t alphaModes);
+// The detail level's fog and bilinear filtering. Where they change, what the batch holds is
+// drawn first and the device's fog and filters follow at once.
+void SetHwDetailSwitches(bool fog, bool bilinear);
+
 // The device the batch draws on (stored at the start of each frame; null: no hardware
 // renderer). The batch also needs g_Hardware3D set (view_setup.h).
 void SetD3DBatchDevice(gfx::RenderDevice* device);
 gfx::RenderDevice* D3DBatchDevice();
+// The device has begun a frame with its render states at their defaults (render_device.h):
+// it is given again the fog colour, the fog and filters of the switches, and the texture and
+// blending states the batch remembers, so that the frame's first primitive is drawn in the
+// states the batch believes the device to have.
+void D3DBatchBeginFrame();
 
 D3DBatchEntry* D3DBatchReserve();
 void D3DBatchCommit();

@@ -9,6 +9,18 @@
 
 HwFog g_HwFog;
 
+float HwFogFarSquared(int32_t eyeHeight) {
+    if (eyeHeight >= 20000) return 6e11f;
+    return static_cast<float>(6e11 - double(20000 - std::max(eyeHeight, 0)) * 24899998.0);
+}
+
+void SetHwFog(bool on, int32_t eyeHeight) {
+    g_HwFog.on = on;
+    g_HwFog.nearSquared = kHwFogNearSquared;
+    g_HwFog.farSquared = HwFogFarSquared(eyeHeight);
+    g_HwFog.farValue = 0;
+}
+
 uint32_t HwFogSpecular(float x, float y, float depth, uint32_t flags) {
     if (!g_HwFog.on) return 0xFF000000u;
     if (flags & kPolyNoFogFactor) return 0;

@@ -29,6 +29,15 @@ struct HwFog {
 };
 extern HwFog g_HwFog;
 
+// No fog nearer than this squared distance; full fog (far value 0) at the far distance, where
+// the fog curve reaches 0 too.
+constexpr float kHwFogNearSquared = 4000.0f * 4000.0f;
+// The far squared fog distance for an eye at eyeHeight world units: 6e11 from 20000 up, less
+// by 24899998 for every unit below (an eye below the ground counts as on it).
+float HwFogFarSquared(int32_t eyeHeight);
+// The fog of a frame: on or off (the detail level's switch), its distances for the eye.
+void SetHwFog(bool on, int32_t eyeHeight);
+
 // Flags of D3DDrawPolygon.
 enum : uint32_t {
     kPolyNoFogFactor = 0x01,  // specular 0 (with fog on)

@@ -33,8 +33,17 @@ void BeginSceneHW(ViewContext& ctx) {
     BuildPaletteColoursHW(g_HwPalette);
 }
 
+void ApplyDetailLevelHW(uint32_t renderFlags, bool mapShown, int32_t eyeHeight) {
+    const bool fog = (renderFlags & kDetailFogFarCut) != 0 && !mapShown;
+    SetHwDetailSwitches(fog, (renderFlags & kDetailBilinear) != 0);
+    SetHwFog(fog, eyeHeight);
+}
+
 void DrawSceneBackgroundHW(const OutsideViewFrame& f) {
     const ViewContext& ctx = *f.view;
+    // The detail level may change from one frame to the next (the picture range keys, the
+    // frame rate's own changes, the map).
+    ApplyDetailLevelHW(f.renderFlags, f.mapShown, g_Eye[2]);
     g_HwSun = HwSunPoint{};
     // The mesh follows the eye every frame (its pattern is fixed once made: any seed does).
     UpdateTerrainMeshHW(g_HwMesh, g_Eye, 0x5EED);

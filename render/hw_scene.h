@@ -12,7 +12,11 @@ struct PlayerSlot;
 
 // The frame's float view matrix, camera light and palette colours.
 void BeginSceneHW(ViewContext& ctx);
-// The sky band, the ground quad and the sun.
+// The detail level's hardware switches for the frame: fog (never over the map) with its
+// distances for the eye's height, and bilinear filtering; the device follows them.
+void ApplyDetailLevelHW(uint32_t renderFlags, bool mapShown, int32_t eyeHeight);
+// The frame's detail switches (ApplyDetailLevelHW), then the sky band, the ground quad and
+// the sun.
 void DrawSceneBackgroundHW(const OutsideViewFrame& frame);
 // A block part with its 16.16 model-to-camera matrix (the software drawing's), and its drop
 // shadow with its 16.16 model-to-world matrix.

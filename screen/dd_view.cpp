@@ -103,6 +103,8 @@ void CDDView::SetHardwareDevice(gfx::RenderDevice* device) {
 bool CDDView::BeginFrame(uint32_t colour) {
     if (!hwDevice_) return false;
     hwDevice_->BeginScene(colour);
+    // The device's states are its defaults again; the batch gives it back what it remembers.
+    if (D3DBatchDevice() == hwDevice_) D3DBatchBeginFrame();
     return true;
 }
 

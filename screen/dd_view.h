@@ -162,7 +162,8 @@ public:
     // the program, the recording one in tests), not owned
     // (null on the software path). The composer fills the 3D window of the 3D surface with
     // kHardwareKeyColour, draws the scene between BeginFrame (the picture cleared to colour,
-    // 0x00RRGGBB, the scene opened) and EndFrame (the vertex batch drawn, the scene ended and
+    // 0x00RRGGBB, the scene opened, the vertex batch's states given back to the device: see
+    // D3DBatchBeginFrame) and EndFrame (the vertex batch drawn, the scene ended and
     // the picture read back), and says where the window lies on the page; the window's
     // presenter shows the picture wherever the page still holds the key colour there.
     static constexpr uint8_t kHardwareKeyColour = 1;

@@ -2,12 +2,17 @@
 // curtain, as a flight's do.
 #include <gtest/gtest.h>
 
+#include "core/system.h"
 #include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
+#include "frontend/flying_view.h"
+#include "frontend/screen_fade.h"
 #include "platform/gfx/render_device.h"
 #include "render/view_setup.h"
 #include "screen/flight_frame.h"
 #include "screen/tests/flight_screen_fixture.h"
+#include "testsupport/bmp_writer.h"
+#include "testsupport/core_sandbox.h"
 
 namespace {
 
@@ -46,6 +51,33 @@ TEST_F(FilmCurtainTest, AFilmOnTheHardwarePathFadesByTheCurtain) {
     screen = view.GetSurface(-1);
     EXPECT_EQ(screen->Pixel(320, 240), 0);
     EXPECT_EQ(g_PaletteGiven, 0);
+}
+
+TEST_F(FilmCurtainTest, ThePreflightPictureStaysInViewUntilTheScreenIsBlack) {
+    testsupport::CoreSandbox box;
+    box.Write("game/DIBS/preflt_0.dib", testsupport::WriteWindowsBmp(testsupport::TestImage(8, 6)));
+    ASSERT_EQ(g_System.InitDirectories(), 1);
+    CFlyingView flying;  // the flight screen's window, which shows the picture
+    g_Hardware3D = 1;
+    view.SetHardwareDevice(&device);
+    GameFilmServices film;
+    ASSERT_TRUE(film.ShowPicture("preflt_0.dib"));
+    // The fade-out the film runs under its picture: the curtain's heartbeats present no page
+    // over the picture.
+    const int shown = presenter.shown;
+    ScreenFade fade;
+    fade.Start(film, true, 0);
+    uint32_t ms = 0;
+    while (!fade.Advance(film, 0, ms)) ms += 250;
+    EXPECT_EQ(ms, ScreenFade::kCurtainMs);
+    EXPECT_EQ(presenter.shown, shown);
+    EXPECT_TRUE(flying.HasPicture());
+    // Once it is taken away the curtain shows again: the fade-in opens over the pages.
+    film.ClearPicture();
+    EXPECT_FALSE(flying.HasPicture());
+    fade.Start(film, false, 0);
+    fade.Advance(film, 0, 1500);
+    EXPECT_GT(presenter.shown, shown);
 }
 
 }  // namespace

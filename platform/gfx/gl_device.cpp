@@ -21,6 +21,9 @@ struct GlDevice::Impl {
     GLuint framebuffer = 0, colour = 0, depth = 0;
     bool colourKey = false;
     bool fog = false;
+    // The filters of the device: OpenGL keeps them per texture, so each texture bound takes
+    // them.
+    GLint magFilter = GL_LINEAR, minFilter = GL_LINEAR;
     GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
 
     bool MakeCurrent() const { return canvas && context && context->SetCurrent(*canvas); }
@@ -57,6 +60,7 @@ void GlDeviceDefaults(GlDevice::Impl& m) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
+    glEnable(GL_DITHER);
     glDisable(GL_FOG);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);
@@ -72,6 +76,7 @@ void GlDeviceDefaults(GlDevice::Impl& m) {
     m.dst = GL_ONE_MINUS_SRC_ALPHA;
     glBlendFunc(m.src, m.dst);
     m.fog = m.colourKey = false;
+    m.magFilter = m.minFilter = GL_LINEAR;
 }
 
 }  // namespace
@@ -186,6 +191,8 @@ void GlDevice::SetRenderState(RenderState state, uint32_t value) {
             if (value) {
                 glEnable(GL_TEXTURE_2D);
                 glBindTexture(GL_TEXTURE_2D, value);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m.magFilter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m.minFilter);
             } else {
                 glDisable(GL_TEXTURE_2D);
             }
@@ -193,6 +200,7 @@ void GlDevice::SetRenderState(RenderState state, uint32_t value) {
         case RenderState::kTextureMag:
         case RenderState::kTextureMin: {
             const GLint f = value == kFilterNearest ? GL_NEAREST : GL_LINEAR;
+            (state == RenderState::kTextureMag ? m.magFilter : m.minFilter) = f;
             glTexParameteri(GL_TEXTURE_2D, state == RenderState::kTextureMag ? GL_TEXTURE_MAG_FILTER : GL_TEXTURE_MIN_FILTER, f);
             break;
         }

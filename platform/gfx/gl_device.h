@@ -33,7 +33,8 @@ public:
     std::string RendererName() const { return renderer_; }
 
     // Starts a frame: the context current, the picture cleared to colour (0x00RRGGBB), the
-    // states at their defaults (no blending, no fog, no colour key, linear filtering).
+    // states at their defaults (kDefaultStates: no texture, no blending, no fog, no colour
+    // key, linear filtering).
     void BeginScene(uint32_t colour) override;
     // Ends the frame (every command finished).
     void EndScene() override;

@@ -35,6 +35,8 @@ void RecordingDevice::ReleaseTexture(uint32_t handle) {
 void RecordingDevice::BeginScene(uint32_t colour) {
     calls.push_back("begin " + std::to_string(colour));
     pictureColour = colour;
+    for (size_t i = 0; i < kDefaultStates.size(); ++i)
+        if (i != static_cast<size_t>(RenderState::kFogColor)) states[i] = kDefaultStates[i];
 }
 
 void RecordingDevice::EndScene() { calls.push_back("end"); }

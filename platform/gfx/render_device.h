@@ -40,6 +40,12 @@ enum : uint32_t { kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAl
 
 constexpr int kTextureSize = 256;
 
+// The render states a frame begins with (by RenderState; kFogColor is kept from the last
+// frame): no texture, linear filtering, alpha blending factors but blending off, dithering,
+// no fog, no stippling, no colour key.
+constexpr std::array<uint32_t, 11> kDefaultStates = {0, kFilterLinear, kFilterLinear, kBlendSrcAlpha, kBlendInvSrcAlpha,
+                                                     0, 1, 0, 0, 0, 0};
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
@@ -58,8 +64,9 @@ public:
     virtual void ReleaseTexture(uint32_t handle) = 0;
 
     // The frame of a device that keeps a picture of its own: begun with the picture cleared
-    // to colour (0x00RRGGBB), ended with every command finished, and read back (0x00RRGGBB,
-    // rows top first, PictureWidth() a row). A device without a picture reads back nothing.
+    // to colour (0x00RRGGBB) and the render states at their defaults (kDefaultStates; the fog
+    // colour kept), ended with every command finished, and read back (0x00RRGGBB, rows top
+    // first, PictureWidth() a row). A device without a picture reads back nothing.
     virtual void BeginScene(uint32_t /*colour*/) {}
     virtual void EndScene() {}
     virtual void ReadPixels(std::vector<uint32_t>* rgb) const { rgb->clear(); }
@@ -94,7 +101,7 @@ public:
     uint32_t CreateTexture() override;
     void LoadTexture(uint32_t handle, const uint8_t* texels, const uint32_t* palette, bool colourKey) override;
     void ReleaseTexture(uint32_t handle) override;
-    void BeginScene(uint32_t colour) override;  // "begin <colour>"
+    void BeginScene(uint32_t colour) override;  // "begin <colour>"; the states their defaults
     void EndScene() override;                   // "end"
     void ReadPixels(std::vector<uint32_t>* rgb) const override;
     int PictureWidth() const override { return pictureWidth; }

@@ -165,6 +165,95 @@ TEST_F(HwBatchTest, StateChangesFollowTheFlags) {
     }
 }
 
+// A frame begins with the device's states at their defaults; the batch gives back what its
+// remembered texture and word say, so that the first primitive of the frame, taken as
+// needing no change, is drawn as the last one of the frame before.
+TEST_F(HwBatchTest, AFrameBegunGetsTheRememberedStatesBack) {
+    using R = RenderState;
+    HwSwitches fogTransparent;
+    fogTransparent.fog = fogTransparent.transparentTextures = true;
+    HwSwitches bilinear;
+    bilinear.bilinear = true;
+    HwSwitches keyed;
+    keyed.forceColourKey = true;
+    struct Case {
+        const char* name;
+        HwSwitches switches;
+        uint32_t texture, flags;
+        std::vector<std::pair<R, uint32_t>> expected;
+    };
+    const Case cases[] = {
+        {"translucent and textured", fogTransparent, 9, kBatchTranslucent,
+         {{R::kTextureHandle, 9}, {R::kAlphaBlendEnable, 1}, {R::kDitherEnable, 0}, {R::kFogEnable, 1},
+          {R::kTextureMag, gfx::kFilterNearest}, {R::kFogColor, kHwFogColour}}},
+        {"the tint: unfogged", fogTransparent, 0, kBatchFlagsTint,
+         {{R::kTextureHandle, 0}, {R::kAlphaBlendEnable, 1}, {R::kFogEnable, 0}}},
+        {"additive", HwSwitches{}, 0, 0x09, {{R::kSrcBlend, gfx::kBlendOne}, {R::kDestBlend, gfx::kBlendOne}}},
+        {"3D text under bilinear filtering", bilinear, 5, kBatchFlagsText3D,
+         {{R::kTextureMag, gfx::kFilterNearest}, {R::kTextureMin, gfx::kFilterNearest}, {R::kAlphaBlendEnable, 1}}},
+        {"opaque under bilinear filtering", bilinear, 5, 0,
+         {{R::kTextureMag, gfx::kFilterLinear}, {R::kTextureMin, gfx::kFilterLinear}, {R::kAlphaBlendEnable, 0}}},
+        {"colour-keyed where forced", keyed, 3, kBatchColourKeyed, {{R::kColorKeyEnable, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeD3DBatch();
+        g_HwSwitches = c.switches;
+        Commit(3, c.texture, c.flags);
+        FlushD3DBatch();
+        device.BeginScene(0);
+        D3DBatchBeginFrame();
+        device.Clear();
+        Commit(3, c.texture, c.flags);
+        FlushD3DBatch();
+        EXPECT_EQ(device.calls, (std::vector<std::string>{"draw 6 3"})) << "nothing left to change";
+        for (const auto& [state, value] : c.expected) EXPECT_EQ(device.states[size_t(state)], value) << int(state);
+    }
+}
+
+TEST_F(HwBatchTest, DetailSwitchesDrawWhatTheBatchHoldsThenMoveTheDevice) {
+    using R = RenderState;
+    Commit(3, 4, 0);
+    SetHwDetailSwitches(true, true);
+    ASSERT_EQ(device.draws.size(), 1u) << "the primitive was made under the old switches";
+    EXPECT_EQ(device.calls.front(), S(R::kTextureHandle, 4));
+    EXPECT_EQ(device.calls[1], "draw 6 3");
+    EXPECT_TRUE(g_HwSwitches.fog);
+    EXPECT_TRUE(g_HwSwitches.bilinear);
+    EXPECT_EQ(device.states[size_t(R::kFogEnable)], 1u);
+    EXPECT_EQ(device.states[size_t(R::kTextureMag)], gfx::kFilterLinear);
+    // Unchanged switches touch nothing.
+    device.Clear();
+    SetHwDetailSwitches(true, true);
+    EXPECT_TRUE(device.calls.empty());
+    SetHwDetailSwitches(false, false);
+    EXPECT_EQ(device.states[size_t(R::kFogEnable)], 0u);
+    EXPECT_EQ(device.states[size_t(R::kTextureMin)], gfx::kFilterNearest);
+}
+
+TEST_F(HwBatchTest, TheDriversRecordGivesItsSwitches) {
+    struct Case {
+        bool drawPrimitive, colourKeyTextures, force;
+        int32_t alphaModes;
+        bool transparent, forced, stippled, numbered;
+    };
+    const Case cases[] = {
+        {true, true, false, 0, true, false, false, false},
+        {false, true, false, 0, false, false, false, false},  // keyed textures, not drawn as vertices
+        {true, false, true, 0, false, true, false, false},
+        {true, true, false, 8, true, false, true, false},
+        {true, true, false, 4, true, false, false, true},
+        {true, true, false, 0xF3, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SetHwDriverSwitches(c.drawPrimitive, c.colourKeyTextures, c.force, c.alphaModes);
+        EXPECT_EQ(g_HwSwitches.transparentTextures, c.transparent) << c.alphaModes;
+        EXPECT_EQ(g_HwSwitches.forceColourKey, c.forced) << c.alphaModes;
+        EXPECT_EQ(g_HwSwitches.stippledAlpha, c.stippled) << c.alphaModes;
+        EXPECT_EQ(g_HwSwitches.numberedEffects, c.numbered) << c.alphaModes;
+    }
+}
+
 TEST_F(HwBatchTest, ColourKeyFollowsTheFlagWhereManaged) {
     g_HwSwitches.forceColourKey = true;
     Commit(3, 0, kBatchColourKeyed);

@@ -96,6 +96,24 @@ TEST_F(HwPipelineTest, FogFactorCases) {
     EXPECT_EQ(Drawn().vertices[0].specular, 0xFF000000u);
 }
 
+TEST_F(HwPipelineTest, TheFarFogDistanceFollowsTheEyesHeight) {
+    const struct {
+        int32_t eye;
+        double far2;
+    } cases[] = {{30000, 6e11}, {20000, 6e11}, {19999, 6e11 - 24899998.0}, {10000, 6e11 - 10000 * 24899998.0},
+                 {0, 6e11 - 20000 * 24899998.0}, {-5000, 6e11 - 20000 * 24899998.0}};
+    for (const auto& c : cases) EXPECT_NEAR(HwFogFarSquared(c.eye), c.far2, c.far2 * 1e-6) << c.eye;
+    // The curve meets the far value at the far distance: no step where full fog begins.
+    SetHwFog(true, 700);
+    const float far = std::sqrt(g_HwFog.farSquared);
+    EXPECT_EQ(HwFogSpecular(0, 0, far * 0.999f, 0) >> 24, 0u);
+    EXPECT_EQ(HwFogSpecular(0, 0, far, 0) >> 24, 0u);
+    EXPECT_GE(HwFogSpecular(0, 0, std::sqrt(kHwFogNearSquared) * 1.01f, 0) >> 24, 254u) << "nor where fog begins";
+    EXPECT_EQ(HwFogSpecular(0, 0, 100, 0), 0xFF000000u);
+    SetHwFog(false, 700);
+    EXPECT_EQ(HwFogSpecular(0, 0, far, 0), 0xFF000000u);
+}
+
 TEST_F(HwPipelineTest, SnappedPolygonsChooseTheirPrimitive) {
     struct Case {
         const char* name;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "render/debris.h"
 #include "render/hw_batch.h"
 #include "render/hw_billboards.h"
+#include "render/hw_geometry.h"
+#include "render/hw_pipeline.h"
 #include "render/hw_objects.h"
 #include "render/object_shapes.h"
 #include "render/scene_view.h"
@@ -97,6 +101,67 @@ TEST_F(HwSceneTest, AStrikeOnScenerySparksSplashesOrThrowsEarthByTheObjectsType)
         EXPECT_EQ(e->record.stepLimit, c.first + 3) << "type " << c.type;
         EXPECT_EQ(HitBillboardFirstFrame(c.type), c.first);
     }
+}
+
+// Every frame takes its detail level's fog and filtering: the switches the batch reads, the
+// fog of the pipeline and the device's own states; the map is never fogged.
+TEST_F(HwSceneTest, EachFrameTakesFogAndFilteringFromItsDetailLevel) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 320, 240, folders);
+    ASSERT_TRUE(rig.loaded());
+    rig.SetEye(kAirfieldX - 1500, kAirfieldY - 16000, 700, 100, -50);
+    g_HwSwitches = HwSwitches{};
+    g_HwSwitches.transparentTextures = true;
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool map, fog, bilinear;
+    };
+    const Case cases[] = {
+        {"fog and bilinear filtering", 0x100 | kDetailFogFarCut | kDetailBilinear, false, true, true},
+        {"neither", 0x100, false, false, false},
+        {"fog alone", 0x100 | kDetailFogFarCut, false, true, false},
+        {"the map: no fog", 0x100 | kDetailFogFarCut | kDetailBilinear, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.BeginScene(0);
+        device.Clear();
+        D3DBatchBeginFrame();
+        OutsideViewFrame f;
+        f.now = 1000;
+        f.renderFlags = c.flags;
+        f.mapShown = c.map;
+        rig.Render(f);
+        FlushD3DBatch();
+        EXPECT_EQ(g_HwSwitches.fog, c.fog);
+        EXPECT_EQ(g_HwSwitches.bilinear, c.bilinear);
+        EXPECT_EQ(g_HwFog.on, c.fog);
+        // The device's states when the frame's first primitive is drawn (later primitives
+        // may turn fog off for themselves).
+        std::array<uint32_t, 16> states{};
+        std::copy(gfx::kDefaultStates.begin(), gfx::kDefaultStates.end(), states.begin());
+        for (const std::string& call : device.calls) {
+            int state = 0;
+            unsigned value = 0;
+            if (call.compare(0, 4, "draw") == 0) break;
+            if (std::sscanf(call.c_str(), "state %d %u", &state, &value) == 2) states[size_t(state)] = value;
+        }
+        ASSERT_FALSE(device.draws.empty());
+        EXPECT_EQ(states[size_t(gfx::RenderState::kFogEnable)], c.fog ? 1u : 0u);
+        EXPECT_EQ(states[size_t(gfx::RenderState::kTextureMin)], c.bilinear ? gfx::kFilterLinear : gfx::kFilterNearest);
+        if (c.map) continue;
+        // The far ground is fogged, the near not.
+        int fogged = 0, clear = 0;
+        for (const auto& d : device.draws)
+            for (const auto& v : d.vertices) {
+                fogged += (v.specular >> 24) < 128;
+                clear += (v.specular >> 24) == 255;
+            }
+        EXPECT_EQ(fogged > 0, c.fog);
+        EXPECT_GT(clear, 0);
+    }
+    SetHwFog(false, 0);
+    g_HwSwitches = HwSwitches{};
 }
 
 TEST_F(HwSceneTest, DebrisPiecesAreDrawnLitInTheirColour) {

@@ -18,6 +18,8 @@
 #include "frontend/main_airfield.h"
 #include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
+#include "render/hw_batch.h"
+#include "render/hw_pipeline.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "screen/display_driver.h"
@@ -79,6 +81,11 @@ void FlyWithTheHardwareRendererChosen(const HwCase& c) {
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 300; }));
         EXPECT_TRUE(doc->run().Running());
         if (c.hardware) EXPECT_FALSE(GetFlyingView()->HardwarePicture().empty());
+        // The render switches: the OpenGL record's (screen-space vertices, keyed textures)
+        // from the display's start, fog from the detail level (every default level fogs).
+        EXPECT_EQ(g_HwSwitches.transparentTextures, c.hardware);
+        EXPECT_EQ(g_HwSwitches.fog, c.hardware);
+        EXPECT_EQ(g_HwFog.on, c.hardware);
         // The small window (400 x 300 at 120, 10) shows the sky above and the island below
         // in many colours, with the painted dash around it; on the hardware path none of its
         // pixels keeps the key colour the page holds there.
@@ -103,8 +110,10 @@ void FlyWithTheHardwareRendererChosen(const HwCase& c) {
         }));
         doc->run().flightEndTime = g_gameTick + 30;
         ASSERT_TRUE(RunUntil(ui, [] { return HwInMainAirfield(); }, 10000));
-        // The device is closed with the flight.
+        // The device is closed with the flight, and its switches with it.
         EXPECT_EQ(g_Hardware3D, 0);
+        EXPECT_FALSE(g_HwSwitches.transparentTextures);
+        EXPECT_FALSE(g_HwFog.on);
         app.ExitInstance();
         ui::ClearQuit();
     }

@@ -87,6 +87,45 @@ TEST_F(GlDeviceTest, BlendingFogAndColourKeyFollowTheRenderStates) {
     device->ReleaseTexture(texture);
 }
 
+TEST_F(GlDeviceTest, TheFiltersAreTheDevicesForEveryTextureBound) {
+    using gfx::RenderState;
+    // Black left of texel column 128, white from it; five texels across 100 pixels.
+    std::vector<uint8_t> texels(256 * 256, 1);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 128; ++x) texels[y * 256 + x] = 0;
+    uint32_t palette[256] = {0x000000, 0xffffff};
+    auto drawEdge = [&](uint32_t texture) {
+        device->SetRenderState(RenderState::kTextureHandle, texture);
+        const float u0 = 125.5f / 256, u1 = 130.5f / 256;
+        const TLVertex v[4] = {{0, 0, 0.5f, 1, 0xffffffffu, 0xff000000u, u0, 0.5f},
+                               {100, 0, 0.5f, 1, 0xffffffffu, 0xff000000u, u1, 0.5f},
+                               {100, 10, 0.5f, 1, 0xffffffffu, 0xff000000u, u1, 0.5f},
+                               {0, 10, 0.5f, 1, 0xffffffffu, 0xff000000u, u0, 0.5f}};
+        device->DrawPrimitive(gfx::Primitive::kTriangleFan, v, 4);
+    };
+    auto greys = [&] {
+        int n = 0;
+        for (int x = 0; x < 100; ++x) n += At(x, 5) != 0 && At(x, 5) != 0xffffffu;
+        return n;
+    };
+    device->BeginScene(0);
+    // Nearest filtering set before the texture is made and bound: the texture takes it.
+    device->SetRenderState(RenderState::kTextureMag, gfx::kFilterNearest);
+    device->SetRenderState(RenderState::kTextureMin, gfx::kFilterNearest);
+    const uint32_t texture = device->CreateTexture();
+    ASSERT_NE(texture, 0u);
+    device->LoadTexture(texture, texels.data(), palette, false);
+    drawEdge(texture);
+    device->EndScene();
+    EXPECT_EQ(greys(), 0) << "point-sampled: black or white";
+    // A new frame filters linearly again, the same texture included.
+    device->BeginScene(0);
+    drawEdge(texture);
+    device->EndScene();
+    EXPECT_GT(greys(), 4) << "linear: greys across the edge";
+    device->ReleaseTexture(texture);
+}
+
 TEST_F(GlDeviceTest, ProbeNamesTheRenderer) {
     std::string name;
     EXPECT_TRUE(gfx::ProbeOpenGl(640, 480, &name));
