@@ -1,6 +1,7 @@
 #include "pilots/navigation_actions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/fixed_math.h"
@@ -143,6 +144,24 @@ void SetFlapsAction(Aircraft& a) {
     }
 }
 
+namespace {
+
+// `want` (1/64 m/s), held below the speed at which the type's retractable gear may be lowered
+// (eight tenths of it, room for the speed gained going down the circuit with the gear
+// down): an aircraft that homes and flies its circuit faster cannot lower the
+// gear where the circuit asks for it. The air load grows with the square of the speed, so the
+// gear's speed is the speed now scaled by the root of the load's margin.
+int32_t BelowGearSpeed(const Aircraft& a, int32_t want) {
+    const PlaneData* t = GetPlaneData(a.type);
+    if (!t || !(a.handling & kHandlingRetractGear) || a.gearState == 4 || t->gearMaxPressure <= 0 ||
+        a.dynPressure <= 0 || a.airspeed <= 0)
+        return want;
+    const double gear = a.airspeed * std::sqrt(static_cast<double>(t->gearMaxPressure) / a.dynPressure);
+    return static_cast<int32_t>(std::min<double>(want, gear * 0.8));
+}
+
+}  // namespace
+
 void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     Field f;
     if (DestinationField(a, p, &f)) {
@@ -154,7 +173,7 @@ void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     // Bandits about: home at the dash speed, else at the approach speed.
     a.aiManeuver = ScanForAircraft(a, p, true, ProfileValue(p, 73))
                        ? Speed16(TypeFastSpeed(a.type))
-                       : Speed16(static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 5 / 2);
+                       : Speed16(BelowGearSpeed(a, TypeReferenceSpeed(a.type) * 5 / 2));
     a.autopilotMode = 0xf;
     ReportCourseToPlayer(group, p);
 }
@@ -242,6 +261,39 @@ void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
 
 }  // namespace
 
+namespace {
+
+// Retractable gear that is neither down nor on its way down (the circuit's gear order was
+// refused: the aircraft is too fast for it). Wrecked gear never comes down: no waiting for it.
+bool GearHeldUp(const Aircraft& a) {
+    if (!(a.handling & kHandlingRetractGear) || a.gearState == 4) return false;
+    return !(a.gearState & 0x2) && !((a.gearState & 0x1) && a.gearDirection == 2);
+}
+
+// Going round, the goal is this far out before the threshold, at the first point's height:
+// a turn back from over the field and a long run in that leaves a fast aircraft room to slow
+// down (a jet loses little speed with the throttle closed, and nothing going downhill).
+constexpr int32_t kGoRoundOut = 16000;
+// Past the circuit's last point the goal runs ahead along the runway, this far in front of
+// the aircraft and this far below the runway per 1000 ahead: the path keeps coming down onto
+// the runway instead of turning back for the field's centre behind.
+constexpr int32_t kRunwayLead = 300;
+constexpr int32_t kRunwaySinkPer1000 = 35;
+
+// The goal on the runway's line `ahead` units past the aircraft's place along it.
+void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ahead, int32_t below) {
+    int16_t s, c;
+    SinCosTenths(f.heading, &s, &c);
+    const int32_t along = static_cast<int32_t>(
+        (static_cast<int64_t>(a.posX - f.x) * c + static_cast<int64_t>(a.posY - f.y) * s) / 16384);
+    const int32_t g = along + ahead;
+    p.goalX = f.x + static_cast<int32_t>(static_cast<int64_t>(g) * c / 16384);
+    p.goalY = f.y + static_cast<int32_t>(static_cast<int64_t>(g) * s / 16384);
+    p.goalZ = f.z - below;
+}
+
+}  // namespace
+
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     if (p.side == 0 && CircuitTakenByAnother(p, group)) {
         ResetDistanceSamples(p);  // the goal stays the approach point
@@ -260,23 +312,35 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     const int32_t ref = TypeReferenceSpeed(a.type);
     if (IsCarrierField(p.destField)) {
         DeckCircuit(a, p, f);
+    } else if (p.side >= 3 && GearHeldUp(a)) {
+        // Too fast for the gear on the way down to the runway: round again, slowing down on
+        // the way out and back, and the circuit from its start (the gear is asked for at
+        // each of its points).
+        p.side = 0;
+        BeforeThreshold(f, kGoRoundOut, &p.goalX, &p.goalY);
+        p.goalZ = f.z + kCircuitLegs[1].height;
+        a.aiManeuver = Speed16(ref * 2);
+        a.finalApproach = 0;
     } else if (p.side >= 1 && p.side <= 5) {
         const CircuitLeg& l = kCircuitLegs[p.side];
         BeforeThreshold(f, l.before, &p.goalX, &p.goalY);
         p.goalZ = f.z + l.height;
+    } else if (p.side > 5) {
+        p.side = 6;
+        GoalAlongRunway(a, p, f, kRunwayLead, kRunwayLead * kRunwaySinkPer1000 / 1000);
     }
     switch (p.side) {
     case 1:
-        a.aiManeuver = Speed16(ref * 2);
+        a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 2));
         a.autopilotMode |= 16;
         SendDroneRadio(&p, OneOfTexts({"On final.", "About to cross the fence.", "On final approach now.",
                                        "Bringing her in now.", "Turning to final.", "On short final."}));
         break;
     case 2:
-        a.aiManeuver = Speed16(ref * 3 / 2);
+        a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 3 / 2));
         a.autopilotMode &= ~16;
         break;
-    case 3: a.aiManeuver = Speed16(ref * 4 / 3); break;
+    case 3: a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 4 / 3)); break;
     case 4: a.finalApproach = 1; break;
     case 5: a.aiManeuver = Speed16(FinalSpeed(a, ref)); break;
     default: break;
