@@ -280,13 +280,16 @@ constexpr int32_t kGoRoundOut = 16000;
 constexpr int32_t kRunwayLead = 300;
 constexpr int32_t kRunwaySinkPer1000 = 35;
 
-// The goal on the runway's line `ahead` units past the aircraft's place along it.
+// The goal on the runway's line at least `ahead` units past the aircraft's place along it,
+// and ten times as far as the aircraft is off the line: a few metres up, a turn back onto the
+// line steeper than about 6 degrees puts a wing into the ground.
 void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ahead, int32_t below) {
     int16_t s, c;
     SinCosTenths(f.heading, &s, &c);
-    const int32_t along = static_cast<int32_t>(
-        (static_cast<int64_t>(a.posX - f.x) * c + static_cast<int64_t>(a.posY - f.y) * s) / 16384);
-    const int32_t g = along + ahead;
+    const int64_t dx = static_cast<int64_t>(a.posX) - f.x, dy = static_cast<int64_t>(a.posY) - f.y;
+    const int32_t along = static_cast<int32_t>((dx * c + dy * s) / 16384);
+    const int64_t off = std::llabs((dy * c - dx * s) / 16384);
+    const int32_t g = along + static_cast<int32_t>(std::max<int64_t>(ahead, std::min<int64_t>(off * 10, 20000)));
     p.goalX = f.x + static_cast<int32_t>(static_cast<int64_t>(g) * c / 16384);
     p.goalY = f.y + static_cast<int32_t>(static_cast<int64_t>(g) * s / 16384);
     p.goalZ = f.z - below;
