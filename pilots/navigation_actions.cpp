@@ -1,7 +1,6 @@
 #include "pilots/navigation_actions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "core/fixed_math.h"
@@ -144,24 +143,6 @@ void SetFlapsAction(Aircraft& a) {
     }
 }
 
-namespace {
-
-// `want` (1/64 m/s), held below the speed at which the type's retractable gear may be lowered
-// (eight tenths of it, room for the speed gained going down the circuit with the gear
-// down): an aircraft that homes and flies its circuit faster cannot lower the
-// gear where the circuit asks for it. The air load grows with the square of the speed, so the
-// gear's speed is the speed now scaled by the root of the load's margin.
-int32_t BelowGearSpeed(const Aircraft& a, int32_t want) {
-    const PlaneData* t = GetPlaneData(a.type);
-    if (!t || !(a.handling & kHandlingRetractGear) || a.gearState == 4 || t->gearMaxPressure <= 0 ||
-        a.dynPressure <= 0 || a.airspeed <= 0)
-        return want;
-    const double gear = a.airspeed * std::sqrt(static_cast<double>(t->gearMaxPressure) / a.dynPressure);
-    return static_cast<int32_t>(std::min<double>(want, gear * 0.8));
-}
-
-}  // namespace
-
 void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     Field f;
     if (DestinationField(a, p, &f)) {
@@ -173,7 +154,7 @@ void ApproachAction(Aircraft& a, PilotData& p, AIGroup* group) {
     // Bandits about: home at the dash speed, else at the approach speed.
     a.aiManeuver = ScanForAircraft(a, p, true, ProfileValue(p, 73))
                        ? Speed16(TypeFastSpeed(a.type))
-                       : Speed16(BelowGearSpeed(a, TypeReferenceSpeed(a.type) * 5 / 2));
+                       : Speed16(static_cast<int64_t>(TypeReferenceSpeed(a.type)) * 5 / 2);
     a.autopilotMode = 0xf;
     ReportCourseToPlayer(group, p);
 }
@@ -279,20 +260,24 @@ constexpr int32_t kGoRoundOut = 16000;
 // the runway instead of turning back for the field's centre behind.
 constexpr int32_t kRunwayLead = 300;
 constexpr int32_t kRunwaySinkPer1000 = 35;
+// The farthest the runway goal goes past the field's centre.
+constexpr int32_t kRunwayGoalLast = 1200;
 
 // The goal on the runway's line at least `ahead` units past the aircraft's place along it,
 // and ten times as far as the aircraft is off the line: a few metres up, a turn back onto the
 // line steeper than about 6 degrees puts a wing into the ground.
-void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ahead, int32_t below) {
+void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ahead, int32_t sinkPer1000) {
     int16_t s, c;
     SinCosTenths(f.heading, &s, &c);
     const int64_t dx = static_cast<int64_t>(a.posX) - f.x, dy = static_cast<int64_t>(a.posY) - f.y;
     const int32_t along = static_cast<int32_t>((dx * c + dy * s) / 16384);
     const int64_t off = std::llabs((dy * c - dx * s) / 16384);
-    const int32_t g = along + static_cast<int32_t>(std::max<int64_t>(ahead, std::min<int64_t>(off * 10, 20000)));
+    const int32_t lead = static_cast<int32_t>(std::max<int64_t>(ahead, std::min<int64_t>(off * 10, 20000)));
+    // Not past the runway's far part: an aircraft down and rolling turns back toward it.
+    const int32_t g = std::min(along + lead, kRunwayGoalLast);
     p.goalX = f.x + static_cast<int32_t>(static_cast<int64_t>(g) * c / 16384);
     p.goalY = f.y + static_cast<int32_t>(static_cast<int64_t>(g) * s / 16384);
-    p.goalZ = f.z - below;
+    p.goalZ = f.z - static_cast<int32_t>(static_cast<int64_t>(lead) * sinkPer1000 / 1000);
 }
 
 }  // namespace
@@ -330,20 +315,20 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
         p.goalZ = f.z + l.height;
     } else if (p.side > 5) {
         p.side = 6;
-        GoalAlongRunway(a, p, f, kRunwayLead, kRunwayLead * kRunwaySinkPer1000 / 1000);
+        GoalAlongRunway(a, p, f, kRunwayLead, kRunwaySinkPer1000);
     }
     switch (p.side) {
     case 1:
-        a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 2));
+        a.aiManeuver = Speed16(ref * 2);
         a.autopilotMode |= 16;
         SendDroneRadio(&p, OneOfTexts({"On final.", "About to cross the fence.", "On final approach now.",
                                        "Bringing her in now.", "Turning to final.", "On short final."}));
         break;
     case 2:
-        a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 3 / 2));
+        a.aiManeuver = Speed16(ref * 3 / 2);
         a.autopilotMode &= ~16;
         break;
-    case 3: a.aiManeuver = Speed16(BelowGearSpeed(a, ref * 4 / 3)); break;
+    case 3: a.aiManeuver = Speed16(ref * 4 / 3); break;
     case 4: a.finalApproach = 1; break;
     case 5: a.aiManeuver = Speed16(FinalSpeed(a, ref)); break;
     default: break;

@@ -121,6 +121,36 @@ TEST_F(Navigation, LandingCircuitLegs) {
     EXPECT_EQ(a.aiManeuver, 1234);
 }
 
+// Past the circuit's last point the goal runs ahead on the runway's line: ten times as far
+// ahead as the aircraft is off the line (at least 300), 35 in 1000 of that below the runway,
+// and never more than 1200 past the field's centre (one rolling out turns back toward it).
+TEST_F(Navigation, PastTheCircuitTheGoalRunsAheadOnTheRunway) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    Field();
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    a.gearState = 2;
+    struct Case { int32_t offLine, along, goalAlong, goalZ; } cases[] = {
+        {0, 150, 450, 90},       // on the line: 300 ahead
+        {-20, 150, 450, 90},     // a little off: still 300
+        {100, 150, 1150, 65},    // 100 off: 1000 ahead, 35 below
+        {0, 1100, 1200, 90},     // near the far part: held there
+        {0, 1500, 1200, 90},     // past it: behind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offLine << " off, " << c.along << " along");
+        a.posX = 50000 - c.offLine;  // the runway runs along +y: off the line is along -x
+        a.posY = 20000 + c.along;
+        p.side = 5;
+        LandingCircuitAction(a, p, g);
+        EXPECT_EQ(p.side, 6);
+        EXPECT_EQ(p.goalX, 50000);
+        EXPECT_EQ(p.goalY, 20000 + c.goalAlong);
+        EXPECT_EQ(p.goalZ, c.goalZ);
+    }
+}
+
 // Still too fast for the gear where the circuit goes down to the runway (the gear order was
 // refused), the aircraft goes round: out to a point 16000 before the threshold at the first
 // point's height, then the circuit from its start. Gear on its way down, fixed gear or wrecked
