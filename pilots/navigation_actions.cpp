@@ -242,6 +242,46 @@ void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
 
 }  // namespace
 
+namespace {
+
+// Retractable gear that is neither down nor on its way down (the circuit's gear order was
+// refused: the aircraft is too fast for it). Wrecked gear never comes down: no waiting for it.
+bool GearHeldUp(const Aircraft& a) {
+    if (!(a.handling & kHandlingRetractGear) || a.gearState == 4) return false;
+    return !(a.gearState & 0x2) && !((a.gearState & 0x1) && a.gearDirection == 2);
+}
+
+// Going round, the goal is this far out before the threshold, at the first point's height:
+// a turn back from over the field and a long run in that leaves a fast aircraft room to slow
+// down (a jet loses little speed with the throttle closed, and nothing going downhill).
+constexpr int32_t kGoRoundOut = 16000;
+// Past the circuit's last point the goal runs ahead along the runway, this far in front of
+// the aircraft and this far below the runway per 1000 ahead: the path keeps coming down onto
+// the runway instead of turning back for the field's centre behind.
+constexpr int32_t kRunwayLead = 300;
+constexpr int32_t kRunwaySinkPer1000 = 35;
+// The farthest the runway goal goes past the field's centre.
+constexpr int32_t kRunwayGoalLast = 1200;
+
+// The goal on the runway's line at least `ahead` units past the aircraft's place along it,
+// and ten times as far as the aircraft is off the line: a few metres up, a turn back onto the
+// line steeper than about 6 degrees puts a wing into the ground.
+void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ahead, int32_t sinkPer1000) {
+    int16_t s, c;
+    SinCosTenths(f.heading, &s, &c);
+    const int64_t dx = static_cast<int64_t>(a.posX) - f.x, dy = static_cast<int64_t>(a.posY) - f.y;
+    const int32_t along = static_cast<int32_t>((dx * c + dy * s) / 16384);
+    const int64_t off = std::llabs((dy * c - dx * s) / 16384);
+    const int32_t lead = static_cast<int32_t>(std::max<int64_t>(ahead, std::min<int64_t>(off * 10, 20000)));
+    // Not past the runway's far part: an aircraft down and rolling turns back toward it.
+    const int32_t g = std::min(along + lead, kRunwayGoalLast);
+    p.goalX = f.x + static_cast<int32_t>(static_cast<int64_t>(g) * c / 16384);
+    p.goalY = f.y + static_cast<int32_t>(static_cast<int64_t>(g) * s / 16384);
+    p.goalZ = f.z - static_cast<int32_t>(static_cast<int64_t>(lead) * sinkPer1000 / 1000);
+}
+
+}  // namespace
+
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     if (p.side == 0 && CircuitTakenByAnother(p, group)) {
         ResetDistanceSamples(p);  // the goal stays the approach point
@@ -260,10 +300,22 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     const int32_t ref = TypeReferenceSpeed(a.type);
     if (IsCarrierField(p.destField)) {
         DeckCircuit(a, p, f);
+    } else if (p.side >= 3 && GearHeldUp(a)) {
+        // Too fast for the gear on the way down to the runway: round again, slowing down on
+        // the way out and back, and the circuit from its start (the gear is asked for at
+        // each of its points).
+        p.side = 0;
+        BeforeThreshold(f, kGoRoundOut, &p.goalX, &p.goalY);
+        p.goalZ = f.z + kCircuitLegs[1].height;
+        a.aiManeuver = Speed16(ref * 2);
+        a.finalApproach = 0;
     } else if (p.side >= 1 && p.side <= 5) {
         const CircuitLeg& l = kCircuitLegs[p.side];
         BeforeThreshold(f, l.before, &p.goalX, &p.goalY);
         p.goalZ = f.z + l.height;
+    } else if (p.side > 5) {
+        p.side = 6;
+        GoalAlongRunway(a, p, f, kRunwayLead, kRunwaySinkPer1000);
     }
     switch (p.side) {
     case 1:

@@ -83,6 +83,10 @@ TEST_F(Navigation, LandingCircuitLegs) {
     PilotData& p = *g->members;
     Aircraft& a = *p.aircraft;
     a.flapsStuck = 0;
+    ASSERT_TRUE(a.handling & kHandlingRetractGear);
+    a.gearState = 2;  // down: the low legs are flown only with the gear down
+    a.posX = 50000;
+    a.posY = 20000 + 150;  // over the runway at the end, 150 past the threshold
     const int32_t ref = TypeReferenceSpeed(a.type);
     struct Leg { int32_t y, z, speed; uint32_t steerBit; } legs[] = {
         {20000 - 4000, 500, ref * 2, 16},
@@ -90,7 +94,9 @@ TEST_F(Navigation, LandingCircuitLegs) {
         {20000 - 800, 175, ref * 4 / 3, 0},
         {20000 - 200, 125, ref * 4 / 3, 0},  // speed kept; the final-approach flag
         {20000 + 200, 102, ref, 0},           // past the threshold, with flaps
-        {20000, 100, ref, 0},                 // after the circuit: the field itself
+        // After the circuit: ahead of the aircraft along the runway, 300 on and 10 below
+        // it (the field's centre lies behind an aircraft still in the air there).
+        {20000 + 150 + 300, 90, ref, 0},
     };
     for (int side = 1; side <= 6; ++side) {
         p.sampleTime = p.prevSampleTime = 5;
@@ -113,6 +119,80 @@ TEST_F(Navigation, LandingCircuitLegs) {
     a.flapsStuck = 1;
     LandingCircuitAction(a, p, g);
     EXPECT_EQ(a.aiManeuver, 1234);
+}
+
+// Past the circuit's last point the goal runs ahead on the runway's line: ten times as far
+// ahead as the aircraft is off the line (at least 300), 35 in 1000 of that below the runway,
+// and never more than 1200 past the field's centre (one rolling out turns back toward it).
+TEST_F(Navigation, PastTheCircuitTheGoalRunsAheadOnTheRunway) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    Field();
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    a.gearState = 2;
+    struct Case { int32_t offLine, along, goalAlong, goalZ; } cases[] = {
+        {0, 150, 450, 90},       // on the line: 300 ahead
+        {-20, 150, 450, 90},     // a little off: still 300
+        {100, 150, 1150, 65},    // 100 off: 1000 ahead, 35 below
+        {0, 1100, 1200, 90},     // near the far part: held there
+        {0, 1500, 1200, 90},     // past it: behind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offLine << " off, " << c.along << " along");
+        a.posX = 50000 - c.offLine;  // the runway runs along +y: off the line is along -x
+        a.posY = 20000 + c.along;
+        p.side = 5;
+        LandingCircuitAction(a, p, g);
+        EXPECT_EQ(p.side, 6);
+        EXPECT_EQ(p.goalX, 50000);
+        EXPECT_EQ(p.goalY, 20000 + c.goalAlong);
+        EXPECT_EQ(p.goalZ, c.goalZ);
+    }
+}
+
+// Still too fast for the gear where the circuit goes down to the runway (the gear order was
+// refused), the aircraft goes round: out to a point 16000 before the threshold at the first
+// point's height, then the circuit from its start. Gear on its way down, fixed gear or wrecked
+// gear (which never comes down) fly on.
+TEST_F(Navigation, TheCircuitGoesRoundWhileTheGearIsStillUp) {
+    AIGroup* g = Group(1);
+    ASSERT_NE(g, nullptr);
+    Field();
+    PilotData& p = *g->members;
+    Aircraft& a = *p.aircraft;
+    ASSERT_TRUE(a.handling & kHandlingRetractGear);
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    struct Case { const char* what; int16_t gearState, gearDirection; bool retractable; int fromSide; bool round; } cases[] = {
+        {"up, before the first low leg", 0, 0, true, 2, true},
+        {"up, before the final", 0, 0, true, 4, true},
+        {"up, on the high legs", 0, 0, true, 1, false},
+        {"coming down", 1, 2, true, 2, false},
+        {"down", 2, 0, true, 2, false},
+        {"wrecked", 4, 0, true, 2, false},
+        {"fixed gear", 0, 0, false, 2, false},
+    };
+    const int32_t handling = a.handling;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.gearState = c.gearState;
+        a.gearDirection = c.gearDirection;
+        a.handling = c.retractable ? handling : (handling & ~kHandlingRetractGear);
+        a.aiManeuver = 0;
+        p.side = static_cast<int16_t>(c.fromSide);
+        LandingCircuitAction(a, p, g);
+        if (c.round) {
+            EXPECT_EQ(p.side, 0);
+            EXPECT_EQ(p.goalX, 50000);
+            EXPECT_EQ(p.goalY, 20000 - 16000);
+            EXPECT_EQ(p.goalZ, 100 + 400);
+            EXPECT_EQ(a.aiManeuver, ref * 2);
+            EXPECT_EQ(a.finalApproach, 0);
+        } else {
+            EXPECT_EQ(p.side, c.fromSide + 1);
+        }
+    }
+    a.handling = handling;
 }
 
 // A carrier's circuit: the first points as a field's, measured from the wires (140 units
