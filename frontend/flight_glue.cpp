@@ -16,6 +16,7 @@
 #include "render/camera.h"
 #include "screen/cockpit_frame.h"
 #include "screen/flight_font.h"
+#include "screen/flight_frame.h"
 #include "screen/frame_readouts.h"
 #include "screen/message_lines.h"
 #include "sim/model/aircraft_table.h"
@@ -46,6 +47,10 @@ int32_t FlightMapScale(int32_t step) {
 }
 void FlightMapCamera(int32_t x, int32_t y, int32_t step) {
     ::SetMapCamera(FlightToFineUnits(x), FlightToFineUnits(y), FlightMapScale(step));
+}
+
+void FlightCommandGlue::ApplyDetailLevel(int level) {
+    if (level >= 0) SetDetailLevel(level);
 }
 
 void FlightCommandGlue::SetMapCamera(int32_t x, int32_t y, int32_t step) {

@@ -25,6 +25,9 @@ public:
     void FilmCameraKey() override;
     // The current film ends and a new one starts.
     void NewFilm() override;
+    // The picture range keys' detail level; the map view (-1) draws with its own flags and
+    // leaves the level as it was.
+    void ApplyDetailLevel(int level) override;
     void SetMapCamera(int32_t x, int32_t y, int32_t step) override;
     void ToggleShowLongNames() override;
     // MinFPS alternates by 100: up when at most 100, else down.

@@ -244,17 +244,6 @@ void DeckCircuit(Aircraft& a, PilotData& p, const Field& f) {
 
 namespace {
 
-// Retractable gear that is neither down nor on its way down (the circuit's gear order was
-// refused: the aircraft is too fast for it). Wrecked gear never comes down: no waiting for it.
-bool GearHeldUp(const Aircraft& a) {
-    if (!(a.handling & kHandlingRetractGear) || a.gearState == 4) return false;
-    return !(a.gearState & 0x2) && !((a.gearState & 0x1) && a.gearDirection == 2);
-}
-
-// Going round, the goal is this far out before the threshold, at the first point's height:
-// a turn back from over the field and a long run in that leaves a fast aircraft room to slow
-// down (a jet loses little speed with the throttle closed, and nothing going downhill).
-constexpr int32_t kGoRoundOut = 16000;
 // Past the circuit's last point the goal runs ahead along the runway, this far in front of
 // the aircraft and this far below the runway per 1000 ahead: the path keeps coming down onto
 // the runway instead of turning back for the field's centre behind.
@@ -300,15 +289,6 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     const int32_t ref = TypeReferenceSpeed(a.type);
     if (IsCarrierField(p.destField)) {
         DeckCircuit(a, p, f);
-    } else if (p.side >= 3 && GearHeldUp(a)) {
-        // Too fast for the gear on the way down to the runway: round again, slowing down on
-        // the way out and back, and the circuit from its start (the gear is asked for at
-        // each of its points).
-        p.side = 0;
-        BeforeThreshold(f, kGoRoundOut, &p.goalX, &p.goalY);
-        p.goalZ = f.z + kCircuitLegs[1].height;
-        a.aiManeuver = Speed16(ref * 2);
-        a.finalApproach = 0;
     } else if (p.side >= 1 && p.side <= 5) {
         const CircuitLeg& l = kCircuitLegs[p.side];
         BeforeThreshold(f, l.before, &p.goalX, &p.goalY);

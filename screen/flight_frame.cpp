@@ -257,15 +257,18 @@ bool MeasureAndAdaptDetail(uint32_t tick) {
                     changed = true;
                 }
             }
-            if (changed) {
-                g_ShapeDetail = kShapeDetailByLevel[std::clamp(g_DetailLevel, 0, 4)];
-                SetViewDistances(g_DetailLevel);
-            }
+            if (changed) SetDetailLevel(g_DetailLevel);
         }
     }
     CountFrame();
     ++g_framesSinceMeasure;
     return changed;
+}
+
+void SetDetailLevel(int32_t level) {
+    g_DetailLevel = std::clamp(level, 0, 4);
+    g_ShapeDetail = kShapeDetailByLevel[g_DetailLevel];
+    SetViewDistances(g_DetailLevel);
 }
 
 void SayAtNextFrame(const std::string& text) { g_frameNote = text; }

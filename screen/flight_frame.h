@@ -46,6 +46,9 @@ void ResetFrameMeasurement();
 void DrawFlightFrame();
 // A plain line for the message area at the next drawing step (the flight screen's notes
 // from before the message area was set up, such as a full-screen mode the display refused).
+// The detail level 0..4 (clamped) with its shape detail and view distances: the picture
+// range keys and the frame-rate watch choose it.
+void SetDetailLevel(int32_t level);
 void SayAtNextFrame(const std::string& text);
 
 // The flight palette (BuiltInFlightPalette of render/flight_palette.h: the shapes' ramps, the

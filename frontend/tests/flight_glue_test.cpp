@@ -5,6 +5,8 @@
 #include "frontend/flight_glue.h"
 #include "controls/keyboard.h"
 #include "net/pkt_codec.h"
+#include "render/camera.h"
+#include "screen/flight_frame.h"
 #include "screen/message_lines.h"
 #include "testsupport/flight_rig.h"
 
@@ -55,3 +57,19 @@ TEST(FlightCommandGlue, CtrlScrollsToTheEndsOfTheMessages) {
 }
 
 }  // namespace
+
+// The picture range keys reach the renderer through the program's glue (the commands call
+// its ApplyDetailLevel): the level and its shape detail; the map view's level (-1) leaves them.
+TEST(FlightCommandGlue, ThePictureRangeKeysSetTheDetailLevel) {
+    const int32_t held = g_DetailLevel;
+    FlightCommandGlue glue;
+    glue.ApplyDetailLevel(3);  // Combat picture range
+    EXPECT_EQ(g_DetailLevel, 3);
+    EXPECT_EQ(g_ShapeDetail, 7);
+    glue.ApplyDetailLevel(-1);
+    EXPECT_EQ(g_DetailLevel, 3);
+    glue.ApplyDetailLevel(0);  // Full picture range
+    EXPECT_EQ(g_DetailLevel, 0);
+    EXPECT_EQ(g_ShapeDetail, 0);
+    SetDetailLevel(held);
+}

@@ -151,50 +151,6 @@ TEST_F(Navigation, PastTheCircuitTheGoalRunsAheadOnTheRunway) {
     }
 }
 
-// Still too fast for the gear where the circuit goes down to the runway (the gear order was
-// refused), the aircraft goes round: out to a point 16000 before the threshold at the first
-// point's height, then the circuit from its start. Gear on its way down, fixed gear or wrecked
-// gear (which never comes down) fly on.
-TEST_F(Navigation, TheCircuitGoesRoundWhileTheGearIsStillUp) {
-    AIGroup* g = Group(1);
-    ASSERT_NE(g, nullptr);
-    Field();
-    PilotData& p = *g->members;
-    Aircraft& a = *p.aircraft;
-    ASSERT_TRUE(a.handling & kHandlingRetractGear);
-    const int32_t ref = TypeReferenceSpeed(a.type);
-    struct Case { const char* what; int16_t gearState, gearDirection; bool retractable; int fromSide; bool round; } cases[] = {
-        {"up, before the first low leg", 0, 0, true, 2, true},
-        {"up, before the final", 0, 0, true, 4, true},
-        {"up, on the high legs", 0, 0, true, 1, false},
-        {"coming down", 1, 2, true, 2, false},
-        {"down", 2, 0, true, 2, false},
-        {"wrecked", 4, 0, true, 2, false},
-        {"fixed gear", 0, 0, false, 2, false},
-    };
-    const int32_t handling = a.handling;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        a.gearState = c.gearState;
-        a.gearDirection = c.gearDirection;
-        a.handling = c.retractable ? handling : (handling & ~kHandlingRetractGear);
-        a.aiManeuver = 0;
-        p.side = static_cast<int16_t>(c.fromSide);
-        LandingCircuitAction(a, p, g);
-        if (c.round) {
-            EXPECT_EQ(p.side, 0);
-            EXPECT_EQ(p.goalX, 50000);
-            EXPECT_EQ(p.goalY, 20000 - 16000);
-            EXPECT_EQ(p.goalZ, 100 + 400);
-            EXPECT_EQ(a.aiManeuver, ref * 2);
-            EXPECT_EQ(a.finalApproach, 0);
-        } else {
-            EXPECT_EQ(p.side, c.fromSide + 1);
-        }
-    }
-    a.handling = handling;
-}
-
 // A carrier's circuit: the first points as a field's, measured from the wires (140 units
 // aft of the deck's middle); from the fourth on the goal lies on the deck's line 300 units
 // ahead of the aircraft, on the 61-in-1000 glide path to the wires (below the deck past
