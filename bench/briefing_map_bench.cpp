@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_check.h"
-#include "frontend/briefing_map.h"
+#include "mappane/briefing_map.h"
 #include "render/scene_view.h"
 #include "testsupport/scene_rig.h"
 #include "world/world_objects.h"

@@ -26,6 +26,10 @@ function(skyren_speed_up target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
   if(SKYREN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch every source is an included file to the compiler, so a class of a source's
+    # anonymous namespace used as a base (a test fixture) reads as a header's mistake. The
+    # warning stays on for the builds without batches.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
@@ -147,4 +151,20 @@ function(skyren_write_layers)
     string(APPEND out "${folder}: ${below}\n")
   endforeach()
   file(WRITE ${PROJECT_BINARY_DIR}/layers.txt "${out}")
+endfunction()
+
+# Copies the assets folder next to a program, where FindAssetsDir looks first.
+function(skyren_copy_assets target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets $<TARGET_FILE_DIR:${target}>/assets
+    VERBATIM)
+endfunction()
+
+# Tests that fly or draw the sample world generated beside the program (tools/worldgen),
+# with its fonts and the computer pilots' programs.
+function(skyren_program_data_tests target)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE SKYREN_DRIVERS_DIR="${PROJECT_SOURCE_DIR}/data/drivers"
+      SKYREN_WORLD_DIR="${SKYREN_PROGRAM_DIR}" SKYREN_FONTS_DIR="${SKYREN_PROGRAM_DIR}/SUPPORT")
+  endif()
 endfunction()

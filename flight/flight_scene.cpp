@@ -48,16 +48,6 @@ void FlightSceneLinkTagSlots() {
     }
 }
 
-void FlightSceneDropObjects() {
-    for (DynamicObject*& d : g_flightSceneObjects) {
-        if (d) {
-            d->data = nullptr;
-            d->flags |= DYN_FREE_ME;
-        }
-        d = nullptr;
-    }
-}
-
 }  // namespace
 
 std::string FlightTerrainFileFor(const std::string& objectDataFile) {

@@ -11,7 +11,7 @@
 #include "flight/flight_sound.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
-#include "frontend/briefing_map.h"
+#include "mappane/briefing_map.h"
 #include "frontend/flying_view.h"
 #include "render/camera.h"
 #include "screen/cockpit_frame.h"

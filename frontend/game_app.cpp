@@ -17,7 +17,6 @@
 #include "frontend/shell.h"
 #include "platform/base/files.h"
 #include "frontend/assets.h"
-#include "frontend/debrief_window.h"
 #include "frontend/game_sound_links.h"
 #include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
@@ -178,7 +177,7 @@ bool CGameApp::InitInstance() {
     InstallAssetBitmapLoader();
     InstallGameSoundLinks();
     // The debrief windows and the campaign's closing screens of the offline road.
-    InstallOfflineRoadWindows();
+    if (const auto& install = GetOfflineRoomParts().installWindows) install();
     // A language chosen on the preference sheet reloads the flight's string tables.
     {
         LanguageReloadHooks reload = GetLanguageReloadHooks();

@@ -1,7 +1,6 @@
 #include "frontend/offline_front.h"
 
 #include "frontend/controls_dialogs.h"
-#include "frontend/briefing_room.h"
 #include "frontend/h2h_room.h"
 
 #include "frontend/pref_pages.h"
@@ -12,8 +11,6 @@
 #include "frontend/about_dlg.h"
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
-#include "frontend/ops_room.h"
-#include "frontend/reference_room.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
@@ -27,6 +24,21 @@ COfflineRoom* g_pOfflineRoom = nullptr;
 int32_t g_ReturningFromFlight = 0;
 int32_t g_OpsReferenceFlag = 0;
 int32_t g_HeadToHead = 0;
+std::string g_BriefedFlightFile;
+int32_t g_BriefedFlightVariation = 0;
+std::string g_CheckRideObjectFile;
+
+std::string TakeCheckRide() { return std::exchange(g_CheckRideObjectFile, std::string()); }
+
+namespace {
+OfflineRoomParts& RoomParts() {
+    static OfflineRoomParts parts;
+    return parts;
+}
+}  // namespace
+
+void SetOfflineRoomParts(OfflineRoomParts parts) { RoomParts() = std::move(parts); }
+const OfflineRoomParts& GetOfflineRoomParts() { return RoomParts(); }
 int32_t g_TextHeight = 0;
 double g_CharWidthScale = 1.0;
 double g_TextHeightScale = 1.0;
@@ -133,11 +145,7 @@ CConfigDoc::CConfigDoc() {
     m_rooms.push_back(std::make_unique<CMainAirfield>());
     m_rooms.push_back(std::make_unique<CSetupHangar>());
     m_rooms.push_back(std::make_unique<CSetupClipboard>());
-    m_rooms.push_back(std::make_unique<COpsRoom>());
-    m_rooms.push_back(std::make_unique<CTheaterRoom>());
-    m_rooms.push_back(std::make_unique<CReferenceTocRoom>());
-    m_rooms.push_back(std::make_unique<CReferenceRoom>());
-    m_rooms.push_back(std::make_unique<COfflineBriefingRoom>());
+    if (const auto& make = GetOfflineRoomParts().makeRooms) make(m_rooms);
     m_rooms.push_back(std::make_unique<CHeadToHeadRoom>());
     const char* first = "main";
     if (g_HeadToHead) first = "h2h";

@@ -2,6 +2,7 @@
 // every offline room.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +30,36 @@ extern COfflineRoom* g_pOfflineRoom;
 extern int32_t g_ReturningFromFlight;
 extern int32_t g_OpsReferenceFlag;
 extern int32_t g_HeadToHead;
+// The mission file the briefing room hands to the flight (relative to the missions folder or
+// a full path); empty when none. The flight document reads it once and clears it.
+extern std::string g_BriefedFlightFile;
+// The variation of that mission the flight flies (the briefed one); read with the file.
+extern int32_t g_BriefedFlightVariation;
+// The object data file of the check ride the reference room has just left for: the flight
+// takes it (TakeCheckRide, once) and flies the user's plane from the user's field without a
+// mission. Empty when the next flight is no check ride.
+extern std::string g_CheckRideObjectFile;
+std::string TakeCheckRide();
 // The front end's font measures, taken on the first room entry of the offline document.
 extern int32_t g_TextHeight;
 extern double g_CharWidthScale;
 extern double g_TextHeightScale;
 extern int32_t g_CharWidth;
+
+// The offline rooms (operations, theater, reference, briefing), their windows and texts live
+// in a library above this one; the program installs them (InstallOfflineRooms) before the
+// application starts. Without them the offline document holds only the Main Airfield, the
+// Setup Hangar and Clipboard and the head-to-head tower.
+struct OfflineRoomParts {
+    // Adds the offline rooms to a new offline document, after the Setup Clipboard.
+    std::function<void(std::vector<std::unique_ptr<COfflineRoom>>& rooms)> makeRooms;
+    // Installs the debrief windows and the campaign's closing screens (start-up step 8).
+    std::function<void()> installWindows;
+    // Registers the rooms' English texts with the string table (with the shell's).
+    std::function<void()> registerStrings;
+};
+void SetOfflineRoomParts(OfflineRoomParts parts);
+const OfflineRoomParts& GetOfflineRoomParts();
 
 // A room of the offline front end that is not part of the program yet: entering it says
 // so and goes back to the room it came from.

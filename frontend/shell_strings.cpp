@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "frontend/offline_strings.h"
+#include "frontend/offline_front.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -121,5 +121,5 @@ const platform::StringResource kShellStrings[] = {
 void RegisterShellStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kShellStrings); });
-    RegisterOfflineRoomStrings();
+    if (const auto& texts = GetOfflineRoomParts().registerStrings) texts();
 }

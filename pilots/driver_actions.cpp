@@ -189,7 +189,7 @@ bool TestGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_
     // An enemy on the tail, noticed and called out but not taken as the target (35).
     case 35: return NoticeAttacker(a, p);
     case 30: case 31: {
-        if (!group || !group->waypoints || p.waypoint > group->lastWaypoint) return false;
+        if (!group || p.waypoint > group->lastWaypoint) return false;
         const GroupWaypoint& w = group->waypoints[p.waypoint];
         return (n == 30 ? w.action : w.mode) == v;
     }

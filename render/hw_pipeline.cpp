@@ -78,7 +78,7 @@ int32_t D3DDrawPolygon(ClipListF& list, const ViewContext& ctx, uint32_t colour,
     }
     e->vertexCount = kept;
     e->textureHandle = list.textureHandle;
-    e->stateFlags = (flags & kPolyTranslucent) ? kBatchTranslucent : 0;
+    e->stateFlags = (flags & kPolyTranslucent) ? uint32_t(kBatchTranslucent) : 0u;
     gfx::Primitive type = gfx::Primitive::kTriangleFan;
     if (kept == 1)
         type = gfx::Primitive::kPointList;

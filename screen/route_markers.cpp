@@ -84,7 +84,7 @@ void DrawGroupRoute(const MissionCore& core, int group, int variation, int curre
             AddRouteMarker(list, 1, own ? base + 35 : base + 38, px, py, loopX, loopY);
         }
         if (own && ctx.labels) {
-            char text[12];
+            char text[16];
             std::snprintf(text, sizeof text, "WP %d", i);
             AddRouteMarker(list, 32, colour, cx, cy, 0, 0, text);
         }

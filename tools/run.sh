@@ -9,7 +9,7 @@ cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKYREN_TESTS=OFF -DSKYREN_BENCH=ON
 cmake --build build/rel -j "$(nproc)"
 
-if [ -x build/rel/frontend/SKYREN3D ]; then
-  exec build/rel/frontend/SKYREN3D "$@"
+if [ -x build/rel/game/SKYREN3D ]; then
+  exec build/rel/game/SKYREN3D "$@"
 fi
 echo "Built everything in build/rel."

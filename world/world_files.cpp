@@ -62,3 +62,8 @@ bool Skip(std::FILE* f, int64_t n) {
 }
 
 }  // namespace world_io
+
+std::string TakeoffTerrainFile(const std::string& objectFile) {
+    if (objectFile.size() < 3) return objectFile;
+    return objectFile.substr(0, objectFile.size() - 3) + "btf";
+}

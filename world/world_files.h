@@ -20,6 +20,9 @@ void SetWorldFileOpener(WorldFileOpener opener);
 // Opens through the installed opener.
 std::FILE* OpenWorldDataFile(const std::string& name, const char* mode);
 
+// The terrain file of an object data file: its last three characters replaced by "btf".
+std::string TakeoffTerrainFile(const std::string& objectFile);
+
 namespace world_io {
 
 // Size of an open file in bytes (the position is kept); -1 when unknown.

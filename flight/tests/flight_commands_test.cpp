@@ -715,8 +715,8 @@ TEST_F(FlightCommandsTest, EndAndParachuteCommandsEndTheRunningFlight) {
         cmd.outcomeRequest = -2;
         EXPECT_EQ(Type("e"), c.msg);
         EXPECT_EQ(cmd.outcomeRequest, c.outcome);
-        if (c.offline) EXPECT_EQ(run.Running(), c.outcome == -2);
-        if (c.offline && c.mission && c.ground) EXPECT_EQ(g_ownCaptured, c.nearest != 1 ? 1 : 0);
+        if (c.offline) { EXPECT_EQ(run.Running(), c.outcome == -2); }
+        if (c.offline && c.mission && c.ground) { EXPECT_EQ(g_ownCaptured, c.nearest != 1 ? 1 : 0); }
     }
 }
 

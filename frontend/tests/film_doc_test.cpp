@@ -406,7 +406,7 @@ TEST_F(FilmDocFixture, APreflightPictureThatCannotBeShownGivesWayToTheCommonOne)
         EXPECT_EQ(svc.pictures[0].substr(0, 6), "preflt");
         EXPECT_TRUE(svc.pictures[0][6] >= 'a' && svc.pictures[0][6] <= 'j') << svc.pictures[0];
         EXPECT_EQ(svc.pictures[0].substr(7), "0.dib");
-        if (drawnMissing) EXPECT_EQ(svc.pictures[1], "preflt_0.dib");
+        if (drawnMissing) { EXPECT_EQ(svc.pictures[1], "preflt_0.dib"); }
     }
 }
 

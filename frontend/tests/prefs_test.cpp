@@ -989,7 +989,7 @@ TEST_F(PrefsTest, RandomChoicesSurviveASaveAndAFreshStart) {
         EXPECT_EQ(g_User.GetMinFPS(), maintain ? rate + 100 : rate);
         EXPECT_EQ(g_User.GetTooltipsAlways(), tips == 0 ? 1 : 0);
         EXPECT_EQ(g_User.GetTooltipsEnabled(), tips == 2 ? 0 : 1);
-        if (tips == 1) EXPECT_EQ(g_User.GetTooltipDelay(), delay);
+        if (tips == 1) { EXPECT_EQ(g_User.GetTooltipDelay(), delay); }
         EXPECT_EQ(g_User.GetShowLongNames(), longNames ? 1 : 0);
         EXPECT_EQ(g_User.GetReality(), reality);
         EXPECT_EQ(g_User.GetViewCache(), cache + 2);

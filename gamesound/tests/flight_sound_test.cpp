@@ -114,8 +114,8 @@ TEST_F(FlightSoundTest, EngineMixFormulas) {
         View().throttleLever = r.throttle;
         g_Sound.MixEngine(r.throttle);
         EXPECT_EQ(g_Sound.Instance(5)->GetVolume(), r.run) << r.throttle;
-        if (r.high >= 0) EXPECT_EQ(g_Sound.Instance(9)->GetVolume(), r.high);
-        if (r.idle >= 0) EXPECT_EQ(g_Sound.Instance(10)->GetVolume(), r.idle);
+        if (r.high >= 0) { EXPECT_EQ(g_Sound.Instance(9)->GetVolume(), r.high); }
+        if (r.idle >= 0) { EXPECT_EQ(g_Sound.Instance(10)->GetVolume(), r.idle); }
         EXPECT_LT(g_Sound.AppliedEnginePitch(), lastPitch);  // revs fall with the throttle
         lastPitch = g_Sound.AppliedEnginePitch();
     }
@@ -243,8 +243,8 @@ TEST(AircraftSoundClass, EveryTypeWithAnEngineHasOne) {
         const PlaneData* d = GetPlaneData(t);
         const bool engine = d && t != 13 && t != 19 && t != 20;
         EXPECT_EQ(cls != 0, engine) << t;
-        if (engine) EXPECT_TRUE(layout == 1 || layout == 2 || layout == 4) << t;
-        if (d && d->engines > 0 && engine) EXPECT_EQ(layout, d->engines) << t;
+        if (engine) { EXPECT_TRUE(layout == 1 || layout == 2 || layout == 4) << t; }
+        if (d && d->engines > 0 && engine) { EXPECT_EQ(layout, d->engines) << t; }
     }
 }
 

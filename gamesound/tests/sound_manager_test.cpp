@@ -26,7 +26,7 @@ TEST_P(InitTest, MasksDecideTheStart) {
     EXPECT_EQ(g_Sound.Init(1), c.result);
     EXPECT_EQ(AskedMask(), c.asked);
     EXPECT_EQ(g_Sound.Mode(), c.mode);
-    if (c.voice >= 0) EXPECT_EQ(g_Sound.IsVoiceEnabled(), c.voice);
+    if (c.voice >= 0) { EXPECT_EQ(g_Sound.IsVoiceEnabled(), c.voice); }
     EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(g_User.GetSoundCrashed(), c.result ? 0 : 1);
     EXPECT_EQ(g_User.GetSoundMode(), c.result ? 2 : 0);

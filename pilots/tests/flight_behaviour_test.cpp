@@ -520,7 +520,7 @@ TEST_F(FlightBehaviour, EveryTypeTakesOffAndClimbsOut) {
         EXPECT_GT(slowest, t->stallSpeed) << "slowest " << slowest / 64 << " m/s, stall speed " << t->stallSpeed / 64;
         // A B-17 at its take-off weight is about 120 m up by then.
         EXPECT_GT((a->altitude - a->terrainHeight) / 128, 100);
-        if (t->handling & kHandlingRetractGear) EXPECT_EQ(a->gearState, 0);
+        if (t->handling & kHandlingRetractGear) { EXPECT_EQ(a->gearState, 0); }
         FreeAllAIGroups();
         a->flags = 0;
     }

@@ -195,8 +195,8 @@ TEST_F(Navigation, DeckCircuitFollowsTheDecksLineAndGoesRoundPastTheWires) {
         EXPECT_EQ(p.goalY, c.goalY);
         EXPECT_EQ(p.goalZ, c.goalZ);
         EXPECT_EQ(a.finalApproach, c.finalApproach);
-        if (c.side >= 4) EXPECT_EQ(a.aiManeuver, ref);
-        if (c.side <= 1) EXPECT_EQ(a.aiManeuver, ref * 2);
+        if (c.side >= 4) { EXPECT_EQ(a.aiManeuver, ref); }
+        if (c.side <= 1) { EXPECT_EQ(a.aiManeuver, ref * 2); }
     }
 }
 

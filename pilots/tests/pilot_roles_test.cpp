@@ -218,7 +218,7 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
         }
         EXPECT_LT(spread, 3000) << "the box broke up";
         for (const Aircraft* a : planes)
-            if ((a->flags & kAircraftInUse) && a->type == 10) EXPECT_GT(a->posX, 20000) << "not on along the route";
+            if ((a->flags & kAircraftInUse) && a->type == 10) { EXPECT_GT(a->posX, 20000) << "not on along the route"; }
     }
 }
 

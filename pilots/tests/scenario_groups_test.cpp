@@ -328,7 +328,7 @@ TEST_F(ScenarioGroupsTest, AGroupFarFromThePlayerIsSwitchedOff) {
             EXPECT_EQ(g_aiGroups, nullptr);
             for (int s = 1; s < g_numAircraft; ++s) {
                 const PilotData* p = g_pilotData[s];
-                if (p) EXPECT_EQ(p->group, nullptr) << s;
+                if (p) { EXPECT_EQ(p->group, nullptr) << s; }
             }
             EXPECT_TRUE(ChooseDisplaySet(0, 42).empty());
             StepAIGroups(g_gameTick + 100);
@@ -371,7 +371,7 @@ TEST_F(ScenarioGroupsTest, ThePlayerKeepsFlyingWhenHisGroupCannotBeMade) {
     EXPECT_EQ(own.pilot->aircraft, &own);
     EXPECT_EQ(own.pilot->group, nullptr);
     for (int s = kAircraftSlots - 2; s < kAircraftSlots; ++s)
-        if (g_aircraft[s]) EXPECT_EQ(g_aircraft[s]->flags & kAircraftInUse, 0) << s;
+        if (g_aircraft[s]) { EXPECT_EQ(g_aircraft[s]->flags & kAircraftInUse, 0) << s; }
 }
 
 // The members carry the plan's stores: a torpedo each (plan bombs below 0) or the plan's

@@ -271,7 +271,7 @@ TEST_F(MapAircraftTest, TheWalkSkipsStaleSideFourAndTheOwnSlotAndStopsAtTheFirst
         EXPECT_EQ(Count(g_MapTexts.ownerColours[2]) > 0, c.walked) << c.what;
         EXPECT_EQ(second.screenX >= 0, c.walked) << c.what;
         EXPECT_EQ(second.tagCandidate, c.walked ? 1 : 0) << c.what;
-        if (c.px == 0) EXPECT_EQ(first.screenX, 0) << "the place is stored even when not marked";
+        if (c.px == 0) { EXPECT_EQ(first.screenX, 0) << "the place is stored even when not marked"; }
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(Pipeline, AFaceCollapsingToTwoPositionsIsDrawnAsALine) {
     // A horizontal line across the middle row.
     EXPECT_GT(canvas.Count(9), 10);
     for (int x = 0; x < 64; ++x)
-        if (canvas.At(x, 32) != 9) EXPECT_NE(canvas.At(x, 31), 9);
+        if (canvas.At(x, 32) != 9) { EXPECT_NE(canvas.At(x, 31), 9); }
 }
 
 TEST_F(Pipeline, CollapsedFacesAreLinedWhereTheirPixelsAreInAnOffsetViewPort) {

@@ -34,7 +34,7 @@ protected:
     OutsideViewFrame Frame(uint32_t now, int32_t x, int32_t y, int32_t height, bool cache) {
         OutsideViewFrame f;
         f.now = now;
-        f.renderFlags = kCacheFlags | (cache ? kDetailTerrainCache : 0);
+        f.renderFlags = kCacheFlags | (cache ? uint32_t(kDetailTerrainCache) : 0u);
         f.viewedX = x, f.viewedY = y, f.viewedHeight = height;
         return f;
     }

@@ -151,7 +151,7 @@ TEST_F(PaletteEffects, HardwareRendererRecordsATint) {
         EXPECT_EQ(k.fade ? FadeScreenPalette(*k.target, 30) : BlendScreenPalette(*k.target, 30), 1);
         EXPECT_EQ(g_ScreenTint.active, k.active);
         EXPECT_EQ(g_ScreenTint.percent, k.percent);
-        if (k.active) EXPECT_EQ(g_ScreenTint.colour, k.colour);
+        if (k.active) { EXPECT_EQ(g_ScreenTint.colour, k.colour); }
     }
     EXPECT_EQ(shown, 0);
     g_Hardware3D = 0;

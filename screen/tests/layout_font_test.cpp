@@ -42,7 +42,7 @@ TEST_F(LayoutTest, F5F6F7At800x600) {
         EXPECT_EQ(g_ScreenLayout[kLayCentreX], c.width / 2 - 1) << c.layout;
         EXPECT_EQ(g_TextForced, 0);
         // The small and medium windows are centred on the screen.
-        if (c.layout < 3) EXPECT_EQ(c.left, (800 - c.width) / 2);
+        if (c.layout < 3) { EXPECT_EQ(c.left, (800 - c.width) / 2); }
     }
 }
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=${1:-build/rel}
 ticks=${2:-216000}   # one hour at 60 ticks a second
-world=$build/frontend
+world=$build/game
 printf '| mission | took off | met the enemy | landed | shot down | out of fuel | crashed | still flying | flight end |\n'
 printf '|---|---|---|---|---|---|---|---|---|\n'
 cd "$world/MISSIONS"

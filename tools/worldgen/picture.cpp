@@ -120,7 +120,7 @@ void PaintTheater(gfx::VectorCanvas& canvas, const TheaterSource& t, const Relie
     std::vector<Box> placed;
     auto label = [&](double x, double y, const std::string& text, bool airfield = false) {
         if (map && !airfield) return;
-        const double w = canvas.TextAdvance(text) + 2, h = labelSize + 2;
+        const double w = canvas.TextAdvance(text) + 2;
         const double cx = x - 6, cy = y - 4;  // the mark the label belongs to
         const Box tries[] = {{cx + 8, cy - 7, cx + 8 + w, cy + 7},  {cx - 8 - w, cy - 7, cx - 8, cy + 7},
                              {cx - w / 2, cy - 22, cx + w / 2, cy - 8}, {cx - w / 2, cy + 8, cx + w / 2, cy + 22},

@@ -120,7 +120,7 @@ TEST_F(BombsTest, TorpedoFailsWhenDroppedHighOrFast) {
             failed += (g_bombs[0].kind & 0x40) != 0;
             EXPECT_EQ(g_bombs[0].blast, 0.0);
         }
-        if (c.failures >= 0) EXPECT_EQ(failed, c.failures) << c.coarse << "/" << c.airspeed;
+        if (c.failures >= 0) { EXPECT_EQ(failed, c.failures) << c.coarse << "/" << c.airspeed; }
     }
 }
 

@@ -257,7 +257,7 @@ TEST_F(GunsTest, WithoutLocalBulletsTheSightBoxDecides) {
         wh.onScreen = 0x2;
         EXPECT_EQ(UpdateBullets(rig.now, a), c.hit) << c.x << " " << c.depth;
         EXPECT_EQ(a.weaponState.lastTargetHit, c.hit ? 1 : -1);
-        if (c.hit) EXPECT_TRUE(wh.Has("value 13 1"));
+        if (c.hit) { EXPECT_TRUE(wh.Has("value 13 1")); }
     }
     // Not on screen: no hit wherever the point lies.
     wh.onScreen = 0;

@@ -195,7 +195,7 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
         ASSERT_EQ(shape->levels.size(), 2u);
         const ShapeLevel& near = *shape->levels[0];
         const ShapeLevel& far = *shape->levels[1];
-        if (near.faceCount > 60) EXPECT_LT(far.faceCount, near.faceCount) << "the far level is the coarser";
+        if (near.faceCount > 60) { EXPECT_LT(far.faceCount, near.faceCount) << "the far level is the coarser"; }
         EXPECT_LE(far.faceCount, near.faceCount);
         for (const ShapeLevel* l : {&near, &far})
             for (const auto& list : l->octants) EXPECT_EQ(int32_t(list.count), l->faceCount);
@@ -213,7 +213,7 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
                                             [&](const MovingPartRecord& m) { return m.kind == kind; }))
                         << "engine " << e << " has no part of kind " << kind;
         }
-        if (ShapeTypeTextured(t)) EXPECT_GE(shape->textureSlot, 0) << "its texture sheet";
+        if (ShapeTypeTextured(t)) { EXPECT_GE(shape->textureSlot, 0) << "its texture sheet"; }
     }
     FreeAllShapes();
     FreeAllTextures();
@@ -221,7 +221,7 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
     for (int32_t n : kBlocks) {
         BlockShape* b = nullptr;
         EXPECT_EQ(LoadBlockShape(n, &b), 0) << "block " << n;
-        if (b) EXPECT_GT(b->parts[0]->faceCount, 0) << "block " << n;
+        if (b) { EXPECT_GT(b->parts[0]->faceCount, 0) << "block " << n; }
     }
     FreeBlockShapeCache();
     SetWorldFileOpener({});
@@ -253,8 +253,8 @@ TEST(ShapeSet, FaceOrderShowsTheNearestFaceFromEverySide) {
             fileWrong += c.wrong;
             covered += c.covered;
             wrong += c.wrong;
-            if (eye[2] > 0.3)
-                EXPECT_LE(c.wrongGlass * 100, c.covered) << "file " << file << " seen from " << eye[0] << ' ' << eye[1] << ' ' << eye[2];
+            if (eye[2] > 0.3) {
+                EXPECT_LE(c.wrongGlass * 100, c.covered) << "file " << file << " seen from " << eye[0] << ' ' << eye[1] << ' ' << eye[2]; }
         }
         EXPECT_LT(fileWrong * 100, fileCovered * 6) << "file " << file;
         std::printf("file %d: %.2f%% of its pixels differ\n", file, 100.0 * double(fileWrong) / double(std::max(1L, fileCovered)));

@@ -1,0 +1,127 @@
+// The test drive under a (virtual) X server: the Jeep's reference page with the tip of its
+// test-drive hot spot, a click on it, the flight window with the Jeep on a field of the
+// sample theater, ESC, and the page again. The captures are compared, loosely, with the
+// reference pictures a person looked at (the flight window only by its own checks).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/game_clock.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "flight/theater_hooks.h"
+#include "frontend/flying_doc.h"
+#include "frontend/flying_view.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "frontend/offline_front.h"
+#include "offline/ops_room.h"
+#include "offline/reference_room.h"
+#include "platform/ui/wx_ui.h"
+#include "sim/model/flight_globals.h"
+#include "testsupport/temp_dir.h"
+#include "room_window.h"
+#include "screen_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CFlyingDoc* RideFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
+}  // namespace
+
+TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
+    testsupport::TempDir windows, game;
+    windows.Write("SKYREN3D.INI",
+                  "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\nDelay=0\r\n"
+                  "[FlightControls]\r\nSetup=1\r\n");
+    for (const char* dir : {"DIBS", "MISSIONS", "SUPPORT", "TEMP"}) fs::create_directories(game.path() / dir);
+    game.Write("SKYREN3D", "");
+    const fs::path support = game.path() / "SUPPORT";
+    fs::copy(std::string(SKYREN_SOURCE_DIR) + "/data/support", support, fs::copy_options::recursive);
+    fs::copy(std::string(SKYREN_BINARY_DIR) + "/data/shapes", support,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The sample world's theaters, the pilots' programs and the flight fonts.
+    fs::copy(fs::path(SKYREN_WORLD_DIR) / "SUPPORT", support,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(SKYREN_DRIVERS_DIR))
+        fs::copy_file(e.path(), support / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const char* font : {"cournew0.fnt", "cournew1.fnt", "cournew2.fnt", "fullbuf0.fnt"})
+        fs::copy_file(fs::path(SKYREN_FONTS_DIR) / font, support / font, fs::copy_options::overwrite_existing);
+    room_window::CopyRoomPictures(game.path());
+    setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+    OverrideProgramDirectory(game.path().string());
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CGameApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+
+        // The Jeep's page, entered from the operations room's vehicle book.
+        g_TheaterIndex = 0;
+        g_ReferenceVehicles = 1;
+        g_OpsReferenceFlag = 1;
+        g_User.SetPlane(9);
+        GetConfigDoc()->GoToRoom("reference");
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }));
+        auto* page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_nType, 9);
+        // The pointer over the test-drive hot spot shows its tip.
+        const POINT ride{380, 700};
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
+        page->m_model.heading = 90;  // a known pose for the capture
+        page->m_model.action = -1;
+        const std::string pageShot = CapturePath("checkride_jeep_page.png");
+        room_window::Capture(ui, pageShot);
+        room_window::ExpectLike(pageShot, "checkride_jeep_page.png");
+
+        // The click: the flight window, the Jeep on a field of the sample theater.
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ride.x, ride.y));
+        ASSERT_TRUE(RunUntil(ui, [] { return RideFlight() && RideFlight()->state() == CFlyingDoc::kFlying; }));
+        CFlyingDoc* doc = RideFlight();
+        ASSERT_NE(GetFlyingView(), nullptr);
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 120; }));
+        EXPECT_TRUE(doc->run().Running());
+        ASSERT_NE(g_aircraft[0], nullptr);
+        EXPECT_EQ(g_aircraft[0]->type, 9);
+        const int field = g_User.GetField();
+        int32_t x = 0, y = 0, z = 0;
+        int16_t heading = 0;
+        ASSERT_TRUE(TheaterAirfieldPlacement(field, &x, &y, &z, &heading));
+        EXPECT_NEAR(g_aircraft[0]->posX, x, 400);
+        EXPECT_NEAR(g_aircraft[0]->posY, y, 400);
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_jeep_flight.png"),
+                                         [](const std::string& path) {
+                                             const Png png(path);
+                                             return png.Ok() && png.W() >= 640;
+                                         }));
+
+        // ESC: the flight ends and the front end opens at the page again.
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
+        EXPECT_EQ(GetFlyingView(), nullptr);
+        page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_nType, 9);
+        page->m_model.heading = 90;
+        page->m_model.action = -1;
+        room_window::View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ride.x, ride.y));
+        const std::string back = CapturePath("checkride_jeep_back.png");
+        room_window::Capture(ui, back);
+        room_window::ExpectLike(back, "checkride_jeep_page.png");
+
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+    g_TheaterIndex = -1;
+    g_ReferenceVehicles = 0;
+    g_OpsReferenceFlag = 0;
+    OverrideProgramDirectory(std::nullopt);
+    unsetenv("SKYREN_WINDOWS_DIR");
+}
