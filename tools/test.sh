@@ -9,7 +9,7 @@ bash tools/setup.sh
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-  -DSKYREN_SANITIZE=ON -DSKYREN_TESTS=ON -DSKYREN_BENCH=ON
+  -DSKYREN_SANITIZE=ON -DSKYREN_TESTS=ON -DSKYREN_BENCH=ON -DSKYREN_WERROR=ON
 cmake --build build/test -j "$jobs"
 
 # Leaks fail their test; the suppressions name only outside libraries' own caches. GTK's
