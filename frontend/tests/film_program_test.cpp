@@ -22,7 +22,7 @@
 #include "screen/flight_frame.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/two_sided_mission.h"
-#include "game/tests/program_rig.h"
+#include "frontend/tests/program_rig.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "sim/model/player_slots.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/two_sided_mission.h"
-#include "game/tests/program_rig.h"
+#include "frontend/tests/program_rig.h"
 
 namespace {
 

@@ -50,7 +50,7 @@
 #include "core/fixed_math.h"
 #include "world/theater.h"
 #include "testsupport/two_sided_mission.h"
-#include "game/tests/program_rig.h"
+#include "frontend/tests/program_rig.h"
 #include "testsupport/flight_rig.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "world/world_objects.h"
-#include "game/tests/program_rig.h"
+#include "frontend/tests/program_rig.h"
 
 #ifdef SKYREN_WORLD_DIR
 namespace {

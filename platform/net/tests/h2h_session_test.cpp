@@ -16,9 +16,10 @@ namespace {
 
 using net::H2HMessage;
 
-// Polls until pred holds or about 5 s passed (the ENet tests wait for the line, not a clock).
+// Polls until pred holds, or 30 s passed on a machine too loaded to answer at all (the ENet
+// tests wait for the line, not a clock: the bound only ends a test that would hang).
 bool PollUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (pred()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -102,11 +103,11 @@ struct EnetPair {
         if (found.size() != 1 || found[0].name != "ACE's Skyrend III") return false;
         std::thread j([&] { EXPECT_EQ(call.Join(found[0]), net::H2HResult::Ok); });
         // The answering side must be serviced while the caller waits for the connection.
-        for (int i = 0; i < 200 && !call.IsOpen(); ++i) {
+        PollUntil([&] {
             H2HMessage m;
             answer.Receive(m);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return call.IsOpen();
+        });
         j.join();
         callId = call.CreatePlayer("BOB", "Bob");
         if (!call.IsOpen() || callId == 0) return false;

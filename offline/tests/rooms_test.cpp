@@ -156,7 +156,7 @@ TEST_F(RoomsFixture, MenuItemsByState) {
 }
 
 // Records what the rooms ask of the sound manager.
-struct RecordingSound : RoomSound {
+struct RoomMusicRecorder : RoomSound {
     std::vector<int> volumes;
     void SetMasterVolume(int v) override { volumes.push_back(v); }
 };
@@ -166,7 +166,7 @@ struct TestRoom : COfflineRoom {
 };
 
 TEST_F(RoomsFixture, VolumeRampsOnlyBetweenDifferentMusic) {
-    RecordingSound sound;
+    RoomMusicRecorder sound;
     SetSound(&sound);
     g_User.SetMusicVolume(19);
     TestRoom a(1), same(1), other(2);
