@@ -228,48 +228,41 @@ void CTooltipPreferences::OnOK() {
 
 namespace {
 
-const DialogResource kFileLocationsPage{167, "File Locations", {
-    {Control::Static, IDC_STATIC, "Main Directory :", 0, 0, 0, 7, 10, 70, 8},
-    {Control::Edit, pref_ids::kMainDir, "", Style::Disabled, 0, 0, 80, 8, 280, 12},
-    {Control::Static, IDC_STATIC, "Sound Files :", 0, 0, 0, 7, 29, 70, 8},
-    {Control::Edit, pref_ids::kSoundDir, "", 0, 0, 0, 80, 27, 280, 12},
-    {Control::Button, pref_ids::kBrowseSound, "...", 0, 0, 0, 365, 27, 28, 12},
-    {Control::Static, IDC_STATIC, "Interface Art :", 0, 0, 0, 7, 48, 70, 8},
-    {Control::Edit, pref_ids::kArtDir, "", 0, 0, 0, 80, 46, 280, 12},
-    {Control::Button, pref_ids::kBrowseArt, "...", 0, 0, 0, 365, 46, 28, 12},
-    {Control::Static, IDC_STATIC, "Support :", 0, 0, 0, 7, 67, 70, 8},
-    {Control::Edit, pref_ids::kSupportDir, "", 0, 0, 0, 80, 65, 280, 12},
-    {Control::Button, pref_ids::kBrowseSupport, "...", 0, 0, 0, 365, 65, 28, 12},
-    {Control::Static, IDC_STATIC, "Plane Art :", 0, 0, 0, 7, 86, 70, 8},
-    {Control::Edit, pref_ids::kPlaneArtDir, "", 0, 0, 0, 80, 84, 280, 12},
-    {Control::Button, pref_ids::kBrowsePlaneArt, "...", 0, 0, 0, 365, 84, 28, 12},
-    {Control::Static, IDC_STATIC, "Films :", 0, 0, 0, 7, 105, 70, 8},
-    {Control::Edit, pref_ids::kFilmDir, "", 0, 0, 0, 80, 103, 280, 12},
-    {Control::Button, pref_ids::kBrowseFilm, "...", 0, 0, 0, 365, 103, 28, 12},
-    {Control::Static, IDC_STATIC, "Missions :", 0, 0, 0, 7, 124, 70, 8},
-    {Control::Edit, pref_ids::kMissionDir, "", 0, 0, 0, 80, 122, 280, 12},
-    {Control::Button, pref_ids::kBrowseMission, "...", 0, 0, 0, 365, 122, 28, 12},
-    {Control::Static, IDC_STATIC, "Temp Directory :", 0, 0, 0, 7, 143, 70, 8},
-    {Control::Edit, pref_ids::kTempDir, "", 0, 0, 0, 80, 141, 280, 12},
-    {Control::Button, pref_ids::kBrowseTemp, "...", 0, 0, 0, 365, 141, 28, 12},
-    {Control::Static, IDC_STATIC, "CD-ROM:", 0, 0, 0, 7, 162, 70, 8},
-    {Control::Edit, pref_ids::kCdRomDir, "", 0, 0, 0, 80, 160, 280, 12},
-    {Control::Button, pref_ids::kBrowseCdRom, "...", 0, 0, 0, 365, 160, 28, 12},
-    {Control::CheckBox, pref_ids::kNoCdSearch, "Disable CD-ROM Search", 0, 0, 0, 80, 186, 150, 10},
-}, 0, 400, 220};
-
+// The page's directory rows, top to bottom: the caption, the edit, its browse button (0:
+// none, the edit greyed) and the directory it names (0: the CD-ROM root).
 struct DirEdit {
+    const char* caption;
     int edit;
     int browse;
-    int kind;  // 0: the CD-ROM root
+    int kind;
 };
 const DirEdit kDirEdits[] = {
-    {pref_ids::kMainDir, 0, kDirProgram},       {pref_ids::kSoundDir, pref_ids::kBrowseSound, kDirSounds},
-    {pref_ids::kArtDir, pref_ids::kBrowseArt, kDirPictures}, {pref_ids::kSupportDir, pref_ids::kBrowseSupport, kDirSupport},
-    {pref_ids::kPlaneArtDir, pref_ids::kBrowsePlaneArt, kDirArt}, {pref_ids::kFilmDir, pref_ids::kBrowseFilm, kDirFilms},
-    {pref_ids::kMissionDir, pref_ids::kBrowseMission, kDirMissions}, {pref_ids::kTempDir, pref_ids::kBrowseTemp, kDirTemp},
-    {pref_ids::kCdRomDir, pref_ids::kBrowseCdRom, 0},
+    {"Main Directory :", pref_ids::kMainDir, 0, kDirProgram},
+    {"Sound Files :", pref_ids::kSoundDir, pref_ids::kBrowseSound, kDirSounds},
+    {"Interface Art :", pref_ids::kArtDir, pref_ids::kBrowseArt, kDirPictures},
+    {"Support :", pref_ids::kSupportDir, pref_ids::kBrowseSupport, kDirSupport},
+    {"Plane Art :", pref_ids::kPlaneArtDir, pref_ids::kBrowsePlaneArt, kDirArt},
+    {"Films :", pref_ids::kFilmDir, pref_ids::kBrowseFilm, kDirFilms},
+    {"Missions :", pref_ids::kMissionDir, pref_ids::kBrowseMission, kDirMissions},
+    {"Temp Directory :", pref_ids::kTempDir, pref_ids::kBrowseTemp, kDirTemp},
+    {"CD-ROM:", pref_ids::kCdRomDir, pref_ids::kBrowseCdRom, 0},
 };
+
+// A row of caption, edit and browse button for each directory, 19 dialog units apart.
+std::vector<ControlSpec> FileLocationControls() {
+    std::vector<ControlSpec> c;
+    int y = 10;
+    for (const DirEdit& d : kDirEdits) {
+        c.push_back({Control::Static, IDC_STATIC, d.caption, 0, 0, 0, 7, y, 70, 8});
+        c.push_back({Control::Edit, d.edit, "", d.browse ? 0u : Style::Disabled, 0, 0, 80, y - 2, 280, 12});
+        if (d.browse) c.push_back({Control::Button, d.browse, "...", 0, 0, 0, 365, y - 2, 28, 12});
+        y += 19;
+    }
+    c.push_back({Control::CheckBox, pref_ids::kNoCdSearch, "Disable CD-ROM Search", 0, 0, 0, 80, 186, 150, 10});
+    return c;
+}
+
+const DialogResource kFileLocationsPage{167, "File Locations", FileLocationControls(), 0, 400, 220};
 
 // The directories checked before the page may be left, in order, with their messages.
 struct DirCheck {

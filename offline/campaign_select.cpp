@@ -29,14 +29,6 @@ constexpr int kCampaignFileNotFound = 5245;  // "File %1 not found."
 constexpr gfx::Rgb kCampaignRow = 0xBDBDAD, kCampaignRowSelected = 0xFFFF00, kSavedRow = 0xFFFFFF,
                    kSavedRowSelected = 0x00FF00;
 
-std::string CampaignSelectFile(const std::string& name) {
-    std::string dir = g_System.GetDir(kDirMissions);
-    if (!dir.empty() && dir.back() != '\\') dir += '\\';
-    return dir + name;
-}
-
-int32_t CampaignSelectLineHeight() { return g_TextHeight > 0 ? g_TextHeight : 16; }
-
 int LoadCampaignFile(CCampaign& campaign, const std::string& path, bool branchesOnly) {
     return campaign.Load(platform::ToHostPath(path), branchesOnly);
 }
@@ -89,7 +81,7 @@ void ImportAviatorNames(CCampaign& campaign, int32_t theater, const std::string&
 
 void CampaignListModel::ReadCampaign(const std::string& fileName) {
     CampaignListEntry e;
-    e.campaignPath = CampaignSelectFile(fileName);
+    e.campaignPath = SelectListFile(fileName);
     CCampaign campaign;
     LoadCampaignFile(campaign, e.campaignPath, true);
     const uint16_t start = static_cast<uint16_t>(g_User.GetReality() + 1);
@@ -263,100 +255,25 @@ bool CampaignListModel::EraseSelected() {
 
 // ---- The window ----
 
-CCampaignSelectWnd::CCampaignSelectWnd() {
-    m_rcWindow = SelectWindowRect();
-    m_orders.m_bCampaign = 1;
-    BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
-        m_bOpen = 0;
-        // The next creation comes back where the window was moved to.
-        m_rcWindow = m_rect;
-        if (m_orders.IsWindow()) m_orders.DestroyWindow();
-        m_model.m_rows.clear();
-        m_visible = false;
-        m_HotSpots.clear();
-        return 0;
-    });
-    BindMessage(WM_CLOSE, [this](WPARAM, LPARAM) -> LRESULT {
-        EndPopup();
-        return 0;
-    });
-}
+namespace {
 
-CCampaignSelectWnd::~CCampaignSelectWnd() {
-    if (m_orders.IsWindow()) m_orders.DestroyWindow();
-    if (m_grid.IsWindow()) m_grid.DestroyWindow();
-    if (IsWindow()) DestroyWindow();
-}
+constexpr SelectColumn kCampaignColumns[] = {{20, "CampaignTitle"}, {62, "CampaignDescription"}, {3, "CampaignContinuing"}};
+constexpr SelectSpot kCampaignSpots[] = {{{34, 412, 82, 442}, 5754, 150},
+                                         {{98, 412, 154, 442}, 5756, 151},
+                                         {{170, 412, 226, 442}, 5755, 152},
+                                         {{242, 412, 306, 442}, 5759, CCampaignSelectWnd::kCmdErase},
+                                         {{542, 408, 618, 438}, 5760, IDCANCEL}};
+const SelectWindowLayout kCampaignWindow{
+    "cmpsel.dib", {18, 16, 620, 388}, kCampaignRow, kCampaignColumns,
+    {615, 1, 625, 11}, {615, 393, 625, 403}, kCampaignSpots, 16, 0x200F7};
 
-int CCampaignSelectWnd::Create(CWnd* parent) {
-    m_orders.m_bCampaign = 1;
-    CreateSelectWindow(*this, m_rcWindow, parent, CampaignSelectLineHeight() + 16);
-    m_bOpen = 1;
-    return 1;
-}
+}  // namespace
 
-int CCampaignSelectWnd::InitPicture() {
-    CDibPopupWnd::InitPicture();
-    const int32_t h = CampaignSelectLineHeight();
-    m_grid.Create("cmpsel.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 480}, RECT{18, 2 * h + 16, 620, 388}, this, 0);
-    m_grid.SetTextColor(kCampaignRow);
-    m_grid.SetColumnCount(3);
-    m_grid.AddColumn(0, 20, "", "CampaignTitle");
-    m_grid.AddColumn(1, 62, "", "CampaignDescription");
-    m_grid.AddColumn(2, 3, "", "CampaignContinuing");
-    m_grid.SetScrollUpRect(615, 1, 625, 11);
-    m_grid.SetScrollDownRect(615, 393, 625, 403);
-    Refresh();
-    const SelectSpot spots[] = {{{34, 412, 82, 442}, 5754, 150},
-                             {{98, 412, 154, 442}, 5756, 151},
-                             {{170, 412, 226, 442}, 5755, 152},
-                             {{242, 412, 306, 442}, 5759, kCmdErase},
-                             {{542, 408, 618, 438}, 5760, IDCANCEL}};
-    AddSelectSpots(*this, spots);
-    BringWindowToTop();
-    return 1;
-}
+CCampaignSelectWnd::CCampaignSelectWnd() : CSelectWnd(kCampaignWindow) { m_orders.m_bCampaign = 1; }
 
-void CCampaignSelectWnd::Refresh() {
-    m_model.Read(g_TheaterIndex);
-    FillList();
-}
-
-void CCampaignSelectWnd::FillList() {
-    m_grid.ResetContent();
-    const std::vector<std::string> texts = m_model.RowTexts();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const int32_t row = m_grid.AddRow(texts[i]);
-        m_grid.SetRowColor(row, m_model.RowColour(static_cast<int32_t>(i)));
-    }
-    if (m_grid.IsWindow()) m_grid.Invalidate();
-}
-
-void CCampaignSelectWnd::OnRowClick() {
-    m_model.m_nSelection = m_grid.GetCurSel();
-    for (int32_t i = 0; i < m_grid.GetRowCount(); ++i) m_grid.SetRowColor(i, m_model.RowColour(i));
-    m_grid.Invalidate();
-    OnShowOrders();
-}
-
-void CCampaignSelectWnd::OnShowOrders() {
-    std::string mission, orders;
-    if (!m_model.MakeOrders(&mission, &orders)) return;
-    ShowSelectOrders(m_orders, this, mission, std::move(orders));
-}
-
-void CCampaignSelectWnd::OnRowMenu() {
-    bool onRow = false;
-    const int32_t row = SelectRowAtClick(m_grid, &onRow);
-    if (onRow) {
-        m_model.m_nSelection = row;
-        FillList();
-    }
+void CCampaignSelectWnd::AddRowMenuEntries(CArenaMenu& menu, bool onRow, int32_t row) {
     const bool onSaved = onRow && m_model.m_rows[static_cast<size_t>(row)].savedId != 0;
-    if (CArenaMenu* menu = m_grid.GetPopupMenu()) {
-        menu->AppendStringId(onRow ? MF_STRING : MF_GRAYED, kCmdShowOrders, 5678);
-        menu->AppendStringId(onSaved ? MF_STRING : MF_GRAYED, kCmdErase, 5758);
-    }
+    menu.AppendStringId(onSaved ? MF_STRING : MF_GRAYED, kCmdErase, 5758);
 }
 
 void CCampaignSelectWnd::OnDeleteSave() {
@@ -379,34 +296,12 @@ void CCampaignSelectWnd::HidePopup() {
     if (go && g_pOfflineRoom) g_pOfflineRoom->GoToRoom("briefing");
 }
 
-void CCampaignSelectWnd::EndPopup() {
-    if (m_orders.IsWindow()) m_orders.ShowWindow(SW_HIDE);
-    CDibPopupWnd::HidePopup();
-}
-
 bool CCampaignSelectWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case kCmdShowOrders:
-            OnShowOrders();
-            return true;
-        case kCmdErase:
-            OnDeleteSave();
-            return true;
-        case CGridBox::kCmdSelChange:
-        case CGridBox::kCmdSelAgain:
-            OnRowClick();
-            return true;
-        case CGridBox::kCmdBuildMenu:
-            OnRowMenu();
-            return true;
-        case 150:
-        case 1094:
-            WinHelp(0x200F7);
-            return true;
-        default:
-            if (ForwardSelectScroll(m_grid, LOWORD(wParam))) return true;
-            return CDibPopupWnd::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == kCmdErase) {
+        OnDeleteSave();
+        return true;
     }
+    return CSelectWnd::OnCommand(wParam, lParam);
 }
 
 // ---- Name entry ----

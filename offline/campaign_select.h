@@ -16,6 +16,7 @@
 #include "frontend/dib_popup.h"
 #include "frontend/grid_box.h"
 #include "offline/orders_window.h"
+#include "offline/select_window.h"
 #include "platform/ui/dialog.h"
 
 class CCampaign;
@@ -75,6 +76,8 @@ public:
     // Erase: deletes the selected saved state from its campaign file (after the caller
     // asked); false when the row is not a saved state.
     bool EraseSelected();
+    // Forgets the rows (the window closed); the selection stays.
+    void ClearRows() { m_rows.clear(); }
     // The new campaign's player aviator and roster.
     void StartNewCampaign(CCampaign& campaign, int32_t group, int32_t aviatorGroup, int32_t groupRole,
                           const NamePrompt& prompt) const;
@@ -87,30 +90,21 @@ private:
     std::vector<CampaignListEntry> m_held;
 };
 
-class CCampaignSelectWnd : public CDibPopupWnd {
+extern template class CSelectWnd<CampaignListModel>;
+
+class CCampaignSelectWnd : public CSelectWnd<CampaignListModel> {
 public:
-    static constexpr UINT kCmdShowOrders = 121, kCmdErase = 153;
+    static constexpr UINT kCmdErase = 153;
 
     CCampaignSelectWnd();
-    ~CCampaignSelectWnd() override;
-    int Create(CWnd* parent);
-    void Refresh();
-    void FillList();
-    void OnShowOrders();
-    void OnRowClick();
-    void OnRowMenu();
     void OnDeleteSave();
 
-    int InitPicture() override;
     void HidePopup() override;
-    void EndPopup() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    CampaignListModel m_model;
-    CGridBox m_grid;
-    CBriefingOrdersWnd m_orders;
-    RECT m_rcWindow{};
-    int32_t m_bOpen = 0;
+protected:
+    // Erase, on a saved state's row.
+    void AddRowMenuEntries(CArenaMenu& menu, bool onRow, int32_t row) override;
 };
 
 // Template 254 "Enter your name:": the edit box 1308 and OK; Esc ends it with IDCANCEL.

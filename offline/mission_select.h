@@ -11,6 +11,7 @@
 #include "frontend/dib_popup.h"
 #include "frontend/grid_box.h"
 #include "offline/orders_window.h"
+#include "offline/select_window.h"
 
 struct MissionListEntry {
     std::string path;
@@ -36,6 +37,8 @@ void ReleaseOfflineMission();
 // The window's logic, without a screen window.
 class MissionListModel {
 public:
+    static constexpr gfx::Rgb kRowColour = 0xCBCBCB, kSelectedColour = 0xFFFF00;
+
     // Reads the listed missions of the theater (titles from the files), in list order, and
     // orders them by title (case-insensitive, equal titles in read order).
     void Read(int32_t theater);
@@ -44,40 +47,30 @@ public:
     int32_t Count() const { return static_cast<int32_t>(m_order.size()); }
     const MissionListEntry& Row(int32_t gridRow) const { return m_rows[static_cast<size_t>(m_order[static_cast<size_t>(gridRow)])]; }
     std::vector<std::string> RowTexts() const;
+    // The selected row in its own colour.
+    gfx::Rgb RowColour(int32_t gridRow) const { return gridRow == m_nSelection ? kSelectedColour : kRowColour; }
     // Loads the selected mission and makes its orders: false (the failure reported) when it
     // does not load.
     bool MakeOrders(std::string* missionText, std::string* ordersText) const;
     // Accept: frees any campaign; with a selection, hands the mission over; true when the
     // player is to go on to the briefing room.
     bool Accept();
+    // Forgets the rows (the window closed); the selection stays.
+    void ClearRows() {
+        m_rows.clear();
+        m_order.clear();
+    }
 
     std::vector<MissionListEntry> m_rows;
     std::vector<int32_t> m_order;
     int32_t m_nSelection = -1;
 };
 
-class CMissionSelectWnd : public CDibPopupWnd {
+extern template class CSelectWnd<MissionListModel>;
+
+class CMissionSelectWnd : public CSelectWnd<MissionListModel> {
 public:
-    static constexpr UINT kCmdShowOrders = 121;
-    static constexpr gfx::Rgb kRowColour = 0xCBCBCB, kSelectedColour = 0xFFFF00;
-
     CMissionSelectWnd();
-    ~CMissionSelectWnd() override;
-    int Create(CWnd* parent);
-    void Refresh();
-    void FillList();
-    void OnShowOrders();
-    void OnRowClick();
-    void OnRowMenu();
 
-    int InitPicture() override;
     void HidePopup() override;
-    void EndPopup() override;
-    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-    MissionListModel m_model;
-    CGridBox m_grid;
-    CBriefingOrdersWnd m_orders;
-    RECT m_rcWindow{};
-    int32_t m_bOpen = 0;
 };

@@ -37,200 +37,105 @@ void FreshCell(TerrainCacheCell& cell, int32_t x, int32_t y) {
 
 TerrainCacheCell& Cell(int r, int c) { return g_TerrainCache.cells[size_t(r * kCacheGrid + c)]; }
 
+// Gives every cell's object back to the terrain library; the cells hold none after.
+void ReleaseCellObjects() {
+    for (TerrainCacheCell& c : g_TerrainCache.cells) {
+        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
+        c.object = -1;
+    }
+}
+
+// The scatter patterns come in three shapes, each under three sets of seed letters. A shape is a 16 x 16
+// grid in rows of 16: '0' empty ground, '*' the place of the first seed and '1' the cells it
+// claims, '+' the place of the second seed and '2' the cells that one claims.
+constexpr const char* kTwoGroups =  // a large group above a smaller one
+    "0000000000000000"
+    "0*11111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111100000"
+    "0111111111000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000+22220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000222220000000"
+    "0000000000000000"
+    "0000000000000000";
+constexpr const char* kOneGroup =
+    "0000000000000000"
+    "0000000000000000"
+    "00*1111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0011111111100000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000";
+constexpr const char* kCornerGroups =  // a group at the top right, a smaller one at the left
+    "000000*111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111111100"
+    "0000001111110000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0+22220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0222220000000000"
+    "0000000000000000"
+    "0000000000000000"
+    "0000000000000000";
+
+// Pattern by pattern: its shape (null for bare ground) and the letters of its two seeds.
+struct ScatterRecipe {
+    const char* shape;
+    char first, second;
+};
+constexpr ScatterRecipe kScatterRecipes[kScatterPatternCount] = {
+    {kTwoGroups, 't', 'B'},    {nullptr, 0, 0},           {kTwoGroups, 'u', 'C'},    {kTwoGroups, 'v', 'D'},
+    {kOneGroup, 'h', 0},       {kOneGroup, 'i', 0},       {kOneGroup, 'j', 0},       {nullptr, 0, 0},
+    {kCornerGroups, 'V', 'B'}, {kCornerGroups, 'W', 'C'}, {kCornerGroups, 'X', 'D'},
+};
+
+using ScatterPatternText = std::array<char, 257>;
+
+constexpr std::array<ScatterPatternText, kScatterPatternCount> MakeScatterPatterns() {
+    std::array<ScatterPatternText, kScatterPatternCount> out{};
+    for (size_t p = 0; p < out.size(); ++p) {
+        const ScatterRecipe& r = kScatterRecipes[p];
+        for (size_t i = 0; i < 256; ++i) {
+            const char c = r.shape ? r.shape[i] : '0';
+            out[p][i] = c == '*' ? r.first : c == '+' ? r.second : c;
+        }
+        out[p][256] = '\0';
+    }
+    return out;
+}
+constexpr std::array<ScatterPatternText, kScatterPatternCount> kScatterPatternTexts = MakeScatterPatterns();
+
+constexpr std::array<const char*, kScatterPatternCount> ScatterPatternPointers() {
+    std::array<const char*, kScatterPatternCount> out{};
+    for (size_t p = 0; p < out.size(); ++p) out[p] = kScatterPatternTexts[p].data();
+    return out;
+}
+
 }  // namespace
 
-// Each pattern is a 16 x 16 grid in rows of 16: '0' empty ground, a letter the seed of one
-// object, the digit '1' the cells claimed by the first seed in reading order, '2' those of
-// the second.
-const char* const g_ScatterPatterns[kScatterPatternCount] = {
-    // pattern 0
-    "0000000000000000"
-    "0t11111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000B22220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 1
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 2
-    "0000000000000000"
-    "0u11111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000C22220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 3
-    "0000000000000000"
-    "0v11111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111100000"
-    "0111111111000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000D22220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000222220000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 4
-    "0000000000000000"
-    "0000000000000000"
-    "00h1111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 5
-    "0000000000000000"
-    "0000000000000000"
-    "00i1111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 6
-    "0000000000000000"
-    "0000000000000000"
-    "00j1111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0011111111100000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 7
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 8
-    "000000V111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111110000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0B22220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 9
-    "000000W111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111110000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0C22220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-    // pattern 10
-    "000000X111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111111100"
-    "0000001111110000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0D22220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0222220000000000"
-    "0000000000000000"
-    "0000000000000000"
-    "0000000000000000",
-};
+const std::array<const char*, kScatterPatternCount> g_ScatterPatterns = ScatterPatternPointers();
 
 void SetTerrainCacheHooks(const TerrainCacheHooks& hooks) {
     // A hook left out is the terrain library's own.
@@ -240,9 +145,8 @@ void SetTerrainCacheHooks(const TerrainCacheHooks& hooks) {
 }
 
 void ResetTerrainCache(int32_t cellExponent, int32_t tileExponent) {
+    ReleaseCellObjects();
     TerrainCache& t = g_TerrainCache;
-    for (TerrainCacheCell& c : t.cells)
-        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
     t = TerrainCache{};
     g_TerrainCacheActive = false;
     t.cellExponent = cellExponent;
@@ -253,12 +157,8 @@ void ResetTerrainCache(int32_t cellExponent, int32_t tileExponent) {
 }
 
 void EmptyTerrainCache() {
-    TerrainCache& t = g_TerrainCache;
-    for (TerrainCacheCell& c : t.cells) {
-        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
-        c.object = -1;
-    }
-    t.filled = false;
+    ReleaseCellObjects();
+    g_TerrainCache.filled = false;
 }
 
 void SwitchTerrainCache(bool enabled, int32_t x, int32_t y, int32_t height) {
@@ -285,20 +185,14 @@ void SetTerrainCacheAnchor(int32_t x, int32_t y, int32_t height) {
 bool FillTerrainCacheCell() {
     TerrainCache& t = g_TerrainCache;
     // Objects of an earlier fill (complete or not) are released before new ones are taken.
-    for (TerrainCacheCell& c : t.cells) {
-        if (c.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(c.object);
-        c.object = -1;
-    }
+    ReleaseCellObjects();
     for (int i = 0; i < kCacheGrid; ++i)
         for (int j = 0; j < kCacheGrid; ++j) {
             TerrainCacheCell& c = Cell(i, j);
             FreshCell(c, (j - 4) * t.cellSize + t.anchorX, (4 - i) * t.cellSize + t.anchorY);
             int32_t index = -1;
             if (!g_Hooks.allocObject || !g_Hooks.allocObject(i * kCacheGrid + j, &index)) {
-                for (TerrainCacheCell& d : t.cells) {
-                    if (d.object >= 0 && g_Hooks.freeObject) g_Hooks.freeObject(d.object);
-                    d.object = -1;
-                }
+                ReleaseCellObjects();
                 t.filled = false;
                 return false;
             }

@@ -68,7 +68,10 @@ struct ZoneScatterObject {
     int32_t kind = 4;
 };
 constexpr int kScatterPatternCount = 11;
-extern const char* const g_ScatterPatterns[kScatterPatternCount];
+// The zone scatter patterns, each a 16 x 16 grid in rows of 16: '0' empty ground, a letter
+// the seed of one object, the digit '1' the cells claimed by the first seed in reading order,
+// '2' those of the second.
+extern const std::array<const char*, kScatterPatternCount> g_ScatterPatterns;
 // The scatter objects of a zone tile from pattern `pattern` over the tile's unpacked zone
 // bit map (256 bytes, nonzero = set; marked as seeds are placed). Empty without a map or
 // for a pattern outside 0..10.

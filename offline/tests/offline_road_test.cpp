@@ -23,6 +23,7 @@
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
+#include "offline/tests/road_fixture.h"
 #include "platform/ui/headless_ui.h"
 #include "screen/flight_font.h"
 #include "testsupport/core_sandbox.h"
@@ -62,51 +63,10 @@ void ExpectSameSaves(const CCampaign& a, const CCampaign& b, const std::string& 
     for (int32_t index : {0, 1, 2, 3, 4, 1000, 3000}) EXPECT_EQ(a.GetAviatorName(index), b.GetAviatorName(index));
 }
 
-// The prompts of a player who gives his name and lets the program name the replacements.
-AviatorPrompts AutoPrompts() {
-    AviatorPrompts p;
-    p.recoverLostAviator = [] { return true; };
-    p.playerName = [](std::string* name) { *name = "Hawk"; return true; };
-    p.assignOwnReplacements = [](const std::string&) { return false; };
-    p.replacementName = [](std::string*) { return false; };
-    p.message = [](const std::string&) {};
-    return p;
-}
-
-struct OfflineRoadFixture : ::testing::Test {
-    testsupport::CoreSandbox box;
-    HeadlessUi ui;
+// The road's random numbers from a seeded generator.
+struct OfflineRoadFixture : OfflineRoadSandbox {
     std::mt19937 rng{46};
-
-    void SetUp() override {
-        RegisterShellStrings();
-        fs::create_directories(box.ProgramHost() + "/MISSIONS");
-        ASSERT_TRUE(g_System.InitDirectories());
-        g_User.LoadSettings();
-        ResetListCaches();
-        g_TheaterIndex = 0;
-        g_ReturningFromFlight = 0;
-        g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
-        SetOfflineRoadPrompts(AutoPrompts, [this] { return int32_t(rng() & 0x7FFF); });
-    }
-    void TearDown() override {
-        if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
-        SetOfflineRoadPrompts(nullptr, nullptr);
-        SetOfflineRoadScreens({});
-        SetCrewStationListSource(nullptr);
-        delete g_pCrewRoster;
-        g_pCrewRoster = nullptr;
-        FreeOfflineCampaign();
-        ReleaseOfflineMission();
-        ResetListCaches();
-        g_TheaterIndex = -1;
-        g_ReturningFromFlight = 0;
-        g_pCurrentDoc = nullptr;
-        g_BriefingMissionFile.clear();
-        g_BriefedFlightFile.clear();
-        g_CampaignMissionDir.clear();
-        SetFlightScreenFileOpener({});
-    }
+    OfflineRoadFixture() { roadRandom = [this] { return int32_t(rng() & 0x7FFF); }; }
 };
 
 // Random outcomes over many campaign flights: after each, the campaign is saved under a
@@ -143,7 +103,7 @@ TEST_F(OfflineRoadFixture, CampaignFileKeepsEverySaveOverRandomOutcomes) {
             mission.SetGroupCode(g, std::string(1, char('A' + g)));
         }
         const std::vector<int32_t> listed{0, 1};
-        CampaignAviators aviators(campaign, AutoPrompts(), [&random] { return int32_t(random() & 0x7FFF); });
+        CampaignAviators aviators(campaign, HawkPrompts(), [&random] { return int32_t(random() & 0x7FFF); });
         aviators.SetUpAviators(core.groups[0].nationality, "Hawk");
         for (int flight = 0; flight < 8 && campaign.GetCurrentBranch(0) != 0; ++flight) {
             PrepareCampaignFlight(campaign, mission, listed, aviators);
@@ -201,11 +161,7 @@ TEST_F(OfflineRoadFixture, SaveReplacesOnlyTheSameNameInTheSameCapitals) {
 #ifdef SKYREN_WORLD_DIR
 TEST_F(OfflineRoadFixture, SampleCampaignFlownThreeMissionsDeepAndSaved) {
     const fs::path game = box.ProgramHost();
-    for (const char* folder : {"SUPPORT", "MISSIONS"})
-        fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(g_System.InitDirectories());
-    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    ASSERT_TRUE(UseSampleWorld());
     g_User.SetControlsSetUp();
     SetCrewStationListSource([](int, std::vector<uint8_t>* s) { *s = {1}; return true; });
 

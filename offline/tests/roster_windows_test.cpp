@@ -20,6 +20,7 @@
 #include "missions/campaign.h"
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
+#include "offline/tests/road_fixture.h"
 #include "platform/ui/headless_ui.h"
 #include "screen/flight_font.h"
 #include "testsupport/core_sandbox.h"
@@ -28,59 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-AviatorPrompts RosterWindowPrompts() {
-    AviatorPrompts p;
-    p.recoverLostAviator = [] { return true; };
-    p.playerName = [](std::string* name) { *name = "Hawk"; return true; };
-    p.assignOwnReplacements = [](const std::string&) { return false; };
-    p.replacementName = [](std::string*) { return false; };
-    p.message = [](const std::string&) {};
-    return p;
-}
-
-struct RosterWindowsFixture : ::testing::Test {
-    testsupport::CoreSandbox box;
-    HeadlessUi ui;
-
-    void SetUp() override {
-        RegisterShellStrings();
-        fs::create_directories(box.ProgramHost() + "/MISSIONS");
-        ASSERT_TRUE(g_System.InitDirectories());
-        g_User.LoadSettings();
-        ResetListCaches();
-        g_TheaterIndex = 0;
-        g_ReturningFromFlight = 0;
-        g_ErrorReporter.OpenLog(CErrorReporter::kShowDialogs);
-        SetOfflineRoadPrompts(RosterWindowPrompts, [] { return int32_t(0); });
-        // The crews come from the aircraft catalogue, which no flight has loaded yet.
-    }
-    void TearDown() override {
-        if (g_GuideDlg.IsWindow()) g_GuideDlg.DestroyWindow();
-        SetOfflineRoadPrompts(nullptr, nullptr);
-        SetCrewStationListSource(nullptr);
-        delete g_pCrewRoster;
-        g_pCrewRoster = nullptr;
-        FreeOfflineCampaign();
-        ReleaseOfflineMission();
-        ResetListCaches();
-        g_TheaterIndex = -1;
-        g_ReturningFromFlight = 0;
-        g_pCurrentDoc = nullptr;
-        g_BriefingMissionFile.clear();
-        g_BriefedFlightFile.clear();
-        g_BriefedFlightVariation = 0;
-        g_CampaignMissionDir.clear();
-        SetFlightScreenFileOpener({});
-    }
-
+// The crews come from the aircraft catalogue, which no flight has loaded yet.
+struct RosterWindowsFixture : OfflineRoadSandbox {
+#ifdef SKYREN_WORLD_DIR
     // A campaign of one branch flying the sample "channel1.msn", briefed in the room.
     COfflineBriefingRoom* BriefCampaign(std::unique_ptr<CConfigDoc>& doc) {
         const fs::path game = box.ProgramHost();
-        for (const char* folder : {"SUPPORT", "MISSIONS"})
-            fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_TRUE(g_System.InitDirectories());
-        g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+        EXPECT_TRUE(UseSampleWorld());
         CCampaign c;
         c.SetTitle("Front");
         c.SetBranchMissionFile(1, "channel1.msn");
@@ -94,6 +49,7 @@ struct RosterWindowsFixture : ::testing::Test {
         doc->GoToRoom("briefing");
         return dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
     }
+#endif
 
     // A point inside row `row` of a grid (client coordinates).
     static POINT RowPoint(const CGridBox& grid, int32_t row) {

@@ -44,8 +44,31 @@ protected:
         a.engineHealth[0] = 0;
         a.engineDamage[0] = 1;
     }
+    // The start of a case of a table: a new flight from the home field, nobody's flight
+    // ended, nothing heard, the random numbers from `seed`.
+    void NextCase(uint32_t seed) {
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        UseHomeField();
+        hooks.ended.clear();
+        radio.clear();
+        SetRandomSeed(seed);
+    }
+    // Three bombers of ours on their way out: east along the x axis at 3000 m.
+    AIGroupSpec OutboundBombers() { return BomberFlightSpec(0, country, outbound); }
+    // Three enemy fighters that jump the outbound bombers from behind: their group, or null.
+    AIGroup* FightersFromBehind() {
+        AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, fromBehind, 2), -9000, 0, 3000 * 128, 130 * 64);
+        enemy.morale = 3;
+        return CreateAIGroup(enemy);
+    }
 
     int country = 0;
+    const GroupWaypoint outbound[2] = {{}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
+    const GroupWaypoint fromBehind[2] = {{-9000, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
 };
 
 }  // namespace
@@ -115,29 +138,14 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
     struct Case { int morale; bool turnsHome; } cases[] = {{0, true}, {2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.morale);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        UseHomeField();
-        hooks.ended.clear();
-        radio.clear();
-        SetRandomSeed(7);
-        GroupWaypoint wps[2];
-        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        NextCase(7);
+        AIGroupSpec spec = OutboundBombers();
         spec.morale = c.morale;
         AIGroup* g = CreateAIGroup(spec);
         ASSERT_NE(g, nullptr);
         const std::vector<Aircraft*> planes = Members(g);
         for (Aircraft* a : planes) a->ordnanceCount = 6;
-        GroupWaypoint enemyWps[2];
-        enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
-        enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
-        enemy.morale = 3;
-        ASSERT_NE(CreateAIGroup(enemy), nullptr);
+        ASSERT_NE(FightersFromBehind(), nullptr);
 
         // Ten minutes: bombers jinking under attack take their hits slowly.
         int32_t farthest = 0;  // the bomber leader's farthest point out along the route
@@ -171,29 +179,14 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
     struct Case { bool attacked; } cases[] = {{true}, {false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attacked);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        UseHomeField();
-        hooks.ended.clear();
-        radio.clear();
-        SetRandomSeed(11);
-        GroupWaypoint wps[2];
-        wps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
-        AIGroupSpec spec = BomberFlightSpec(0, country, wps);
+        NextCase(11);
+        AIGroupSpec spec = OutboundBombers();
         spec.morale = 3;  // they never lose heart: whatever they do, they do on the route
         AIGroup* g = CreateAIGroup(spec);
         ASSERT_NE(g, nullptr);
         const std::vector<Aircraft*> planes = Members(g);
         if (c.attacked) {
-            GroupWaypoint enemyWps[2];
-            enemyWps[0] = {-9000, 0, 3000 * 128, 0, 0, 0, 0};
-            enemyWps[1] = {300000, 0, 3000 * 128, 0, 0, 0, 0};
-            AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 3, enemyWps, 2), -9000, 0, 3000 * 128, 130 * 64);
-            enemy.morale = 3;
-            ASSERT_NE(CreateAIGroup(enemy), nullptr);
+            ASSERT_NE(FightersFromBehind(), nullptr);
         }
         // Seconds in which a bomber flew more than 10 degrees off the route's heading (east),
         // once the flight has settled into its box.
@@ -239,15 +232,7 @@ TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        UseHomeField();
-        hooks.ended.clear();
-        radio.clear();
-        SetRandomSeed(3);
+        NextCase(3);
         GroupWaypoint wps[4];
         wps[0] = {-3000, 0, 3000 * 128, 0, 0, 0, 0};
         wps[1] = {0, 0, 3000 * 128, 0, 6, 0, 0};       // begin patrol: the beat to the next
