@@ -84,8 +84,8 @@ void DrawGroupRoute(const MissionCore& core, int group, int variation, int curre
             AddRouteMarker(list, 1, own ? base + 35 : base + 38, px, py, loopX, loopY);
         }
         if (own && ctx.labels) {
-            char text[16];
-            std::snprintf(text, sizeof text, "WP %d", i);
+            char text[12];  // a marker's label holds 11 characters
+            std::snprintf(text, sizeof text, "WP %d", std::clamp(i, 0, 99999));
             AddRouteMarker(list, 32, colour, cx, cy, 0, 0, text);
         }
         px = cx, py = cy;
