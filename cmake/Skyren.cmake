@@ -80,8 +80,10 @@ function(skyren_tests name)
     target_compile_definitions(${name}_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
     skyren_speed_up(${name}_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+    # The time limit only ends a test that hangs: the heaviest tests (every type flown
+    # through the reference book's drills) take minutes on a small, loaded machine.
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 900)
   endif()
   file(GLOB x11srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/x11/*.cpp)
   if(x11srcs)
@@ -95,7 +97,7 @@ function(skyren_tests name)
     # another, so they run one at a time. Mesa's software OpenGL draws on the calling thread
     # (LP_NUM_THREADS=0): its worker threads, alive at exit, crash the leak checker's tracer.
     gtest_discover_tests(${name}_x11_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS x11 TIMEOUT 300 RESOURCE_LOCK x11_display ENVIRONMENT LP_NUM_THREADS=0)
+      PROPERTIES LABELS x11 TIMEOUT 900 RESOURCE_LOCK x11_display ENVIRONMENT LP_NUM_THREADS=0)
   endif()
 endfunction()
 

@@ -20,4 +20,4 @@ export NO_AT_BRIDGE=1
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # One CTest run for everything; window tests need the X server, the rest clear DISPLAY.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
+  ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900 "$@"

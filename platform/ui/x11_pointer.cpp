@@ -8,8 +8,17 @@ namespace ui::x11 {
 namespace {
 // One connection of our own for the program run, opened when the toolkit starts (a test may
 // take DISPLAY away from the environment afterwards).
+// The server's key repeat is switched off: a key a test holds reaches the program as one
+// press, however long a loaded machine takes between the press and the release.
 Display* Connection() {
-  static Display* d = XOpenDisplay(nullptr);
+  static Display* d = [] {
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+      XAutoRepeatOff(display);
+      XSync(display, False);
+    }
+    return display;
+  }();
   return d;
 }
 bool HasTestExtension(Display* d) {

@@ -98,10 +98,11 @@ TEST_F(FilmWindow, TheFilmProjectorPlaysAFilmAndComesBack) {
     ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->state() == CFilmDoc::kPlaying; }));
     CFilmDoc* doc = FilmDocument();
     ASSERT_NE(GetFlyingView(), nullptr);
-    // Eight seconds in, the film's aircraft is on the screen where the film put it (the
-    // pose is that of the last frame drawn, up to a second behind on a loaded machine).
+    // Eight seconds in, the film's aircraft comes to where the film put it (the pose is that
+    // of the last frame drawn, which a loaded machine draws later).
     ASSERT_TRUE(RunUntil(ui, [&] { return doc->player().FilmSeconds(g_gameTick) >= 8; }, 20000));
-    EXPECT_GT(doc->player().pose.x, kFilmStartX + 7 * 60 * 2 - 100);
+    EXPECT_TRUE(RunUntil(ui, [&] { return doc->player().pose.x > kFilmStartX + 7 * 60 * 2 - 100; }, 20000))
+        << doc->player().pose.x;
     // The scene of the film's theater, not the plain view: the terrain is drawn.
     EXPECT_TRUE(FlightTerrainLoaded());
     const std::string playing = CapturePath("film_window_playing.png");
