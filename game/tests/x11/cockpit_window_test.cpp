@@ -45,7 +45,9 @@ TEST_F(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
     EXPECT_TRUE(g_ArtHorizonOn);
     EXPECT_TRUE(DashHorizonShown());
     // The Mach counter shows the aircraft's Mach number (hundredths) as the instruments last
-    // passed it on; at 420 knots at 8000 m it is well above a half.
+    // passed it on; at 420 knots at 8000 m it is well above a half. A loaded machine draws
+    // fewer frames in the flight's first ticks: the counter is read once a frame set it.
+    EXPECT_TRUE(RunUntil(ui, [] { return g_Dash.gauges[19].state >= 0; }));
     EXPECT_GT(g_Dash.gauges[19].state, 50);
     EXPECT_LT(g_Dash.gauges[19].state, 120);
     const std::string shot = CapturePath("cockpit_window_jet.png");
