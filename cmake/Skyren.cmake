@@ -57,7 +57,14 @@ function(skyren_library name)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
   skyren_speed_up(${name} ${SKYREN_PCH_STD})
+  skyren_reach_sections(${name})
   skyren_register_folder(${name})
+endfunction()
+
+# A function a section of its own: the reach check's link (cmake/Reach.cmake) drops each one
+# no program calls and names it.
+function(skyren_reach_sections target)
+  target_compile_options(${target} PRIVATE -ffunction-sections)
 endfunction()
 
 # The layering check reads which folder each library of the tree comes from.
