@@ -9,7 +9,8 @@
 #   ld: removing unused section '<section>' in file '<file>'
 # A function of product code (a library of the build tree, not testsupport, tools or bench)
 # is unreached when every program whose link holds its library dropped it. Inline functions
-# and template instances (weak definitions) are left out: they follow whoever calls them.
+# and template instances (weak definitions), and the standard library's templates made for
+# our types, are left out: they follow whoever calls them.
 # The functions are written demangled, each with its source folder, to <out dir>/unreached.txt.
 #
 # The check fails on a function that is not on the list file, and on a listed function that
@@ -54,6 +55,9 @@ for report in "$@"; do
       sub(/^(unlikely|startup|exit|hot)\./, "", sec)
       # Copies the compiler made of a function (name.part.0, name.isra.0) go with it.
       if (sec == "" || index(sec, ".") > 0) next
+      # The standard library'"'"'s templates made for our types (a std::function over a lambda,
+      # a sort over a vector) go with the function that uses them.
+      if (sec ~ /^_ZN?K?(St|9__gnu_cxx)/) next
       print link, file, sec
     }' "$report"
 done > "$tmp/dropped.txt"
