@@ -9,32 +9,19 @@
 #   loads), ROOTS keeps the functions matching each glob as if called: a shared library's
 #   exports are reached by whoever loads the library.
 
+# The product static libraries a program links, directly or not.
 function(skyren_reach_product_libraries program out)
-  set(seen "")
+  skyren_linked_targets(${program} linked)
   set(found "")
-  get_target_property(todo ${program} LINK_LIBRARIES)
-  while(todo)
-    list(POP_FRONT todo t)
-    if(NOT TARGET ${t} OR t IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${t})
+  foreach(t IN LISTS linked)
     get_target_property(type ${t} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
-    else()
-      get_target_property(deps ${t} LINK_LIBRARIES)
-    endif()
-    if(deps)
-      list(APPEND todo ${deps})
-    endif()
     get_target_property(imported ${t} IMPORTED)
     get_target_property(folder ${t} SKYREN_FOLDER)
     if(type STREQUAL "STATIC_LIBRARY" AND NOT imported AND folder
         AND NOT folder MATCHES "^(testsupport|tools|bench)(/|$)")
       list(APPEND found ${t})
     endif()
-  endwhile()
+  endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

@@ -10,7 +10,9 @@
 # A function of product code (a library of the build tree, not testsupport, tools or bench)
 # is unreached when every program whose link holds its library dropped it. Inline functions
 # and template instances (weak definitions), and the standard library's templates made for
-# our types, are left out: they follow whoever calls them.
+# our types, are left out: they follow whoever calls them. A function of a library that hides
+# its symbols (sound, joystick) may be inlined into every caller of its own file and named
+# though reached: the list says so where it holds one.
 # The functions are written demangled, each with its source folder, to <out dir>/unreached.txt.
 #
 # The check fails on a function that is not on the list file, and on a listed function that
