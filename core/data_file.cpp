@@ -65,11 +65,3 @@ int64_t CFile::Seek(int64_t offset, int origin) {
 
 int64_t CFile::GetPosition() const { return file_ ? static_cast<int64_t>(ftello(file_)) : -1; }
 
-int64_t CFile::GetLength() const {
-    if (file_ == nullptr) return -1;
-    const off_t here = ftello(file_);
-    if (fseeko(file_, 0, SEEK_END) != 0) return -1;
-    const off_t end = ftello(file_);
-    fseeko(file_, here, SEEK_SET);
-    return static_cast<int64_t>(end);
-}

@@ -37,8 +37,6 @@ public:
     // origin 0 begin, 1 current, 2 end; the new position or -1.
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;
-    // Length in bytes, -1 when not open.
-    int64_t GetLength() const;
 
 private:
     std::FILE* file_ = nullptr;

@@ -299,8 +299,6 @@ void CHeadToHeadSetupDlg::MarkChanged() {
     EnableDlgItem(h2hsetup::kFly, false);
 }
 
-std::string CHeadToHeadSetupDlg::StoredSettingsText() const { return EncodeH2HSettings(m_settings); }
-
 void CHeadToHeadSetupDlg::SendSettings() {
     StoreControls();
     if (m_actions.sendSettings) m_actions.sendSettings(m_settings);

@@ -148,7 +148,6 @@ public:
     void ApplyPeerSettings(const H2HSettings& s);
     void AppendChat(const std::string& text);
     void FillFieldList();
-    std::string StoredSettingsText() const;
     // "&Map": a new map popup of the theater replaces any open one.
     void OnMap();
     // The open map popup (null: none).

@@ -176,8 +176,6 @@ void ComposeCampaignStatus(const CCampaign& campaign, const CMission& mission, i
 }
 
 const OfflineDebrief* OfflineRoadDebrief() { return g_RoadDebrief.get(); }
-int32_t OfflineRoadLostAviator() { return g_RoadLostAviator; }
-
 bool ContinueCampaign() {
     if (!g_pCampaign) return false;
     if (g_pCampaign->GetCurrentBranch(0) == 0) {

@@ -61,8 +61,6 @@ void OnBriefingRoomLeft();
 
 // The debriefing made by the last way back (null when none is open).
 const OfflineDebrief* OfflineRoadDebrief();
-// The lost player aviator found by the last campaign briefing (-1 none).
-int32_t OfflineRoadLostAviator();
 
 // The campaign debrief's commands. Fly Next Mission: the campaign's end when it is over,
 // else the pending branch kept and the next mission briefed (promotion shown when the role

@@ -55,10 +55,6 @@ void RegisterTakeoffStrings() {
     std::call_once(once, [] { platform::RegisterDefaultStrings(kTakeoffStrings); });
 }
 
-const char* TakeoffTerrainStem(int32_t index) {
-    return index >= 0 && index < kTakeoffTerrainCount ? kTakeoffStems[index] : "";
-}
-
 std::vector<TakeoffTerrainItem> TakeoffTerrainList(const std::vector<std::string>& odtFiles,
                                                    const std::string& loadedObjectFile, int32_t* selected) {
     RegisterTakeoffStrings();

@@ -17,7 +17,6 @@ void RegisterTakeoffStrings();
 // The eight known terrain stems ("tertfeur" ... "terhseur"); their display names are strings
 // 20575 to 20582.
 inline constexpr int32_t kTakeoffTerrainCount = 8;
-const char* TakeoffTerrainStem(int32_t index);
 
 // One row of the terrain list: its text, the known terrain it stands for (-1: a file of
 // another stem, listed under its stem) and the object data file it loads.

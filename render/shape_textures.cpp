@@ -74,8 +74,6 @@ bool ReadPicture(std::FILE* f, Picture& out) {
 
 int32_t TextureClassOfType(int32_t t) { return t >= 0 && t < 62 ? kTypeClass[t] : -1; }
 
-const char* TextureSheetName(int32_t c) { return c >= 0 && c < 8 ? kSheetNames[c] : nullptr; }
-
 void InitTextureSlots() {
     for (auto& s : g_TextureSlots) s.owner = -1;
 }

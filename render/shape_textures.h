@@ -34,7 +34,6 @@ extern std::array<SoftwareTextureSlot, kTextureSlotCount> g_TextureSlots;
 
 // The texture class of shape type t (-1 none) and its sheet's file name.
 int32_t TextureClassOfType(int32_t t);
-const char* TextureSheetName(int32_t textureClass);
 
 void InitTextureSlots();
 int32_t FindTypeTexture(int32_t type, int32_t mask);

@@ -143,8 +143,6 @@ int SetFlightScreenResolution(int n) {
     return 1;
 }
 
-int LoadedResolution() { return g_loadedResolution; }
-
 void FreeFlightScreenResources() {
     g_CockpitFont = BitmapFont{};
     g_ReadoutFont = BitmapFont{};
@@ -194,4 +192,3 @@ void StopFrameCounter(uint32_t now) { g_frameElapsed = now - g_frameMark; }
 int32_t GetFrameRate() {
     return g_frameElapsed == 0 ? 0 : static_cast<int32_t>(int64_t(g_frames) * 10920 / g_frameElapsed);
 }
-int32_t FramesCounted() { return g_frames; }

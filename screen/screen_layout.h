@@ -60,7 +60,6 @@ void SetViewWindowLayout(int layout);
 // Template, work buffers and fonts for resolution n (1..3). 1 on success; on failure the
 // global error state says why (5392 template, 5393 buffers, 5395 fonts) and 0 is returned.
 int SetFlightScreenResolution(int n);
-int LoadedResolution();
 // Frees the buffers and fonts and forgets the loaded resolution.
 void FreeFlightScreenResources();
 
@@ -82,4 +81,3 @@ void StartFrameCounter(uint32_t now);
 void CountFrame();
 void StopFrameCounter(uint32_t now);
 int32_t GetFrameRate();
-int32_t FramesCounted();
