@@ -227,6 +227,52 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
     SetWorldFileOpener({});
 }
 
+// Every colour of the shape set, face paints and texture sheet texels, is one a shape may
+// paint with: never the cockpit's ramp, the haze, the sky, nor the grey ramp's entries the
+// flight keeps for the sun's disc and the map's ground.
+TEST(ShapeSet, EveryShapeColourIsAPaintTheFlightPaletteLeavesToShapes) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    UseShapeSet();
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    FreeAllTextures();
+    InitTextureCache();
+    auto check = [](const BlockFace* faces, int32_t count, const std::string& what) {
+        for (int32_t f = 0; f < count; ++f) {
+            const int32_t c = faces[f].fillColour >> 16;
+            EXPECT_TRUE(IsShapePaint(c)) << what << " face " << f << " paints with entry " << c;
+        }
+    };
+    for (int32_t t = 2; t < 62; ++t) {
+        ObjectShape* shape = LoadObjectShape(t);
+        ASSERT_NE(shape, nullptr) << t;
+        for (size_t l = 0; l < shape->levels.size(); ++l)
+            check(shape->levels[l]->faces.data(), shape->levels[l]->faceCount,
+                  "type " + std::to_string(t) + " level " + std::to_string(l));
+        if (shape->textureSlot < 0) continue;
+        for (int32_t image : {6, 7}) {
+            const TextureImage* tex = SlotTextureImage(shape->textureSlot, image);
+            ASSERT_NE(tex, nullptr) << "type " << t << " image " << image;
+            int32_t bad = 0, first = -1;
+            for (uint8_t texel : tex->texels)
+                if (!IsShapePaint(texel)) { ++bad; if (first < 0) first = texel; }
+            EXPECT_EQ(bad, 0) << "type " << t << " sheet image " << image << " uses entry " << first;
+        }
+    }
+    FreeAllShapes();
+    FreeAllTextures();
+    InitBlockShapeCache();
+    for (int32_t n : kBlocks) {
+        BlockShape* b = nullptr;
+        ASSERT_EQ(LoadBlockShape(n, &b), 0) << "block " << n;
+        for (int32_t l = 0; l < b->levelCount; ++l)
+            check(b->parts[l]->faces, b->parts[l]->faceCount, "block " + std::to_string(n));
+    }
+    FreeBlockShapeCache();
+    SetWorldFileOpener({});
+}
+
 // From 48 directions spread over the eight octants, the order of each shape's near level
 // shows what a depth buffer shows: fewer than 6 pixels in a hundred differ for any shape,
 // fewer than 2 in a hundred over all of them, and seen from above the canopy glass is
