@@ -37,6 +37,17 @@ protected:
         SetPlaneShape(6, nullptr);
         FlightFixture::TearDown();
     }
+    // A fresh flight for the next fight: no groups, the weapons' tables cleared, the
+    // player's aircraft parked at the origin, the random numbers seeded.
+    void NewFight(uint32_t seed) {
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(seed);
+    }
     PlaneShape shape;
 };
 
@@ -53,13 +64,7 @@ TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
         {19, 1, 2, 6000, 30000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(c.seed);
+        NewFight(c.seed);
         AIGroup* blue = AirborneFlight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
         AIGroup* red = AirborneFlight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
         ASSERT_TRUE(blue && red);
@@ -108,13 +113,7 @@ TEST_P(CombatMatchups, NobodyBreaksHisAircraftOrFliesIntoTheGround) {
         {74, 0, 3, 8000, 33000, 2700}, {75, 2, 1, 6000, 30000, 0}, {76, 3, 3, 10000, 30000, 1800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(c.seed);
+        NewFight(c.seed);
         AIGroup* blue = AirborneFlight(1, 1, m.blueType, 2, c.blueSkill, 0, 30000, 0, 60000, 30000, 3, 1500 * 128, m.speed);
         AIGroup* red = AirborneFlight(2, 2, m.redType, 2, c.redSkill, c.redX, c.redY, c.redHeading,
                                       c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY, 3, 1500 * 128, m.speed);
@@ -137,13 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Combat, AVeteranBeatsANoviceInTheSameType) {
     int veteran = 0, novice = 0;
     for (uint32_t seed = 91; seed < 101; ++seed) {
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(seed);
+        NewFight(seed);
         const bool blueVeteran = seed % 2 == 0;
         AIGroup* blue = AirborneFlight(1, 1, 6, 1, blueVeteran ? 3 : 0, 0, 30000, 0, 60000, 30000);
         AIGroup* red = AirborneFlight(2, 2, 6, 1, blueVeteran ? 0 : 3, 12000, 30000, 1800, -40000, 30000);
@@ -190,13 +183,7 @@ TEST_F(Combat, ADamagedFighterWithdraws) {
 TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
     for (uint32_t seed : {31u, 32u, 33u, 34u}) {
         SCOPED_TRACE(seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(seed);
+        NewFight(seed);
         AIGroup* blue = AirborneFlight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
         ASSERT_TRUE(blue);
         Aircraft& b = *blue->members->aircraft;

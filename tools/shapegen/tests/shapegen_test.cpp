@@ -32,6 +32,17 @@ void UseShapeSet() {
     });
 }
 
+// The type catalogue and the generated shape set, read as the software renderer reads them.
+void UseShapeSetForDrawing() {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    UseShapeSet();
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    FreeAllTextures();
+    InitTextureCache();
+}
+
 std::unique_ptr<ShapeFileHead> ReadGenerated(int32_t number) {
     UseShapeSet();
     int32_t error = 0;
@@ -181,13 +192,7 @@ std::vector<std::pair<int32_t, int32_t>> ObjectShapeFiles() {
 }
 
 TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
-    std::string error;
-    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
-    UseShapeSet();
-    g_Hardware3D = 0;
-    FreeAllShapes();
-    FreeAllTextures();
-    InitTextureCache();
+    ASSERT_NO_FATAL_FAILURE(UseShapeSetForDrawing());
     for (int32_t t = 2; t < 62; ++t) {
         SCOPED_TRACE("shape type " + std::to_string(t));
         ObjectShape* shape = LoadObjectShape(t);
@@ -231,13 +236,7 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
 // paint with: never the cockpit's ramp, the haze, the sky, nor the grey ramp's entries the
 // flight keeps for the sun's disc and the map's ground.
 TEST(ShapeSet, EveryShapeColourIsAPaintTheFlightPaletteLeavesToShapes) {
-    std::string error;
-    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
-    UseShapeSet();
-    g_Hardware3D = 0;
-    FreeAllShapes();
-    FreeAllTextures();
-    InitTextureCache();
+    ASSERT_NO_FATAL_FAILURE(UseShapeSetForDrawing());
     auto check = [](const BlockFace* faces, int32_t count, const std::string& what) {
         for (int32_t f = 0; f < count; ++f) {
             const int32_t c = faces[f].fillColour >> 16;
