@@ -80,45 +80,18 @@ void NextPatternPoint(PilotData& p, AIGroup* group) {
     PatternPointGoal(p, group);
 }
 
-// Whether a burst at the target would tell now: an enemy within the pilot's opening range
-// (a veteran closes to 800 yards, a novice opens at 1,000; half that with under a quarter
-// of the rounds left), and the goal (the target, or the point ahead of it the bullets
-// meet it at) inside a cone off the nose, in bearing and in elevation, that the target's
-// size makes at that range: wider for a novice (he sprays) and while the belts are full,
-// narrower as they run low.
-bool AimHolds(const Aircraft& a, const PilotData& p, const Aircraft& t) {
-    const WeaponState& w = a.weaponState;
-    if (!w.hasGuns || t.country == a.country) return false;
-    int32_t range = p.skill >= 2 ? 800 : 1000;
-    const int64_t left = w.ammunition, full = w.fullAmmunition;
-    if (left * 4 < full) range /= 2;
-    if (p.goalDistance >= range) return false;
-    const int32_t e = Wrap(p.goalElevation - SignedPitch(a.pitch));
-    const int32_t s = GunTargetSize(t) * 2 / 3 * (g_gunRangeOption + 1);
-    int32_t cone = p.goalDistance < s || p.goalDistance <= 0
-                       ? 450
-                       : ArcTanTenths(static_cast<int32_t>(static_cast<int64_t>(s) * 1000 / p.goalDistance));
-    if (p.skill == 1 || p.skill == 2) cone *= 2;
-    else if (p.skill == 3) cone = cone * 3 / 2;
-    else cone *= 3;
-    if (left * 4 > full * 3) cone = cone * 3 / 2;
-    else if (left * 4 < full) cone = cone * 2 / 3;
-    if (cone > 450) cone = 450;
-    return std::abs(p.relBearing) < cone && std::abs(e) < cone;
-}
-
-// Gun attack: the goal on (or ahead of) the target, the trigger when the aim holds (never
-// on a friend: an escort's target is the aircraft it escorts).
+// Gun attack: the goal on (or ahead of) the target, the trigger on a good aim (never on a
+// friend: an escort's target is the aircraft it escorts).
 void GunAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
+    const bool enemy = t->country != a.country;
     GoalAt(p, *t);
     GoalGeometry(a, p);
     if (p.skill <= 1) {
         if (p.goalDistance < 1600 && std::abs(p.relBearing) < 1600) {
             LeadPoint(a, p);
-            GoalGeometry(a, p);
-            if (AimHolds(a, p, *t)) StartGunBurst(a);
+            if (std::abs(p.relBearing) < 450 && enemy) StartGunBurst(a);
         } else if (p.goalDistance < 1365) {
             int16_t sn, cs;
             SinCosTenths(t->heading, &sn, &cs);
@@ -131,21 +104,37 @@ void GunAttack(Aircraft& a, PilotData& p) {
     if (p.goalDistance < 1365) {
         LeadPursuit(a, p, true);
         GoalGeometry(a, p);
-        if (AimHolds(a, p, *t)) StartGunBurst(a);
+        if (std::abs(p.relBearing) < 450 && enemy) StartGunBurst(a);
     } else {
         LeadPursuit(a, p, false);
     }
 }
 
-// Firing decision: a burst when the target has been ahead (within 45 degrees) and the aim
-// holds.
+// Firing decision: a burst when the target sits inside a cone that depends on the range,
+// the pilot's skill and the ammunition left.
 void FiringDecision(Aircraft& a, PilotData& p) {
     // A person (vehicle class 4) sets flaps 25 while nothing holds its flaps.
     const PlaneData* type = GetPlaneData(a.type);
     if (a.flapsStuck == 0 && type && type->vehicleClass == kClassPerson) a.flapTarget = 25;
     const Aircraft* t = TargetOf(p);
-    if (!t || std::abs(p.lastRelBearing) >= 450) return;
-    if (AimHolds(a, p, *t)) StartGunBurst(a);
+    if (!t) return;
+    const WeaponState& w = a.weaponState;
+    int32_t range = p.skill >= 2 ? 800 : 1000;
+    const int64_t left = w.ammunition, full = w.fullAmmunition;
+    if (left * 4 < full) range /= 2;
+    if (!w.hasGuns || p.goalDistance >= range || std::abs(p.lastRelBearing) >= 450) return;
+    const int32_t e = Wrap(p.goalElevation - SignedPitch(a.pitch));
+    const int32_t s = GunTargetSize(*t) * 2 / 3 * (g_gunRangeOption + 1);
+    int32_t cone = p.goalDistance < s || p.goalDistance <= 0
+                       ? 450
+                       : ArcTanTenths(static_cast<int32_t>(static_cast<int64_t>(s) * 1000 / p.goalDistance));
+    if (p.skill == 1 || p.skill == 2) cone *= 2;
+    else if (p.skill == 3) cone = cone * 3 / 2;
+    else cone *= 3;
+    if (left * 4 > full * 3) cone = cone * 3 / 2;
+    else if (left * 4 < full) cone = cone * 2 / 3;
+    if (cone > 450) cone = 450;
+    if (std::abs(p.relBearing) < cone && std::abs(e) < cone && t->country != a.country) StartGunBurst(a);
 }
 
 void SideAttack(Aircraft& a, PilotData& p, AIGroup* group) {

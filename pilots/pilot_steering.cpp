@@ -472,6 +472,7 @@ struct SteeringPullOut {
     bool throttled = false;  // the throttle closed for the airframe's sake
     int32_t modes = 0;
     int16_t stickPitch = 0, stickRoll = 0, throttle = 0;
+    uint32_t tick = 0;  // when the watch last ran for this pilot
 };
 
 // The share (percent) of the dynamic pressure that breaks the airframe at which a pilot
@@ -554,7 +555,10 @@ bool WatchTheGround(Aircraft& a) {
         return false;
     const PilotData& p = *pilot;
     SteeringPullOut& s = g_steeringPullOuts[static_cast<size_t>(a.slot)];
-    if (s.pilot != &p) s = SteeringPullOut{&p};
+    // Another pilot in the slot, or another flight (a new pilot record may take an old one's
+    // place in memory): nothing of the last one's pull-out carries over.
+    if (s.pilot != &p || g_gameTick < s.tick || g_gameTick - s.tick > 60) s = SteeringPullOut{&p};
+    s.tick = g_gameTick;
     auto giveBack = [&] {
         if (s.throttled) {
             s.throttled = false;
