@@ -469,9 +469,19 @@ constexpr double kPullOutSlope = 0.1;
 struct SteeringPullOut {
     const PilotData* pilot = nullptr;
     bool pulling = false;
+    bool throttled = false;  // the throttle closed for the airframe's sake
     int32_t modes = 0;
-    int16_t stickPitch = 0, stickRoll = 0;
+    int16_t stickPitch = 0, stickRoll = 0, throttle = 0;
+    uint32_t tick = 0;  // when the watch last ran for this pilot
 };
+
+// The share (percent) of the dynamic pressure that breaks the airframe at which a pilot
+// closes the throttle and pulls out of a dive: the type's breaking point lies at 1.15 times
+// its dive limit, and this is about nine tenths of that limit.
+constexpr int64_t kAirframeShare = 60;
+// The Mach number (hundredths) past which he does the same: the airframes break at the
+// speed of sound.
+constexpr int32_t kAirframeMach = 90;
 std::array<SteeringPullOut, kAircraftSlots> g_steeringPullOuts;
 
 // The height (m) lost pulling out of a dive at `v` m/s along a path `gamma` radians below
@@ -545,8 +555,15 @@ bool WatchTheGround(Aircraft& a) {
         return false;
     const PilotData& p = *pilot;
     SteeringPullOut& s = g_steeringPullOuts[static_cast<size_t>(a.slot)];
-    if (s.pilot != &p) s = SteeringPullOut{&p};
+    // Another pilot in the slot, or another flight (a new pilot record may take an old one's
+    // place in memory): nothing of the last one's pull-out carries over.
+    if (s.pilot != &p || g_gameTick < s.tick || g_gameTick - s.tick > 60) s = SteeringPullOut{&p};
+    s.tick = g_gameTick;
     auto giveBack = [&] {
+        if (s.throttled) {
+            s.throttled = false;
+            a.throttleLever = s.throttle;
+        }
         if (!s.pulling) return false;
         s.pulling = false;
         a.autopilotMode = s.modes;
@@ -554,18 +571,34 @@ bool WatchTheGround(Aircraft& a) {
         a.stickRoll = s.stickRoll;
         return false;
     };
-    // Not on the ground, nor on the way down to land (the circuit lets the floor go), nor in
-    // a dive bomber's dive (his program flies it to the release and pulls out at its own
-    // height).
-    if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || Person(a) ||
-        p.floorAltitude <= 0 || (p.signals & kPilotDiveBombing))
-        return giveBack();
+    if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || Person(a)) return giveBack();
+    // The airframe: diving past nine tenths of his type's dive limit (or Mach 0.9) he closes
+    // the throttle and pulls out, whatever his program flies (a dive bomber's dive too: his pull-out
+    // stays his program's, the throttle is closed); the throttle is his again once the
+    // sink is stopped.
+    const PlaneData* type = GetPlaneData(a.type);
+    const bool fast = type && type->maxDynPressure > 0 && a.climbRate < 0 &&
+                      (int64_t{a.dynPressure} * 100 > int64_t{type->maxDynPressure} * kAirframeShare ||
+                       a.mach >= kAirframeMach);
+    if (fast) {
+        if (!s.throttled) s.throttle = a.throttleLever;
+        s.throttled = true;
+        a.throttleLever = 0;
+        a.boostOn = 0;
+    } else if (s.throttled && a.climbRate >= 0) {
+        s.throttled = false;
+        a.throttleLever = s.throttle;
+    }
+    // Not on the way down to land (the circuit lets the floor go), nor in a dive bomber's
+    // dive (his program flies it to the release and pulls out at its own height).
+    if (p.signals & kPilotDiveBombing) return s.pulling ? giveBack() : false;
+    if (p.floorAltitude <= 0 && !fast) return giveBack();
     const double height = (static_cast<double>(a.altitude) - a.floorAltitude) / 128.0;
     if (!s.pulling) {
         const double floor = (static_cast<double>(p.floorAltitude) - a.floorAltitude) / 128.0;
-        const double need = PullOutHeight(a);
+        const double need = p.floorAltitude > 0 ? PullOutHeight(a) : 0;
         const double margin = std::clamp(floor / 2, kPullOutLeastMargin, kPullOutMargin);
-        if (need <= 0 || height >= need + margin) return false;
+        if (!fast && (need <= 0 || height >= need + margin)) return false;
         s.pulling = true;
         s.modes = a.autopilotMode;
         s.stickPitch = a.stickPitch;

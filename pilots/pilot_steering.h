@@ -56,8 +56,9 @@ double PullOutHeight(const Aircraft& a);
 // PullOutHeight and a margin (half his altitude floor's height, 10 to 50 m) he levels the
 // wings and pulls up, over whatever his program steers, until his sink is stopped; then the
 // program's own modes and targets are his again. Not on the ground, nor in a landing
-// circuit (no altitude floor), nor in a dive bomber's dive (his program's). True while he
-// pulls out.
+// circuit (no altitude floor), nor in a dive bomber's dive (his program's). He watches his
+// airframe too: diving past nine tenths of his type's dive limit he closes the throttle and
+// pulls out the same way (a dive bomber only closes the throttle). True while he pulls out.
 bool WatchTheGround(Aircraft& a);
 
 // The per-tick update of one computer pilot: runs its program when its time has come and

@@ -14,6 +14,7 @@
 // Lighting moves a face up to six steps along its ramp, so paints sit in a ramp's middle.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "render/palette_effects.h"
@@ -44,6 +45,27 @@ inline constexpr int32_t kCockpitPaletteFirst = 16;
 inline constexpr int32_t kCockpitPaletteCount = 16;
 constexpr bool IsCockpitColour(int32_t index) {
     return index >= kCockpitPaletteFirst && index < kCockpitPaletteFirst + kCockpitPaletteCount;
+}
+
+// The grey ramp's entries the flight keeps for itself: no shape paints with them.
+inline constexpr int32_t kSunEntry = 7;
+inline constexpr int32_t kMapGroundEntry = 11;
+constexpr bool IsReservedFlightColour(int32_t index) { return index == kSunEntry || index == kMapGroundEntry; }
+
+// Whether a shape may paint with palette entry `index`: not the cockpit's, the haze, the
+// sky, nor the grey ramp's reserved entries.
+constexpr bool IsShapePaint(int32_t index) {
+    return index >= 0 && index < 256 && !IsCockpitColour(index) && !IsReservedFlightColour(index) &&
+           !(index >= kRampHaze * 16 && index < (kRampSky + 1) * 16) && index != 254;
+}
+
+// A lit face's colour (16.16 palette entry): the paint moved `shift` steps along its own
+// ramp, held inside the ramp, and moved one step on past a reserved entry of the grey ramp.
+constexpr int32_t LitPaint(int32_t colour, int32_t shift) {
+    const int32_t first = colour & ~0xFFFFF;
+    int32_t lit = std::clamp(colour + shift, first, first + (16 << 16) - 1);
+    if (IsReservedFlightColour(lit >> 16)) lit += shift >= 0 ? 0x10000 : -0x10000;
+    return lit;
 }
 
 // The built-in flight palette (256 entries); colours chosen by eye for a period look.

@@ -8,6 +8,7 @@
 #include "core/matrix.h"
 #include "render/hw_textures.h"
 #include "render/object_shapes.h"
+#include "render/flight_palette.h"
 #include "render/palette_effects.h"
 #include "render/pipeline.h"
 
@@ -316,7 +317,7 @@ bool DrawTerrainTileHW(ClipListF& list, const ViewContext& ctx, const int32_t* n
     int32_t light[3];
     for (int k = 0; k < 3; ++k) light[k] = static_cast<int32_t>(std::lround(g_HwCameraLight[k] * 65536.0f));
     const int32_t dot = FixMul(normal[0], light[0]) + FixMul(normal[1], light[1]) + FixMul(normal[2], light[2]);
-    const int32_t lit = shade + std::clamp(FixMul(0x60000, dot), -0x60000, 0x60000);
+    const int32_t lit = LitPaint(shade, std::clamp(FixMul(0x60000, dot), -0x60000, 0x60000));
     const uint32_t colour = palette ? palette[std::clamp(lit >> 16, 0, 255)] : 0;
     ClipPolygonFloat(list, ctx);
     return list.count > 0 && D3DDrawPolygon(list, ctx, colour, 0) == 1;

@@ -7,6 +7,7 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
+#include "render/flight_palette.h"
 #include "render/camera.h"
 #include "render/pixels8.h"
 
@@ -313,7 +314,7 @@ int32_t ComputeViewOctant(const int32_t* m) {
 int32_t LightColour(int32_t colour, const int32_t* normal, const int32_t* light) {
     const int32_t d = FixMul(normal[0], light[0]) + FixMul(normal[1], light[1]) +
                       FixMul(normal[2], light[2]);
-    return colour + std::clamp(FixMul(0x60000, d), -0x60000, 0x60000);
+    return LitPaint(colour, std::clamp(FixMul(0x60000, d), -0x60000, 0x60000));
 }
 
 void DrawFaceLit(ClipList& list, const ViewContext& ctx, const int32_t* normal, int32_t colour,

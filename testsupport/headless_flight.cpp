@@ -59,8 +59,12 @@ void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
         ++e.landed;
         if (NearAirfield(a)) ++e.atField;
         if (a.surfaceObject > 0 && ODT_GetObjectType(a.surfaceObject) == 28) ++e.onDeck;
-    } else if (reason == kOutcomeRipped || reason == kOutcomeShotDown) {
+    } else if (reason == kOutcomeRipped) {
+        ++e.brokeUp;
+    } else if (reason == kOutcomeShotDown) {
         ++e.shotDown;
+        ++e.shotDownBySide[a.country];
+        ++e.shotDownByType[a.type];
     } else if (a.fuel <= 0) {
         ++e.outOfFuel;
     } else if (reason == kOutcomeLeft) {
@@ -78,6 +82,7 @@ void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
 // The kind of the one end counted between `before` and `after`, as the summary names it.
 const char* EndKind(const ComputerEnds& before, const ComputerEnds& after) {
     if (after.landed != before.landed) return "landed";
+    if (after.brokeUp != before.brokeUp) return "broke up";
     if (after.shotDown != before.shotDown) return "shot down";
     if (after.outOfFuel != before.outOfFuel) return "out of fuel";
     if (after.left != before.left) return "left";
@@ -437,10 +442,31 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
             ++r.computerAircraft;
     run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
     const uint32_t start = now;
+    std::array<bool, kAircraftSlots> leftTheGround{};
+    // Whether every aircraft is down (landed and stopped, or out of fuel) and no group waits.
+    auto allDown = [&] {
+        for (int i = 0; i < core.groupCount; ++i) {
+            const GroupPlan* p = core.Plan(i, core.currentVariation);
+            if (p && (p->groupBits & kPlanTimedStart)) return false;
+        }
+        const bool early = now - start < 10 * 3600;
+        for (int slot = 0; slot < g_numAircraft && slot < kAircraftSlots; ++slot) {
+            const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+            if (!a || !(a->flags & kAircraftInUse) || a->type == 19 || a->type == 20 ||
+                a->vehicleClass == kClassGroundVehicle)
+                continue;
+            if (!a->groundContact) leftTheGround[static_cast<size_t>(slot)] = true;
+            const bool stopped = a->groundContact && a->airspeed < 5 * 64;
+            if (a->fuel <= 0 || (stopped && (leftTheGround[static_cast<size_t>(slot)] || !early))) continue;
+            return false;
+        }
+        return true;
+    };
     while (run.Running() && now - start < static_cast<uint32_t>(o.tickLimit) + 2000) {
         if (seatFlown && (own.flags & kAircraftInUse)) UpdateComputerPilot(own, now);
         run.FlightTick();
         if (o.onTick) o.onTick(static_cast<int>(now - start));
+        if (o.endWhenAllDown && (now - start) % 60 == 0 && allDown()) break;
     }
     if (run.Running()) run.EndOfFlight(kOutcomeEnded);
 
@@ -523,5 +549,14 @@ std::string FormatMissionFlightResult(const MissionFlightResult& r) {
                   e.landed, e.atField, e.onDeck, e.shotDown, e.outOfFuel, e.left, e.crashed, e.bailedOut, e.other, e.inFlight,
                   e.inFlightOnGround, e.inFlightOnGroundAtField, e.inFlightNoFuel);
     out += line;
+    auto counts = [&](const char* what, const std::map<int, int>& m) {
+        out += what;
+        for (const auto& [k, n] : m) out += " " + std::to_string(k) + ":" + std::to_string(n);
+        out += "\n";
+    };
+    std::snprintf(line, sizeof line, "broke up: %d\n", e.brokeUp);
+    out += line;
+    counts("shot down by side:", e.shotDownBySide);
+    counts("shot down by type:", e.shotDownByType);
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct MissionFlightOptions {
     std::string driversDir;   // the computer pilots' program files; empty: the tree's own
     uint32_t seed = 1;
     int tickLimit = 3600;
+    // The flight also ends (outcome 0) once no group waits for its start and every aircraft
+    // is down: landed and stopped, or out of fuel (one that has not yet left the ground
+    // counts as down after its first 10 minutes).
+    bool endWhenAllDown = false;
     int playerGroup = -1;     // the mission group the player flies with; -1 the mission's
     bool playerAutopilot = true;
     // Called after every tick with the ticks flown (tests watch the flight through it).
@@ -78,11 +83,16 @@ struct GroupSummary {
 
 // How the computer-flown aircraft left the flight (each counted once, in this order of
 // precedence): landed (the landed bit set when it ended; `atField` of them within 2 km of an
-// airfield of the database, `onDeck` of them standing on a carrier's deck), shot down (outcomes 1 and 2), out of fuel (tanks empty when it
+// airfield of the database, `onDeck` of them standing on a carrier's deck), broke up
+// (structural failure, outcome 1), shot down (2), out of fuel (tanks empty when it
 // ended), left the flight at its last waypoint (14), crashed (3, 4, 7..10), bailed out or
 // captured (6, 13), any other end; and those still flying when the flight ended.
+// `shotDownBySide` counts the aircraft shot down by the side they belonged to (country),
+// `shotDownByType` by their type.
 struct ComputerEnds {
-    int landed = 0, atField = 0, onDeck = 0, shotDown = 0, outOfFuel = 0, left = 0, crashed = 0, bailedOut = 0, other = 0;
+    int landed = 0, atField = 0, onDeck = 0, brokeUp = 0, shotDown = 0, outOfFuel = 0, left = 0, crashed = 0,
+        bailedOut = 0, other = 0;
+    std::map<int, int> shotDownBySide, shotDownByType;
     int inFlight = 0;
     int inFlightOnGround = 0, inFlightOnGroundAtField = 0, inFlightNoFuel = 0;  // of those still in flight
 };

@@ -37,6 +37,17 @@ protected:
         SetPlaneShape(6, nullptr);
         FlightFixture::TearDown();
     }
+    // A fresh flight for the next fight: no groups, the weapons' tables cleared, the
+    // player's aircraft parked at the origin, the random numbers seeded.
+    void NewFight(uint32_t seed) {
+        FreeAllAIGroups();
+        rig.NewFlight(1000);
+        ResetWeaponTables();
+        g_gameTick = rig.now;
+        rig.OnGround(2, 0);
+        hooks.ended.clear();
+        SetRandomSeed(seed);
+    }
     PlaneShape shape;
 };
 
@@ -53,13 +64,7 @@ TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
         {19, 1, 2, 6000, 30000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(c.seed);
+        NewFight(c.seed);
         AIGroup* blue = AirborneFlight(1, 1, 2, 1, c.blueSkill, 0, 30000, 0, 60000, 30000);
         AIGroup* red = AirborneFlight(2, 2, 6, 1, c.redSkill, c.redX, c.redY, c.redHeading, c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
         ASSERT_TRUE(blue && red);
@@ -78,6 +83,73 @@ TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
     }
 }
 
+
+// Fighters of two types meet at 1,500 m (ahead, head on, crossing) and fight for four
+// minutes, seeded: nobody breaks his aircraft in the fight (a Great War type's dive limit
+// is low) and nobody flies into the ground; whoever leaves the fight is shot down.
+struct Matchup {
+    const char* name;
+    int blueType, redType;
+    int32_t speed;  // 1/64 m/s
+};
+class CombatMatchups : public Combat, public ::testing::WithParamInterface<Matchup> {
+protected:
+    void SetUp() override {
+        Combat::SetUp();
+        SetPlaneShape(GetParam().blueType, &shape);
+        SetPlaneShape(GetParam().redType, &shape);
+    }
+    void TearDown() override {
+        SetPlaneShape(GetParam().blueType, nullptr);
+        SetPlaneShape(GetParam().redType, nullptr);
+        Combat::TearDown();
+    }
+};
+
+TEST_P(CombatMatchups, NobodyBreaksHisAircraftOrFliesIntoTheGround) {
+    const Matchup& m = GetParam();
+    struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
+        {71, 3, 0, 4000, 30000, 0}, {72, 2, 2, 3000, 30000, 0}, {73, 1, 1, 12000, 30000, 1800},
+        {74, 0, 3, 8000, 33000, 2700}, {75, 2, 1, 6000, 30000, 0}, {76, 3, 3, 10000, 30000, 1800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        NewFight(c.seed);
+        AIGroup* blue = AirborneFlight(1, 1, m.blueType, 2, c.blueSkill, 0, 30000, 0, 60000, 30000, 3, 1500 * 128, m.speed);
+        AIGroup* red = AirborneFlight(2, 2, m.redType, 2, c.redSkill, c.redX, c.redY, c.redHeading,
+                                      c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY, 3, 1500 * 128, m.speed);
+        ASSERT_TRUE(blue && red);
+        Fly(60 * 240, [] { return false; });
+        for (const auto& [slot, reason] : hooks.ended)
+            EXPECT_TRUE(reason == 2 || reason == 6 || reason == -1) << "slot " << slot << " left with outcome " << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, CombatMatchups,
+    ::testing::Values(Matchup{"CamelAgainstFokker", 15, 17, 50 * 64}, Matchup{"CamelAgainstCamel", 15, 15, 50 * 64},
+                      Matchup{"P47AgainstFw190", 36, 7, 130 * 64}, Matchup{"P51AgainstBf109", 2, 6, 130 * 64},
+                      Matchup{"CorsairAgainstZero", 18, 3, 120 * 64}),
+    [](const ::testing::TestParamInfo<Matchup>& i) { return std::string(i.param.name); });
+
+// A veteran against a novice in the same type (Bf 109s), seeded: the veteran wins most
+// of the fights decided within five minutes.
+TEST_F(Combat, AVeteranBeatsANoviceInTheSameType) {
+    int veteran = 0, novice = 0;
+    for (uint32_t seed = 91; seed < 101; ++seed) {
+        NewFight(seed);
+        const bool blueVeteran = seed % 2 == 0;
+        AIGroup* blue = AirborneFlight(1, 1, 6, 1, blueVeteran ? 3 : 0, 0, 30000, 0, 60000, 30000);
+        AIGroup* red = AirborneFlight(2, 2, 6, 1, blueVeteran ? 0 : 3, 12000, 30000, 1800, -40000, 30000);
+        ASSERT_TRUE(blue && red);
+        const int vs = (blueVeteran ? blue : red)->members->aircraft->slot;
+        const int ns = (blueVeteran ? red : blue)->members->aircraft->slot;
+        Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+        veteran += hooks.ended.count(ns) != 0;
+        novice += hooks.ended.count(vs) != 0;
+    }
+    EXPECT_GT(veteran, novice) << veteran << " novices lost against " << novice << " veterans";
+    EXPECT_GE(veteran, 6);
+}
 
 // A fighter hit hard in a fight (health below 42 of 84) says so, breaks off and fires no
 // more; a pilot hit below his nerve high up leaves his aircraft or puts it down.
@@ -111,13 +183,7 @@ TEST_F(Combat, ADamagedFighterWithdraws) {
 TEST_F(Combat, APilotHitBelowHisNerveHighUpLeavesOrPutsDown) {
     for (uint32_t seed : {31u, 32u, 33u, 34u}) {
         SCOPED_TRACE(seed);
-        FreeAllAIGroups();
-        rig.NewFlight(1000);
-        ResetWeaponTables();
-        g_gameTick = rig.now;
-        rig.OnGround(2, 0);
-        hooks.ended.clear();
-        SetRandomSeed(seed);
+        NewFight(seed);
         AIGroup* blue = AirborneFlight(1, 1, 2, 1, 0, 0, 30000, 0, 60000, 30000);
         ASSERT_TRUE(blue);
         Aircraft& b = *blue->members->aircraft;

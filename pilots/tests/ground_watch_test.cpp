@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/game_random.h"
@@ -144,6 +145,44 @@ TEST_F(GroundWatch, ALetDownToALowRunIsFlownDownToIt) {
     EXPECT_GT(firstPull, 0.0) << "never pulled";
     EXPECT_LT(firstPull, 45.0) << "pulled out of the let-down high above the run";
     EXPECT_GT(lowest, 5.0);
+}
+
+// A pilot whose program dives him straight at the ground from high up keeps his airframe
+// whole: the Great War types (whose dive limits are low) and a Second World War fighter
+// close the throttle and pull out before the dynamic pressure reaches the type's breaking
+// point, and come back to level flight above the ground. Without the watch on the airframe
+// the Camel and the Fokker broke up in the dive.
+TEST_F(GroundWatch, ADiveAtTheGroundKeepsTheAirframeWhole) {
+    struct Case { int type; double metres, speed; int dive; } cases[] = {
+        {15, 2500, 55, 70},  // Camel
+        {17, 3000, 60, 80},  // Fokker D.VII
+        {36, 5000, 160, 70}, // P-47D
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Aircraft& a = Diving(c.type, c.metres, c.speed, c.dive, 0);
+        PilotData& p = *a.pilot;
+        p.nextRun = 0x7fffffff;
+        p.floorAltitude = 150 * 128;
+        const PlaneData* t = GetPlaneData(c.type);
+        ASSERT_NE(t, nullptr);
+        int32_t most = 0;
+        bool levelled = false;
+        Fly(60 * 60, [&] {
+            if (hooks.ended.count(a.slot)) return true;
+            most = std::max(most, a.dynPressure);
+            if (a.climbRate >= 0) levelled = true;
+            // The program's goal: the ground 300 m ahead.
+            p.goalX = a.posX + 500 * a.cosHeading / 16384;
+            p.goalY = a.posY + 500 * a.sinHeading / 16384;
+            p.goalZ = 0;
+            a.autopilotMode = 1 | 2 | 4 | 16;
+            return false;
+        });
+        EXPECT_EQ(hooks.ended.count(a.slot), 0u) << "left the flight, reason " << hooks.ended[a.slot];
+        EXPECT_LT(most, t->maxDynPressure);
+        EXPECT_TRUE(levelled);
+    }
 }
 
 }  // namespace

@@ -283,6 +283,14 @@ TEST_F(Pipeline, LightAnglesAndFaceLighting) {
     EXPECT_EQ(LightColour(40 << 16, half, light), 43 << 16);
     const int32_t big[3] = {0, 0, 0x40000};  // an unnormalised normal is clamped to 6 steps
     EXPECT_EQ(LightColour(40 << 16, big, light), 46 << 16);
+    // A grey paint lit onto the sun's entry (7) or the map ground's (11) goes one step on,
+    // and no paint is lit off its own ramp.
+    const int32_t twoUp[3] = {0, 0, 0x5556}, twoDown[3] = {0, 0, -0x5555};
+    EXPECT_EQ(LightColour(9 << 16, twoUp, light) >> 16, 12);
+    EXPECT_EQ(LightColour(9 << 16, twoDown, light) >> 16, 6);
+    EXPECT_EQ(LightColour(0x0D << 16, up, light) >> 16, 15);
+    EXPECT_EQ(LightColour(0x02 << 16, down, light) >> 16, 0);
+    EXPECT_EQ(LightColour(0x44 << 16, twoDown, light) >> 16, 0x42) << "other ramps keep every step";
 }
 
 TEST_F(Pipeline, PerspectiveTexturedFacesAreDrawnWithTheFaceColourUnderZeroTexels) {

@@ -1,6 +1,7 @@
-// The fighter of the generated shape set, with its software texture, drawn by the software
-// object drawing and compared byte for byte with a reference picture that a person has
-// looked at (SKYREN_UPDATE_GOLDEN=1 rewrites it).
+// Fighters of the generated shape set, with their software textures, drawn by the software
+// object drawing and compared byte for byte with reference pictures that a person has
+// looked at (SKYREN_UPDATE_GOLDEN=1 rewrites them): the P-51D in its natural metal and the
+// Bf 109 in its greys, in the flight palette's colours.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "world/world_files.h"
 #include "platform/gfx/png_file.h"
 #include "render/camera.h"
+#include "render/flight_palette.h"
 #include "render/object_draw.h"
 #include "render/object_shapes.h"
 #include "render/pipeline.h"
@@ -23,7 +25,23 @@
 
 namespace {
 
-TEST(ShapeGolden, TexturedFighter) {
+gfx::Palette FlightPngPalette() {
+    const PaletteBuffer& b = BuiltInFlightPalette();
+    std::vector<gfx::PaletteEntry> e(256);
+    for (size_t i = 0; i < 256; ++i) e[i] = {b.rgb[i][0], b.rgb[i][1], b.rgb[i][2], 0};
+    gfx::Palette p;
+    p.SetEntries(0, 256, e.data());
+    return p;
+}
+
+struct Fighter {
+    int32_t type;
+    const char* golden;
+};
+
+class ShapeGolden : public ::testing::TestWithParam<Fighter> {};
+
+TEST_P(ShapeGolden, TexturedFighterInItsPaint) {
     const std::string folder = SKYREN_SHAPES_DIR;
     SetWorldFileOpener([folder](const std::string& name, const char* mode) {
         return std::fopen((folder + "/" + name).c_str(), mode);
@@ -43,7 +61,7 @@ TEST(ShapeGolden, TexturedFighter) {
     for (int32_t& e : g_ViewContext.terrainEye) e = 0;
     g_ObjectDraw = DefaultObjectDrawSettings();
     ShapeDrawObject fighter;
-    fighter.shapeType = 2;
+    fighter.shapeType = GetParam().type;
     fighter.heading = 450;
     fighter.pitch = 0;
     fighter.roll = 100;
@@ -55,8 +73,8 @@ TEST(ShapeGolden, TexturedFighter) {
     EXPECT_GE(g_LastObjectDraw.textured, 1);
 
     const std::vector<uint8_t> png =
-        gfx::EncodeIndexedPng(c.pixels.data(), c.width, c.height, c.width, render_test::RampPalette());
-    const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/textured_fighter_192.png";
+        gfx::EncodeIndexedPng(c.pixels.data(), c.width, c.height, c.width, FlightPngPalette());
+    const std::string path = std::string(SKYREN_SOURCE_DIR) + "/render/tests/golden/" + GetParam().golden;
     if (const char* u = std::getenv("SKYREN_UPDATE_GOLDEN"); u && std::string(u) == "1")
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                     std::streamsize(png.size()));
@@ -67,5 +85,10 @@ TEST(ShapeGolden, TexturedFighter) {
     FreeAllShapes();
     FreeAllTextures();
 }
+
+INSTANTIATE_TEST_SUITE_P(Fighters, ShapeGolden,
+                         ::testing::Values(Fighter{2, "textured_fighter_192.png"},
+                                           Fighter{6, "german_fighter_192.png"}),
+                         [](const ::testing::TestParamInfo<Fighter>& i) { return std::to_string(i.param.type); });
 
 }  // namespace

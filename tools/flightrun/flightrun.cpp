@@ -1,7 +1,9 @@
 // Flies a flight headless from start to end at full speed and prints the outcome, the
 // player's score and a summary of each group (a mission) or side (the generated battle); a
-// mission also counts how its computer aircraft left the flight (landed at a field, shot down,
-// out of fuel, crashed ...) and those still flying.
+// mission is flown until every aircraft has landed, been lost or run out of fuel, or the
+// tick limit, and also counts how its computer aircraft left the flight (landed at a field,
+// broke up, shot down, out of fuel, crashed ...), those shot down by side and by type, and
+// those still flying.
 // `--trace` prints every aircraft's place each minute (FLIGHTRUN_TRACE_SECONDS: each so many
 // seconds), `--crashes` the last 20 s of each computer aircraft that crashed.
 //
@@ -252,6 +254,7 @@ int main(int argc, char** argv) {
         if (mo.theaterDir.empty() || mo.missionFile.empty()) return Usage();
         mo.seed = o.seed;
         mo.tickLimit = o.tickLimit;
+        mo.endWhenAllDown = true;
         mo.playerAutopilot = o.playerAutopilot;
         FlightWatch watch;
         watch.trace = trace;

@@ -32,6 +32,17 @@ void UseShapeSet() {
     });
 }
 
+// The type catalogue and the generated shape set, read as the software renderer reads them.
+void UseShapeSetForDrawing() {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    UseShapeSet();
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    FreeAllTextures();
+    InitTextureCache();
+}
+
 std::unique_ptr<ShapeFileHead> ReadGenerated(int32_t number) {
     UseShapeSet();
     int32_t error = 0;
@@ -181,13 +192,7 @@ std::vector<std::pair<int32_t, int32_t>> ObjectShapeFiles() {
 }
 
 TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
-    std::string error;
-    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
-    UseShapeSet();
-    g_Hardware3D = 0;
-    FreeAllShapes();
-    FreeAllTextures();
-    InitTextureCache();
+    ASSERT_NO_FATAL_FAILURE(UseShapeSetForDrawing());
     for (int32_t t = 2; t < 62; ++t) {
         SCOPED_TRACE("shape type " + std::to_string(t));
         ObjectShape* shape = LoadObjectShape(t);
@@ -222,6 +227,46 @@ TEST(ShapeSet, EveryTypeAndPlacedObjectLoadsThroughTheGamesReaders) {
         BlockShape* b = nullptr;
         EXPECT_EQ(LoadBlockShape(n, &b), 0) << "block " << n;
         if (b) { EXPECT_GT(b->parts[0]->faceCount, 0) << "block " << n; }
+    }
+    FreeBlockShapeCache();
+    SetWorldFileOpener({});
+}
+
+// Every colour of the shape set, face paints and texture sheet texels, is one a shape may
+// paint with: never the cockpit's ramp, the haze, the sky, nor the grey ramp's entries the
+// flight keeps for the sun's disc and the map's ground.
+TEST(ShapeSet, EveryShapeColourIsAPaintTheFlightPaletteLeavesToShapes) {
+    ASSERT_NO_FATAL_FAILURE(UseShapeSetForDrawing());
+    auto check = [](const BlockFace* faces, int32_t count, const std::string& what) {
+        for (int32_t f = 0; f < count; ++f) {
+            const int32_t c = faces[f].fillColour >> 16;
+            EXPECT_TRUE(IsShapePaint(c)) << what << " face " << f << " paints with entry " << c;
+        }
+    };
+    for (int32_t t = 2; t < 62; ++t) {
+        ObjectShape* shape = LoadObjectShape(t);
+        ASSERT_NE(shape, nullptr) << t;
+        for (size_t l = 0; l < shape->levels.size(); ++l)
+            check(shape->levels[l]->faces.data(), shape->levels[l]->faceCount,
+                  "type " + std::to_string(t) + " level " + std::to_string(l));
+        if (shape->textureSlot < 0) continue;
+        for (int32_t image : {6, 7}) {
+            const TextureImage* tex = SlotTextureImage(shape->textureSlot, image);
+            ASSERT_NE(tex, nullptr) << "type " << t << " image " << image;
+            int32_t bad = 0, first = -1;
+            for (uint8_t texel : tex->texels)
+                if (!IsShapePaint(texel)) { ++bad; if (first < 0) first = texel; }
+            EXPECT_EQ(bad, 0) << "type " << t << " sheet image " << image << " uses entry " << first;
+        }
+    }
+    FreeAllShapes();
+    FreeAllTextures();
+    InitBlockShapeCache();
+    for (int32_t n : kBlocks) {
+        BlockShape* b = nullptr;
+        ASSERT_EQ(LoadBlockShape(n, &b), 0) << "block " << n;
+        for (int32_t l = 0; l < b->levelCount; ++l)
+            check(b->parts[l]->faces, b->parts[l]->faceCount, "block " + std::to_string(n));
     }
     FreeBlockShapeCache();
     SetWorldFileOpener({});
