@@ -20,6 +20,12 @@ const platform::StringResource kOnlineRoomStrings[] = {
     {5235, "Invalid country"},
     {5236, "There is no ranking data available."},
     {5239, "Invalid Arena"},
+    {5247, "Unreadable data was received from the host."},
+    {5248, "Messages received from the host:\n"},
+    {5254, "Skyrend III was unable to connect to the host.\nYou must connect to fly online multiplayer.\nPlease try "
+           "again."},
+    {5255, "Skyrend III timed-out trying to connect to the host.\nYou must connect to fly online multiplayer.\nPlease "
+           "try again."},
     {5319, "There was an error encountered when entering flight.\r\nPlease try again."},
     {5320, "Invalid Room"},
     {5321, "Invalid Field"},
@@ -37,8 +43,13 @@ const platform::StringResource kOnlineRoomStrings[] = {
     {5333, "Invalid command"},
     {5334, "Database Error - please call Customer Support"},
     {5335, "You must defect from neutral territory."},
+    {5345, "The host you have contacted is using an out-dated switchboard.\nIt cannot support the current front-end."},
+    {5346, "Your copy of Skyrend III is out of date.\nPlease download the current version."},
+    {5347, "Your terrain data is out of data.\nPlease download the current version."},
+    {5348, "Your authentication was garbled.\nPlease try again."},
     {5419, "You are persona non grata in your country.\nYou have killed friendly planes,\nand will not receive any "
            "more ammunition.\nYou will have to change countries\nto obtain ammunition from another country."},
+    {5432, "Establishing connection to the host..."},
     {5444, "You have dismissed the crew."},
     {5459, "You have left the crew."},
     {5489, "The pilot has disbanded the crew.\r\nDismissed!"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_format.h"
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/shell.h"
@@ -99,6 +100,7 @@ struct OnlineFixture : ::testing::Test {
     FakeRows rows;
 
     void SetUp() override {
+        RegisterCoreStrings();
         RegisterShellStrings();
         RegisterOnlineRoomStrings();
         RegisterFlightStrings();
