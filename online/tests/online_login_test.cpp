@@ -7,6 +7,7 @@
 #include "online/online_login.h"
 #include "online/tests/online_fixture.h"
 #include "platform/net/host_login.h"
+#include "platform/net/tcp_server.h"
 #include "testsupport/host_text.h"
 
 using namespace onlinetest;
@@ -142,6 +143,58 @@ TEST_F(LoginFixture, ALinkThatCannotStartFailsOnTheNextHeartbeat) {
     EXPECT_EQ(g_System.GetHostState(), 0);
     EXPECT_EQ(lobby, 1);
     EXPECT_EQ(timerOn, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The real link over 127.0.0.1 to a scripted host: log-in line, greeting, version,
+// acceptance.
+TEST_F(LoginFixture, LogsInOverTcpOnLoopback) {
+    net::TcpServer server;
+    std::string error;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0, &error)) << error;
+    setenv("SKYREN3D_HOST_PASSWORD", "s3cret", 1);
+    LoginHooks hooks;
+    hooks.startLink = [&] {
+        net::LaunchParams p = net::ParseLaunchParams("user=anna host=127.0.0.1:" + std::to_string(server.Port()));
+        auto link = net::StartHostLogin(p, &error);
+        if (!link) return false;
+        frame.SetLink(std::move(link));
+        return true;
+    };
+    hooks.enableLobby = [this] { ++lobby; };
+    COnlineLogin tcpLogin(std::move(hooks));
+    tcpLogin.Start("user=anna");
+    unsetenv("SKYREN3D_HOST_PASSWORD");
+    ASSERT_EQ(g_System.GetHostState(), -1) << error;
+
+    std::string received;
+    bool greeted = false, accepted = false;
+    net::TcpServer::Events events;
+    events.received = [&](int conn, std::string_view t) {
+        received += t;
+        if (!greeted && received.find('\n') != std::string::npos) {
+            EXPECT_EQ(received, "LOGIN anna s3cret\n");
+            received.clear();
+            greeted = true;
+            server.Send(conn, Greeting());
+        } else if (greeted && !accepted && received.size() > 6 && received.back() == 27) {
+            accepted = true;
+            server.Send(conn, Frame(testsupport::HostBody(2, 24)));
+        }
+    };
+    // Each pass waits for the next event on either side; the exchange takes a few passes.
+    for (int i = 0; i < 400 && !tcpLogin.Complete(); ++i) {
+        server.Poll(20, events);
+        frame.PollLink();
+        tcpLogin.Heartbeat();
+    }
+    EXPECT_TRUE(tcpLogin.Complete());
+    EXPECT_EQ(g_System.GetHostState(), 1);
+    EXPECT_EQ(lobby, 1);
+    frame.ShutdownLink();
 }
 
 }  // namespace
