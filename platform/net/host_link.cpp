@@ -159,6 +159,21 @@ LaunchParams ParseLaunchParams(const std::string& commandLine) {
     return p;
 }
 
+bool IsLoopbackHost(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
+    bool loopback = true;
+    for (const addrinfo* a = res; a; a = a->ai_next) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if ((ntohl(in->sin_addr.s_addr) >> 24) != 127) loopback = false;
+    }
+    freeaddrinfo(res);
+    return loopback;
+}
+
 std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* reason) {
     const auto fail = [&](const char* why) {
         params.password.assign(params.password.size(), '\0');
@@ -170,6 +185,9 @@ std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* r
     if (!IsValidLoginName(params.userName)) return fail("the command line names no player (user=name)");
     if (!IsValidLoginPassword(params.password))
         return fail("no password in SKYREN3D_HOST_PASSWORD or the file SKYREN3D_HOST_PASSWORD_FILE names");
+    // The link has no encryption: a password goes only to a host on this machine.
+    if (!IsLoopbackHost(params.server))
+        return fail("the host is not on this machine: the link has no encryption, so the password is not sent");
     auto link = std::make_unique<TcpHostLink>();
     if (!link->Connect(params.server, params.port)) return fail("the host's address cannot be used");
     std::string line = MakeLoginLine(params.userName, params.password);

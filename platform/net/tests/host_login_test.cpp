@@ -33,6 +33,12 @@ TEST(HostLogin, HostWordAndPasswordFromTheEnvironmentOnly) {
     EXPECT_EQ(net::StartHostLogin(noUser, &reason), nullptr);
     EXPECT_NE(reason.find("player"), std::string::npos);
     EXPECT_TRUE(noUser.password.empty());
+    net::LaunchParams far = net::ParseLaunchParams("user=anna host=192.0.2.7:7760");
+    EXPECT_EQ(net::StartHostLogin(far, &reason), nullptr);
+    EXPECT_NE(reason.find("not on this machine"), std::string::npos);
+    EXPECT_TRUE(net::IsLoopbackHost("127.0.0.1"));
+    EXPECT_TRUE(net::IsLoopbackHost("127.5.0.1"));
+    EXPECT_FALSE(net::IsLoopbackHost("192.0.2.7"));
     unsetenv("SKYREN3D_HOST_PASSWORD");
     net::LaunchParams noPassword = net::ParseLaunchParams("user=anna host=127.0.0.1:7760");
     EXPECT_EQ(net::StartHostLogin(noPassword, &reason), nullptr);
