@@ -1,5 +1,8 @@
 #include "frontend/main_airfield.h"
 
+#include "frontend/game_app.h"
+#include "frontend/online_front.h"
+
 #include <cstdio>
 
 #include "core/error_reporter.h"
@@ -109,13 +112,28 @@ void CMainAirfield::EnableLobby() { g_LobbyEnabled = 1; }
 
 void CMainAirfield::Heartbeat() {
     COfflineRoom::Heartbeat();
-    if (!g_LoginPending) return;
+    const OnlineRoomParts& online = GetOnlineRoomParts();
+    if (!g_LoginPending) {
+        if (online.loginHeartbeat) online.loginHeartbeat();
+        return;
+    }
     g_LoginPending = 0;
     g_System.SetHostState(-1);
-    // Stand-alone: the on-line log-in is not part of the program yet, so a launch with a
-    // command line plays stand-alone too and Fly Online says why it cannot go on.
+    const auto* app = dynamic_cast<CGameApp*>(AfxGetApp());
+    if (online.startLogin) {
+        online.startLogin(app ? app->m_commandLine : std::string());
+        return;
+    }
+    // Without the online parts a launch with a command line plays stand-alone too.
     g_System.SetHostState(0);
     EnableLobby();
+}
+
+void CMainAirfield::OnTimer(UINT_PTR id) {
+    if (id == kLoginTimerId) {
+        if (const auto& timeout = GetOnlineRoomParts().loginTimeout) timeout();
+    }
+    COfflineRoom::OnTimer(id);
 }
 
 int CheckControlsSetup() {

@@ -14,6 +14,8 @@ public:
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     bool OnSetCursor(POINT pt) override;
     void Heartbeat() override;
+    // Timer 5 ends the online log-in.
+    void OnTimer(UINT_PTR id) override;
 
     static void OnFlyOnline(int32_t flags, int32_t x, int32_t y);
     static void OnSetup(int32_t flags, int32_t x, int32_t y);

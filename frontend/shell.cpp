@@ -243,6 +243,12 @@ LRESULT CMainFrame::OnSwitchDocument(WPARAM, LPARAM) {
     return 1;
 }
 
+void CMainFrame::SetLink(std::unique_ptr<net::HostLink> link) {
+    ShutdownLink();
+    m_link = std::move(link);
+    if (m_link) m_link->SetSink(this);
+}
+
 void CMainFrame::ShutdownLink() {
     if (m_link) {
         m_link->Shutdown();

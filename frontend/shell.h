@@ -138,6 +138,8 @@ public:
     LRESULT OnSwitchDocument(WPARAM, LPARAM);
 
     net::HostLink* GetLink() const { return m_link.get(); }
+    // Takes the link the online log-in made (the frame is online from now on).
+    void SetLink(std::unique_ptr<net::HostLink> link);
     void ShutdownLink();
     // Moves what the link has (called on every idle pass).
     void PollLink();

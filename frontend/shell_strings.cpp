@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "frontend/offline_front.h"
+#include "frontend/online_front.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -122,4 +123,5 @@ void RegisterShellStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kShellStrings); });
     if (const auto& texts = GetOfflineRoomParts().registerStrings) texts();
+    if (const auto& texts = GetOnlineRoomParts().registerStrings) texts();
 }

@@ -5,6 +5,7 @@
 #include "core/system.h"
 #include "frontend/game_app.h"
 #include "offline/offline_rooms.h"
+#include "online/online_rooms.h"
 #include "platform/base/files.h"
 #include "platform/ui/wx_ui.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     WxUi ui(argc, argv);
     if (!ui.IsReady()) return 1;
     InstallOfflineRooms();
+    InstallOnlineRooms();
     CGameApp app;
     // The launcher's command line (its words after the program name); a password is never
     // taken from here.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   libwxgtk3.2-dev libsdl2-dev libcairo2-dev libgl-dev libgl1-mesa-dev libx11-dev libxtst-dev
-  libenet-dev libopus-dev libfluidsynth-dev timgm6mb-soundfont libmspack-dev zlib1g-dev
+  libenet-dev libgnutls28-dev libopus-dev libfluidsynth-dev timgm6mb-soundfont libmspack-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2
   xvfb xauth
 )

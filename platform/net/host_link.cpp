@@ -1,5 +1,7 @@
 #include "platform/net/host_link.h"
 
+#include "platform/net/host_login.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -137,6 +139,13 @@ LaunchParams ParseLaunchParams(const std::string& commandLine) {
         else if (key == "port") p.port = static_cast<uint16_t>(std::strtoul(value.c_str(), nullptr, 10));
         else if (key == "product") p.productCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
         else if (key == "email") p.emailHandle = value;
+        else if (key == "host") {
+            const size_t colon = value.rfind(':');
+            if (colon != std::string::npos) {
+                p.server = value.substr(0, colon);
+                p.port = static_cast<uint16_t>(std::strtoul(value.c_str() + colon + 1, nullptr, 10));
+            }
+        }
         else if (key == "password" || key == "pass" || key == "pwd") refused = true;
     }
     if (const char* env = std::getenv("SKYREN3D_HOST_PASSWORD")) {
@@ -148,6 +157,45 @@ LaunchParams ParseLaunchParams(const std::string& commandLine) {
     }
     p.valid = !refused && !p.server.empty() && p.port != 0;
     return p;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
+    bool loopback = true;
+    for (const addrinfo* a = res; a; a = a->ai_next) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if ((ntohl(in->sin_addr.s_addr) >> 24) != 127) loopback = false;
+    }
+    freeaddrinfo(res);
+    return loopback;
+}
+
+std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* reason) {
+    const auto fail = [&](const char* why) {
+        params.password.assign(params.password.size(), '\0');
+        params.password.clear();
+        if (reason) *reason = why;
+        return nullptr;
+    };
+    if (!params.valid) return fail("the command line names no host (host=address:port) or gives a password");
+    if (!IsValidLoginName(params.userName)) return fail("the command line names no player (user=name)");
+    if (!IsValidLoginPassword(params.password))
+        return fail("no password in SKYREN3D_HOST_PASSWORD or the file SKYREN3D_HOST_PASSWORD_FILE names");
+    // The link has no encryption: a password goes only to a host on this machine.
+    if (!IsLoopbackHost(params.server))
+        return fail("the host is not on this machine: the link has no encryption, so the password is not sent");
+    auto link = std::make_unique<TcpHostLink>();
+    if (!link->Connect(params.server, params.port)) return fail("the host's address cannot be used");
+    std::string line = MakeLoginLine(params.userName, params.password);
+    link->SendText(line);
+    line.assign(line.size(), '\0');
+    params.password.assign(params.password.size(), '\0');
+    params.password.clear();
+    return link;
 }
 
 }  // namespace net

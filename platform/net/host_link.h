@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,9 +103,19 @@ struct LaunchParams {
     bool valid = false;
 };
 
-// Reads "key=value" words of the command line (user, server, port, product, email); a
-// password given there is refused (the result is not valid). The password is read from
+// Reads "key=value" words of the command line (user, server, port, product, email, and
+// host=address:port for server and port together); a password given there is refused
+// (the result is not valid). The password is read from
 // $SKYREN3D_HOST_PASSWORD, else from the file named by $SKYREN3D_HOST_PASSWORD_FILE.
 LaunchParams ParseLaunchParams(const std::string& commandLine);
+
+// Whether every address of the host name is a loopback address (127.0.0.0/8).
+bool IsLoopbackHost(const std::string& host);
+
+// The log-in: connects to the host the parameters name and queues the log-in line with the
+// player's name and password, then forgets the password (params.password is cleared). Null,
+// with the reason, when the parameters are incomplete, the address cannot be used, or the
+// host is not on this machine (the link has no encryption, so no password leaves it).
+std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* reason);
 
 }  // namespace net

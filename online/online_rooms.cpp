@@ -1,0 +1,75 @@
+#include "online/online_rooms.h"
+
+#include <memory>
+
+#include "core/error_reporter.h"
+#include "core/system.h"
+#include "frontend/main_airfield.h"
+#include "frontend/online_front.h"
+#include "frontend/shell.h"
+#include "frontend/status_window.h"
+#include "online/online_login.h"
+#include "online/online_strings.h"
+#include "platform/net/host_link.h"
+
+namespace {
+
+CStatusMessageDlg& LoginStatus() {
+    static CStatusMessageDlg dialog;
+    return dialog;
+}
+
+std::string g_launchLine;
+
+// The log-in of this program run, with its hooks into the Main Airfield and the main frame.
+COnlineLogin& Login() {
+    static COnlineLogin login([] {
+        LoginHooks hooks;
+        hooks.startLink = [] {
+            CMainFrame* frame = GetMainFrame();
+            if (!frame) return false;
+            net::LaunchParams params = net::ParseLaunchParams(g_launchLine);
+            std::string reason;
+            std::unique_ptr<net::TcpHostLink> link = net::StartHostLogin(params, &reason);
+            if (!link) {
+                g_ErrorReporter.WriteLog("Online log-in: " + reason + "\r\n");
+                return false;
+            }
+            frame->SetLink(std::move(link));
+            return true;
+        };
+        hooks.closeLink = [] {
+            if (CMainFrame* frame = GetMainFrame()) frame->ShutdownLink();
+        };
+        hooks.enableLobby = [] { CMainAirfield::EnableLobby(); };
+        hooks.status = [](bool show, const std::string& text) {
+            if (show) {
+                LoginStatus().Show(g_System.GetView(), "Online Multiplayer", text);
+            } else {
+                LoginStatus().Hide();
+            }
+        };
+        hooks.timer = [](bool start) {
+            CView* view = g_System.GetView();
+            if (!view) return;
+            if (start) view->SetTimer(kLoginTimerId, kLoginTimeoutMs);
+            else view->KillTimer(kLoginTimerId);
+        };
+        return hooks;
+    }());
+    return login;
+}
+
+}  // namespace
+
+void InstallOnlineRooms() {
+    OnlineRoomParts parts;
+    parts.registerStrings = RegisterOnlineRoomStrings;
+    parts.startLogin = [](const std::string& commandLine) {
+        g_launchLine = commandLine;
+        Login().Start(commandLine);
+    };
+    parts.loginHeartbeat = [] { Login().Heartbeat(); };
+    parts.loginTimeout = [] { Login().OnLoginFailed(); };
+    SetOnlineRoomParts(std::move(parts));
+}

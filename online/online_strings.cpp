@@ -1,0 +1,73 @@
+#include "online/online_strings.h"
+
+#include <mutex>
+
+#include "platform/base/string_table.h"
+
+namespace {
+
+const platform::StringResource kOnlineRoomStrings[] = {
+    {5225, "You are already in that country."},
+    {5226, "That airfield is closed.\nPlease select another."},
+    {5227, "You have already changed country today. You'll have to wait until tomorrow to change again."},
+    {5228, "You are a member of a squadron and cannot defect."},
+    {5229, "That airfield is temporarily out of action."},
+    {5230, "You haven't chosen an airfield yet."},
+    {5231, "That vehicle isn't available here.\nPlease select another."},
+    {5232, "That vehicle isn't available here.\nPlease select another."},
+    {5233, "That vehicle cannot carry any cargo."},
+    {5234, "The manufacturing and maintenance has been damaged"},
+    {5235, "Invalid country"},
+    {5236, "There is no ranking data available."},
+    {5239, "Invalid Arena"},
+    {5247, "Unreadable data was received from the host."},
+    {5248, "Messages received from the host:\n"},
+    {5254, "Skyrend III was unable to connect to the host.\nYou must connect to fly online multiplayer.\nPlease try "
+           "again."},
+    {5255, "Skyrend III timed-out trying to connect to the host.\nYou must connect to fly online multiplayer.\nPlease "
+           "try again."},
+    {5319, "There was an error encountered when entering flight.\r\nPlease try again."},
+    {5320, "Invalid Room"},
+    {5321, "Invalid Field"},
+    {5322, "Invalid Front End - please download a new version "},
+    {5323, "Invalid Terrain - please download a new version"},
+    {5324, "Invalid Handle"},
+    {5325, "You must fly at an airfield."},
+    {5326, "You must choose a plane before flying"},
+    {5327, "Invalid filename on host - please call Customer Support"},
+    {5328, "Invalid CPID"},
+    {5329, "Invalid vehicle number"},
+    {5330, "Invalid cargo"},
+    {5331, "Invalid copyright string - please call Customer Support"},
+    {5332, "Invalid vehicle position"},
+    {5333, "Invalid command"},
+    {5334, "Database Error - please call Customer Support"},
+    {5335, "You must defect from neutral territory."},
+    {5345, "The host you have contacted is using an out-dated switchboard.\nIt cannot support the current front-end."},
+    {5346, "Your copy of Skyrend III is out of date.\nPlease download the current version."},
+    {5347, "Your terrain data is out of data.\nPlease download the current version."},
+    {5348, "Your authentication was garbled.\nPlease try again."},
+    {5419, "You are persona non grata in your country.\nYou have killed friendly planes,\nand will not receive any "
+           "more ammunition.\nYou will have to change countries\nto obtain ammunition from another country."},
+    {5432, "Establishing connection to the host..."},
+    {5444, "You have dismissed the crew."},
+    {5459, "You have left the crew."},
+    {5489, "The pilot has disbanded the crew.\r\nDismissed!"},
+    {5490, "You have been invited to %s's crew. Accept?"},
+    {5491, "%s has rejected your invitation."},
+    {5512, "\r\n%s to yourself: %s"},
+    {5513, "\r\n%s to nobody: %s"},
+    {5514, "\r\nUnknown host error (%d, %d, %d, %d)"},
+    {5516, "You have defected to country %c."},
+    {5517, "to All"},
+    {5518, "(private)"},
+    {5538, "That zone is currently closed."},
+    {5539, "All available planes at this base are airborne.\r\nTry another air base or wait for a free slot."},
+};
+
+}  // namespace
+
+void RegisterOnlineRoomStrings() {
+    static std::once_flag once;
+    std::call_once(once, [] { platform::RegisterDefaultStrings(kOnlineRoomStrings); });
+}

@@ -1,0 +1,5 @@
+// The English texts of the online rooms: the host's error replies, chat and crew notices.
+#pragma once
+
+// Registers them with the string table (once).
+void RegisterOnlineRoomStrings();

@@ -1,0 +1,77 @@
+// Every host message an online room handles, cut short and randomly changed: no fault
+// under the sanitizers and no read past a message (seeded, so a failure repeats).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "online/tests/online_fixture.h"
+
+using namespace onlinetest;
+
+namespace {
+
+std::vector<std::string> Samples() {
+    std::vector<std::string> out;
+    out.push_back(Body(13, 1).Byte(2).Player(4, 'A', "AB1", "Bob").Player(5, '?', "C", "D").Text());
+    out.push_back(Body(13, 2).Byte(1).Player(1, 'B', "ME2", "Ace").Text());
+    out.push_back(Body(13, 4).Player(4, 'B', "AB1", "Rob").Text());
+    out.push_back(Body(13, 3).Num2(4).Text());
+    out.push_back(Body(2, 7).Num2(8).Byte(5).Text());
+    out.push_back(Body(2, 17).Num2(8).Text());
+    out.push_back(Body(2, 6).Num2(3).Text());
+    out.push_back(Body(2, 28).Str("v").Text());
+    out.push_back(Body(1, 2).Num2(4).Byte(2).Num2(1).Num2(2).Str("hi").Text());
+    out.push_back(Body(0, 0).Byte(2).Text());
+    Body lag(0, 7);
+    lag.Byte(1).Num2(2).Byte(3);
+    for (int i = 0; i < 51; ++i) lag.Num2(i);
+    out.push_back(lag.Byte(1).Text());
+    out.push_back(Body(9, 6).Text());
+    out.push_back(Body(0, 10).Byte(40).Text());
+    out.push_back(Body(0, 11).Byte(1).Byte(3).Text());
+    out.push_back(Body(16, 8).Num5(1).Num5(2).Num5(3).Num5(4).Num5(5).Text());
+    out.push_back(Body(1, 7).Byte(7).Text());
+    out.push_back(Body(16, 9).Str("none.msn").Text());
+    out.push_back(Body(5, 5).Str("ME1").Text());
+    out.push_back(Body(5, 6).Str("P").Byte(2).Text());
+    out.push_back(Body(5, 10).Str("P").Text());
+    out.push_back(Body(5, 9).Text());
+    out.push_back(Body(12, 1).Str("xy").Text());
+    out.push_back(std::string("!") + char(23 + 33) + char(2 + 33) + char(3 + 33) + char(2 + 33));
+    CHostMessage block;
+    block.Begin(1).PutByte(',' - 33).PutShortString("A").PutByte(0).PutShortString("");
+    out.push_back(block.Finish());
+    return out;
+}
+
+TEST_F(OnlineFixture, HandlersSurviveTruncatedAndMutatedMessages) {
+    std::mt19937 rng(6011);
+    const auto samples = Samples();
+    for (int round = 0; round < 40; ++round) {
+        for (const std::string& sample : samples) {
+            // Every cut of the sample.
+            for (size_t n = 0; n <= sample.size(); ++n) {
+                ui.AnswerMessageBox(IDNO);
+                DeliverText(sample.substr(0, n));
+            }
+            // A few random changes, each kept inside the text (no NUL: a body ends there).
+            std::string m = sample;
+            const int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits && !m.empty(); ++e) {
+                const size_t at = rng() % m.size();
+                switch (rng() % 3) {
+                    case 0: m[at] = static_cast<char>(1 + rng() % 255); break;
+                    case 1: m.erase(at, 1); break;
+                    default: m.insert(at, 1, static_cast<char>(33 + rng() % 90)); break;
+                }
+            }
+            ui.AnswerMessageBox(IDNO);
+            DeliverText(m);
+        }
+        link->sent.clear();
+    }
+    ClearKnownPlayers();
+    g_scenarioState = 0;
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// A headless online room with the main frame's loopback link: what the room sends is in
+// link->sent, what it shows is in RoomText() and the message boxes of the headless UI.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/message_format.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/shell.h"
+#include "frontend/shell_strings.h"
+#include "net/host_message.h"
+#include "net/player_directory.h"
+#include "online/known_players.h"
+#include "online/online_room.h"
+#include "online/online_strings.h"
+#include "platform/net/host_link.h"
+#include "platform/ui/headless_ui.h"
+#include "screen/flight_strings.h"
+#include "testsupport/core_sandbox.h"
+
+namespace onlinetest {
+
+// A received body: the id as the host writes it (class + 38), then the fields.
+class Body {
+public:
+    Body(int16_t cls, int16_t kind) { m_msg.Begin(1).PutByte(cls + 38).PutByte(kind); }
+    Body& Byte(int32_t v) { m_msg.PutByte(v); return *this; }
+    Body& Num2(int32_t v) { m_msg.PutNumber(1, static_cast<uint32_t>(v)); return *this; }
+    Body& Num5(int32_t v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
+    Body& Str(const std::string& s) { m_msg.PutShortString(s); return *this; }
+    // A player record.
+    Body& Player(int16_t id, char country, const std::string& cpid, const std::string& handle) {
+        return Num2(id).Num5(7).Byte(country).Str(cpid).Str(handle).Num5(9).Str("lbl");
+    }
+    std::string Text() { return std::string(m_msg.Finish()); }
+    CHostMessage Message() {
+        CHostMessage m;
+        m.FromText(Text());
+        return m;
+    }
+
+private:
+    CHostMessage m_msg;
+};
+
+// A sent frame's body (the framing and checksum removed).
+inline std::string SentBody(const std::string& framed) {
+    return framed.size() >= 6 ? framed.substr(2, framed.size() - 6) : std::string();
+}
+// The (class, kind) of a sent body.
+inline std::pair<int, int> SentId(const std::string& body) {
+    return {static_cast<unsigned char>(body[0]) - 33 - 22, static_cast<unsigned char>(body[1]) - 33};
+}
+
+// A player list that keeps rows as item pointers; removing a row reads the item it held.
+class FakeRows : public IPlayerRows {
+public:
+    bool shown = true;
+    bool all = true;
+    std::vector<CPlayerItem*> rows;
+    std::vector<int16_t> selected;
+    int sorts = 0, redraws = 0;
+    bool IsShown() const override { return shown; }
+    CPlayerItem* LookupItem(int16_t id) const override {
+        for (CPlayerItem* item : rows)
+            if (item->GetId() == id) return item;
+        return nullptr;
+    }
+    void AddItem(CPlayerItem* item) override { rows.push_back(item); }
+    void RemovePlayer(int16_t id) override {
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            // Reads the item behind the row, as the list's delete notification does.
+            if ((*it)->m_playerId == id) {
+                lastRemovedCpid = (*it)->GetCPID();
+                rows.erase(it);
+                return;
+            }
+        }
+    }
+    void RedrawPlayer(int16_t) override { ++redraws; }
+    void Sort() override { ++sorts; }
+    int32_t RowCount() const override { return static_cast<int32_t>(rows.size()); }
+    std::vector<int16_t> SelectedIds() const override { return selected; }
+    bool AllGroupSelected() const override { return all; }
+    std::string lastRemovedCpid;
+};
+
+struct OnlineFixture : ::testing::Test {
+    testsupport::CoreSandbox box;
+    HeadlessUi ui;
+    CMainFrame frame;
+    net::LoopbackHostLink* link = nullptr;
+    std::unique_ptr<CRoom> room;
+    FakeRows rows;
+
+    void SetUp() override {
+        RegisterCoreStrings();
+        RegisterShellStrings();
+        RegisterOnlineRoomStrings();
+        RegisterFlightStrings();
+        auto l = std::make_unique<net::LoopbackHostLink>();
+        link = l.get();
+        ASSERT_TRUE(frame.Create("Skyrend III", std::move(l)));
+        g_System.SetHostState(1);
+        SetHostSendPath([] { return g_System.IsConnected(); }, [](std::string_view t) { SendNetworkText(t); });
+        PDIR_Init(50);
+        room = std::make_unique<CRoom>();
+        g_pOnlineRoom = room.get();
+        g_pPlayerRows = &rows;
+        ClearRoomText();
+        g_scenarioState = 0;
+        g_User.SetPlayerNumber(1);
+        g_User.SetHandle("Me");
+        g_User.SetPlayerID("ME1");
+    }
+    void TearDown() override {
+        g_pPlayerRows = nullptr;
+        g_pOnlineRoom = nullptr;
+        room.reset();
+        ClearKnownPlayers();
+        ClearHostSendPath();
+        g_System.SetHostState(0);
+    }
+    void Deliver(Body b) { room->OnHostMessage(b.Message()); }
+    void DeliverText(const std::string& text) {
+        CHostMessage m;
+        m.FromText(text);
+        room->OnHostMessage(m);
+    }
+    std::vector<std::string> SentBodies() {
+        std::vector<std::string> out;
+        for (const std::string& s : link->sent) out.push_back(SentBody(s));
+        return out;
+    }
+};
+
+}  // namespace onlinetest

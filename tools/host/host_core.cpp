@@ -1,0 +1,466 @@
+#include "tools/host/host_core.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "net/host_codec.h"
+#include "platform/net/host_login.h"
+
+namespace host {
+
+namespace {
+
+constexpr size_t kMaxLoginLine = 512;
+constexpr int kRecordsPerMessage = 40;
+
+// A received body's id as the program writes it (class + 22); a command line has the
+// one-character field 21 in place of the id.
+struct ClientId {
+    int cls = 0, kind = 0;
+};
+
+}  // namespace
+
+HostOut::HostOut(int cls, int kind) {
+    m_msg.Begin(1);
+    m_msg.PutByte(cls + 38).PutByte(kind);
+}
+
+HostOut HostOut::Error(int errClass, int errKind, int cls, int kind) {
+    HostOut m;
+    m.m_msg.PutByte('!' - kHostCodeBase).PutByte(errClass).PutByte(errKind).PutByte(cls).PutByte(kind);
+    return m;
+}
+
+std::string FrameFromHost(std::string_view body, int sequence) {
+    std::string text;
+    text += kHostEscape;
+    text += static_cast<char>(sequence + kHostCodeBase);
+    text += body;
+    char digits[3];
+    HostEncodeNumber(digits, 2, HostChecksum(kHostIncomingSeed, text.data() + 1, text.size() - 1));
+    text.append(digits, 3);
+    text += kHostEscape;
+    text += '\n';
+    return text;
+}
+
+bool IsHostRoomNumber(int32_t room) {
+    return (room >= 1 && room <= 10) || (room >= 100 && room <= 103) || (room >= 1000 && room <= 3999) ||
+           (room >= 5000 && room <= 9999) || (room >= 10000 && room <= 99999);
+}
+
+HostCore::HostCore(HostSettings settings, PasswordCheck check, Log log, Saver save)
+    : m_settings(std::move(settings)), m_check(std::move(check)), m_log(std::move(log)), m_save(std::move(save)) {}
+
+void HostCore::Note(const std::string& text) const {
+    if (m_log) m_log(text);
+}
+
+void HostCore::Save() {
+    if (m_save) m_save(m_settings);
+}
+
+int HostCore::Open() {
+    const int sid = m_nextSession++;
+    m_sessions[sid] = Session{};
+    return sid;
+}
+
+void HostCore::Close(int sid) {
+    const auto it = m_sessions.find(sid);
+    if (it == m_sessions.end()) return;
+    LeaveRoom(sid);
+    m_sessions.erase(it);
+}
+
+std::string HostCore::TakeOutput(int sid) {
+    const auto it = m_sessions.find(sid);
+    if (it == m_sessions.end()) return {};
+    return std::exchange(it->second.out, {});
+}
+
+bool HostCore::WantsClose(int sid) const {
+    const auto it = m_sessions.find(sid);
+    return it == m_sessions.end() || it->second.phase == Phase::Closing;
+}
+
+int32_t HostCore::RoomOf(int sid) const {
+    const auto it = m_sessions.find(sid);
+    return it == m_sessions.end() ? -1 : it->second.room;
+}
+
+int16_t HostCore::PlayerIdOf(int sid) const {
+    const auto it = m_sessions.find(sid);
+    return it == m_sessions.end() ? int16_t{0} : it->second.playerId;
+}
+
+bool HostCore::IsOnline(int sid) const {
+    const auto it = m_sessions.find(sid);
+    return it != m_sessions.end() && it->second.phase == Phase::Online;
+}
+
+void HostCore::PingAll() {
+    for (auto& [sid, s] : m_sessions)
+        if (s.phase == Phase::Online) Send(sid, HostOut(9, 6));
+}
+
+void HostCore::Send(int sid, const HostOut& msg) {
+    const auto it = m_sessions.find(sid);
+    if (it == m_sessions.end()) return;
+    Session& s = it->second;
+    s.sequence = (s.sequence + 1) % kHostSequenceModulus;
+    s.out += FrameFromHost(msg.Body(), s.sequence);
+}
+
+void HostCore::SendError(int sid, int ec, int ek, int cls, int kind) { Send(sid, HostOut::Error(ec, ek, cls, kind)); }
+
+void HostCore::Refuse(int sid, Session& s, const std::string& why) {
+    Note("session " + std::to_string(sid) + ": " + why);
+    s.out += why + "\n";
+    s.phase = Phase::Closing;
+}
+
+HostPlayer* HostCore::PlayerOf(const Session& s) { return m_settings.FindPlayer(s.name); }
+
+void HostCore::Receive(int sid, std::string_view text) {
+    auto it = m_sessions.find(sid);
+    if (it == m_sessions.end() || it->second.phase == Phase::Closing) return;
+    Session& s = it->second;
+    s.in.append(text);
+    if (s.in.size() > kMaxPending) {
+        Refuse(sid, s, "Too much text without a complete message.");
+        return;
+    }
+    for (;;) {
+        if (s.phase == Phase::Closing || s.in.empty()) return;
+        if (s.phase == Phase::Login) {
+            const size_t nl = s.in.find('\n');
+            if (nl == std::string::npos) {
+                if (s.in.size() > kMaxLoginLine) Refuse(sid, s, "Log-in refused: the log-in line is too long.");
+                return;
+            }
+            std::string line = s.in.substr(0, nl);
+            s.in.erase(0, nl + 1);
+            OnLine(sid, s, line);
+            continue;
+        }
+        if (s.in[0] != kHostEscape) {
+            // Anything before a frame is dropped up to the next escape character.
+            const size_t esc = s.in.find(kHostEscape);
+            Note("session " + std::to_string(sid) + ": unframed text dropped");
+            s.in.erase(0, esc == std::string::npos ? s.in.size() : esc);
+            continue;
+        }
+        const size_t close = s.in.find(kHostEscape, 1);
+        if (close == std::string::npos) return;
+        const std::string frame = s.in.substr(0, close + 1);
+        s.in.erase(0, close + 1);
+        // ESC, sequence, body (at least the id), three checksum characters, ESC.
+        if (frame.size() < 1 + 1 + 3 + 1) {
+            Note("session " + std::to_string(sid) + ": short frame dropped");
+            continue;
+        }
+        const size_t bodyEnd = frame.size() - 4;
+        const uint32_t sum = HostChecksum(kHostOutgoingSeed, frame.data() + 1, bodyEnd - 1);
+        if (HostDecodeNumber(frame.data() + bodyEnd, 2) != static_cast<int32_t>(sum)) {
+            Note("session " + std::to_string(sid) + ": frame with a bad checksum dropped");
+            continue;
+        }
+        OnFrame(sid, s, frame.substr(2, bodyEnd - 2));
+        // The session may be gone or closing after a frame.
+        it = m_sessions.find(sid);
+        if (it == m_sessions.end()) return;
+    }
+}
+
+void HostCore::OnLine(int sid, Session& s, const std::string& line) {
+    std::string name, password;
+    if (!ParseLoginLine(line, name, password)) {
+        Refuse(sid, s, "Log-in refused: expected a log-in line.");
+        return;
+    }
+    HostPlayer* player = m_settings.FindPlayer(name);
+    // The same answer for an unknown name and a wrong password.
+    if (!player || player->password.empty() || !m_check || !m_check(password, player->password)) {
+        Refuse(sid, s, "Log-in refused: unknown player or wrong password.");
+        return;
+    }
+    for (const auto& [other, o] : m_sessions) {
+        if (other != sid && o.name == name && o.phase != Phase::Closing) {
+            Refuse(sid, s, "Log-in refused: that player is already online.");
+            return;
+        }
+    }
+    s.name = name;
+    s.phase = Phase::Greeted;
+    Note("session " + std::to_string(sid) + ": " + name + " logged in");
+    Send(sid, HostOut(9, 1).Str(m_settings.greeting).Str(m_settings.handshake));
+}
+
+HostOut& HostCore::PutRecord(HostOut& m, int16_t player) {
+    const int sid = FindByPlayerId(player);
+    const HostPlayer* p = sid ? PlayerOf(m_sessions[sid]) : nullptr;
+    m.Num2(player).Num5(0);
+    m.Byte(p ? 'A' + p->country - 1 : '?');
+    m.Str(p ? p->id : "").Str(p ? p->handle : "").Num5(0).Str("");
+    return m;
+}
+
+int HostCore::FindByPlayerId(int16_t id) const {
+    for (const auto& [sid, s] : m_sessions)
+        if (s.phase == Phase::Online && s.playerId == id) return sid;
+    return 0;
+}
+
+int HostCore::FindById(const std::string& cpid) const {
+    for (const auto& [sid, s] : m_sessions) {
+        if (s.phase != Phase::Online) continue;
+        const HostPlayer* p = const_cast<HostCore*>(this)->m_settings.FindPlayer(s.name);
+        if (p && p->id == cpid) return sid;
+    }
+    return 0;
+}
+
+void HostCore::BroadcastRecord(int sid) {
+    const Session& s = m_sessions[sid];
+    for (const auto& [other, o] : m_sessions) {
+        if (o.phase != Phase::Online || (other != sid && (o.room != s.room || s.room == 0))) continue;
+        HostOut m(13, 2);
+        m.Byte(1);
+        PutRecord(m, s.playerId);
+        Send(other, m);
+    }
+}
+
+void HostCore::LeaveRoom(int sid) {
+    Session& s = m_sessions[sid];
+    if (s.room == 0) return;
+    const int32_t old = s.room;
+    s.room = 0;
+    for (const auto& [other, o] : m_sessions)
+        if (other != sid && o.phase == Phase::Online && o.room == old) Send(other, HostOut(2, 17).Num2(s.playerId));
+}
+
+void HostCore::MoveTo(int sid, int32_t room) {
+    LeaveRoom(sid);
+    Session& s = m_sessions[sid];
+    s.room = room;
+    Send(sid, HostOut(3, 2).Num4(room));
+    std::vector<int16_t> present;
+    for (const auto& [other, o] : m_sessions)
+        if (o.phase == Phase::Online && o.room == room) present.push_back(o.playerId);
+    for (size_t at = 0; at < present.size(); at += kRecordsPerMessage) {
+        const size_t n = std::min<size_t>(kRecordsPerMessage, present.size() - at);
+        HostOut m(13, 1);
+        m.Byte(static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i) PutRecord(m, present[at + i]);
+        Send(sid, m);
+    }
+    for (const int16_t id : present) Send(sid, HostOut(2, 7).Num2(id).Byte(0));
+    for (const auto& [other, o] : m_sessions) {
+        if (other == sid || o.phase != Phase::Online || o.room != room) continue;
+        HostOut m(13, 1);
+        m.Byte(1);
+        PutRecord(m, s.playerId);
+        Send(other, m);
+        Send(other, HostOut(2, 7).Num2(s.playerId).Byte(0));
+    }
+}
+
+void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
+    if (body.size() < 2 && !(body.size() == 1 && body[0] == '!')) {
+        Note("session " + std::to_string(sid) + ": short message dropped");
+        return;
+    }
+    if (body[0] == '!') {
+        Note("session " + std::to_string(sid) + ": error reply from the player");
+        return;
+    }
+    CHostMessage msg;
+    msg.FromText(body);
+    const int first = static_cast<unsigned char>(body[0]) - kHostCodeBase;
+    if (first == 21) {
+        msg.SetPosition(1);
+        std::string line;
+        if (msg.GetTextLength() < 2 || static_cast<unsigned char>(body[1]) - kHostCodeBase > msg.GetTextLength() - 2) {
+            Note("session " + std::to_string(sid) + ": short command dropped");
+            return;
+        }
+        msg.GetShortString(line);
+        if (s.phase == Phase::Online) OnCommand(sid, s, line);
+        return;
+    }
+    const ClientId id{first - CHostMsgId::kClassOffset, static_cast<unsigned char>(body[1]) - kHostCodeBase};
+    msg.SetPosition(2);
+    const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
+    const auto shortString = [&](std::string& out) {
+        if (left() < 1) return false;
+        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
+        if (n < 0 || n + 1 > left()) return false;
+        msg.GetShortString(out);
+        return true;
+    };
+    const auto byte = [&](int16_t& v) {
+        if (left() < 1) return false;
+        msg.GetByte(v);
+        return true;
+    };
+    const auto number = [&](int code, int32_t& v) {
+        v = msg.GetNumber(code);
+        return v >= 0;
+    };
+    const auto dropped = [&] { Note("session " + std::to_string(sid) + ": malformed message dropped"); };
+
+    if (s.phase == Phase::Greeted) {
+        if (id.cls != 2 || id.kind != 13) {
+            if (!(id.cls == 9 && id.kind == 6)) dropped();
+            return;
+        }
+        std::string version, handshake;
+        int16_t terrain = 0;
+        if (!shortString(version) || !byte(terrain) || !shortString(handshake)) {
+            dropped();
+            return;
+        }
+        if (handshake != m_settings.handshake) {
+            SendError(sid, 23, 9, 2, 13);
+            return;
+        }
+        if (version != m_settings.version) {
+            SendError(sid, 23, 7, 2, 13);
+            return;
+        }
+        s.phase = Phase::Online;
+        s.playerId = m_nextPlayerId;
+        m_nextPlayerId = static_cast<int16_t>(m_nextPlayerId % 7000 + 1);
+        Send(sid, HostOut(2, 24));
+        return;
+    }
+    if (s.phase != Phase::Online) return;
+
+    if (id.cls == 9 && id.kind == 6) return;  // the answer to a ping
+    if (id.cls == 3 && id.kind == 2) {
+        int32_t room = 0;
+        if (!number(3, room)) return dropped();
+        if (!IsHostRoomNumber(room)) return SendError(sid, 23, 2, 3, 2);
+        MoveTo(sid, room);
+        return;
+    }
+    if (id.cls == 9 && id.kind == 3) {
+        LeaveRoom(sid);
+        Send(sid, HostOut(3, 3));
+        return;
+    }
+    if (id.cls == 1 && id.kind == 1) {
+        int16_t count = 0;
+        if (!byte(count) || count < 0 || count > 85) return dropped();
+        std::vector<int16_t> to;
+        for (int i = 0; i < count; ++i) {
+            int32_t v = 0;
+            if (!number(1, v)) return dropped();
+            to.push_back(static_cast<int16_t>(v));
+        }
+        std::string text;
+        if (!shortString(text)) return dropped();
+        HostOut line(1, 2);
+        line.Num2(s.playerId).Byte(count);
+        for (const int16_t r : to) line.Num2(r);
+        line.Str(text);
+        if (count == 0) {
+            for (const auto& [other, o] : m_sessions)
+                if (o.phase == Phase::Online && o.room == s.room) Send(other, line);
+        } else {
+            std::set<int> targets{sid};
+            for (const int16_t r : to)
+                if (const int t = FindByPlayerId(r)) targets.insert(t);
+            for (const int t : targets) Send(t, line);
+        }
+        return;
+    }
+    if (id.cls == 13 && id.kind == 5) {
+        int32_t who = 0;
+        if (!number(1, who)) return dropped();
+        if (!FindByPlayerId(static_cast<int16_t>(who))) return;
+        HostOut m(13, 4);
+        PutRecord(m, static_cast<int16_t>(who));
+        Send(sid, m);
+        return;
+    }
+    if (id.cls == 0 && id.kind == 2) {
+        std::string handle;
+        if (!shortString(handle)) return dropped();
+        bool taken = false;
+        for (const HostPlayer& p : m_settings.players)
+            if (p.name != s.name && p.handle == handle) taken = true;
+        if (!IsValidHandle(handle) || taken) return SendError(sid, 23, 14, 0, 2);
+        PlayerOf(s)->handle = handle;
+        Save();
+        BroadcastRecord(sid);
+        return;
+    }
+    if (id.cls == 2 && id.kind == 14) {
+        int16_t what = 0;
+        if (!byte(what)) return dropped();
+        std::string wanted;
+        if (what == 6) {
+            if (!shortString(wanted)) return dropped();
+            if (!IsValidPlayerId(wanted)) return SendError(sid, 23, 12, 2, 14);
+        } else if (what == 7) {
+            for (int n = s.playerId;; ++n) {
+                wanted = "P" + std::to_string(n % 10000);
+                bool used = false;
+                for (const HostPlayer& p : m_settings.players) used = used || p.id == wanted;
+                if (!used) break;
+            }
+        } else {
+            return dropped();
+        }
+        for (const HostPlayer& p : m_settings.players)
+            if (p.name != s.name && p.id == wanted) return SendError(sid, 26, 10, 2, 14);
+        PlayerOf(s)->id = wanted;
+        Save();
+        HostOut accepted(13, 4);
+        PutRecord(accepted, s.playerId);
+        Send(sid, accepted);
+        BroadcastRecord(sid);
+        return;
+    }
+    if (id.cls == 5 && (id.kind == 6 || id.kind == 9 || id.kind == 10)) {
+        std::string cpid;
+        int16_t position = 0;
+        if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        const int target = FindById(cpid);
+        if (!target) return SendError(sid, 23, 4, 5, id.kind);
+        const std::string own = PlayerOf(s)->id;
+        if (id.kind == 6) {
+            Send(target, HostOut(5, 6).Str(own).Byte(position));
+        } else if (id.kind == 9) {
+            Send(target, HostOut(5, 9));
+            Send(sid, HostOut(5, 9));
+        } else {
+            Send(target, HostOut(5, 10).Str(own));
+        }
+        return;
+    }
+    Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +
+         ") refused");
+    SendError(sid, 23, 13, id.cls, id.kind);
+}
+
+void HostCore::OnCommand(int sid, Session& s, const std::string& line) {
+    // "/tune n" enters radio channel n; the host knows no other typed command.
+    if (line.rfind("/tune", 0) == 0) {
+        const std::string rest = line.substr(5);
+        char* end = nullptr;
+        const long channel = std::strtol(rest.c_str(), &end, 10);
+        if (end != rest.c_str() && channel >= 0 && channel <= 999) {
+            MoveTo(sid, static_cast<int32_t>(5000 + channel));
+            return;
+        }
+    }
+    (void)s;
+    SendError(sid, 23, 13, 0, 0);
+}
+
+}  // namespace host

@@ -1,0 +1,115 @@
+// The host's logic, without sockets: sessions that receive text and have text to send.
+// The transport (host_server.h) feeds what a connection received into Receive and sends
+// what TakeOutput returns; a session that WantsClose is closed after its output is sent.
+//
+// A session: the log-in line, checked against the players file; the greeting; the version
+// message (2,13); then the player is online: pings, moves between rooms (3,2), chat (1,1)
+// to the room or to named players, typed commands, the player directory (13,5), ID and
+// handle changes ((2,14), (0,2)), crew requests of class 5, and the exit (9,3). What the
+// host refuses it answers with an error reply: "!", the error class and kind, the
+// answered class and kind, each a one-character field.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/host_message.h"
+#include "tools/host/host_settings.h"
+
+namespace host {
+
+// A host message being built: the id as the host writes it (class + 38), then fields.
+class HostOut {
+public:
+    HostOut(int cls, int kind);
+    // An error reply (no id).
+    static HostOut Error(int errClass, int errKind, int cls, int kind);
+    HostOut& Byte(int v) { m_msg.PutByte(v); return *this; }
+    HostOut& Num2(int v) { m_msg.PutNumber(1, static_cast<uint32_t>(v)); return *this; }
+    HostOut& Num4(int v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
+    HostOut& Num5(int v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
+    HostOut& Str(std::string_view s) { m_msg.PutShortString(s); return *this; }
+    // The body (id and fields).
+    std::string Body() const { return std::string(m_msg.GetText(), static_cast<size_t>(m_msg.GetPosition())); }
+
+private:
+    HostOut() { m_msg.Begin(1); }
+    CHostMessage m_msg;
+};
+
+// A framed text as the host sends it: ESC, sequence character, body, checksum, ESC, and
+// one line feed after it.
+std::string FrameFromHost(std::string_view body, int sequence);
+
+// Host room numbers.
+bool IsHostRoomNumber(int32_t room);
+
+class HostCore {
+public:
+    using Log = std::function<void(const std::string&)>;
+    // Password check: (password, stored hash).
+    using PasswordCheck = std::function<bool(std::string_view, std::string_view)>;
+    // Called after a player changed his ID or handle, to keep the file.
+    using Saver = std::function<void(const HostSettings&)>;
+
+    HostCore(HostSettings settings, PasswordCheck check, Log log = nullptr, Saver save = nullptr);
+
+    int Open();
+    void Receive(int session, std::string_view text);
+    void Close(int session);
+    std::string TakeOutput(int session);
+    bool WantsClose(int session) const;
+    // Pings every player online.
+    void PingAll();
+
+    // For tests and the log.
+    int32_t RoomOf(int session) const;
+    int16_t PlayerIdOf(int session) const;
+    bool IsOnline(int session) const;
+    const HostSettings& Settings() const { return m_settings; }
+
+    static constexpr size_t kMaxPending = 16384;
+
+private:
+    enum class Phase { Login, Greeted, Online, Closing };
+    struct Session {
+        Phase phase = Phase::Login;
+        std::string in, out;
+        std::string name;  // log-in name
+        int16_t playerId = 0;
+        int32_t room = 0;  // 0: in no host room
+        int sequence = 0;
+    };
+
+    void OnLine(int sid, Session& s, const std::string& line);
+    void OnFrame(int sid, Session& s, const std::string& body);
+    void OnCommand(int sid, Session& s, const std::string& line);
+    void Send(int sid, const HostOut& msg);
+    void SendError(int sid, int ec, int ek, int cls, int kind);
+    void MoveTo(int sid, int32_t room);
+    void LeaveRoom(int sid);
+    void SendRecord(int sid, int cls, int kind, int16_t ofPlayer, bool withCount);
+    HostOut& PutRecord(HostOut& m, int16_t player);
+    void BroadcastRecord(int sid);
+    int FindByPlayerId(int16_t id) const;
+    int FindById(const std::string& cpid) const;
+    HostPlayer* PlayerOf(const Session& s);
+    void Refuse(int sid, Session& s, const std::string& why);
+    void Note(const std::string& text) const;
+    void Save();
+
+    HostSettings m_settings;
+    PasswordCheck m_check;
+    Log m_log;
+    Saver m_save;
+    std::map<int, Session> m_sessions;
+    int m_nextSession = 1;
+    int16_t m_nextPlayerId = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The host program: plays the online service for game copies on this machine or a LAN.
+//
+//   skyren_host [--file host.ini] [--address 127.0.0.1] [--port 7760]
+//   skyren_host --file host.ini --add-player NAME   (the password from
+//                                                    $SKYREN3D_HOST_PASSWORD or stdin)
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "platform/net/host_login.h"
+#include "platform/net/password_hash.h"
+#include "platform/net/tcp_server.h"
+#include "tools/host/host_core.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: skyren_host [--file FILE] [--address ADDR] [--port PORT]\n"
+                 "       skyren_host [--file FILE] --add-player NAME\n");
+    return 2;
+}
+
+int AddPlayer(const std::string& file, const std::string& name) {
+    host::HostSettings settings;
+    std::string error;
+    std::FILE* probe = std::fopen(file.c_str(), "rb");
+    if (probe) {
+        std::fclose(probe);
+        if (!host::LoadHostSettings(file, settings, &error)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    std::string password;
+    if (const char* env = std::getenv("SKYREN3D_HOST_PASSWORD")) {
+        password = env;
+    } else {
+        std::getline(std::cin, password);
+    }
+    if (!IsValidLoginName(name) || !IsValidLoginPassword(password)) {
+        std::fprintf(stderr, "a name is 1 to 28 characters without blanks; a password 1 to 128 characters\n");
+        return 1;
+    }
+    host::HostPlayer* player = settings.FindPlayer(name);
+    if (!player) {
+        settings.players.push_back(host::HostPlayer{name, {}, {}, name.substr(0, 27), 1});
+        player = &settings.players.back();
+    }
+    player->password = net::HashPassword(password);
+    if (player->password.empty() || !host::SaveHostSettings(file, settings)) {
+        std::fprintf(stderr, "could not write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("player %s written to %s\n", name.c_str(), file.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string file = "host.ini", address = "127.0.0.1", addPlayer;
+    long port = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const std::string value = argv[++i];
+        if (arg == "--file") file = value;
+        else if (arg == "--address") address = value;
+        else if (arg == "--port") port = std::strtol(value.c_str(), nullptr, 10);
+        else if (arg == "--add-player") addPlayer = value;
+        else return Usage();
+    }
+    if (!addPlayer.empty()) return AddPlayer(file, addPlayer);
+    host::HostSettings settings;
+    std::string error;
+    if (!host::LoadHostSettings(file, settings, &error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    if (port >= 0 && port <= 65535) settings.port = static_cast<uint16_t>(port);
+    net::TcpServer server;
+    if (!server.Listen(address, settings.port, &error)) {
+        std::fprintf(stderr, "cannot listen on %s:%u: %s\n", address.c_str(), settings.port, error.c_str());
+        return 1;
+    }
+    std::printf("skyren_host listening on %s:%u\n", address.c_str(), server.Port());
+    std::fflush(stdout);
+    host::HostCore core(
+        settings, [](std::string_view pw, std::string_view stored) { return net::VerifyPassword(pw, stored); },
+        [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); },
+        [file](const host::HostSettings& s) { host::SaveHostSettings(file, s); });
+    std::map<int, int> sessions;  // connection -> session
+    net::TcpServer::Events events;
+    events.opened = [&](int conn) { sessions[conn] = core.Open(); };
+    events.received = [&](int conn, std::string_view text) { core.Receive(sessions[conn], text); };
+    events.closed = [&](int conn) {
+        core.Close(sessions[conn]);
+        sessions.erase(conn);
+    };
+    int quietPolls = 0;
+    for (;;) {
+        server.Poll(1000, events);
+        // A ping about every 30 polls (at most one a second) keeps the links honest.
+        if (++quietPolls >= 30) {
+            quietPolls = 0;
+            core.PingAll();
+        }
+        for (const auto& [conn, sid] : sessions) {
+            const std::string out = core.TakeOutput(sid);
+            if (!out.empty()) server.Send(conn, out);
+            if (core.WantsClose(sid)) server.CloseAfterSend(conn);
+        }
+    }
+}

@@ -1,0 +1,144 @@
+#include "tools/host/host_settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/host_login.h"
+
+namespace host {
+
+HostSettings::HostSettings() : greeting(kHostGreetingWord), handshake(kHostHandshakeAnswer) {}
+
+HostPlayer* HostSettings::FindPlayer(const std::string& name) {
+    for (HostPlayer& p : players)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+bool IsValidPlayerId(const std::string& id) {
+    if (id.empty() || id.size() > 5) return false;
+    for (const char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool IsValidHandle(const std::string& handle) {
+    if (handle.empty() || handle.size() > 27) return false;
+    for (const char c : handle) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u >= 127) return false;
+    }
+    return handle.front() != ' ' && handle.back() != ' ';
+}
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+bool Fail(std::string* error, int line, const std::string& why) {
+    if (error) *error = "line " + std::to_string(line) + ": " + why;
+    return false;
+}
+
+}  // namespace
+
+bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    HostSettings s;
+    std::string raw;
+    int lineNo = 0;
+    HostPlayer* player = nullptr;
+    bool inHost = false;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') return Fail(error, lineNo, "unclosed section");
+            const std::string name = Trim(line.substr(1, line.size() - 2));
+            player = nullptr;
+            inHost = name == "host";
+            if (!inHost) {
+                if (name.rfind("player ", 0) != 0) return Fail(error, lineNo, "unknown section");
+                const std::string login = Trim(name.substr(7));
+                if (!IsValidLoginName(login)) return Fail(error, lineNo, "bad player name");
+                if (s.FindPlayer(login)) return Fail(error, lineNo, "player named twice");
+                s.players.push_back(HostPlayer{login, {}, {}, login.substr(0, 27), 1});
+                player = &s.players.back();
+            }
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) return Fail(error, lineNo, "expected key = value");
+        const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+        if (inHost) {
+            if (key == "port") {
+                const long port = std::strtol(value.c_str(), nullptr, 10);
+                if (port < 1 || port > 65535) return Fail(error, lineNo, "bad port");
+                s.port = static_cast<uint16_t>(port);
+            } else if (key == "version") {
+                s.version = value;
+            } else if (key == "greeting") {
+                s.greeting = value;
+            } else if (key == "handshake") {
+                if (value.size() != 27) return Fail(error, lineNo, "the handshake answer is 27 characters");
+                s.handshake = value;
+            } else {
+                return Fail(error, lineNo, "unknown key " + key);
+            }
+        } else if (player) {
+            if (key == "password") {
+                player->password = value;
+            } else if (key == "id") {
+                if (!IsValidPlayerId(value)) return Fail(error, lineNo, "bad player id");
+                player->id = value;
+            } else if (key == "handle") {
+                if (!IsValidHandle(value)) return Fail(error, lineNo, "bad handle");
+                player->handle = value;
+            } else if (key == "country") {
+                const long c = std::strtol(value.c_str(), nullptr, 10);
+                if (c < 1 || c > 3) return Fail(error, lineNo, "country is 1, 2 or 3");
+                player->country = static_cast<int>(c);
+            } else {
+                return Fail(error, lineNo, "unknown key " + key);
+            }
+        } else {
+            return Fail(error, lineNo, "key outside a section");
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool SaveHostSettings(const std::string& path, const HostSettings& s) {
+    std::ostringstream o;
+    o << "# SKYREN3D host: its settings and its players (passwords only as salted hashes).\n";
+    o << "[host]\nport = " << s.port << "\nversion = " << s.version << "\ngreeting = " << s.greeting
+      << "\nhandshake = " << s.handshake << "\n";
+    for (const HostPlayer& p : s.players) {
+        o << "\n[player " << p.name << "]\npassword = " << p.password << "\n";
+        if (!p.id.empty()) o << "id = " << p.id << "\n";
+        o << "handle = " << p.handle << "\ncountry = " << p.country << "\n";
+    }
+    const std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << o.str();
+        if (!out.flush()) return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace host

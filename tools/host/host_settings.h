@@ -1,0 +1,51 @@
+// The host's settings and players, kept in a small readable file:
+//
+//   # comment
+//   [host]
+//   port = 7760
+//   version = 310b
+//   greeting = SKYREN3D
+//   handshake = SKYREN3D-HOST-HANDSHAKE-310
+//   [player bob]
+//   password = pbkdf2-sha256:60000:<salt hex>:<hash hex>
+//   id = BOB
+//   handle = Bob
+//   country = 1
+//
+// Unknown keys are kept out; a bad line makes the whole file refused with its line number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostPlayer {
+    std::string name;      // the log-in name
+    std::string password;  // the stored hash (net::HashPassword)
+    std::string id;        // CPID, 1 to 5 characters
+    std::string handle;    // 1 to 27 characters
+    int country = 1;       // 1..3
+};
+
+struct HostSettings {
+    uint16_t port = 7760;
+    std::string version = "310b";  // the front-end version text the host accepts
+    std::string greeting;          // defaults to kHostGreetingWord
+    std::string handshake;         // defaults to kHostHandshakeAnswer
+    std::vector<HostPlayer> players;
+
+    HostSettings();
+    HostPlayer* FindPlayer(const std::string& name);
+};
+
+// Reads the file; false with a message naming the line when it is not readable.
+bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* error);
+// Writes the file (a temporary file renamed over the old one).
+bool SaveHostSettings(const std::string& path, const HostSettings& settings);
+
+bool IsValidPlayerId(const std::string& id);
+bool IsValidHandle(const std::string& handle);
+
+}  // namespace host

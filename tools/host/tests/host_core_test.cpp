@@ -1,0 +1,332 @@
+// The host's logic scripted through two sessions: log-in, greeting, version, rooms,
+// chat, directory, handle and ID changes, crew requests and refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "net/host_codec.h"
+#include "platform/net/host_login.h"
+#include "net/host_message.h"
+#include "tools/host/host_core.h"
+
+using namespace host;
+
+namespace {
+
+// A frame as the game sends it.
+std::string Client(CHostMessage& m) {
+    const char* text = m.Finish();
+    return std::string(text, static_cast<size_t>(m.GetPosition()));
+}
+
+struct Received {
+    int cls = 0, kind = 0;
+    std::string body;
+};
+
+// The bodies of the host's frames (ESC, sequence, body, checksum, ESC, line feed); plain
+// lines come back with cls -100.
+std::vector<Received> Split(const std::string& out) {
+    std::vector<Received> r;
+    size_t at = 0;
+    while (at < out.size()) {
+        if (out[at] != kHostEscape) {
+            const size_t nl = out.find('\n', at);
+            r.push_back({-100, 0, out.substr(at, nl - at)});
+            at = nl == std::string::npos ? out.size() : nl + 1;
+            continue;
+        }
+        const size_t close = out.find(kHostEscape, at + 1);
+        EXPECT_NE(close, std::string::npos);
+        if (close == std::string::npos) break;
+        EXPECT_EQ(out[close + 1], '\n');
+        const std::string body = out.substr(at + 2, close - 3 - (at + 2));
+        const uint32_t sum = HostChecksum(kHostIncomingSeed, out.data() + at + 1, close - 3 - (at + 1));
+        EXPECT_EQ(HostDecodeNumber(out.data() + close - 3, 2), static_cast<int32_t>(sum));
+        Received m;
+        m.body = body;
+        if (body[0] == '!') {
+            m.cls = -1;
+        } else {
+            m.cls = static_cast<unsigned char>(body[0]) - 33 - 38;
+            m.kind = static_cast<unsigned char>(body[1]) - 33;
+        }
+        r.push_back(m);
+        at = close + 2;
+    }
+    return r;
+}
+
+std::string ErrorBody(int ec, int ek, int ac, int ak) {
+    return std::string("!") + char(ec + 33) + char(ek + 33) + char(ac + 33) + char(ak + 33);
+}
+
+struct HostFixture : ::testing::Test {
+    HostSettings settings;
+    std::vector<std::string> log;
+    int saves = 0;
+    std::unique_ptr<HostCore> core;
+
+    void SetUp() override {
+        // The test's own password check: the stored word is "ok:<password>".
+        settings.players.push_back(HostPlayer{"anna", "ok:secret", "ANN", "Anna", 1});
+        settings.players.push_back(HostPlayer{"bert", "ok:hunter2", "BRT", "Bert", 2});
+        core = std::make_unique<HostCore>(
+            settings, [](std::string_view pw, std::string_view stored) { return "ok:" + std::string(pw) == stored; },
+            [this](const std::string& l) { log.push_back(l); }, [this](const HostSettings&) { ++saves; });
+    }
+
+    std::vector<Received> Take(int sid) { return Split(core->TakeOutput(sid)); }
+
+    std::string Version(const std::string& version = "310b", const std::string& handshake = kHostHandshakeAnswer) {
+        CHostMessage m;
+        m.Begin(0).PutMessageId(CHostMsgId(2, 13)).PutShortString(version).PutByte(1).PutShortString(handshake);
+        return Client(m);
+    }
+
+    // A session logged in and accepted.
+    int Online(const char* name, const char* password) {
+        const int sid = core->Open();
+        core->Receive(sid, MakeLoginLine(name, password));
+        auto greeting = Take(sid);
+        EXPECT_EQ(greeting.size(), 1u);
+        EXPECT_NE(greeting[0].body.find(kHostHandshakeAnswer), std::string::npos);
+        core->Receive(sid, Version());
+        auto accepted = Take(sid);
+        EXPECT_EQ(accepted.size(), 1u);
+        EXPECT_EQ(accepted[0].cls, 2);
+        EXPECT_EQ(accepted[0].kind, 24);
+        return sid;
+    }
+
+    void Move(int sid, int room) {
+        CHostMessage m;
+        m.Begin(0).PutMessageId(CHostMsgId(3, 2)).PutNumber(3, static_cast<uint32_t>(room));
+        core->Receive(sid, Client(m));
+    }
+};
+
+TEST_F(HostFixture, LogInRefusalsAreOneLineAndClose) {
+    const struct {
+        std::string line;
+        const char* answer;
+    } cases[] = {
+        {MakeLoginLine("anna", "pa55-not-it"), "Log-in refused: unknown player or wrong password."},
+        {MakeLoginLine("nobody", "secret"), "Log-in refused: unknown player or wrong password."},
+        {"HELLO\n", "Log-in refused: expected a log-in line."},
+        {std::string(600, 'x'), "Log-in refused: the log-in line is too long."},
+    };
+    for (const auto& c : cases) {
+        const int sid = core->Open();
+        core->Receive(sid, c.line);
+        const auto out = Take(sid);
+        ASSERT_EQ(out.size(), 1u) << c.answer;
+        EXPECT_EQ(out[0].cls, -100);
+        EXPECT_EQ(out[0].body, c.answer);
+        EXPECT_TRUE(core->WantsClose(sid));
+    }
+    for (const std::string& l : log) EXPECT_EQ(l.find("pa55-not-it"), std::string::npos) << "no password in the log";
+}
+
+TEST_F(HostFixture, LogInInPiecesAndASecondCopyOfAPlayerIsRefused) {
+    const int a = core->Open();
+    const std::string line = MakeLoginLine("anna", "secret");
+    core->Receive(a, line.substr(0, 5));
+    EXPECT_TRUE(Take(a).empty());
+    core->Receive(a, line.substr(5));
+    EXPECT_EQ(Take(a).size(), 1u);
+    const int again = core->Open();
+    core->Receive(again, line);
+    const auto out = Take(again);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, "Log-in refused: that player is already online.");
+}
+
+TEST_F(HostFixture, VersionAndHandshakeAreChecked) {
+    const int sid = core->Open();
+    core->Receive(sid, MakeLoginLine("anna", "secret"));
+    Take(sid);
+    core->Receive(sid, Version("300b"));
+    auto out = Take(sid);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, ErrorBody(23, 7, 2, 13));
+    core->Receive(sid, Version("310b", std::string(27, 'x')));
+    out = Take(sid);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, ErrorBody(23, 9, 2, 13));
+    EXPECT_FALSE(core->IsOnline(sid));
+    // A frame with a broken checksum is dropped.
+    std::string bad = Version();
+    bad[bad.size() - 2] ^= 1;
+    core->Receive(sid, bad);
+    EXPECT_TRUE(Take(sid).empty());
+    core->Receive(sid, Version());
+    EXPECT_TRUE(core->IsOnline(sid));
+}
+
+TEST_F(HostFixture, TwoPlayersMeetInARoomAndChat) {
+    const int a = Online("anna", "secret");
+    const int b = Online("bert", "hunter2");
+    Move(a, 1);
+    auto out = Take(a);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0].cls, 3);  // (3,2) into room 1
+    EXPECT_EQ(out[1].cls, 13);
+    Move(b, 1);
+    Take(b);
+    out = Take(a);  // anna hears of bert: his record and his presence
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].cls, 13);
+    EXPECT_EQ(out[0].kind, 1);
+    EXPECT_NE(out[0].body.find("Bert"), std::string::npos);
+    EXPECT_EQ(out[1].cls, 2);
+    EXPECT_EQ(out[1].kind, 7);
+
+    CHostMessage chat;
+    chat.Begin(0).PutMessageId(CHostMsgId(1, 1)).PutByte(0).PutShortString("hello room");
+    core->Receive(a, Client(chat));
+    for (const int sid : {a, b}) {
+        out = Take(sid);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].cls, 1);
+        EXPECT_EQ(out[0].kind, 2);
+        EXPECT_NE(out[0].body.find("hello room"), std::string::npos);
+    }
+    // A private line reaches the named player and the sender only.
+    CHostMessage priv;
+    priv.Begin(0).PutMessageId(CHostMsgId(1, 1)).PutByte(1).PutNumber(1, static_cast<uint32_t>(core->PlayerIdOf(a)))
+        .PutShortString("psst");
+    core->Receive(b, Client(priv));
+    EXPECT_EQ(Take(a).size(), 1u);
+    EXPECT_EQ(Take(b).size(), 1u);
+    // Leaving: the other hears (2,17).
+    core->Close(b);
+    out = Take(a);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].cls, 2);
+    EXPECT_EQ(out[0].kind, 17);
+}
+
+TEST_F(HostFixture, RoomNumbersAndCommands) {
+    const int a = Online("anna", "secret");
+    const struct {
+        int room;
+        bool ok;
+    } rooms[] = {{0, false}, {1, true}, {10, true}, {11, false}, {103, true}, {1001, true},
+                 {4000, false}, {5000, true}, {99999, true}, {100000, false}};
+    for (const auto& r : rooms) {
+        Move(a, r.room);
+        const auto out = Take(a);
+        ASSERT_FALSE(out.empty()) << r.room;
+        if (r.ok) {
+            EXPECT_EQ(out[0].cls, 3) << r.room;
+            EXPECT_EQ(core->RoomOf(a), r.room);
+        } else {
+            EXPECT_EQ(out[0].body, ErrorBody(23, 2, 3, 2)) << r.room;
+        }
+    }
+    CHostMessage tune;
+    tune.Begin(0).PutByte(21).PutShortString("/tune 7");
+    core->Receive(a, Client(tune));
+    Take(a);
+    EXPECT_EQ(core->RoomOf(a), 5007);
+    CHostMessage other;
+    other.Begin(0).PutByte(21).PutShortString("/whatever");
+    core->Receive(a, Client(other));
+    const auto out = Take(a);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, ErrorBody(23, 13, 0, 0));
+}
+
+TEST_F(HostFixture, HandleAndIdChangesAreCheckedSavedAndShown) {
+    const int a = Online("anna", "secret");
+    const int b = Online("bert", "hunter2");
+    Move(a, 2);
+    Move(b, 2);
+    Take(a);
+    Take(b);
+    CHostMessage handle;
+    handle.Begin(0).PutMessageId(CHostMsgId(0, 2)).PutShortString("Red Baroness");
+    core->Receive(a, Client(handle));
+    for (const int sid : {a, b}) {
+        const auto out = Take(sid);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].cls, 13);
+        EXPECT_EQ(out[0].kind, 2);
+        EXPECT_NE(out[0].body.find("Red Baroness"), std::string::npos);
+    }
+    EXPECT_EQ(saves, 1);
+    CHostMessage taken;
+    taken.Begin(0).PutMessageId(CHostMsgId(0, 2)).PutShortString("Bert");
+    core->Receive(a, Client(taken));
+    EXPECT_EQ(Take(a)[0].body, ErrorBody(23, 14, 0, 2));
+
+    const struct {
+        std::string id;
+        std::string reply;  // an error body, or "" for (13,4)
+    } ids[] = {{"BRT", ErrorBody(26, 10, 2, 14)}, {"TOOLONG", ErrorBody(23, 12, 2, 14)}, {"A B", ErrorBody(23, 12, 2, 14)},
+               {"AN2", ""}};
+    for (const auto& c : ids) {
+        CHostMessage m;
+        m.Begin(0).PutMessageId(CHostMsgId(2, 14)).PutByte(6).PutShortString(c.id);
+        core->Receive(a, Client(m));
+        const auto out = Take(a);
+        ASSERT_FALSE(out.empty()) << c.id;
+        if (c.reply.empty()) {
+            EXPECT_EQ(out[0].cls, 13);
+            EXPECT_EQ(out[0].kind, 4);
+            EXPECT_NE(out[0].body.find("AN2"), std::string::npos);
+        } else {
+            EXPECT_EQ(out[0].body, c.reply) << c.id;
+        }
+    }
+    EXPECT_EQ(core->Settings().players[0].id, "AN2");
+}
+
+TEST_F(HostFixture, CrewInvitationGoesToThePlayerOfThatId) {
+    const int a = Online("anna", "secret");
+    const int b = Online("bert", "hunter2");
+    CHostMessage invite;
+    invite.Begin(0).PutMessageId(CHostMsgId(5, 6)).PutShortString("BRT").PutByte(84);
+    core->Receive(a, Client(invite));
+    auto out = Take(b);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].cls, 5);
+    EXPECT_EQ(out[0].kind, 6);
+    EXPECT_NE(out[0].body.find("ANN"), std::string::npos);
+    CHostMessage decline;
+    decline.Begin(0).PutMessageId(CHostMsgId(5, 10)).PutShortString("ANN");
+    core->Receive(b, Client(decline));
+    out = Take(a);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].body.find("BRT"), std::string::npos);
+    CHostMessage nobody;
+    nobody.Begin(0).PutMessageId(CHostMsgId(5, 6)).PutShortString("ZZZ").PutByte(84);
+    core->Receive(a, Client(nobody));
+    EXPECT_EQ(Take(a)[0].body, ErrorBody(23, 4, 5, 6));
+}
+
+TEST_F(HostFixture, SettingsFileRoundTrip) {
+    const std::string path = testing::TempDir() + "host_settings_test.ini";
+    settings.port = 7761;
+    ASSERT_TRUE(SaveHostSettings(path, settings));
+    HostSettings back;
+    std::string error;
+    ASSERT_TRUE(LoadHostSettings(path, back, &error)) << error;
+    EXPECT_EQ(back.port, 7761);
+    ASSERT_EQ(back.players.size(), 2u);
+    EXPECT_EQ(back.players[1].name, "bert");
+    EXPECT_EQ(back.players[1].password, "ok:hunter2");
+    EXPECT_EQ(back.players[1].id, "BRT");
+    EXPECT_EQ(back.players[1].handle, "Bert");
+    EXPECT_EQ(back.players[1].country, 2);
+    EXPECT_EQ(back.handshake, kHostHandshakeAnswer);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fputs("[player x]\ncountry = 9\n", f);
+    std::fclose(f);
+    EXPECT_FALSE(LoadHostSettings(path, back, &error));
+    EXPECT_NE(error.find("line"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
