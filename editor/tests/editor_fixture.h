@@ -81,6 +81,12 @@ protected:
         f.objects.push_back(TheaterObject(11, 1, 320000, 320000, 1, kFieldAllied, allied));
         f.objects.push_back(TheaterObject(12, 1, 480000, 160000, 0, kFieldNeutral, "Neutral"));
         f.objects.push_back(TheaterObject(13, 2, 640000, 640000, 2, 1, axis + " Works"));
+        f.objects.push_back(TheaterObject(20, 40, 640160, 640320, 2, 0, ""));  // a building of the works
+        testsupport::OdtList works;
+        works.kind = 1;
+        works.first = {13};
+        works.second = {20};
+        f.lists.push_back(works);
         dir_.Write(stem + ".odt", testsupport::BuildOdt(f));
         testsupport::BtfFile t;
         t.blocks = {1};
