@@ -59,7 +59,7 @@ const platform::StringResource kMissionStrings[] = {
     {20523, "Carrier"},
     {20564, "SRII Mission Files (*.msn) | *.msn;"},
     {20566, "All Files (*.*) | *.*;"},
-    {20567, "Older Mission Files (*.scr;*.txt;*.hdr,*.des) | *.scr;*.txt;*.hdr,*.des;"},
+    {20567, "Older Mission Files (*.scr;*.txt;*.hdr;*.des) | *.scr;*.txt;*.hdr;*.des;"},
     {20569, "The file %s was not found.\nCannot load mission."},
     {20570, "    You are %s.\r\n"},
     {20571, "    Your group includes %s.\r\n"},
