@@ -268,44 +268,35 @@ void CUndoBuffer::PasteFlightPath(CMsnView* view, int group, int variation) {
     m_state = kChanged;
 }
 
+// Selects the place of a piece as far as it is set: variation, group, waypoint.
+static void SelectPlace(CMsnView* view, int group, int variation, int slot) {
+    if (variation >= 0) view->SelectVariation(variation);
+    if (group >= 0) view->SelectGroup(group);
+    if (slot >= 0 && slot <= 15) view->SelectWaypoint(slot);
+}
+
 // The removed piece goes back in at its place.
 bool CUndoBuffer::Reinsert() {
-    CEditSnapshot* snap = m_undo.get();
-    CMsnView* view = snap->view();
+    CMsnView* view = m_undo->view();
     // The view's operations record themselves over m_undo; the piece to restore is kept.
     std::unique_ptr<CEditSnapshot> kept = std::move(m_undo);
     const int keptState = m_state;
     int r = kMissionBadIndex;
+    int group = -1, variation = -1, slot = -1;
     switch (kept->kind()) {
         case CEditSnapshot::kWaypoint:
-            view->SelectVariation(kept->variation());
-            view->SelectGroup(kept->group());
+            SelectPlace(view, kept->group(), kept->variation(), -1);
             if (view->GetCurrentGroup() != kept->group()) break;
             r = view->InsertWaypoint(kept->slot(), 0, 0);
-            if (r == 0) {
-                const int at = view->GetCurrentWaypoint();
-                kept->Restore(view, kept->group(), kept->variation(), at);
-                Record(view, kept->group(), kept->variation(), at, kInserted);
-                view->SelectWaypoint(at);
-            }
+            group = kept->group(), variation = kept->variation(), slot = view->GetCurrentWaypoint();
             break;
         case CEditSnapshot::kGroup:
             r = view->NewGroup(kept->group());
-            if (r == 0) {
-                const int at = view->GetCurrentGroup();
-                kept->Restore(view, at, -1, -1);
-                Record(view, at, -1, -1, kInserted);
-                view->SelectGroup(at);
-            }
+            group = view->GetCurrentGroup();
             break;
         case CEditSnapshot::kVariation:
             r = view->NewVariation(kept->variation());
-            if (r == 0) {
-                const int at = view->GetCurrentVariation();
-                kept->Restore(view, -1, at, -1);
-                Record(view, -1, at, -1, kInserted);
-                view->SelectVariation(at);
-            }
+            variation = view->GetCurrentVariation();
             break;
         default:
             break;
@@ -316,6 +307,9 @@ bool CUndoBuffer::Reinsert() {
         m_state = keptState;
         return false;
     }
+    kept->Restore(view, group, variation, slot);
+    Record(view, group, variation, slot, kInserted);
+    SelectPlace(view, group, variation, slot);
     view->GetMsnDoc()->SetModifiedFlag(true);
     return true;
 }
@@ -360,9 +354,7 @@ void CUndoBuffer::Swap() {
     auto now = std::make_unique<CEditSnapshot>();
     now->Capture(view, m_undo->group(), m_undo->variation(), m_undo->slot());
     m_undo->Restore();
-    if (m_undo->variation() >= 0) view->SelectVariation(m_undo->variation());
-    if (m_undo->group() >= 0) view->SelectGroup(m_undo->group());
-    if (m_undo->kind() == CEditSnapshot::kWaypoint) view->SelectWaypoint(m_undo->slot());
+    SelectPlace(view, m_undo->group(), m_undo->variation(), m_undo->slot());
     m_undo = std::move(now);
     view->GetMsnDoc()->SetModifiedFlag(true);
 }

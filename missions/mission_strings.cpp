@@ -64,6 +64,14 @@ const platform::StringResource kMissionStrings[] = {
     {20570, "    You are %s.\r\n"},
     {20571, "    Your group includes %s.\r\n"},
     {20572, "    The group leader is %s.\r\n"},
+    {20575, "Campaign Europe"},
+    {20576, "Large Europe"},
+    {20577, "Small Europe"},
+    {20578, "WWI Europe"},
+    {20579, "Campaign Pacific"},
+    {20580, "Large Pacific"},
+    {20581, "Small Pacific"},
+    {20582, "Historic Europe"},
 };
 
 }  // namespace
