@@ -59,11 +59,19 @@ const platform::StringResource kMissionStrings[] = {
     {20523, "Carrier"},
     {20564, "SRII Mission Files (*.msn) | *.msn;"},
     {20566, "All Files (*.*) | *.*;"},
-    {20567, "Older Mission Files (*.scr;*.txt;*.hdr,*.des) | *.scr;*.txt;*.hdr,*.des;"},
+    {20567, "Older Mission Files (*.scr;*.txt;*.hdr;*.des) | *.scr;*.txt;*.hdr;*.des;"},
     {20569, "The file %s was not found.\nCannot load mission."},
     {20570, "    You are %s.\r\n"},
     {20571, "    Your group includes %s.\r\n"},
     {20572, "    The group leader is %s.\r\n"},
+    {20575, "Campaign Europe"},
+    {20576, "Large Europe"},
+    {20577, "Small Europe"},
+    {20578, "WWI Europe"},
+    {20579, "Campaign Pacific"},
+    {20580, "Large Pacific"},
+    {20581, "Small Pacific"},
+    {20582, "Historic Europe"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "aircraft/aircraft_types.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "missions/mission.h"
 #include "offline/briefing_orders.h"
 #include "frontend/shell.h"
 #include "frontend/status_window.h"
@@ -25,14 +26,6 @@ const platform::StringResource kTakeoffStrings[] = {
     {5954, "Would you like to take off from a carrier?"},
     {5998, "Customize Takeoff Settings"},
     {6132, "The maximum bomb load for this aircraft is %d."},
-    {20575, "Campaign Europe"},
-    {20576, "Large Europe"},
-    {20577, "Small Europe"},
-    {20578, "WWI Europe"},
-    {20579, "Campaign Pacific"},
-    {20580, "Large Pacific"},
-    {20581, "Small Pacific"},
-    {20582, "Historic Europe"},
 };
 
 constexpr const char* kTakeoffStems[kTakeoffTerrainCount] = {"tertfeur", "terrteur", "terhteur", "ter__wwi",
@@ -52,7 +45,10 @@ bool TakeoffLess(const std::string& a, const std::string& b) { return TakeoffLow
 
 void RegisterTakeoffStrings() {
     static std::once_flag once;
-    std::call_once(once, [] { platform::RegisterDefaultStrings(kTakeoffStrings); });
+    std::call_once(once, [] {
+        RegisterMissionStrings();  // the terrain names
+        platform::RegisterDefaultStrings(kTakeoffStrings);
+    });
 }
 
 std::vector<TakeoffTerrainItem> TakeoffTerrainList(const std::vector<std::string>& odtFiles,

@@ -67,6 +67,15 @@ bool CFrameWnd::DestroyWindow() {
 }
 
 CDocument* CDocTemplate::OpenDocumentFile(CWnd* parentFrame, bool visible) {
+    return MakeDocument(parentFrame, visible, [](CDocument& d) { return d.OnNewDocument(); });
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(CWnd* parentFrame, const std::string& path, bool visible) {
+    return MakeDocument(parentFrame, visible, [&path](CDocument& d) { return d.OnOpenDocument(path); });
+}
+
+CDocument* CDocTemplate::MakeDocument(CWnd* parentFrame, bool visible,
+                                      const std::function<bool(CDocument&)>& fill) {
     CDocument* doc = m_doc ? m_doc() : nullptr;
     if (!doc) return nullptr;
     CFrameWnd* frame = m_frame ? m_frame() : new CFrameWnd;
@@ -89,8 +98,8 @@ CDocument* CDocTemplate::OpenDocumentFile(CWnd* parentFrame, bool visible) {
             return nullptr;
         }
     }
-    if (!doc->OnNewDocument()) {
-        // The document may already be closed by what OnNewDocument did; a frame still
+    if (!fill(*doc)) {
+        // The document may already be closed by what the fill step did; a frame still
         // attached to it is closed here.
         if (frame->m_pDocument == doc) doc->OnCloseDocument();
         return nullptr;

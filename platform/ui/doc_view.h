@@ -34,6 +34,8 @@ public:
     CDocument& operator=(const CDocument&) = delete;
 
     virtual bool OnNewDocument() { return true; }
+    // Reads the document from a file; the base reads nothing and refuses.
+    virtual bool OnOpenDocument(const std::string& /*path*/) { return false; }
     // Destroys the frame with its view and deletes the document.
     virtual void OnCloseDocument();
     // A command the view did not handle; true when handled.
@@ -95,8 +97,11 @@ public:
 
     // The new document, or null when it could not be made (or OnNewDocument refused).
     CDocument* OpenDocumentFile(CWnd* parentFrame, bool visible = true);
+    // The document read from a file (OnOpenDocument in place of OnNewDocument), or null.
+    CDocument* OpenDocumentFile(CWnd* parentFrame, const std::string& path, bool visible = true);
 
 private:
+    CDocument* MakeDocument(CWnd* parentFrame, bool visible, const std::function<bool(CDocument&)>& fill);
     DocFactory m_doc;
     FrameFactory m_frame;
     ViewFactory m_view;

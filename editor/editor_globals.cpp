@@ -1,0 +1,89 @@
+#include "editor/editor_globals.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "core/message_format.h"
+#include "missions/mission.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/wnd.h"
+#include "world/world_files.h"
+
+std::string g_StartDirectory;
+std::string g_MissionDirectory;
+
+namespace {
+
+const platform::StringResource kEditorStrings[] = {
+    {128, "Skyrend Mission Editor"},
+    {11446, "Selected Group"},
+    {11447, "Selected Waypoint"},
+    {11448, "Mission Properties"},
+    {11449, "Group Properties"},
+    {11450, "Waypoint Properties"},
+    {11451, "Do you want to apply the changes to the mission properties?"},
+    {11452, "Do you want to apply the changes to the group properties?"},
+    {11453, "Do you want to apply the changes to the waypoint properties? Click No to discard changes."},
+    {11467, "starting at %s"},
+    {11693, " at %d"},
+    {11694, " at %dk"},
+    {11808, "Are you sure?"},
+    {11900,
+     "The following Error has occured: A required terrain file was not found(Error #%d).\n\nRemember, you "
+     "must execute TALWICK.EXE in the same directory as SKYREN.EXE.\nThe Mission Editor will now exit."},
+    {11901,
+     "The following Error has occured: A required font file was not found(Error #%d).\n\nRemember, you must "
+     "execute TALWICK.EXE in the same directory as SKYREN.EXE.\nThe Mission Editor will now exit."},
+    {11903, "WWII Allies in Europe"},
+    {11904, "WWII Axis in Europe"},
+    {11905, "WWII Allies in the Pacific"},
+    {11906, "WWII Axis in the Pacific"},
+    {11907, "WWI Allies"},
+    {11908, "WWI Central Powers"},
+    {11909, "United Nations"},
+    {11910, "North Korean"},
+    {11928, "The terrain object data file required for this mission (%s) was not found."},
+    {11929, "The terrain file required for this mission (%s) was not found."},
+    {11930, "This mission names terrain %d, which does not exist (0 to 7).\nCannot load mission."},
+    {11933, "'What If' Mission"},
+    {20010, "Fly with"},
+    {20011, "Lead"},
+    {20012, "Command"},
+    {20014, "Crew"},
+    {20442, "W%d [%d:%02d]: %s %s"},
+    {20443, "%dk,"},
+};
+
+}  // namespace
+
+std::FILE* OpenEditorDataFile(int kind, const std::string& name, const char* mode) {
+    const std::string& dir = kind == kEditorMissionsDir ? g_MissionDirectory : g_StartDirectory;
+    std::string path = dir.empty() ? name : dir + "/" + name;
+    return std::fopen(path.c_str(), mode);
+}
+
+void RegisterEditorStrings() {
+    RegisterMissionStrings();
+    static std::once_flag once;
+    std::call_once(once, [] { platform::RegisterDefaultStrings(kEditorStrings); });
+}
+
+std::string EditorString(unsigned id) {
+    RegisterEditorStrings();
+    return ::LoadString(id);
+}
+
+std::string FormatEditorString(unsigned id, int value) {
+    return FormatPrintf(EditorString(id), {FormatArg{int64_t{value}}});
+}
+
+std::string FormatEditorString(unsigned id, const std::string& value) {
+    return FormatPrintf(EditorString(id), {FormatArg{value}});
+}
+
+bool AskAreYouSure() { return AfxMessageBox(EditorString(kStrAreYouSure), MB_YESNO) == IDYES; }
+
+void InstallEditorWorldOpener() {
+    SetWorldFileOpener(
+        [](const std::string& name, const char* mode) { return OpenEditorDataFile(kEditorSupportDir, name, mode); });
+}

@@ -1,0 +1,28 @@
+#include "editor/editor_sheets.h"
+
+#include "editor/editor_globals.h"
+#include "editor/msn_view.h"
+
+CMissionProperties::CMissionProperties(CMsnView* view)
+    : CEditorSheet(kStrMissionSheet, view, kSheetMission, kStrMissionPrompt) {}
+
+CGroupProperties::CGroupProperties(CMsnView* view)
+    : CEditorSheet(kStrGroupSheet, view, kSheetGroup, kStrGroupPrompt) {}
+
+void CGroupProperties::UpdateAll() {
+    if (!IsOpen()) return;
+    if (GetView() && GetView()->GetCurrentGroup() < 0) {
+        OnSheetCancel();
+        return;
+    }
+    CEditorSheet::UpdateAll();
+}
+
+CWaypointProperties::CWaypointProperties(CMsnView* view)
+    : CEditorSheet(kStrWaypointSheet, view, kSheetWaypoint, kStrWaypointPrompt) {}
+
+void CWaypointProperties::UpdateAll(int mode) {
+    if (!IsOpen()) return;
+    if (mode == 0) PromptApply();
+    if (mode == 0 || mode == 1) ReadPages();
+}

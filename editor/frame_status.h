@@ -1,0 +1,20 @@
+// What the main frame shows of the active mission window: the texts of the status bar's
+// group and waypoint panes, and which commands of the mission menu are enabled (and
+// checked) for the view's selection.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/ui_defs.h"
+
+class CMsnView;
+class CMission;
+
+// The group pane: "<code>: <planes> <nationality> <type> <start> (<role>)".
+std::string GroupStatusText(const CMission& mission, int group, int variation);
+// The waypoint pane: "W<n> [h:mm]: <place> <action>".
+std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint);
+
+// Whether a command of the mission menu is enabled for the view (null: no mission window
+// is active); *check gets its check mark (0 or 1).
+bool MissionCommandEnabled(const CMsnView* view, UINT id, int* check);
