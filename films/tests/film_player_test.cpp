@@ -355,6 +355,35 @@ TEST(FilmAircraftWorld, ThePlacedAircraftLooksAlongTheRecordedAttitude) {
     EXPECT_TRUE(std::equal(std::begin(a.orient), std::end(a.orient), std::begin(a.viewOrient)));
 }
 
+// A damaged film's pose cannot put the own aircraft under the sea, above the highest a
+// flight reaches or beyond the world (the fine units would overflow); taking the controls
+// then flies it from there.
+TEST(FilmAircraftWorld, APlaceOutOfReachIsBroughtIntoTheWorld) {
+    FlightRig rig;
+    Aircraft& a = rig.InAir(3, 128 * 500, 64 * 100);
+    struct Case {
+        int32_t x, altitude, wantX, wantAltitude;
+    } cases[] = {
+        {1000, -128 * 40000, 1000, 0},
+        {1000, INT32_MAX, 1000, FilmAircraftWorld::kFilmHighestAltitude},
+        {INT32_MAX, 128 * 300, FilmAircraftWorld::kFilmFarthest, 128 * 300},
+        {INT32_MIN, 128 * 300, -FilmAircraftWorld::kFilmFarthest, 128 * 300},
+    };
+    FilmAircraftWorld program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        FilmPose pose;
+        pose.x = c.x;
+        pose.y = c.x;
+        pose.altitude = c.altitude;
+        program.PlaceOwn(pose);
+        EXPECT_EQ(a.altitude, c.wantAltitude);
+        EXPECT_EQ(a.fineX, c.wantX * 16);
+        EXPECT_EQ(a.fineY, c.wantX * 16);
+        program.FlyOwn(rig.now + 1);
+    }
+}
+
 // Released controls: the own aircraft flies by itself (no pose from the film, no recorded
 // gunfire), position records move only the recorded aircraft, state records are held and
 // reach the own aircraft (the latest of each kind) when the controls are locked. A film
