@@ -33,6 +33,10 @@ private:
 // and a film played without a view has none to give.
 class FilmAircraftWorld : public FilmPlaybackWorld {
 public:
+    // The bounds of a place a film may give the own aircraft: x and y (coarse units) either
+    // side of 0, the altitude (1/128 m) from sea level up.
+    static constexpr int32_t kFilmFarthest = 1 << 26;
+    static constexpr int32_t kFilmHighestAltitude = 20000 * 128;
     FilmAircraftWorld() = default;
     ~FilmAircraftWorld() override;
     FilmAircraftWorld(const FilmAircraftWorld&) = delete;

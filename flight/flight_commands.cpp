@@ -424,10 +424,7 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         Say(v.mouseShifted ? "mouse shifted" : "mouse unshifted");
         return;
     case 50:
-        if (filmPlayback) {
-            v.filmCameraRequested = true;
-            return;
-        }
+        // In a film the camera key ends it, as its end record would.
         seams_->FilmCameraKey();
         return;
     case 55:
@@ -478,7 +475,10 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         }
         return;
     case 61: case 62:
-        if ((filmPlayback && !seams_->FilmSeekRunning()) || (offline && !headToHead)) {
+        if (filmPlayback) {
+            // The film keeps its own speed (a seek sets it and gives it back).
+            if (!seams_->FilmSeekRunning()) seams_->FilmSpeedStep(action == 61 ? -1 : 1);
+        } else if (offline && !headToHead) {
             uint32_t num = 1, den = 1;
             GetTimeRatio(&num, &den);
             if (action == 61 && (den == 0 || num / den <= 1)) SetNormalTimeRatio();

@@ -42,7 +42,6 @@ struct FlightViewState {
     bool tagShortId = false, tagShortRange = false;
     int radarRange = 0;  // 0..2
     bool textRequested = false;  // typed line asked for during playback without control
-    bool filmCameraRequested = false;
     // Toggles of the "o" command.
     bool overlayShown = false, displayFlag = false, detailBit1000 = false;
     bool renderFlag10000 = false, stickFilterHold = false;
@@ -78,11 +77,13 @@ public:
     virtual void ScrollMessages(int /*direction*/) {}
     virtual void SaveScreenshot() {}
     virtual void ShowTypedLine(const std::string& /*text*/) {}
-    // Film: the camera key, a new film, seeking a film break (-1 last, +1 next) and the
-    // state record of the film applied again.
+    // Film: the camera key, a new film, seeking a film break (-1 last, +1 next), one step
+    // of the film's speed (-1 slower, +1 faster) and the state record of the film applied
+    // again.
     virtual void FilmCameraKey() {}
     virtual void NewFilm() {}
     virtual void SeekFilmBreak(int /*direction*/) {}
+    virtual void FilmSpeedStep(int /*direction*/) {}
     virtual bool FilmSeekRunning() { return false; }
     virtual void ReapplyFilmState() {}
     // Controls and sound.

@@ -25,6 +25,7 @@
 #include "frontend/flying_view.h"
 #include "frontend/sound_manager.h"
 #include "gamesound/sound_entries.h"
+#include "screen/cockpit_art.h"
 #include "screen/help_image.h"
 #include "screen/flight_frame.h"
 #include "screen/message_lines.h"
@@ -101,8 +102,11 @@ public:
         KbdPushRing(static_cast<int16_t>(flags), static_cast<int16_t>(code));
     }
     void Sound(int event) override { doc_.svc().SoundEvent(event); }
-    // The guns are heard at most once per burst interval of the sound.
+    // The own aircraft's guns fire their tracers; they are heard at most once per burst
+    // interval of the sound.
     void Gunfire(uint32_t now) override {
+        Aircraft* a = g_aircraft[0];
+        if (a && (a->flags & kAircraftInUse)) FireGuns(now, *a);
         if (static_cast<int32_t>(now - gunSoundUntil_) < 0) return;
         gunSoundUntil_ = now + kFilmGunSoundTicks;
         doc_.svc().GunSound();
@@ -139,6 +143,10 @@ public:
         else doc_.player().SeekForward();
     }
     bool FilmSeekRunning() override { return doc_.player().seeking; }
+    void FilmSpeedStep(int direction) override {
+        if (direction < 0) doc_.player().Slower();
+        else doc_.player().Faster();
+    }
     void FilmCameraKey() override { doc_.player().ended = true; }
     void NewFilm() override { doc_.player().ended = true; }
 
@@ -175,9 +183,11 @@ bool CFilmDoc::OnNewDocument() {
     g_pCurrentDoc = this;
     const FilmPlayback::OpenResult r = player_->Open(g_User.GetFilmToPlay());
     if (r != FilmPlayback::OpenResult::Ok) {
-        svc().ShowMessageBox(r == FilmPlayback::OpenResult::OutOfDate ? kFilmOutOfDate : kFilmNotAFilm);
+        // Ended before the box: its modal loop runs this document's heartbeat, which must
+        // not start the film it refused.
         state_ = kEnded;
         g_filmPlayback = 0;
+        svc().ShowMessageBox(r == FilmPlayback::OpenResult::OutOfDate ? kFilmOutOfDate : kFilmNotAFilm);
         LeaveToDocument(kDocOffline);
         return false;
     }
@@ -229,6 +239,14 @@ void CFilmDoc::Heartbeat() {
 
 void CFilmDoc::Start() {
     FilmDocServices& s = svc();
+    // A message box of a failed start runs the heartbeat from its modal loop: the start is
+    // not tried again inside it.
+    if (starting_) return;
+    starting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{starting_};
     // The game timer and clock start afresh: a clock a paused flight left stopped would hold
     // the fade-out for ever.
     g_MainTimer.Reset();
@@ -266,6 +284,11 @@ void CFilmDoc::Start() {
     // The flight screen's command keys (F1 help, F2, F10, Ctrl+Shift+C) run the film's flight
     // actions while it plays (ESC and F9 keep theirs, which know films); the flight's actions
     // come back at its end.
+    // The flight keys reach the film's commands (pause, speed, seeking, the controls) from
+    // a clean keyboard, as in a flight.
+    FlightKeys().commands = &commands_;
+    FlightKeys().Flush();
+    KbdFlightKeysOn();
     savedViewActions_ = std::make_unique<FlyingViewActions>(GetFlyingViewActions());
     FlyingViewActions keys = *savedViewActions_;
     keys.flightAction = [this](int action) {
@@ -326,7 +349,9 @@ void CFilmDoc::End() {
         muted_ = false;
     }
     s.Shutdown3D();
-    // The film's key ring and its feed mode go with it.
+    // The film's keys, its key ring and the ring's feed mode go with it.
+    KbdFlightKeysOff();
+    if (FlightKeys().commands == &commands_) FlightKeys().commands = nullptr;
     KbdResetRing();
     SetClockPaused(0);
     SetNormalTimeRatio();
@@ -358,6 +383,7 @@ bool GameFilmServices::Start3D() {
 
 void GameFilmServices::Shutdown3D() {
     if (CFlyingView* view = GetFlyingView()) view->Shutdown3DView();
+    FreeCockpitArt();
     // The film's theater and its terrain are freed with its screen.
     FreeFlightTerrain();
     theater_.reset();
@@ -424,6 +450,8 @@ void GameFilmServices::ResetFlightWorld(int type, int station, uint32_t now) {
     LoadFlightShapes(FlightShapeTypes(FlightModes{}, nullptr, g_curPlaneType, 0));
     g_curStation = static_cast<int16_t>(station);
     run_->ResetFlightWorld(now);
+    // The cockpit of the film's aircraft, as a flight's first frame shows it.
+    EnterOwnCockpit();
     // The lines a film keeps act on its flight as a received line acts on a flight.
     if (!effects_) effects_ = std::make_unique<FlightStreamEffects>(*run_);
     SetFlightEffects(effects_.get());

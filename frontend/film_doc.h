@@ -122,6 +122,7 @@ private:
     ScreenFade fade_;
     uint32_t savedVolume_ = 0;
     bool muted_ = false;
+    bool starting_ = false;  // Start runs (a message box of its failure may run the heartbeat)
     // The flight screen's actions that the playing film replaced (null: none replaced).
     std::unique_ptr<FlyingViewActions> savedViewActions_;
 };

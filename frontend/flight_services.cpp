@@ -668,6 +668,10 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
     (void)run;
     // The flight sound of the own aircraft's type.
     if (g_pCurAircraft) PrepareFlightSound(g_pCurAircraft->type);
+    EnterOwnCockpit();
+}
+
+void EnterOwnCockpit() {
     // The cockpit of the own aircraft's type, at the user's art detail and views.
     g_PreferredArtLevel = g_User.GetArtDetail();
     g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());

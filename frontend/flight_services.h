@@ -61,6 +61,9 @@ void LoadGameKeyBindings();
 
 // The flight keyboard of the program.
 FlightViewKeyboard& FlightKeys();
+// The cockpit art, dash and gauges of the own aircraft's type at the pilot's station, at the
+// user's art detail, views and window size (a flight's first frame, a film's start).
+void EnterOwnCockpit();
 
 // Installed as the stream's taken-line hook while a flight runs: records a received line
 // into the film being recorded (kind 3).

@@ -355,6 +355,72 @@ TEST(FilmAircraftWorld, ThePlacedAircraftLooksAlongTheRecordedAttitude) {
     EXPECT_TRUE(std::equal(std::begin(a.orient), std::end(a.orient), std::begin(a.viewOrient)));
 }
 
+// Every state record of a film reaches the own aircraft, as the gauges recorded it.
+TEST(FilmAircraftWorld, StateRecordsReachTheOwnAircraft) {
+    FlightRig rig;
+    Aircraft& a = rig.InAir(3, 128 * 500, 64 * 100);
+    FilmAircraftWorld program;
+    program.ApplyState(kFilmGear, 3);
+    EXPECT_EQ(a.gearState, 2);
+    program.ApplyState(kFilmThrottleBoost, 150);
+    EXPECT_EQ(a.throttleLever, 150);
+    EXPECT_EQ(a.boostOn, 1);
+    program.ApplyState(kFilmThrottle, 90);
+    EXPECT_EQ(a.boostOn, 0);
+    program.ApplyState(kFilmRudder, 100);
+    EXPECT_EQ(a.rudder, -28);
+    program.ApplyState(kFilmFlaps, 40);
+    EXPECT_EQ(a.flapPos, 40);
+    EXPECT_EQ(a.flapTarget, 40);
+    program.ApplyState(kFilmWarningLamps, 6);
+    EXPECT_EQ(a.warnLights, 6);
+    program.ApplyState(kFilmGearSelector, 2);
+    EXPECT_EQ(a.vehicleGear, 2);
+    program.ApplyState(kFilmEngineGauge, 64);
+    EXPECT_EQ(a.engineHealthAvg, 3750);
+    program.ApplyState(kFilmExtraGauge, 120);
+    EXPECT_EQ(a.mach, 120);
+    program.ApplyState(kFilmAutopilot, 1);
+    EXPECT_EQ(a.autopilotMode, 1);
+    program.ApplyState(kFilmAmmunition, 33);
+    EXPECT_EQ(a.ammoRounds, 33);
+    program.ApplyState(kFilmCountry, 2);
+    EXPECT_EQ(a.country, 2);
+    program.ApplyState(kFilmEngine, 3);
+    EXPECT_EQ(a.enginesRunning, 0);
+    program.ApplyState(kFilmEngine, 0);
+    EXPECT_EQ(a.enginesRunning, (1 << std::clamp<int>(a.engineCount, 0, 6)) - 1);
+}
+
+// A damaged film's pose cannot put the own aircraft under the sea, above the highest a
+// flight reaches or beyond the world (the fine units would overflow); taking the controls
+// then flies it from there.
+TEST(FilmAircraftWorld, APlaceOutOfReachIsBroughtIntoTheWorld) {
+    FlightRig rig;
+    Aircraft& a = rig.InAir(3, 128 * 500, 64 * 100);
+    struct Case {
+        int32_t x, altitude, wantX, wantAltitude;
+    } cases[] = {
+        {1000, -128 * 40000, 1000, 0},
+        {1000, INT32_MAX, 1000, FilmAircraftWorld::kFilmHighestAltitude},
+        {INT32_MAX, 128 * 300, FilmAircraftWorld::kFilmFarthest, 128 * 300},
+        {INT32_MIN, 128 * 300, -FilmAircraftWorld::kFilmFarthest, 128 * 300},
+    };
+    FilmAircraftWorld program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        FilmPose pose;
+        pose.x = c.x;
+        pose.y = c.x;
+        pose.altitude = c.altitude;
+        program.PlaceOwn(pose);
+        EXPECT_EQ(a.altitude, c.wantAltitude);
+        EXPECT_EQ(a.fineX, c.wantX * 16);
+        EXPECT_EQ(a.fineY, c.wantX * 16);
+        program.FlyOwn(rig.now + 1);
+    }
+}
+
 // Released controls: the own aircraft flies by itself (no pose from the film, no recorded
 // gunfire), position records move only the recorded aircraft, state records are held and
 // reach the own aircraft (the latest of each kind) when the controls are locked. A film

@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/gauge.h>
 #include <wx/graphics.h>
 #include <wx/notebook.h>
@@ -163,6 +164,9 @@ struct WxUi::Impl {
   std::map<UINT, wxCursor> cursors;
   std::vector<wxGUIEventLoop*> loops;
   std::deque<int> boxAnswers;
+  int shownBoxAnswer = 0;      // non-zero: boxes are shown and answered so (tests)
+  int shownBoxIdlePasses = 0;  // idle passes each shown box stays up
+  bool shownBoxUp = false;
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<ui::FileDialogRequest> fileRequests;
   std::deque<std::optional<ui::PrinterChoice>> printAnswers;
@@ -1355,6 +1359,10 @@ void WxUi::ModalLoopEnded(CWnd& wnd) {
 }
 
 void WxUi::AnswerMessageBox(int answer) { m->boxAnswers.push_back(answer); }
+void WxUi::AnswerMessageBoxesShown(int answer, int idlePasses) {
+  m->shownBoxAnswer = answer;
+  m->shownBoxIdlePasses = idlePasses;
+}
 void WxUi::AnswerFileDialog(std::optional<std::string> path) { m->fileAnswers.push_back(std::move(path)); }
 const std::vector<ui::FileDialogRequest>& WxUi::FileDialogRequests() const { return m->fileRequests; }
 const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
@@ -1368,6 +1376,29 @@ int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
     const int answer = m->boxAnswers.front();
     m->boxAnswers.pop_front();
     return answer;
+  }
+  if (m->shownBoxAnswer != 0) {
+    if (m->shownBoxUp) return m->shownBoxAnswer;
+    // The toolkit's own box in the program's modal loop: its idle passes reach the owner.
+    wxGenericMessageDialog box(nullptr, W(r.text), W(r.caption), wxOK);
+    CWnd* ownerWnd = CWnd::FromHandle(r.owner);
+    struct Counter {
+      wxGenericMessageDialog* box;
+      int passes, wanted;
+      void OnIdle(wxIdleEvent& e) {
+        e.Skip();
+        if (box->IsModal() && ++passes >= wanted) box->EndModal(wxID_OK);
+        else e.RequestMore();
+      }
+    } counter{&box, 0, m->shownBoxIdlePasses};
+    wxTheApp->Bind(wxEVT_IDLE, &Counter::OnIdle, &counter);
+    m->shownBoxUp = true;
+    ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+    box.ShowModal();
+    ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+    m->shownBoxUp = false;
+    wxTheApp->Unbind(wxEVT_IDLE, &Counter::OnIdle, &counter);
+    return m->shownBoxAnswer;
   }
   long style = 0;
   UINT set = r.type & MB_TYPEMASK;

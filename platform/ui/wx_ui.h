@@ -33,6 +33,10 @@ class WxUi : public ui::Backend {
   // The next message box is answered so, without showing it (tests); the texts of all
   // message boxes asked for are kept.
   void AnswerMessageBox(int answer);
+  // Every message box from now on is shown with its modal loop running (its owner gets the
+  // loop's idle passes) and answered so after `idlePasses` of them. A box asked for while
+  // such a box is up is answered at once without showing it (its text is kept all the same).
+  void AnswerMessageBoxesShown(int answer, int idlePasses = 20);
   const std::vector<std::string>& MessageBoxTexts() const;
   // The next file dialog is answered so (a path, or nullopt for Cancel), without showing
   // it (tests); the requests of all file dialogs asked for are kept.

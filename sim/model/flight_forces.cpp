@@ -418,7 +418,8 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
     }
     // 5. Power by altitude.
     if (T.superchargerKind != 0) {
-        const int32_t m = a.altitude >> 7;
+        // Below sea level (a crash, a damaged film's place) the engine gives its power at sea level.
+        const int32_t m = std::max<int32_t>(0, a.altitude >> 7);
         const int32_t band = m / 1200;
         int32_t p;
         if (band >= 10) {

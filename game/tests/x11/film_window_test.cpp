@@ -174,4 +174,38 @@ TEST_F(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
     fs::remove(film, ec);
 }
 
+// A film the game cannot play (an old version, a head with no records after it, a head
+// over damaged records) gives one message box, shown with its modal loop running, and the
+// Main Airfield comes back.
+TEST_F(FilmWindow, AFilmThatCannotBePlayedGivesOneMessageAndComesBack) {
+    ASSERT_TRUE(room_window::EnterFilmProgramFolder(windows, game));
+    const std::string full = TwentySecondFilm();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"old.cam", "SR FILM@&" + full.substr(9), kFilmOutOfDate},
+        {"truncated.cam", full.substr(0, 10), nullptr},
+        {"damaged.cam", full.substr(0, 10) + std::string(60, '\x7f') + full.substr(70), nullptr},
+    };
+    ASSERT_TRUE(Start());
+    ui.AnswerMessageBoxesShown(IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = ui.MessageBoxTexts().size();
+        ui.AnswerFileDialog(game.Write(std::string("FILMS/") + c.name, c.bytes).string());
+        CMainAirfield::OnPlayFilm(0, 0, 0);
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.MessageBoxTexts().size() > boxes; }, 20000));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && !FilmDocument(); }, 20000));
+        ui.Process(300);
+        ASSERT_EQ(ui.MessageBoxTexts().size(), boxes + 1) << ui.MessageBoxTexts().back();
+        if (c.message) {
+            EXPECT_EQ(ui.MessageBoxTexts().back(), c.message);
+        }
+        EXPECT_EQ(g_filmPlayback, 0);
+    }
+}
+
 }  // namespace

@@ -98,6 +98,27 @@ TEST_F(FlightSystemsTest, FullBoostStaysBelowTheOverRevvingLimitAtEveryHeight) {
     }
 }
 
+// Below sea level (a damaged film's place, a crash site in a sea-level valley) an engine
+// gives its sea-level power: the power-by-altitude table has no band under 0 m.
+TEST_F(FlightSystemsTest, BelowSeaLevelTheEngineGivesItsSeaLevelPower) {
+    for (int t = 0; t < kPlaneTypeCount; ++t) {
+        const PlaneData* d = GetPlaneData(t);
+        if (!d || d->superchargerKind == 0 || d->vehicleClass > kClassGreatWar) continue;
+        SCOPED_TRACE(t);
+        rig.NewFlight();
+        Aircraft& level = rig.InAir(t, 0, 64 * 100);
+        rig.Step(level, 1);
+        const int32_t atSea = level.enginePower;
+        for (int32_t metres : {-1199, -1200, -3000}) {
+            rig.NewFlight();
+            Aircraft& low = rig.InAir(t, metres * 128, 64 * 100);
+            rig.Step(low, 1);
+            // Within what the other height-dependent terms (the air's density) add.
+            EXPECT_NEAR(low.enginePower, atSea, 5) << metres << " m";
+        }
+    }
+}
+
 TEST_F(FlightSystemsTest, BadTypesFallBackToTheP51) {
     for (int type : {62, -1, 31}) {  // out of range, negative, a turret without flight data
         g_messageLines.clear();
