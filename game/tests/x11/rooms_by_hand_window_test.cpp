@@ -212,6 +212,7 @@ void RunSaveCampaign(WxUi& ui, const std::function<void(CDialog&)>& script) {
     ui.OnNextModal([&](CWnd& w) {
         ui.Process(300);
         script(static_cast<CDialog&>(w));
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);  // Enter or Esc handled
         if (!w.GetModalEnded()) static_cast<CDialog&>(w).EndDialog(IDCANCEL);  // after a failed step
     });
     CSaveCampaignDlg dlg(View());
