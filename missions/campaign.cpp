@@ -458,6 +458,15 @@ uint16_t CCampaign::CreateSavedState(const std::string& name) {
     return id;
 }
 
+uint16_t CCampaign::ReplaceSavedState(uint16_t state, const std::string& name) {
+    auto it = contents_.savedStates.find(state);
+    if (state == 0 || it == contents_.savedStates.end()) return 0;
+    current_.name = name;
+    it->second = CopyCampaignState(current_);
+    unsavedProgress_ = false;
+    return state;
+}
+
 int CCampaign::ResumeSavedState(uint16_t state) {
     if (state == 0) return -1;
     const CampaignState* saved = StateById(state);

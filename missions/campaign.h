@@ -252,6 +252,9 @@ public:
     // "Saved States > Add"). 0 when no id is free.
     uint16_t AddSavedState(bool makeCurrent);
     uint16_t CreateSavedState(const std::string& name);
+    // The saved state `state` made again from the current state under `name`, in its place;
+    // 0 when there is no such state.
+    uint16_t ReplaceSavedState(uint16_t state, const std::string& name);
     int ResumeSavedState(uint16_t state);
     int DeleteSavedState(uint16_t state);
     uint16_t FirstSavedState() const;

@@ -1,4 +1,5 @@
 #include "offline/briefing_room.h"
+#include "offline/offline_strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -613,6 +614,27 @@ void COfflineBriefingRoom::OnRButtonUp(UINT flags, POINT pt) {
         return;
     }
     COfflineRoom::OnRButtonUp(flags, pt);
+}
+
+void COfflineBriefingRoom::BuildPopupMenu(CWnd*, CArenaMenu* menu) {
+    if (!menu) return;
+    RegisterOfflineRoomStrings();
+    menu->AppendStringId(MF_STRING, kToggleLongNames, 5606);
+    menu->AppendStringId(MF_STRING, kToggleSectorNumbers, 5607);
+}
+
+bool COfflineBriefingRoom::OnCmdMsg(UINT id) {
+    if (id == kToggleLongNames) {
+        g_User.SetShowLongNames(g_User.GetShowLongNames() ? 0 : 1);
+        DrawMap();
+        return true;
+    }
+    if (id == kToggleSectorNumbers) {
+        g_User.SetShowSectorLabels(g_User.GetShowSectorLabels() ? 0 : 1);
+        DrawMap();
+        return true;
+    }
+    return COfflineRoom::OnCmdMsg(id);
 }
 
 void COfflineBriefingRoom::OnTimer(UINT_PTR id) {

@@ -34,6 +34,11 @@ public:
     void OnRButtonDown(UINT flags, POINT pt) override;
     void OnRButtonUp(UINT flags, POINT pt) override;
     void OnTimer(UINT_PTR id) override;
+    // The room menu's own items: long or short field names, sector numbers (each turns its
+    // user preference over and redraws the map).
+    static constexpr UINT kToggleLongNames = 5606, kToggleSectorNumbers = 5607;
+    void BuildPopupMenu(CWnd* wnd, CArenaMenu* menu) override;
+    bool OnCmdMsg(UINT id) override;
     BriefingMapInput& MapInput() { return m_input; }
 
     // Prints the map as the pane shows it, through the print dialog: the document "Briefing

@@ -30,12 +30,16 @@ std::vector<std::string> CampaignSaveNames(const CCampaign& campaign) {
 }
 
 int SaveCampaignProgress(CCampaign& campaign, const std::string& name) {
+    uint16_t old = 0;
     for (uint16_t id = campaign.FirstSavedState(); id != 0; id = campaign.NextSavedState(id))
         if (campaign.GetSavedStateName(id) == name) {
-            campaign.DeleteSavedState(id);
+            old = id;
             break;
         }
-    campaign.CreateSavedState(name);
+    // A save of that name is made again in its place: deleting it first would leave a
+    // campaign whose only save it was without any, and that takes the aviators' names.
+    if (old != 0) campaign.ReplaceSavedState(old, name);
+    else campaign.CreateSavedState(name);
     const int rc = campaign.SaveAs();
     if (rc != 0) {
         RegisterOfflineRoomStrings();

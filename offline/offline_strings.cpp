@@ -13,6 +13,8 @@ const platform::StringResource kOfflineRoomStrings[] = {
     {5544, "CAMPAIGNS"},
     {5545, "MISSION ORDERS"},
     {5546, "CAMPAIGN ORDERS"},
+    {5606, "Toggle Long/Short Field Names"},
+    {5607, "Toggle Sector Numbers"},
     {5678, "Read Briefing"},
     {5754, "Help"},
     {5755, "More"},

@@ -10,6 +10,7 @@
 #include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "frontend/hot_spots.h"
 #include "offline/briefing_room.h"
 #include "frontend/flight_services.h"
 #include "offline/list_caches.h"
@@ -189,6 +190,24 @@ TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndP
     room->OnMouseMove(MK_LBUTTON | MK_RBUTTON, POINT{pane.left + 100, pane.top + 100});
     room->OnLButtonUp(0, POINT{pane.left + 100, pane.top + 100});
     EXPECT_GT(room->Map().scale(), scale);
+
+    // The room menu carries the room's own toggles first; each turns its preference over.
+    {
+        CArenaMenu menu;
+        menu.CreatePopupMenu();
+        room->BuildPopupMenu(nullptr, &menu);
+        ASSERT_GE(menu.Items().size(), 2u);
+        EXPECT_EQ(menu.Items()[0].id, 5606u);
+        EXPECT_EQ(menu.Items()[0].text, "Toggle Long/Short Field Names");
+        EXPECT_EQ(menu.Items()[1].id, 5607u);
+        EXPECT_EQ(menu.Items()[1].text, "Toggle Sector Numbers");
+        const int longNames = g_User.GetShowLongNames(), sectors = g_User.GetShowSectorLabels();
+        EXPECT_TRUE(room->OnCmdMsg(5606));
+        EXPECT_EQ(g_User.GetShowLongNames(), longNames ? 0 : 1);
+        EXPECT_TRUE(room->OnCmdMsg(5607));
+        EXPECT_EQ(g_User.GetShowSectorLabels(), sectors ? 0 : 1);
+        EXPECT_EQ(g_User.GetShowLongNames(), longNames ? 0 : 1);
+    }
 
     // Printing goes through the print dialog (all pages, no page numbers, no selection, no
     // print to file). Cancelled, nothing is printed.

@@ -158,6 +158,26 @@ TEST_F(OfflineRoadFixture, SaveReplacesOnlyTheSameNameInTheSameCapitals) {
     EXPECT_EQ(CampaignSaveNames(campaign).size(), 3u);
 }
 
+TEST_F(OfflineRoadFixture, SavingAgainUnderTheOnlySavesNameKeepsTheAviatorsNames) {
+    CCampaign campaign;
+    const std::string path = box.ProgramHost() + "/MISSIONS/n.cmp";
+    campaign.SetBranchMissionFile(1, "a.msn");
+    ASSERT_EQ(campaign.Save(path), 0);
+    ASSERT_EQ(campaign.Load(path, false), 0);
+    campaign.StartNew(1);
+    const int32_t first = campaign.AddAviatorName(0, "Hawk", -1);
+    const int32_t second = campaign.AddAviatorName(0, "Wren", -1);
+    ASSERT_EQ(SaveCampaignProgress(campaign, "Dover"), 0);
+    ASSERT_EQ(SaveCampaignProgress(campaign, "Dover"), 0);
+    EXPECT_EQ(CampaignSaveNames(campaign), (std::vector<std::string>{"Dover"}));
+    CCampaign back;
+    ASSERT_EQ(back.Load(path, false), 0);
+    EXPECT_EQ(CampaignSaveNames(back), (std::vector<std::string>{"Dover"}));
+    ASSERT_EQ(back.GetAviatorNameCount(), 2);
+    EXPECT_EQ(back.GetAviatorName(first), "Hawk");
+    EXPECT_EQ(back.GetAviatorName(second), "Wren");
+}
+
 #ifdef SKYREN_WORLD_DIR
 TEST_F(OfflineRoadFixture, SampleCampaignFlownThreeMissionsDeepAndSaved) {
     const fs::path game = box.ProgramHost();

@@ -80,6 +80,7 @@ void CButton::SetCheck(int state) {
 
 void CEdit::LimitText(int chars) {
   if (ControlState* s = State()) s->limit = std::max(0, chars);
+  Changed();
 }
 int CEdit::GetLimitText() const { ControlState* s = State(); return s ? s->limit : 0; }
 
@@ -278,6 +279,7 @@ uintptr_t CListBox::GetItemData(int index) const {
 
 void CComboBox::LimitText(int chars) {
   if (ControlState* s = State()) s->limit = std::max(0, chars);
+  Changed();
 }
 
 // ---- slider, up-down, progress, scroll bar ----

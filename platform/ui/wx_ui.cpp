@@ -157,6 +157,9 @@ struct WxUi::Impl {
   bool displayModeChanged = false;  // SetFullScreen changed the display's mode
   bool ownsWx = false;
   int syncing = 0;
+  // The notebook whose page the user is changing: the toolkit is switching it itself, and
+  // switching it again from inside its changing handler would leave the old page showing.
+  wxBookCtrlBase* bookChanging = nullptr;
   std::atomic<bool> deliveryScheduled{false};
   bool deliveryHeld = false;  // a delivery fell while messages were held
   std::deque<std::function<void(CWnd&)>> modalScripts;
@@ -349,10 +352,17 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
     }
     case Control::Tab: {
       auto* nb = new wxNotebook(parent, wxID_ANY, wxDefaultPosition, wxSize(260, 28));
-      nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [self, dialog, id](wxBookCtrlEvent& e) {
+      nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [self, dialog, id, nb](wxBookCtrlEvent& e) {
         if (self->syncing) return;
-        e.Veto();
-        if (CDialog* d = dialog()) ui::input::SelectTab(*d, id, e.GetSelection());
+        // The dialog decides: the toolkit goes on to the tab the dialog took, else stays.
+        CDialog* d = dialog();
+        if (!d) return e.Veto();
+        self->bookChanging = nb;
+        ui::input::SelectTab(*d, id, e.GetSelection());
+        self->bookChanging = nullptr;
+        d = dialog();
+        const ControlState* c = d ? d->FindControl(id) : nullptr;
+        if (!c || c->curSel != e.GetSelection()) e.Veto();
       });
       w = nb;
       break;
@@ -578,7 +588,13 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
   switch (c->spec.kind) {
     case Control::Edit: {
       auto* t = static_cast<wxTextCtrl*>(w);
-      if (N(t->GetValue()) != c->text) t->ChangeValue(W(c->text));
+      // The box refuses keys past the limit itself, as the system's edit box does.
+      if (!(c->spec.style & Style::MultiLine)) t->SetMaxLength(static_cast<unsigned long>(std::max(0, c->limit)));
+      if (N(t->GetValue()) != c->text) {
+        // New text keeps the caret where the dialog has it (typing goes on in order).
+        t->ChangeValue(W(c->text));
+        t->SetInsertionPoint(std::clamp<long>(c->selEnd, 0, t->GetLastPosition()));
+      }
       t->SetEditable(!c->readOnly);
       break;
     }
@@ -616,7 +632,11 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       auto* cb = static_cast<wxComboBox*>(w);
       if (!sameItems(cb->GetStrings())) cb->Set(itemStrings());
       if (c->curSel >= 0) cb->SetSelection(c->curSel);
-      if (N(cb->GetValue()) != c->text) cb->ChangeValue(W(c->text));
+      cb->SetMaxLength(static_cast<unsigned long>(std::max(0, c->limit)));
+      if (N(cb->GetValue()) != c->text) {
+        cb->ChangeValue(W(c->text));
+        cb->SetInsertionPoint(std::clamp<long>(c->selEnd, 0, cb->GetLastPosition()));
+      }
       break;
     }
     case Control::DropList: {
@@ -657,7 +677,9 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
         nb->DeleteAllPages();
         for (auto& item : c->items) nb->AddPage(new wxPanel(nb, wxID_ANY, wxDefaultPosition, wxSize(1, 1)), W(item.text));
       }
-      if (c->curSel >= 0 && static_cast<size_t>(c->curSel) < nb->GetPageCount()) nb->ChangeSelection(c->curSel);
+      if (c->curSel >= 0 && static_cast<size_t>(c->curSel) < nb->GetPageCount() && nb != bookChanging &&
+          nb->GetSelection() != c->curSel)
+        nb->ChangeSelection(c->curSel);
       break;
     }
     case Control::Tree: {
@@ -836,10 +858,17 @@ void WxUi::WindowCreated(CWnd& w) {
     root->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     }
     d->SetSizer(root);
-    nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [impl, h](wxBookCtrlEvent& e) {
+    nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [impl, h, nb](wxBookCtrlEvent& e) {
       if (impl->syncing) return;
-      e.Veto();
-      if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::SelectPage(*s, e.GetSelection());
+      // The sheet decides (the page shown may refuse to go): the toolkit goes on to the page
+      // the sheet took, else stays where it was.
+      auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
+      if (!s) return e.Veto();
+      impl->bookChanging = nb;
+      ui::input::SelectPage(*s, e.GetSelection());
+      impl->bookChanging = nullptr;
+      s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
+      if (!s || s->GetActiveIndex() != e.GetSelection()) e.Veto();
     });
     d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
       if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::CloseSheet(*s);
@@ -899,6 +928,18 @@ void WxUi::WindowCreated(CWnd& w) {
     // of its own, and Enter would press that button rather than the default one).
     d->Bind(wxEVT_SHOW, [this, h](wxShowEvent& e) {
       if (e.IsShown()) {
+        wxTheApp->CallAfter([this, h] {
+          if (CDialog* x = DialogOf(h); x && x->GetFocusId() != 0) FocusChanged(*x, x->GetFocusId());
+        });
+      }
+      e.Skip();
+    });
+    // The toolkit hands the keyboard to the first control when the window is first
+    // activated, which may come after it is shown: the dialog's focus control takes it back.
+    auto firstActivation = std::make_shared<bool>(true);
+    d->Bind(wxEVT_ACTIVATE, [this, h, firstActivation](wxActivateEvent& e) {
+      if (e.GetActive() && *firstActivation) {
+        *firstActivation = false;
         wxTheApp->CallAfter([this, h] {
           if (CDialog* x = DialogOf(h); x && x->GetFocusId() != 0) FocusChanged(*x, x->GetFocusId());
         });
@@ -1053,7 +1094,11 @@ void WxUi::WindowDestroyed(CWnd& w) {
   if (auto* d = dynamic_cast<wxDialog*>(win); d && d->IsModal()) d->EndModal(wxID_CANCEL);
   ReleaseCaptureWithin(win);
   win->Hide();
-  win->Destroy();
+  // The window may be going while one of its own events is being handled (a click on a
+  // label that the room takes to another room): a top-level window's Destroy waits for the
+  // idle time by itself, any other window is deleted then too, not under its handler.
+  if (dynamic_cast<wxTopLevelWindow*>(win)) win->Destroy();
+  else wxTheApp->ScheduleForDestruction(win);
 }
 
 void WxUi::WindowChanged(CWnd& w) {
@@ -1170,7 +1215,10 @@ void WxUi::FocusChanged(CDialog& dlg, int id) {
   Impl::Native* n = m->Find(dlg.GetSafeHwnd());
   if (!n) return;
   auto it = n->controls.find(id);
-  if (it != n->controls.end() && it->second.widget && it->second.widget->IsShownOnScreen()) {
+  // A control the user clicked or typed into has the keyboard already: focusing it again
+  // would select its text, and the next key would replace what was typed.
+  if (it != n->controls.end() && it->second.widget && it->second.widget->IsShownOnScreen() &&
+      !it->second.widget->HasFocus()) {
     SyncGuard g(m->syncing);
     it->second.widget->SetFocus();
   }
@@ -1182,7 +1230,7 @@ void WxUi::SheetChanged(CPropertySheet& sheet) {
   SyncGuard g(m->syncing);
   int active = sheet.GetActiveIndex();
   if (active >= 0 && static_cast<size_t>(active) < n->notebook->GetPageCount() &&
-      n->notebook->GetSelection() != active)
+      n->notebook->GetSelection() != active && n->notebook != m->bookChanging)
     n->notebook->ChangeSelection(static_cast<size_t>(active));
   if (n->apply) n->apply->Enable(sheet.IsApplyEnabled());
 }
@@ -1754,6 +1802,9 @@ bool WxUi::KeyTo(UINT vk, bool down) {
     case 0xBF: keysym = 0x2F; break;  // VK_OEM_2, the '/' key
     case VK_BACK: keysym = 0xFF08; break;
     case VK_RETURN: keysym = 0xFF0D; break;
+    case VK_TAB: keysym = 0xFF09; break;
+    case VK_PRIOR: keysym = 0xFF55; break;  // Page Up
+    case VK_NEXT: keysym = 0xFF56; break;   // Page Down
     default: return false;
   }
   return ui::x11::FakeKey(keysym, down);
@@ -1774,6 +1825,54 @@ bool WxUi::ControlHeights(HWND hwnd, int id, int* shown, int* least) {
   if (shown) *shown = it->second.widget->GetSize().y;
   if (least) *least = it->second.widget->GetBestSize().y;
   return true;
+}
+
+bool WxUi::SheetTabRect(CPropertySheet& sheet, int index, RECT* screen) {
+  Impl::Native* n = m->Find(sheet.GetSafeHwnd());
+  if (!n || !n->notebook || !screen) return false;
+  wxNotebook* nb = n->notebook;
+  // The toolkit knows which tab lies under a point: the tab strip is searched for it.
+  bool found = false;
+  RECT r{};
+  const wxSize size = nb->GetSize();
+  for (int y = 0; y < std::min(size.y, 60); y += 2)
+    for (int x = 0; x < size.x; x += 2) {
+      long flags = 0;
+      if (nb->HitTest(wxPoint(x, y), &flags) != index || (flags & wxBK_HITTEST_NOWHERE)) continue;
+      if (!found) r = RECT{x, y, x + 1, y + 1};
+      r = RECT{std::min<int32_t>(r.left, x), std::min<int32_t>(r.top, y), std::max<int32_t>(r.right, x + 1),
+               std::max<int32_t>(r.bottom, y + 1)};
+      found = true;
+    }
+  if (!found) return false;
+  const wxPoint o = nb->ClientToScreen(wxPoint(0, 0));
+  *screen = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  return true;
+}
+
+bool WxUi::ControlScreenRect(HWND hwnd, int id, RECT* screen) {
+  Impl::Native* n = m->Find(hwnd);
+  if (!n || !screen) return false;
+  auto it = n->controls.find(id);
+  if (it == n->controls.end() || !it->second.widget || !it->second.widget->IsShownOnScreen()) return false;
+  const wxRect g = it->second.widget->GetScreenRect();
+  *screen = RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+  return true;
+}
+
+bool WxUi::SheetTabStripRect(CPropertySheet& sheet, RECT* screen) {
+  Impl::Native* n = m->Find(sheet.GetSafeHwnd());
+  if (!n || !n->notebook || !screen) return false;
+  const wxRect all = n->notebook->GetScreenRect();
+  const wxWindow* page = n->notebook->GetCurrentPage();
+  const int pageTop = page ? page->GetScreenRect().y : all.y + 30;
+  *screen = RECT{all.x, all.y, all.x + all.width, std::max(all.y + 1, pageTop)};
+  return true;
+}
+
+int WxUi::SheetShownPage(CPropertySheet& sheet) {
+  Impl::Native* n = m->Find(sheet.GetSafeHwnd());
+  return n && n->notebook ? n->notebook->GetSelection() : -1;
 }
 
 std::vector<std::string> WxUi::ButtonLabels(HWND hwnd) {

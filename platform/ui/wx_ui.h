@@ -71,10 +71,19 @@ class WxUi : public ui::Backend {
   // VK_MENU, VK_F1); the caller lets the toolkit handle it.
   bool PressKey(UINT vk);
   // One key of the US keyboard pressed (down) or released through the X server: letters,
-  // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS.
+  // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS,
+  // VK_BACK, VK_RETURN, VK_TAB, VK_PRIOR and VK_NEXT.
   bool KeyTo(UINT vk, bool down);
   // Toolkit assertions raised in this process (each is written to standard error).
   static int ToolkitAssertions();
+  // Where a property sheet's tab is on the screen (for the real pointer), and which page
+  // the sheet's notebook shows.
+  bool SheetTabRect(CPropertySheet& sheet, int index, RECT* screen);
+  int SheetShownPage(CPropertySheet& sheet);
+  // The strip of tabs above the pages, on the screen (its scroll arrows at the right end).
+  bool SheetTabStripRect(CPropertySheet& sheet, RECT* screen);
+  // Where a shown control of a dialog (or of a sheet's page) is on the screen.
+  bool ControlScreenRect(HWND dialog, int id, RECT* screen);
   // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).
   std::vector<std::string> ButtonLabels(HWND hwnd);
   // A control's height on screen and the least height the toolkit draws it at.

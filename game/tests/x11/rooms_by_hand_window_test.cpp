@@ -1,0 +1,295 @@
+// The rooms as a player meets them under a (virtual) X server, with the real pointer and
+// keyboard only: the reference book entered from the operations room through the aircraft's
+// own label and leafed through, a chart opened on the way; the User Preferences sheet's pages
+// by their tabs and by Ctrl+Page Down; the Save Campaign dialog typed into, twice under one
+// name, and past its name's limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/flying_doc.h"
+#include "frontend/game_app.h"
+#include "frontend/main_airfield.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/offline_front.h"
+#include "frontend/pref_pages.h"
+#include "missions/campaign.h"
+#include "offline/briefing_room.h"
+#include "offline/campaign_save.h"
+#include "offline/debrief_window.h"
+#include "offline/mission_select.h"
+#include "offline/ops_room.h"
+#include "offline/reference_room.h"
+#include "offline/top_ten.h"
+#include "platform/ui/wx_ui.h"
+#include "room_window.h"
+#include "screen_capture.h"
+
+namespace {
+
+using room_window::InRoom;
+using room_window::View;
+
+constexpr const char* kLabelsAlways =
+    "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=1\r\nEnabled=1\r\nDelay=0\r\n"
+    "[FlightControls]\r\nSetup=1\r\n";
+
+struct RoomsByHand : room_window::ProgramWindowTest {
+    void TearDown() override {
+        ProgramWindowTest::TearDown();
+        g_TheaterIndex = -1;
+        g_ReferenceVehicles = 0;
+        g_BriefingMissionFile.clear();
+    }
+    // The real pointer to a point of the screen and the left button pressed and let go there.
+    void ClickScreen(POINT p) {
+        ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
+        ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
+        ASSERT_TRUE(ui.MouseButton(true));
+        ASSERT_TRUE(ui.MouseButton(false));
+    }
+    // The same at a point of the game's view.
+    void ClickView(int x, int y) {
+        POINT p{x, y};
+        View()->ClientToScreen(&p);
+        ClickScreen(p);
+    }
+    // A key pressed and let go through the X server.
+    void Key(UINT vk) {
+        ASSERT_TRUE(ui.KeyTo(vk, true));
+        ui.Process(30);
+        ASSERT_TRUE(ui.KeyTo(vk, false));
+        ui.Process(30);
+    }
+};
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The shown label of the room's hot spot that runs `callback`, or null.
+CTooltipWnd* ShownLabel(HotSpotCallback callback) {
+    if (!g_pCurrentRoom) return nullptr;
+    for (auto& h : g_pCurrentRoom->HotSpots())
+        if (h->m_pCallback == callback && h->m_pTip && h->m_pTip->GetTooltip() &&
+            h->m_pTip->GetTooltip()->IsWindowVisible())
+            return h->m_pTip->GetTooltip();
+    return nullptr;
+}
+
+}  // namespace
+
+// Labels showing all the time lie over their hot spots: each click below lands on a label,
+// which hands it to the room, and the room it starts is left while the label's own click is
+// still being handled.
+TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
+    ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
+    g_TheaterIndex = 0;
+    GetConfigDoc()->GoToRoom("operations");
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    ClickView(512, 384);  // the pointer in the room: the labels are placed
+    CTooltipWnd* label = nullptr;
+    ASSERT_TRUE(RunUntil(ui, [&] { return (label = ShownLabel(&COpsRoom::OnAircraftInfo)) != nullptr; }, 5000));
+    RECT onScreen;
+    label->GetWindowRect(&onScreen);
+    room_window::Capture(ui, CapturePath("by_hand_ops_labels.png"));
+    ClickScreen(Centre(onScreen));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual Table of Contents"); }));
+    EXPECT_EQ(g_ReferenceVehicles, 0);
+    auto* toc = dynamic_cast<CReferenceTocRoom*>(g_pCurrentRoom);
+    ASSERT_NE(toc, nullptr);
+    ASSERT_GE(g_ReferenceTypes.size(), 2u);
+    // The first type's row.
+    ClickView((toc->m_rcPage.left + toc->m_rcPage.right) / 2, toc->m_rcPage.top + 4 * toc->m_nRowHeight + toc->m_nRowHeight / 2);
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual"); }));
+    auto* page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+    ASSERT_NE(page, nullptr);
+    room_window::Capture(ui, CapturePath("by_hand_reference_page.png"));
+
+    // Twenty pages by Next, each through its label.
+    for (int turn = 0; turn < 20; ++turn) {
+        const int was = page->m_nType;
+        ClickView(929, 745);
+        ASSERT_TRUE(RunUntil(ui, [&] { return InRoom("Reference Manual") && page->m_nType != was; })) << turn;
+    }
+
+    // A chart (on an aircraft's page, which has them) opened and closed; then Next again.
+    for (int turn = 0; turn < int(g_ReferenceTypes.size()) && page->m_nChartSpot[2] < 0; ++turn) {
+        const int was = page->m_nType;
+        ClickView(929, 745);
+        ASSERT_TRUE(RunUntil(ui, [&] { return InRoom("Reference Manual") && page->m_nType != was; }));
+    }
+    ASSERT_GE(page->m_nChartSpot[2], 0);
+    ClickView((358 + 494) / 2, (26 + 61) / 2);  // the Performance Table's tab
+    ASSERT_TRUE(RunUntil(ui, [&] { return page->m_nTab == 1; }, 5000));
+    ClickView((833 + 889) / 2, (33 + 62) / 2);  // Speed
+    ASSERT_TRUE(RunUntil(ui, [&] { return page->m_zoom[5] && page->m_zoom[5]->IsWindowVisible(); }, 5000));
+    room_window::Capture(ui, CapturePath("by_hand_reference_chart.png"));
+    page->m_zoom[5]->SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(RunUntil(ui, [&] { return !page->m_zoom[5]->IsWindowVisible(); }));
+    const int was = page->m_nType;
+    ClickView(929, 745);
+    ASSERT_TRUE(RunUntil(ui, [&] { return InRoom("Reference Manual") && page->m_nType != was; }));
+
+    // The table of contents, and back to the operations room.
+    ClickView((826 + 889) / 2, (732 + 759) / 2);
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual Table of Contents"); }));
+    ClickView((933 + 997) / 2, (730 + 755) / 2);
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+// Each page of the sheet by a click on its tab, and the next by Ctrl+Page Down: the page the
+// sheet works on is the one on the screen; OK keeps the setting clicked on the page shown.
+TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\n[Flight]\r\nReality=1025\r\n"));
+    EXPECT_EQ(g_User.GetReality(), 0);
+    const char* const pages[] = {"files", "window", "cockpit", "performance", "interface", "feedback",
+                                 "realism", "advanced"};
+    bool shown = false, closed = false;
+    auto act = [&](CPropertySheet& sheet) {
+        ui.Process(300);
+        for (int i = 1; i < 8; ++i) {
+            RECT tab;
+            // A tab out of the strip's view: its scroll arrow, at the strip's right end.
+            for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &tab); ++scroll) {
+                RECT strip;
+                ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+                ClickScreen(POINT{strip.right - 8, (strip.top + strip.bottom) / 2});
+            }
+            ASSERT_TRUE(ui.SheetTabRect(sheet, i, &tab)) << pages[i];
+            ClickScreen(Centre(tab));
+            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << pages[i];
+            EXPECT_EQ(sheet.GetActiveIndex(), i) << pages[i];
+            ui.Process(100);
+            ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(std::string("by_hand_prefs_") + pages[i] + ".png"));
+        }
+        // Back to the first page by its tab, then on by Ctrl+Page Down.
+        RECT first;
+        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, 0, &first); ++scroll) {
+            RECT strip;
+            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+            ClickScreen(POINT{strip.left + 8, (strip.top + strip.bottom) / 2});
+        }
+        ASSERT_TRUE(ui.SheetTabRect(sheet, 0, &first));
+        ClickScreen(Centre(first));
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == 0; }, 3000));
+        for (int i = 1; i <= kPrefRealism; ++i) {
+            ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
+            Key(VK_NEXT);
+            ASSERT_TRUE(ui.KeyTo(VK_CONTROL, false));
+            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << pages[i];
+            EXPECT_EQ(sheet.GetActiveIndex(), i) << pages[i];
+        }
+        // Ace on the Realism page, as seen, and OK.
+        RECT ace;
+        ASSERT_TRUE(ui.ControlScreenRect(sheet.GetPage(kPrefRealism)->GetSafeHwnd(), pref_ids::kAce, &ace));
+        ClickScreen(POINT{ace.left + 6, (ace.top + ace.bottom) / 2});
+        closed = ui.PressButton(sheet, PSBTN_OK);
+    };
+    ui.OnNextModal([&](CWnd& w) {
+        auto& sheet = static_cast<CPropertySheet&>(w);
+        shown = true;
+        act(sheet);
+        if (!closed) ui.PressButton(sheet, PSBTN_CANCEL);  // a failed step leaves no sheet open
+    });
+    View()->SendMessage(WM_COMMAND, 82, 0);  // the room menu's "User Preferences..."
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_User.GetReality(), 2);
+}
+
+namespace {
+
+constexpr int kSaveName = 1279;  // the Save Campaign dialog's name box
+
+// Save Campaign over the room; `script` acts in it with the real pointer and keyboard.
+void RunSaveCampaign(WxUi& ui, const std::function<void(CDialog&)>& script) {
+    ui.OnNextModal([&](CWnd& w) {
+        ui.Process(300);
+        script(static_cast<CDialog&>(w));
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);  // Enter or Esc handled
+        if (!w.GetModalEnded()) static_cast<CDialog&>(w).EndDialog(IDCANCEL);  // after a failed step
+    });
+    CSaveCampaignDlg dlg(View());
+    dlg.DoModal();
+}
+
+}  // namespace
+
+// The name box has the keyboard when the dialog opens; a click into it loses no letter; the
+// same name again replaces the save and keeps every aviator's name; a name typed past the
+// box's limit keeps its first letters in order.
+TEST_F(RoomsByHand, ACampaignSavedTwiceUnderOneNameKeepsItsAviators) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n"));
+    const std::string path = (windows.path() / "hawks.cmp").string();
+    g_pCampaign = new CCampaign;
+    g_pCampaign->SetBranchMissionFile(1, "a.msn");
+    ASSERT_EQ(g_pCampaign->Save(path), 0);
+    ASSERT_EQ(g_pCampaign->Load(path, false), 0);
+    g_pCampaign->StartNew(1);
+    const int32_t hawk = g_pCampaign->AddAviatorName(0, "Hawk", -1);
+    const int32_t wren = g_pCampaign->AddAviatorName(0, "Wren", -1);
+    auto typeWord = [&](const std::string& word) {
+        for (char c : word) {
+            ASSERT_TRUE(ui.KeyTo(UINT(std::toupper(static_cast<unsigned char>(c))), true));
+            ui.Process(20);
+            ASSERT_TRUE(ui.KeyTo(UINT(std::toupper(static_cast<unsigned char>(c))), false));
+            ui.Process(20);
+        }
+    };
+    auto enter = [&] {
+        ASSERT_TRUE(ui.KeyTo(VK_RETURN, true));
+        ASSERT_TRUE(ui.KeyTo(VK_RETURN, false));
+        ui.Process(100);
+    };
+    auto pointAt = [&](CDialog& dlg, bool click) {
+        RECT box;
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kSaveName, &box));
+        if (click) ClickScreen(Centre(box));
+        else ASSERT_TRUE(ui.MouseMoveTo((box.left + box.right) / 2, box.top - 30));
+    };
+
+    // Opened: a name typed at once goes into the name box.
+    RunSaveCampaign(ui, [&](CDialog& dlg) {
+        pointAt(dlg, false);
+        typeWord("dover");
+        ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("by_hand_save_campaign.png"));
+        EXPECT_EQ(dlg.GetDlgItemText(kSaveName), "dover");
+        enter();
+    });
+    EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"}));
+
+    // Again, after a click into the box: its only save replaced, the aviators still named.
+    RunSaveCampaign(ui, [&](CDialog& dlg) {
+        pointAt(dlg, true);
+        typeWord("dover");
+        EXPECT_EQ(dlg.GetDlgItemText(kSaveName), "dover");
+        enter();
+    });
+    EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"}));
+    {
+        CCampaign back;
+        ASSERT_EQ(back.Load(path, false), 0);
+        EXPECT_EQ(CampaignSaveNames(back), (std::vector<std::string>{"dover"}));
+        EXPECT_EQ(back.GetAviatorName(hawk), "Hawk");
+        EXPECT_EQ(back.GetAviatorName(wren), "Wren");
+    }
+
+    // A name longer than the box takes: the letters past the limit are refused.
+    std::string alphabet;
+    for (int i = 0; i < CSaveCampaignDlg::kMaxName + 5; ++i) alphabet += char('a' + i % 26);
+    RunSaveCampaign(ui, [&](CDialog& dlg) {
+        pointAt(dlg, true);
+        typeWord(alphabet);
+        EXPECT_EQ(dlg.GetDlgItemText(kSaveName), alphabet.substr(0, size_t(CSaveCampaignDlg::kMaxName)));
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ui.Process(100);
+    });
+    EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"}));
+    FreeOfflineCampaign();
+}
