@@ -16,6 +16,9 @@ std::vector<Macro> g_Macros;
 namespace {
 
 constexpr uint16_t kRecordModifiers = 0x0600;  // Ctrl+Alt exactly
+// Ctrl+Shift exactly: on an X desktop Ctrl+Alt with a function key switches the virtual
+// terminal and never reaches the program, so Ctrl+Shift+F10 and F9 record as well.
+constexpr uint16_t kRecordModifiersX = 0x0300;
 constexpr int kScanF9 = 67, kScanF10 = 68;
 constexpr int kMacroRecordSize = 10, kMacroEventSize = 8;
 constexpr int kMsgOpenMacroFile = 5469, kMsgWriteMacroFile = 5470;
@@ -59,7 +62,7 @@ uint16_t MacroGet16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-// Finishes a recording ended by Ctrl+Alt+F10/F9: trims the closing keys, then stores,
+// Finishes a recording ended by Ctrl+Alt+F10/F9 (or Ctrl+Shift): trims the closing keys, then stores,
 // replaces or deletes the macro of the trigger.
 void MacroFinishRecording() {
     Macro& r = g_macro.recorded;
@@ -69,7 +72,9 @@ void MacroFinishRecording() {
         for (size_t i = r.events.size(); i-- > 0;) {
             const MacroEvent& e = r.events[i];
             if ((e.key & 0x80) || e.value != 0) break;
-            if (e.key == kScanCtrl || e.key == kScanAlt || e.key == endKey) cut = i;
+            if (e.key == kScanCtrl || e.key == kScanAlt || e.key == kScanLeftShift || e.key == kScanRightShift ||
+                e.key == endKey)
+                cut = i;
         }
         r.events.resize(cut);
         size_t found = g_Macros.size();
@@ -196,7 +201,8 @@ int MacroCheckKey(uint16_t modifiers, int scan) {
         }
         return 0;
     }
-    const bool recordKey = modifiers == kRecordModifiers && (scan == kScanF10 || scan == kScanF9);
+    const bool recordKey = (modifiers == kRecordModifiers || modifiers == kRecordModifiersX) &&
+                           (scan == kScanF10 || scan == kScanF9);
     if (g_macro.recording) {
         if (g_macro.state == 12 && recordKey) {
             g_macro.state = 13;

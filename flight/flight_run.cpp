@@ -189,6 +189,7 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     // Offline and head to head the hits are resolved here; on line the host resolves them.
     g_localHits = modes_.local ? 1 : 0;
     missionLoaded_ = in.missionLoaded;
+    reality_ = in.flightOptions;
     flightEndTime = 0;
     restartDelay = 0;
     restartInProgress_ = false;
@@ -216,6 +217,7 @@ void FlightRun::ResetFlightWorld(uint32_t now) {
     g_viewedAircraft = 0;
     ClearTargetTables();
     seams_->ResetLine();
+    ApplyFlightOptions(reality_);
     g_PlayerSlotCount = modes_.offline ? kOfflinePlayerSlots : g_PlayerSlotCount;
     ResetMessageArea();
     ResetPlayerSlots();

@@ -108,7 +108,9 @@ struct FlightModeInput {
     bool headToHead = false;  // head-to-head set up before the flight
     bool missionLoaded = false;
     bool continuousBattleSetting = false;  // the user's setting (offline)
-    int32_t flightOptions = 0;             // online and head-to-head: bit 0x80
+    // The user's Reality bits (the default preset until the game passes the user's): the
+    // options word of a flight but head to head; online and head-to-head bit 0x80 is read.
+    int32_t flightOptions = 0x421;
 };
 
 struct FlightModes {
@@ -152,8 +154,9 @@ public:
     // their fields before or after). `now` is the game time at the start.
     void EnterFlight(const FlightModeInput& in, uint32_t now);
     // The world of a new flight: every slot off, the target tables and the player slots
-    // cleared, the ground probe reset, the own aircraft created on the take-off field
-    // (g_curPlaneType, g_curCountry), the outgoing line emptied and the link state of `now`.
+    // cleared, the flight's options word (ApplyFlightOptions), the ground probe reset, the
+    // own aircraft created on the take-off field (g_curPlaneType, g_curCountry), the
+    // outgoing line emptied and the link state of `now`.
     void ResetFlightWorld(uint32_t now);
     // One frame: the simulation tick, the restart delay, the end time.
     void FlightTick();
@@ -207,6 +210,7 @@ private:
     FlightSeams* seams_ = &none_;
     FlightModes modes_;
     bool missionLoaded_ = false;
+    int32_t reality_ = 0x421;  // the user's Reality bits of the flight entered
     bool running_ = false;
     bool restartInProgress_ = false;
     int restartSlot_ = 0;  // the slot of the aircraft whose end asked for the restart

@@ -19,6 +19,8 @@
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
+#include "render/smoke_emitters.h"
+#include "render/visual_effects.h"
 #include "pilots/ai_group.h"
 #include "pilots/crew_escape.h"
 #include "pilots/driver_interpreter.h"
@@ -404,6 +406,13 @@ int ClockBearing(const Aircraft& from, const Aircraft& to) {
     const int32_t b = (rel + 150) / 300;
     return b == 0 || b == 12 ? 12 : b;
 }
+
+void MissionFlight::UpdateSmoke(uint32_t now) {
+    UpdateGroundSmoke(now);
+    UpdateSmokeEmitters(now, g_EffectsFrame.renderFlags);
+}
+
+void MissionFlight::ExpireTimedFlags(uint32_t now) { ::ExpireTimedFlags(now); }
 
 void MissionFlight::RadioSightings(uint32_t now) {
     const Aircraft* own = g_aircraft[0];

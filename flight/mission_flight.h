@@ -83,6 +83,10 @@ public:
     bool ComputerAircraftLeaves(const Aircraft& a) override;
     void PlayerWaypoints(Aircraft& own, uint32_t now) override;
     void RadioSightings(uint32_t now) override;
+    // The ground smoke and the smoke emitters step (puffing at the detail level the frame
+    // set in g_EffectsFrame); the destroyed objects whose time is up come back.
+    void UpdateSmoke(uint32_t now) override;
+    void ExpireTimedFlags(uint32_t now) override;
     void SectorReports(uint32_t now) override;
     // Score tallies.
     void TallyAircraftEnd(int slot, int reason) override;

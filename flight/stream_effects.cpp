@@ -99,3 +99,5 @@ void FlightStreamEffects::RecreateOpponentTarget() {
     for (TargetRecord& r : g_targets)
         if (r.id != 0 && r.id < kFirstGunTarget) r.id = 0;
 }
+
+void FlightStreamEffects::ChooseStepMode() { SetSimStepMode(true); }

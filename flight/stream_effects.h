@@ -22,6 +22,8 @@ public:
     OwnAircraftView OwnAircraft() override;
     void MoveOwnAircraft(int32_t x, int32_t y, int32_t z, int16_t heading, int16_t bank, int16_t pitch) override;
     void SetVisibilityScale(int32_t multiplier) override;
+    // The host's settings chose the options word: the sub-step follows it.
+    void ChooseStepMode() override;
     // The object is marked destroyed in the world terrain.
     void WorldObjectDestroyed(int32_t objectId, uint32_t when) override;
     // Effects and debris go to the 3D engine's effect hooks of the flight.

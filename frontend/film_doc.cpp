@@ -468,7 +468,7 @@ void GameFilmServices::GunSound() { SRS_PlayGuns(); }
 void GameFilmServices::ShowFilmTime(const std::string& text) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
-    vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, 1, 0);
+    vewDrawText(g_ScreenLayout[kLayScreenWidth] - static_cast<int32_t>(text.size()) * g_CockpitFont.width, 0, text, kFlightTextColour, 0);
 }
 
 void GameFilmServices::ShowColourState(int32_t state) {

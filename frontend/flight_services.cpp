@@ -11,7 +11,6 @@
 #include <chrono>
 #include <optional>
 #include <random>
-#include <thread>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -67,6 +66,7 @@
 #include "screen/target_info.h"
 #include "screen/flight_font.h"
 #include "screen/flight_frame.h"
+#include "screen/flight_readouts.h"
 #include "screen/frame_readouts.h"
 #include "screen/help_image.h"
 #include "screen/outcome_flash.h"
@@ -95,6 +95,7 @@ namespace {
 
 constexpr int kMissingTheaterText = 6001;  // "The following terrain file(s) were not found ..."
 constexpr int kFileNotFoundText = 5245;    // "File %1 not found."
+constexpr int kTabScan = 15;               // the key that shows the second set of readouts
 
 // The tick the own aircraft was last hit (-1: not in this flight), for the force feedback.
 int64_t g_lastOwnHitTick = -1;
@@ -142,6 +143,7 @@ public:
                 break;
             case ForceEffect::GearLock: FF_GearLock(); break;
             case ForceEffect::BombAway: FF_BombAway(); break;
+            case ForceEffect::GunFire: FF_GunFire(); break;
         }
     }
 
@@ -158,6 +160,24 @@ public:
 
     // The cockpit: the gauges of the dash, the art and dash of the own type, the blackout.
     void UpdateGauge(int gauge, int /*value*/) override { ::UpdateGauge(gauge); }
+    // The medium window's margins carry the numeric readouts (the layout is the cockpit
+    // mode: 2 draws them); Tab held shows the second set.
+    int CockpitMode() override { return g_ViewWindowLayout; }
+    bool ReadoutKeyHeld() override { return FlightKeys().KeyHeld(kTabScan); }
+    void ShowReadout(HudReadout readout, int value) override {
+        switch (readout) {
+        case HudReadout::Altitude: ShowAltitudeReadout(value); break;
+        case HudReadout::Speed: ShowSpeedReadout(value); break;
+        case HudReadout::Heading: ShowHeadingReadout(value); break;
+        case HudReadout::GLoad: ShowGForceReadout(value); break;
+        case HudReadout::Fuel: ShowFuelReadout(value); break;
+        case HudReadout::Ammunition: ShowAmmoReadout(value); break;
+        case HudReadout::Throttle: ShowThrottleReadout(value); break;
+        case HudReadout::Climb: ShowClimbReadout(value); break;
+        }
+    }
+    // The autopilot lamp (gauge 20) shows the autopilot's new state.
+    void UpdateAutopilotLamp(int /*on*/) override { ::UpdateGauge(20); }
     void SetupCockpitGauges() override {
         if (g_pOwnAircraft) ::SetupCockpitGauges(*g_pOwnAircraft, g_curStation, false);
     }
@@ -430,6 +450,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     FlightKeys().commands = &commands;
     FlightKeys().Flush();
     KbdFlightKeysOn();
+    g_FullTextSetting = g_User.GetFullText() ? 1 : 0;
     const uint32_t now = run.clock ? run.clock() : UpdateGameClock();
     // The modes first: a flight that cannot be set up still knows where it goes back to.
     FlightModeInput in;
@@ -746,24 +767,30 @@ void GameFlightServices::FillScreen(int colour) {
     view->PresentPage();
 }
 
-void GameFlightServices::ShowOutcomeFlash(int outcome) {
+namespace {
+// The outcome flash's clock: wall-clock ticks of 1/60 s since the flash began. The game
+// clock, and the millisecond clock a test drives, may stand still at the flight's end, and
+// the hold must end all the same.
+std::chrono::steady_clock::time_point g_flashStart;
+uint32_t FlashTicks() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_flashStart);
+    return static_cast<uint32_t>(ms.count() * 60 / 1000);
+}
+}  // namespace
+
+bool GameFlightServices::ShowOutcomeFlash(int outcome) {
     CFlyingView* view = GetFlyingView();
-    if (!view || !view->Started()) return;
+    if (!view || !view->Started()) return false;
     const OutcomeInfo& info = GetOutcomeInfo(outcome);
-    OutcomeFlashHooks hooks;
-    // The hold runs on the wall clock: the game clock, and the millisecond clock a test
-    // drives, may stand still at the flight's end, and the hold must end all the same.
-    const auto start = std::chrono::steady_clock::now();
-    hooks.now = [start] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        return static_cast<uint32_t>(ms.count() * 60 / 1000);
-    };
-    hooks.updateSound = [this] {
-        UpdateSound();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
-    hooks.present = [view] { view->PresentPage(); };
-    ::ShowOutcomeFlash(info.tag, info.text, hooks);
+    g_flashStart = std::chrono::steady_clock::now();
+    return ::ShowOutcomeFlash(info.tag, info.text, FlashTicks());
+}
+
+bool GameFlightServices::AdvanceOutcomeFlash() {
+    CFlyingView* view = GetFlyingView();
+    UpdateSound();
+    if (!view || !view->Started()) return true;
+    return ::AdvanceOutcomeFlash(FlashTicks(), [view] { view->PresentPage(); });
 }
 
 void GameFlightServices::FadeScreenPalette(int percent, bool out) { FadeFlightScreenPalette(percent, out); }

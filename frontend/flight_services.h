@@ -108,7 +108,8 @@ public:
     // ---- the flight screen ----
     void Start3D() override;
     void FillScreen(int colour) override;
-    void ShowOutcomeFlash(int outcome) override;
+    bool ShowOutcomeFlash(int outcome) override;
+    bool AdvanceOutcomeFlash() override;
     void FadeScreenPalette(int percent, bool out) override;
     void InitFlightView() override;
     void DrawFrame() override;

@@ -131,6 +131,12 @@ void CFlyingDoc::Heartbeat() {
         Enter();
         return;
     case kFlying:
+        // The outcome flash runs a step a heartbeat, the window layer showing each; the
+        // flight's end follows it.
+        if (phase_ == kOutcomeFlash) {
+            if (svc().AdvanceOutcomeFlash()) End(nextDocument_);
+            return;
+        }
         Fly();
         return;
     default:
@@ -277,7 +283,12 @@ void CFlyingDoc::Fly() {
 
 void CFlyingDoc::End(int next) {
     FlyingDocServices& s = svc();
-    s.ShowOutcomeFlash(run_.outcome);
+    nextDocument_ = next;
+    if (phase_ != kOutcomeFlash && s.ShowOutcomeFlash(run_.outcome)) {
+        phase_ = kOutcomeFlash;
+        return;
+    }
+    phase_ = kNone;
     s.FillScreen(0);
     state_ = kEnded;
     s.ReleaseMouseCapture();
@@ -287,7 +298,6 @@ void CFlyingDoc::End(int next) {
     if (shown) pictureMs_ = msClock();
     LeaveFlight();
     s.FreePlayerSlotInstances();
-    nextDocument_ = next;
     g_System.SetNextDocument(next);
     // The document stays current while the picture holds, so that its heartbeat can end
     // the hold; the switch follows at once when no picture is shown.

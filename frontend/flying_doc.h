@@ -48,8 +48,10 @@ public:
     virtual void SetFadeInProgress(bool /*on*/) {}
     virtual void FillScreen(int /*colour*/) {}
     // The end-of-flight flash of the flight's outcome (a crash or shoot-down turns the screen
-    // red and holds it), before the screen is cleared at the end.
-    virtual void ShowOutcomeFlash(int /*outcome*/) {}
+    // red and holds it), before the screen is cleared at the end: begun (true when the
+    // outcome flashes), then advanced once a heartbeat until it is over (true).
+    virtual bool ShowOutcomeFlash(int /*outcome*/) { return false; }
+    virtual bool AdvanceOutcomeFlash() { return true; }
     // After the fade-out: view zoom and distance, pilot view table, gauges, airfield report.
     virtual void InitFlightView() {}
     virtual void SetCursor(int /*resource*/) {}
@@ -99,7 +101,7 @@ void SetFlyingDocServices(FlyingDocServices* services);
 class CFlyingDoc : public CSRDoc, private FlightLagHooks {
 public:
     enum State { kEntering = 0, kFlying = 1, kEnded = 2 };
-    enum Phase { kNone, kFadeOut, kFirstFrame, kFadeIn, kPictureHold };
+    enum Phase { kNone, kFadeOut, kFirstFrame, kFadeIn, kOutcomeFlash, kPictureHold };
 
     static CDocument* CreateObject();
     CFlyingDoc();

@@ -99,7 +99,7 @@ int CSound::Init(int frontEnd) {
         SetGlobal(kDigChannels, 2);
         const unsigned long request = speechMode != 0 ? 0x7F : 0x2F;
         const unsigned long got = ManagerStartLibrary(request, frontEnd == 1 ? kFrontEndCache : kFlightCache);
-        SetGlobal(kVolMusic, 1);
+        SetGlobal(kVolMusic, 127);  // the music at full: the rooms set its level through the master volume
         bool baseOk = true, musicOk = true;
         if ((got & 0x7F) != request) {
             musicOk = (got & 0x28) == 0x28;

@@ -236,10 +236,12 @@ void DrawNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
     g.state = angle;
 }
 
-// The altimeter's hands: a tick at the rim for the ten-thousands and three hands.
+// The altimeter's hands: a tick at the rim for the ten-thousands and three hands, white
+// as the needles. The hands cross, so the dial comes back in the reverse of the drawing
+// order: each hand's saved pixels are what lay under it when it was drawn.
 void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
-    for (int h = 0; h < 4; ++h) RestoreLine(c, n, h);
+    for (int h = 3; h >= 0; --h) RestoreLine(c, n, h);
     g.state = value;
     const GaugeBox b = BoxOf(n);
     const int32_t cx = b.x + b.w / 2, cy = b.y + b.h / 2, w = b.w, hh = b.h, inset = g.word[1];
@@ -254,7 +256,7 @@ void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
         int32_t x0, y0, x1, y1;
         RadiusPoint(cx, cy, r0x[h], r0y[h], a[h] + g.word[0], &x0, &y0);
         RadiusPoint(cx, cy, r1x[h], r1y[h], a[h] + g.word[0], &x1, &y1);
-        DrawSavedLine(c, n, h, x0, y0, x1, y1, h == 0 ? 9 : 1);
+        DrawSavedLine(c, n, h, x0, y0, x1, y1, h == 0 ? 9 : GaugeColour(32));
     }
 }
 

@@ -209,7 +209,9 @@ bool ComposeFlightFrame() {
     const gfx::Rect dst{left, 0, left + w, top + h};
     if (v->SafeMode()) v->QueueBlt(dst, src, kSurface3D, CDDView::kBltCopy);
     else if (!v->BltSurface(kSurface3D, 0, &src, &dst, 0, CDDView::kBltCopy)) return false;
-    if (g_RedrawMessageLines) {
+    // The full-screen window covers the message area: its lines, when shown, are drawn over
+    // every frame.
+    if (g_RedrawMessageLines || (full && g_TextForced)) {
         DrawMessageLines();
         g_RedrawMessageLines = 0;
     }

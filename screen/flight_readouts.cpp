@@ -3,6 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "aircraft/aircraft_types.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/flight_strings.h"
+#include "screen/screen_layout.h"
+#include "screen/vew_draw.h"
+#include "sim/model/aircraft_table.h"
+
 namespace {
 
 std::string ReadoutField(long value, int width) {
@@ -82,3 +89,55 @@ ReadoutText ClimbReadout(int32_t argument, int16_t climbScale) {
     t += static_cast<char>('0' + (c / 40 - (c / 400) * 10));
     return {t, colour};
 }
+
+int ReadoutPaletteColour(int entry) {
+    switch (entry) {
+    case 1: return kFlightTextColour;  // white
+    case 7: return 7;                  // pale yellow
+    case 8: return 10;                 // light grey
+    case 9: return 6 * 16 + 15;        // red
+    case 10: return 3 * 16 + 15;       // yellow
+    default: return entry;
+    }
+}
+
+namespace {
+
+enum class Place { LeftUpper, LeftLower, RightUpper, RightLower };
+
+// The label (a flight string) and the value of one readout at its place; `cells` is the
+// value's width in characters on the right side.
+void DrawReadout(Place place, int labelId, const ReadoutText& value, int32_t cells) {
+    if (g_TextForced) return;
+    const auto& L = g_ScreenLayout;
+    const int32_t left = L[kLayWindowLeft], top = L[kLayWindowTop], h = L[kLayWindowHeight], w = L[kLayWindowWidth];
+    const int32_t screen = L[kLayScreenWidth], cw = L[kLayCellWidth], ch = L[kLayCellHeight];
+    const bool upper = place == Place::LeftUpper || place == Place::RightUpper;
+    const int32_t labelY = top + h - (upper ? 4 : 2) * ch, valueY = top + h - (upper ? 3 : 1) * ch;
+    int32_t labelX, valueX;
+    if (place == Place::LeftUpper || place == Place::LeftLower) {
+        labelX = left - 6 * cw;
+        valueX = (left - (upper ? 5 : 3) * cw) / 2;
+    } else {
+        labelX = left + w;
+        valueX = (screen - 1 - (left + w) - cells * cw) / 2 + left + w;
+    }
+    const char* label = LoadedFlightString(labelId);
+    vewDrawText(labelX, labelY, label ? label : "", ReadoutPaletteColour(8), 0);
+    vewDrawText(valueX, valueY, value.text, ReadoutPaletteColour(value.colour), 0);
+}
+
+}  // namespace
+
+void ShowAltitudeReadout(int32_t argument) { DrawReadout(Place::LeftUpper, 10226, AltitudeReadout(argument), 0); }
+void ShowFuelReadout(int32_t percent) { DrawReadout(Place::LeftUpper, 10267, FuelReadout(percent), 0); }
+void ShowHeadingReadout(int32_t tenths) { DrawReadout(Place::LeftLower, 10262, HeadingReadout(tenths), 0); }
+void ShowAmmoReadout(int32_t percent) { DrawReadout(Place::LeftLower, 10263, AmmoReadout(percent), 0); }
+void ShowSpeedReadout(int32_t argument) {
+    const Aircraft* own = g_pOwnAircraft;
+    const bool vehicle = own && own->vehicleClass == kClassGroundVehicle;
+    DrawReadout(Place::RightUpper, 10227, SpeedReadout(argument, g_SpeedScale, vehicle), 7);
+}
+void ShowThrottleReadout(int32_t percent) { DrawReadout(Place::RightUpper, 10264, ThrottleReadout(percent), 3); }
+void ShowGForceReadout(int32_t tenths) { DrawReadout(Place::RightLower, 10265, GForceReadout(tenths), 4); }
+void ShowClimbReadout(int32_t argument) { DrawReadout(Place::RightLower, 10266, ClimbReadout(argument, g_ClimbScale), 4); }

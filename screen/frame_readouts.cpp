@@ -96,7 +96,7 @@ std::string FrameRateText(int32_t rate) {
 void DrawFrameRateReadout(int32_t rate) {
     if (!g_ShowFrameRate || g_ViewWindowLayout != 1) return;
     const std::string text = FrameRateText(rate);
-    if (!text.empty()) vewDrawText(60, 0, text, 1, 0);
+    if (!text.empty()) vewDrawText(60, 0, text, kFlightTextColour, 0);
 }
 
 std::string ZoomReadoutText(int32_t level) {
@@ -197,8 +197,8 @@ void DrawCockpitReadouts() {
     const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
     const int32_t x = 5, y = top + g_ScreenLayout[kLayWindowBottom] - 2 * band - 5;
     if ((in.bombsightShown || in.sightingStation) && (g_shownZoom != std::clamp(in.zoomLevel, 1, 8) || g_zoomScroll != 0))
-        DrawZoomReadout(x, y, 1, 0);
-    if (in.sightingStation && g_shownAngle != in.stationAngle) DrawStationAngleReadout(x, y + band, 1, 0);
+        DrawZoomReadout(x, y, kFlightTextColour, 0);
+    if (in.sightingStation && g_shownAngle != in.stationAngle) DrawStationAngleReadout(x, y + band, kFlightTextColour, 0);
 }
 
 bool StepPingFlash(uint32_t tick) {

@@ -155,7 +155,7 @@ void TypeInputChar(char c) {
     if (g_inputCursorX != g_ScreenLayout[kLayInputLeft]) g_inputText.push_back(c);
     const int32_t w = InputCharWidth();
     if (InputLineDrawable() && g_inputCursorX + w < g_ScreenLayout[kLayInputRight])
-        vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], c, 1, 0);
+        vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], c, kFlightTextColour, 0);
     g_inputCursorX += w;
 }
 
@@ -163,7 +163,7 @@ void EraseInputChar() {
     if (g_inputText.empty()) return;
     g_inputCursorX -= InputCharWidth();
     g_inputText.pop_back();
-    if (InputLineDrawable()) vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], ' ', 1, 0);
+    if (InputLineDrawable()) vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], ' ', kFlightTextColour, 0);
 }
 
 void ShowInputLine(const std::string& promptAndText) {

@@ -14,6 +14,15 @@ constexpr uint32_t kFlashHoldTicks = 300;
 constexpr int kFlashSteps = 100;
 std::string g_outcomeText;
 
+struct Flash {
+    bool running = false;
+    uint32_t start = 0;
+    int step = 0;
+    PaletteBuffer base;
+    PaletteBuffer red;
+};
+Flash g_flash;
+
 bool FlashedOutcome(const char* code) {
     if (!code) return false;
     for (const char* c : {"RIPP", "SHOT", "BASH", "CRMP"})
@@ -25,34 +34,40 @@ bool FlashedOutcome(const char* code) {
 
 const std::string& OutcomeText() { return g_outcomeText; }
 
-bool ShowOutcomeFlash(const char* code, const char* text, const OutcomeFlashHooks& hooks) {
-    const bool flash = FlashedOutcome(code);
-    if (flash) {
-        const uint32_t start = hooks.now ? hooks.now() : 0;
-        const PaletteBuffer& base = g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette();
-        // The red flash palette (the flight's red flash colour in every entry the flight
-        // palette has, whether the scene gave that palette or not).
-        PaletteBuffer red;
-        MakeRedPalette(red);
-        for (int i = red.count; i < base.count; ++i)
-            for (int c = 0; c < 3; ++c) red.rgb[i][c] = red.count > 0 ? red.rgb[0][c] : (c == 0 ? 240 : 32);
-        // The software screen fades its palette; the hardware screen has no palette to fade
-        // and only holds.
-        for (int step = 1; step <= kFlashSteps && !g_Hardware3D; ++step) {
-            PaletteBuffer shown = base;
-            for (int i = 0; i < shown.count; ++i)
-                for (int c = 0; c < 3; ++c)
-                    shown.rgb[i][c] = static_cast<uint8_t>(base.rgb[i][c] + (red.rgb[i][c] - base.rgb[i][c]) * step / kFlashSteps);
-            vewSetPalette(shown);
-            if (hooks.present) hooks.present();
-            if (hooks.updateSound) hooks.updateSound();
-        }
-        // The clock is the hold's only way out: without one the hold is skipped.
-        while (hooks.now && hooks.now() - start < kFlashHoldTicks)
-            if (hooks.updateSound) hooks.updateSound();
-    }
+bool ShowOutcomeFlash(const char* code, const char* text, uint32_t now) {
     g_outcomeText.clear();
     for (const char* p = text; p && *p && g_outcomeText.size() < kOutcomeTextSize; ++p)
         if (static_cast<unsigned char>(*p) >= 32) g_outcomeText.push_back(*p);
-    return flash;
+    g_flash.running = FlashedOutcome(code);
+    if (!g_flash.running) return false;
+    g_flash.start = now;
+    g_flash.step = 0;
+    g_flash.base = g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette();
+    // The red flash palette (the flight's red flash colour in every entry the flight
+    // palette has, whether the scene gave that palette or not).
+    PaletteBuffer& red = g_flash.red;
+    red = PaletteBuffer{};
+    MakeRedPalette(red);
+    for (int i = red.count; i < g_flash.base.count; ++i)
+        for (int c = 0; c < 3; ++c) red.rgb[i][c] = red.count > 0 ? red.rgb[0][c] : (c == 0 ? 240 : 32);
+    return true;
+}
+
+bool AdvanceOutcomeFlash(uint32_t now, const std::function<void()>& present) {
+    if (!g_flash.running) return true;
+    if (g_flash.step < kFlashSteps && !g_Hardware3D) {
+        const int step = ++g_flash.step;
+        const PaletteBuffer& base = g_flash.base;
+        const PaletteBuffer& red = g_flash.red;
+        PaletteBuffer shown = base;
+        for (int i = 0; i < shown.count; ++i)
+            for (int c = 0; c < 3; ++c)
+                shown.rgb[i][c] = static_cast<uint8_t>(base.rgb[i][c] + (red.rgb[i][c] - base.rgb[i][c]) * step / kFlashSteps);
+        vewSetPalette(shown);
+        if (present) present();
+        return false;
+    }
+    if (now - g_flash.start < kFlashHoldTicks) return false;
+    g_flash.running = false;
+    return true;
 }

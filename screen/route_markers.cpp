@@ -8,6 +8,7 @@
 #include "missions/mission.h"
 #include "pilots/ai_group.h"
 #include "render/camera.h"
+#include "render/map_overlays.h"
 #include "render/view_context.h"
 #include "screen/flight_font.h"
 #include "screen/vew_draw.h"
@@ -30,13 +31,15 @@ void AddRouteMarker(MarkerList* list, int32_t kind, int32_t colour, int32_t x0, 
 
 }  // namespace
 
+int OwnRouteColour(const RouteContext& ctx) { return ctx.inFlight ? kMapTextColour : 26; }
+
 void DrawGroupRoute(const MissionCore& core, int group, int variation, int current, int colour,
                     const RouteContext& ctx, MarkerList* list) {
     if (group < 0 || group >= core.groupCount || group >= int(core.groups.size())) return;
     const GroupPlan* plan = core.Plan(group, variation);
     if (!plan) return;
     const int base = ctx.inFlight ? -25 : 0;
-    const bool own = colour == base + 26;
+    const bool own = colour == OwnRouteColour(ctx);
     const int side = core.groups[size_t(group)].side;
     const int n = std::min<int>(plan->waypointCount, int(plan->waypoints.size()));
     int32_t px = 0, py = 0, loopX = 0, loopY = 0;
@@ -96,9 +99,8 @@ void DrawGroupRoute(const MissionCore& core, int group, int variation, int curre
 
 void DrawGroupRoutes(const MissionCore& core, int current, const RouteContext& ctx, MarkerList* list) {
     list->count = 0;
-    const int base = ctx.inFlight ? -25 : 0;
     const int group = core.playerGroup, variation = core.currentVariation;
-    DrawGroupRoute(core, group, variation, current, base + 26, ctx, list);
+    DrawGroupRoute(core, group, variation, current, OwnRouteColour(ctx), ctx, list);
     const GroupPlan* plan = core.Plan(group, variation);
     if (!plan || group < 0 || group >= int(core.groups.size())) return;
     bool escorts = false;

@@ -19,12 +19,14 @@ enum RouteAction : int32_t {
 };
 
 struct RouteContext {
-    bool inFlight = true;        // colours: base -25 in flight, 0 outside
+    bool inFlight = true;        // in flight (colours readable on the flight map) or outside
     bool labels = true;          // waypoint labels shown at the current detail level
     // The position (mission units) of an airfield of a side; false when there is none.
     std::function<bool(int side, int field, int32_t* x, int32_t* y)> airfield;
 };
 
+// The own group's route colour: in flight the flight map's text colour, outside 26.
+int OwnRouteColour(const RouteContext& context);
 // Appends the markers of one group's plan in a variation (nothing for a group outside the
 // mission's groups). currentWaypoint -1 boxes none.
 void DrawGroupRoute(const MissionCore& core, int group, int variation, int currentWaypoint, int colour,

@@ -16,6 +16,7 @@ int32_t g_HelpImageShown = 0;
 int32_t g_FullRedraw = 0;
 int32_t g_RedrawMessageLines = 0;
 int32_t g_FullBufTextDirty = 0;
+int32_t g_FullTextSetting = 1;
 int32_t g_DashDirty = 0;
 int32_t g_MediumAllowed = 0;
 int32_t g_FullAllowed = 0;
@@ -97,7 +98,7 @@ void SetLayoutPermissions(int32_t levelSettings) {
 void SetViewWindowLayout(int layout) {
     layout = std::clamp(layout, 1, 3);
     const ViewLayoutRow& r = ViewLayoutTableRow(layout, ViewResolutionIndex());
-    g_TextForced = 0;
+    g_TextForced = layout == 3 ? g_FullTextSetting : 0;
     g_HelpImageShown = 0;
     g_ScreenLayout[kLayWindowWidth] = r.width;
     g_ScreenLayout[kLayWindowHeight] = r.height;

@@ -29,6 +29,9 @@ extern std::array<int32_t, kLayoutWords> g_ScreenLayout;
 extern int32_t g_ViewWindowLayout;
 // Flight-screen flags.
 extern int32_t g_TextForced;       // text drawn in the full-screen layout too (F12)
+// The user's FullText setting: the full-screen layout starts with its message lines and typed
+// line shown (g_TextForced 1) when set; F12 switches them.
+extern int32_t g_FullTextSetting;
 extern int32_t g_HelpImageShown;
 extern int32_t g_FullRedraw;       // the next frame redraws everything
 extern int32_t g_RedrawMessageLines;

@@ -12,6 +12,10 @@
 #include "platform/gfx/surface.h"
 #include "render/palette_effects.h"
 
+// The colour of the flight screen's own texts (readouts, the typed line): white, the top of
+// the flight palette's grey ramp, readable over the sky, the ground and the dark panel.
+constexpr int kFlightTextColour = 15;
+
 // Gives the active view this palette (all its entries).
 bool vewSetPalette(const PaletteBuffer& palette);
 // Fills the whole screen page.

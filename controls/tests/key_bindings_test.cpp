@@ -170,14 +170,48 @@ TEST_F(KeyBindingsTest, AuthoredDefaultsCompileAndReachEveryCommand) {
                           {13, 0, 42},        {78, 0, 42},        {12, 0, 43},        {34, 0, 29},
                           {33, 0, 19},        {48, 0, 12},        {57, 0, 0x80 | 18}, {80, 0x100, 0x80 | 6}};
     for (const Case& c : cases) EXPECT_EQ(LookupKeyBinding(c.key, c.mods), c.cmd) << c.key;
+    // F3 and Shift+F3 are the flight screen's own keys (the player labels): bound to nothing,
+    // in no set, so that no view command waits behind them.
+    for (int set = 0; set < kBindingSets; ++set)
+        for (const KeyBindingEntry& e : r.sets[static_cast<size_t>(set)])
+            EXPECT_NE(e.key & 0xFF, 61) << "set " << set << " binds F3 to " << e.command;
     // Commands of the flight that the flight screen's own keys do not give.
     std::set<int> reached = {11, 56, 58, 71};
     for (const KeyBindingEntry& e : r.sets[0]) reached.insert(e.command & 0x7F);
     const int used[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 29, 30, 31,
                         32, 33, 35, 36, 37, 38, 39, 41, 42, 43, 44, 45, 47, 50, 51, 52, 53, 54, 55, 56, 58, 59,
-                        60, 61, 62, 63, 64, 65, 66, 67, 71, 73, 94, 95, 96, 97, 98};
+                        60, 61, 62, 63, 64, 65, 66, 67, 71, 94, 95, 96, 97, 98};
     for (int c : used) EXPECT_TRUE(reached.count(c)) << "command " << c;
     for (int c = 74; c <= 93; ++c) EXPECT_TRUE(reached.count(c)) << "command " << c;
+}
+
+// The help cards say what F3 does on the flight screen (the labels); the look ahead they give
+// is the key bindings' Shift+Keypad 5.
+TEST_F(KeyBindingsTest, TheHelpCardsGiveF3TheLabels) {
+    std::istringstream card(ReadDataFile("../help/help.txt"));
+    int f3 = 0, ahead = 0;
+    for (std::string line; std::getline(card, line);) {
+        const size_t bar = line.find('|');
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+        const std::string keys = line.substr(0, bar), what = line.substr(bar + 1);
+        std::istringstream words(keys);
+        for (std::string w; words >> w;)
+            if (w == "F3") {
+                ++f3;
+                EXPECT_NE(what.find("Labels"), std::string::npos) << line;
+            }
+        if (what.find("Look ahead") != std::string::npos) {
+            ++ahead;
+            EXPECT_EQ(keys.substr(0, keys.find(' ')), "Shift+Keypad5") << line;
+        }
+    }
+    EXPECT_GT(f3, 0);
+    EXPECT_GT(ahead, 0);
+    const BindingSourceResult r = CompileBindingSource(ReadDataFile("keynames.txt"), ReadDataFile("bindings.txt"));
+    ASSERT_EQ(r.error, "");
+    disk.files[kBindingFiles[0]] = WriteKeyBindingFile(r.sets[0]);
+    LoadKeyBindings(1033, disk.Opener());
+    EXPECT_EQ(LookupKeyBinding(76, 0x100), 0x80 | 1);  // Shift+Keypad 5: look ahead, held
 }
 
 TEST_F(KeyBindingsTest, SourceErrorsNameTheLine) {

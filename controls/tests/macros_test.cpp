@@ -173,6 +173,34 @@ TEST_F(MacroKeys, RecordTrimAndPlayWithTheRecordedTiming) {
     EXPECT_FALSE(MacroPlaying());
 }
 
+// Ctrl+Shift+F10 and Ctrl+Shift+F9 record as Ctrl+Alt+F10 and F9 do (an X desktop keeps
+// Ctrl+Alt with a function key for itself); the closing keys, Shift among them, are trimmed.
+TEST_F(MacroKeys, CtrlShiftWithF10OrF9RecordsToo) {
+    for (const int end : {68, 67}) {
+        MacroResetAll();
+        g_Macros.clear();
+        EXPECT_EQ(Keys({29, 42, end}), (std::vector<int>{29, 42})) << end << " is taken";
+        EXPECT_TRUE(MacroRecording());
+        Keys({-end, -42, -29});
+        Keys({29, 34, -34, -29});
+        EXPECT_EQ(MacroState(), 12);
+        g_gameTick += 10;
+        Keys({33, -33});
+        Keys({29, 42, end});
+        Keys({-end, -42, -29});
+        EXPECT_FALSE(MacroRecording());
+        ASSERT_EQ(g_Macros.size(), 1u) << end;
+        EXPECT_EQ(g_Macros[0].trigger, 34);
+        ASSERT_EQ(g_Macros[0].events.size(), 2u) << "F, its release; the closing keys trimmed";
+        EXPECT_EQ(g_Macros[0].events[0].key, 33);
+        EXPECT_EQ(g_Macros[0].events[1].key, 0xA1);
+    }
+    // Shift with Alt or with Ctrl and Alt records nothing.
+    MacroResetAll();
+    Keys({42, 56, 68, -68, -56, -42});
+    EXPECT_FALSE(MacroRecording());
+}
+
 TEST_F(MacroKeys, AFastRecordingHasNoDelaysAndAKeyLeftDownIsReleasedAtTheEnd) {
     Record(true, 34, [&] {
         g_gameTick += 50;

@@ -16,6 +16,7 @@
 #include "pilots/sensing.h"
 #include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
+#include "render/smoke_emitters.h"
 #include "aircraft/aircraft_types.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
@@ -509,4 +510,22 @@ TEST_F(MissionSeamsTest, RendezvousWaitsForThePartner) {
     flight.DoWaypointActions(own, *st, false);
     EXPECT_EQ(st->waypoint, 2);
     EXPECT_EQ(g->signals & 0x10, 0);
+}
+
+// The flight's tick steps the smoke emitters (one that has run its time ends) and, every
+// 3600 ticks, brings back the destroyed objects whose time is up.
+TEST_F(MissionSeamsTest, TheTickStepsTheSmokeEmittersAndBringsBackTimedObjects) {
+    ClearSmokeEmitters();
+    ClearTimedRestores();
+    const int32_t block[5] = {100, 100, 0, 0, 0};
+    ASSERT_EQ(AddSmokeEmitter(block, 40, rig.now, 5), 1);
+    ASSERT_EQ(GetSmokeEmitterCount(), 1);
+    ASSERT_TRUE(AddTimedRestore(rig.now + 20, 7));
+    for (int i = 0; i < 10; ++i) run.SimTick();
+    EXPECT_EQ(GetSmokeEmitterCount(), 0) << "the emitter's five ticks are over";
+    EXPECT_TRUE(TimedRestorePending(7)) << "the restores wait for the 3600-tick check";
+    rig.now += 3600;
+    run.SimTick();
+    EXPECT_FALSE(TimedRestorePending(7));
+    ClearTimedRestores();
 }

@@ -66,8 +66,9 @@ TEST_F(FlyingViewCommands, TheLayoutKeysKeepToWhatTheSettingsAllow) {
     EXPECT_EQ(g_TextForced, 0);
     SetLayoutPermissions(3);
     view.OnFlightScreenCommand(32799);
+    EXPECT_EQ(g_TextForced, g_FullTextSetting);  // F7: the text as the FullText setting says
     view.OnFlightScreenCommand(32811);
-    EXPECT_EQ(g_TextForced, 1);
+    EXPECT_EQ(g_TextForced, g_FullTextSetting ? 0 : 1);
     // Ctrl+Shift+C is the screenshot action.
     view.OnFlightScreenCommand(32810);
     EXPECT_EQ(actions.back(), 56);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <fstream>
 #include <set>
 #include <vector>
@@ -349,6 +351,45 @@ TEST_F(DashFileTest, NeedleDrawsAndGivesThePixelsBack) {
     UpdateGauge(1);
     EXPECT_EQ(DashPixel(cx + 20, cy), white);
     EXPECT_FALSE(g_DashChanged);
+}
+
+// The altimeter's crossing hands are white and leave the dial clean: after a climb through
+// many readings only the hands of the last reading differ from the dial under them.
+TEST_F(DashFileTest, AltimeterHandsAreWhiteAndLeaveNoSmears) {
+    const GaugeSpec altimeter{0, 1, 14, 300, 92, 92, {2700, 4, 0, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({altimeter}, 1u << 0, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    std::mt19937 rng(56);
+    for (int i = 0; i < 300; ++i) {
+        own.altitude = static_cast<int32_t>(rng() % 400000);
+        UpdateGauge(0);
+    }
+    // The same reading drawn on a fresh dial: its hands and nothing else.
+    std::vector<uint8_t> flown;
+    for (int32_t y = 300; y < 392; ++y)
+        for (int32_t x = 14; x < 106; ++x) flown.push_back(DashPixel(x, y));
+    const int32_t last = own.altitude;
+    FreeDash();
+    g_Dash = DashState{};
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    ASSERT_TRUE(ComposeDash());
+    own.altitude = last;
+    UpdateGauge(0);
+    int hands = 0, differ = 0;
+    size_t k = 0;
+    for (int32_t y = 300; y < 392; ++y)
+        for (int32_t x = 14; x < 106; ++x, ++k) {
+            const uint8_t fresh = DashPixel(x, y);
+            hands += fresh == GaugeKeyCode(' ');
+            differ += fresh != flown[k];
+        }
+    EXPECT_GT(hands, 40) << "three white hands";
+    EXPECT_EQ(differ, 0) << "pixels the earlier hands left behind";
 }
 
 TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {

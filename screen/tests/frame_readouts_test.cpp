@@ -67,7 +67,7 @@ TEST_F(FrameReadoutsTest, TheFrameRateShowsOnlyInTheSmallWindowAndOnlyWhenAskedF
     DrawFrameRateReadout(3000);
     // " 30:00": the test font's ink at each glyph's top left, from the second cell on.
     EXPECT_EQ(Page().Pixel(60, 0), 0);
-    EXPECT_EQ(Page().Pixel(60 + 8, 0), 1);
+    EXPECT_EQ(Page().Pixel(60 + 8, 0), kFlightTextColour);
 }
 
 TEST(CockpitReadoutTexts, ZoomAndStationAngle) {
@@ -90,8 +90,8 @@ TEST_F(FrameReadoutsTest, TheReadoutsAreDrawnOnTheArtPageWhenTheyChangeAndAgainO
     // At the window's lower left: x 5, y = top 10 + bottom row 299 - 2 x 12 - 5.
     const int32_t x = 5, y = 10 + 299 - 24 - 5;
     DrawCockpitReadouts();
-    EXPECT_EQ(ArtPage().Pixel(x, y), 1);       // "x  3"
-    EXPECT_EQ(ArtPage().Pixel(x + 8, y + 12), 1);  // " 20L"
+    EXPECT_EQ(ArtPage().Pixel(x, y), kFlightTextColour);       // "x  3"
+    EXPECT_EQ(ArtPage().Pixel(x + 8, y + 12), kFlightTextColour);  // " 20L"
     // Nothing changed: nothing drawn again.
     view.GetSurface(kSurfaceArtFirst)->Fill(nullptr, 0);
     DrawCockpitReadouts();
@@ -99,7 +99,7 @@ TEST_F(FrameReadoutsTest, TheReadoutsAreDrawnOnTheArtPageWhenTheyChangeAndAgainO
     // A page drawn anew: both again.
     g_ArtDrawn = 1;
     DrawCockpitReadouts();
-    EXPECT_EQ(ArtPage().Pixel(x, y), 1);
+    EXPECT_EQ(ArtPage().Pixel(x, y), kFlightTextColour);
     EXPECT_EQ(g_ArtDrawn, 0);
     // Outside the cockpit: none.
     in.cockpitView = false;
@@ -191,7 +191,7 @@ TEST_F(FrameReadoutsTest, DrumsAndLampsWhereTheArtHasTheirPictures) {
     in.stationAngle = 200;
     DrawCockpitReadouts();
     EXPECT_EQ(ArtPage().Pixel(190, top + 5), 0);
-    EXPECT_EQ(ArtPage().Pixel(5 + 8, 10 + 299 - 24 - 5 + 12), 1) << "\" 20L\" as text";
+    EXPECT_EQ(ArtPage().Pixel(5 + 8, 10 + 299 - 24 - 5 + 12), kFlightTextColour) << "\" 20L\" as text";
     g_CockpitArt = CockpitArtState{};
 }
 
@@ -296,29 +296,39 @@ TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurfaceAndArtBlocksScaleWithTh
     EXPECT_EQ(ArtPage().Pixel(249, 10 + 187), 0);
 }
 
-TEST_F(FrameReadoutsTest, ACrashFadesToRedAndHoldsFiveSecondsAnyOtherEndKeepsOnlyItsText) {
-    uint32_t clock = 1000;
-    int sounds = 0, presents = 0;
-    OutcomeFlashHooks hooks;
-    hooks.now = [&clock] { return clock++; };
-    hooks.updateSound = [&sounds] { ++sounds; };
-    hooks.present = [&presents] { ++presents; };
-    EXPECT_TRUE(ShowOutcomeFlash("SHOT", "You have\r\n been shot down", hooks));
+TEST_F(FrameReadoutsTest, ACrashFadesToRedAStepAPresentAndHoldsFiveSecondsAnyOtherEndKeepsOnlyItsText) {
+    int presents = 0;
+    const auto present = [&presents] { ++presents; };
+    EXPECT_TRUE(ShowOutcomeFlash("SHOT", "You have\r\n been shot down", 1000));
+    // Each step fades one per cent further and is shown before the next; the clock does not
+    // move the fade, so no step is skipped however slowly the steps come.
+    const uint8_t before = Shown(1).red;
+    EXPECT_FALSE(AdvanceOutcomeFlash(1000, present));
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(Shown(1).red, static_cast<uint8_t>(before + (240 - before) / 100));
+    for (int i = 2; i <= 100; ++i) EXPECT_FALSE(AdvanceOutcomeFlash(1000 + 900, present));
     EXPECT_EQ(presents, 100);
-    EXPECT_GE(clock, 1000u + 300u);
-    EXPECT_LE(clock, 1000u + 302u);
     EXPECT_EQ(Shown(1).red, 240);
     EXPECT_EQ(Shown(1).green, 32);
+    // Then the red holds until 300 ticks since the flash began, presenting nothing more.
+    EXPECT_FALSE(AdvanceOutcomeFlash(1299, present));
+    EXPECT_TRUE(AdvanceOutcomeFlash(1300, present));
+    EXPECT_EQ(presents, 100);
+    EXPECT_TRUE(AdvanceOutcomeFlash(1400, present));  // over: nothing more
     EXPECT_EQ(OutcomeText(), "You have been shot down");
+    // A hold far longer than the fade ends on the clock alone.
+    EXPECT_TRUE(ShowOutcomeFlash("CRMP", "You have crashed", 5000));
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(AdvanceOutcomeFlash(5000 + static_cast<uint32_t>(i), present));
+    EXPECT_FALSE(AdvanceOutcomeFlash(5299, present));
+    EXPECT_TRUE(AdvanceOutcomeFlash(5300, present));
     view.InitPalette(DefaultFlightPalette());
     presents = 0;
-    const uint32_t before = clock;
-    EXPECT_FALSE(ShowOutcomeFlash("BAIL", std::string(100, 'a').c_str(), hooks));
+    EXPECT_FALSE(ShowOutcomeFlash("BAIL", std::string(100, 'a').c_str(), 7000));
+    EXPECT_TRUE(AdvanceOutcomeFlash(7000, present));
     EXPECT_EQ(presents, 0);
-    EXPECT_EQ(clock, before);
     EXPECT_EQ(Shown(1).red, DefaultFlightPalette().rgb[1][0]);  // left as it was
     EXPECT_EQ(OutcomeText().size(), 80u);
-    EXPECT_FALSE(ShowOutcomeFlash(nullptr, nullptr, hooks));
+    EXPECT_FALSE(ShowOutcomeFlash(nullptr, nullptr, 0));
     EXPECT_EQ(OutcomeText(), "");
 }
 

@@ -40,7 +40,8 @@ TEST_F(LayoutTest, F5F6F7At800x600) {
         EXPECT_EQ(g_ScreenLayout[kLayWindowHeight], c.height) << c.layout;
         EXPECT_EQ(g_ScreenLayout[kLayWindowLeft], c.left) << c.layout;
         EXPECT_EQ(g_ScreenLayout[kLayCentreX], c.width / 2 - 1) << c.layout;
-        EXPECT_EQ(g_TextForced, 0);
+        // The full-screen layout starts with its text shown as the FullText setting says.
+        EXPECT_EQ(g_TextForced, c.layout == 3 ? g_FullTextSetting : 0) << c.layout;
         // The small and medium windows are centred on the screen.
         if (c.layout < 3) { EXPECT_EQ(c.left, (800 - c.width) / 2); }
     }
@@ -212,13 +213,19 @@ TEST_F(LayoutTest, TextReachingTheRightEdgeIsDrawnAndQueuedAsFarAsTheScreenGoes)
     ASSERT_EQ(view.QueuedBlits(view.CurrentPage()), 1);
     view.BltBatch();
     EXPECT_EQ(view.GetSurface(-1)->Pixel(600, 100), 1);
-    // In the full-screen layout text is drawn only when forced.
+    // In the full-screen layout text is drawn only when forced (FullText off: not at first).
+    g_FullTextSetting = 0;
     SetViewWindowLayout(3);
+    g_FullTextSetting = 1;
     vewDrawText(0, 200, "A", 1, 0);
     EXPECT_EQ(view.GetSurface(0)->Pixel(0, 200), 0);
     g_TextForced = 1;
     vewDrawText(0, 200, "A", 1, 0);
     EXPECT_EQ(view.GetSurface(0)->Pixel(0, 200), 1);
+    // With FullText on the full-screen layout shows its text from the start.
+    SetViewWindowLayout(1);
+    SetViewWindowLayout(3);
+    EXPECT_EQ(g_TextForced, 1);
 }
 
 }  // namespace

@@ -112,17 +112,25 @@ TEST_F(MessageLinesTest, TheVisibleLinesAreDrawnInTheMessageArea) {
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].first, 410 + 2 * 12);
     EXPECT_EQ(drawn[2].second, "hello");
+    // The full-screen layout shows them as the FullText setting says, F12 (forced text)
+    // switching.
+    g_FullTextSetting = 0;
     SetViewWindowLayout(3);
     EXPECT_EQ(DrawMessageLines(), 0);
+    g_TextForced = 1;
+    EXPECT_EQ(DrawMessageLines(), 3);
+    g_FullTextSetting = 1;
+    SetViewWindowLayout(3);
+    EXPECT_EQ(DrawMessageLines(), 3);
 }
 
-// Pixels of colour 1 in the input line's cell at x (one character wide).
+// Pixels of the flight's text colour in the input line's cell at x (one character wide).
 int InkInInputCell(CDDView& view, int32_t x) {
     SurfaceBits bits;
     if (!view.GetBits(0, &bits)) return -1;
     int ink = 0;
     for (int32_t y = g_ScreenLayout[kLayInputTop]; y < g_ScreenLayout[kLayInputTop] + 12; ++y)
-        for (int32_t i = x; i < x + 8; ++i) ink += bits.bits[static_cast<ptrdiff_t>(y) * bits.pitch + i] == 1;
+        for (int32_t i = x; i < x + 8; ++i) ink += bits.bits[static_cast<ptrdiff_t>(y) * bits.pitch + i] == kFlightTextColour;
     view.ReleaseBits(0);
     return ink;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "missions/mission.h"
+#include "render/map_overlays.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(RouteMarkers, AttackLegsGoThroughTheTarget) {
     // Start at the home airfield, an attack waypoint, then a waypoint after it.
     const MissionCore c = RouteCore({Wp(10, 10, 1), Wp(100, 100, kRouteAttack, 0), Wp(200, 100, 1)});
     MarkerList list;
-    DrawGroupRoute(c, 0, 0, -1, 1, Ctx(), &list);
+    DrawGroupRoute(c, 0, 0, -1, OwnRouteColour(Ctx()), Ctx(), &list);
     ASSERT_EQ(list.count, 5);
     // Home airfield (1003, 2000) to the attack waypoint, scaled to world units.
     EXPECT_EQ(list.entries[0].kind, 1);
@@ -71,7 +72,7 @@ TEST(RouteMarkers, StartFlagLandingAndLabels) {
     // (recovery field 0); labels only when shown.
     const MissionCore c = RouteCore({Wp(10, 10, 1), Wp(20, 20, kRouteLand)}, 1);
     MarkerList list;
-    DrawGroupRoute(c, 0, 0, 1, 1, Ctx(true), &list);
+    DrawGroupRoute(c, 0, 0, 1, OwnRouteColour(Ctx()), Ctx(true), &list);
     ASSERT_GE(list.count, 1);
     EXPECT_EQ(list.entries[0].kind, 32);
     EXPECT_STREQ(list.entries[0].label, "WP 0");
@@ -79,8 +80,27 @@ TEST(RouteMarkers, StartFlagLandingAndLabels) {
     EXPECT_EQ(list.entries[1].x1, 1003 * 16);  // the landing ends at the home field
     EXPECT_EQ(list.entries[2].kind, 2);       // the current waypoint boxed
     MarkerList quiet;
-    DrawGroupRoute(c, 0, 0, -1, 1, Ctx(false), &quiet);
+    DrawGroupRoute(c, 0, 0, -1, OwnRouteColour(Ctx()), Ctx(false), &quiet);
     for (int i = 0; i < quiet.count; ++i) EXPECT_NE(quiet.entries[size_t(i)].kind, 32);
+}
+
+// In flight the own route's legs and labels are drawn in the flight map's text colour, which
+// stands out on its dark ground (colour 1, the briefing's 26 less 25, did not).
+TEST(RouteMarkers, TheOwnRouteInFlightIsDrawnInTheMapTextColour) {
+    MissionCore c = RouteCore({Wp(10, 10, 1), Wp(20, 20, 1), Wp(30, 30, kRouteLand)}, 1);
+    c.playerGroup = 0;
+    MarkerList list;
+    DrawGroupRoutes(c, 1, Ctx(true), &list);
+    int legs = 0;
+    for (int i = 0; i < list.count; ++i)
+        if (list.entries[size_t(i)].kind == 1 || list.entries[size_t(i)].kind == 32) {
+            EXPECT_EQ(list.entries[size_t(i)].colour, kMapTextColour) << i;
+            ++legs;
+        }
+    EXPECT_GE(legs, 3);
+    RouteContext briefing = Ctx(true);
+    briefing.inFlight = false;
+    EXPECT_EQ(OwnRouteColour(briefing), 26);
 }
 
 TEST(RouteMarkers, BadGroupAndAFullListAddNothing) {
@@ -90,7 +110,7 @@ TEST(RouteMarkers, BadGroupAndAFullListAddNothing) {
     DrawGroupRoute(c, -1, 0, -1, 1, Ctx(), &list);
     EXPECT_EQ(list.count, 0);
     list.count = kMarkerCount;
-    DrawGroupRoute(c, 0, 0, -1, 1, Ctx(), &list);
+    DrawGroupRoute(c, 0, 0, -1, OwnRouteColour(Ctx()), Ctx(), &list);
     EXPECT_EQ(list.count, kMarkerCount);
 }
 

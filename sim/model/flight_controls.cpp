@@ -169,6 +169,12 @@ void UpdateAircraftSystems(Aircraft& a, uint32_t now) {
         if (ws.hasGuns && ws.firingUntil > n32 && n32 > ws.nextBurst) {
             hooks.FireGuns(now, a);
             ws.nextBurst = n32 + 15;
+            // One's own fixed guns are heard as the gunners' are (the gun sound asked for at
+            // the aircraft's next step), and each burst kicks the stick.
+            if (own) {
+                g_pendingGunSound = n32 + 90;
+                hooks.Force(ForceEffect::GunFire);
+            }
         }
         if (ws.bulletsInFlight && n32 > ws.nextHitTest && !a.bulletState.hitThisTest) {
             hooks.UpdateBullets(now, a);

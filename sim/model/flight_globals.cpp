@@ -1,5 +1,7 @@
 #include "sim/model/flight_globals.h"
 
+#include "core/game_clock.h"
+
 int32_t g_headToHead = 0;
 int32_t g_flightOptions = 0;
 int16_t g_stepShift = 0;
@@ -19,4 +21,16 @@ void ResetFlightGlobals() {
     g_followPlayerSlot = -1;
     g_RiddenAircraft = -1;
     SetStepShift(0);
+}
+
+void SetSimStepMode(bool force) {
+    const bool oneTick = (g_offlineSim || force || g_headToHead) && !g_filmPlayback &&
+                         (g_flightOptions & kOptOneTickSteps);
+    SetStepShift(oneTick ? 0 : 1);
+    g_personShift = g_stepShift;
+}
+
+void ApplyFlightOptions(int32_t reality) {
+    if (!g_headToHead) g_flightOptions = reality;
+    SetSimStepMode(false);
 }

@@ -29,3 +29,11 @@ extern int16_t g_RiddenAircraft;    // player slot the player rides in as crew, 
 void ResetFlightGlobals();
 // g_stepShift and g_stepThrustScale for a step shift of 0 or 1.
 void SetStepShift(int shift);
+// The simulation sub-step from the options word: one-tick steps (g_stepShift 0) when the
+// flight is offline, head to head or `force` is set, no film plays and kOptOneTickSteps is
+// set; two-tick steps otherwise. An online flight passes force 1 once the host's settings
+// arrived.
+void SetSimStepMode(bool force);
+// The options word of a new flight: the user's Reality bits `reality` except head to head
+// (whose options the two sides agreed before), then the sub-step (SetSimStepMode(false)).
+void ApplyFlightOptions(int32_t reality);

@@ -44,7 +44,7 @@ enum class FlightSound : int {
 };
 
 // Force-feedback effects of the flight.
-enum class ForceEffect : int { Hit, Touchdown, GearLock, BombAway };
+enum class ForceEffect : int { Hit, Touchdown, GearLock, BombAway, GunFire };
 
 // Numeric head-up readouts of cockpit mode 2.
 enum class HudReadout : int { Altitude, Speed, Heading, GLoad, Fuel, Ammunition, Throttle, Climb };

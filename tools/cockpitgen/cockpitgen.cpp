@@ -695,7 +695,21 @@ void PaintGaugeFace(Page& p, const DashGauge& g, double x, double y, double w, d
                  twoWay ? (g.n == 14 ? 2000 : 3200) : 3500, twoWay ? 16 : 35, true);
         break;
     }
-    case 1: DashDial(p, x, y, w, h, g.word[0], 3600, 20, true); break;
+    case 1: {
+        DashDial(p, x, y, w, h, g.word[0], 3600, 20, true);
+        // The altimeter's numerals 0 to 9 inside the long ticks, 0 at the top.
+        const double cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 2;
+        const double ch = std::max(5.0, r * 0.2), cw = ch * 0.6;
+        for (int d = 0; d < 10; ++d) {
+            const double a = (g.word[0] + 360.0 * d) / 10.0 * M_PI / 180.0;
+            const double nx = cx + std::cos(a) * r * 0.42 - cw / 2, ny = cy + std::sin(a) * r * 0.42 - ch / 2;
+            for (const auto& line : DigitStrokes(d))
+                for (size_t i = 0; i + 1 < line.size(); ++i)
+                    p.Line(nx + line[i].first * cw, ny + line[i].second * ch, nx + line[i + 1].first * cw,
+                           ny + line[i + 1].second * ch, std::max(0.7, r * 0.03), kWhite);
+        }
+        break;
+    }
     case 8: {
         const double sweep = g.n == 4 ? 700 : (g.n == 7 ? 950 : (g.n == 5 ? 1800 : (g.n == 13 ? 1400 : 1800)));
         DashDial(p, x, y, w, h, g.n == 13 ? g.word[0] - 700 : g.word[0], sweep, 8, false);

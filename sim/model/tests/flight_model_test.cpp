@@ -116,6 +116,28 @@ TEST_F(FlightModelTest, SpeedOneMovesOneWorldUnitIn2340Ticks) {
     EXPECT_EQ(a.fineX - f0, 16);
 }
 
+// The own aircraft's fixed guns, firing, ask for the gun sound at its next step and kick the
+// stick with every burst; another aircraft's guns do neither.
+TEST_F(FlightModelTest, OwnFixedGunsAreHeardAndKickTheStick) {
+    const std::string guns = "sound " + std::to_string(static_cast<int>(FlightSound::Guns)) + " 0";
+    const std::string kick = "force " + std::to_string(static_cast<int>(ForceEffect::GunFire));
+    for (const int slot : {0, 1}) {
+        Aircraft& a = rig.InAir(2, 1000 * 128, 6000, 200, slot);
+        ASSERT_EQ(IsOwn(a), slot == 0);
+        a.weaponState.hasGuns = 1;
+        a.weaponState.playerStarted = 1;
+        a.weaponState.nextBurst = 0;
+        a.weaponState.firingUntil = static_cast<int32_t>(rig.now) + 100;
+        rig.hooks.calls.clear();
+        SelectAircraft(&a);
+        for (int i = 0; i < 3; ++i) StepAircraft(++rig.now);
+        int heard = 0, kicked = 0;
+        for (const std::string& c : rig.hooks.calls) heard += c == guns, kicked += c == kick;
+        EXPECT_EQ(heard > 0, slot == 0) << "slot " << slot;
+        EXPECT_EQ(kicked > 0, slot == 0) << "slot " << slot;
+    }
+}
+
 TEST_F(FlightModelTest, StateDerivedDivisorsAtZeroDoNotFault) {
     // A record at rest with every speed and the speed of sound at zero, stepped through all
     // the paths that divide by them.

@@ -248,6 +248,7 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
     }
     int missions = 0;
     std::set<std::string> instant;
+    std::set<std::string> runwayInstant;  // terrains with an instant action starting on a runway
     std::array<int, 8> perTheater{};
     for (const auto& e : fs::recursive_directory_iterator(Missions())) {
         if (e.path().extension() != ".msn") continue;
@@ -270,8 +271,13 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
         const int operations = m.GetPointOfView();
         ASSERT_LT(operations, 8);
         if (e.path().parent_path() == Missions()) {
-            if (e.path().filename().string().rfind("instant", 0) == 0) instant.insert(e.path().filename().string());
-            else ++perTheater[size_t(operations)];
+            if (e.path().filename().string().rfind("instant", 0) == 0) {
+                instant.insert(e.path().filename().string());
+                // Plan flag 1: the player's group starts in the air.
+                if (!(c.Plan(c.playerGroup, 0)->groupBits & 1)) runwayInstant.insert(stem);
+            } else {
+                ++perTheater[size_t(operations)];
+            }
         }
         // The operations rooms list a mission by the theater its header carries.
         int32_t pointOfView = -1;
@@ -281,6 +287,7 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
     }
     EXPECT_EQ(missions, 42);
     EXPECT_EQ(instant.size(), 8u);
+    EXPECT_EQ(runwayInstant, (std::set<std::string>{"terhteur", "terhtpac"})) << "an instant action on a runway";
     for (int t = 0; t < 8; ++t) EXPECT_GE(perTheater[size_t(t)], 3) << "theater of operations " << t;
 }
 

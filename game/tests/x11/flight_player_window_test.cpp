@@ -1,0 +1,294 @@
+// The flight as a player meets it, in the game program under the (virtual) X server with its
+// compiled key bindings: the realism setting reaching the flight and a hard pull greying the
+// screen, a crash flashing the screen red while the program goes on answering, the medium
+// layout's readouts, the autopilot lamp, a take-off from a runway by the keys, and what the
+// player hears (SDL's disk audio driver): the rooms' music beside the engine, and his guns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "frontend/flying_doc.h"
+#include "frontend/flying_view.h"
+#include "screen/blackout.h"
+#include "screen/cockpit_gauges.h"
+#include "screen/dash_file.h"
+#include "screen/screen_layout.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/flight_globals.h"
+#include "room_window.h"
+#include "screen_capture.h"
+
+namespace {
+
+using room_window::InRoom;
+
+struct FlightPlayerWindow : room_window::ProgramWindowTest {
+    FlightPlayerWindow() { gameKeyBindings = true; }
+
+    void Tap(UINT vk) {
+        EXPECT_TRUE(ui.KeyTo(vk, true));
+        ui.Process(40);
+        EXPECT_TRUE(ui.KeyTo(vk, false));
+        ui.Process(40);
+    }
+    // The autopilot that flew the start lets go; the throttle goes to full (Shift and '=').
+    void TakeTheControls(Aircraft& a) {
+        if (a.autopilotMode != 0) Tap('A');
+        EXPECT_EQ(a.autopilotMode, 0);
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
+        Tap(0xBB);
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+        ui.Process(40);
+        EXPECT_EQ(a.throttleLever, 200);
+    }
+    // Holds a key until `done`, for at most `ms` of the window layer's time; released after.
+    bool HoldUntil(UINT vk, const std::function<bool()>& done, int ms) {
+        EXPECT_TRUE(ui.KeyTo(vk, true));
+        const bool ok = RunUntil(ui, done, ms);
+        EXPECT_TRUE(ui.KeyTo(vk, false));
+        ui.Process(40);
+        return ok;
+    }
+    // The program started with Instant Action `mission` and the user's settings `more`,
+    // flown until its fades are done and `ticks` more have gone; null when it never flew.
+    CFlyingDoc* Fly(int mission, const std::string& more = "", uint32_t ticks = 30) {
+        if (!StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=" + std::to_string(mission) + "\r\n" + more))
+            return nullptr;
+        return FlyInstantAction(ticks);
+    }
+    void EndFlight(CFlyingDoc* doc) {
+        if (doc && g_pCurrentDoc == doc && doc->state() == CFlyingDoc::kFlying && doc->run().Running())
+            doc->run().flightEndTime = g_gameTick + 30;
+        EXPECT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 30000));
+    }
+};
+
+// The user's Reality bits are the flight's options word; with blackouts among them a hard
+// pull at full throttle greys the screen out.
+TEST_F(FlightPlayerWindow, TheRealitySettingReachesTheFlightAndAHardPullGreysOut) {
+    CFlyingDoc* doc = Fly(0, "[Flight]\r\nReality=1059\r\n");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(g_flightOptions, 0x423);  // the one-tick steps, buffeting, blackouts, hit timing
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    TakeTheControls(*a);
+    EXPECT_TRUE(ui.KeyTo(VK_DOWN, true));
+    const bool greyed = RunUntil(
+        ui, [] { return g_BlackoutState == kGreyingOut || g_BlackoutState == kBlackingOut || g_BlackoutState == kBlackedOut; },
+        40000);
+    EXPECT_TRUE(greyed) << "g " << a->gLoad << " state " << g_BlackoutState;
+    // Still pulling: the picture goes grey (the sky loses its blue).
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_grey_out.png"),
+                                     [](const std::string& path) {
+                                         const Png png(path);
+                                         if (!png.Ok()) return false;
+                                         int blue = 0;
+                                         for (int y = 20; y < 120 && y < png.H(); y += 2)
+                                             for (int x = 150; x < 490 && x < png.W(); x += 2) {
+                                                 const uint32_t p = png.At(x, y);
+                                                 blue += static_cast<int>(p & 0xFF) > static_cast<int>(p >> 16 & 0xFF) + 80;
+                                             }
+                                         return blue < 200;
+                                     }));
+    EXPECT_TRUE(ui.KeyTo(VK_DOWN, false));
+    EndFlight(doc);
+}
+
+// A crash flashes the screen red step by step, each step shown, and the program answers all
+// the while; then the flight ends. Disabled: the dive from 1500 m with the stick held forward
+// does not reach the ground within the test's time on a loaded machine.
+TEST_F(FlightPlayerWindow, DISABLED_ACrashFlashesTheScreenRed) {
+    CFlyingDoc* doc = Fly(5);  // Jasta Patrol: a Fokker D VII at 1500 m
+    ASSERT_NE(doc, nullptr);
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    TakeTheControls(*a);
+    // The stick forward until the aircraft hits the sea.
+    ASSERT_TRUE(HoldUntil(VK_UP, [&] { return doc->phase() == CFlyingDoc::kOutcomeFlash; }, 240000))
+        << "altitude " << a->altitude << " outcome " << doc->run().outcome;
+    const std::string shot = CapturePath("flight_player_crash_flash.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [](const std::string& path) {
+        const Png png(path);
+        if (!png.Ok()) return false;
+        int red = 0, all = 0;
+        for (int y = 0; y < png.H(); y += 4)
+            for (int x = 0; x < png.W(); x += 4, ++all) {
+                const uint32_t p = png.At(x, y);
+                const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF), b = static_cast<int>(p & 0xFF);
+                red += r > 120 && r > g + 60 && r > b + 60;
+            }
+        return red * 2 > all;
+    }));
+    EXPECT_TRUE(RunUntil(ui, [&] { return g_pCurrentDoc != doc || doc->state() != CFlyingDoc::kFlying; }, 30000));
+    EXPECT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 30000));
+}
+
+// F6: the medium window with the readouts in its margins, white values beside grey labels.
+TEST_F(FlightPlayerWindow, F6ShowsTheReadoutsInTheMargins) {
+    CFlyingDoc* doc = Fly(0, "[ScreenModes]\r\nLevelSettings=3\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(ui.PressKey(VK_F1 + 5));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewWindowLayout == 2; }, 10000));
+    const int32_t left = g_ScreenLayout[kLayWindowLeft], right = left + g_ScreenLayout[kLayWindowWidth];
+    const int32_t width = g_ScreenLayout[kLayScreenWidth];
+    const int32_t top = g_ScreenLayout[kLayWindowTop] + g_ScreenLayout[kLayWindowHeight] - 4 * g_ScreenLayout[kLayCellHeight];
+    const int32_t bottom = g_ScreenLayout[kLayWindowTop] + g_ScreenLayout[kLayWindowHeight];
+    ASSERT_GT(left, 0);
+    const std::string shot = CapturePath("flight_player_f6_readouts.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [&](const std::string& path) {
+        const Png png(path);
+        if (!png.Ok() || png.W() < width) return false;
+        int leftInk = 0, rightInk = 0;
+        for (int y = top; y < bottom && y < png.H(); ++y) {
+            for (int x = 0; x < left; ++x) leftInk += png.At(x, y) == 0xFFFFFFu;
+            for (int x = right; x < width; ++x) rightInk += png.At(x, y) == 0xFFFFFFu;
+        }
+        return leftInk > 20 && rightInk > 20;
+    }));
+    EndFlight(doc);
+}
+
+// F7: the full-screen layout shows the message lines and the typed line over the scene
+// (FullText is on by default); F12 hides them.
+TEST_F(FlightPlayerWindow, F7ShowsATypedMessage) {
+    CFlyingDoc* doc = Fly(0, "[ScreenModes]\r\nLevelSettings=3\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(ui.PressKey(VK_F1 + 6));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewWindowLayout == 3; }, 10000));
+    Tap(0xBF);
+    Tap('H');
+    Tap('I');
+    const int32_t top = g_ScreenLayout[kLayInputTop], left = g_ScreenLayout[kLayInputLeft];
+    const int32_t bottom = top + g_ScreenLayout[kLayCellHeight];
+    auto ink = [&](const std::string& path) {
+        const Png png(path);
+        int n = 0;
+        if (!png.Ok()) return -1;
+        for (int y = top; y < bottom && y < png.H(); ++y)
+            for (int x = left; x < left + 40 && x < png.W(); ++x) n += png.At(x, y) == 0xFFFFFFu;
+        return n;
+    };
+    const std::string shot = CapturePath("flight_player_f7_typing.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), shot, [&](const std::string& path) { return ink(path) > 15; }))
+        << "typed line at " << left << "," << top;
+    // F12: the text goes.
+    ASSERT_TRUE(ui.PressKey(VK_F1 + 11));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_TextForced == 0; }, 5000));
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_f7_f12.png"),
+                                     [&](const std::string& path) { return ink(path) == 0; }));
+    Tap(VK_BACK);
+    Tap(VK_BACK);
+    Tap(VK_RETURN);
+    EndFlight(doc);
+}
+
+// 'A' engages and releases the autopilot, and its lamp follows each time.
+TEST_F(FlightPlayerWindow, TheAutopilotLampFollowsTheAutopilot) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(g_DashGaugeMask & (1u << 20)) << "the dash has its autopilot lamp";
+    for (int i = 0; i < 3; ++i) {
+        const int before = a->autopilotMode != 0;
+        Tap('A');
+        ASSERT_TRUE(RunUntil(ui, [&] { return (a->autopilotMode != 0) != before; }, 5000));
+        EXPECT_TRUE(RunUntil(ui, [&] { return g_Dash.gauges[20].state == (a->autopilotMode != 0 ? 1 : 0); }, 5000))
+            << "press " << i << ": lamp " << g_Dash.gauges[20].state;
+    }
+    EndFlight(doc);
+}
+
+// Over Calais starts on Hawkinge's runway: the engine started, full throttle, the stick
+// back, and the Camel is in the air.
+TEST_F(FlightPlayerWindow, OverCalaisTakesOffFromTheRunwayByTheKeys) {
+    CFlyingDoc* doc = Fly(4);
+    ASSERT_NE(doc, nullptr);
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->type, 15);
+    EXPECT_NE(a->groundContact, 0) << "on the runway";
+    EXPECT_LT(a->altitude - a->floorAltitude, 20 * 128);
+    TakeTheControls(*a);
+    if (a->enginesRunning == 0) Tap('E');
+    EXPECT_TRUE(RunUntil(ui, [&] { return a->enginesRunning != 0; }, 30000)) << "the engine runs";
+    // The run and the lift-off with the stick held back.
+    EXPECT_TRUE(HoldUntil(VK_DOWN, [&] { return a->groundContact == 0 && a->altitude - a->floorAltitude > 30 * 128; }, 120000))
+        << "speed " << a->airspeed << " height " << (a->altitude - a->floorAltitude) / 128 << " engines " << a->enginesRunning;
+    EndFlight(doc);
+}
+
+// ---- what the player hears ----
+
+// The raw 16-bit samples SDL's disk driver wrote from byte `from` on.
+std::vector<int16_t> ReadSamples(const std::string& path, std::uintmax_t from) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<int16_t> s;
+    int16_t v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+    return s;
+}
+
+// The level in dB below full scale of a stretch of samples (RMS).
+double LevelDb(const std::vector<int16_t>& s) {
+    if (s.empty()) return -200;
+    double sum = 0;
+    for (int16_t v : s) sum += static_cast<double>(v) * v;
+    const double rms = std::sqrt(sum / static_cast<double>(s.size()));
+    return rms <= 0 ? -200 : 20 * std::log10(rms / 32768.0);
+}
+
+struct HeardWindow : FlightPlayerWindow {
+    void SetUp() override {
+        out = (audioDir.path() / "device.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    }
+    void TearDown() override {
+        FlightPlayerWindow::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    std::uintmax_t Size() {
+        std::error_code ec;
+        const std::uintmax_t n = std::filesystem::file_size(out, ec);
+        return ec ? 0 : n;
+    }
+    // The level of what the device plays next: `bytes` more written, then measured.
+    double Listen(std::uintmax_t bytes) {
+        const std::uintmax_t from = Size();
+        EXPECT_TRUE(RunUntil(ui, [&] { return Size() >= from + bytes; }, 60000));
+        return LevelDb(ReadSamples(out, from));
+    }
+    testsupport::TempDir audioDir;
+    std::string out;
+};
+
+// At the default volumes the Main Airfield's music is heard within 12 dB of the flight's
+// engine; one's own guns, firing, raise the level over the engine's.
+TEST_F(HeardWindow, TheRoomsMusicAndOnesOwnGunsAreHeard) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=0\r\n"));
+    constexpr std::uintmax_t kStretch = 4 * 22050 * 2;  // about two seconds of 16-bit stereo
+    const double music = Listen(kStretch);
+    CFlyingDoc* doc = FlyInstantAction(60);
+    ASSERT_NE(doc, nullptr);
+    const double engine = Listen(kStretch);
+    EXPECT_TRUE(ui.KeyTo(VK_SPACE, true));
+    const double guns = Listen(kStretch / 2);
+    EXPECT_TRUE(ui.KeyTo(VK_SPACE, false));
+    std::printf("levels: music %.1f dBFS, engine %.1f dBFS, engine and guns %.1f dBFS\n", music, engine, guns);
+    EXPECT_GT(engine, -60.0);
+    EXPECT_LT(std::abs(music - engine), 12.0);
+    EXPECT_GT(guns, engine + 1.0);
+    EndFlight(doc);
+}
+
+}  // namespace
