@@ -45,6 +45,7 @@
 #include "missions/mission.h"
 #include "missions/mission_world.h"
 #include "platform/base/files.h"
+#include "platform/base/mmtime.h"
 #include "platform/base/string_table.h"
 #include "aircraft/aircraft_types.h"
 #include "pilots/ai_group.h"
@@ -771,18 +772,16 @@ namespace {
 // The outcome flash's clock: wall-clock ticks of 1/60 s since the flash began. The game
 // clock, and the millisecond clock a test drives, may stand still at the flight's end, and
 // the hold must end all the same.
-std::chrono::steady_clock::time_point g_flashStart;
-uint32_t FlashTicks() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_flashStart);
-    return static_cast<uint32_t>(ms.count() * 60 / 1000);
-}
+// The flash's hold counts the program's millisecond clock (the multimedia timer).
+uint32_t g_flashStart = 0;
+uint32_t FlashTicks() { return static_cast<uint32_t>(uint64_t(timeGetTime() - g_flashStart) * 60 / 1000); }
 }  // namespace
 
 bool GameFlightServices::ShowOutcomeFlash(int outcome) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return false;
     const OutcomeInfo& info = GetOutcomeInfo(outcome);
-    g_flashStart = std::chrono::steady_clock::now();
+    g_flashStart = timeGetTime();
     return ::ShowOutcomeFlash(info.tag, info.text, FlashTicks());
 }
 

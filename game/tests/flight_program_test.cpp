@@ -442,10 +442,11 @@ TEST_F(FlightProgramFixture, TheFlightLoadsItsTerrainAndInstallsTheScene) {
     bool shown = false;
     for (int i = 0; i < 3; ++i) shown |= VisibleMessageLine(i).find("Fence ahead") != std::string::npos;
     EXPECT_TRUE(shown);
-    // Running into a building ends the own aircraft's flight.
+    // Running into a building ends the own aircraft's flight, once the red flash has played
+    // out over the heartbeats (its fade steps and its hold).
     ASSERT_TRUE(h.collision);
     h.collision(0, 0, 0, 100, 3);
-    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return doc->state() == CFlyingDoc::kEnded; }, 2000));
     EXPECT_EQ(doc->run().outcome, kOutcomeHitBuilding);
     // The terrain and its services go with the flight.
     app->ExitInstance();
