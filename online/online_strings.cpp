@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "frontend/widget_strings.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -70,4 +71,6 @@ const platform::StringResource kOnlineRoomStrings[] = {
 void RegisterOnlineRoomStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kOnlineRoomStrings); });
+    // The rooms' uploads and captures answer with the text window's messages.
+    RegisterWidgetStrings();
 }

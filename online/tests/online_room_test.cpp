@@ -311,7 +311,10 @@ struct UploadFixture : OnlineFixture {
     std::string missions;
     void SetUp() override {
         OnlineFixture::SetUp();
+        // The program folder's data directories, as the program sets them at its start.
+        ASSERT_TRUE(g_System.InitDirectories());
         missions = g_System.GetDir(6);
+        ASSERT_FALSE(missions.empty());
         std::filesystem::create_directories(platform::ToHostPath(missions));
     }
     void Write(const std::string& name, const std::string& content) {
