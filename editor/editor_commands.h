@@ -15,6 +15,7 @@ inline constexpr UINT ID_STARTING_POINT = 32814;
 inline constexpr UINT ID_EDIT_MODE = 32815;
 inline constexpr UINT ID_FILE_OPEN = 57601;
 inline constexpr UINT ID_FILE_SAVE = 57603;
+inline constexpr UINT ID_FILE_SAVE_AS = 57604;
 inline constexpr UINT ID_FILE_PRINT = 57607;
 inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_CUT = 57635;

@@ -5,12 +5,22 @@
 
 #include "core/message_format.h"
 #include "missions/mission.h"
+#include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/wnd.h"
 #include "world/world_files.h"
 
 std::string g_StartDirectory;
 std::string g_MissionDirectory;
+int g_ShowAllPaths = 0;
+int g_LabelAllFacilities = 1;
+int g_UseFullFacilityNames = 1;
+std::vector<std::string> g_InsigniaFiles;
+
+const CWinAppProfile& EditorProfile() {
+    static const CWinAppProfile profile("TALWICK.INI");
+    return profile;
+}
 
 namespace {
 
@@ -57,8 +67,9 @@ const platform::StringResource kEditorStrings[] = {
 }  // namespace
 
 std::FILE* OpenEditorDataFile(int kind, const std::string& name, const char* mode) {
-    const std::string& dir = kind == kEditorMissionsDir ? g_MissionDirectory : g_StartDirectory;
-    std::string path = dir.empty() ? name : dir + "/" + name;
+    std::string dir = kind == kEditorMissionsDir ? g_MissionDirectory : g_StartDirectory;
+    if (kind != kEditorMissionsDir) dir = dir.empty() ? kEditorSupportFolder : dir + "/" + kEditorSupportFolder;
+    const std::string path = platform::ToHostPath(dir.empty() ? name : dir + "/" + name);
     return std::fopen(path.c_str(), mode);
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "platform/base/profile.h"
 
 // The folder the editor was started in: the game's folder, from which the terrain, the
 // object data, the object list and the fonts are read.
@@ -11,12 +14,27 @@ extern std::string g_StartDirectory;
 // The folder of the mission files (File Open starts there; kept in the profile).
 extern std::string g_MissionDirectory;
 
+// The editor's profile, "TALWICK.INI" in the Windows folder.
+const CWinAppProfile& EditorProfile();
+
+// The map's View options (0 or 1), read when the main frame is made and written at each change.
+extern int g_ShowAllPaths;
+extern int g_LabelAllFacilities;
+extern int g_UseFullFacilityNames;
+// The insignia pictures ("ins*.dib") of the start directory, listed by the main frame.
+extern std::vector<std::string> g_InsigniaFiles;
+
+// The folder below the start directory that holds the game's support files (terrain,
+// object data, object list, fonts), as the game lays its folder out.
+inline constexpr const char* kEditorSupportFolder = "SUPPORT";
+
 // Directory kinds of OpenEditorDataFile.
 inline constexpr int kEditorMissionsDir = 6;
 inline constexpr int kEditorSupportDir = 8;
 
-// Opens "<dir>/<name>" with the mode: the mission directory for kind 6, the start directory
-// for every other kind. No other folder and no other name is tried; null when it fails.
+// Opens "<dir>/<name>" with the mode: the mission directory for kind 6, the start
+// directory's support folder for every other kind (the name found without regard to case,
+// as the game finds its files). No other folder is tried; null when it fails.
 std::FILE* OpenEditorDataFile(int kind, const std::string& name, const char* mode);
 
 // Registers the editor's default (English) strings (and the mission module's).

@@ -1,8 +1,12 @@
 #include "editor/msn_doc.h"
 
+#include <filesystem>
+
+#include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/new_mission_dlg.h"
 #include "platform/ui/app.h"
+#include "platform/ui/common_dialogs.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
 
@@ -13,8 +17,11 @@ int32_t g_TerrainLoadResult = 0;
 namespace {
 
 CMsnDoc* g_worldOwner = nullptr;
+std::function<void(const std::string&)> g_pathNoted;
 
 }  // namespace
+
+void CMsnDoc::SetPathNoted(std::function<void(const std::string&)> noted) { g_pathNoted = std::move(noted); }
 
 CMsnDoc::CMsnDoc() { RegisterEditorStrings(); }
 
@@ -70,6 +77,7 @@ bool CMsnDoc::OnOpenDocument(const std::string& path) {
     ApplyWorld(true);
     m_modified = false;
     if (path != m_keptPath) m_keptPath = path;
+    if (g_pathNoted) g_pathNoted(path);
     return true;
 }
 
@@ -81,7 +89,45 @@ bool CMsnDoc::OnSaveDocument(const std::string& path) {
     }
     m_modified = false;
     m_keptPath = path;
+    if (g_pathNoted) g_pathNoted(path);
     return true;
+}
+
+bool CMsnDoc::DoSave(bool askForName) {
+    std::string path = m_keptPath;
+    if (askForName || path.empty()) {
+        CFileDialog dlg(false, "MSN", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Mission Files (*.msn)|*.msn||",
+                        AfxGetMainWnd());
+        dlg.m_initialDir = g_MissionDirectory;
+        if (dlg.DoModal() != IDOK) return false;
+        path = dlg.GetPathName();
+        // A name without an extension gets the mission's.
+        if (std::filesystem::path(path).extension().empty()) path += ".MSN";
+    }
+    return OnSaveDocument(path);
+}
+
+bool CMsnDoc::SaveModified() {
+    if (!m_modified) return true;
+    std::string name = m_mission.GetMissionTitle();
+    if (name.empty()) name = m_keptPath.empty() ? "Untitled" : std::filesystem::path(m_keptPath).filename().string();
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES: return DoSave(false);
+        case IDNO: return true;
+        default: return false;
+    }
+}
+
+bool CMsnDoc::OnCmdMsg(UINT id, int code) {
+    if (code != 0) return false;
+    switch (id) {
+        case ID_FILE_SAVE: DoSave(false); return true;
+        case ID_FILE_SAVE_AS: DoSave(true); return true;
+        case ID_FILE_CLOSE:
+            if (CFrameWnd* frame = GetFrame()) frame->SendMessage(WM_CLOSE);
+            return true;
+        default: return false;
+    }
 }
 
 void CMsnDoc::LoadTerrain() { LoadTheaterFiles(true); }

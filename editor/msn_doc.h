@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "missions/mission.h"
@@ -48,6 +49,15 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     void OnCloseDocument() override;
+    // A modified mission asks "Save changes to ...?" (Yes saves, No drops, Cancel keeps the
+    // window open).
+    bool SaveModified() override;
+    // Save (under the kept path, else asked for one) and Save As; false when nothing was saved.
+    bool DoSave(bool askForName);
+    // File Close, Save and Save As.
+    bool OnCmdMsg(UINT id, int code) override;
+    // Told the path of every mission opened or saved (the recent-file list).
+    static void SetPathNoted(std::function<void(const std::string&)> noted);
 
 private:
     void ApplyWorld(bool report);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "editor/editor_globals.h"
+#include "editor/main_frame.h"
+#include "editor/map_bar_window.h"
 #include "editor/msn_doc.h"
 #include "editor/undo_buffer.h"
 
@@ -10,9 +12,13 @@ CMsnView::CMsnView() : m_missionSheet(this), m_groupSheet(this), m_waypointSheet
     m_missionSheet.CreatePages();
     m_groupSheet.CreatePages();
     m_waypointSheet.CreatePages();
+    BindCommands();
 }
 
-CMsnView::~CMsnView() { g_UndoBuffer.ForgetView(this); }
+CMsnView::~CMsnView() {
+    g_UndoBuffer.ForgetView(this);
+    m_mapBar.reset();
+}
 
 CMsnDoc* CMsnView::GetMsnDoc() const { return static_cast<CMsnDoc*>(GetDocument()); }
 CMission& CMsnView::Mission() const { return GetMsnDoc()->GetMission(); }
@@ -302,4 +308,31 @@ void CMsnView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     SelectGroup(0);
     SetCaption();
+    if (!m_mapBar && IsWindow()) {
+        m_mapBar = std::make_unique<CMapBarWnd>(this);
+        if (m_mapBar->Create(this)) {
+            CMapBarWnd* bar = m_mapBar.get();
+            if (!m_selectionShown)
+                m_selectionShown = [bar](int g, int v, int w) {
+                    bar->SetSelection(g, v, w);
+                    if (g_pMainFrame) g_pMainFrame->UpdateStatus();
+                };
+            if (!m_toolMode) m_toolMode = [bar](int mode) { bar->SetToolMode(mode); };
+            bar->SetToolMode(m_editMode);
+            ShowSelection();
+        } else {
+            m_mapBar.reset();
+        }
+    }
+}
+
+LRESULT CMsnView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SIZE && m_mapBar && m_mapBar->IsWindow()) {
+        // The bar covers the whole client area.
+        RECT c{};
+        GetClientRect(&c);
+        m_mapBar->MoveWindow(c);
+        m_mapBar->Layout(c.right, c.bottom);
+    }
+    return CView::WindowProc(msg, wParam, lParam);
 }

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "editor/editor_sheets.h"
 #include "platform/ui/doc_view.h"
 
 class CMsnDoc;
 class CMission;
+class CMapBarWnd;
 
 // Limits of the editor's commands.
 inline constexpr int kEditorMaxGroups = 20;
@@ -89,7 +91,11 @@ public:
     bool CanPasteInsert() const;
     bool CanPasteReplace() const;
 
+    // Selects group 0, sets the caption and makes the map control bar (once).
     void OnInitialUpdate() override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The map control bar, null until the first update.
+    CMapBarWnd* MapBar() const { return m_mapBar.get(); }
 
     CMissionProperties& MissionSheet() { return m_missionSheet; }
     CGroupProperties& GroupSheet() { return m_groupSheet; }
@@ -102,6 +108,9 @@ public:
     void SetToolModeSink(std::function<void(int)> sink) { m_toolMode = std::move(sink); }
 
 private:
+    void BindCommands();
+    void OnCommandId(UINT id);
+    void OnUpdateCommand(CCmdUI& ui);
     void PromptSheets(bool mission, bool group, bool waypoint);
     void ShowSelection();
     void SetCaption();
@@ -116,4 +125,5 @@ private:
     int m_waypoint = -1;
     SelectionShown m_selectionShown;
     std::function<void(int)> m_toolMode;
+    std::unique_ptr<CMapBarWnd> m_mapBar;
 };

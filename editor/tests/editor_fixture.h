@@ -87,10 +87,10 @@ protected:
         works.first = {13};
         works.second = {20};
         f.lists.push_back(works);
-        dir_.Write(stem + ".odt", testsupport::BuildOdt(f));
+        dir_.Write(std::string(kEditorSupportFolder) + "/" + stem + ".odt", testsupport::BuildOdt(f));
         testsupport::BtfFile t;
         t.blocks = {1};
-        dir_.Write(stem + ".btf", testsupport::BuildBtf(t));
+        dir_.Write(std::string(kEditorSupportFolder) + "/" + stem + ".btf", testsupport::BuildBtf(t));
     }
 
     CMsnDoc* Track(CDocument* d) {

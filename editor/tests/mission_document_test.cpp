@@ -178,7 +178,8 @@ TEST_F(DocumentTest, ReopenSavedReadsTheLastSave) {
 
 TEST(EditorDataFile, OpensFromTheStartOrMissionDirectoryOnly) {
     testsupport::TempDir start, missions;
-    start.Write("Objects.lst", "s");
+    start.Write("SUPPORT/OBJECTS.LST", "s");  // found without regard to case
+    start.Write("stray.lst", "not in the support folder");
     missions.Write("a.msn", "m");
     g_StartDirectory = start.str();
     g_MissionDirectory = missions.str();
@@ -190,6 +191,7 @@ TEST(EditorDataFile, OpensFromTheStartOrMissionDirectoryOnly) {
     std::fclose(f);
     EXPECT_EQ(OpenEditorDataFile(kEditorSupportDir, "a.msn", "rb"), nullptr);
     EXPECT_EQ(OpenEditorDataFile(kEditorMissionsDir, "Objects.lst", "rb"), nullptr);
+    EXPECT_EQ(OpenEditorDataFile(kEditorSupportDir, "stray.lst", "rb"), nullptr);
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ class Backend {
   virtual void ControlChanged(CDialog&, int /*id*/) {}
   virtual void FocusChanged(CDialog&, int /*id*/) {}
   virtual void SheetChanged(CPropertySheet&) {}
+  // The menu bar of an MDI frame (CMDIFrameWnd) changed: the back end shows its
+  // ShownMenuBar(), and asks for it again each time a menu of the bar opens.
+  virtual void MenuBarChanged(CWnd&) {}
   // The stacking order of the top-level windows changed (top first): the first `raised`
   // of them were brought up, in that order, over the others.
   virtual void Restacked(const std::vector<HWND>& /*topFirst*/, size_t /*raised*/) {}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/mdi_frame.h"
 
 namespace {
 std::vector<Accelerator> g_accelerators;
@@ -36,9 +37,13 @@ LRESULT CView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (ui::TranslateAccelerator(*this, msg, wParam)) return 0;
+        case WM_SYSKEYDOWN: {
+            // In a document window of an MDI frame the keys are the frame's commands.
+            auto* child = dynamic_cast<CMDIChildWnd*>(GetParent());
+            CWnd* target = child && child->GetMDIFrame() ? static_cast<CWnd*>(child->GetMDIFrame()) : this;
+            if (ui::TranslateAccelerator(*target, msg, wParam)) return 0;
             break;
+        }
         default:
             break;
     }
@@ -105,7 +110,7 @@ CDocument* CDocTemplate::MakeDocument(CWnd* parentFrame, bool visible,
         return nullptr;
     }
     if (view) view->OnInitialUpdate();
-    if (visible) frame->ShowWindow(SW_SHOW);
+    if (visible) frame->ActivateFrame();
     return doc;
 }
 
@@ -119,6 +124,10 @@ bool TranslateAccelerator(CWnd& target, UINT msg, WPARAM vk) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool alt = msg == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+    return TranslateAcceleratorKey(target, static_cast<UINT>(vk), ctrl, shift, alt);
+}
+
+bool TranslateAcceleratorKey(CWnd& target, UINT vk, bool ctrl, bool shift, bool alt) {
     for (const Accelerator& a : g_accelerators) {
         if (a.vk == vk && a.ctrl == ctrl && a.shift == shift && a.alt == alt) {
             target.SendMessage(WM_COMMAND, a.command, 0);

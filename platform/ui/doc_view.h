@@ -40,6 +40,9 @@ public:
     virtual void OnCloseDocument();
     // A command the view did not handle; true when handled.
     virtual bool OnCmdMsg(UINT /*id*/, int /*code*/) { return false; }
+    // Before the document's window closes: false keeps it open (a modified document asks
+    // whether to save it first).
+    virtual bool SaveModified() { return true; }
 
     CView* GetFirstView() const { return m_pView; }
     CFrameWnd* GetFrame() const { return m_pFrame; }
@@ -74,6 +77,8 @@ public:
     virtual bool CreateFrame(CWnd* parent, bool visible);
     // After creation, before the view: the place and size of the frame.
     virtual RECT FrameRect(CWnd* parent) const;
+    // Shows the frame as asked (-1: as it is made to show first).
+    virtual void ActivateFrame(int /*cmdShow*/ = -1) { ShowWindow(SW_SHOW); }
     CView* GetActiveView() const { return m_pView; }
     CDocument* GetActiveDocument() const { return m_pDocument; }
     bool DestroyWindow() override;
@@ -124,6 +129,8 @@ const std::vector<Accelerator>& GetAccelerators();
 // For WM_KEYDOWN and WM_SYSKEYDOWN: the command of the key with the modifiers held now
 // (GetKeyState), sent to the window as WM_COMMAND; true when a command was sent.
 bool TranslateAccelerator(CWnd& target, UINT msg, WPARAM vk);
+// The same for a key with the modifiers given (the toolkit reports them with the key).
+bool TranslateAcceleratorKey(CWnd& target, UINT vk, bool ctrl, bool shift, bool alt);
 
 }  // namespace ui
 

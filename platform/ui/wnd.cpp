@@ -164,6 +164,16 @@ std::string LoadString(UINT id) {
   return s ? *s : std::string();
 }
 
+namespace {
+MouseFilter& Filter() {
+  static MouseFilter filter;
+  return filter;
+}
+}  // namespace
+
+void SetMouseFilter(MouseFilter filter) { Filter() = std::move(filter); }
+const MouseFilter& GetMouseFilter() { return Filter(); }
+
 void SetAppTitle(const std::string& title) { detail::RT().appTitle = title; }
 const std::string& GetAppTitle() { return detail::RT().appTitle; }
 

@@ -27,10 +27,11 @@ class CCmdUI {
  public:
   explicit CCmdUI(UINT id) : m_nID(id) {}
   void Enable(bool on = true) { m_bEnabled = on; }
-  void SetCheck(int check = 1) { m_nCheck = check; }
+  void SetCheck(int check = 1) { m_nCheck = check; m_bCheckable = true; }
   UINT m_nID;
   bool m_bEnabled = true;
   int m_nCheck = 0;
+  bool m_bCheckable = false;  // the handler gave a check state
 };
 
 // Data of a WM_NOTIFY notification (up-down, tab and tree controls). The handler may set
@@ -91,6 +92,10 @@ class CWnd {
   // Menu and accelerator commands (notification 0).
   template <class T>
   void BindCommand(int id, void (T::*fn)()) { BindCommand(id, 0, fn); }
+  // A command handled by a function of the window's owner.
+  void BindCommand(int id, std::function<void()> fn) {
+    m_commandMap[{id, 0}] = [fn = std::move(fn)](Notification*) { fn(); };
+  }
   // A range of ids to one handler that receives the id.
   template <class T>
   void BindCommandRange(int first, int last, int code, void (T::*fn)(UINT)) {
@@ -254,6 +259,12 @@ int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UI
 void MessageBeep();
 
 namespace ui {
+
+// A filter of the program's thread that sees every left-button press (msg WM_LBUTTONDOWN,
+// the point on the screen) before its window; true swallows the press. Empty: none.
+using MouseFilter = std::function<bool(UINT msg, POINT screen)>;
+void SetMouseFilter(MouseFilter filter);
+const MouseFilter& GetMouseFilter();
 
 // What the back ends report of the keyboard and the pointer.
 void SetKeyDown(UINT vk, bool down);

@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "platform/ui/wx_ui.h"
+#include "platform/ui/mdi_frame.h"
 
 #include <cairo.h>
 
@@ -72,6 +73,18 @@ std::string N(const wxString& s) {
 class SkyrenWxApp : public wxApp {
  public:
   bool OnInit() override { return true; }
+  // The program's mouse filter sees every left-button press first (a true answer
+  // swallows it).
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) && ui::GetMouseFilter()) {
+      auto& e = static_cast<wxMouseEvent&>(event);
+      auto* src = wxDynamicCast(e.GetEventObject(), wxWindow);
+      const wxPoint sp = src ? src->ClientToScreen(e.GetPosition()) : wxGetMousePosition();
+      if (ui::GetMouseFilter()(WM_LBUTTONDOWN, POINT{sp.x, sp.y})) return Event_Processed;
+    }
+    return Event_Skip;
+  }
 };
 
 bool IsInput(Control k) {
@@ -177,6 +190,8 @@ struct WxUi::Impl {
   std::vector<ui::PrintedDocument> printed;
   std::vector<std::string> boxTexts;
   long idleCount = 0;
+  // The commands of each MDI frame's menu bar, by the toolkit's item id - 1.
+  std::map<HWND, std::vector<UINT>> menuCommands;
 
   Native* Find(HWND h) {
     auto it = natives.find(h);
@@ -974,6 +989,7 @@ void WxUi::WindowCreated(CWnd& w) {
     auto* f = new wxFrame(nullptr, wxID_ANY, W(w.GetWindowText()), pos, wxDefaultSize);
     f->SetClientSize(size);
     f->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { SendMessage(h, WM_CLOSE); });
+    if (dynamic_cast<CMDIFrameWnd*>(&w)) BindMdiFrame(*f, h);
     win = f;
   } else {
     win = new wxWindow(pw, wxID_ANY, pos, size, wxWANTS_CHARS);
@@ -1043,8 +1059,11 @@ void WxUi::WindowCreated(CWnd& w) {
   win->Bind(wxEVT_ERASE_BACKGROUND, [h](wxEraseEvent& e) {
     if (!SendMessage(h, WM_ERASEBKGND)) e.Skip();
   });
-  win->Bind(wxEVT_SIZE, [h](wxSizeEvent& e) {
-    SendMessage(h, WM_SIZE, 0, MAKELPARAM(e.GetSize().x, e.GetSize().y));
+  const bool mdiFrame = dynamic_cast<CMDIFrameWnd*>(&w) != nullptr;
+  win->Bind(wxEVT_SIZE, [h, win, mdiFrame](wxSizeEvent& e) {
+    // An MDI frame lays its bars and document windows out in its client area.
+    const wxSize size = mdiFrame ? win->GetClientSize() : e.GetSize();
+    SendMessage(h, WM_SIZE, 0, MAKELPARAM(size.x, size.y));
     e.Skip();
   });
   if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win)) {
@@ -1084,6 +1103,7 @@ void WxUi::WindowDestroyed(CWnd& w) {
   wxWindow* win = n->win;
   bool page = dynamic_cast<CPropertyPage*>(&w) != nullptr;
   m->natives.erase(h);
+  m->menuCommands.erase(h);
   if (!win) return;
   if (page) {
     // The panel belongs to the sheet's notebook; only its contents go.
@@ -1486,25 +1506,130 @@ namespace {
 // kFirstMenuItemId) and the chosen one is mapped back to its command id.
 constexpr int kFirstMenuItemId = 1;
 
-void FillMenu(wxMenu& out, const CMenu& in, std::vector<UINT>& commands) {
+// The virtual key of a key the toolkit parsed from a menu text; 0 for one we do not bind.
+UINT AcceleratorKey(int code) {
+  if (code >= 'A' && code <= 'Z') return static_cast<UINT>(code);
+  if (code >= 'a' && code <= 'z') return static_cast<UINT>(code - 'a' + 'A');
+  if (code >= '0' && code <= '9') return static_cast<UINT>(code);
+  if (code >= WXK_F1 && code <= WXK_F12) return VK_F1 + static_cast<UINT>(code - WXK_F1);
+  switch (code) {
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_BACK: return VK_BACK;
+    case WXK_DELETE: return VK_DELETE;
+    case WXK_INSERT: return VK_INSERT;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_UP: return VK_UP;
+    case WXK_DOWN: return VK_DOWN;
+    default: return 0;
+  }
+}
+
+// The text of a menu-bar item: the key named after its TAB is kept (and so bound by the
+// toolkit) only when the accelerator table binds that key to the same command; other key
+// names are dropped, so that a key the menu shows is the key the program obeys.
+wxString MenuBarItemText(const CMenu::Item& item) {
+  const wxString text = W(item.text);
+  if (text.Find('\t') == wxNOT_FOUND) return text;
+  std::unique_ptr<wxAcceleratorEntry> parsed(wxAcceleratorEntry::Create(text));
+  if (parsed) {
+    const int flags = parsed->GetFlags();
+    const UINT vk = AcceleratorKey(parsed->GetKeyCode());
+    for (const Accelerator& a : ui::GetAccelerators())
+      if (a.command == item.id && a.vk == vk && vk != 0 && a.ctrl == ((flags & wxACCEL_CTRL) != 0) &&
+          a.shift == ((flags & wxACCEL_SHIFT) != 0) && a.alt == ((flags & wxACCEL_ALT) != 0))
+        return text;
+  }
+  return text.BeforeFirst('\t');
+}
+
+void FillMenu(wxMenu& out, const CMenu& in, std::vector<UINT>& commands, bool menuBar = false) {
   for (auto& item : in.Items()) {
     if (item.flags & MF_SEPARATOR) {
       out.AppendSeparator();
     } else if ((item.flags & MF_POPUP) && item.sub) {
       auto* sub = new wxMenu;
-      FillMenu(*sub, *item.sub, commands);
+      FillMenu(*sub, *item.sub, commands, menuBar);
       out.AppendSubMenu(sub, W(item.text));
     } else {
       const int shownId = kFirstMenuItemId + static_cast<int>(commands.size());
       commands.push_back(item.id);
-      wxMenuItem* mi = out.Append(shownId, W(item.text), wxEmptyString,
-                                  (item.flags & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+      wxMenuItem* mi = out.Append(shownId, menuBar ? MenuBarItemText(item) : W(item.text), wxEmptyString,
+                                  (item.flags & (MF_CHECKED | MF_CHECKABLE)) ? wxITEM_CHECK : wxITEM_NORMAL);
       if (item.flags & MF_CHECKED) mi->Check(true);
       if (item.flags & (MF_GRAYED | MF_DISABLED)) mi->Enable(false);
     }
   }
 }
 }  // namespace
+
+namespace {
+// The state of each command item of a menu bar, in FillMenu's order of ids.
+void ApplyMenuState(wxMenuBar& bar, const CMenu& in, int* next) {
+  for (auto& item : in.Items()) {
+    if (item.flags & MF_SEPARATOR) continue;
+    if ((item.flags & MF_POPUP) && item.sub) {
+      ApplyMenuState(bar, *item.sub, next);
+      continue;
+    }
+    const int id = (*next)++;
+    wxMenuItem* mi = bar.FindItem(id);
+    if (!mi) continue;
+    mi->Enable(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+    if (mi->IsCheckable()) mi->Check((item.flags & MF_CHECKED) != 0);
+  }
+}
+}  // namespace
+
+void WxUi::BindMdiFrame(wxFrame& f, HWND h) {
+  Impl* impl = m.get();
+  f.Bind(wxEVT_MENU, [impl, h](wxCommandEvent& e) {
+    auto it = impl->menuCommands.find(h);
+    const int index = e.GetId() - kFirstMenuItemId;
+    if (it == impl->menuCommands.end() || index < 0 || index >= static_cast<int>(it->second.size())) return e.Skip();
+    const UINT command = it->second[static_cast<size_t>(index)];
+    if (CWnd* frame = CWnd::FromHandle(h)) frame->SendMessage(WM_COMMAND, command, 0);
+  });
+  // A menu of the bar opens: each command shows the state its update handler gives now.
+  f.Bind(wxEVT_MENU_OPEN, [h, &f](wxMenuEvent& e) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(h));
+    if (frame && f.GetMenuBar()) {
+      int next = kFirstMenuItemId;
+      ApplyMenuState(*f.GetMenuBar(), frame->ShownMenuBar(), &next);
+    }
+    e.Skip();
+  });
+  // The keys of the accelerator table, wherever the keyboard is in the frame.
+  f.Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+    CWnd* frame = CWnd::FromHandle(h);
+    const UINT vk = VirtualKey(e);
+    if (frame && vk != 0 && ui::TranslateAcceleratorKey(*frame, vk, e.ControlDown(), e.ShiftDown(), e.AltDown())) return;
+    e.Skip();
+  });
+}
+
+void WxUi::MenuBarChanged(CWnd& w) {
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(&w);
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  if (!frame || !f) return;
+  const CMenu shown = frame->ShownMenuBar();
+  std::vector<UINT>& commands = m->menuCommands[w.GetSafeHwnd()];
+  commands.clear();
+  auto* bar = new wxMenuBar;
+  for (auto& item : shown.Items()) {
+    if (!(item.flags & MF_POPUP) || !item.sub) continue;
+    auto* menu = new wxMenu;
+    FillMenu(*menu, *item.sub, commands, true);
+    bar->Append(menu, W(item.text));
+  }
+  wxMenuBar* old = f->GetMenuBar();
+  f->SetMenuBar(bar);
+  delete old;
+  // The client area shrank or grew by the bar: the frame lays itself out again.
+  const wxSize client = f->GetClientSize();
+  SendMessage(w.GetSafeHwnd(), WM_SIZE, 0, MAKELPARAM(client.x, client.y));
+}
 
 UINT WxUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) {
   if (!m->ready) return 0;
@@ -1797,6 +1922,9 @@ bool WxUi::KeyTo(UINT vk, bool down) {
     case VK_DOWN: keysym = 0xFF54; break;
     case VK_SHIFT: keysym = 0xFFE1; break;
     case VK_CONTROL: keysym = 0xFFE3; break;
+    case VK_MENU: keysym = 0xFFE9; break;    // Alt
+    case VK_ESCAPE: keysym = 0xFF1B; break;
+    case VK_DELETE: keysym = 0xFFFF; break;
     case 0xBB: keysym = 0x3D; break;  // VK_OEM_PLUS, the '=' key
     case 0xBD: keysym = 0x2D; break;  // VK_OEM_MINUS
     case 0xBF: keysym = 0x2F; break;  // VK_OEM_2, the '/' key

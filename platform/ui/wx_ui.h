@@ -17,6 +17,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_sheet.h"
 
+class wxFrame;
+
 class WxUi : public ui::Backend {
  public:
   WxUi(int argc = 0, char** argv = nullptr);
@@ -72,7 +74,7 @@ class WxUi : public ui::Backend {
   bool PressKey(UINT vk);
   // One key of the US keyboard pressed (down) or released through the X server: letters,
   // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS,
-  // VK_BACK, VK_RETURN, VK_TAB, VK_PRIOR and VK_NEXT.
+  // VK_BACK, VK_RETURN, VK_TAB, VK_PRIOR, VK_NEXT, VK_MENU (Alt), VK_ESCAPE and VK_DELETE.
   bool KeyTo(UINT vk, bool down);
   // Toolkit assertions raised in this process (each is written to standard error).
   static int ToolkitAssertions();
@@ -98,6 +100,7 @@ class WxUi : public ui::Backend {
   void ControlChanged(CDialog&, int id) override;
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
+  void MenuBarChanged(CWnd&) override;
   void Restacked(const std::vector<HWND>& topFirst, size_t raised) override;
   bool ControlRect(const CDialog&, int id, RECT*) override;
   void* NativeHandle(const CWnd&) override;
@@ -127,5 +130,6 @@ class WxUi : public ui::Backend {
   struct Impl;
 
  private:
+  void BindMdiFrame(wxFrame& frame, HWND h);
   std::unique_ptr<Impl> m;
 };
