@@ -90,25 +90,27 @@ CMenu Bar(bool mission, const std::vector<std::string>& recent) {
                           {ID_LABEL_ALL_FACILITIES, "Label All &Facilities"},
                           {ID_FULL_FACILITY_NAMES, "Use Full Facility &Names"}}),
                    "&View");
-    CMenu missionMenu;
-    missionMenu.CreatePopupMenu();
-    missionMenu.AppendMenu(
-        MF_POPUP, Popup({{ID_GROUP_NEW, "Ne&w\tCtrl+Shift+W"}, {32777, "&Delete"}, {32778, "Pr&operties...\tCtrl+Shift+O"}}),
-        "&Groups");
-    missionMenu.AppendMenu(MF_STRING, 32779, "&Previous\tCtrl+Shift+Left Arrow");
-    missionMenu.AppendMenu(MF_STRING, 32806, "&Next\tCtrl+ShiftRight Arrow");
-    missionMenu.AppendMenu(MF_SEPARATOR);
-    missionMenu.AppendMenu(MF_POPUP,
-                           Popup({{ID_PLAN_NEW, "Ne&w\tCtrl+W"}, {32808, "&Delete"}, {32809, "Pr&operties...\tCtrl+O"}}),
-                           "&Flight Plan");
-    missionMenu.AppendMenu(MF_STRING, 32810, "&Previous Waypoint\tCtrl+Left Arrow");
-    missionMenu.AppendMenu(MF_STRING, 32811, "&Next Waypoint\tCtrl+Right Arrow");
-    missionMenu.AppendMenu(MF_SEPARATOR);
-    missionMenu.AppendMenu(MF_STRING, ID_PRIMARY_TARGET, "Primary &Target\tCtrl+T");
-    missionMenu.AppendMenu(MF_STRING, ID_SECONDARY_TARGET, "Secondary Tar&get\tCtrl+G");
-    missionMenu.AppendMenu(MF_STRING, ID_STARTING_POINT, "St&arting Point\tCtrl+A");
-    missionMenu.AppendMenu(MF_STRING, ID_EDIT_MODE, "&Edit Mode\tCtrl+Esc");
-    bar.AppendMenu(MF_POPUP, missionMenu, "&Mission");
+    bar.AppendMenu(MF_POPUP,
+                   Popup({{ID_GROUP_NEW, "Ne&w\tCtrl+Shift+W"},
+                          {32777, "&Delete"},
+                          {32778, "Pr&operties...\tCtrl+Shift+O"},
+                          {0, nullptr},
+                          {32779, "&Previous\tCtrl+Shift+Left Arrow"},
+                          {32806, "&Next\tCtrl+ShiftRight Arrow"}}),
+                   "&Groups");
+    bar.AppendMenu(MF_POPUP,
+                   Popup({{ID_PLAN_NEW, "Ne&w\tCtrl+W"},
+                          {32808, "&Delete"},
+                          {32809, "Pr&operties...\tCtrl+O"},
+                          {0, nullptr},
+                          {32810, "&Previous Waypoint\tCtrl+Left Arrow"},
+                          {32811, "&Next Waypoint\tCtrl+Right Arrow"},
+                          {0, nullptr},
+                          {ID_PRIMARY_TARGET, "Primary &Target\tCtrl+T"},
+                          {ID_SECONDARY_TARGET, "Secondary Tar&get\tCtrl+G"},
+                          {ID_STARTING_POINT, "St&arting Point\tCtrl+A"},
+                          {ID_EDIT_MODE, "&Edit Mode\tCtrl+Esc"}}),
+                   "Flight &Plan");
     bar.AppendMenu(MF_POPUP,
                    Popup({{57650, "&Cascade"},
                           {57649, "&Arrange Icons"},

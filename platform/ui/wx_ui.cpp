@@ -1064,7 +1064,8 @@ void WxUi::WindowCreated(CWnd& w) {
     // An MDI frame lays its bars and document windows out in its client area.
     const wxSize size = mdiFrame ? win->GetClientSize() : e.GetSize();
     SendMessage(h, WM_SIZE, 0, MAKELPARAM(size.x, size.y));
-    e.Skip();
+    // The toolkit would stretch a frame's only child over it: the MDI frame places its own.
+    if (!mdiFrame) e.Skip();
   });
   if (auto* tl = dynamic_cast<wxTopLevelWindow*>(win)) {
     // The user activates a window (a click, the window manager): the layer's active window
@@ -1757,6 +1758,19 @@ bool WxUi::Type(CDialog& dlg, int id, const std::string& text) {
     return true;
   }
   return false;
+}
+
+bool WxUi::Choose(CDialog& dlg, int id, int index) {
+  Impl::Native* n = m->Find(dlg.GetSafeHwnd());
+  if (!n || !n->controls.count(id)) return false;
+  auto* ch = dynamic_cast<wxChoice*>(n->controls[id].widget);
+  if (!ch || !ch->IsEnabled() || index < 0 || index >= static_cast<int>(ch->GetCount())) return false;
+  ch->SetSelection(index);
+  wxCommandEvent e(wxEVT_CHOICE, ch->GetId());
+  e.SetEventObject(ch);
+  e.SetInt(index);
+  ch->ProcessWindowEvent(e);
+  return true;
 }
 
 bool WxUi::Click(CDialog& dlg, int id) {

@@ -30,6 +30,8 @@ class WxUi : public ui::Backend {
   // action into the dialog.
   bool Type(CDialog& dlg, int id, const std::string& text);
   bool Click(CDialog& dlg, int id);
+  // An entry of a drop-down list chosen, as the user's choice in its list does.
+  bool Choose(CDialog& dlg, int id, int index);
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
   // The next message box is answered so, without showing it (tests); the texts of all

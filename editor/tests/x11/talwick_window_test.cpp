@@ -1,0 +1,285 @@
+// The editor under a (virtual) X server, as a mission maker uses it: Talwick starts in the
+// game's folder with no mission open, a new mission on the Channel theater is made through
+// the menu's key, a group of fighters is placed at an airfield and given four waypoints with
+// the mouse, a second group gets its start and a primary target, the mission is saved,
+// closed and opened again, and a Pacific mission of the game opens beside it, each window
+// showing its own theater. Keys and clicks go through the X server; the captures are kept in
+// the build folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "editor/editor_app.h"
+#include "editor/editor_globals.h"
+#include "editor/main_frame.h"
+#include "editor/map_bar_window.h"
+#include "editor/msn_doc.h"
+#include "editor/msn_view.h"
+#include "editor/new_mission_dlg.h"
+#include "missions/mission.h"
+#include "platform/ui/wx_ui.h"
+#include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+#include "world/theater.h"
+#include "world/world_objects.h"
+
+namespace {
+
+std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/editor/" + name; }
+
+template <class F>
+bool RunUntil(WxUi& ui, F done, int maxMs = 20000) {
+    for (int t = 0; t < maxMs; t += 20) {
+        if (done()) return true;
+        ui.Process(20);
+    }
+    return done();
+}
+
+// A key with modifiers through the X server.
+void Keys(WxUi& ui, std::initializer_list<UINT> held, UINT key) {
+    for (UINT k : held) ui.KeyTo(k, true);
+    ui.KeyTo(key, true);
+    ui.KeyTo(key, false);
+    for (UINT k : held) ui.KeyTo(k, false);
+    ui.Process(150);
+}
+
+// A menu command by its mnemonics: Alt and the menu's letter, then the item's letters.
+void Menu(WxUi& ui, UINT menu, std::initializer_list<UINT> items) {
+    Keys(ui, {VK_MENU}, menu);
+    ui.Process(200);
+    for (UINT k : items) Keys(ui, {}, k);
+    ui.Process(200);
+}
+
+// A left click at a pixel of a window's client area, with the real pointer.
+void ClickAt(WxUi& ui, CWnd& wnd, int x, int y) {
+    POINT p{x, y};
+    wnd.ClientToScreen(&p);
+    ui.MouseMoveTo(p.x, p.y);
+    ui.MouseButton(true);
+    ui.MouseButton(false);
+    ui.Process(100);
+}
+
+// The pane pixel of a map point of the active mission's map.
+POINT PanePoint(CMapBarWnd& bar, int32_t x, int32_t y) {
+    int32_t px = 0, py = 0;
+    bar.Map().WorldToScreen(x, y, &px, &py);
+    return POINT{px, py};
+}
+
+bool InPane(CMapBarWnd& bar, POINT p) { return p.x >= 8 && p.y >= 8 && p.x < bar.Map().width() - 8 && p.y < bar.Map().height() - 8; }
+
+// The map position of an airfield (mission units).
+POINT FieldPoint(int32_t field) {
+    FlightUnits x = 0, y = 0, z = 0;
+    int16_t heading = 0, spare = 0;
+    GetAirfieldPlacement(static_cast<uint16_t>(field), &x, &y, &z, &heading, &spare);
+    return POINT{x, y};
+}
+
+}  // namespace
+
+TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
+    testsupport::TempDir windows, out;
+    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+    const std::string game = SKYREN_WORLD_DIR;
+    ASSERT_TRUE(std::filesystem::exists(game + "/SUPPORT/terhteur.btf")) << "the sample world is not built";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CEditorApp app;
+        app.m_startDirectory = game;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        ui.Process(300);
+        // No mission: menu 128, the panes' titles, no mission window.
+        EXPECT_EQ(frame->GetWindowText(), "Skyrend Mission Editor");
+        EXPECT_EQ(frame->GetMenuBar().Items().size(), 3u);
+        EXPECT_TRUE(frame->MDIChildren().empty());
+        EXPECT_EQ(frame->StatusBar().GetPaneText(kPaneGroup), "Selected Group");
+        EXPECT_TRUE(ui.CaptureWindow(frame->GetSafeHwnd(), CapturePath("talwick_started.png")));
+
+        // File New by its key: the New Mission dialog, filled in and accepted.
+        RECT fr{};
+        frame->GetClientRect(&fr);
+        ClickAt(ui, *frame, fr.right / 2, fr.bottom / 2);
+        bool dialogSeen = false;
+        ui.OnNextModal([&](CWnd& w) {
+            auto* dlg = dynamic_cast<CNewMissionDlg*>(&w);
+            if (!dlg) return;
+            dialogSeen = true;
+            EXPECT_TRUE(ui.Type(*dlg, IDC_NEW_NAME, "Channel Sweep"));
+            EXPECT_TRUE(ui.Choose(*dlg, IDC_NEW_TERRAIN, 2));  // "Small Europe", the Channel
+            EXPECT_TRUE(ui.Click(*dlg, IDOK));
+        });
+        Keys(ui, {VK_CONTROL}, 'N');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        EXPECT_TRUE(dialogSeen);
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        EXPECT_EQ(m.GetMissionTitle(), "Channel Sweep");
+        EXPECT_EQ(m.GetCore()->theater, 2);
+        EXPECT_EQ(g_TerrainLoadResult, 0);
+        EXPECT_EQ(frame->GetWindowText(), "Skyrend Mission Editor - Channel Sweep");
+        EXPECT_GT(frame->GetMenuBar().Items().size(), 3u);  // menu 129
+        CMapBarWnd* bar = view->MapBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return bar->CurrentLayout().size > 0 && bar->Pane().IsWindowVisible(); }));
+        const GroupPlan* fighters = m.GetCore()->Plan(0, 0);
+        ASSERT_NE(fighters, nullptr);
+        EXPECT_EQ(fighters->waypointCount, 2);
+        EXPECT_NE(frame->StatusBar().GetPaneText(kPaneGroup).find("United States"), std::string::npos)
+            << frame->StatusBar().GetPaneText(kPaneGroup);
+
+        // Zoomed out with the map bar's button held: the map steps at once and while held.
+        const int32_t scale0 = bar->Map().scale();
+        RECT b{};
+        bar->Button(6).GetClientRect(&b);
+        POINT zb{b.right / 2, b.bottom / 2};
+        bar->Button(6).ClientToScreen(&zb);
+        ui.MouseMoveTo(zb.x, zb.y);
+        ui.MouseButton(true);
+        ASSERT_TRUE(RunUntil(ui, [&] { return bar->Map().scale() >= scale0 * 2; }, 5000));
+        ui.MouseButton(false);
+        ui.Process(300);
+        EXPECT_EQ(bar->Logic().RunningTimer(), 0u);
+        const int32_t released = bar->Map().scale();
+        ui.Process(400);
+        EXPECT_EQ(bar->Map().scale(), released);  // released: no more steps
+
+        // The fighters' start: Flight Plan, Starting Point, then a click on another Allied field.
+        const int32_t side = m.GetCore()->groups[0].side;
+        int32_t field = -1;
+        const int32_t count = ODT_GetNumAirfields();
+        int32_t n = ODT_FirstAirfield();
+        for (int32_t i = 0; i < count && n >= 0; ++i, n = ODT_NextAirfield())
+            if (n != fighters->baseAirfield && ODT_GetObjectCountry(ODT_GetAirfieldObject(n)) == side &&
+                InPane(*bar, PanePoint(*bar, FieldPoint(n).x, FieldPoint(n).y)))
+                field = n;
+        ASSERT_GE(field, 0) << "no other field of side " << side << " in view";
+        Menu(ui, 'P', {'A'});
+        EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        const POINT fp = PanePoint(*bar, FieldPoint(field).x, FieldPoint(field).y);
+        ClickAt(ui, bar->Pane(), fp.x, fp.y);
+        EXPECT_EQ(fighters->baseAirfield, field);
+        EXPECT_EQ(view->GetEditMode(), kEditSelect);
+
+        // Four waypoints by mouse (Ctrl+W), then back to the edit mode (Ctrl+Esc).
+        Keys(ui, {VK_CONTROL}, 'W');
+        EXPECT_EQ(view->GetEditMode(), kEditAddWaypoints);
+        const int w = bar->Map().width(), h = bar->Map().height();
+        const POINT clicks[4] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {3 * w / 4, 3 * h / 4}, {w / 4, 3 * h / 4}};
+        for (const POINT& c : clicks) ClickAt(ui, bar->Pane(), c.x, c.y);
+        EXPECT_EQ(fighters->waypointCount, 6);
+        Keys(ui, {VK_CONTROL}, VK_ESCAPE);
+        EXPECT_EQ(view->GetEditMode(), kEditSelect);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_NE(frame->StatusBar().GetPaneText(kPaneWaypoint), "");
+        EXPECT_TRUE(ui.CaptureWindow(frame->GetSafeHwnd(), CapturePath("talwick_fighters.png")));
+
+        // A second group: Groups, New; its start at the field, then a primary target
+        // (Ctrl+T) on a factory of the theater when one is in view, else on open ground.
+        Menu(ui, 'G', {'W'});
+        ASSERT_EQ(m.GetCore()->groupCount, 2);
+        EXPECT_EQ(view->GetCurrentGroup(), 1);
+        EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        ClickAt(ui, bar->Pane(), fp.x, fp.y);
+        const GroupPlan* bombers = m.GetCore()->Plan(1, 0);
+        ASSERT_NE(bombers, nullptr);
+        EXPECT_EQ(bombers->baseAirfield, field);
+        Keys(ui, {VK_CONTROL}, 'T');
+        EXPECT_EQ(view->GetEditMode(), kEditPrimaryTarget);
+        POINT tp{w / 2 + 40, h / 2 - 30};
+        for (int32_t f = ODT_FirstFactory(); f >= 0; f = ODT_NextFactory()) {
+            const FineUnits* pos = ODT_GetObjectPosition(ODT_GetFactoryObject(f));
+            if (!pos) continue;
+            const POINT p = PanePoint(*bar, pos[0] / 16, pos[1] / 16);
+            if (InPane(*bar, p)) {
+                tp = p;
+                break;
+            }
+        }
+        ClickAt(ui, bar->Pane(), tp.x, tp.y);
+        int32_t tx = 0, ty = 0;
+        bar->Map().ScreenToWorld(tp.x, tp.y, &tx, &ty);
+        EXPECT_EQ(view->GetEditMode(), kEditSelect);
+        EXPECT_TRUE(bombers->primary.regionRadius > 0 || bombers->primary.objectId >= 0);
+        EXPECT_LT(std::abs(bombers->primary.x - tx) + std::abs(bombers->primary.y - ty), 4000);
+
+        // Saved through Ctrl+S (the mission has no file yet: the save dialog names one).
+        const std::string saved = (out.path() / "channel.msn").string();
+        ui.AnswerFileDialog(saved);
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        EXPECT_EQ(doc->GetKeptPath(), saved);
+        ASSERT_FALSE(ui.FileDialogRequests().empty());
+        EXPECT_TRUE(ui.FileDialogRequests().back().filter.find("*.msn") != std::string::npos);
+        EXPECT_EQ(app.RecentFiles().Paths().front(), saved);
+
+        // Closed (File, Close) and opened again from the recent files (File, 1).
+        Menu(ui, 'F', {'C'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().empty(); }));
+        EXPECT_EQ(frame->GetMenuBar().Items().size(), 3u);
+        Menu(ui, 'F', {'1'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        const MissionCore* back = doc->GetMission().GetCore();
+        ASSERT_EQ(back->groupCount, 2);
+        EXPECT_EQ(back->Plan(0, 0)->waypointCount, 6);
+        EXPECT_EQ(back->Plan(0, 0)->baseAirfield, field);
+        EXPECT_EQ(doc->GetMission().GetMissionTitle(), "Channel Sweep");
+        bar = view->MapBar();
+        ASSERT_TRUE(RunUntil(ui, [&] { return bar->Pane().IsWindowVisible(); }));
+        ui.Process(300);
+        const std::string channel = CapturePath("talwick_channel.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(bar->Pane().GetSafeHwnd(), channel, WxUi::ImageHasContent));
+
+        // A Pacific mission of the game beside it (File Open): its window shows its theater.
+        ui.AnswerFileDialog(game + "/MISSIONS/p2sweep.msn");
+        Keys(ui, {VK_CONTROL}, 'O');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 2; }));
+        CMsnDoc* pacific = nullptr;
+        CMsnView* pacificView = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&pacific, &pacificView));
+        EXPECT_EQ(pacific->GetMission().GetCore()->theater, 6);
+        EXPECT_EQ(g_LoadedTerrainName, "terhtpac.btf");
+        ASSERT_TRUE(RunUntil(ui, [&] { return pacificView->MapBar() && pacificView->MapBar()->Pane().IsWindowVisible(); }));
+        ui.Process(300);
+        const std::string pacificCapture = CapturePath("talwick_pacific.png");
+        EXPECT_TRUE(ui.CaptureWindowWhen(pacificView->MapBar()->Pane().GetSafeHwnd(), pacificCapture,
+                                         WxUi::ImageHasContent));
+        // Back to the first window through the Window menu's list: its theater comes back.
+        Menu(ui, 'W', {'1'});
+        EXPECT_EQ(frame->MDIGetActive(), doc->GetFrame());
+        EXPECT_EQ(g_LoadedTerrainName, "terhteur.btf");
+        EXPECT_EQ(CMsnDoc::WorldOwner(), doc);
+
+        // File, Exit: nothing is modified, so the program ends without a question.
+        Menu(ui, 'F', {'X'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    // What the editor saved, the game's mission reader reads and a headless flight flies.
+    CMission read;
+    ASSERT_EQ(read.Load((out.path() / "channel.msn").string(), 0), 0);
+    EXPECT_EQ(read.GetCore()->groupCount, 2);
+    MissionFlightOptions flight;
+    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
+    flight.missionFile = (out.path() / "channel.msn").string();
+    flight.tickLimit = 300;
+    const MissionFlightResult r = RunMissionFlight(flight);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_GT(r.computerAircraft, 0);
+    EXPECT_GT(r.ticks, 0);
+}
