@@ -17,6 +17,7 @@
 #include "platform/ui/tool_window.h"
 #include "screen/flight_font.h"
 #include "world/theater.h"
+#include "world/world_files.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -221,6 +222,7 @@ int CEditorApp::ExitInstance() {
         m_worldStarted = false;
     }
     SetFlightScreenFileOpener({});
+    SetWorldFileOpener({});
     SetPinupHookInstaller({});
     ui::SetMouseFilter({});
     return CWinApp::ExitInstance();

@@ -1037,6 +1037,8 @@ void WxUi::WindowCreated(CWnd& w) {
                 MAKELPARAM(sp.x, sp.y));
   });
   win->Bind(wxEVT_CHAR, [h](wxKeyEvent& e) {
+    // Alt with a key is a system key (the menu bar's mnemonics), never a typed character.
+    if (e.AltDown()) return e.Skip();
     int c = e.GetKeyCode();
     if (c > 0 && c < 256) SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
   });
@@ -1532,6 +1534,7 @@ UINT AcceleratorKey(int code) {
 wxString MenuBarItemText(const CMenu::Item& item) {
   const wxString text = W(item.text);
   if (text.Find('\t') == wxNOT_FOUND) return text;
+  wxLogNull quiet;  // a key name the toolkit does not know is simply dropped
   std::unique_ptr<wxAcceleratorEntry> parsed(wxAcceleratorEntry::Create(text));
   if (parsed) {
     const int flags = parsed->GetFlags();

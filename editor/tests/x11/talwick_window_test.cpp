@@ -148,7 +148,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         bar->Button(6).ClientToScreen(&zb);
         ui.MouseMoveTo(zb.x, zb.y);
         ui.MouseButton(true);
-        ASSERT_TRUE(RunUntil(ui, [&] { return bar->Map().scale() >= scale0 * 2; }, 5000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return bar->Map().scale() >= scale0 * 8; }, 8000));
         ui.MouseButton(false);
         ui.Process(300);
         EXPECT_EQ(bar->Logic().RunningTimer(), 0u);
@@ -165,7 +165,14 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
             if (n != fighters->baseAirfield && ODT_GetObjectCountry(ODT_GetAirfieldObject(n)) == side &&
                 InPane(*bar, PanePoint(*bar, FieldPoint(n).x, FieldPoint(n).y)))
                 field = n;
-        ASSERT_GE(field, 0) << "no other field of side " << side << " in view";
+        std::string fields;
+        n = ODT_FirstAirfield();
+        for (int32_t i = 0; i < count && n >= 0; ++i, n = ODT_NextAirfield()) {
+            const POINT p = PanePoint(*bar, FieldPoint(n).x, FieldPoint(n).y);
+            fields += " " + std::to_string(n) + ":" + std::to_string(ODT_GetObjectCountry(ODT_GetAirfieldObject(n))) +
+                      "@" + std::to_string(p.x) + "," + std::to_string(p.y);
+        }
+        ASSERT_GE(field, 0) << "no other field of side " << side << " in view; base " << fighters->baseAirfield << fields;
         Menu(ui, 'P', {'A'});
         EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
         const POINT fp = PanePoint(*bar, FieldPoint(field).x, FieldPoint(field).y);
