@@ -143,9 +143,6 @@ const char* ViewOptionKey(UINT id) {
 
 }  // namespace
 
-CMenu EditorMenuNoMission() { return Bar(false, {}); }
-CMenu EditorMenuMission() { return Bar(true, {}); }
-
 CMainFrame::CMainFrame() {
     g_pMainFrame = this;
     BindCommand(ID_UNDO_ALL, &CMainFrame::OnUndoAll);

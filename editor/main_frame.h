@@ -26,10 +26,6 @@ inline constexpr UINT ID_HELP_CONTENTS = 57667;
 inline constexpr UINT ID_FILE_MRU_FIRST = 57616;
 inline constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
-// Menu 128 (no mission open) and menu 129 (a mission is open).
-CMenu EditorMenuNoMission();
-CMenu EditorMenuMission();
-
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame();

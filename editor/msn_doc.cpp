@@ -152,7 +152,8 @@ void CMsnDoc::LoadTheaterFiles(bool report) {
 }
 
 void CMsnDoc::ApplyWorld(bool report) {
-    LoadTheaterFiles(report);
+    if (report) LoadTerrain();
+    else LoadTheaterFiles(false);
     m_mission.ApplyFacilities();
     g_worldOwner = this;
 }

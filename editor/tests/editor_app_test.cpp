@@ -10,6 +10,7 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor_fixture.h"
+#include "world/terrain.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
 
@@ -82,6 +83,12 @@ TEST_F(EditorAppTest, CommandLineMissionOpensAfterTheWorldStartedWithItsTheater)
     // The world holds the mission's theater: its fields are there under their names.
     EXPECT_EQ(ODT_GetNumAirfields(), 3);
     EXPECT_STREQ(ODT_GetAirfieldName(kFieldAllied), "Henderson");
+    // Its terrain is open in the terrain library (a start of the world after the open would
+    // have closed it).
+    int32_t view = -1;
+    ASSERT_NE(g_World, nullptr);
+    EXPECT_EQ(TRNL_CreateView(&view, g_World->terrain), TRNL_OK);
+    TRNL_DestroyView(&view);
     EXPECT_EQ(app_.MainFrame()->GetWindowText(), "Skyrend Mission Editor - pacific");
     EXPECT_EQ(app_.RecentFiles().Paths().front(), path);
 }

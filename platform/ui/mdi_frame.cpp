@@ -167,18 +167,6 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
     MenuChanged();
 }
 
-void CMDIFrameWnd::MDINext() {
-    if (m_children.empty()) return;
-    auto it = std::find(m_children.begin(), m_children.end(), m_active);
-    if (it == m_children.end() || ++it == m_children.end()) it = m_children.begin();
-    MDIActivate(*it);
-}
-
-void CMDIFrameWnd::SetBaseTitle(const std::string& title) {
-    m_baseTitle = title;
-    UpdateFrameTitle();
-}
-
 void CMDIFrameWnd::UpdateFrameTitle() {
     std::string title = m_baseTitle;
     if (m_active && !m_active->GetWindowText().empty()) title += " - " + m_active->GetWindowText();

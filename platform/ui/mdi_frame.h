@@ -48,14 +48,11 @@ public:
     const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
     // Makes the child the active one (shown, the others hidden); null: none.
     void MDIActivate(CMDIChildWnd* child);
-    // The next document window after the active one (wrapping), activated.
-    void MDINext();
     // The area the document windows share, in client coordinates.
     RECT MDIClientRect() const;
     void RecalcLayout();
 
-    // The base title and " - " and the active document window's title.
-    void SetBaseTitle(const std::string& title);
+    // The title: the frame's own and " - " and the active document window's title.
     void UpdateFrameTitle();
 
     // Command routing and the command's state: the active view first, then the frame.
