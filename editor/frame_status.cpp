@@ -129,3 +129,19 @@ bool MissionCommandEnabled(const CMsnView* view, UINT id, int* check) {
         default: return false;
     }
 }
+
+void UpdateMissionCommand(const CMsnView* view, CCmdUI& state) {
+    int check = 0;
+    state.Enable(MissionCommandEnabled(view, state.m_nID, &check));
+    switch (state.m_nID) {
+        case ID_PLAN_NEW:
+        case ID_PRIMARY_TARGET:
+        case ID_SECONDARY_TARGET:
+        case ID_STARTING_POINT:
+        case ID_EDIT_MODE:
+            state.SetCheck(check);
+            break;
+        default:
+            break;
+    }
+}

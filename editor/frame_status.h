@@ -18,3 +18,6 @@ std::string WaypointStatusText(const CMission& mission, int group, int variation
 // Whether a command of the mission menu is enabled for the view (null: no mission window
 // is active); *check gets its check mark (0 or 1).
 bool MissionCommandEnabled(const CMsnView* view, UINT id, int* check);
+// The same into a command's state; only the mode commands carry a check mark.
+class CCmdUI;
+void UpdateMissionCommand(const CMsnView* view, CCmdUI& state);

@@ -260,20 +260,7 @@ void CMainFrame::OnUpdateMission(CCmdUI& state) {
         default:
             break;
     }
-    int check = 0;
-    state.Enable(MissionCommandEnabled(active ? view : nullptr, state.m_nID, &check));
-    // Only the mode commands carry a check mark.
-    switch (state.m_nID) {
-        case ID_PLAN_NEW:
-        case ID_PRIMARY_TARGET:
-        case ID_SECONDARY_TARGET:
-        case ID_STARTING_POINT:
-        case ID_EDIT_MODE:
-            state.SetCheck(check);
-            break;
-        default:
-            break;
-    }
+    UpdateMissionCommand(active ? view : nullptr, state);
 }
 
 void CMainFrame::OnUpdateView(CCmdUI& state) {

@@ -22,21 +22,7 @@ void CMsnView::BindCommands() {
     BindCommand(ID_HELP, [] { EditorHelp(0x20000 + IDD_MAP_BAR); });
 }
 
-void CMsnView::OnUpdateCommand(CCmdUI& state) {
-    int check = 0;
-    state.Enable(MissionCommandEnabled(this, state.m_nID, &check));
-    switch (state.m_nID) {
-        case ID_PLAN_NEW:
-        case ID_PRIMARY_TARGET:
-        case ID_SECONDARY_TARGET:
-        case ID_STARTING_POINT:
-        case ID_EDIT_MODE:
-            state.SetCheck(check);
-            break;
-        default:
-            break;
-    }
-}
+void CMsnView::OnUpdateCommand(CCmdUI& state) { UpdateMissionCommand(this, state); }
 
 void CMsnView::OnCommandId(UINT id) {
     // A mode command turns its mode on, or back to 0 when it is on.
