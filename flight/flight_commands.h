@@ -25,7 +25,7 @@ struct FlightViewState {
     int32_t mapStep = 32768;  // world units per map scroll and zoom step
     bool mapMoved = false;
     bool externalView = false;       // offline: outside view instead of the cockpit
-    int32_t cameraDistance = 400;    // outside camera distance
+    int32_t cameraDistance = 60;     // outside camera distance behind the aircraft (flight units)
     int bombsightMagnification = 1;  // 1..8
     bool bombsightView = false;
     int detailLevel = 0;   // -1 map, 0..4

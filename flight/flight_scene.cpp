@@ -213,6 +213,17 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
 bool SetupFlightCamera(int32_t viewCentreX) {
     if (!g_pCurAircraft) return false;
     CameraFromAircraft(*g_pCurAircraft, &g_flightSceneCamera);
+    // A gunner's view is at his crew station: the station's eye and view offsets (the camera
+    // keeps its own copy, which it turns with the view). The pilot's eye stays where the
+    // cockpit art is drawn from.
+    static StationView station;
+    g_ViewState.crewStation = g_pCurAircraft->crewStation;
+    if (g_pCurStationView && g_pCurAircraft->crewStation != 0) {
+        station = *g_pCurStationView;
+        g_ViewState.stationView = &station;
+    } else {
+        g_ViewState.stationView = nullptr;
+    }
     g_CameraSources.current = &g_flightSceneCamera;
     g_CameraSources.viewCentreX = viewCentreX;
     SetupViewCamera();

@@ -142,6 +142,16 @@ void ApplyFlightView(const FlightViewState& v) {
     }
     c.mapView = 0;
     c.cockpitView = v.externalView ? 0 : 1;
+    // The outside camera stands the commands' camera distance behind the aircraft: PgUp and
+    // PgDn change it, and a flight starts with its own; the mouse with its right button
+    // moves the camera in between.
+    static const FlightViewState* appliedTo = nullptr;
+    static int32_t appliedDistance = -1;
+    if (&v != appliedTo || v.cameraDistance != appliedDistance) {
+        c.headBack = static_cast<int16_t>(std::clamp<int32_t>(v.cameraDistance, 1, 32767));
+        appliedTo = &v;
+        appliedDistance = v.cameraDistance;
+    }
     c.bombsightView = v.bombsightView ? 1 : 0;
     c.viewDirection = static_cast<int16_t>(v.viewDirection);
     if (v.viewSet >= 0 && v.viewSet < 3 && g_ViewTables[v.viewSet]) c.viewTable = g_ViewTables[v.viewSet];

@@ -83,6 +83,18 @@ int32_t DrawScaledShapeHW(const ShapeLevel& level, const float* shadowMatrix, co
     return drawn;
 }
 
+void DrawObjectShapeShadowHW(const ShapeDrawObject& o, const ViewContext& ctx, float scale) {
+    if (o.shapeType < 0 || o.shapeType >= kShapeTypeCount) return;
+    const ObjectShape* shape = LoadObjectShape(o.shapeType);
+    if (!shape || shape->levels.empty()) return;
+    const ShapeLevel* level = shape->levels[shape->levels.size() > 1 ? 1 : 0].get();
+    if (!level) return;
+    float sm[16];
+    HwObjectRotation(o, sm);
+    sm[3] = float(o.x), sm[7] = float(o.y), sm[11] = float(o.z);
+    DrawScaledShapeHW(*level, sm, o.parts, scale, ctx);
+}
+
 void DrawShapeHW(ShapeDrawObject& o, const ViewContext& ctx, float scale) {
     g_LastObjectDraw = ObjectDrawResult{};
     const ObjectDrawSettings& s = g_ObjectDraw;

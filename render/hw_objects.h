@@ -36,6 +36,8 @@ void DrawShapeHW(ShapeDrawObject& object, const ViewContext& ctx, float scale);
 // the colour-state parts, in 0x202020, snapped. Returns the faces drawn.
 int32_t DrawScaledShapeHW(const ShapeLevel& level, const float* shadowMatrix, const MovingPartState* parts,
                           float scale, const ViewContext& ctx);
+// DrawObjectShapeShadow of the hardware renderer (object_draw.h).
+void DrawObjectShapeShadowHW(const ShapeDrawObject& object, const ViewContext& ctx, float scale);
 
 // A debris piece: its polygon turned into camera space, lit by its front or back normal as
 // seen from the eye (the terrain tiles' shading of its palette colour) and drawn. False when

@@ -10,8 +10,9 @@
 HwFog g_HwFog;
 
 float HwFogFarSquared(int32_t eyeHeight) {
-    if (eyeHeight >= 20000) return 6e11f;
-    return static_cast<float>(6e11 - double(20000 - std::max(eyeHeight, 0)) * 24899998.0);
+    // The same slope on above 20000, up to where the coarse ground mesh ends.
+    const double far2 = 6e11 + double(std::max(eyeHeight, 0) - 20000) * 24899998.0;
+    return static_cast<float>(std::min(far2, double(kHwFogFarestSquared)));
 }
 
 void SetHwFog(bool on, int32_t eyeHeight) {

@@ -32,8 +32,12 @@ extern HwFog g_HwFog;
 // No fog nearer than this squared distance; full fog (far value 0) at the far distance, where
 // the fog curve reaches 0 too.
 constexpr float kHwFogNearSquared = 4000.0f * 4000.0f;
-// The far squared fog distance for an eye at eyeHeight world units: 6e11 from 20000 up, less
-// by 24899998 for every unit below (an eye below the ground counts as on it).
+// The farthest the fog reaches: the nearest the coarse ground mesh's edge comes to the eye
+// (1.44 million units), a little inside it, so that the mesh's edge is always in the fog.
+constexpr float kHwFogFarestSquared = 1.4e6f * 1.4e6f;
+// The far squared fog distance for an eye at eyeHeight world units: 6e11 at 20000, 24899998
+// more for every unit above (at most kHwFogFarestSquared: from 3,000 m up the ground shows to
+// the mesh's edge) and less for every unit below (an eye below the ground counts as on it).
 float HwFogFarSquared(int32_t eyeHeight);
 // The fog of a frame: on or off (the detail level's switch), its distances for the eye.
 void SetHwFog(bool on, int32_t eyeHeight);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/system.h"
+#include "platform/base/files.h"
 
 CTextureManager* g_pTextureManager = nullptr;
 
@@ -22,7 +23,7 @@ int HwTexPoolSize(const gfx::RenderDevice& device) {
 }  // namespace
 
 bool ReadTextureBitmap(const std::string& path, std::vector<uint8_t>* texels, std::array<uint32_t, 256>* palette) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::ToHostPath(path), std::ios::binary);
     if (!in) return false;
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
@@ -135,7 +136,9 @@ int32_t CTextureManager::LoadTexture(const std::string& fileName, int32_t id, in
 }
 
 int32_t CTextureManager::LoadTextureFile(int32_t id, int32_t flag) {
-    return LoadTexture(g_System.GetDir(kDirSupport) + "/" + std::to_string(id) + ".bmp", id, flag);
+    std::string dir = g_System.GetDir(kDirSupport);
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return LoadTexture(dir + std::to_string(id) + ".bmp", id, flag);
 }
 
 int32_t LoadTextureById(int32_t id, int32_t flag) {

@@ -36,9 +36,10 @@ public:
     static int32_t ChooseFormat(gfx::RenderDevice* device);
 
     // 1 when loaded or already loaded, 0 on failure (not initialised, 128 loaded, a file
-    // that is missing or not an 8-bit bitmap).
+    // that is missing or not an 8-bit bitmap). The name is a documented one (platform/base/
+    // files.h): backslashes, any case, relative to the current folder.
     int32_t LoadTexture(const std::string& fileName, int32_t id, int32_t flag);
-    // "<support directory>/<id>.bmp".
+    // "<support directory>\<id>.bmp".
     int32_t LoadTextureFile(int32_t id, int32_t flag);
     // A texture from memory (256 x 256 indices, 256 colours 0x00RRGGBB); as LoadTexture.
     int32_t AddTexture(int32_t id, const uint8_t* texels, const uint32_t* palette);
@@ -89,7 +90,7 @@ extern CTextureManager* g_pTextureManager;
 // LoadTextureFile of the active manager; 0 when none.
 int32_t LoadTextureById(int32_t id, int32_t flag);
 
-// Reads an 8-bit uncompressed Windows bitmap: its top-left 256 x 256 indices (rows top first;
-// index 0 where the picture is smaller) and its colour table as 0x00RRGGBB. False when the
-// file is missing, truncated or not such a bitmap.
+// Reads an 8-bit uncompressed Windows bitmap (a documented name): its top-left 256 x 256
+// indices (rows top first; index 0 where the picture is smaller) and its colour table as
+// 0x00RRGGBB. False when the file is missing, truncated or not such a bitmap.
 bool ReadTextureBitmap(const std::string& path, std::vector<uint8_t>* texels, std::array<uint32_t, 256>* palette);

@@ -87,6 +87,29 @@ ObjectDrawSettings DefaultObjectDrawSettings() {
 
 void SetObjectEffectHooks(const ObjectEffectHooks& hooks) { g_Effects = hooks; }
 
+void DrawShapeShadow(const ShapeLevel& level, const ViewContext& ctx, const int32_t* shadowMatrix,
+                     const int32_t* viewMatrix, const MovingPartState* parts) {
+    if (!ProjectShadowPoints(level.points.data(), g_TransformedPoints, level.pointCount, shadowMatrix, viewMatrix, ctx))
+        return;
+    for (const ShapeFace& f : level.faces) {
+        int32_t ignored = 0;
+        if (HiddenMovingFace(f, level, parts, &ignored)) continue;
+        DrawShadowFace(f, ctx, f.fillColour);
+    }
+}
+
+void DrawObjectShapeShadow(const ShapeDrawObject& o, const ViewContext& ctx, int32_t scale) {
+    if (o.shapeType < 0 || o.shapeType >= kShapeTypeCount) return;
+    const ObjectShape* shape = LoadObjectShape(o.shapeType);
+    if (!shape || shape->levels.empty()) return;
+    const ShapeLevel* level = shape->levels[shape->levels.size() > 1 ? 1 : 0].get();
+    if (!level) return;
+    int32_t sm[16];
+    ObjectRotation(o, scale, sm);
+    sm[12] = o.x, sm[13] = o.y, sm[14] = o.z;
+    DrawShapeShadow(*level, ctx, sm, ctx.viewMatrix, o.parts);
+}
+
 void DrawShapeSoftware(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale) {
     g_LastObjectDraw = ObjectDrawResult{};
     const ObjectDrawSettings& s = g_ObjectDraw;
@@ -156,14 +179,7 @@ void DrawShapeSoftware(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale
         int32_t sm[16];
         ObjectRotation(o, scale, sm);
         sm[12] = o.x, sm[13] = o.y, sm[14] = o.z;
-        if (ProjectShadowPoints(level.points.data(), g_TransformedPoints, level.pointCount, sm, ctx.viewMatrix,
-                                ctx)) {
-            for (const ShapeFace& f : level.faces) {
-                int32_t ignored = 0;
-                if (HiddenMovingFace(f, level, o.parts, &ignored)) continue;
-                DrawShadowFace(f, ctx, f.fillColour);
-            }
-        }
+        DrawShapeShadow(level, ctx, sm, ctx.viewMatrix, o.parts);
     }
     // 12. Points and the face order.
     const int32_t points = std::min<int32_t>(level.pointCount, kMaxTransformedPoints);

@@ -11,6 +11,7 @@
 #include "render/view_context.h"
 
 struct PlayerSlot;
+struct ShapeLevel;
 
 // What the drawing reads and writes of an aircraft or player slot.
 struct ShapeDrawObject {
@@ -96,6 +97,16 @@ extern ObjectDrawResult g_LastObjectDraw;
 // and the drop shadow turn shapes with it.
 void ObjectRotationMatrix(int32_t heading, int32_t pitch, int32_t roll, int32_t scale, int32_t* m);
 void DrawShapeSoftware(ShapeDrawObject& object, const ViewContext& ctx, int32_t scale);
+// The drop shadow of one level of a shape along the light onto the ground: shadowMatrix is
+// the shape's rotation and scale placed at its absolute position (x, y and height, 16.16
+// rotation rows, translation in whole units), viewMatrix the camera's. Every face but the
+// hidden moving-part faces is filled in its own colour through the shadow routines.
+void DrawShapeShadow(const ShapeLevel& level, const ViewContext& ctx, const int32_t* shadowMatrix,
+                     const int32_t* viewMatrix, const MovingPartState* parts);
+// The shadow of an object drawn whatever its distance (the own aircraft seen from its
+// cockpit): its shape's level 1 when the shape has more than one level, else level 0, at
+// the object's attitude, scale and position; nothing when the shape cannot be loaded.
+void DrawObjectShapeShadow(const ShapeDrawObject& object, const ViewContext& ctx, int32_t scale);
 void EmitDamageDebris(ShapeDrawObject& object, int32_t scale);
 // Draws a player slot through DrawShapeSoftware and writes back what it changes.
 void DrawPlayerSlotShape(PlayerSlot& slot, const ViewContext& ctx, int32_t scale);

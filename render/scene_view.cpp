@@ -209,6 +209,17 @@ void SceneDrawShape(ShapeDrawObject& o, const ViewContext& ctx, int32_t scale) {
         DrawShapeSoftware(o, ctx, scale);
 }
 
+// The second part of a type with capability 0x1000 (a turret on its own shape): the next
+// shape type, turned by the heading only. False for other types.
+bool SceneSecondPart(const ShapeDrawObject& o, ShapeDrawObject* part) {
+    if (o.shapeType < 0 || o.shapeType >= 62 || !(g_ObjectDraw.typeFlags[size_t(o.shapeType)] & 0x1000)) return false;
+    *part = o;
+    part->shapeType = int16_t(o.shapeType + 1);
+    part->heading = int16_t(o.heading + (o.shapeType == 32 ? 225 : 0));
+    part->pitch = part->roll = 0;
+    return true;
+}
+
 void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     const DynamicObject& d = *e.object;
     if (!d.data) return;
@@ -234,13 +245,8 @@ void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     ++g_SceneStats.objectsDrawn;
     if (rec.tagSlot >= 0 && rec.tagSlot < std::clamp<int32_t>(g_PlayerSlotCount, 0, kPlayerSlotMax))
         TakeTagPosition(g_PlayerSlots[size_t(rec.tagSlot)], rec);
-    if (rec.shapeType >= 0 && rec.shapeType < 62 && (g_ObjectDraw.typeFlags[size_t(rec.shapeType)] & 0x1000)) {
-        ShapeDrawObject turret = rec;
-        turret.shapeType = int16_t(rec.shapeType + 1);
-        turret.heading = int16_t(rec.heading + (rec.shapeType == 32 ? 225 : 0));
-        turret.pitch = turret.roll = 0;
-        SceneDrawShape(turret, *f.view, scale);
-    }
+    ShapeDrawObject turret;
+    if (SceneSecondPart(rec, &turret)) SceneDrawShape(turret, *f.view, scale);
 }
 
 void SceneScatterPatch(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
@@ -419,16 +425,32 @@ void SceneRenderList(const OutsideViewFrame& f) {
     for (int32_t i = 0; i < list.count; ++i) SceneDrawEntry(f, list.list[i], zoom);
 }
 
-void SceneDrawOwnAircraft(const OutsideViewFrame& f) {
+// The own aircraft as an object: from outside (no screen position kept), or from a crew
+// station whose view shows the aircraft around the eye (drawn even off screen).
+void SceneDrawOwnAircraft(const OutsideViewFrame& f, uint16_t flags, int32_t scale) {
     if (!f.ownAircraft || f.mapShown || f.bombView) return;
     ShapeDrawObject& own = *f.ownAircraft;
-    own.flags |= 0x8;
-    SceneDrawShape(own, *f.view, f.ownScale);
-    if (own.shapeType >= 0 && own.shapeType < 62 && (g_ObjectDraw.typeFlags[size_t(own.shapeType)] & 0x1000)) {
-        ShapeDrawObject turret = own;
-        turret.shapeType = int16_t(own.shapeType + 1);
-        turret.pitch = turret.roll = 0;
-        SceneDrawShape(turret, *f.view, f.ownScale);
+    own.flags |= flags;
+    SceneDrawShape(own, *f.view, scale);
+    ShapeDrawObject turret;
+    if (SceneSecondPart(own, &turret)) SceneDrawShape(turret, *f.view, scale);
+}
+
+// The own aircraft's shadow on the ground seen from the pilot's seat (with shadows on and
+// the aircraft low enough to cast one): the second part's first, then the aircraft's.
+void SceneDrawOwnShadow(const OutsideViewFrame& f) {
+    if (!f.ownAircraft || !f.cockpitView || f.crewStation != 0 || !(f.renderFlags & kDetailShadows)) return;
+    const ShapeDrawObject& own = *f.ownAircraft;
+    if (own.z >= 36800) return;
+    ShapeDrawObject parts[2];
+    const int n = SceneSecondPart(own, &parts[0]) ? 2 : 1;
+    parts[n - 1] = own;
+    for (int i = 0; i < n; ++i) {
+        if (g_Hardware3D)
+            DrawObjectShapeShadowHW(parts[i], *f.view, float(f.ownScale) / 65536.0f);
+        else
+            DrawObjectShapeShadow(parts[i], *f.view, f.ownScale);
+        ++g_SceneStats.ownShadows;
     }
 }
 
@@ -671,7 +693,11 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
         DrawSceneBackground(frame);
     SceneRenderList(frame);
     if (!frame.mapShown) {
-        if (!frame.cockpitView) SceneDrawOwnAircraft(frame);
+        if (!frame.cockpitView)
+            SceneDrawOwnAircraft(frame, 0x8, frame.ownScale);
+        else if (frame.crewStation != 0 && frame.stationShowsAircraft)
+            SceneDrawOwnAircraft(frame, 0x408, 0x10000);
+        SceneDrawOwnShadow(frame);
         if (!frame.bombView) MoveProjectiles(frame);
     } else {
         g_MapAircraft.ownSide = frame.ownSide;

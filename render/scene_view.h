@@ -49,7 +49,12 @@ struct OutsideViewFrame {
     bool mapShown = false;
     bool bombView = false;
     bool cockpitView = true;
-    // The own aircraft, drawn as an object outside the cockpit view (null: not drawn).
+    // The crew station the view is at (0 the pilot's), and whether that station's view shows
+    // the own aircraft around the eye (a station without cockpit art of its own).
+    int32_t crewStation = 0;
+    bool stationShowsAircraft = false;
+    // The own aircraft: drawn as an object outside the cockpit view and from a crew station
+    // that shows it; from the pilot's seat it casts its shadow (null: neither).
     ShapeDrawObject* ownAircraft = nullptr;
     int32_t ownScale = 0x10000;   // 16.16
     // The viewed aircraft (x, y, height) for the ground probe.
@@ -115,6 +120,7 @@ struct SceneStats {
     int32_t culled = 0;
     int32_t blocksDrawn = 0;
     int32_t shadowsDrawn = 0;
+    int32_t ownShadows = 0;    // shapes of the own aircraft that cast their shadow
     int32_t objectsDrawn = 0;  // dynamic objects handed to a drawer
     int32_t projectilesDrawn = 0;
     int32_t dustSpawned = 0;

@@ -111,12 +111,16 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
     f.wholeTerrain = f.mapShown;
     f.bombView = g_ViewState.bombView != 0;
     f.cockpitView = g_ViewState.cockpitView != 0;
+    f.crewStation = g_ViewState.crewStation;
+    f.stationShowsAircraft = g_ViewState.stationView && !(g_ViewState.stationView->flags & 0x2);
     f.ownAircraft = &own;
     f.viewedX = own.x;
     f.viewedY = own.y;
     f.viewedHeight = own.z;
     f.probeGround = g_ViewState.crewStation == 0;
     f.tracers = &g_tracers;
+    // The user's tracer colour (a palette index of the flight palette).
+    f.projectileColour = static_cast<uint8_t>(std::clamp<int>(g_User.GetSightColor(2), 0, 255));
     f.ownSide = g_pOwnAircraft ? g_pOwnAircraft->country : 0;
     f.tagFilter = g_FrameTagFilter;
     f.windowLayout = g_ViewWindowLayout;

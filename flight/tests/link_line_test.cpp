@@ -7,10 +7,12 @@
 #include "core/game_clock.h"
 #include "core/user.h"
 #include "missions/mission.h"
+#include "flight/flight_run.h"
 #include "flight/mission_flight.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "sim/weapons/weapons.h"
+#include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/two_sided_mission.h"
@@ -65,6 +67,30 @@ TEST_F(LinkFixture, HeadToHeadSendsItsStatePaced) {
         ASSERT_GT(line.size(), 10u);
         EXPECT_EQ(line.front(), '\x1b');
         EXPECT_EQ(line.back(), '\x1b');
+    }
+}
+
+// Head to head: every line the flight sends reads back whole on the other side, also those
+// an own state record sends at once (as the gear moving sends it, through the program's
+// flight hooks; before the first paced line and after it): each passes its checksum and no
+// record of it is refused.
+TEST_F(LinkFixture, HeadToHeadLinesWithOwnStateRecordsReadBackWhole) {
+    Enter(false, true);
+    FlightRunHooks hooks(run);
+    for (int t = 0; t < 900; ++t) {
+        if (t == 1 || t == 100 || t == 700 || t == 703) hooks.SendOwnStateRecord();
+        run.FlightTick();
+    }
+    ASSERT_GE(sent.size(), 10u);
+    const int32_t dropped = g_PktStream.droppedRecords;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string& line = sent[i];
+        ASSERT_GT(line.size(), 2u);
+        ASSERT_EQ(line.front(), '\x1b');
+        ASSERT_EQ(line.back(), '\x1b');
+        EXPECT_EQ(PktVerifyLine(line.data() + 1, static_cast<int32_t>(line.size() - 2)), 1) << "line " << i;
+        PktDispatchLine();
+        EXPECT_EQ(g_PktStream.droppedRecords, dropped) << "line " << i << " of " << sent.size() << ": " << line.substr(1);
     }
 }
 

@@ -1950,7 +1950,11 @@ bool WxUi::KeyTo(UINT vk, bool down) {
     case VK_TAB: keysym = 0xFF09; break;
     case VK_PRIOR: keysym = 0xFF55; break;  // Page Up
     case VK_NEXT: keysym = 0xFF56; break;   // Page Down
-    default: return false;
+    case 0xBC: keysym = 0x2C; break;  // VK_OEM_COMMA
+    case 0xBE: keysym = 0x2E; break;  // VK_OEM_PERIOD
+    default:
+      if (vk >= VK_F1 && vk <= VK_F1 + 11) keysym = 0xFFBE + (vk - VK_F1);  // XK_F1 .. XK_F12
+      else return false;
   }
   return ui::x11::FakeKey(keysym, down);
 }

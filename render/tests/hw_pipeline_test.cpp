@@ -100,7 +100,8 @@ TEST_F(HwPipelineTest, TheFarFogDistanceFollowsTheEyesHeight) {
     const struct {
         int32_t eye;
         double far2;
-    } cases[] = {{30000, 6e11}, {20000, 6e11}, {19999, 6e11 - 24899998.0}, {10000, 6e11 - 10000 * 24899998.0},
+    } cases[] = {{91900, 1.4e6 * 1.4e6}, {30000, 6e11 + 10000 * 24899998.0}, {20000, 6e11},
+                 {19999, 6e11 - 24899998.0}, {10000, 6e11 - 10000 * 24899998.0},
                  {0, 6e11 - 20000 * 24899998.0}, {-5000, 6e11 - 20000 * 24899998.0}};
     for (const auto& c : cases) EXPECT_NEAR(HwFogFarSquared(c.eye), c.far2, c.far2 * 1e-6) << c.eye;
     // The curve meets the far value at the far distance: no step where full fog begins.

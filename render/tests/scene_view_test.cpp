@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "core/game_random.h"
 #include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/map_overlays.h"
+#include "render/pipeline.h"
 #include "render/view_setup.h"
 #include "render/scene_view.h"
 #include "render/visual_effects.h"
@@ -308,6 +312,66 @@ TEST_F(SceneViewTest, AMissingEngineBlockIsNotLookedForEveryFrame) {
     OutsideViewFrame f;
     for (f.now = 100; f.now < 105; ++f.now) rig.Render(f);
     EXPECT_EQ(opens, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// From the pilot's seat, low over the field with shadows on, the own aircraft casts its
+// shadow on the ground below; from another crew station, with shadows off or too high up it
+// casts none. A gunner's station that shows the aircraft around him draws it (even off
+// screen); a station with cockpit art of its own does not.
+TEST_F(SceneViewTest, TheOwnShadowFromThePilotsSeatAndTheAircraftFromAGunnersStation) {
+    testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, 160, 120, {SKYREN_SHAPES_DIR, SKYREN_EFFECTS_DIR});
+    ASSERT_TRUE(rig.loaded());
+    SetLightAngles(30, 80);
+    struct Case {
+        const char* name;
+        int32_t station;
+        bool showsAircraft;
+        uint32_t flags;
+        int32_t height;
+        int shadows;
+        bool drawn;
+    } cases[] = {
+        {"pilot", 0, false, 0x80, 400, 1, false},
+        {"pilot, no shadows", 0, false, 0, 400, 0, false},
+        {"pilot, high", 0, false, 0x80, 36800, 0, false},
+        {"gunner", 1, true, 0x80, 400, 0, true},
+        {"gunner with cockpit art", 1, false, 0x80, 400, 0, false},
+    };
+    for (const Case& c : cases) {
+        // The pilot looks down past his wing; the gunner sits behind the aircraft's middle
+        // and looks along it.
+        if (c.station == 0)
+            rig.SetEye(kAirfieldX, kAirfieldY - 6000, c.height, 0, -850);
+        else
+            rig.SetEye(kAirfieldX, kAirfieldY - 6000 - 150, c.height + 20, 0, -50);
+        ShapeDrawObject own;
+        own.shapeType = 2;
+        own.x = kAirfieldX, own.y = kAirfieldY - 6000, own.z = c.height;
+        own.size = 20;
+        OutsideViewFrame f;
+        f.now = 100;
+        f.renderFlags = c.flags;
+        f.crewStation = c.station;
+        f.stationShowsAircraft = c.showsAircraft;
+        rig.Render(f);
+        const std::vector<uint8_t> without = rig.pixels();
+        f.ownAircraft = &own;
+        g_LastObjectDraw = ObjectDrawResult{};
+        rig.Render(f);
+        EXPECT_EQ(g_SceneStats.ownShadows, c.shadows) << c.name;
+        EXPECT_EQ(g_LastObjectDraw.drawn, c.drawn) << c.name;
+        const auto changed = std::inner_product(without.begin(), without.end(), rig.pixels().begin(), size_t(0),
+                                                std::plus<>(), [](uint8_t a, uint8_t b) { return size_t(a != b); });
+        if (c.shadows || c.drawn)
+            EXPECT_GT(changed, 40u) << c.name;
+        else
+            EXPECT_EQ(changed, 0u) << c.name;
+    }
+    SetLightAngles(135, 30);
 }
 
 }  // namespace

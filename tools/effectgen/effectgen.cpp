@@ -206,16 +206,19 @@ bool PaintTexture(const TextureSpec& s, std::vector<uint8_t>* texels, std::vecto
     t.assign(256 * 256, 0);
     palette->assign(256, Rgb{0, 0, 0});
     if (s.kind == "sky") {
-        // Rows 0..15 from the pale horizon (bottom of the picture) to the deep blue above;
-        // columns towards the white of fair-weather cumulus. Repeats across its width.
-        *palette = GridPalette(Rgb{196, 208, 222}, Rgb{58, 96, 168}, Rgb{246, 246, 242});
+        // Rows 0..15 from the haze of the horizon (bottom of the picture; the colour the
+        // distant ground fades into, 0xE6E6E6) to the blue above the band (the flight
+        // screen's sky fill, 0x39AAE7, so that the band's top meets the sky without a seam);
+        // columns towards the white of fair-weather cumulus. Repeats across its width. Index
+        // 0 is the transparent colour key: the horizon takes its neighbour.
+        *palette = GridPalette(Rgb{230, 230, 230}, Rgb{57, 170, 231}, Rgb{246, 246, 242});
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const double up = y < 128 ? 1.0 : (255 - y) / 127.0;  // 0 at the bottom edge
                 const double n = TileNoise(s.seed, x, y * 2.0, 32, 256) * 0.6 + TileNoise(s.seed + 5, x, y * 2.0, 8, 256) * 0.4;
                 const double band = std::exp(-std::pow((up - 0.35) / 0.18, 2));  // clouds low in the band
                 const double cloud = std::clamp((n - 0.52) * 3.2, 0.0, 1.0) * band;
-                t[size_t(y * 256 + x)] = GridIndex(std::pow(up, 0.7), cloud * (0.75 + 0.25 * n));
+                t[size_t(y * 256 + x)] = std::max<uint8_t>(GridIndex(std::pow(up, 0.7), cloud * (0.75 + 0.25 * n)), 1);
             }
         return true;
     }

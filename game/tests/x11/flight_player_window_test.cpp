@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/macros.h"
 #include "core/game_clock.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
+#include "render/camera.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dash_file.h"
@@ -102,14 +104,16 @@ TEST_F(FlightPlayerWindow, TheRealitySettingReachesTheFlightAndAHardPullGreysOut
 }
 
 // A crash flashes the screen red step by step, each step shown, and the program answers all
-// the while; then the flight ends. Disabled: the dive from 1500 m with the stick held forward
-// does not reach the ground within the test's time on a loaded machine.
-TEST_F(FlightPlayerWindow, DISABLED_ACrashFlashesTheScreenRed) {
+// the while; then the flight ends. The aircraft is brought down to about 40 m above the sea
+// first, so that the dive takes a second or two of the flight's time however fast the
+// machine draws.
+TEST_F(FlightPlayerWindow, ACrashFlashesTheScreenRed) {
     CFlyingDoc* doc = Fly(5);  // Jasta Patrol: a Fokker D VII at 1500 m
     ASSERT_NE(doc, nullptr);
     Aircraft* a = g_pOwnAircraft;
     ASSERT_NE(a, nullptr);
     TakeTheControls(*a);
+    a->altitude = a->floorAltitude + 5000;
     // The stick forward until the aircraft hits the sea.
     ASSERT_TRUE(HoldUntil(VK_UP, [&] { return doc->phase() == CFlyingDoc::kOutcomeFlash; }, 240000))
         << "altitude " << a->altitude << " outcome " << doc->run().outcome;
@@ -203,6 +207,73 @@ TEST_F(FlightPlayerWindow, TheAutopilotLampFollowsTheAutopilot) {
         EXPECT_TRUE(RunUntil(ui, [&] { return g_Dash.gauges[20].state == (a->autopilotMode != 0 ? 1 : 0); }, 5000))
             << "press " << i << ": lamp " << g_Dash.gauges[20].state;
     }
+    EndFlight(doc);
+}
+
+// A keyboard macro by the keys that reach the program on an X desktop: Ctrl+Shift+F10
+// starts the recorder, K becomes the trigger, A (the autopilot) is recorded, Ctrl+Shift+F10
+// ends it; K then plays the A again. The same with Ctrl+Shift+F9 (no delays kept).
+TEST_F(FlightPlayerWindow, CtrlShiftF10AndF9RecordAMacroThatItsTriggerPlays) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    MacroResetAll();
+    const auto chord = [&](UINT key) {
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
+        Tap(key);
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+        ui.Process(40);
+    };
+    for (UINT recordKey : {UINT(VK_F1 + 9), UINT(VK_F1 + 8)}) {
+        chord(recordKey);
+        ASSERT_TRUE(RunUntil(ui, [] { return MacroRecording() && MacroIndicator() == 'R'; }, 5000));
+        // The trigger, once the recorder asks for it; then the recorded key.
+        ASSERT_TRUE(RunUntil(ui, [] { return MacroState() == 11; }, 5000)) << MacroState();
+        Tap('K');
+        ASSERT_TRUE(RunUntil(ui, [] { return MacroState() == 12; }, 5000)) << MacroState();
+        const bool before = a->autopilotMode != 0;
+        Tap('A');
+        ASSERT_TRUE(RunUntil(ui, [&] { return (a->autopilotMode != 0) != before; }, 5000));
+        chord(recordKey);
+        ASSERT_TRUE(RunUntil(ui, [] { return !MacroRecording(); }, 5000)) << MacroState();
+        ASSERT_EQ(g_Macros.size(), 1u);
+        EXPECT_EQ(g_Macros[0].modifiers, 0);
+        EXPECT_FALSE(g_Macros[0].events.empty());
+        // The trigger plays it: the autopilot turns back.
+        const bool recorded = a->autopilotMode != 0;
+        Tap('K');
+        EXPECT_TRUE(RunUntil(ui, [&] { return (a->autopilotMode != 0) != recorded && !MacroPlaying(); }, 10000))
+            << "with " << (recordKey == VK_F1 + 9 ? "F10" : "F9");
+    }
+    MacroResetAll();
+    EXPECT_TRUE(SaveMacros());  // the empty table takes the macro file away
+    EndFlight(doc);
+}
+
+// F4: the outside view's eye stands behind the aircraft, not inside it; PgUp brings it
+// nearer and PgDn takes it back.
+TEST_F(FlightPlayerWindow, F4LooksAtTheAircraftFromBehindAndPgUpPgDnMoveTheCamera) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    Aircraft* a = g_pOwnAircraft;
+    ASSERT_NE(a, nullptr);
+    const auto eyeDistance = [&] {
+        const double dx = double(g_Eye[0]) - a->fineX, dy = double(g_Eye[1]) - a->fineY,
+                     dz = double(g_Eye[2]) - double(a->altitude) * 64 / 312;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    Tap(VK_F1 + 3);
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.cockpitView == 0; }, 5000));
+    ASSERT_TRUE(RunUntil(ui, [&] { return eyeDistance() > 600; }, 5000)) << eyeDistance();
+    const double far = eyeDistance();
+    EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_f4_outside.png")));
+    Tap(VK_PRIOR);
+    ASSERT_TRUE(RunUntil(ui, [&] { return eyeDistance() < far * 0.9; }, 5000)) << eyeDistance() << " from " << far;
+    Tap(VK_NEXT);
+    ASSERT_TRUE(RunUntil(ui, [&] { return eyeDistance() > far * 0.9; }, 5000)) << eyeDistance() << " from " << far;
     EndFlight(doc);
 }
 

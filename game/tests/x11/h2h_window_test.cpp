@@ -200,6 +200,12 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     EXPECT_EQ(setup->m_settings.country[0], 1);  // the caller's opponent: country B
     EXPECT_EQ(setup->m_settings.country[1], 0);
     EXPECT_TRUE(H2HCaptureScreen(ui, "h2h_window_setup_answering.png"));
+    // The dialog lies on the screen whole, its two sides next to each other.
+    RECT box{};
+    setup->GetWindowRect(&box);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.bottom - box.top, 600) << "the set-up dialog is " << box.bottom - box.top << " pixels tall";
+    EXPECT_GT(box.right - box.left, box.bottom - box.top);
     // "&Map": the theater's map over the main window.
     ui.Click(*setup, h2hsetup::kMap);
     ASSERT_NE(setup->MapWindow(), nullptr);

@@ -5,6 +5,7 @@
 // offers the software renderer only, says so, and the same flight draws in software.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -19,7 +20,10 @@
 #include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
+#include "render/hw_objects.h"
 #include "render/hw_pipeline.h"
+#include "render/hw_sky.h"
+#include "render/hw_textures.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "screen/display_driver.h"
@@ -80,7 +84,17 @@ void FlyWithTheHardwareRendererChosen(const HwCase& c) {
         const uint32_t start = g_gameTick;
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 300; }));
         EXPECT_TRUE(doc->run().Running());
-        if (c.hardware) { EXPECT_FALSE(GetFlyingView()->HardwarePicture().empty()); }
+        if (c.hardware) {
+            EXPECT_FALSE(GetFlyingView()->HardwarePicture().empty());
+            // The textures come from the game's support folder (its generated "<id>.bmp"
+            // files): the sky band's and the ground mesh's.
+            ASSERT_NE(g_pTextureManager, nullptr);
+            std::array<int32_t, CTextureManager::kMaxTextures> ids{};
+            g_pTextureManager->ListTextureIds(ids.data());
+            const std::set<int32_t> loaded(ids.begin(), ids.begin() + g_pTextureManager->TextureCount());
+            EXPECT_EQ(loaded.count(kSkyTextureId), 1u);
+            EXPECT_TRUE(loaded.count(kSeaTextureId) || loaded.count(kGroundTextureId)) << loaded.size() << " loaded";
+        }
         // The render switches: the OpenGL record's (screen-space vertices, keyed textures)
         // from the display's start, fog from the detail level (every default level fogs).
         EXPECT_EQ(g_HwSwitches.transparentTextures, c.hardware);

@@ -8,6 +8,7 @@
 // (SKYREN_UPDATE_GOLDEN=1 rewrites the hardware one).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,8 @@
 #include "render/hw_batch.h"
 #include "render/hw_billboards.h"
 #include "render/hw_font.h"
+#include "render/hw_pipeline.h"
+#include "render/hw_scene.h"
 #include "render/hw_sky.h"
 #include "render/hw_textures.h"
 #include "render/camera.h"
@@ -118,6 +121,35 @@ void DrawDogfight(testsupport::SceneRig& rig) {
     ClearTracers();
 }
 
+// At altitude, looking level towards the sun over the coast.
+void DrawHorizonSun(testsupport::SceneRig& rig) {
+    SetLightAngles(200, 14);
+    const double heading = std::atan2(double(g_Light.world[0]), double(g_Light.world[1])) * 1800.0 / M_PI;
+    rig.SetEye(kAirfieldX - 60000, kAirfieldY - 50000, 52000, int16_t(std::lround(heading + 3600) % 3600), 60);
+    OutsideViewFrame f;
+    f.now = 2000;
+    f.renderFlags = kGoldenFlags;
+    rig.Render(f);
+}
+
+// A bomb falling towards a hangar that an earlier one set on fire.
+void DrawBomb(testsupport::SceneRig& rig) {
+    const int32_t hx = kAirfieldX + 3400, hy = kAirfieldY - 1800;
+    rig.SetEye(hx - 1800, hy - 4200, 600, 200, -40);
+    const uint32_t now = 4000;
+    for (BombRecord& b : g_bombs) b = BombRecord{};
+    BombRecord& next = g_bombs[1];
+    next.kind = 0x12;
+    next.explodeTick = int32_t(now + 200);
+    next.x = hx - 1150, next.y = hy - 3000, next.z = 760;
+    next.vx = 300, next.vy = 700, next.vz = -500;
+    OutsideViewFrame f;
+    f.renderFlags = kGoldenFlags;
+    f.now = now;
+    rig.Render(f);
+    for (BombRecord& b : g_bombs) b = BombRecord{};
+}
+
 // The set-up both kinds of hardware picture share: the airfield theater, the scene palette
 // and the OpenGL device; a hardware picture drawn on it and checked against its kept
 // reference.
@@ -138,7 +170,7 @@ protected:
     }
     // The hardware renderer's picture of `draw` on a rig made for it (shapes and blocks
     // loaded for the hardware renderer).
-    std::vector<uint32_t> DrawHardware(void (*draw)(testsupport::SceneRig&)) {
+    std::vector<uint32_t> DrawHardware(void (*draw)(testsupport::SceneRig&), uint32_t clear = PaletteColour(SceneColoursFor(0).fill)) {
         g_Hardware3D = 1;
         FreeAllShapes();
         FreeD3DBatch();
@@ -147,7 +179,7 @@ protected:
         testsupport::SceneRig rig(dir.str(), testsupport::kAirfieldTerrain, kWidth, kHeight, folders);
         EXPECT_TRUE(rig.loaded());
         if (!rig.loaded()) return hardware;
-        device->BeginScene(PaletteColour(SceneColoursFor(0).fill));
+        device->BeginScene(clear);
         draw(rig);
         FlushD3DBatch();
         device->EndScene();
@@ -186,7 +218,8 @@ struct HwSceneCase {
 class HwSceneGl : public HwSceneGlFixture, public ::testing::WithParamInterface<HwSceneCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HwSceneGl,
-                         ::testing::Values(HwSceneCase{"airfield", DrawAirfield}, HwSceneCase{"dogfight", DrawDogfight}),
+                         ::testing::Values(HwSceneCase{"airfield", DrawAirfield}, HwSceneCase{"dogfight", DrawDogfight},
+                                           HwSceneCase{"horizon_sun", DrawHorizonSun}, HwSceneCase{"bomb", DrawBomb}),
                          [](const ::testing::TestParamInfo<HwSceneCase>& i) { return std::string(i.param.name); });
 
 TEST_P(HwSceneGl, BothRenderersAgreeWithinTheTolerance) {
@@ -247,11 +280,35 @@ TEST_F(HwSceneGlTextures, SkyMeshAndBillboards) {
     for (int32_t id : {100, 101, 102, 103, 104, 106, 107, 113})
         ASSERT_EQ(textures.LoadTexture(std::string(SKYREN_EFFECTS_DIR) + "/" + std::to_string(id) + ".bmp", id, 0), 1) << id;
     g_HwMesh = HwTerrainMesh{};
-    const std::vector<uint32_t> hardware = DrawHardware(DrawTexturedScene);
+    const std::vector<uint32_t> hardware = DrawHardware(DrawTexturedScene, 0x39AAE7);
     EXPECT_GE(g_SceneStats.objectsDrawn, 1 + 6 + 1);
     ClearBillboardEffects();
     textures.Release();
     CheckReference("textures", hardware);
+}
+
+// At 3,500 m (91,900 world units) over the coast, looking level, the flight screen's sky
+// fill behind: the textured ground mesh fades into the haze at the horizon (no wall of fog
+// below it), and the sky band meets the sky above it without a seam.
+void DrawHighOverTheCoast(testsupport::SceneRig& rig) {
+    rig.SetEye(kAirfieldX, kAirfieldY - 60000, 91900, 300, 0);
+    OutsideViewFrame f;
+    f.now = 600;
+    f.renderFlags = kGoldenFlags | kDetailFogFarCut;
+    rig.Render(f);
+}
+
+TEST_F(HwSceneGlTextures, HighOverTheCoast) {
+    CTextureManager textures;
+    ASSERT_EQ(textures.Init(device.get(), true, true), 0);
+    for (int32_t id : {100, 101, 102, 103, 104})
+        ASSERT_EQ(textures.LoadTexture(std::string(SKYREN_EFFECTS_DIR) + "/" + std::to_string(id) + ".bmp", id, 0), 1) << id;
+    g_HwMesh = HwTerrainMesh{};
+    const std::vector<uint32_t> hardware = DrawHardware(DrawHighOverTheCoast, 0x39AAE7);
+    textures.Release();
+    g_HwMesh = HwTerrainMesh{};
+    SetHwFog(false, 0);
+    CheckReference("high_coast", hardware);
 }
 
 // The map view on the hardware path: the grid's black lines with the sector numbers in 3D
