@@ -116,7 +116,7 @@ struct Theater {
                 "the theater opens");
         Require(TRNL_CreateView(&view, terrain) == 0, "a view on the theater");
         TRNL_LoadTerrainBlocks(terrain);
-        TerrainRecord* t = TRNL_GetTerrain(terrain);
+        TerrainSlot* t = TRNL_GetTerrain(terrain);
         for (int32_t i = 0; i < kMoving; ++i) {
             DynamicObject* d;
             int32_t index;
@@ -326,7 +326,7 @@ std::vector<int32_t> FreeOrder(int32_t n) {
 // Removing and re-adding N moving objects (on top of the theater's own).
 void BM_MovingObjectChurn(benchmark::State& state) {
     Theater& w = World();
-    TerrainRecord* t = TRNL_GetTerrain(w.terrain);
+    TerrainSlot* t = TRNL_GetTerrain(w.terrain);
     const int32_t n = static_cast<int32_t>(state.range(0));
     const int32_t before = t->activeCount;
     std::vector<int32_t> taken(n);

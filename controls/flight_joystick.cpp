@@ -102,6 +102,8 @@ void FlightJoystick::Read(Aircraft& a, const JoystickReadings& r, const std::fun
         JoyHatKey(kPseudoButton1 - 1 + i,
                   StickButtonPressed(calibration.stickType, r.invertedButtons, buttonPatterns[static_cast<size_t>(i - 1)]),
                   run);
+    // One view switch pressing and releasing its pseudo keys (ReadViewSwitch; the second
+    // switch, ReadViewSwitch2, is the same with its own type, positions and keys).
     auto readSwitch = [&](int type, int views, int32_t v, const std::array<int32_t, 9>& pos,
                           const std::array<int, 10>& keys, int& last) {
         if (type == 0) return;

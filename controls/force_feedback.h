@@ -113,7 +113,7 @@ public:
     bool Start(ForceDevice* device, const ForceStrengths& feel);
     // Stops, then opens the back end the profile names with the profile's strengths and port
     // settings. A back end that cannot be opened shows its message once and leaves the
-    // controller inactive. Returns the active flag.
+    // controller inactive. Returns the active flag. (The program's FF_Start.)
     bool Start(const ForceBackEnds& backEnds);
 
     // ---- the profile ("FlightControls") ----

@@ -438,7 +438,8 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
         }
         return;
     case 52: case 53:
-        seams_->ScrollMessages(action == 52 ? -1 : 1);
+        if (action == 52) seams_->ScrollMessagesUp();
+        else seams_->ScrollMessagesDown();
         return;
     case 54:
         if (filmPlayback || (offline && !headToHead)) v.paused = !v.paused;
@@ -545,7 +546,7 @@ void FlightCommands::ProcessQueuedKeys(FlightKeyboard& kb, bool running) {
     while (running && kb.KeysPending() && kb.NextKey(&ch, &scan)) {
         if (line.typing) {
             if (ch != 0) {
-                line.Key(ch);
+                line.TypeLineKey(ch);
                 // The input line shows the prompt and the text, and is cleared at the end.
                 seams_->ShowTypedLine(line.typing ? ">" + line.Text() : std::string());
             }

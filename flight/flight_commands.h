@@ -74,7 +74,8 @@ public:
     virtual void SelectCockpitArtView() {}
     virtual void RedrawFlightScreen() {}
     virtual void SetCockpitPanel(bool /*shown*/) {}
-    virtual void ScrollMessages(int /*direction*/) {}
+    virtual void ScrollMessagesUp() {}    // Ctrl held: to the oldest lines
+    virtual void ScrollMessagesDown() {}  // Ctrl held: to the newest lines
     virtual void SaveScreenshot() {}
     virtual void ShowTypedLine(const std::string& /*text*/) {}
     // Film: the camera key, a new film, seeking a film break (-1 last, +1 next), one step

@@ -153,7 +153,7 @@ void TypedLine::Open(char first) {
     if (first >= 32) text_.push_back(first);
 }
 
-void TypedLine::Key(int ch) {
+void TypedLine::TypeLineKey(int ch) {
     if (!typing) return;
     if (ch == 8 || ch == 127) {
         if (!text_.empty()) text_.pop_back();

@@ -59,7 +59,7 @@ class TypedLine {
 public:
     std::function<void(const std::string&)> done;
     void Open(char first);  // the prompt ">" then the typed character (0 for none)
-    void Key(int ch);
+    void TypeLineKey(int ch);
     const std::string& Text() const { return text_; }
     bool typing = false;
 

@@ -133,7 +133,7 @@ int32_t CompassBearing(int32_t dx, int32_t dy) {
     return c;
 }
 
-std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
+std::string ComputeWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
                                  bool pastLast, bool bombRun, int32_t airspeed) {
     const int32_t distance = ScaledDistance(dx, dy);
     const int32_t course = (CompassBearing(dx, dy) + 5) / 10 % 360;

@@ -133,7 +133,7 @@ int32_t CompassBearing(int32_t dx, int32_t dy);
 // " at %d ft" (waypoint altitude x 2, when positive) or ", landing" past the last waypoint,
 // and ", ETA %d:%02d" (minutes, seconds) when the airspeed x 8 / 312 is positive;
 // during a bomb run "Bomb run: course %03d%s".
-std::string FormatWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
+std::string ComputeWaypointCourse(int index, int32_t dx, int32_t dy, int32_t altitude,
                                  bool pastLast, bool bombRun, int32_t airspeed);
 
 // The whole flight's state; one instance runs one flight at a time.

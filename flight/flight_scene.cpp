@@ -72,7 +72,7 @@ bool LoadFlightTerrain(const std::string& terrainFile, std::string* error) {
     g_LoadedTerrainName = terrainFile;
     // The low-level ground detail's cells: the zone map's grid, else 16 cells along a tile.
     {
-        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        const TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
         int32_t cellExp = t ? t->tileExp - 4 : 10, tileExp = t ? t->tileExp : 14;
         TRNL_GetZoneExponents(&cellExp, &tileExp);
         g_TerrainCacheHandle = g_World->terrain;

@@ -343,7 +343,7 @@ void MissionFlight::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }
 
 void MissionFlight::ActivateWaitingGroups(uint32_t now) {
     if (!g_aircraft[0]) return;
-    CheckWaitingGroups(now, *g_aircraft[0], [this](int group, uint32_t t) {
+    StepOtherAircraft(now, *g_aircraft[0], [this](int group, uint32_t t) {
         for (int slot : ActivateMissionGroup(group, t)) {
             const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
             if (a && a->pilot && a->pilot->group) WatchNewGroup(*a->pilot->group, t);
@@ -700,7 +700,7 @@ void MissionFlight::DoWaypointActions(Aircraft& own, PilotData& st, bool reached
             int32_t tx = past ? st.startX : g->waypoints[st.waypoint].x;
             int32_t ty = past ? st.startY : g->waypoints[st.waypoint].y;
             const int32_t alt = past ? 0 : g->waypoints[st.waypoint].altitude / 78;
-            Say(FormatWaypointCourse(st.waypoint, tx - own.posX, ty - own.posY, alt, past, waypointHold_ != 0,
+            Say(ComputeWaypointCourse(st.waypoint, tx - own.posX, ty - own.posY, alt, past, waypointHold_ != 0,
                                      own.airspeed));
         }
     }
@@ -713,6 +713,9 @@ void MissionFlight::TallyAircraftEnd(int slot, int reason) {
     PilotData* p = a ? a->pilot : nullptr;
     AIGroup* g = p ? p->group : nullptr;
     if (!g) return;
+    // The group bookkeeping: TallyAircraftReturned, TallyAircraftDamage and
+    // TallyAircraftSaved for an aircraft that came home, TallyAircraftLost otherwise; then the
+    // pilot leaves the group (RemovePilotFromGroup).
     if (reason == 0 || reason == 14) {
         ScoreReturned(g, p);
         ScoreDamage(a->hitPoints, g);
@@ -822,7 +825,7 @@ void MissionFlight::LoopBackOfflineLine() {
         const int32_t length = PktEndFrame(g_PktStream.lastReceivedSequence, loopSequence_, g_gameTick);
         if (length > 0) {
             const int32_t good = g_PktReceiverStats.goodLines;
-            for (int32_t i = 0; i < length; ++i) PktReceiveByte(static_cast<uint8_t>(g_PktWriteCursor.buffer[i]));
+            for (int32_t i = 0; i < length; ++i) ReceiveHostByte(static_cast<uint8_t>(g_PktWriteCursor.buffer[i]));
             if (g_PktReceiverStats.goodLines == good) ++linesRejected;
             CountReceivedLines();
         }
@@ -959,7 +962,7 @@ namespace {
 const FlightRun* g_pumpedRun = nullptr;
 
 void PumpFlightByte(uint8_t c) {
-    PktReceiveByte(c);
+    ReceiveHostByte(c);
     if (g_pumpedRun && (!g_pumpedRun->Running() || g_pumpedRun->endedThisTick)) g_PktStreamActive = 0;
 }
 
@@ -1027,7 +1030,7 @@ void MissionFlight::StartFirstFrame(uint32_t now) {
         const int32_t tx = past ? st->startX : g->waypoints[st->waypoint].x;
         const int32_t ty = past ? st->startY : g->waypoints[st->waypoint].y;
         const int32_t alt = past ? 0 : g->waypoints[st->waypoint].altitude / 78;
-        Say(FormatWaypointCourse(st->waypoint, tx - own->posX, ty - own->posY, alt, past, false, own->airspeed));
+        Say(ComputeWaypointCourse(st->waypoint, tx - own->posX, ty - own->posY, alt, past, false, own->airspeed));
     }
     for (AIGroup* g = g_aiGroups; g; g = g->next) {
         GroupWatch& w = Watch(*g);

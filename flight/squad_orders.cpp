@@ -183,6 +183,8 @@ int ApplySquadOrder(const SquadOrder& order, uint32_t now, const SquadOrderHooks
             if (hooks.say) hooks.say("Escort Who?");
             return -1;
         }
+        // The escorting part is assigned at the split of the group's next driver run, its
+        // rendezvous the escorted group (AssignEscorts).
         g->orderEscort = who;
         g->splitArg = who;
         RequestSplit(*g, kGroupSplitRequest, r.addressee, kEscortDriver, 4);

@@ -394,8 +394,7 @@ void GameFilmServices::FillScreen(int colour) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
     vewFillScreen(colour);
-    if (view->SafeMode()) view->BltBatch();
-    view->PresentPage();
+    view->PresentWorldFrame();
 }
 
 void GameFilmServices::DrawFrame() {

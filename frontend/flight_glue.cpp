@@ -172,8 +172,7 @@ void FlightCommandGlue::SaveScreenshot() {
     view->lastScreenshot = ::SaveScreenshot(*view, view->screenshotDir);
 }
 
-void FlightCommandGlue::ScrollMessages(int direction) {
-    ::ScrollMessages(direction, (g_KeyModifiers & 0x200) != 0);
-}
+void FlightCommandGlue::ScrollMessagesUp() { ::ScrollMessagesUp((g_KeyModifiers & 0x200) != 0); }
+void FlightCommandGlue::ScrollMessagesDown() { ::ScrollMessagesDown((g_KeyModifiers & 0x200) != 0); }
 
 void FlightCommandGlue::ShowTypedLine(const std::string& text) { ShowInputLine(text); }

@@ -41,7 +41,8 @@ public:
     // The flight screen's visible page into the next "screen%d.dib" of the program directory.
     void SaveScreenshot() override;
     // With Ctrl held straight to the oldest or newest lines.
-    void ScrollMessages(int direction) override;
+    void ScrollMessagesUp() override;
+    void ScrollMessagesDown() override;
     // The input line of the message area: the prompt and the text typed ("" ends input).
     void ShowTypedLine(const std::string& text) override;
 };

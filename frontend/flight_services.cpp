@@ -717,6 +717,11 @@ void GameFlightServices::StopSounds() {
     g_Sound.UnloadFiles();
 }
 
+void GameFlightServices::StopFlightSounds() {
+    GetSound().Panic();
+    FF_EnableForces(false);
+}
+
 void GameFlightServices::ReleaseMouseCapture() { CWnd::ReleaseCapture(); }
 
 int GameFlightServices::DebriefPictureIndex() { return g_debriefPicture; }
@@ -764,8 +769,7 @@ void GameFlightServices::FillScreen(int colour) {
     CFlyingView* view = GetFlyingView();
     if (!view || !view->Started()) return;
     vewFillScreen(colour);
-    if (view->SafeMode()) view->BltBatch();
-    view->PresentPage();
+    view->PresentWorldFrame();
 }
 
 namespace {
@@ -818,6 +822,9 @@ void GameFlightServices::InitFlightView() {
     g_FrameTagFilter = g_User.GetTagEnemiesOnly() ? 2 : 0;
     ResetFrameMeasurement();
     ResetMouseFlightControls();
+    // Clicks and motion made before the flight are not the flight's.
+    ReadFlyMouseButtons(0, nullptr);
+    ReadFlyMouseButtons(1, nullptr);
     g_FlyMouse.ClearMotion();
     ResetMessageArea();
     g_PaletteGiven = 0;

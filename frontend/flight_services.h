@@ -97,6 +97,7 @@ public:
     uint32_t DigitalVolume() override;
     void SetDigitalVolume(uint32_t volume) override;
     void StopSounds() override;
+    void StopFlightSounds() override;
     void ReleaseMouseCapture() override;
     bool EscapeDown() override { return FlightKeys().EscapeDown(); }
     bool MissionLoaded() override { return missionFile_ != nullptr; }

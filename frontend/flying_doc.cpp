@@ -289,6 +289,7 @@ void CFlyingDoc::End(int next) {
         return;
     }
     phase_ = kNone;
+    s.StopFlightSounds();
     s.FillScreen(0);
     state_ = kEnded;
     s.ReleaseMouseCapture();

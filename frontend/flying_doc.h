@@ -82,6 +82,9 @@ public:
     virtual uint32_t DigitalVolume() { return 0; }
     virtual void SetDigitalVolume(uint32_t /*volume*/) {}
     virtual void StopSounds() {}  // every sound stopped and the sound files unloaded
+    // The flight is over (before its post-flight picture): every flight sound stops and the
+    // stick's forces go off.
+    virtual void StopFlightSounds() {}
     // ---- the end ----
     virtual void ReleaseMouseCapture() {}
     virtual bool EscapeDown() { return false; }

@@ -168,8 +168,7 @@ bool CFlyingView::Start3D() {
     SetViewWindowLayout(std::min<int>(g_ViewWindowLayout, levels >= 3 ? 3 : (levels == 2 ? 2 : 1)));
     InitPalette(g_ScreenPalette.count > 0 ? g_ScreenPalette : DefaultFlightPalette());
     vewFillScreen(0);
-    if (SafeMode()) BltBatch();
-    PresentPage();
+    PresentWorldFrame();
     return true;
 }
 

@@ -19,6 +19,8 @@
 
 class CTextureManager;
 
+// The view of the flight screen; film playback shows in the same view (no separate
+// CFilmView).
 class CFlyingView : public CView, public CDDView, private FramePresenter {
 public:
     CFlyingView();
@@ -32,8 +34,9 @@ public:
     // The program's window, the flight's frame and this view take the flight screen's size.
     void SizeWindowsToScreen(int32_t width, int32_t height);
 
-    // Reads the picture from the picture directory and shows it over the whole view;
-    // false (the view stays as it was) when it cannot be read.
+    // Reads the picture from the picture directory and shows it over the whole view (the
+    // pre-flight, post-flight and film pictures: ShowArtFile); false (the view stays as it
+    // was) when it cannot be read.
     bool ShowPicture(const std::string& fileName);
     // Back to the flight screen (or black).
     void ClearPicture();

@@ -68,15 +68,19 @@ public:
     // H2HDeliverVoice is the program's one call site for them.
     void SetVoiceSink(H2HVoiceSink sink) { m_voice = std::move(sink); }
 
-    // The providers to choose from (the connection type dialog lists them).
+    // The providers to choose from (the connection type dialog lists them): the list a
+    // provider enumeration callback (OnH2HServiceProvider) would fill, returned whole.
     std::vector<net::H2HProvider> Providers() const;
 
     // Answering: a session under the player's handle, the own player, then waiting.
     bool Answer(const std::string& handle, const std::string& cpid);
-    // Calling: the sessions found (by broadcast when address is empty), then joining one.
+    // Calling: the sessions found (by broadcast when address is empty), then joining one. The
+    // sessions and players come back as lists, where enumeration callbacks (OnH2HSessionEnum,
+    // OnH2HPlayerEnum) would be called one at a time.
     std::vector<net::H2HSessionInfo> Search(const std::string& address);
     bool Call(const net::H2HSessionInfo& session, const std::string& handle, const std::string& cpid,
               const H2HSettings& settings);
+    // The connection closed (CloseDirectPlay).
     void Close();
     // Cancel in the Receive Call dialog.
     void HangUp();

@@ -116,7 +116,7 @@ void CHeadToHeadRoom::OnDuelingSetup(int32_t, int32_t, int32_t) {
     if (CHeadToHeadRoom* r = H2HTower()) r->DuelingSetup();
 }
 
-bool CHeadToHeadRoom::ChooseConnection() {
+bool CHeadToHeadRoom::ChooseDirectPlayConnection() {
     const auto providers = g_H2HLink.Providers();
     if (providers.empty()) {
         ShowMessage(kH2HTextNoProvider);
@@ -140,14 +140,14 @@ bool CHeadToHeadRoom::EnterPlayerData(std::string* handle, std::string* cpid) {
 }
 
 bool CHeadToHeadRoom::ReceiveH2HCall() {
-    if (!ChooseConnection()) return false;
+    if (!ChooseDirectPlayConnection()) return false;
     std::string handle, cpid;
     if (!EnterPlayerData(&handle, &cpid)) return false;
     return g_H2HLink.Answer(handle, cpid);
 }
 
 bool CHeadToHeadRoom::PlaceH2HCall() {
-    if (!ChooseConnection()) return false;
+    if (!ChooseDirectPlayConnection()) return false;
     CLocateSessionDlg locate;
     if (locate.DoModal() != IDOK) return false;
     m_status.Show(g_System.GetView(), kH2HStatusCaption, kH2HStatusSearching);

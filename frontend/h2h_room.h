@@ -61,7 +61,7 @@ public:
 
 private:
     // Choose Connection Type over the providers; false when cancelled or none.
-    bool ChooseConnection();
+    bool ChooseDirectPlayConnection();
     bool EnterPlayerData(std::string* handle, std::string* cpid);
     H2HSetupActions SetupActions();
     std::unique_ptr<CReceiveCallDlg> m_pReceive;

@@ -38,7 +38,7 @@ struct GameSoundLinks {
     void (*conferenceText)(const char* text) = nullptr;
     // Sending a captured voice packet: to the online service, or to the head-to-head peer
     // (false: no peer to send to). The program installs no sendOnline: its host link
-    // carries text lines only, so voice is not sent on line.
+    // carries text lines only, so voice is not sent on line (no SendVoiceData).
     void (*sendOnline)(const unsigned char* data, int length, int channel, int flags) = nullptr;
     bool (*sendHeadToHead)(const unsigned char* message, int length) = nullptr;
     bool (*headToHead)() = nullptr;       // the flight is a head-to-head one

@@ -298,6 +298,8 @@ void PktPutOwnPosition(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t
     }
 }
 
+// The line checksum (PktChecksum) is the host messages' HostChecksum over the line after its
+// leading ESC, with the line seeds.
 int32_t PktEndFrame(int first, int second, uint32_t hostTime) {
     PktWriteCursor& w = g_PktWriteCursor;
     if (w.buffer == nullptr || w.pos < 1 || w.pos > w.capacity - kPktTrailer) return -1;

@@ -118,7 +118,7 @@ int OnOwnDestroyed() {
 }
 
 // Kinds '$' and '%'.
-int PlaneLost(const char* what) {
+int PktOnPlaneLost(const char* what) {
     const int id = PktGetNumber(1);
     FlightEffects& fx = Effects();
     int colour = 0;
@@ -142,8 +142,8 @@ int PlaneLost(const char* what) {
     Show(text, colour);
     return 0;
 }
-int OnShotDown() { return PlaneLost(" shot down"); }
-int OnCrashed() { return PlaneLost(" plane crashed"); }
+int OnShotDown() { return PktOnPlaneLost(" shot down"); }
+int OnCrashed() { return PktOnPlaneLost(" plane crashed"); }
 
 // The slot's destruction time: the object drawers show the aircraft's destruction from it
 // and throw its debris again.
@@ -260,7 +260,7 @@ int SectorGrid(bool wide) {
 int OnSectorGrid() { return SectorGrid(false); }
 int OnSectorGridWide() { return SectorGrid(true); }
 
-int OnImpact() {
+int PktOnImpact() {
     int f, d;
     int32_t dx, dy;
     if (PktReadPackedPoint(&f, &d, &dx, &dy)) return 1;
@@ -379,7 +379,7 @@ int OnHostFlags() {
     return 0;
 }
 
-int OnRemoteGunFire() {
+int PktOnRemoteGunFire() {
     const int p = PktGetNumber(1);
     if (p > 0) {
         Effects().ShowRemoteGunFire(p, -1, 0, 0);
@@ -415,7 +415,7 @@ int OnPlayerDead() {
     return 0;
 }
 
-int OnGunSettings() {
+int PktOnGunSettings() {
     const int v = PktGetNumber(1);
     const int a = PktGetByte();
     const int b = PktGetByte();
@@ -437,7 +437,7 @@ int OnLight() {
     return 0;
 }
 
-int OnRemoteBomb() {
+int PktOnRemoteBomb() {
     PktBombRecord b;
     if (PktReadBombRecord(&b)) return 1;
     Effects().AddRemoteBomb(b);
@@ -459,7 +459,7 @@ int OnSlotState() {
     return 0;
 }
 
-int OnFlakBurst() {
+int PktOnFlakBurst() {
     int32_t dx, dy, dz;
     if (PktReadPackedPoint3(&dx, &dy, &dz)) return 1;
     PktStreamState& st = g_PktStream;
@@ -552,7 +552,7 @@ void MarkWaiting(int playerId) {
     if (PlayerSlot* s = SlotOf(playerId)) s->flags |= kSlotNoState;
 }
 
-int OnPlayerDirectory() {
+int PktOnPlayerDirectory() {
     if (PktReadLeft() < 1) return 1;
     const int sub = PktGetByte();
     FlightEffects& fx = Effects();
@@ -617,7 +617,7 @@ const KindEntry kKinds[kPktKindCount] = {
     {1, OnPlayerText},       // ','
     {1, OnAcknowledged},     // '-'
     {4, OnSectorGrid},       // '.'
-    {4, OnImpact},           // '/'
+    {4, PktOnImpact},           // '/'
     {2, OnHostValue},        // '0'
     {1, OnBombCount},        // '1'
     {3, OnCrewStation},      // '2'
@@ -628,18 +628,18 @@ const KindEntry kKinds[kPktKindCount] = {
     {6, OnExplosion},        // '7'
     {2, OnTurretValue},      // '8'
     {2, OnHostFlags},        // '9'
-    {2, OnRemoteGunFire},    // ':'
+    {2, PktOnRemoteGunFire},    // ':'
     {15, OnSkip15},          // ';'
     {2, OnSlotFreed},        // '<'
     {2, OnPlayerDead},       // '='
     {15, OnSkip15},          // '>'
-    {4, OnGunSettings},      // '?'
+    {4, PktOnGunSettings},      // '?'
     {13, OnRanges},          // '@'
     {4, OnLight},            // 'A'
-    {20, OnRemoteBomb},      // 'B'
+    {20, PktOnRemoteBomb},      // 'B'
     {4, OnSectorOrigin},     // 'C'
     {4, OnSlotState},        // 'D'
-    {6, OnFlakBurst},        // 'E'
+    {6, PktOnFlakBurst},        // 'E'
     {0, OnSectorGridWide},   // 'F'
     {0, OnVisibility},       // 'G'
     {0, OnUnexpected},       // 'H'
@@ -654,7 +654,7 @@ const KindEntry kKinds[kPktKindCount] = {
     {0, OnUnexpected},       // 'Q'
     {0, OnUnexpected},       // 'R'
     {0, OnSettings},         // 'S'
-    {0, OnPlayerDirectory},  // 'T'
+    {0, PktOnPlayerDirectory},  // 'T'
     {0, OnBundle},           // 'U'
     {0, OnUnexpected},       // 'V'
     {0, OnUnexpected},       // 'W'

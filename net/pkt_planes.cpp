@@ -76,7 +76,7 @@ bool ReadTurret(PlaneRecord& r) {
 // A player id is a 2-digit number; anything else came from characters outside the code.
 bool ValidPlayer(uint32_t id) { return id <= kHostNumberMax[1]; }
 
-bool ReadShort(PlaneRecord& r) {
+bool PktReadPlaneStateShort(PlaneRecord& r) {
     if (PktReadLeft() < 9) return false;
     const uint32_t player = UnsignedNumber(1);
     if (!ValidPlayer(player)) return false;
@@ -129,7 +129,7 @@ bool ReadShort(PlaneRecord& r) {
     return true;
 }
 
-bool ReadLong(PlaneRecord& r) {
+bool PktReadPlaneStateLong(PlaneRecord& r) {
     if (PktReadLeft() < 12) return false;
     const uint32_t player = UnsignedNumber(1);
     if (!ValidPlayer(player)) return false;
@@ -406,6 +406,9 @@ void PktAddPositionSample(uint16_t sequence, int32_t x, int32_t y, int32_t z) {
     if (st.ringTail == st.ringHead) st.ringHead = (st.ringHead + 1) % kPktPositionRingSize;
 }
 
+// The line header's handler reads the header itself (PktReadFrameHeader); the '!'
+// sub-record of a bundle (PktOnBundleHeader) goes through the same reader (where a second,
+// identical reader PktReadFrameHeaderB could stand).
 int PktOnFrameHeader() {
     if (PktReadLeft() < 4) return 1;
     PktStreamState& st = g_PktStream;
@@ -460,7 +463,7 @@ void PktOnClockBase() {
 
 int PktReadPlaneState() {
     PlaneRecord r;
-    const bool ok = g_PktMode == 0 ? ReadShort(r) : ReadLong(r);
+    const bool ok = g_PktMode == 0 ? PktReadPlaneStateShort(r) : PktReadPlaneStateLong(r);
     if (!ok) return 1;
     ApplyRecord(r);
     return 0;

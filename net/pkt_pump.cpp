@@ -53,7 +53,7 @@ void PktResetReceiver() {
     g_PktReceiverStats = PktReceiverStats{};
 }
 
-void PktReceiveByte(uint8_t c) {
+void ReceiveHostByte(uint8_t c) {
     if (c == 13 || c == 10) return;
     if (c != static_cast<uint8_t>(kHostEscape)) {
         if (g_receiveLength < kPktLineSize - 1) g_receiveLine[g_receiveLength++] = static_cast<char>(c);

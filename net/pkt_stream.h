@@ -204,7 +204,7 @@ struct PktReceiverStats {
     int32_t rejectedLines = 0;
 };
 extern PktReceiverStats g_PktReceiverStats;
-void PktReceiveByte(uint8_t c);
+void ReceiveHostByte(uint8_t c);
 void PktResetReceiver();
 // Called with each received line the dispatcher has taken (checksum good), as it was
 // received, once the dispatcher is done with it (the program records it into a film).

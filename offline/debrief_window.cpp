@@ -52,8 +52,8 @@ std::string Figure(const char* format, int32_t value) {
 }
 
 // The window on screen, and the one closed while its own command ran (freed with the next).
-std::unique_ptr<CDebriefWnd> g_DebriefWnd;
-std::unique_ptr<CDebriefWnd> g_ClosedDebriefWnd;
+std::unique_ptr<CDebriefBaseWnd> g_DebriefWnd;
+std::unique_ptr<CDebriefBaseWnd> g_ClosedDebriefWnd;
 
 COfflineBriefingRoom* DebriefBriefingRoom() { return dynamic_cast<COfflineBriefingRoom*>(g_pOfflineRoom); }
 
@@ -124,12 +124,12 @@ std::vector<std::pair<std::string, std::string>> DebriefKillBoardRows(const Offl
 
 // ---- The page ----
 
-CDebriefPageWnd::CDebriefPageWnd() {
-    BindMessage(WM_PAINT, &CDebriefPageWnd::OnPaintPage);
-    BindMessage(kMsgOfferTopTen, &CDebriefPageWnd::OnOfferTopTen);
+CDebriefPage::CDebriefPage() {
+    BindMessage(WM_PAINT, &CDebriefPage::OnPaintPage);
+    BindMessage(kMsgOfferTopTen, &CDebriefPage::OnOfferTopTen);
 }
 
-std::unique_ptr<gfx::Canvas32> CDebriefPageWnd::Render() {
+std::unique_ptr<gfx::Canvas32> CDebriefPage::Render() {
     RegisterDebriefWindowStrings();
     const bool campaign = m_debrief.campaign;
     const int32_t H = DebriefLineHeight(), W = DebriefCharWidth();
@@ -142,7 +142,7 @@ std::unique_ptr<gfx::Canvas32> CDebriefPageWnd::Render() {
     m_lastPage = DebriefLastPage(int32_t(m_debrief.lines.size()), l.linesPerPage);
     m_page = std::clamp(m_page, 0, m_lastPage);
 
-    auto canvas = std::make_unique<gfx::Canvas32>(CDebriefWnd::kWidth, CDebriefWnd::kHeight);
+    auto canvas = std::make_unique<gfx::Canvas32>(CDebriefBaseWnd::kWidth, CDebriefBaseWnd::kHeight);
     gfx::Canvas32& c = *canvas;
     c.Fill(gfx::Rect{0, 0, c.Width(), c.Height()}, 0);
     const int32_t pw = std::min(c.Width(), m_dib.GetWidth()), ph = std::min(c.Height(), m_dib.GetHeight());
@@ -204,7 +204,7 @@ std::unique_ptr<gfx::Canvas32> CDebriefPageWnd::Render() {
     return canvas;
 }
 
-LRESULT CDebriefPageWnd::OnPaintPage(WPARAM, LPARAM) {
+LRESULT CDebriefPage::OnPaintPage(WPARAM, LPARAM) {
     PaintGridCanvas(*this, *Render());
     // The High Score! dialog is modal: it runs once the paint is over.
     if (!m_bOffered) {
@@ -214,19 +214,19 @@ LRESULT CDebriefPageWnd::OnPaintPage(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CDebriefPageWnd::OnOfferTopTen(WPARAM, LPARAM) {
+LRESULT CDebriefPage::OnOfferTopTen(WPARAM, LPARAM) {
     OfferTopTen(m_debrief.score, m_debrief.totalFailure, m_debrief.missionTitle);
     return 0;
 }
 
-void CDebriefPageWnd::NextPage() {
+void CDebriefPage::NextPage() {
     if (m_page < m_lastPage) {
         ++m_page;
         if (IsWindow()) Invalidate();
     }
 }
 
-void CDebriefPageWnd::PrevPage() {
+void CDebriefPage::PrevPage() {
     if (m_page > 0) {
         --m_page;
         if (IsWindow()) Invalidate();
@@ -235,7 +235,7 @@ void CDebriefPageWnd::PrevPage() {
 
 // ---- The window ----
 
-CDebriefWnd::CDebriefWnd(const OfflineDebrief& debrief) {
+CDebriefBaseWnd::CDebriefBaseWnd(const OfflineDebrief& debrief) {
     RegisterDebriefWindowStrings();
     m_page.m_debrief = debrief;
     BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
@@ -245,13 +245,13 @@ CDebriefWnd::CDebriefWnd(const OfflineDebrief& debrief) {
     });
 }
 
-CDebriefWnd::~CDebriefWnd() {
+CDebriefBaseWnd::~CDebriefBaseWnd() {
     CloseTopTen();  // the board goes with its debriefing
     if (m_page.IsWindow()) m_page.DestroyWindow();
     if (IsWindow()) DestroyWindow();
 }
 
-int CDebriefWnd::Create() {
+int CDebriefBaseWnd::Create() {
     int32_t sw = 1024, sh = 768;
     g_System.GetScreenSize(&sw, &sh);
     DibPopupParams p;
@@ -267,7 +267,7 @@ int CDebriefWnd::Create() {
     return m_bCreated;
 }
 
-int CDebriefWnd::InitPicture() {
+int CDebriefBaseWnd::InitPicture() {
     CDibPopupWnd::InitPicture();
     m_page.Create(Campaign() ? "campdbf_.dib" : "msndbf__.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, this,
                   0);
@@ -297,7 +297,7 @@ int CDebriefWnd::InitPicture() {
     return 1;
 }
 
-void CDebriefWnd::HidePopup() {
+void CDebriefBaseWnd::HidePopup() {
     // OK: Fly Again (mission) or Fly Next Mission (campaign).
     if (Campaign()) {
         ContinueCampaign();
@@ -311,7 +311,7 @@ void CDebriefWnd::HidePopup() {
     }
 }
 
-void CDebriefWnd::EndPopup() {
+void CDebriefBaseWnd::EndPopup() {
     // Cancel (the Return or Close hot spot, Esc).
     if (Campaign()) {
         LeaveDebriefForOperations();
@@ -326,7 +326,7 @@ void CDebriefWnd::EndPopup() {
     }
 }
 
-bool CDebriefWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CDebriefBaseWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
         case kCmdHelp:
         case kCmdHelpKey:
@@ -355,14 +355,14 @@ bool CDebriefWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-CDebriefWnd* OpenDebriefWindow() { return g_DebriefWnd.get(); }
+CDebriefBaseWnd* OpenDebriefWindow() { return g_DebriefWnd.get(); }
 
 void InstallOfflineRoadWindows() {
     OfflineRoadScreens s;
     s.showDebrief = [](const OfflineDebrief& debrief) {
         g_ClosedDebriefWnd.reset();
         if (g_DebriefWnd && g_DebriefWnd->IsWindow()) g_DebriefWnd->DestroyWindow();
-        g_DebriefWnd = std::make_unique<CDebriefWnd>(debrief);
+        g_DebriefWnd = std::make_unique<CDebriefBaseWnd>(debrief);
         g_DebriefWnd->Create();
     };
     s.closeDebrief = [] {

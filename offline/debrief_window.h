@@ -37,9 +37,12 @@ int32_t DebriefLastPage(int32_t lines, int32_t linesPerPage);
 // The kill board's rows: label and value ("" for a heading), in order.
 std::vector<std::pair<std::string, std::string>> DebriefKillBoardRows(const OfflineDebrief& d);
 
-class CDebriefPageWnd : public CDIBWnd {
+// The page of a debrief window. One page class serves the mission debrief
+// (CMissionDebriefPage) and the campaign debrief (CCampaignDebriefPage, with the campaign
+// totals), by the debrief's campaign flag.
+class CDebriefPage : public CDIBWnd {
 public:
-    CDebriefPageWnd();
+    CDebriefPage();
     std::unique_ptr<gfx::Canvas32> Render();
     void NextPage();
     void PrevPage();
@@ -59,14 +62,16 @@ private:
     gfx::Font m_font = gfx::Font::Points("Arial", 9);
 };
 
-class CDebriefWnd : public CDibPopupWnd {
+// The debrief window; as the page, one class serves the mission debrief (CMissionDebriefWnd)
+// and the campaign debrief (CCampaignDebriefWnd).
+class CDebriefBaseWnd : public CDibPopupWnd {
 public:
     static constexpr UINT kCmdHelp = 150, kCmdHelpKey = 1094, kCmdBack = 151, kCmdMore = 152, kCmdHighScores = 121,
                           kCmdSave = 154, kCmdFlyAgain = 155;
     static constexpr int32_t kWidth = 640, kHeight = 480;
 
-    explicit CDebriefWnd(const OfflineDebrief& debrief);
-    ~CDebriefWnd() override;
+    explicit CDebriefBaseWnd(const OfflineDebrief& debrief);
+    ~CDebriefBaseWnd() override;
     // Creates the window centred on the screen over the front-end view.
     int Create();
     int InitPicture() override;
@@ -75,7 +80,7 @@ public:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     bool Campaign() const { return m_page.m_debrief.campaign; }
-    CDebriefPageWnd m_page;
+    CDebriefPage m_page;
     int32_t m_bCreated = 0;
     // The sixth hot spot of the mission debrief: 5764 over the briefing room, 6193 over the
     // Main Airfield, 0 (none) elsewhere.
@@ -83,4 +88,4 @@ public:
 };
 
 // The debrief window on screen (null when none).
-CDebriefWnd* OpenDebriefWindow();
+CDebriefBaseWnd* OpenDebriefWindow();

@@ -57,6 +57,7 @@ std::vector<int32_t> MissionListModel::SortByTitle(const std::vector<std::string
         for (int32_t j = n - 1; j > i; --j) {
             auto& a = order[static_cast<size_t>(j - 1)];
             auto& b = order[static_cast<size_t>(j)];
+            // The first title greater than the second, without regard to case (StringGreaterNoCase).
             if (GridCompareNoCase(titles[static_cast<size_t>(a)], titles[static_cast<size_t>(b)]) > 0) std::swap(a, b);
         }
     return order;

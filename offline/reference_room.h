@@ -27,7 +27,8 @@ public:
     // Non-zero when the window exists (hidden); 0 when a picture is missing.
     int Create(const std::string& background, const std::string& inset, const DesignRect& insetRect);
     int InitPicture() override;
-    // The composed picture (background with the inset), for tests.
+    // The composed picture (background with the inset, where a picture child CZoomPicture
+    // would hold them), for tests.
     const CDlgDib& Composed() const { return m_Picture; }
     std::string m_strBackgroundName, m_strInsetName;
 

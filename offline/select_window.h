@@ -83,6 +83,8 @@ public:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     Model m_model;
+    // The rows: a plain grid box serves the mission list (CMissionGridBox) and the campaign
+    // list (CCampaignGridBox).
     CGridBox m_grid;
     CBriefingOrdersWnd m_orders;
     RECT m_rcWindow{};

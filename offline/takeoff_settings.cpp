@@ -51,7 +51,7 @@ void RegisterTakeoffStrings() {
     });
 }
 
-std::vector<TakeoffTerrainItem> TakeoffTerrainList(const std::vector<std::string>& odtFiles,
+std::vector<TakeoffTerrainItem> TakeoffTerrainNames(const std::vector<std::string>& odtFiles,
                                                    const std::string& loadedObjectFile, int32_t* selected) {
     RegisterTakeoffStrings();
     std::vector<TakeoffTerrainItem> items;
@@ -277,7 +277,7 @@ bool CTakeoffSettingsDlg::OnInitDialog() {
     EnableDlgItem(takeoff_ids::kTorpedo, m_loads.torpedoBoxEnabled);
     const int32_t wanted = g_System.GetProfile().GetProfileInt("Flight", "FieldNum", 1);
     int32_t selected = -1;
-    m_terrains = TakeoffTerrainList(m_listObjectFiles ? m_listObjectFiles() : std::vector<std::string>{},
+    m_terrains = TakeoffTerrainNames(m_listObjectFiles ? m_listObjectFiles() : std::vector<std::string>{},
                                     g_LoadedObjectDataName, &selected);
     CComboBox terrains(this, takeoff_ids::kTerrain);
     for (size_t i = 0; i < m_terrains.size(); ++i) {

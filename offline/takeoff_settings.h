@@ -28,7 +28,7 @@ struct TakeoffTerrainItem {
 // The terrain list from the object data files of the support directory (names as found,
 // "x.odt"), sorted by text without regard to case; selected is the row of the loaded object
 // data file (its first eight characters), else -1.
-std::vector<TakeoffTerrainItem> TakeoffTerrainList(const std::vector<std::string>& odtFiles,
+std::vector<TakeoffTerrainItem> TakeoffTerrainNames(const std::vector<std::string>& odtFiles,
                                                    const std::string& loadedObjectFile, int32_t* selected);
 // TakeoffTerrainFile, the terrain file of an object data file, is in world/world_files.h.
 

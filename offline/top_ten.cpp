@@ -196,9 +196,9 @@ void CHighScoreDlg::OnCancel() {
 
 // ---- The board ----
 
-CTopTenPageWnd::CTopTenPageWnd() { BindMessage(WM_PAINT, &CTopTenPageWnd::OnPaintPage); }
+CTopTenPage::CTopTenPage() { BindMessage(WM_PAINT, &CTopTenPage::OnPaintPage); }
 
-std::unique_ptr<gfx::Canvas32> CTopTenPageWnd::Render() {
+std::unique_ptr<gfx::Canvas32> CTopTenPage::Render() {
     const int32_t H = g_TextHeight > 0 ? g_TextHeight : 16, W = g_CharWidth > 0 ? g_CharWidth : 7;
     const TopTenLayout l = TopTenLayoutFor(H, W);
     auto canvas = std::make_unique<gfx::Canvas32>(640, 480);
@@ -233,7 +233,7 @@ std::unique_ptr<gfx::Canvas32> CTopTenPageWnd::Render() {
     return canvas;
 }
 
-LRESULT CTopTenPageWnd::OnPaintPage(WPARAM, LPARAM) {
+LRESULT CTopTenPage::OnPaintPage(WPARAM, LPARAM) {
     PaintGridCanvas(*this, *Render());
     return 0;
 }

@@ -89,9 +89,9 @@ private:
     void StoreChoices();
 };
 
-class CTopTenPageWnd : public CDIBWnd {
+class CTopTenPage : public CDIBWnd {
 public:
-    CTopTenPageWnd();
+    CTopTenPage();
     std::unique_ptr<gfx::Canvas32> Render();
 
 private:
@@ -108,7 +108,7 @@ public:
     void EndPopup() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    CTopTenPageWnd m_page;
+    CTopTenPage m_page;
     int32_t m_bCreated = 0;
 };
 

@@ -439,6 +439,7 @@ void FreeAIGroup(AIGroup* group) {
     delete group;
 }
 
+// Frees every group of the list and empties it (FreeAIGroups).
 void FreeAllAIGroups() {
     while (g_aiGroups) FreeAIGroup(g_aiGroups);
     g_scenarioGroups = nullptr;

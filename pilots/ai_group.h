@@ -173,6 +173,7 @@ int32_t MemberSpacing(const Aircraft& a, bool sideBySide);
 // Nerve (health below which the pilot ditches) by skill and morale; morale 3 draws 0 or 1.
 int16_t PilotNerve(int skill, int morale);
 
+// Unlinks the pilot record from its group (RemovePilotFromGroup); an empty group is freed.
 void RemoveGroupMember(AIGroup* group, PilotData* pilot);
 void MoveGroupMemberToEnd(AIGroup* group, PilotData* pilot);
 void FreeAIGroup(AIGroup* group);

@@ -58,7 +58,8 @@ void CourseReportSelf(AIGroup* group, PilotData* pilot);
 // Feet rounded as the radio says them.
 int32_t RadioFeet(int32_t feet);
 
-// Status (damage, fuel, ammunition, bombs) and position reports on request.
+// Status (damage, fuel, ammunition, bombs) and position reports on request: the member's
+// status report (SendStatusReport) and its position report (FormatRadioReport).
 void StatusReport(AIGroup* group, PilotData* pilot, Aircraft& aircraft);
 void PositionReport(AIGroup* group, PilotData* pilot, Aircraft& aircraft);
 

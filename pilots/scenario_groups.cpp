@@ -293,7 +293,7 @@ void PlaceInFlight(Aircraft& a, int32_t speed, uint32_t now) {
     a.stepTick = a.motionTick = static_cast<int32_t>(now);
 }
 
-void CheckWaitingGroups(uint32_t now, const Aircraft& own, const std::function<void(int, uint32_t)>& activate) {
+void StepOtherAircraft(uint32_t now, const Aircraft& own, const std::function<void(int, uint32_t)>& activate) {
     if (!g_pMissionCore) return;
     MissionCore& core = *g_pMissionCore;
     for (int i = 0; i < core.groupCount; ++i) {

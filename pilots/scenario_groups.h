@@ -49,8 +49,9 @@ void PlaceAtFirstWaypoint(Aircraft& a, const GroupPlan& plan);
 
 // Score table, start timers, and the groups that start at once. Nothing without a mission.
 void ResetScenarioGroups();
-// The group of mission group i, made now (its aircraft in free slots). Null when the plan
-// has no aircraft, the slots run out or there is no mission.
+// The group of mission group i, made now (its aircraft in free slots) and linked into the
+// group list: the scenario's drone maker (CreateScenarioDrone). Null when the plan has no
+// aircraft, the slots run out or there is no mission.
 AIGroup* CreateScenarioGroup(int groupIndex);
 
 // Gear up, every engine running, full throttle, and the member's place in its group's
@@ -66,7 +67,7 @@ int32_t StartSpeedOf(const Aircraft& a);
 // The groups that wait for their start: a group whose start time has come starts when the
 // player is near enough its trigger point (else the test repeats 600 ticks later). Calls
 // `activate` with the index of each group that starts.
-void CheckWaitingGroups(uint32_t now, const Aircraft& own,
+void StepOtherAircraft(uint32_t now, const Aircraft& own,
                         const std::function<void(int groupIndex, uint32_t now)>& activate);
 // Makes a waiting group's aircraft now and puts those that start in flight into the air.
 // Returns the slots that became used.

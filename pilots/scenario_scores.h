@@ -83,11 +83,17 @@ void ResetScenarioScores(const std::vector<ScoreGroupSetup>& groups, int variati
 // The block of a group (by id, else parentId, below the group count); null otherwise.
 ScoreBlock* ScoreBlockOf(const AIGroup* group);
 
+// The tallies of an aircraft's end, in the flight-end code's words: lost (TallyAircraftLost)
+// for a reason other than 0 or 14; returned (TallyAircraftReturned), saved
+// (TallyAircraftSaved, the second returned counter) and the damage brought home
+// (TallyAircraftDamage) for 0 and 14. Nothing for a null group or pilot.
 void ScoreLost(const AIGroup* group, const PilotData* pilot);
 void ScoreReturned(const AIGroup* group, const PilotData* pilot);
 void ScoreReturned2(const AIGroup* group, const PilotData* pilot);
+// One count for each hit point the aircraft lost below 84 (none at 0 or below).
 void ScoreDamage(int16_t condition, const AIGroup* group);
-// Bumps the waypoint reached, when it is one of the plan's (and one of the 16 counters).
+// Bumps the waypoint reached, when it is one of the plan's (and one of the 16 counters): the
+// scoring hook of a reached waypoint (ScoreWaypointReached).
 void ScoreWaypoint(const AIGroup* group, const PilotData* pilot);
 void TallyKill(int code);
 

@@ -49,15 +49,25 @@ struct BlockCache {
 };
 BlockCache g_Cache;
 
-int32_t OpenCacheBlock() {
-    if (int32_t(g_Cache.pending.size()) >= kMaxCacheBlocks) return kBlockErrWorkBuffer;
+// The next block: one from the free list when there is one, else a new one (null when
+// memory runs out).
+std::unique_ptr<CacheBlock> TakeFreeCacheBlock() {
     std::unique_ptr<CacheBlock> block;
     if (!g_Cache.freeList.empty()) {
         block = std::move(g_Cache.freeList.back());
         g_Cache.freeList.pop_back();
-    } else {
-        block.reset(new (std::nothrow) CacheBlock);
-        if (!block) return kBlockErrWorkBuffer;
+        return block;
+    }
+    block.reset(new (std::nothrow) CacheBlock);
+    return block;
+}
+
+int32_t OpenCacheBlock() {
+    if (int32_t(g_Cache.pending.size()) >= kMaxCacheBlocks) return kBlockErrWorkBuffer;
+    const bool recycled = !g_Cache.freeList.empty();
+    std::unique_ptr<CacheBlock> block = TakeFreeCacheBlock();
+    if (!block) return kBlockErrWorkBuffer;
+    if (!recycled) {
         block->memory.reset(new (std::nothrow) uint8_t[kCacheBlockSize]());
         if (!block->memory) return kBlockErrWorkBuffer;
         ++g_Cache.blocksAllocated;
@@ -253,6 +263,32 @@ void* BlockCacheAlloc(int32_t size) {
     return p;
 }
 
+// A shape head with its three arrays (distances, squared distances, parts) for `levels`
+// levels from the cache memory; null when a piece cannot be had.
+BlockShape* NewBlockShape(int16_t version, int16_t levels) {
+    BlockShape* shape = AllocArray<BlockShape>(1);
+    if (!shape) return nullptr;
+    shape->version = version;
+    shape->levelCount = levels;
+    if (levels > 0) {
+        shape->distances = AllocArray<int32_t>(levels);
+        shape->squaredDistances = AllocArray<float>(levels);
+        shape->parts = AllocArray<BlockPart*>(levels);
+        if (!shape->distances || !shape->squaredDistances || !shape->parts) return nullptr;
+    }
+    return shape;
+}
+
+// A part with room for `faces` faces from the cache memory (its points come with their
+// chunk); null when a piece cannot be had.
+BlockPart* NewBlockPart(int16_t faces) {
+    BlockPart* p = AllocArray<BlockPart>(1);
+    if (!p) return nullptr;
+    p->faceCount = faces;
+    if (faces > 0 && !(p->faces = AllocArray<BlockFace>(faces))) return nullptr;
+    return p;
+}
+
 int32_t LoadBlockShape(int32_t n, BlockShape** out) {
     for (int32_t i = g_Cache.lookupCount - 1; i >= 0; --i) {
         if (g_Cache.lookup[i].number == n) {
@@ -287,16 +323,8 @@ int32_t LoadBlockShape(int32_t n, BlockShape** out) {
             if (levels < 0) return kBlockErrVersion;
             if (h.length < 4 + 4u * uint32_t(levels)) return kBlockErrFace;
             textureIds = version == 5;
-            shape = AllocArray<BlockShape>(1);
+            shape = NewBlockShape(version, levels);
             if (!shape) return kBlockErrHeadMemory;
-            shape->version = version;
-            shape->levelCount = levels;
-            if (levels > 0) {
-                shape->distances = AllocArray<int32_t>(levels);
-                shape->squaredDistances = AllocArray<float>(levels);
-                shape->parts = AllocArray<BlockPart*>(levels);
-                if (!shape->distances || !shape->squaredDistances || !shape->parts) return kBlockErrHeadMemory;
-            }
             for (int16_t i = 0; i < levels; ++i) {
                 shape->distances[i] = ShapeI32(d + 4 + 4 * i);
                 const float f = float(shape->distances[i]);
@@ -309,14 +337,12 @@ int32_t LoadBlockShape(int32_t n, BlockShape** out) {
             if (h.length < 4) return kBlockErrFace;
             const int16_t P = ShapeI16(d), F = ShapeI16(d + 2);
             if (P < 0 || F < 0 || P > kMaxLevelPoints) return kBlockErrFace;
-            BlockPart* p = AllocArray<BlockPart>(1);
-            if (!p) return kBlockErrPartMemory;
             // The points come with their chunk; the face slots are no more than the FACT
             // chunks that follow for this part.
-            p->faceCount = int16_t(std::min<int32_t>(
+            BlockPart* p = NewBlockPart(int16_t(std::min<int32_t>(
                 F, CountFaceChunks(g_Cache.work.data(), g_Cache.bodyLength, g_Cache.cursor,
-                                   partsMade + 1 < shape->levelCount)));
-            if (p->faceCount > 0 && !(p->faces = AllocArray<BlockFace>(p->faceCount))) return kBlockErrPartMemory;
+                                   partsMade + 1 < shape->levelCount))));
+            if (!p) return kBlockErrPartMemory;
             shape->parts[partsMade++] = p;
             part = p;
             declaredPoints = P;

@@ -848,17 +848,76 @@ int PolyFill() {
     }
 }
 
-// The 27 modes that have a routine; every other entry of the table stays empty.
-template <int... Modes>
+// The 27 modes that have a routine, each by the name of its mode; every other entry of the
+// table stays empty.
+constexpr FillRoutine PolyFill40 = &PolyFill<0x040>;
+constexpr FillRoutine PolyFill80 = &PolyFill<0x080>;
+constexpr FillRoutine PolyFill240 = &PolyFill<0x240>;
+constexpr FillRoutine PolyFill280 = &PolyFill<0x280>;
+constexpr FillRoutine PolyFill2C0 = &PolyFill<0x2C0>;
+constexpr FillRoutine PolyFill300 = &PolyFill<0x300>;
+constexpr FillRoutine PolyFill400 = &PolyFill<0x400>;
+constexpr FillRoutine PolyFill401 = &PolyFill<0x401>;
+constexpr FillRoutine PolyFill402 = &PolyFill<0x402>;
+constexpr FillRoutine PolyFill408 = &PolyFill<0x408>;
+constexpr FillRoutine PolyFill410 = &PolyFill<0x410>;
+constexpr FillRoutine PolyFill421 = &PolyFill<0x421>;
+constexpr FillRoutine PolyFill422 = &PolyFill<0x422>;
+constexpr FillRoutine PolyFill450 = &PolyFill<0x450>;
+constexpr FillRoutine PolyFill491 = &PolyFill<0x491>;
+constexpr FillRoutine PolyFill497 = &PolyFill<0x497>;
+constexpr FillRoutine PolyFill600 = &PolyFill<0x600>;
+constexpr FillRoutine PolyFill601 = &PolyFill<0x601>;
+constexpr FillRoutine PolyFill610 = &PolyFill<0x610>;
+constexpr FillRoutine PolyFill621 = &PolyFill<0x621>;
+constexpr FillRoutine PolyFill650 = &PolyFill<0x650>;
+constexpr FillRoutine PolyFill680 = &PolyFill<0x680>;
+constexpr FillRoutine PolyFill690 = &PolyFill<0x690>;
+constexpr FillRoutine PolyFill691 = &PolyFill<0x691>;
+constexpr FillRoutine PolyFill697 = &PolyFill<0x697>;
+constexpr FillRoutine PolyFill6A0 = &PolyFill<0x6A0>;
+constexpr FillRoutine PolyFill6B1 = &PolyFill<0x6B1>;
+
+struct FillEntry {
+    int mode;
+    FillRoutine routine;
+};
+constexpr std::array<FillEntry, 27> kFillEntries = {{
+    FillEntry{0x040, PolyFill40},
+    FillEntry{0x080, PolyFill80},
+    FillEntry{0x240, PolyFill240},
+    FillEntry{0x280, PolyFill280},
+    FillEntry{0x2C0, PolyFill2C0},
+    FillEntry{0x300, PolyFill300},
+    FillEntry{0x400, PolyFill400},
+    FillEntry{0x401, PolyFill401},
+    FillEntry{0x402, PolyFill402},
+    FillEntry{0x408, PolyFill408},
+    FillEntry{0x410, PolyFill410},
+    FillEntry{0x421, PolyFill421},
+    FillEntry{0x422, PolyFill422},
+    FillEntry{0x450, PolyFill450},
+    FillEntry{0x491, PolyFill491},
+    FillEntry{0x497, PolyFill497},
+    FillEntry{0x600, PolyFill600},
+    FillEntry{0x601, PolyFill601},
+    FillEntry{0x610, PolyFill610},
+    FillEntry{0x621, PolyFill621},
+    FillEntry{0x650, PolyFill650},
+    FillEntry{0x680, PolyFill680},
+    FillEntry{0x690, PolyFill690},
+    FillEntry{0x691, PolyFill691},
+    FillEntry{0x697, PolyFill697},
+    FillEntry{0x6A0, PolyFill6A0},
+    FillEntry{0x6B1, PolyFill6B1},
+}};
+
 constexpr std::array<FillRoutine, kRenderModeCount> BuildFillTable() {
     std::array<FillRoutine, kRenderModeCount> table{};
-    ((table[Modes] = &PolyFill<Modes>), ...);
+    for (const FillEntry& e : kFillEntries) table[size_t(e.mode)] = e.routine;
     return table;
 }
 
 }  // namespace
 
-constinit const std::array<FillRoutine, kRenderModeCount> g_FillRoutines =
-    BuildFillTable<0x040, 0x080, 0x240, 0x280, 0x2C0, 0x300, 0x400, 0x401, 0x402, 0x408, 0x410,
-                   0x421, 0x422, 0x450, 0x491, 0x497, 0x600, 0x601, 0x610, 0x621, 0x650, 0x680,
-                   0x690, 0x691, 0x697, 0x6A0, 0x6B1>();
+constinit const std::array<FillRoutine, kRenderModeCount> g_FillRoutines = BuildFillTable();

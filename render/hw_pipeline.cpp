@@ -113,8 +113,9 @@ int32_t Text3DGlyph(uint8_t code) { return code < 32 || code >= 128 ? 111 : code
 namespace {
 
 // A quad of the text in its colour as given: its alpha (the text and its background are
-// translucent) is kept.
-int32_t HwText3DQuad(float x0, float y0, float x1, float y1, uint32_t colour, uint32_t texture, const float uv[4]) {
+// translucent) is kept. Untextured it is the text's background; with the font texture and a
+// glyph's coordinates it is one character (DrawCharQuadTextured3D).
+int32_t DrawCharQuad3D(float x0, float y0, float x1, float y1, uint32_t colour, uint32_t texture, const float uv[4]) {
     D3DBatchEntry* e = D3DBatchReserve();
     if (!e) return kBatchOutOfMemory;
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
@@ -140,7 +141,7 @@ int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t
     if (y + cellH >= ctx.clipBottomF) return 0;
     const float none[4] = {0, 0, 0, 0};
     const float length = static_cast<float>(std::strlen(text));
-    HwText3DQuad(x, y + 2.0f, std::min(x + length * cellW, ctx.clipRightF), y + cellH, backColour, 0, none);
+    DrawCharQuad3D(x, y + 2.0f, std::min(x + length * cellW, ctx.clipRightF), y + cellH, backColour, 0, none);
     float cx = x + 1.0f;
     for (const char* p = text; *p; ++p, cx += cellW) {
         if (cx + cellW >= ctx.clipRightF) break;
@@ -163,7 +164,7 @@ int32_t DrawText3D(const char* text, float x, float y, uint32_t colour, uint32_t
         // Half a pixel up and left: the pixel centres (whole coordinates) then fall on the
         // texel centres, and a filtering device shows each glyph texel whole instead of
         // blending it with its neighbours.
-        HwText3DQuad(cx - 0.5f, y - 0.5f, cx + cellW - 0.5f, y + cellH - 0.5f, colour, fontTexture, uv);
+        DrawCharQuad3D(cx - 0.5f, y - 0.5f, cx + cellW - 0.5f, y + cellH - 0.5f, colour, fontTexture, uv);
     }
     return 1;
 }

@@ -57,8 +57,8 @@ bool ReadTextureBitmap(const std::string& path, std::vector<uint8_t>* texels, st
 }
 
 void CTextureManager::Reset() {
-    pool_.fill(PoolEntry{});
-    for (Texture& t : textures_) t = Texture{};
+    pool_.fill(TexturePoolEntry{});
+    for (LoadedTexture& t : textures_) t = LoadedTexture{};
     poolCount_ = textureCount_ = 0;
     initialised_ = false;
     colourKeying_ = true;
@@ -81,7 +81,7 @@ int32_t CTextureManager::Init(gfx::RenderDevice* device, bool colourKeying, bool
         while (poolCount_ < size) {
             const uint32_t h = device->CreateTexture();
             if (h == 0) break;  // out of texture memory: the pool is what fitted
-            pool_[static_cast<size_t>(poolCount_++)] = PoolEntry{h, 0, -1};
+            pool_[static_cast<size_t>(poolCount_++)] = TexturePoolEntry{h, 0, -1};
         }
     }
     FrameStep();
@@ -107,7 +107,7 @@ int32_t CTextureManager::AddTexture(int32_t id, const uint8_t* texels, const uin
     for (int i = 0; i < textureCount_; ++i)
         if (textures_[static_cast<size_t>(i)].id == id) return 1;
     if (textureCount_ >= kMaxTextures) return 0;
-    Texture& t = textures_[static_cast<size_t>(textureCount_)];
+    LoadedTexture& t = textures_[static_cast<size_t>(textureCount_)];
     t.texels.assign(texels, texels + gfx::kTextureSize * gfx::kTextureSize);
     std::copy_n(palette, 256, t.palette.begin());
     t.id = id;
@@ -115,7 +115,7 @@ int32_t CTextureManager::AddTexture(int32_t id, const uint8_t* texels, const uin
     if (systemMemory_) {
         t.handle = device_->CreateTexture();
         if (t.handle == 0) {
-            t = Texture{};
+            t = LoadedTexture{};
             return 0;
         }
         device_->LoadTexture(t.handle, t.texels.data(), t.palette.data(), colourKeying_);
@@ -145,7 +145,7 @@ int32_t LoadTextureById(int32_t id, int32_t flag) {
     return g_pTextureManager ? g_pTextureManager->LoadTextureFile(id, flag) : 0;
 }
 
-uint32_t CTextureManager::Upload(PoolEntry& entry, const Texture& texture) {
+uint32_t CTextureManager::Upload(TexturePoolEntry& entry, const LoadedTexture& texture) {
     device_->LoadTexture(entry.handle, texture.texels.data(), texture.palette.data(), colourKeying_);
     entry.useCount = 0;
     entry.owner = texture.id;
@@ -156,9 +156,9 @@ void CTextureManager::BuildEvictionOrder() {
     // Least used first; equal counts keep pool order.
     evictionOrder_.clear();
     for (int i = 0; i < poolCount_; ++i) {
-        PoolEntry* e = &pool_[static_cast<size_t>(i)];
+        TexturePoolEntry* e = &pool_[static_cast<size_t>(i)];
         auto at = std::find_if(evictionOrder_.begin(), evictionOrder_.end(),
-                               [e](const PoolEntry* o) { return o->useCount > e->useCount; });
+                               [e](const TexturePoolEntry* o) { return o->useCount > e->useCount; });
         evictionOrder_.insert(at, e);
     }
     evictionCursor_ = 0;
@@ -171,9 +171,9 @@ uint32_t CTextureManager::GetTextureHandle(int32_t id) {
             if (textures_[static_cast<size_t>(i)].id == id) return textures_[static_cast<size_t>(i)].handle;
         return 0;
     }
-    PoolEntry* freeEntry = nullptr;
+    TexturePoolEntry* freeEntry = nullptr;
     for (int i = 0; i < poolCount_; ++i) {
-        PoolEntry& e = pool_[static_cast<size_t>(i)];
+        TexturePoolEntry& e = pool_[static_cast<size_t>(i)];
         if (e.owner == -1) {
             freeEntry = &e;
             break;
@@ -183,7 +183,7 @@ uint32_t CTextureManager::GetTextureHandle(int32_t id) {
             return e.handle;
         }
     }
-    const Texture* texture = nullptr;
+    const LoadedTexture* texture = nullptr;
     for (int i = 0; i < textureCount_ && !texture; ++i)
         if (textures_[static_cast<size_t>(i)].id == id) texture = &textures_[static_cast<size_t>(i)];
     if (!texture) return 0;
@@ -212,9 +212,9 @@ void CTextureManager::Release() {
     initialised_ = false;
     for (int i = poolCount_ - 1; i >= 0; --i) device_->ReleaseTexture(pool_[static_cast<size_t>(i)].handle);
     for (int i = textureCount_ - 1; i >= 0; --i) {
-        Texture& t = textures_[static_cast<size_t>(i)];
+        LoadedTexture& t = textures_[static_cast<size_t>(i)];
         if (t.handle) device_->ReleaseTexture(t.handle);
-        t = Texture{};
+        t = LoadedTexture{};
     }
     poolCount_ = textureCount_ = 0;
     if (g_pTextureManager == this) g_pTextureManager = nullptr;

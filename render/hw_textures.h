@@ -60,28 +60,28 @@ public:
     int32_t PoolOwner(int i) const { return pool_[static_cast<size_t>(i)].owner; }
 
 private:
-    struct PoolEntry {
+    struct TexturePoolEntry {
         uint32_t handle = 0;
         int32_t useCount = 0;
         int32_t owner = -1;
     };
-    struct Texture {
+    struct LoadedTexture {
         std::vector<uint8_t> texels;
         std::array<uint32_t, 256> palette{};
         uint32_t handle = 0;  // system-memory mode only
         int32_t id = 0;
     };
-    uint32_t Upload(PoolEntry& entry, const Texture& texture);
+    uint32_t Upload(TexturePoolEntry& entry, const LoadedTexture& texture);
     void BuildEvictionOrder();
 
-    std::array<PoolEntry, kMaxPool> pool_{};
-    std::array<Texture, kMaxTextures> textures_{};
+    std::array<TexturePoolEntry, kMaxPool> pool_{};
+    std::array<LoadedTexture, kMaxTextures> textures_{};
     int poolCount_ = 0, textureCount_ = 0;
     bool initialised_ = false;
     bool systemMemory_ = false;
     bool colourKeying_ = true;
     gfx::RenderDevice* device_ = nullptr;
-    std::vector<PoolEntry*> evictionOrder_;
+    std::vector<TexturePoolEntry*> evictionOrder_;
     int evictionCursor_ = -1;
 };
 

@@ -166,11 +166,14 @@ int32_t DrawMapText(const ViewContext& ctx, int32_t x, int32_t y, std::string_vi
     return drawn;
 }
 
-void DrawHLines(const ViewContext& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1, uint8_t colour) {
+void DrawHLine(const ViewContext& ctx, int32_t row, int32_t x0, int32_t x1, uint8_t colour) {
     if (!ctx.target) return;
     const RenderTarget& t = *ctx.target;
-    for (int32_t row = std::min(row0, row1); row <= std::max(row0, row1); ++row)
-        DrawLine(&t, x0 - t.left, row - t.top, x1 - t.left, row - t.top, kLineColour, ColourWord(colour));
+    DrawLine(&t, x0 - t.left, row - t.top, x1 - t.left, row - t.top, kLineColour, ColourWord(colour));
+}
+
+void DrawHLines(const ViewContext& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1, uint8_t colour) {
+    for (int32_t row = std::min(row0, row1); row <= std::max(row0, row1); ++row) DrawHLine(ctx, row, x0, x1, colour);
 }
 
 void DrawObjectMarkers(const ViewContext& ctx, size_t i, int32_t x, int32_t y) {
@@ -274,29 +277,94 @@ void DrawCircleMarker(const ViewContext& ctx, int32_t cx, int32_t cy, int32_t r,
     }
 }
 
+bool DrawClippedMarkerLine(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    if (!ctx.target) return false;
+    // Liang-Barsky against the window rectangle (inclusive bounds).
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = double(x1) - x0, dy = double(y1) - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(x0) - ctx.clipLeft, double(ctx.clipRight) - x0, double(y0) - ctx.clipTop,
+                         double(ctx.clipBottom) - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    const RenderTarget& t = *ctx.target;
+    const int32_t cx0 = int32_t(std::lround(x0 + t0 * dx)), cy0 = int32_t(std::lround(y0 + t0 * dy));
+    const int32_t cx1 = int32_t(std::lround(x0 + t1 * dx)), cy1 = int32_t(std::lround(y0 + t1 * dy));
+    DrawLine(&t, cx0 - t.left, cy0 - t.top, cx1 - t.left, cy1 - t.top, kLineColour, ColourWord(colour));
+    return true;
+}
+
+void DrawRunwayMarker(const ViewContext& ctx, uint8_t colour) {
+    if (g_OverlayLine.count != 2) return;
+    OverlayLineDraw(ctx, colour);
+    const int32_t x0 = g_OverlayLine.x0, y0 = g_OverlayLine.y0, x1 = g_OverlayLine.x1, y1 = g_OverlayLine.y1;
+    const int32_t dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return;  // a leg seen end on has no direction to show
+    int32_t a = dx == 0 ? (dy > 0 ? 900 : -900) : ArcTanTenths(dy * 1000 / dx) + (dx < 0 ? 1800 : 0);
+    // The head's two strokes lean back from the tip, 20 degrees either side of the leg.
+    bool drawn = false;
+    for (const int32_t side : {200, -200}) {
+        int16_t s, c;
+        SinCosTenths(int16_t((a + 1800 + side + 3600) % 3600), &s, &c);
+        drawn |= DrawClippedMarkerLine(ctx, x1, y1, x1 + kArrowStroke * c / 16384, y1 + kArrowStroke * s / 16384,
+                                       colour);
+    }
+    if (drawn) ++g_OverlayStats.arrowheads;
+}
+
+void DrawFieldMarker(const ViewContext& ctx, uint8_t colour) {
+    if (g_OverlayLine.count != 2) return;
+    const int32_t x = g_OverlayLine.x1, y = g_OverlayLine.y1;
+    bool drawn = DrawClippedMarkerLine(ctx, x - 2, y - 2, x + 2, y - 2, colour);
+    drawn |= DrawClippedMarkerLine(ctx, x + 2, y - 2, x + 2, y + 2, colour);
+    drawn |= DrawClippedMarkerLine(ctx, x + 2, y + 2, x - 2, y + 2, colour);
+    drawn |= DrawClippedMarkerLine(ctx, x - 2, y + 2, x - 2, y - 2, colour);
+    if (drawn) ++g_OverlayStats.fieldBoxes;
+}
+
+void DrawRangeMarkers(const ViewContext& ctx, const MapMarker& m, uint8_t colour, bool box) {
+    const int32_t h = std::max(g_Eye[2] * 10 / std::max(ctx.clipBottom + 1, 1), 10);
+    DrawGroundSegment(ctx, m.x0 - h, m.y0, m.x0 + h, m.y0, colour);
+    DrawGroundSegment(ctx, m.x0, m.y0 - h, m.x0, m.y0 + h, colour);
+    if (box) {
+        DrawGroundSegment(ctx, m.x0 - h, m.y0, m.x0, m.y0 - h, colour);
+        DrawGroundSegment(ctx, m.x0, m.y0 - h, m.x0 + h, m.y0, colour);
+        DrawGroundSegment(ctx, m.x0 + h, m.y0, m.x0, m.y0 + h, colour);
+        DrawGroundSegment(ctx, m.x0, m.y0 + h, m.x0 - h, m.y0, colour);
+    }
+    DrawCircleMarker(ctx, m.x0 / 16, m.y0 / 16, std::min(m.x1, kCircleMarkerMaxRadius), 150, colour);
+}
+
 void DrawMapMarkers(const ViewContext& ctx) {
+    g_OverlayStats.arrowheads = g_OverlayStats.fieldBoxes = 0;
     const int32_t n = std::clamp(g_MarkerList.count, 0, kMarkerCount);
     for (int32_t i = 0; i < n; ++i) {
         const MapMarker& m = g_MarkerList.entries[size_t(i)];
         const uint8_t colour = uint8_t(m.colour);
         switch (m.kind) {
             case 1:
-            case 2: DrawGroundSegment(ctx, m.x0, m.y0, m.x1, m.y1, colour); break;
-            case 4:
-            case 8: {
-                const int32_t h = std::max(g_Eye[2] * 10 / std::max(ctx.clipBottom + 1, 1), 10);
-                DrawGroundSegment(ctx, m.x0 - h, m.y0, m.x0 + h, m.y0, colour);
-                DrawGroundSegment(ctx, m.x0, m.y0 - h, m.x0, m.y0 + h, colour);
-                if (m.kind == 4) {
-                    DrawGroundSegment(ctx, m.x0 - h, m.y0, m.x0, m.y0 - h, colour);
-                    DrawGroundSegment(ctx, m.x0, m.y0 - h, m.x0 + h, m.y0, colour);
-                    DrawGroundSegment(ctx, m.x0 + h, m.y0, m.x0, m.y0 + h, colour);
-                    DrawGroundSegment(ctx, m.x0, m.y0 + h, m.x0 - h, m.y0, colour);
-                }
-                DrawCircleMarker(ctx, m.x0 / 16, m.y0 / 16, std::min(m.x1, kCircleMarkerMaxRadius), 150, colour);
+                OverlayWorldSegment(ctx, m.x0, m.y0, m.x1, m.y1);
+                DrawRunwayMarker(ctx, colour);
                 break;
-            }
+            case 2:
+                // The current leg drawn again in its own colour, ending in the box.
+                OverlayWorldSegment(ctx, m.x0, m.y0, m.x1, m.y1);
+                OverlayLineDraw(ctx, colour);
+                DrawFieldMarker(ctx, colour);
+                break;
+            case 4:
+            case 8: DrawRangeMarkers(ctx, m, colour, m.kind == 4); break;
             case 16: DrawCircleMarker(ctx, m.x0 / 16, m.y0 / 16, m.x1, m.y1, colour); break;
+            // Kind 32, the labels, are written by the flight screen in its own font
+            // (DrawMarkerLabel) once the frame is drawn.
             default: break;
         }
     }

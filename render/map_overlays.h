@@ -62,6 +62,8 @@ struct OverlayStats {
     int32_t gridLines = 0;
     int32_t segments = 0;
     int32_t zeroDenominators = 0;
+    int32_t arrowheads = 0;  // route legs drawn with their head by the last DrawMapMarkers
+    int32_t fieldBoxes = 0;  // boxes at the end of the current leg
 };
 extern OverlayStats g_OverlayStats;
 
@@ -116,6 +118,23 @@ int32_t DrawMapText(const ViewContext& ctx, int32_t x, int32_t y, std::string_vi
 // Horizontal lines from column x0 to x1 on every row from the smaller to the larger of row0
 // and row1 (target coordinates), clipped to the target.
 void DrawHLines(const ViewContext& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1, uint8_t colour);
+// One of them: row `row` from column x0 to x1.
+void DrawHLine(const ViewContext& ctx, int32_t row, int32_t x0, int32_t x1, uint8_t colour);
+
+// ---- the marker pieces (DrawMapMarkers) ----
+// The length in pixels of each stroke of a leg's arrowhead.
+constexpr int32_t kArrowStroke = 10;
+// A screen segment clipped to the window rectangle and drawn; false when nothing of it is
+// inside.
+bool DrawClippedMarkerLine(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+// The last clipped segment (g_OverlayLine) as a route leg: the line and, at its end, an
+// arrowhead of two kArrowStroke strokes leaning back 20 degrees either side of the leg.
+void DrawRunwayMarker(const ViewContext& ctx, uint8_t colour);
+// A 5 x 5 box around the end of the last clipped segment.
+void DrawFieldMarker(const ViewContext& ctx, uint8_t colour);
+// A range marker: a cross of half size eye height x 10 / window height (at least 10 world
+// units), with `box` the diamond joining its ends, and a circle of the marker's radius.
+void DrawRangeMarkers(const ViewContext& ctx, const MapMarker& m, uint8_t colour, bool box);
 // The label of map object i centred on (x, y) and kept inside the window; its place is
 // stored in the object. Nothing for an index outside the list or an unbuilt list.
 void DrawObjectMarkers(const ViewContext& ctx, size_t i, int32_t x, int32_t y);

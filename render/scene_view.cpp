@@ -114,7 +114,7 @@ void SceneVerticalBand(const ViewContext& ctx, const int32_t* fwd, const int32_t
 
 // The sun along the light direction, projected like every other point of the view (the
 // view's aspect included), so that the disc sits where the light comes from.
-void SceneDrawSun(const ViewContext& ctx, uint8_t colour) {
+void DrawPointSprite(const ViewContext& ctx, uint8_t colour) {
     const int32_t x = int32_t(int64_t(g_Light.camera[0]) * 6400 >> 10);
     if (x <= 0) return;
     const int32_t y = int32_t(int64_t(g_Light.camera[1]) * 6400 >> 10);
@@ -123,7 +123,7 @@ void SceneDrawSun(const ViewContext& ctx, uint8_t colour) {
     if (std::llabs(int64_t(y)) > 2 * int64_t(x) || std::llabs(int64_t(z)) > 2 * int64_t(x)) return;
     PolyVertex p;
     ProjectVertex(ClipVertex{x, y, z, 0, 0, 0}, p, ctx);
-    PlotSunDisc(ctx, p.x, p.y, colour);
+    PlotPoint8(ctx, p.x, p.y, colour);
 }
 
 // ---- the render list ----
@@ -249,7 +249,7 @@ void SceneDrawAircraft(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     if (SceneSecondPart(rec, &turret)) SceneDrawShape(turret, *f.view, scale);
 }
 
-void SceneScatterPatch(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
+void DrawTerrainObjectSimple(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     if (!(f.renderFlags & kDetailScatter) || g_Eye[2] > 128000 || e.distance3D >= 6.5e10) return;
     const double d = std::sqrt(e.distance3D);
     if (d <= 0 || g_Eye[2] / d * 20 + 0.5 < 1) return;
@@ -299,7 +299,7 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
         case 5:
             if (e.distance3D <= 7.2e9) SceneDrawEngineBlock(f, 664, 0, cam, 0);
             break;
-        case 6: SceneScatterPatch(f, e); break;
+        case 6: DrawTerrainObjectSimple(f, e); break;
         case 7:
             // A cell of the terrain cache: while the cache is active, where its point is clear
             // of the zone map.
@@ -352,6 +352,17 @@ void SceneGroundProbe(const OutsideViewFrame& f) {
 }
 
 // Draws one entry of the render list: culled, a dynamic object, or a placed block at its level.
+// The block shape of an entry's placement, locked in the terrain library; null on error.
+BlockShape* LockRenderBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
+    BlockShape* shape = nullptr;
+    if (TRNL_LockBlockShape(f.terrain, e.placement, &shape) != TRNL_OK) return nullptr;
+    return shape;
+}
+
+void UnlockRenderBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
+    TRNL_UnlockBlockShape(f.terrain, e.placement);
+}
+
 void SceneDrawEntry(const OutsideViewFrame& f, const TerrainRenderEntry* e, int32_t zoom) {
     if (!e || !e->placement) return;
     ++g_SceneStats.entries;
@@ -371,18 +382,18 @@ void SceneDrawEntry(const OutsideViewFrame& f, const TerrainRenderEntry* e, int3
         if (e->object) SceneDrawDynamic(f, *e, cam);
         return;
     }
-    BlockShape* shape = nullptr;
-    if (TRNL_LockBlockShape(f.terrain, e->placement, &shape) != TRNL_OK || !shape) return;
+    BlockShape* shape = LockRenderBlock(f, *e);
+    if (!shape) return;
     const int32_t level = SelectBlockLevel(*shape, e->distance3D, zoom, g_TerrainDetailDivisor);
     if (level >= 0) SceneDrawBlock(f, *e, cam, level, *shape);
-    TRNL_UnlockBlockShape(f.terrain, e->placement);
+    UnlockRenderBlock(f, *e);
 }
 
 // The whole terrain's file placements, far to near from the eye (the keys of the terrain
 // view's own list: flat blocks by their far corner), then drawn; dynamic objects are not
 // part of a map of the whole theater.
 void SceneRenderWholeTerrain(const OutsideViewFrame& f) {
-    TerrainRecord* t = TRNL_GetTerrain(f.terrain);
+    TerrainSlot* t = TRNL_GetTerrain(f.terrain);
     if (!t || !(t->flags & 1)) return;
     const int32_t n = std::min<int32_t>(t->filePlacementCount, int32_t(t->placements.size()));
     std::vector<TerrainRenderEntry> entries(size_t(std::max(n, 0)));
@@ -407,7 +418,7 @@ void SceneRenderWholeTerrain(const OutsideViewFrame& f) {
     for (const TerrainRenderEntry& e : entries) SceneDrawEntry(f, &e, zoom);
 }
 
-void SceneRenderList(const OutsideViewFrame& f) {
+void DrawTerrainRenderList(const OutsideViewFrame& f) {
     if (f.mapShown && f.wholeTerrain && f.terrain >= 0) {
         SceneRenderWholeTerrain(f);
         return;
@@ -504,7 +515,7 @@ int32_t CollisionKindForType(int32_t type) {
     }
 }
 
-void PlotSunDisc(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour) {
+void PlotPoint8(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour) {
     g_ObjectDraw.sunPlotted = true;
     g_ObjectDraw.sunX = x;
     g_ObjectDraw.sunY = y;
@@ -551,7 +562,7 @@ void DrawSceneBackground(const OutsideViewFrame& f) {
         SceneVerticalBand(ctx, fwd, left, -10, 90, c.skyLow, c.skyMid);
         SceneVerticalBand(ctx, fwd, left, 90, 800, c.skyMid, c.skyHigh);
     }
-    SceneDrawSun(ctx, c.sun);
+    DrawPointSprite(ctx, c.sun);
 }
 
 void MoveProjectiles(const OutsideViewFrame& f) {
@@ -665,6 +676,20 @@ void BuildTagList(const OutsideViewFrame& f) {
     }
 }
 
+namespace {
+
+// The background, then the terrain's render list (blocks, objects and, through the list,
+// the other players' aircraft).
+void RenderTerrain(const OutsideViewFrame& frame) {
+    if (g_Hardware3D)
+        DrawSceneBackgroundHW(frame);
+    else
+        DrawSceneBackground(frame);
+    DrawTerrainRenderList(frame);
+}
+
+}  // namespace
+
 void RenderOutsideView(const OutsideViewFrame& frame) {
     if (!frame.view) return;
     g_SceneStats = SceneStats{};
@@ -687,11 +712,7 @@ void RenderOutsideView(const OutsideViewFrame& frame) {
     UpdateEffects(frame.now);
     SwitchTerrainCache((frame.renderFlags & kDetailTerrainCache) != 0 && frame.terrain >= 0, frame.viewedX,
                        frame.viewedY, frame.viewedHeight);
-    if (g_Hardware3D)
-        DrawSceneBackgroundHW(frame);
-    else
-        DrawSceneBackground(frame);
-    SceneRenderList(frame);
+    RenderTerrain(frame);
     if (!frame.mapShown) {
         if (!frame.cockpitView)
             SceneDrawOwnAircraft(frame, 0x8, frame.ownScale);

@@ -148,8 +148,10 @@ const char* ContactSoundForClass(int32_t objectClass);
 // else 4.
 int32_t CollisionKindForType(int32_t type);
 // Plots the 16-row sun disc centred on (x, y), clipped to the view port; stores the point.
-void PlotSunDisc(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour);
+void PlotPoint8(const ViewContext& ctx, int32_t x, int32_t y, uint8_t colour);
 // Moves, draws and tests the tracers of the ring; expired ones leave it first.
+// (Both paths: the hardware one, MoveProjectilesHW, draws each tracer through
+// DrawProjectileHW.)
 void MoveProjectiles(const OutsideViewFrame& frame);
 // Forgets the ground probe's previous position and the engine blocks found missing (at the
 // reset of the world).

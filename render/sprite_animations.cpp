@@ -34,7 +34,7 @@ bool AnimReadFile(const std::string& name, std::vector<uint8_t>* out) {
     return true;
 }
 
-void AnimFillRows(ScaleTable* t) {
+void InitScaleData(ScaleTable* t) {
     t->row.assign(size_t(t->rows) + 1, nullptr);
     for (int32_t n = 1; n <= t->rows; ++n) t->row[size_t(n)] = t->data.data() + size_t(n) * size_t(n - 1) / 2;
 }
@@ -48,22 +48,29 @@ int32_t AnimationDef::FrameCount() const {
 
 int32_t ScaleTableRows(int32_t w) { return w == 16 ? 32 : w == 32 ? 64 : 400; }
 
+namespace {
+
+// Row n of the table: the n source columns of a frame of width w drawn n pixels wide.
+// Single-precision steps from one step on: the first pixel samples column w / n.
+void WriteScaleRamp(int32_t n, int32_t w, std::vector<uint8_t>* out) {
+    const float step = float(w) / float(n);
+    float acc = step;
+    for (int32_t i = 0; i < n; ++i) {
+        out->push_back(uint8_t(std::min(w - 1, int32_t(acc + 0.5f))));
+        acc += step;
+    }
+}
+
+}  // namespace
+
 std::vector<uint8_t> BuildScaleTableBytes(int32_t w) {
     const int32_t rows = ScaleTableRows(w);
     std::vector<uint8_t> out = {1, 0, uint8_t(rows), uint8_t(rows >> 8), uint8_t(w), uint8_t(w >> 8)};
-    for (int32_t n = 1; n <= rows; ++n) {
-        // Single-precision steps from one step on: the first pixel samples column W / n.
-        const float step = float(w) / float(n);
-        float acc = step;
-        for (int32_t i = 0; i < n; ++i) {
-            out.push_back(uint8_t(std::min(w - 1, int32_t(acc + 0.5f))));
-            acc += step;
-        }
-    }
+    for (int32_t n = 1; n <= rows; ++n) WriteScaleRamp(n, w, &out);
     return out;
 }
 
-bool ParseScaleTable(const uint8_t* b, size_t size, int32_t w, ScaleTable* table) {
+bool ReadScaleTable(const uint8_t* b, size_t size, int32_t w, ScaleTable* table) {
     if (size < 6 || AnimI16(b) != 1) return false;
     const int32_t rows = AnimI16(b + 2), width = AnimI16(b + 4);
     if (width != w || rows != ScaleTableRows(w)) return false;
@@ -75,7 +82,7 @@ bool ParseScaleTable(const uint8_t* b, size_t size, int32_t w, ScaleTable* table
     table->rows = int16_t(rows);
     table->frameWidth = int16_t(w);
     table->data.assign(b + 6, b + 6 + bytes);
-    AnimFillRows(table);
+    InitScaleData(table);
     return true;
 }
 
@@ -88,9 +95,9 @@ const ScaleTable* GetScaleTable(int32_t w) {
     auto table = std::make_unique<ScaleTable>();
     std::vector<uint8_t> bytes;
     const std::string name = "spr" + std::to_string(w) + ".scl";
-    if (!AnimReadFile(name, &bytes) || !ParseScaleTable(bytes.data(), bytes.size(), w, table.get())) {
+    if (!AnimReadFile(name, &bytes) || !ReadScaleTable(bytes.data(), bytes.size(), w, table.get())) {
         bytes = BuildScaleTableBytes(w);
-        ParseScaleTable(bytes.data(), bytes.size(), w, table.get());
+        ReadScaleTable(bytes.data(), bytes.size(), w, table.get());
     }
     *slot = std::move(table);
     return slot->get();
@@ -285,8 +292,9 @@ void DrawAnimationFrame(int32_t handle, int32_t cx, int32_t cy, int32_t w, int32
     const size_t pitch = size_t(bm.lastColumn) + 1;
     const uint8_t* colMap = d->scale->row[size_t(w)];
     const uint8_t* rowMap = d->scale->row[size_t(h)];
-    // The source row of a destination row is looked up; for square sprites the two maps
-    // are the same row. A frame row never lies outside the frame height.
+    // The frame scaled into the window (DecodeAnimationFrame): the source row of a
+    // destination row is looked up; for square sprites the two maps are the same row. A frame
+    // row never lies outside the frame height.
     const int32_t fh = d->frameHeight, fw = d->frameWidth;
     for (int32_t r = firstRow; r < endRow; ++r) {
         const int32_t sr = std::min<int32_t>(rowMap[r] * fh / fw, fh - 1);

@@ -68,7 +68,7 @@ std::vector<uint8_t> BuildScaleTableBytes(int32_t frameWidth);
 // Reads a scale file's bytes into table; false (table untouched) when the version, the
 // row count, the frame width or the size do not match, or a byte names a column outside
 // the frame.
-bool ParseScaleTable(const uint8_t* bytes, size_t size, int32_t frameWidth, ScaleTable* table);
+bool ReadScaleTable(const uint8_t* bytes, size_t size, int32_t frameWidth, ScaleTable* table);
 // The table of frame width w: loaded, read from "spr<w>.scl" or built in memory; null when
 // four other widths are loaded or w is outside 1..256.
 const ScaleTable* GetScaleTable(int32_t frameWidth);

@@ -361,7 +361,7 @@ void UpdateEffects(uint32_t now) {
 
 bool SpawnObjectHitEffects(int32_t objectId, uint32_t now) {
     if (!g_World || g_World->terrain < 0) return false;
-    TerrainRecord* terrain = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* terrain = TRNL_GetTerrain(g_World->terrain);
     TerrainPlacement* p = terrain ? TRNL_FindPlacement(objectId, terrain) : nullptr;
     BlockShape* shape = nullptr;
     if (!p || TRNL_LockBlockShape(g_World->terrain, p, &shape) != TRNL_OK || !shape) return false;

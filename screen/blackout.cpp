@@ -56,6 +56,14 @@ void BlackoutTowards(int target, int ticks) {
 }
 bool InNormalBand(int16_t g) { return g >= -24 && g <= 40; }
 
+// The unconscious pilot's stick is held where it was; waking lets it go.
+void StartGLoadSample(int16_t stickX, int16_t stickY) {
+    g_ControlHold = 1;
+    g_HeldStickX = stickX;
+    g_HeldStickY = stickY;
+}
+void StopGLoadSample() { g_ControlHold = 2; }
+
 }  // namespace
 
 void SetBlackoutHooks(const BlackoutHooks& hooks) { g_blackoutHooks = hooks; }
@@ -149,9 +157,7 @@ void UpdateBlackout(int16_t g, int16_t stickX, int16_t stickY, int ticks, uint32
                 BlackoutFilm(black ? "You've BLACKED OUT from accumulated G force!"
                                    : "You're in REDOUT from accumulated negative G!");
                 if (black) g_NextFlicker = now + 10;
-                g_ControlHold = 1;
-                g_HeldStickX = stickX;
-                g_HeldStickY = stickY;
+                StartGLoadSample(stickX, stickY);
                 g_UnconsciousUntil = now + timeOut;
             }
             return AccumulateGLoad(g, ticks);
@@ -162,7 +168,7 @@ void UpdateBlackout(int16_t g, int16_t stickX, int16_t stickY, int ticks, uint32
                 BlackoutFilm("You're awakening from the black out...");
                 // The sound comes back at the user's own level.
                 if (g_blackoutHooks.setVolume) g_blackoutHooks.setVolume(BlackoutUserVolume());
-                g_ControlHold = 2;
+                StopGLoadSample();
                 return;
             }
             if (now > g_NextFlicker) {
@@ -212,7 +218,7 @@ void UpdateBlackout(int16_t g, int16_t stickX, int16_t stickY, int ticks, uint32
             if (now > g_UnconsciousUntil) {
                 g_BlackoutState = kWakingFromRedout;
                 BlackoutFilm("You're awakening from the redout...");
-                g_ControlHold = 2;
+                StopGLoadSample();
             }
             return;
         case kWakingFromBlackout:

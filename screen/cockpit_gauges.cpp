@@ -59,7 +59,7 @@ void MarkRectDrawn(const gfx::Rect& r) {
     else g_DashDirty = 1;  // more places than the list holds: the whole dash goes again
     g_DashChanged = 1;
 }
-void MarkGaugeDrawn(int n) {
+void QueueGaugeUpdate(int n) {
     const DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     MarkRectDrawn(gfx::Rect{g.x, g.y, g.x + g.width + 1, g.y + g.height + 1});
 }
@@ -189,7 +189,8 @@ void DrawSavedLine(DashCanvas& c, int gauge, int hand, int32_t x0, int32_t y0, i
     g_savedLines[size_t(gauge)][size_t(hand)] = {x0, y0, x1, y1, true};
 }
 
-void RestoreLine(DashCanvas& c, int gauge, int hand) {
+// Erases a hand the gauge drew last, giving back the pixels under it.
+void DrawGaugeNeedleGeometry(DashCanvas& c, int gauge, int hand) {
     SavedLine& l = g_savedLines[size_t(gauge)][size_t(hand)];
     if (!l.drawn) return;
     const std::vector<uint8_t>& save = g_savedPixels[size_t(gauge)][size_t(hand)];
@@ -211,9 +212,12 @@ void RadiusPoint(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t angle, 
     *y = cy + ry * s / 16384;
 }
 
-void DrawNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
+// One needle: kind 0 from the centre to the rim less the inset (the level markers of the
+// dial gauges, DrawDialGauge, are needles as well); kind 8 the knob line from the needle
+// length to the rim (DrawKnobGauge). The pixels under it are kept for its erasing.
+void DrawGaugeNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
-    RestoreLine(c, n, 0);
+    DrawGaugeNeedleGeometry(c, n, 0);
     const GaugeBox b = BoxOf(n);
     const int32_t cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     int32_t ex = 0, ey = 0, hx = cx, hy = cy;
@@ -239,9 +243,9 @@ void DrawNeedle(DashCanvas& c, int n, int32_t angle, int inset) {
 // The altimeter's hands: a tick at the rim for the ten-thousands and three hands, white
 // as the needles. The hands cross, so the dial comes back in the reverse of the drawing
 // order: each hand's saved pixels are what lay under it when it was drawn.
-void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
+void DrawNeedleGauge(DashCanvas& c, int n, int32_t value) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
-    for (int h = 3; h >= 0; --h) RestoreLine(c, n, h);
+    for (int h = 3; h >= 0; --h) DrawGaugeNeedleGeometry(c, n, h);
     g.state = value;
     const GaugeBox b = BoxOf(n);
     const int32_t cx = b.x + b.w / 2, cy = b.y + b.h / 2, w = b.w, hh = b.h, inset = g.word[1];
@@ -260,8 +264,9 @@ void DrawMultiHand(DashCanvas& c, int n, int32_t value) {
     }
 }
 
-// Frame n of a frame gauge's picture at the gauge's place.
-void DrawFrame(DashCanvas& c, int n, int32_t frame) {
+// Frame n of a frame gauge's picture at the gauge's place; the lamps (DrawGaugeLamp) show
+// their state as the frame.
+void DrawGaugeSprite(DashCanvas& c, int n, int32_t frame) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     const int32_t w = g.width, h = g.height, perRow = std::max<int16_t>(g.word[2], 1);
     if (g.image.empty() || w <= 0 || h <= 0) return;
@@ -272,7 +277,7 @@ void DrawFrame(DashCanvas& c, int n, int32_t frame) {
 }
 
 // A window of the tape at column value mod row width.
-void DrawTape(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale, int32_t* shown = nullptr) {
+void DrawGaugeDigits(DashCanvas& c, int n, int32_t value, int32_t range, int32_t scale, int32_t* shown = nullptr) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (!shown) shown = &g.state;
     const int32_t f = g.word[2], q = scale * g.word[3], rowsOfTape = std::max<int16_t>(g.word[4], 1),
@@ -317,7 +322,7 @@ void DrawCounterDigits(DashCanvas& c, int n, int32_t value) {
 // gauge, row h x (10 - d) showing digit d (row 0 the 0 once more, where a 9 rolls on). Each
 // drum whose roll offset is not 0 turns by the layout's rolling step toward its digit and is
 // drawn; the drums stand `word 56` pixels apart.
-void DrawCounterDrums(DashCanvas& c) {
+void DrawRollingDigits(DashCanvas& c) {
     DashGaugeRecord& g = g_Dash.gauges[6];
     const int32_t w = g.width, h = g.height;
     if (g.image.empty() || w <= 0 || h <= 0) return;
@@ -425,6 +430,7 @@ bool GaugeMayDraw(int n) {
 
 // A blank is the white of the needles: entry 15, the flight palette's white (its entry 1 is
 // the grey ramp's near-black, which the scene's shapes use).
+// (GaugeKeyToCode)
 int GaugeKeyCode(int c) {
     if (c == ' ') return 15;
     if (c == '0') return 15;
@@ -549,27 +555,27 @@ bool StepGauge(int n, const Aircraft& a) {
     const int32_t v = GaugeValue(n, a);
     const int32_t before = g.state;
     switch (n) {
-    case 0: if (g.type == 1 && v != g.state) DrawMultiHand(c, n, v); break;
-    case 1: if (v != g.state) DrawNeedle(c, n, v, 3); break;
-    case 2: if (g.type == 2) DrawTape(c, n, v, 3600, 10); break;
-    case 3: case 14: if (v != g.state) DrawNeedle(c, n, v, 2); break;
-    case 4: case 7: case 13: case 17: if (v != g.state) DrawNeedle(c, n, v, 0); break;
+    case 0: if (g.type == 1 && v != g.state) DrawNeedleGauge(c, n, v); break;
+    case 1: if (v != g.state) DrawGaugeNeedle(c, n, v, 3); break;
+    case 2: if (g.type == 2) DrawGaugeDigits(c, n, v, 3600, 10); break;
+    case 3: case 14: if (v != g.state) DrawGaugeNeedle(c, n, v, 2); break;
+    case 4: case 7: case 13: case 17: if (v != g.state) DrawGaugeNeedle(c, n, v, 0); break;
     case 5:
-        if (g.type == 8 && v != g.state) DrawNeedle(c, n, v * (g.word[0] == 1800 ? 1800 : 700) / 84, 0);
+        if (g.type == 8 && v != g.state) DrawGaugeNeedle(c, n, v * (g.word[0] == 1800 ? 1800 : 700) / 84, 0);
         else if (g.type == 5) DrawAmmunitionStrip(c, n, v);
         break;
     case 9: {
         const int32_t frame = a.vehicleClass == kClassGroundVehicle ? GaugeSpriteFrame(v, 200, 16)
                                                                    : std::min(v * 15 / 200 + (a.boostOn ? 1 : 0), 15);
-        if (frame != g.state) DrawFrame(c, n, frame);
+        if (frame != g.state) DrawGaugeSprite(c, n, frame);
         break;
     }
-    case 10: if (GaugeSpriteFrame(v, 4, 4) != g.state) DrawFrame(c, n, GaugeSpriteFrame(v, 4, 4)); break;
+    case 10: if (GaugeSpriteFrame(v, 4, 4) != g.state) DrawGaugeSprite(c, n, GaugeSpriteFrame(v, 4, 4)); break;
     case 11: {
         const int32_t frames = std::max<int16_t>(g.word[2], 1) *
                                std::max<int32_t>(1, int32_t(g.image.size()) / std::max(g.width * g.height * std::max<int16_t>(g.word[2], 1), 1));
         const int32_t frame = GaugeSpriteFrame(v, 100, frames);
-        if (frame != g.state) DrawFrame(c, n, frame);
+        if (frame != g.state) DrawGaugeSprite(c, n, frame);
         break;
     }
     case 6: {
@@ -596,14 +602,14 @@ bool StepGauge(int n, const Aircraft& a) {
         break;
     }
     case 15: if (a.country != g.state) DrawLetters(c, n, a.country); break;
-    case 16: case 20: if (v != g.state) DrawFrame(c, n, v); break;
+    case 16: case 20: if (v != g.state) DrawGaugeSprite(c, n, v); break;
     case 8: if (v != g.state) DrawWarningLamps(c, v); break;
     case 19: {
         // The digits sit in the airspeed dial: its needle goes, the digits change, the
         // needle comes back over them.
         const int32_t value = std::clamp<int32_t>(v, 0, 999);
         if (value == g.state || g.image.empty()) break;
-        RestoreLine(c, 1, 0);
+        DrawGaugeNeedleGeometry(c, 1, 0);
         g_Dash.gauges[1].state = -1;
         DrawExtraGauge(c, value);
         break;
@@ -612,13 +618,13 @@ bool StepGauge(int n, const Aircraft& a) {
         GearLeverTarget(a.vehicleGear, &g_leverTargetSlot, &g_leverTargetDepth);
         if (g_leverSlot == -1) {
             StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
-            DrawFrame(c, n, g_leverDepth + 4 * g_leverSlot);
+            DrawGaugeSprite(c, n, g_leverDepth + 4 * g_leverSlot);
         }
         break;
     }
     default: break;
     }
-    if (g.state != before && n != 19) MarkGaugeDrawn(n);
+    if (g.state != before && n != 19) QueueGaugeUpdate(n);
     return true;
 }
 
@@ -667,14 +673,14 @@ void UpdateGauge6() {
     DashCanvas c;
     if (!c.Lock()) return;
     if (g.type == 5) {
-        DrawCounterDrums(c);
+        DrawRollingDigits(c);
         return;
     }
     // The tape counter eases toward the value: the units' offset halves every frame.
     g_drums.decay /= 2;
     const int32_t before = g_drums.shownTape;
-    DrawTape(c, 6, (g.state - g_drums.decay) * 10, 10000, 10, &g_drums.shownTape);
-    if (g_drums.shownTape != before) MarkGaugeDrawn(6);
+    DrawGaugeDigits(c, 6, (g.state - g_drums.decay) * 10, 10000, 10, &g_drums.shownTape);
+    if (g_drums.shownTape != before) QueueGaugeUpdate(6);
 }
 
 void ShowGauge(int n) {
@@ -692,6 +698,8 @@ void ShowGauge(int n) {
     UpdateGauge(n);
 }
 
+// Both axes of the stick indicator at once (SetStickIndicatorX and SetStickIndicatorY): the
+// cross drawn by DrawCockpitPanel's stick part.
 void MoveStickIndicator(int16_t dx, int16_t dy) {
     const bool moved = dx != g_stickDx || dy != g_stickDy;
     g_stickDx = dx, g_stickDy = dy;
@@ -702,15 +710,15 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
     if (g.width <= 2 || g.height <= 2) return;
     DashCanvas c;
     if (!c.Lock()) return;
-    RestoreLine(c, 12, 1);
-    RestoreLine(c, 12, 0);
+    DrawGaugeNeedleGeometry(c, 12, 1);
+    DrawGaugeNeedleGeometry(c, 12, 0);
     const int32_t x = g.x + g.width / 2 + StickCrossOffset(g.width, dx);
     const int32_t y = g.y + g.height / 2 + StickCrossOffset(g.height, dy);
     const uint8_t colour = GaugeColour(g.word[1]);
     DrawSavedLine(c, 12, 0, x - 2, y, x + 2, y, colour);
     DrawSavedLine(c, 12, 1, x, y - 2, x, y + 2, colour);
     g_stickCrossX = x, g_stickCrossY = y;
-    MarkGaugeDrawn(12);
+    QueueGaugeUpdate(12);
 }
 
 void RedrawAllGauges() {
@@ -726,8 +734,8 @@ void DrawIndicatorSprite() {
     DashCanvas c;
     if (!c.Lock()) return;
     StepGearLever(&g_leverSlot, &g_leverDepth, g_leverTargetSlot, g_leverTargetDepth);
-    DrawFrame(c, 18, g_leverDepth + 4 * g_leverSlot);
-    MarkGaugeDrawn(18);
+    DrawGaugeSprite(c, 18, g_leverDepth + 4 * g_leverSlot);
+    QueueGaugeUpdate(18);
 }
 
 bool DashHorizonShown() {
@@ -736,7 +744,7 @@ bool DashHorizonShown() {
            g.image.size() >= size_t(g.width) * size_t(g.height);
 }
 
-void DrawDashHorizon(int16_t pitch, int16_t bank) {
+void CopyOwnStateToPanel(int16_t pitch, int16_t bank) {
     if (!GaugeMayDraw(21) || !DashHorizonShown()) return;
     DashGaugeRecord& g = g_Dash.gauges[21];
     // The attitude drawn last, in whole degrees (-1: none).
@@ -759,6 +767,8 @@ void DrawDashHorizon(int16_t pitch, int16_t bank) {
                 *px = mask;
                 continue;
             }
+            // The window's sky and ground are filled here, pixel by pixel, where a polygon
+            // fill (BlitDash) would draw the two halves.
             // Distance below the horizon line, measured across it: banking right lifts the
             // line's right end (the ground comes up on the low wing's side).
             const double dx = x - cx, dy = y - cy;
@@ -766,7 +776,7 @@ void DrawDashHorizon(int16_t pitch, int16_t bank) {
             *px = below > 0 ? kHorizonGround : kHorizonSky;
         }
     g.state = key;
-    MarkGaugeDrawn(21);
+    QueueGaugeUpdate(21);
 }
 
 void ForgetGaugeLines() {
@@ -790,7 +800,7 @@ bool ComposeDash() {
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
     // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
     // held while the pilot is out).
-    else if (g_pOwnAircraft && DashHorizonShown()) DrawDashHorizon(g_pOwnAircraft->pitch, g_pOwnAircraft->bank);
+    else if (g_pOwnAircraft && DashHorizonShown()) CopyOwnStateToPanel(g_pOwnAircraft->pitch, g_pOwnAircraft->bank);
     else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
     // The counter's drums turn on toward their digits.
     UpdateGauge6();

@@ -73,6 +73,6 @@ bool DashHorizonShown();
 // The horizon for the attitude (tenths of a degree, pitch up and bank right positive) into
 // its window: ground below a line through the window's middle, lowered by the pitch (half
 // the window's height for 45 degrees) and turned against the bank. Drawn only on a change.
-void DrawDashHorizon(int16_t pitch, int16_t bank);
+void CopyOwnStateToPanel(int16_t pitch, int16_t bank);
 // The gear-lever animation of a ground vehicle: one step a frame until the lever is home.
 void DrawIndicatorSprite();

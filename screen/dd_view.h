@@ -137,6 +137,15 @@ public:
     int Flip();
     // Presents surface 0 without touching the pages.
     int PresentPage();
+    // In safe mode, replays the current page's queued blits (BltBatch); nothing otherwise.
+    void FlushBltQueue() {
+        if (safeMode_) BltBatch();
+    }
+    // The finished frame: the queued blits flushed, then the page presented.
+    int PresentWorldFrame() {
+        FlushBltQueue();
+        return PresentPage();
+    }
     void SwapPages(bool clearQueue);
     int CurrentPage() const { return page_; }
     int PresentCount() const { return presents_; }

@@ -219,8 +219,7 @@ bool ComposeFlightFrame() {
         DrawMessageLines();
         g_RedrawMessageLines = 0;
     }
-    if (v->SafeMode()) v->BltBatch();
-    v->PresentPage();
+    v->PresentWorldFrame();
     return true;
 }
 

@@ -43,48 +43,84 @@ int32_t DropRound(int32_t c, int32_t g) {
 }
 }  // namespace
 
-void DrawSoftwareSights(const Aircraft& a, uint8_t* bits, int32_t pitch, int32_t width, int32_t height) {
-    if (!bits || width <= 0 || height <= 0) return;
-    const int32_t cx = std::clamp(g_ScreenLayout[kLayCentreX], 0, width - 1);
-    const int32_t cy = std::clamp(g_ScreenLayout[kLayCentreY], 0, height - 1);
-    // The clip box never reaches past the window.
-    const int32_t hx = std::clamp(g_ScreenLayout[kLaySightX], 1, std::min(cx + 1, width - cx));
-    const int32_t hy = std::clamp(g_ScreenLayout[kLaySightY], 1, std::min(cy + 1, height - cy));
-    if ((a.visualFlags & 8) && (g_SightFlags & 1)) {
-        const int32_t e = a.sightBoxHalfWidth, g = a.sightBoxHalfHeight;
-        const int32_t pts[12][2] = {{cx, cy - g},     {cx - 1, cy - g + 1}, {cx + 1, cy - g + 1}, {cx + e, cy},
-                                    {cx + e - 1, cy - 1}, {cx + e - 1, cy + 1}, {cx, cy + g},     {cx - 1, cy + g - 1},
-                                    {cx + 1, cy + g - 1}, {cx - e, cy},     {cx - e + 1, cy - 1}, {cx - e + 1, cy + 1}};
-        for (const auto& p : pts) PlotSightPoint(bits, pitch, p[0], p[1], cx, cy, hx, hy, uint8_t(g_SightColour));
-        if (g_SightFlags & 2)
-            for (int32_t y = cy - 1; y <= cy; ++y)
-                for (int32_t x = cx - 1; x <= cx; ++x) PlotSightPoint(bits, pitch, x, y, cx, cy, hx, hy, uint8_t(g_SightDotColour));
+namespace {
+
+// The window the sights draw into: its pixels, the centre and the clip box's half-sizes.
+struct SightWindow {
+    uint8_t* bits;
+    int32_t pitch, width, height;
+    int32_t cx, cy, hx, hy;
+};
+
+// Each point of a list that lies in the clip box, in one colour.
+template <size_t N>
+void PlotSightPoints(const SightWindow& w, const int32_t (&pts)[N][2], uint8_t colour) {
+    for (const auto& p : pts) PlotSightPoint(w.bits, w.pitch, p[0], p[1], w.cx, w.cy, w.hx, w.hy, colour);
+}
+
+// The ring sight: four 3-pixel arrowheads pointing in at the ring's half-width and height,
+// with the centre dot.
+void DrawRingSight(const Aircraft& a, const SightWindow& w) {
+    if (!((a.visualFlags & 8) && (g_SightFlags & 1))) return;
+    const int32_t cx = w.cx, cy = w.cy, e = a.sightBoxHalfWidth, g = a.sightBoxHalfHeight;
+    const int32_t pts[12][2] = {{cx, cy - g},     {cx - 1, cy - g + 1}, {cx + 1, cy - g + 1}, {cx + e, cy},
+                                {cx + e - 1, cy - 1}, {cx + e - 1, cy + 1}, {cx, cy + g},     {cx - 1, cy + g - 1},
+                                {cx + 1, cy + g - 1}, {cx - e, cy},     {cx - e + 1, cy - 1}, {cx - e + 1, cy + 1}};
+    PlotSightPoints(w, pts, uint8_t(g_SightColour));
+    if (g_SightFlags & 2) {
+        const int32_t dot[4][2] = {{cx - 1, cy - 1}, {cx, cy - 1}, {cx - 1, cy}, {cx, cy}};
+        PlotSightPoints(w, dot, uint8_t(g_SightDotColour));
     }
-    if (a.visualFlags & 4) {
-        // Where a bomb released now meets the ground, through the frame's camera.
-        const int32_t g = BombGroundDistance(a.altitude, a.climbRate, a.speedShown);
-        const int32_t x = g_Eye[0] + 16 * DropRound(a.cosHeading, g), y = g_Eye[1] + 16 * DropRound(a.sinHeading, g);
-        int16_t v[3];
-        ScaleShiftForDistance(x, y, 0, &v[0], &v[1], &v[2]);
-        RotateShortVector(&v[0], &v[1], &v[2], g_Camera.cameraMatrix);
-        int16_t sx = -100, sy = -100;
-        ProjectToScreen(v[0], v[1], v[2], &sx, &sy);
-        if (sx != -100 || sy != -100) DrawDropCross(bits, pitch, sx, sy, cx, cy, hx, hy, uint8_t(g_SightColour));
-    }
-    if (a.visualFlags & 2) {
-        // The gunner's brackets: half the sight's size each side of the centre.
-        const int32_t w = g_ScreenLayout[kLaySightX] / 2, h = g_ScreenLayout[kLaySightY] / 2;
-        for (int side = -1; side <= 1; side += 2) {
-            const int32_t x = cx + side * w;
-            if (x < 0 || x >= width) continue;
-            for (int32_t y = std::max(cy - h, 0); y <= std::min(cy + h, height - 1); ++y)
-                bits[static_cast<ptrdiff_t>(y) * pitch + x] = uint8_t(g_CrosshairColour);
-            for (int t = 1; t <= 2; ++t) {
-                const int32_t tx = x - side * t;
-                if (tx < 0 || tx >= width) continue;
-                if (cy - h >= 0) bits[static_cast<ptrdiff_t>(cy - h) * pitch + tx] = uint8_t(g_CrosshairColour);
-                if (cy + h < height) bits[static_cast<ptrdiff_t>(cy + h) * pitch + tx] = uint8_t(g_CrosshairColour);
-            }
+}
+
+// Where a bomb released now meets the ground, through the frame's camera.
+void DrawBombDropMarker(const Aircraft& a, const SightWindow& w) {
+    if (!(a.visualFlags & 4)) return;
+    const int32_t g = BombGroundDistance(a.altitude, a.climbRate, a.speedShown);
+    const int32_t x = g_Eye[0] + 16 * DropRound(a.cosHeading, g), y = g_Eye[1] + 16 * DropRound(a.sinHeading, g);
+    int16_t v[3];
+    ScaleShiftForDistance(x, y, 0, &v[0], &v[1], &v[2]);
+    RotateShortVector(&v[0], &v[1], &v[2], g_Camera.cameraMatrix);
+    int16_t sx = -100, sy = -100;
+    ProjectToScreen(v[0], v[1], v[2], &sx, &sy);
+    if (sx != -100 || sy != -100) DrawDropCross(w.bits, w.pitch, sx, sy, w.cx, w.cy, w.hx, w.hy, uint8_t(g_SightColour));
+}
+
+// The gunner's fixed brackets: half the sight's size each side of the centre.
+void DrawCrosshair(const Aircraft& a, const SightWindow& sw) {
+    if (!(a.visualFlags & 2)) return;
+    uint8_t* bits = sw.bits;
+    const int32_t pitch = sw.pitch, width = sw.width, height = sw.height, cx = sw.cx, cy = sw.cy;
+    const int32_t w = g_ScreenLayout[kLaySightX] / 2, h = g_ScreenLayout[kLaySightY] / 2;
+    for (int side = -1; side <= 1; side += 2) {
+        const int32_t x = cx + side * w;
+        if (x < 0 || x >= width) continue;
+        for (int32_t y = std::max(cy - h, 0); y <= std::min(cy + h, height - 1); ++y)
+            bits[static_cast<ptrdiff_t>(y) * pitch + x] = uint8_t(g_CrosshairColour);
+        for (int t = 1; t <= 2; ++t) {
+            const int32_t tx = x - side * t;
+            if (tx < 0 || tx >= width) continue;
+            if (cy - h >= 0) bits[static_cast<ptrdiff_t>(cy - h) * pitch + tx] = uint8_t(g_CrosshairColour);
+            if (cy + h < height) bits[static_cast<ptrdiff_t>(cy + h) * pitch + tx] = uint8_t(g_CrosshairColour);
         }
     }
+}
+
+}  // namespace
+
+// The software sights: the lead gunsight (DrawLeadGunsight) is the ring sight drawn where the
+// lead puts it (DrawRingSight), then the drop marker and the gunner's crosshair. The
+// hardware path draws the same sights onto the 8-bit page over the device's picture, so
+// they need no hardware twins (DrawGunsightHW, DrawBombImpactMarkHW, DrawCrosshairHW).
+void DrawSoftwareSights(const Aircraft& a, uint8_t* bits, int32_t pitch, int32_t width, int32_t height) {
+    if (!bits || width <= 0 || height <= 0) return;
+    SightWindow w{bits, pitch, width, height, 0, 0, 0, 0};
+    w.cx = std::clamp(g_ScreenLayout[kLayCentreX], 0, width - 1);
+    w.cy = std::clamp(g_ScreenLayout[kLayCentreY], 0, height - 1);
+    // The clip box never reaches past the window.
+    w.hx = std::clamp(g_ScreenLayout[kLaySightX], 1, std::min(w.cx + 1, width - w.cx));
+    w.hy = std::clamp(g_ScreenLayout[kLaySightY], 1, std::min(w.cy + 1, height - w.cy));
+    DrawRingSight(a, w);
+    DrawBombDropMarker(a, w);
+    DrawCrosshair(a, w);
 }

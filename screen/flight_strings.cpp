@@ -33,28 +33,53 @@ void CopyCut(std::array<char, N>& out, const std::string& text) {
 
 void SetFlightStringSource(FlightStringSource source) { g_source = source ? source : CurrentLanguageString; }
 
-int LoadFlightStrings() {
-    RegisterFlightStrings();
-    // Every table is read in full before any replaces the one in use.
-    std::array<std::array<char, 6>, kPlaneNameCount> shortNames{};
-    std::array<std::array<char, 4>, kPlaneNameCount> codes{};
+namespace {
+
+// The plane names and codes (1 when every one is there); nothing changes on a failure.
+int LoadPlaneNames(std::array<std::array<char, 6>, kPlaneNameCount>* shortNames,
+                   std::array<std::array<char, 4>, kPlaneNameCount>* codes) {
     std::string text;
     for (int i = 0; i < kPlaneNameCount; ++i) {
         if (!LoadOne(kPlaneShortNameBase + static_cast<uint32_t>(i), &text)) return 0;
-        CopyCut(shortNames[static_cast<size_t>(i)], text);
+        CopyCut((*shortNames)[static_cast<size_t>(i)], text);
         if (!LoadOne(kPlaneCodeBase + static_cast<uint32_t>(i), &text)) return 0;
-        CopyCut(codes[static_cast<size_t>(i)], text);
+        CopyCut((*codes)[static_cast<size_t>(i)], text);
     }
-    std::vector<std::string> strings;
+    return 1;
+}
+
+// The flight's message strings; 0 at the first one missing.
+int LoadFlightMessageStrings(std::vector<std::string>* strings) {
+    std::string text;
     for (int i = 0; i < kFlightStringCount; ++i) {
         if (!LoadOne(static_cast<uint32_t>(kFlightStringFirst + i), &text)) return 0;
-        strings.push_back(text);
+        strings->push_back(text);
     }
-    std::vector<std::string> vehicles;
+    return 1;
+}
+
+// The vehicle names; 0 at the first one missing.
+int LoadVehicleNameStrings(std::vector<std::string>* vehicles) {
+    std::string text;
     for (int i = 0; i < kVehicleNameCount; ++i) {
         if (!LoadOne(VehicleNameId(i), &text)) return 0;
-        vehicles.push_back(text);
+        vehicles->push_back(text);
     }
+    return 1;
+}
+
+}  // namespace
+
+int LoadFlightStrings() {
+    RegisterFlightStrings();
+    // Every table is read in full before any replaces the one in use (so the tables need no
+    // clearing before a load, ClearFlightStrings).
+    std::array<std::array<char, 6>, kPlaneNameCount> shortNames{};
+    std::array<std::array<char, 4>, kPlaneNameCount> codes{};
+    std::vector<std::string> strings, vehicles;
+    if (!LoadPlaneNames(&shortNames, &codes) || !LoadFlightMessageStrings(&strings) ||
+        !LoadVehicleNameStrings(&vehicles))
+        return 0;
     g_PlaneShortNames = shortNames;
     g_PlaneCodes = codes;
     g_FlightStrings = std::move(strings);
@@ -62,6 +87,7 @@ int LoadFlightStrings() {
     return 1;
 }
 
+// Both tables at once (FreeFlightMessageStrings and FreeVehicleNameStrings).
 void FreeFlightStrings() {
     std::vector<std::string>().swap(g_FlightStrings);
     std::vector<std::string>().swap(g_VehicleNames);

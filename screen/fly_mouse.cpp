@@ -108,10 +108,22 @@ void ResetMouseFlightControls() {
     g_MouseTurretAim = MouseTurretAim{};
 }
 
+int ReadFlyMouseButtons(int b, int* held) {
+    if (held) *held = (g_FlyMouse.Held(0) ? 1 : 0) | (g_FlyMouse.Held(1) ? 2 : 0);
+    const int presses = g_FlyMouse.GetPresses(b);
+    g_FlyMouse.ClearPresses(b);
+    return presses;
+}
+
+void ReadFlyMouseMotion(int32_t* dx, int32_t* dy) {
+    g_FlyMouse.GetMotion(dx, dy);
+    g_FlyMouse.ClearMotion();
+}
+
 void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int32_t turretRate) {
     bool handled = false;
     const bool gunner = a.crewStation != 0;
-    const int leftPresses = g_FlyMouse.GetPresses(0);
+    const int leftPresses = ReadFlyMouseButtons(0, nullptr);
     if (leftPresses > 0) {
         const bool doubleClick = leftPresses > 1 || (g_hadLeftClick && now - g_lastLeftClick < kDoubleClickTicks);
         if (doubleClick) {
@@ -125,7 +137,6 @@ void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int
         }
         g_lastLeftClick = now;
         g_hadLeftClick = true;
-        g_FlyMouse.ClearPresses(0);
     }
     const bool left = g_FlyMouse.Held(0), right = g_FlyMouse.Held(1);
     if (left != g_prevHeld[0]) {
@@ -134,16 +145,15 @@ void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int
         g_prevHeld[0] = left;
         handled = true;
     }
-    if (g_FlyMouse.GetPresses(1) > 0 || right != g_prevHeld[1]) {
-        if (g_FlyMouse.GetPresses(1) > 0 || right) a.weaponState.firingUntil = static_cast<int32_t>(now) + 10;
-        g_FlyMouse.ClearPresses(1);
+    const int rightPresses = ReadFlyMouseButtons(1, nullptr);
+    if (rightPresses > 0 || right != g_prevHeld[1]) {
+        if (rightPresses > 0 || right) a.weaponState.firingUntil = static_cast<int32_t>(now) + 10;
         g_prevHeld[1] = right;
         handled = true;
     }
     if (handled) return;
     int32_t dx = 0, dy = 0;
-    g_FlyMouse.GetMotion(&dx, &dy);
-    g_FlyMouse.ClearMotion();
+    ReadFlyMouseMotion(&dx, &dy);
     dx = -dx;
     dy = -dy;
     const MouseScaling& s = g_MouseScaling;

@@ -67,6 +67,11 @@ extern MouseTurretAim g_MouseTurretAim;
 // turret instead: it sets the turret movement bits (1 up, 2 down, 4 and 8 the two ways
 // round) and the speeds above, at most turretRate. Nothing while the joystick flies.
 void ReadMouseFlightControls(Aircraft& a, uint32_t now, bool joystickActive, int32_t turretRate = 6);
+// The presses of button b (0 left, 1 right) since it was last read, which are cleared; with
+// `held` the held buttons as bits (bit 0 left, bit 1 right).
+int ReadFlyMouseButtons(int b, int* held);
+// The motion since it was last read, which is cleared.
+void ReadFlyMouseMotion(int32_t* dx, int32_t* dy);
 void ResetMouseFlightControls();
 
 // The file name of help image n (0..5) at size index k (0..2): the table's name, or the one

@@ -131,11 +131,19 @@ int DrawMessageLines() {
     return drawn;
 }
 
-void ScrollMessages(int direction, bool all) {
-    const int32_t n = g_geometry.storedLines;
-    if (all) g_top = direction < 0 ? 0 : n;
-    else g_top = std::clamp(g_top + (direction < 0 ? -1 : 1), 0, n);
+bool ScrollMessagesUp(bool all) {
+    if (g_top <= 0) return false;
+    g_top = all ? 0 : g_top - 1;
     DrawMessageLines();
+    return true;
+}
+
+bool ScrollMessagesDown(bool all) {
+    const int32_t n = g_geometry.storedLines;
+    if (g_top >= n) return false;
+    g_top = all ? n : g_top + 1;
+    DrawMessageLines();
+    return true;
 }
 
 const std::vector<const uint8_t*>& MessageSlots() { return g_lines; }

@@ -34,7 +34,8 @@ bool MessageAreaActive();
 // Where kind 2 and 3 lines go while a film is recorded.
 using MessageFilmWriter = std::function<void(const std::string&)>;
 void SetMessageFilmWriter(MessageFilmWriter writer);
-// Draws one visible line (text without its colour byte, colour code, x, y).
+// Draws one visible line (text without its colour byte, colour code, x, y): the message
+// area's DrawMessageText, installed by the flight screen.
 using MessageLineDrawer = std::function<void(const std::string& text, int colour, int32_t x, int32_t y)>;
 void SetMessageLineDrawer(MessageLineDrawer drawer);
 
@@ -51,8 +52,11 @@ void AddMessageLineText(const char* text, int kind);
 void AddMessageLineFormat(const char* format, int value);
 // Draws the three visible lines; the number drawn.
 int DrawMessageLines();
-// Scrolling of the view: -1 older, +1 newer; jump to the oldest or newest with `all`.
-void ScrollMessages(int direction, bool all);
+// Scrolling of the view, one line older (Up) or newer (Down), or with `all` (Ctrl held) to the
+// oldest or newest lines. Nothing happens at the end already reached; after a change the
+// visible lines are redrawn. True when the view moved.
+bool ScrollMessagesUp(bool all);
+bool ScrollMessagesDown(bool all);
 
 // The slots oldest first (each "colour code, L characters, 0"); the visible top index.
 const std::vector<const uint8_t*>& MessageSlots();

@@ -152,30 +152,33 @@ bool UpdateFlightRouteMarkers(bool labels) {
     return true;
 }
 
-int DrawRouteMarkerLabels() {
+bool DrawMarkerLabel(const MapMarker& m) {
     const ViewContext& ctx = g_ViewContext;
     const BitmapFont& font = g_CockpitFont;
     const int32_t cw = font.width > 0 ? font.width : 8, ch = font.height > 0 ? font.height : 12;
+    // The point through the overlays' own projection, so that it lies where their lines do.
+    int16_t p[3];
+    ScaleShiftForDistance(m.x0, m.y0, 0, &p[0], &p[1], &p[2]);
+    RotateShortVector(&p[0], &p[1], &p[2], g_Camera.cameraMatrix);
+    ClipProjectedPolygon(p[0], p[1], p[2], p[0], p[1], p[2], ctx);
+    if (g_OverlayLine.count != 2) return false;
+    const std::string text(m.label, strnlen(m.label, sizeof m.label));
+    const int32_t width = int32_t(text.size()) * cw;
+    int32_t x = g_OverlayLine.x0 - width / 2;
+    x = std::max(std::min(x, ctx.clipRight - width), ctx.clipLeft + 1);
+    int32_t y = g_OverlayLine.y0 + ch;
+    if (y + ch > ctx.clipBottom) y = g_OverlayLine.y0 - 2 * ch;
+    y = std::max(y, ctx.clipTop + 1);
+    vewDrawTextSurface(x, y, text, 0, 12, 1);
+    return true;
+}
+
+int DrawRouteMarkerLabels() {
     int drawn = 0;
     const int32_t n = std::clamp(g_MarkerList.count, 0, kMarkerCount);
     for (int32_t i = 0; i < n; ++i) {
         const MapMarker& m = g_MarkerList.entries[size_t(i)];
-        if (m.kind != 32) continue;
-        // The point through the overlays' own projection, so that it lies where their lines do.
-        int16_t p[3];
-        ScaleShiftForDistance(m.x0, m.y0, 0, &p[0], &p[1], &p[2]);
-        RotateShortVector(&p[0], &p[1], &p[2], g_Camera.cameraMatrix);
-        ClipProjectedPolygon(p[0], p[1], p[2], p[0], p[1], p[2], ctx);
-        if (g_OverlayLine.count != 2) continue;
-        const std::string text(m.label, strnlen(m.label, sizeof m.label));
-        const int32_t width = int32_t(text.size()) * cw;
-        int32_t x = g_OverlayLine.x0 - width / 2;
-        x = std::max(std::min(x, ctx.clipRight - width), ctx.clipLeft + 1);
-        int32_t y = g_OverlayLine.y0 + ch;
-        if (y + ch > ctx.clipBottom) y = g_OverlayLine.y0 - 2 * ch;
-        y = std::max(y, ctx.clipTop + 1);
-        vewDrawTextSurface(x, y, text, 0, 12, 1);
-        ++drawn;
+        if (m.kind == 32 && DrawMarkerLabel(m)) ++drawn;
     }
     return drawn;
 }

@@ -55,3 +55,5 @@ bool UpdateFlightRouteMarkers(bool labels);
 // window's bottom), kept inside the window, black on palette colour 12. Returns the labels
 // drawn.
 int DrawRouteMarkerLabels();
+// One of them; false when its point is outside the view.
+bool DrawMarkerLabel(const MapMarker& m);

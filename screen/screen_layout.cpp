@@ -36,7 +36,7 @@ struct TemplateValue {
     int32_t v[3];  // 640x480, 800x600, 1024x768
 };
 // The words of the three templates that are not 0.
-constexpr TemplateValue kTemplates[] = {
+constexpr TemplateValue kScreenLayoutTemplates[] = {
     {0, {480, 600, 768}},       {1, {640, 800, 1024}},      {2, {307200, 480000, 786432}},
     {3, {300, 375, 480}},       {4, {400, 500, 640}},       {5, {120000, 187500, 307200}},
     {8, {199, 249, 319}},       {9, {149, 186, 239}},       {12, {399, 499, 639}},
@@ -86,7 +86,7 @@ bool ApplyLayoutTemplate(int n) {
     // Words 6, 7 and 47..54 (font and buffer pointers, locked bits) keep their values.
     for (int w = 0; w < kLayoutWords; ++w)
         if (!(w == 6 || w == 7 || (w >= 47 && w <= 54))) g_ScreenLayout[static_cast<size_t>(w)] = 0;
-    for (const TemplateValue& t : kTemplates) g_ScreenLayout[static_cast<size_t>(t.word)] = t.v[n - 1];
+    for (const TemplateValue& t : kScreenLayoutTemplates) g_ScreenLayout[static_cast<size_t>(t.word)] = t.v[n - 1];
     return true;
 }
 

@@ -66,7 +66,7 @@ struct LibraryState {
     uint32_t flags = 0;
     int32_t lastError = 0;
     std::unique_ptr<BlockCache> cache;
-    std::vector<std::unique_ptr<TerrainRecord>> terrains;
+    std::vector<std::unique_ptr<TerrainSlot>> terrains;
     std::vector<std::unique_ptr<TerrainView>> views;
     trnl::BlockCorners corners[kMaxBlocks] = {};
     int32_t lastHardware = -1;
@@ -81,13 +81,13 @@ int32_t Err(int32_t code) {
     return code;
 }
 
-TerrainRecord* Terrain(int32_t handle) {
+TerrainSlot* Terrain(int32_t handle) {
     if (!g_lib || handle < 0 || handle >= static_cast<int32_t>(g_lib->terrains.size())) return nullptr;
-    TerrainRecord* t = g_lib->terrains[handle].get();
+    TerrainSlot* t = g_lib->terrains[handle].get();
     return t && (t->flags & 1) ? t : nullptr;
 }
 
-void FreeTerrain(TerrainRecord* t) {
+void FreeTerrain(TerrainSlot* t) {
     // Views on this terrain lose their entries (they pointed into its placements) and the
     // terrain itself: a later terrain opened into the same slot is not theirs.
     for (auto& v : g_lib->views) {
@@ -108,7 +108,7 @@ void FreeTerrain(TerrainRecord* t) {
             if (t->userData[i]) t->destroyCallback(&t->placements[i], t->userData[i].get());
     }
     if (t->file) std::fclose(t->file);
-    *t = TerrainRecord{};
+    *t = TerrainSlot{};
 }
 
 // ---- block cache ----
@@ -154,7 +154,7 @@ void CacheRemove(int32_t number) {
 }
 
 // Loads a block number into the cache; the entry index, or -1 with the error set.
-int32_t CacheBlock(int32_t number) {
+int32_t TRNL_CacheBlock(int32_t number) {
     Err(TRNL_OK);
     int32_t found = CacheFind(number);
     if (found >= 0) return found;
@@ -246,7 +246,7 @@ struct ImageReader {
 };
 
 // Reads the whole file into the terrain's image (its tiles are fetched from there).
-int32_t ReadImage(TerrainRecord* t, std::FILE* f) {
+int32_t ReadImage(TerrainSlot* t, std::FILE* f) {
     const int64_t fileSize = world_io::FileSize(f);
     if (fileSize < 0 || static_cast<uint64_t>(fileSize) > SIZE_MAX) return TRNL_ERR_READ;
     const size_t size = static_cast<size_t>(fileSize);
@@ -257,7 +257,7 @@ int32_t ReadImage(TerrainRecord* t, std::FILE* f) {
     return TRNL_OK;
 }
 
-int32_t ReadTerrainChunks(TerrainRecord* t) {
+int32_t ReadTerrainChunks(TerrainSlot* t) {
     ImageReader in{t->image.get(), t->imageSize};
     uint32_t w[8];
     // Header.
@@ -420,14 +420,14 @@ const BlockCorners* CornersOf(int32_t blockIndex) {
     return &g_lib->corners[blockIndex];
 }
 std::vector<std::unique_ptr<TerrainView>>& Views() { return g_lib->views; }
-void MarkViewsOf(const TerrainRecord* t) {
+void MarkViewsOf(const TerrainSlot* t) {
     if (!g_lib) return;
     for (auto& v : g_lib->views)
         if (v && (v->flags & VIEW_IN_USE) && TRNL_GetTerrain(v->terrain) == t) v->flags |= VIEW_REBUILD;
 }
 int32_t ZoneOrigin() { return g_zone.origin; }
 
-CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset) {
+CachedTile* FetchTile(TerrainSlot* t, int32_t level, uint32_t offset) {
     if (level < 0 || level >= static_cast<int32_t>(t->levelCaches.size())) {
         Err(TRNL_ERR_READ);
         return nullptr;
@@ -507,8 +507,8 @@ int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicS
         g_lib->terrains.push_back(nullptr);
         slot = static_cast<int32_t>(g_lib->terrains.size()) - 1;
     }
-    g_lib->terrains[slot] = std::make_unique<TerrainRecord>();
-    TerrainRecord* t = g_lib->terrains[slot].get();
+    g_lib->terrains[slot] = std::make_unique<TerrainSlot>();
+    TerrainSlot* t = g_lib->terrains[slot].get();
     t->file = f;
     t->dynamicSlotCount = dynamicSlots > 0 ? dynamicSlots : 0;
     t->dynamicCallback = callback;
@@ -540,14 +540,14 @@ int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicS
 
 int32_t TRNL_CloseTerrain(int32_t* handle) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = handle ? Terrain(*handle) : nullptr;
+    TerrainSlot* t = handle ? Terrain(*handle) : nullptr;
     if (t) FreeTerrain(t);
     if (handle) *handle = -1;
     // Every close re-creates the whole block cache.
     return Err(CreateCache());
 }
 
-TerrainRecord* TRNL_GetTerrain(int32_t handle) {
+TerrainSlot* TRNL_GetTerrain(int32_t handle) {
     if (!g_lib || handle < 0 || handle >= static_cast<int32_t>(g_lib->terrains.size())) return nullptr;
     return g_lib->terrains[handle].get();
 }
@@ -555,7 +555,7 @@ TerrainRecord* TRNL_GetTerrain(int32_t handle) {
 int32_t TRNL_SetObjectCallbacks(int32_t handle, int32_t dataSize, PlacementDataCallback create,
                                 PlacementDataCallback destroy) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return Err(TRNL_ERR_BAD_VIEW);
     if (dataSize < 0) return Err(TRNL_ERR_NO_MEMORY);
     for (size_t i = 0; i < t->userData.size(); ++i) {
@@ -572,7 +572,7 @@ int32_t TRNL_SetObjectCallbacks(int32_t handle, int32_t dataSize, PlacementDataC
 }
 
 namespace {
-int32_t PlacementIndex(int32_t id, const TerrainRecord* t) {
+int32_t PlacementIndex(int32_t id, const TerrainSlot* t) {
     int32_t low = 0, high = t->filePlacementCount - 1;
     while (low <= high) {
         int32_t mid = (low + high) / 2;
@@ -584,7 +584,7 @@ int32_t PlacementIndex(int32_t id, const TerrainRecord* t) {
 }  // namespace
 
 // User data of any placement slot, made (zeroed, then the create callback) on first use.
-void* MakePlacementUserData(TerrainRecord* t, int32_t index) {
+void* MakePlacementUserData(TerrainSlot* t, int32_t index) {
     if (!t || index < 0 || index >= static_cast<int32_t>(t->userData.size()) || t->userDataSize <= 0)
         return nullptr;
     if (!t->userData[index]) {
@@ -595,20 +595,20 @@ void* MakePlacementUserData(TerrainRecord* t, int32_t index) {
     return t->userData[index].get();
 }
 
-void* TRNL_GetObjectUserData(int32_t id, TerrainRecord* terrain) {
+void* TRNL_GetObjectUserData(int32_t id, TerrainSlot* terrain) {
     if (!terrain) return nullptr;
     int32_t index = PlacementIndex(id, terrain);
     return index < 0 ? nullptr : MakePlacementUserData(terrain, index);
 }
 
-TerrainPlacement* TRNL_FindPlacement(int32_t id, TerrainRecord* terrain) {
+TerrainPlacement* TRNL_FindPlacement(int32_t id, TerrainSlot* terrain) {
     if (!terrain) return nullptr;
     int32_t index = PlacementIndex(id, terrain);
     return index < 0 ? nullptr : &terrain->placements[index];
 }
 
 int32_t TRNL_GetObjectBlock(int32_t handle, int32_t id) {
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return 0;
     TerrainPlacement* p = TRNL_FindPlacement(id, t);
     if (!p || p->blockIndex < 0 || p->blockIndex >= static_cast<int32_t>(t->blocks.size())) return 0;
@@ -627,7 +627,7 @@ int32_t TRNL_LoadTerrainBlocks(int32_t handle) {
         g_lib->lastHardware = hardware;
         if (g_engine) g_engine->ClearShapeCacheWord();
     }
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return 0;
     if (g_engine) g_engine->LoadEffectShapes();
     std::memset(g_lib->corners, 0, sizeof g_lib->corners);
@@ -635,7 +635,7 @@ int32_t TRNL_LoadTerrainBlocks(int32_t handle) {
     for (size_t i = 0; i < t->blocks.size(); ++i) {
         int32_t number = t->blocks[i];
         if (CacheFind(number) >= 0) continue;
-        int32_t e = CacheBlock(number);
+        int32_t e = TRNL_CacheBlock(number);
         if (e < 0) {
             if (GetObjectClass(number) != -1) ok = false;
             continue;
@@ -650,11 +650,11 @@ int32_t TRNL_LoadTerrainBlocks(int32_t handle) {
 int32_t TRNL_LockBlockShape(int32_t handle, const TerrainPlacement* placement, BlockShape** shape) {
     if (shape) *shape = nullptr;
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return Err(TRNL_ERR_BAD_TERRAIN);
     if (!placement || placement->blockIndex < 0 || placement->blockIndex >= static_cast<int32_t>(t->blocks.size()))
         return Err(TRNL_ERR_BAD_PLACEMENT);
-    int32_t e = CacheBlock(t->blocks[placement->blockIndex]);
+    int32_t e = TRNL_CacheBlock(t->blocks[placement->blockIndex]);
     if (e < 0) return g_lib->lastError;
     CacheEntry& entry = g_lib->cache->entries[e];
     entry.refs += 1;
@@ -665,7 +665,7 @@ int32_t TRNL_LockBlockShape(int32_t handle, const TerrainPlacement* placement, B
 
 int32_t TRNL_UnlockBlockShape(int32_t handle, const TerrainPlacement* placement) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return Err(TRNL_ERR_BAD_TERRAIN);
     if (!placement || placement->blockIndex < 0 || placement->blockIndex >= static_cast<int32_t>(t->blocks.size()))
         return Err(TRNL_ERR_BAD_PLACEMENT);
@@ -678,7 +678,7 @@ int32_t TRNL_UnlockBlockShape(int32_t handle, const TerrainPlacement* placement)
 // ---- zones ----
 
 int32_t TRNL_ReadZoneFile(const char* path, int32_t handle) {
-    TerrainRecord* t = Terrain(handle);
+    TerrainSlot* t = Terrain(handle);
     if (!t) return 0;
     std::FILE* f = OpenWorldDataFile(path ? path : "", "rb");
     if (!f) return 0;

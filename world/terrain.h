@@ -126,7 +126,7 @@ struct CachedTile {
 inline constexpr int kTileCacheEntries = 15;
 
 // An open terrain.
-struct TerrainRecord {
+struct TerrainSlot {
     uint32_t flags = 0;  // bit 0 in use
     std::FILE* file = nullptr;  // open only while the terrain is being read
     // The whole terrain file, read once when it opens: the chunks and every tile come from
@@ -249,11 +249,11 @@ int32_t TRNL_GetLastError();
 int32_t TRNL_OpenTerrain(const char* fileName, int32_t* handle, int32_t dynamicSlots,
                          DynamicObjectCallback callback);
 int32_t TRNL_CloseTerrain(int32_t* handle);
-TerrainRecord* TRNL_GetTerrain(int32_t handle);
+TerrainSlot* TRNL_GetTerrain(int32_t handle);
 int32_t TRNL_SetObjectCallbacks(int32_t handle, int32_t dataSize, PlacementDataCallback create,
                                 PlacementDataCallback destroy);
-void* TRNL_GetObjectUserData(int32_t id, TerrainRecord* terrain);
-TerrainPlacement* TRNL_FindPlacement(int32_t id, TerrainRecord* terrain);
+void* TRNL_GetObjectUserData(int32_t id, TerrainSlot* terrain);
+TerrainPlacement* TRNL_FindPlacement(int32_t id, TerrainSlot* terrain);
 int32_t TRNL_GetObjectBlock(int32_t handle, int32_t id);
 int32_t TRNL_LoadTerrainBlocks(int32_t handle);
 int32_t TRNL_LockBlockShape(int32_t handle, const TerrainPlacement* placement, BlockShape** shape);
@@ -387,16 +387,16 @@ struct BlockCorners {
 const BlockCorners* CornersOf(int32_t blockIndex);
 int32_t SetError(int32_t code);
 // Fetches a tile into a level cache; null on failure (the error is set).
-CachedTile* FetchTile(TerrainRecord* t, int32_t level, uint32_t offset);
+CachedTile* FetchTile(TerrainSlot* t, int32_t level, uint32_t offset);
 // Truncates toward zero, saturating at the ends of the int32 range (NaN gives 0).
 int32_t TruncateToInt(double v);
 // Maps an eye outside the world square toward its centre.
-void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez);
+void MapIntoWorld(const TerrainSlot* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez);
 std::vector<std::unique_ptr<TerrainView>>& Views();
-void MarkViewsOf(const TerrainRecord* t);
+void MarkViewsOf(const TerrainSlot* t);
 bool Initialised();
 // The scatter update of the view walk.
-void UpdateScatter(int32_t ex, int32_t ey, const TerrainRecord* t);
+void UpdateScatter(int32_t ex, int32_t ey, const TerrainSlot* t);
 void FreeScatter();
 int32_t ZoneOrigin();
 }  // namespace trnl

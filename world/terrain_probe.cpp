@@ -188,7 +188,7 @@ int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUn
     if (!out) return TRNL_ERR_BAD_TERRAIN;
     out->count = 0;
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = TRNL_GetTerrain(terrainHandle);
+    TerrainSlot* t = TRNL_GetTerrain(terrainHandle);
     if (!t || !(t->flags & 1)) return trnl::SetError(TRNL_ERR_BAD_TERRAIN);
     TerrainEngine* engine = TRNL_GetEngine();
     Segment seg{{double(sx), double(sy), double(sz)}, {double(ex), double(ey), double(ez)},
@@ -375,7 +375,7 @@ int32_t MakeCell(int32_t cx, int32_t cy) {
 }  // namespace
 
 namespace trnl {
-void UpdateScatter(int32_t ex, int32_t ey, const TerrainRecord* t) {
+void UpdateScatter(int32_t ex, int32_t ey, const TerrainSlot* t) {
     ScatterState& s = g_scatter;
     int32_t tx = ex >> t->tileExp, ty = ey >> t->tileExp;
     if (s.haveLast && tx == s.lastX && ty == s.lastY) return;

@@ -10,7 +10,7 @@
 #include "world/terrain.h"
 #include "world/theater.h"
 
-void* MakePlacementUserData(TerrainRecord* t, int32_t index);
+void* MakePlacementUserData(TerrainSlot* t, int32_t index);
 
 namespace {
 
@@ -24,16 +24,16 @@ TerrainView* View(int32_t handle) {
     return v && (v->flags & VIEW_IN_USE) ? v : nullptr;
 }
 
-TerrainRecord* LiveTerrain(int32_t handle) {
-    TerrainRecord* t = TRNL_GetTerrain(handle);
+TerrainSlot* LiveTerrain(int32_t handle) {
+    TerrainSlot* t = TRNL_GetTerrain(handle);
     return t && (t->flags & 1) ? t : nullptr;
 }
 
 // The terrain a view was made on; null once that terrain has closed (the view is then
 // stale: only TRNL_DestroyView and TRNL_GetView still take it). The sizes are checked too,
 // so a view never walks a terrain its tables were not made for.
-TerrainRecord* ViewTerrain(const TerrainView* v) {
-    TerrainRecord* t = LiveTerrain(v->terrain);
+TerrainSlot* ViewTerrain(const TerrainView* v) {
+    TerrainSlot* t = LiveTerrain(v->terrain);
     if (!t || v->capacity != t->totalPlacementCount || v->levelCount != t->levelCount) return nullptr;
     return t;
 }
@@ -43,7 +43,7 @@ void ClearLevels(TerrainView* v) {
 }
 
 // Walks the tiles on the eye's path from the root; true on success.
-bool WalkTiles(TerrainView* v, TerrainRecord* t) {
+bool WalkTiles(TerrainView* v, TerrainSlot* t) {
     int32_t ex, ey, ez;
     trnl::MapIntoWorld(t, v->eye[0], v->eye[1], v->eye[2], &ex, &ey, &ez);
     uint32_t offset = t->rootOffset;
@@ -112,21 +112,21 @@ bool WalkTiles(TerrainView* v, TerrainRecord* t) {
     return true;
 }
 
-void FreeDynamic(TerrainRecord* t, DynamicObject* d) {
+void FreeDynamic(TerrainSlot* t, DynamicObject* d) {
     t->activeList.Release(d);
     t->activeCount = t->activeList.Count();
     d->flags = 0;
 }
 
-int32_t RecordIndex(const TerrainRecord* t, const DynamicObject* d) {
+int32_t RecordIndex(const TerrainSlot* t, const DynamicObject* d) {
     return static_cast<int32_t>(d - t->dynamicRecords.data());
 }
 
-TerrainRenderEntry* DynamicEntry(TerrainView* v, const TerrainRecord* t, const DynamicObject* d) {
+TerrainRenderEntry* DynamicEntry(TerrainView* v, const TerrainSlot* t, const DynamicObject* d) {
     return &v->entries[t->filePlacementCount + RecordIndex(t, d)];
 }
 
-void UpdateDynamicRenderData(TerrainView* v, TerrainRecord* t) {
+void UpdateDynamicRenderData(TerrainView* v, TerrainSlot* t) {
     DynamicObject** active = t->activeList.data();
     const int32_t count = t->activeCount;
     for (int32_t k = 0; k < count; ++k) {
@@ -221,7 +221,7 @@ void SortFarToNear(TerrainRenderEntry** a, int32_t n) {
 // Fills the list with every candidate, merged by the distances of the last build: the
 // cursor entries of all levels (the first level wins ties) and the next dynamic object in
 // active order, taken only when it is strictly farther.
-void MergeCandidates(TerrainView* v, TerrainRecord* t) {
+void MergeCandidates(TerrainView* v, TerrainSlot* t) {
     for (auto& l : v->levels) {
         l.cursor = l.first;
         l.remaining = l.count;
@@ -268,7 +268,7 @@ void MergeCandidates(TerrainView* v, TerrainRecord* t) {
 
 // Recomputes the keys of the first `count` list positions, keeps what is not dropped (in
 // order, the rest of the list null) and sorts.
-void KeepAndSort(TerrainView* v, TerrainRecord* t, int32_t count, float viewDistance) {
+void KeepAndSort(TerrainView* v, TerrainSlot* t, int32_t count, float viewDistance) {
     int32_t kept = 0;
     for (int32_t pos = 0; pos < count; ++pos) {
         TerrainRenderEntry* e = v->list[pos];
@@ -289,7 +289,7 @@ void KeepAndSort(TerrainView* v, TerrainRecord* t, int32_t count, float viewDist
 
 // With the eye where it was: only the listed dynamic objects that moved (or changed size or
 // kind) get new keys and find their places again; with none, nothing is done.
-void UpdateMovedObjects(TerrainView* v, TerrainRecord* t, float viewDistance) {
+void UpdateMovedObjects(TerrainView* v, TerrainSlot* t, float viewDistance) {
     DynamicObject** active = t->activeList.data();
     bool moved = false, dropped = false;
     for (int32_t k = 0; k < t->activeCount; ++k) {
@@ -318,7 +318,7 @@ void UpdateMovedObjects(TerrainView* v, TerrainRecord* t, float viewDistance) {
     SortFarToNear(v->list.data(), v->renderCount);
 }
 
-void SortRenderList(TerrainView* v, TerrainRecord* t) {
+void SortRenderList(TerrainView* v, TerrainSlot* t) {
     TerrainEngine* engine = TRNL_GetEngine();
     if (t->activeCount > 0) UpdateDynamicRenderData(v, t);
     const float viewDistance = engine ? engine->ObjectViewDistanceSquared() : 0.0f;
@@ -350,7 +350,7 @@ int32_t TruncateToInt(double v) {
     return static_cast<int32_t>(v);
 }
 
-void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez) {
+void MapIntoWorld(const TerrainSlot* t, float x, float y, float z, int32_t* ex, int32_t* ey, int32_t* ez) {
     const int64_t S = int64_t{1} << t->worldExp;
     *ex = TruncateToInt(x);
     *ey = TruncateToInt(y);
@@ -370,7 +370,7 @@ void MapIntoWorld(const TerrainRecord* t, float x, float y, float z, int32_t* ex
 int32_t TRNL_CreateView(int32_t* viewHandle, int32_t terrainHandle) {
     if (viewHandle) *viewHandle = -1;
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = LiveTerrain(terrainHandle);
+    TerrainSlot* t = LiveTerrain(terrainHandle);
     if (!t) return SetError(TRNL_ERR_BAD_TERRAIN);
     auto& views = trnl::Views();
     int32_t slot = -1;
@@ -430,7 +430,7 @@ int32_t TRNL_SetViewPosition(int32_t view, int32_t x, int32_t y, int32_t z) {
 int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
     TerrainView* v = View(view);
-    TerrainRecord* t = v ? ViewTerrain(v) : nullptr;
+    TerrainSlot* t = v ? ViewTerrain(v) : nullptr;
     if (!t) return SetError(TRNL_ERR_BAD_VIEW);
     SetError(TRNL_OK);
     v->markers[1] = v->markers[0];
@@ -459,7 +459,7 @@ int32_t TRNL_GetSortedRenderList(int32_t view, TerrainRenderList* out) {
         return TRNL_ERR_NOT_INITIALISED;
     }
     TerrainView* v = View(view);
-    TerrainRecord* t = v ? ViewTerrain(v) : nullptr;
+    TerrainSlot* t = v ? ViewTerrain(v) : nullptr;
     if (!t) {
         if (out) *out = TerrainRenderList{};
         return SetError(TRNL_ERR_BAD_VIEW);
@@ -482,7 +482,7 @@ int32_t TRNL_AllocObject(int32_t terrainHandle, int32_t* index, DynamicObject** 
     if (index) *index = -1;
     if (object) *object = nullptr;
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = LiveTerrain(terrainHandle);
+    TerrainSlot* t = LiveTerrain(terrainHandle);
     if (!t) return SetError(TRNL_ERR_BAD_TERRAIN);
     DynamicObject* d = t->activeList.Take();
     if (!d) return SetError(TRNL_ERR_NO_DYNAMIC_SLOT);
@@ -501,7 +501,7 @@ int32_t TRNL_AllocObject(int32_t terrainHandle, int32_t* index, DynamicObject** 
 
 int32_t TRNL_FreeObject(int32_t terrainHandle, int32_t index) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = LiveTerrain(terrainHandle);
+    TerrainSlot* t = LiveTerrain(terrainHandle);
     if (!t) return SetError(TRNL_ERR_BAD_TERRAIN);
     if (index < 0 || index >= t->dynamicSlotCount) return SetError(TRNL_ERR_NOT_ACTIVE);
     DynamicObject* d = &t->dynamicRecords[index];
@@ -514,7 +514,7 @@ int32_t TRNL_FreeObject(int32_t terrainHandle, int32_t index) {
 int32_t TRNL_GetObject(int32_t terrainHandle, int32_t index, DynamicObject** object) {
     if (object) *object = nullptr;
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainRecord* t = LiveTerrain(terrainHandle);
+    TerrainSlot* t = LiveTerrain(terrainHandle);
     if (!t) return SetError(TRNL_ERR_BAD_TERRAIN);
     if (index < 0 || index >= t->dynamicSlotCount || !(t->dynamicRecords[index].flags & DYN_ACTIVE))
         return SetError(TRNL_ERR_NOT_ACTIVE);
@@ -524,7 +524,7 @@ int32_t TRNL_GetObject(int32_t terrainHandle, int32_t index, DynamicObject** obj
 
 void TRNL_ResetDynamicObjects(TerrainView* view) {
     if (!view || !trnl::Initialised()) return;
-    TerrainRecord* t = ViewTerrain(view);
+    TerrainSlot* t = ViewTerrain(view);
     if (!t || !t->dynamicCallback) return;
     DynamicObject** active = t->activeList.data();
     const int32_t count = t->activeCount;

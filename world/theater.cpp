@@ -156,7 +156,7 @@ int32_t LoadTheater(const std::string& terrainFile, int32_t terrainCheck1, int32
         g_TheaterIdentity.identityA = stamp[0];
         g_TheaterIdentity.identityB = stamp[1];
     }
-    TerrainRecord* terrain = g_World ? TRNL_GetTerrain(g_World->terrain) : nullptr;
+    TerrainSlot* terrain = g_World ? TRNL_GetTerrain(g_World->terrain) : nullptr;
     if (terrain && !(terrain->flags & 1)) terrain = nullptr;
     if (!terrain || (terrainCheck1 > 0 && terrainCheck1 != terrain->checkWord1) ||
         (terrainCheck2 > 0 && terrainCheck2 != terrain->checkWord2)) {
@@ -225,7 +225,7 @@ void GetAirfieldPlacement(uint16_t airfield, FlightUnits* x, FlightUnits* y, Fli
 
 void SetObjectDestroyed(int32_t id, int32_t on) {
     if (!g_World) return;
-    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
     if (!t || !(t->flags & 1) || t->userDataSize < kPlacementDataSize) return;
     auto* pd = static_cast<PlacementData*>(TRNL_GetObjectUserData(id, t));
     if (!pd) return;

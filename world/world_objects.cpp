@@ -37,14 +37,14 @@ int TypeRecordSize(int32_t type) {
     }
 }
 
-struct IndexEntry {
+struct ObjectIndexEntry {
     int32_t id = 0;
     int32_t type = 0;
     uint32_t offset = 0;
     std::unique_ptr<WorldObject> body;
 };
 
-struct Section {
+struct OdtSection {
     uint32_t offset = 0, count = 0;
 };
 
@@ -75,7 +75,7 @@ struct State {
     int32_t identityA = 0, identityB = 0;
     int32_t worldType = 0;
     uint32_t keptWord = 0;
-    std::vector<IndexEntry> index;
+    std::vector<ObjectIndexEntry> index;
     std::vector<ObjectPath> paths;
     std::vector<ObjectList> lists;  // 2 x the file's count: list, mirror, list, mirror...
     std::vector<uint32_t> families[F_COUNT];
@@ -87,7 +87,7 @@ struct State {
     int32_t mode = 0;
     std::string fileName;
     bool swap = false;
-    Section sections[kKeptSections];
+    OdtSection sections[kKeptSections];
     int32_t bodyExtra = 0;
     int32_t fileOpens = 0;
     // Cursors.
@@ -134,7 +134,8 @@ void FillName(char* dst, size_t size, const uint8_t* src) {
     dst[size - 1] = 0;
 }
 
-// Reads one body with its type record at the current position; null on a short read.
+// Reads one ObjectBodyRecord with its type record at the current position; null on a short
+// read.
 std::unique_ptr<WorldObject> ReadBody(std::FILE* f) {
     const bool sw = S().swap;
     uint8_t b[kBodySize];
@@ -372,7 +373,9 @@ void RecomputeCellMask(SiteCell* c) {
     }
 }
 
-bool ReadFile(std::FILE* f, int32_t mode) {
+// The file: the OdtHeader at offset 0, the OdtSection table behind it, the ObjectIndexEntry
+// records, then one ObjectBodyRecord per object (ReadBody).
+bool ODT_ReadFile(std::FILE* f, int32_t mode) {
     State& s = S();
     const int64_t fileSize = world_io::FileSize(f);
     if (fileSize < 0) return false;
@@ -401,7 +404,7 @@ bool ReadFile(std::FILE* f, int32_t mode) {
     if (mode == 0 && pathOffset == 0) return false;
     if (mode != 0) pathCount = 0;
 
-    // Section table: every entry must lie in the file before any is read.
+    // OdtSection table: every entry must lie in the file before any is read.
     if (static_cast<uint64_t>(sectionCount) * 12 > static_cast<uint64_t>(fileSize)) return false;
     for (uint32_t t = 0; t < sectionCount; ++t) {
         uint8_t e[12];
@@ -428,7 +431,7 @@ bool ReadFile(std::FILE* f, int32_t mode) {
             if (ReadAndAttachBody(f) < 0) return false;
     } else {
         for (int t : kSiteTypes) {
-            const Section& sec = s.sections[t];
+            const OdtSection& sec = s.sections[t];
             if (sec.count == 0) continue;
             if (sec.count * minBody > static_cast<uint64_t>(fileSize)) return false;
             if (!world_io::SeekTo(f, sec.offset)) return false;
@@ -636,7 +639,7 @@ int32_t ODT_Load(const char* fileName, int32_t mode) {
     s.identityA = s.identityB = s.worldType = 0;
     s.keptWord = 0;
     for (auto& sec : s.sections) sec = {};
-    return ReadFile(f, mode) ? 1 : 0;
+    return ODT_ReadFile(f, mode) ? 1 : 0;
 }
 
 const int32_t* ODT_GetFileStamp() {
@@ -653,7 +656,7 @@ int32_t ODT_LoadGuns() {
     if (!f) return -1;
     FileCloser closer{f};
     int64_t fileSize = world_io::FileSize(f);
-    const Section& sec = s.sections[6];
+    const OdtSection& sec = s.sections[6];
     bool ok = true;
     if (sec.count > 0) {
         ok = fileSize >= 0 && sec.count * uint64_t{kBodySize} + 0 <= static_cast<uint64_t>(fileSize) &&

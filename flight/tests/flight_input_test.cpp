@@ -142,10 +142,10 @@ TEST(TypedCommands, LineEditor) {
     std::vector<std::string> lines;
     t.done = [&](const std::string& l) { lines.push_back(l); };
     t.Open('e');
-    for (int ch : {int{'x'}, 8, int{'n'}, int{'d'}, 1, 24, int{'a'}, int{'b'}, 127, 13}) t.Key(ch);
+    for (int ch : {int{'x'}, 8, int{'n'}, int{'d'}, 1, 24, int{'a'}, int{'b'}, 127, 13}) t.TypeLineKey(ch);
     EXPECT_EQ(lines, std::vector<std::string>{"a"});
     EXPECT_FALSE(t.typing);
-    t.Key('q');  // not typing: nothing
+    t.TypeLineKey('q');  // not typing: nothing
     EXPECT_TRUE(t.Text().empty());
 }
 
@@ -154,8 +154,8 @@ TEST(TypedCommands, TheLineEditorKeepsEightyCharacters) {
     std::string line;
     t.done = [&](const std::string& l) { line = l; };
     t.Open(0);
-    for (int i = 0; i < 81; ++i) t.Key('a' + i % 26);
-    t.Key(13);
+    for (int i = 0; i < 81; ++i) t.TypeLineKey('a' + i % 26);
+    t.TypeLineKey(13);
     ASSERT_EQ(line.size(), 80u);
     EXPECT_EQ(line.back(), 'a' + 79 % 26);
 }

@@ -689,7 +689,7 @@ TEST(Waypoints, CourseReport) {
         {1, -1, 1000, 0, false, false, 0, "WP 1: course 000"},  // 359.9 rounds to 000
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatWaypointCourse(c.index, c.dx, c.dy, c.alt, c.past, c.bomb, c.airspeed), c.text);
+        EXPECT_EQ(ComputeWaypointCourse(c.index, c.dx, c.dy, c.alt, c.past, c.bomb, c.airspeed), c.text);
 }
 
 }  // namespace

@@ -548,7 +548,7 @@ TEST_F(FilmDocFixture, TheOtherAircraftOfAHeadToHeadFilmFliesAgain) {
                     line[line.size() / 2] ^= 1;
                     RecordTakenLineInFilm(line.data() + 1, static_cast<int32_t>(line.size() - 2));
                 } else {
-                    for (char c : line) PktReceiveByte(static_cast<uint8_t>(c));
+                    for (char c : line) ReceiveHostByte(static_cast<uint8_t>(c));
                 }
             }
         }

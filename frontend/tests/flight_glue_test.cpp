@@ -45,12 +45,12 @@ TEST(FlightCommandGlue, CtrlScrollsToTheEndsOfTheMessages) {
     const int32_t newest = CurrentMessageGeometry().storedLines;
     ASSERT_EQ(MessageTop(), newest);
     FlightCommandGlue glue;
-    glue.ScrollMessages(-1);
+    glue.ScrollMessagesUp();
     EXPECT_EQ(MessageTop(), newest - 1);
     g_KeyModifiers = 0x200;
-    glue.ScrollMessages(-1);
+    glue.ScrollMessagesUp();
     EXPECT_EQ(MessageTop(), 0);
-    glue.ScrollMessages(1);
+    glue.ScrollMessagesDown();
     EXPECT_EQ(MessageTop(), newest);
     g_KeyModifiers = 0;
     ResetMessageRing(MessageGeometry{});

@@ -72,6 +72,7 @@ struct FakeServices : FlyingDocServices {
     void LeaveFlight() override { Note("leave"); }
     void Shutdown3D() override { Note("shutdown"); }
     void StopSounds() override { Note("stop sounds"); }
+    void StopFlightSounds() override { Note("stop flight sounds"); }
     bool Has(const std::string& s) const {
         for (const std::string& c : calls)
             if (c == s) return true;
@@ -236,6 +237,9 @@ TEST_F(FlyingDocFixture, PostFlightPictureHoldsThreeSecondsOrUntilEsc) {
         doc->run().EndOfFlight(kOutcomeShotDown);
         doc->Heartbeat();
         EXPECT_EQ(doc->state(), CFlyingDoc::kEnded);
+        // The flight's sounds and forces stop with its end, before the picture holds.
+        EXPECT_TRUE(svc.Has("stop flight sounds"));
+        EXPECT_FALSE(svc.Has("stop sounds"));
         if (c.setting) {
             ASSERT_EQ(svc.pictures.size(), 1u);
             EXPECT_EQ(svc.pictures[0].substr(0, 7), "shotdwn");

@@ -224,7 +224,7 @@ TEST_F(PumpTest, LinesFromASourceReachTheHandlers) {
     // The end-of-flight handler drops the link: the pump stops behind that line.
     fx.calls.clear();
     DrainFlightReceiveBuffer(buffer, [](uint8_t c) {
-        PktReceiveByte(c);
+        ReceiveHostByte(c);
         if (g_PktStopFlag) g_PktStreamActive = 0;
     });
     EXPECT_TRUE(fx.Has("hostvalue 17"));
@@ -246,8 +246,8 @@ TEST_F(PumpTest, FillStopsAtTheBufferSize) {
 
 TEST_F(PumpTest, OverlongLinesAreCutNotOverrun) {
     g_PktStreamActive = 1;
-    for (int i = 0; i < 6000; ++i) PktReceiveByte('a');
-    PktReceiveByte(static_cast<uint8_t>(kHostEscape));
+    for (int i = 0; i < 6000; ++i) ReceiveHostByte('a');
+    ReceiveHostByte(static_cast<uint8_t>(kHostEscape));
     EXPECT_EQ(g_PktReceiverStats.rejectedLines, 1);
 }
 
@@ -259,7 +259,7 @@ TEST_F(PumpTest, EchoedOwnLineEndsAnOnlineFlight) {
     const int32_t n = PktEndFrame(1, 0, 0);
     ASSERT_GT(n, 0);
     const std::string own(g_PktOutgoingLine, static_cast<size_t>(n));
-    for (char c : own) PktReceiveByte(static_cast<uint8_t>(c));
+    for (char c : own) ReceiveHostByte(static_cast<uint8_t>(c));
     EXPECT_TRUE(fx.Has("end 11"));
 }
 

@@ -87,20 +87,20 @@ struct DebriefWindowFixture : ::testing::Test {
 TEST_F(DebriefWindowFixture, PagingRendersArrowsAndHotSpotsFollowTheWindowKind) {
     OfflineDebrief d;
     for (int i = 0; i < 30; ++i) d.lines.push_back("Line " + std::to_string(i));
-    CDebriefWnd mission(d);
+    CDebriefBaseWnd mission(d);
     ASSERT_TRUE(mission.Create());
     mission.m_page.Render();
     EXPECT_EQ(mission.m_page.m_lastPage, 1);
-    mission.OnCommand(CDebriefWnd::kCmdBack, 0);
+    mission.OnCommand(CDebriefBaseWnd::kCmdBack, 0);
     EXPECT_EQ(mission.m_page.m_page, 0);
-    mission.OnCommand(CDebriefWnd::kCmdMore, 0);
+    mission.OnCommand(CDebriefBaseWnd::kCmdMore, 0);
     EXPECT_EQ(mission.m_page.m_page, 1);
-    mission.OnCommand(CDebriefWnd::kCmdMore, 0);
+    mission.OnCommand(CDebriefBaseWnd::kCmdMore, 0);
     EXPECT_EQ(mission.m_page.m_page, 1);
     // No room: five hot spots, no way out but the framework's.
     EXPECT_EQ(mission.m_HotSpots.size(), 5u);
     d.campaign = true;
-    CDebriefWnd campaign(d);
+    CDebriefBaseWnd campaign(d);
     ASSERT_TRUE(campaign.Create());
     EXPECT_EQ(campaign.m_HotSpots.size(), 8u);
     const auto canvas = campaign.m_page.Render();

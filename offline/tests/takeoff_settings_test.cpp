@@ -25,7 +25,7 @@ namespace {
 TEST(TakeoffSettings, TerrainListNamesTheKnownStemsAndSelectsTheLoadedOne) {
     int32_t selected = -2;
     const std::vector<TakeoffTerrainItem> items =
-        TakeoffTerrainList({"tertfeur.odt", "TEROCEAN.odt", "mytheater.odt"}, "terocean.odt", &selected);
+        TakeoffTerrainNames({"tertfeur.odt", "TEROCEAN.odt", "mytheater.odt"}, "terocean.odt", &selected);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].text, "Campaign Europe");
     EXPECT_EQ(items[0].terrain, 0);
@@ -35,7 +35,7 @@ TEST(TakeoffSettings, TerrainListNamesTheKnownStemsAndSelectsTheLoadedOne) {
     EXPECT_EQ(items[2].text, "mytheater");
     EXPECT_EQ(items[2].terrain, -1);
     EXPECT_EQ(selected, 1);
-    TakeoffTerrainList({"terhteur.odt"}, "", &selected);
+    TakeoffTerrainNames({"terhteur.odt"}, "", &selected);
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(TakeoffTerrainFile("terhtpac.odt"), "terhtpac.btf");
     EXPECT_EQ(TakeoffFieldText("Manston", 1), "Manston (A)");

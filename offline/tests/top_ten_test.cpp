@@ -200,7 +200,7 @@ TEST_F(TopTenFixture, TheOfferRunsAfterTheFirstPaintOnly) {
     d.score = 300;
     d.lines = {"Aviator Status:"};
     {
-        CDebriefWnd wnd(d);
+        CDebriefBaseWnd wnd(d);
         ASSERT_TRUE(wnd.Create());
         wnd.m_page.SendMessage(WM_PAINT);
         EXPECT_EQ(asked, 0) << "asked inside the paint";

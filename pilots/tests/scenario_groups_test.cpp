@@ -101,9 +101,9 @@ TEST_F(ScenarioGroupsTest, GroupsStartAtOnceOrWait) {
     std::vector<int> started;
     const auto record = [&started](int g, uint32_t) { started.push_back(g); };
     Plan(2).groupBits &= ~kPlanTimedStart;
-    CheckWaitingGroups(12199, *g_aircraft[0], record);
+    StepOtherAircraft(12199, *g_aircraft[0], record);
     EXPECT_TRUE(started.empty());
-    CheckWaitingGroups(12200, *g_aircraft[0], record);
+    StepOtherAircraft(12200, *g_aircraft[0], record);
     EXPECT_EQ(started, std::vector<int>{1});
     EXPECT_EQ(Plan(1).groupBits & kPlanTimedStart, 0);
 }
@@ -120,13 +120,13 @@ TEST_F(ScenarioGroupsTest, PerimeterStartWaitsForThePlayer) {
     const auto record = [&started](int g, uint32_t) { started.push_back(g); };
     own.posX = p.waypoints[0].x - 1501;
     own.posY = p.waypoints[0].y;
-    CheckWaitingGroups(7000, own, record);
+    StepOtherAircraft(7000, own, record);
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(p.earliestTime, 7600);
-    CheckWaitingGroups(7599, own, record);
+    StepOtherAircraft(7599, own, record);
     EXPECT_TRUE(started.empty());
     own.posX += 1;
-    CheckWaitingGroups(7600, own, record);
+    StepOtherAircraft(7600, own, record);
     EXPECT_EQ(started, std::vector<int>{2});
     EXPECT_EQ(p.groupBits & (kPlanPerimeterStart | kPlanTimedStart), 0);
 }

@@ -1950,6 +1950,8 @@ bool WxUi::KeyTo(UINT vk, bool down) {
     case VK_TAB: keysym = 0xFF09; break;
     case VK_PRIOR: keysym = 0xFF55; break;  // Page Up
     case VK_NEXT: keysym = 0xFF56; break;   // Page Down
+    case VK_HOME: keysym = 0xFF50; break;
+    case VK_END: keysym = 0xFF57; break;
     case 0xBC: keysym = 0x2C; break;  // VK_OEM_COMMA
     case 0xBE: keysym = 0x2E; break;  // VK_OEM_PERIOD
     default:

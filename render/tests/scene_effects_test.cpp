@@ -62,10 +62,10 @@ TEST(ScaleTable, TheFileOfWidth16) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(b[6 + 120 + size_t(i)], std::min(i + 1, 15)) << i;
     EXPECT_EQ(BuildScaleTableBytes(64).size(), 6u + 400u * 401u / 2u);
     ScaleTable t;
-    EXPECT_TRUE(ParseScaleTable(b.data(), b.size(), 16, &t));
+    EXPECT_TRUE(ReadScaleTable(b.data(), b.size(), 16, &t));
     std::vector<uint8_t> bad = b;
     bad[6] = 16;  // a column outside the frame
-    EXPECT_FALSE(ParseScaleTable(bad.data(), bad.size(), 16, &t));
+    EXPECT_FALSE(ReadScaleTable(bad.data(), bad.size(), 16, &t));
 }
 
 TEST_F(EffectsTest, TwentyFramesInFortyFiveTicks) {

@@ -2,6 +2,8 @@
 // view and the projectiles, on the generated airfield theater.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <algorithm>
 #include <functional>
@@ -211,6 +213,59 @@ TEST_F(MapViewTest, ACircleIsClampedTo16384) {
     g_MarkerList.entries[0].x1 = 16384;
     DrawMapMarkers(g_ViewContext);
     EXPECT_EQ(pixels, clamped);
+}
+
+// A route leg ends in an arrowhead at its far end: every pixel off the leg's line lies
+// within a stroke's length of the tip, behind it; the current leg ends in a 5 x 5 box.
+TEST_F(MapViewTest, ALegEndsInAnArrowheadAndTheCurrentLegInABox) {
+    struct Case {
+        int32_t dx, dy;  // the leg, world units from its start at the centre
+    };
+    for (const Case& c : {Case{0x30000, 0}, Case{-0x30000, 0}, Case{0, 0x30000}, Case{0x20000, -0x28000}}) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        g_MarkerList.count = 1;
+        g_MarkerList.entries[0] = {1, 0x55, 0x300000, 0x300000, 0x300000 + c.dx, 0x300000 + c.dy, {}};
+        DrawMapMarkers(g_ViewContext);
+        EXPECT_EQ(g_OverlayStats.arrowheads, 1);
+        ASSERT_EQ(g_OverlayLine.count, 2);
+        const double x0 = g_OverlayLine.x0, y0 = g_OverlayLine.y0, x1 = g_OverlayLine.x1, y1 = g_OverlayLine.y1;
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        ASSERT_GT(len, 20.0);
+        const double ux = (x1 - x0) / len, uy = (y1 - y0) / len;
+        int head = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (pixels[size_t(y * 200 + x)] != 0x55) continue;
+                const double off = std::abs((x - x0) * uy - (y - y0) * ux);
+                if (off <= 1.5) continue;
+                ++head;
+                const double along = (x - x1) * ux + (y - y1) * uy;
+                EXPECT_LE(along, 0.5) << c.dx << "," << c.dy << ": ahead of the tip at " << x << "," << y;
+                EXPECT_LE(std::hypot(x - x1, y - y1), kArrowStroke + 1.5) << x << "," << y;
+            }
+        EXPECT_GE(head, 4) << c.dx << "," << c.dy;
+    }
+    std::fill(pixels.begin(), pixels.end(), 0);
+    g_MarkerList.entries[0].kind = 2;
+    DrawMapMarkers(g_ViewContext);
+    EXPECT_EQ(g_OverlayStats.fieldBoxes, 1);
+    EXPECT_EQ(g_OverlayStats.arrowheads, 0);
+    const int32_t bx = g_OverlayLine.x1, by = g_OverlayLine.y1;
+    for (const int32_t dx : {-2, 2})
+        for (const int32_t dy : {-2, 0, 2}) EXPECT_EQ(pixels[size_t((by + dy) * 200 + bx + dx)], 0x55) << dx << "," << dy;
+}
+
+// Marker strokes are clipped to the window: a stroke across its edge keeps its inside part,
+// one wholly outside draws nothing.
+TEST_F(MapViewTest, MarkerStrokesAreClippedToTheWindow) {
+    EXPECT_TRUE(DrawClippedMarkerLine(g_ViewContext, -50, 20, 30, 20, 0x66));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x66), 31);
+    EXPECT_EQ(pixels[size_t(20 * 200)], 0x66);
+    EXPECT_FALSE(DrawClippedMarkerLine(g_ViewContext, -50, -5, -1, -20, 0x67));
+    EXPECT_FALSE(DrawClippedMarkerLine(g_ViewContext, 210, 10, 300, 140, 0x67));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x67), 0);
+    EXPECT_TRUE(DrawClippedMarkerLine(g_ViewContext, 190, 140, 260, 210, 0x68));
+    EXPECT_EQ(pixels[size_t(149 * 200 + 199)], 0x68);
 }
 
 TEST_F(MapViewTest, TheGridIsDrawnAndNothingIsSaidAboutTheClipper) {

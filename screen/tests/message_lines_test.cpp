@@ -81,15 +81,36 @@ TEST_F(MessageLinesTest, LinesAreCutOrPaddedToTheLineLength) {
 
 TEST_F(MessageLinesTest, AScrolledBackViewKeepsItsLinesWhileNewOnesArrive) {
     for (int i = 0; i < 10; ++i) AddMessageLineText(("line " + std::to_string(i)).c_str(), 1);
-    ScrollMessages(-1, false);
-    ScrollMessages(-1, false);
+    ScrollMessagesUp(false);
+    ScrollMessagesUp(false);
     std::vector<std::string> before;
     for (int i = 0; i < 3; ++i) before.push_back(VisibleMessageLine(i));
     EXPECT_EQ(Trim(before[2]), "line 7");
     for (int i = 10; i < 15; ++i) AddMessageLineText(("line " + std::to_string(i)).c_str(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(VisibleMessageLine(i), before[static_cast<size_t>(i)]) << i;
-    ScrollMessages(1, true);
+    ScrollMessagesDown(true);
     EXPECT_EQ(Trim(Newest()), "line 14");
+}
+
+// The ends: at the oldest lines Up does nothing (nor draws), at the newest Down likewise.
+TEST_F(MessageLinesTest, ScrollingStopsAtTheEndsOfTheHistory) {
+    for (int i = 0; i < 10; ++i) AddMessageLineText(("line " + std::to_string(i)).c_str(), 1);
+    const int32_t n = CurrentMessageGeometry().storedLines;
+    ASSERT_EQ(MessageTop(), n);
+    EXPECT_FALSE(ScrollMessagesDown(false));
+    EXPECT_FALSE(ScrollMessagesDown(true));
+    EXPECT_EQ(MessageTop(), n);
+    EXPECT_TRUE(ScrollMessagesUp(false));
+    EXPECT_EQ(MessageTop(), n - 1);
+    EXPECT_TRUE(ScrollMessagesUp(true));
+    EXPECT_EQ(MessageTop(), 0);
+    EXPECT_FALSE(ScrollMessagesUp(false));
+    EXPECT_FALSE(ScrollMessagesUp(true));
+    EXPECT_EQ(MessageTop(), 0);
+    EXPECT_TRUE(ScrollMessagesDown(false));
+    EXPECT_EQ(MessageTop(), 1);
+    EXPECT_TRUE(ScrollMessagesDown(true));
+    EXPECT_EQ(MessageTop(), n);
 }
 
 TEST_F(MessageLinesTest, TheRingIsSizedFromTheFontHoweverManyLinesItGives) {

@@ -95,7 +95,8 @@ public:
 
     // ---- 3D engine ----
     // Probes the segment through the world terrain with the probe flags; returns the hit
-    // count (0 none) with the hits in `out`.
+    // count (0 none) with the hits in `out`. The computer pilots' look-ahead tests a point
+    // (ProbeTerrain) and a line (ProbeTerrainLine) through it.
     virtual int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t /*x0*/, int32_t /*y0*/,
                                         int32_t /*z0*/, int32_t /*x1*/, int32_t /*y1*/,
                                         int32_t /*z1*/, int32_t /*mode*/) {

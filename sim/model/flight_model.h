@@ -167,6 +167,7 @@ void CutEngines(Aircraft& a);
 void StopAllEngines(Aircraft& a);
 void StartEngineSounds(Aircraft& a, int mask);
 void ResetEngineStart(Aircraft& a);
+// Gear operation 1 or 2 (the pilots' OperateGear): moves the landing gear.
 void ToggleGear(int request, Aircraft& a);
 void ApplyAircraftDamage(int thrustLevel, int propLevel, int controlLevel, int leak,
                          int engineDamage, int damageFlags, Aircraft& a);

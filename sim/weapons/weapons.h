@@ -263,6 +263,7 @@ void DamageGroundObject(int32_t id, int32_t type, double damage);
 void UpdateBombTable(uint32_t now);
 void AddRemoteBomb(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t vspeed,
                    int32_t heading, int32_t releaseDelay, int32_t fallTime, uint32_t now);
+// Where a bomb released now would hit at the target's height (the pilots' PredictBombImpact).
 void EstimateBombImpact(const Aircraft& a, int32_t* x, int32_t* y, int32_t targetAltitude,
                         int32_t* fallSeconds);
 // The remote-bomb record of the in-flight stream and the film: every value range-checked.

@@ -304,7 +304,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
         return 1;
     }
     if (eye[0] == INT32_MIN) {
-        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        const TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
         const int32_t middle = t ? (1 << t->worldExp) + (1 << t->worldExp) / 2 : 0;
         eye[0] = eye[1] = middle;
     }

@@ -78,7 +78,7 @@ TEST_P(TerrainChunkTest, OpenFails) {
     EXPECT_EQ(Open(bytes, &h), c.error) << c.what;
     EXPECT_EQ(h, -1);
     EXPECT_EQ(TRNL_GetLastError(), c.error);
-    TerrainRecord* t = TRNL_GetTerrain(0);
+    TerrainSlot* t = TRNL_GetTerrain(0);
     EXPECT_TRUE(t == nullptr || !(t->flags & 1));
     EXPECT_EQ(t ? t->file : nullptr, nullptr);  // closed
 }
@@ -122,7 +122,7 @@ TEST_F(TerrainTest, DynamicSlotsNeedACallback) {
 TEST_F(TerrainTest, SixteenthTileOfALevelReplacesEntryZero) {
     int32_t h;
     ASSERT_EQ(Open(testsupport::BuildBtf(Grid16()), &h), 0);
-    TerrainRecord* t = TRNL_GetTerrain(h);
+    TerrainSlot* t = TRNL_GetTerrain(h);
     std::vector<uint32_t> level2;
     CachedTile* root = trnl::FetchTile(t, 0, t->rootOffset);
     ASSERT_NE(root, nullptr);

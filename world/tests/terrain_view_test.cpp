@@ -208,7 +208,7 @@ TEST_F(ViewTest, DynamicObjectLimitAndOrder) {
     // Taking again: record 0 lies before the active ones and moves to the front.
     ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
     EXPECT_EQ(index, 0);
-    TerrainRecord* t = TRNL_GetTerrain(terrain);
+    TerrainSlot* t = TRNL_GetTerrain(terrain);
     EXPECT_EQ(t->activeList[0], &t->dynamicRecords[0]);
     EXPECT_TRUE(std::is_sorted(t->activeList.begin(), t->activeList.begin() + t->activeCount));
     EXPECT_EQ(d->placement->id, -1);
@@ -428,7 +428,7 @@ TEST_F(ViewTest, DynamicObjectOrderFollowsTheListModel) {
     constexpr int32_t kSlots = 48;
     ASSERT_EQ(TRNL_OpenTerrain("v.btf", &terrain, kSlots, DoomingCallback), 0);
     ASSERT_EQ(TRNL_CreateView(&view, terrain), 0);
-    TerrainRecord* t = TRNL_GetTerrain(terrain);
+    TerrainSlot* t = TRNL_GetTerrain(terrain);
     g_records = t->dynamicRecords.data();
     ActiveListModel model(kSlots);
     std::mt19937 rng(2024);
@@ -500,7 +500,7 @@ TEST_F(ViewTest, ListBuiltFromChangesMatchesAFullBuild) {
     ASSERT_EQ(TRNL_CreateView(&view, terrain), 0);
     int32_t fresh;
     ASSERT_EQ(TRNL_CreateView(&fresh, terrain), 0);
-    TerrainRecord* t = TRNL_GetTerrain(terrain);
+    TerrainSlot* t = TRNL_GetTerrain(terrain);
     std::vector<int32_t> taken;
     auto place = [&](DynamicObject* d) {
         d->placement->x = 4096 + static_cast<int32_t>(rng() % 4096);

@@ -229,7 +229,7 @@ TEST_F(TheaterTest, AirfieldPlacementInFlightUnits) {
 TEST_F(TheaterTest, ImpactsDestroyedMarksAndRestore) {
     ASSERT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
     ASSERT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
-    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
     // On object 2 (type 26): no impact object; on object 3: one; on open ground: one.
     ImpactRecord onCrater{5000, 5000, 0, 9, 9, 100};
     AddImpactObject(&onCrater);
@@ -391,7 +391,7 @@ TEST_F(TheaterTest, ScatterKeepsCellZeroAndBoundsDynamicObjects) {
     ASSERT_EQ(g_ZoneMapLoaded, 1);
     engine.detail = 0x40000;
     engine.objectsPerCell = 2;
-    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
     TerrainRenderList list;
     int32_t x = 8000;  // twelve tiles west stay inside the world square
     ASSERT_EQ(TRNL_UpdateView(g_World->view, x, 5000, 0, 0), 0);
@@ -429,7 +429,7 @@ TEST_F(TheaterTest, ScatterKeepsCellZeroAndBoundsDynamicObjects) {
 }
 
 // The dynamic objects that show a scattered object, counted per object.
-std::map<const ScatterObject*, int> ShownBy(const TerrainRecord* t) {
+std::map<const ScatterObject*, int> ShownBy(const TerrainSlot* t) {
     std::map<const ScatterObject*, int> shown;
     for (int32_t i = 0; i < t->dynamicSlotCount; ++i) {
         const DynamicObject& d = t->dynamicRecords[i];
@@ -445,7 +445,7 @@ TEST_F(TheaterTest, ScatterCellShownAgainBeforeTheCallbackIsNotShownTwice) {
     ASSERT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
     engine.detail = 0x40000;
     engine.objectsPerCell = 2;
-    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
     TerrainRenderList list;
     ASSERT_EQ(TRNL_UpdateView(g_World->view, 8000, 5000, 0, 0), 0);
     ASSERT_EQ(TRNL_GetSortedRenderList(g_World->view, &list), 0);
@@ -475,7 +475,7 @@ TEST_F(TheaterTest, ScatterCellZeroIsNotMadeAgainWhileInView) {
     ASSERT_EQ(LoadTheater("maps\\one.btf", 0, 0, "one.odt", 0, 0), 0);
     engine.detail = 0x40000;
     engine.objectsPerCell = 2;
-    TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+    TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
     // All but one dynamic object taken: the first cell made shows one object, no more.
     std::vector<int32_t> taken;
     for (int32_t i = 0; i + 1 < kWorldDynamicSlots; ++i) {

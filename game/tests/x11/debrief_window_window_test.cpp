@@ -75,7 +75,7 @@ TEST_F(DebriefWindow, ASingleMissionFromTheBriefingToItsDebriefAndBack) {
     });
     ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
     ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
-    CDebriefWnd* debrief = OpenDebriefWindow();
+    CDebriefBaseWnd* debrief = OpenDebriefWindow();
     ASSERT_TRUE(debrief->IsWindow());
     EXPECT_FALSE(debrief->Campaign());
     ASSERT_GE(debrief->m_page.m_debrief.lines.size(), 7u);

@@ -108,6 +108,29 @@ TEST(FlightKeysWindow, TheKeyboardFliesTheInstantAction) {
         EXPECT_EQ(InputLineText(), "");
         tap(VK_RETURN);
         EXPECT_FALSE(doc->commands().line.typing);
+        // Home and End scroll the message lines through their history, one line at a time or,
+        // with Ctrl, to the oldest and newest lines; neither goes past its end. (A radio call
+        // arriving meanwhile moves a view scrolled part way back, so only the ends are exact.)
+        for (int i = 0; i < 8; ++i) AddMessageLineText(("scroll line " + std::to_string(i)).c_str(), 1);
+        const int32_t newest = CurrentMessageGeometry().storedLines;
+        ASSERT_EQ(MessageTop(), newest);
+        tap(VK_HOME);
+        EXPECT_LT(MessageTop(), newest);
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+        tap(VK_HOME);
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+        ui.Process(40);
+        EXPECT_EQ(MessageTop(), 0);
+        tap(VK_HOME);
+        EXPECT_EQ(MessageTop(), 0);
+        tap(VK_END);
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+        tap(VK_END);
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+        ui.Process(40);
+        EXPECT_EQ(MessageTop(), newest);
+        tap(VK_END);
+        EXPECT_EQ(MessageTop(), newest);
         // G: the gear goes down (it was up in the air), and comes up again.
         const int gear = a->gearState;
         tap('G');

@@ -20,6 +20,7 @@
 #include "frontend/flying_view.h"
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
+#include "frontend/sound_manager.h"
 #include "missions/mission.h"
 #include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
@@ -55,6 +56,15 @@ bool DibToPng(const std::string& dib, const std::string& png) {
 }
 
 CFlyingDoc* Flight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
+
+// The program's sound, counting the calls that stop every sound.
+struct CountingSound : RoomSound {
+    void Panic() override {
+        ++panics;
+        RoomSound::Panic();
+    }
+    int panics = 0;
+};
 
 bool InMainAirfield() {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Main Airfield" && g_pCurrentRoom->IsActive();
@@ -154,16 +164,21 @@ TEST(FlightWindow, InstantActionOpensTheFlightWindowAndComesBack) {
         // ESC ends the flight; its tallies earned a debriefing picture, which holds the window.
         g_killTallies[3] = 1;
         // ESC on the keyboard: the flight view holds the mouse and the keyboard.
+        CountingSound sound;
+        SetSound(&sound);
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         ASSERT_TRUE(RunUntil(ui, [&] { return doc->state() == CFlyingDoc::kEnded; }, 5000));
         EXPECT_EQ(g_debriefPicture, 13);
         ASSERT_EQ(doc->phase(), CFlyingDoc::kPictureHold);
+        // The flight's sounds stopped with its end: the picture holds in silence.
+        EXPECT_GE(sound.panics, 1);
         const std::string picture = CapturePath("flight_window_debriefing.png");
         EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), picture, [](const std::string& path) {
             const Png png(path);
             return png.Ok() && png.Count(0xFAC828) > png.W() * png.H() / 2;
         }));
         ASSERT_TRUE(RunUntil(ui, [] { return InMainAirfield(); }, 10000));
+        SetSound(nullptr);
         EXPECT_EQ(GetFlyingView(), nullptr);
         EXPECT_EQ(g_flightOutcome, kOutcomeEnded);
         app.ExitInstance();

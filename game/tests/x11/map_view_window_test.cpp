@@ -50,6 +50,9 @@ TEST_F(MapViewWindow, TheFlightsMapNamesItsSectorsAndAirfields) {
     EXPECT_GT(g_MapTextStats.sectorNumbers, 0);
     EXPECT_GT(g_MapTextStats.objectLabels, 0);
     EXPECT_FALSE(g_MarkerList.title.empty());
+    // The route's legs end in their arrowheads, the current leg in its box.
+    EXPECT_GT(g_OverlayStats.arrowheads, 0);
+    EXPECT_GT(g_OverlayStats.fieldBoxes, 0);
     // The own aircraft's cross and the other aircraft about it, tagged from the map.
     EXPECT_TRUE(g_MapAircraftStats.ownCross);
     EXPECT_GT(g_MapAircraftStats.markers, 0);

@@ -130,7 +130,7 @@ TEST_F(WorldgenTest, TheViewListsTheWholeTheaterWhereverTheEyeIs) {
     for (const char* stem : kStems) {
         SCOPED_TRACE(stem);
         ASSERT_EQ(Load(stem), 0);
-        const TerrainRecord* t = TRNL_GetTerrain(g_World->terrain);
+        const TerrainSlot* t = TRNL_GetTerrain(g_World->terrain);
         ASSERT_NE(t, nullptr);
         const int32_t side = 1 << t->worldExp;
         for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.1, 0.9}, std::pair{0.97, 0.03}}) {
