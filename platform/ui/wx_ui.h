@@ -77,7 +77,7 @@ class WxUi : public ui::Backend {
   // One key of the US keyboard pressed (down) or released through the X server: letters,
   // digits, VK_SPACE, the arrows, VK_SHIFT, VK_CONTROL, VK_OEM_PLUS ('=') and VK_OEM_MINUS,
   // VK_OEM_COMMA and VK_OEM_PERIOD, VK_BACK, VK_RETURN, VK_TAB, VK_PRIOR, VK_NEXT, VK_MENU (Alt),
-  // VK_ESCAPE, VK_DELETE and the function keys.
+  // VK_ESCAPE, VK_DELETE, VK_HOME, VK_END and the function keys.
   bool KeyTo(UINT vk, bool down);
   // Toolkit assertions raised in this process (each is written to standard error).
   static int ToolkitAssertions();
