@@ -2,6 +2,8 @@
 // Overwrite or Cancel.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/dialog.h"
 
 inline constexpr int kFileExistsAppend = 1134;
@@ -22,3 +24,7 @@ public:
     void OnAppend() { EndDialog(kFileExistsAppend); }
     void OnOverwrite() { EndDialog(kFileExistsOverwrite); }
 };
+
+// The fopen mode for writing a file the user chose: "wb" for a new file; for an existing one
+// "wb" or "ab" as the "File Already Exists" dialog answers, null when it is cancelled.
+const char* AskFileOpenMode(CWnd* owner, const std::string& path);

@@ -381,7 +381,7 @@ GameFlightServices::GameFlightServices() {
     };
     SetFlyingViewActions(actions);
     SetViewedPlaneNamer([](int slot) {
-        char id[64] = {};
+        char id[kPdirCpidTextSize] = {};
         PDIR_GetCPID(static_cast<int16_t>(slot + 1), id);
         return std::string(id);
     });
@@ -904,7 +904,7 @@ void InstallMessageArea() {
         c.offlineFlight = run && run->Modes().offline && !g_filmPlayback;
         c.currentIsOwn = g_pCurAircraft == g_pOwnAircraft;
         c.currentOnOwnSide = g_pCurAircraft && g_pOwnAircraft && g_pCurAircraft->country == g_pOwnAircraft->country;
-        char id[64] = {};
+        char id[kPdirCpidTextSize] = {};
         if (g_pCurAircraft) PDIR_GetCPID(static_cast<int16_t>(GetCurrentPlaneSlot() + 1), id);
         c.senderId = id;
         c.recordingFilm = g_Film.recording;

@@ -1,4 +1,5 @@
 #include "frontend/game_app.h"
+#include "frontend/online_front.h"
 
 #include "frontend/pref_pages.h"
 #include "screen/flight_strings.h"
@@ -54,9 +55,12 @@ CDocTemplate* MakeTemplate(int kind) {
             // The film screen is the flight screen.
             return new CDocTemplate([] { return new CFilmDoc; }, [] { return new CChildFrame(kDocFilm); },
                                     [] { return new CFlyingView; });
-        default:
-            // The online front end is not part of the program yet: its template makes nothing.
-            return new CDocTemplate(nullptr, nullptr, nullptr);
+        default: {
+            // The online front end lives above this library: the program installs it.
+            const OnlineRoomParts& online = GetOnlineRoomParts();
+            if (!online.newDocument || !online.newView) return new CDocTemplate(nullptr, nullptr, nullptr);
+            return new CDocTemplate(online.newDocument, [] { return new CChildFrame(kDocOnline); }, online.newView);
+        }
     }
 }
 

@@ -359,6 +359,7 @@ bool (*g_arenaQuery)() = nullptr;
 }
 
 bool IsArenaRoomCurrent() { return g_arenaQuery && g_arenaQuery(); }
+void SetArenaRoomQuery(bool (*query)()) { g_arenaQuery = query; }
 
 std::string CArenaMenu::LoadString(UINT id) { return ::LoadString(id); }
 

@@ -187,3 +187,4 @@ private:
 // Whether the online front end's arena room is current (it is not part of the program
 // yet; the online front end installs the answer).
 bool IsArenaRoomCurrent();
+void SetArenaRoomQuery(bool (*query)());

@@ -156,7 +156,11 @@ void CMainAirfield::OnFlyOnline(int32_t, int32_t, int32_t) {
     } else if (g_System.GetHostState() != 1) {
         AfxMessageBox(LoadString(5456), MB_OK);
     } else if (CheckControlsSetup() == 1) {
-        NotAvailable();
+        if (!GetOnlineRoomParts().newDocument) {
+            NotAvailable();
+        } else if (CConfigDoc* doc = GetConfigDoc()) {
+            doc->LeaveDocument(kDocOnline);
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+class CDocument;
+class CView;
+
 struct OnlineRoomParts {
     // Registers the online rooms' English texts with the string table (with the shell's).
     std::function<void()> registerStrings;
@@ -14,6 +17,10 @@ struct OnlineRoomParts {
     std::function<void(const std::string& commandLine)> startLogin;
     std::function<void()> loginHeartbeat;
     std::function<void()> loginTimeout;
+    // The online front end's document and view (document kind 3); without them the Fly
+    // Online Multiplayer hot spot says the online front end is not available.
+    std::function<CDocument*()> newDocument;
+    std::function<CView*()> newView;
 };
 // The log-in timer of the front-end view.
 inline constexpr unsigned kLoginTimerId = 5;

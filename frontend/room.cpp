@@ -335,3 +335,36 @@ void CBaseRoom::Heartbeat() { GetSound().Update(); }
 void CBaseRoom::Help() {
     if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + static_cast<DWORD>(m_nHelpContext));
 }
+
+LRESULT ForwardViewMessage(CBaseRoom* room, CWnd& view, UINT msg, WPARAM w, LPARAM l) {
+    const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    const UINT flags = static_cast<UINT>(w);
+    if (!room) return 0;
+    const UINT repeat = static_cast<UINT>(l & 0xFFFF), kflags = static_cast<UINT>((l >> 16) & 0xFFFF);
+    switch (msg) {
+        case WM_LBUTTONDOWN: room->OnLButtonDown(flags, pt); break;
+        case WM_LBUTTONUP: room->OnLButtonUp(flags, pt); break;
+        case WM_LBUTTONDBLCLK: room->OnLButtonDblClk(flags, pt); break;
+        case WM_RBUTTONDOWN: room->OnRButtonDown(flags, pt); break;
+        case WM_RBUTTONUP: room->OnRButtonUp(flags, pt); break;
+        case WM_RBUTTONDBLCLK: room->OnRButtonDblClk(flags, pt); break;
+        case WM_MOUSEMOVE: room->OnMouseMove(flags, pt); break;
+        case WM_KEYDOWN: room->OnKeyDown(flags, repeat, kflags); break;
+        case WM_KEYUP: room->OnKeyUp(flags, repeat, kflags); break;
+        case WM_SYSKEYDOWN: room->OnSysKeyDown(flags, repeat, kflags); break;
+        case WM_SYSKEYUP: room->OnSysKeyUp(flags, repeat, kflags); break;
+        case WM_CHAR: room->OnChar(flags, repeat, kflags); break;
+        case WM_TIMER: room->OnTimer(w); break;
+        case WM_SETFOCUS: room->OnSysKeyUp(VK_MENU, 0, 0x2000); break;
+        case WM_SETCURSOR: {
+            POINT c;
+            GetCursorPos(&c);
+            view.ScreenToClient(&c);
+            if (room->OnSetCursor(c)) return 1;
+            ::SetCursor(LoadStandardCursor(IDC_ARROW));
+            return 0;
+        }
+        default: break;
+    }
+    return 0;
+}

@@ -124,5 +124,9 @@ extern CBaseRoom* g_pCurrentRoom;
 extern int32_t g_bShowAllLabels;
 extern int32_t g_MusicChanging;
 
+// A mouse, key, timer, focus or cursor message of a front-end view, handed to its room
+// (WM_SETCURSOR: the room's cursor, else the arrow).
+LRESULT ForwardViewMessage(CBaseRoom* room, CWnd& view, UINT msg, WPARAM w, LPARAM l);
+
 // The front-end view the rooms draw into (the view registered with CSystem).
 CDIBView* GetFrontEndView();

@@ -67,6 +67,13 @@ void CSRDoc::Heartbeat() {
     }
 }
 
+void ExitProgramFromFrontEnd() {
+    if (CMainFrame* frame = GetMainFrame()) frame->ShutdownLink();
+    if (g_System.GetHostState() != 0) WriteDisconnectLog(0, 0);
+    g_pCurrentDoc = nullptr;
+    g_System.ExitProgram();
+}
+
 void LeaveToDocument(int kind) {
     g_System.SetNextDocument(kind);
     g_pCurrentDoc = nullptr;

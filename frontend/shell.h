@@ -47,6 +47,9 @@ extern CSRDoc* g_pCurrentDoc;
 
 // Leaving a document: the next kind, no current document, the switch message posted.
 void LeaveToDocument(int kind);
+// The front ends' Exit: the host link shut down (a "Normal Shutdown" line in the
+// disconnection log while one was up), no current document, the program ended.
+void ExitProgramFromFrontEnd();
 
 // The borderless frame of a document, centred on the main frame at the front end's screen
 // size (kinds 1..3) or covering it (film and flight).

@@ -366,15 +366,7 @@ bool CTextWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-const char* CTextWnd::AskOpenMode(const std::string& path) {
-    if (!platform::HostPathExists(path)) return "wb";
-    CFileExistsDlg dlg(this);
-    switch (dlg.DoModal()) {
-        case kFileExistsOverwrite: return "wb";
-        case kFileExistsAppend: return "ab";
-        default: return nullptr;
-    }
-}
+const char* CTextWnd::AskOpenMode(const std::string& path) { return AskFileOpenMode(this, path); }
 
 bool CTextWnd::UploadFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

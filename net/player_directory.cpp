@@ -212,7 +212,7 @@ int PDIR_GetCPID(int16_t playerId, char* text) {
         if (text) std::memcpy(text, g_dir.entries[found].cpid, sizeof g_dir.entries[found].cpid);
         return 1;
     }
-    if (text) IdText(playerId, text);
+    if (text) std::snprintf(text, kPdirCpidTextSize, "%d", playerId);
     const int16_t error = g_dir.lastError;
     RequestUnknown(playerId);
     g_dir.lastError = error;

@@ -8,6 +8,7 @@
 // failure and leaving a code for PDIR_GetLastError. Not for use from more than one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One entry (64 bytes); callers copy it whole.
@@ -48,8 +49,10 @@ int PDIR_Add(const PlayerDirEntry& entry);
 // Overwrites the entry of an id already present.
 int PDIR_Update(const PlayerDirEntry& entry);
 int PDIR_Remove(int16_t playerId);
-// The id's CPID into text (6 characters); an unknown id writes the id in decimal, asks the
-// host for the player during an online flight, and returns 0.
+// A buffer for PDIR_GetCPID: a CPID, or any 16-bit id in decimal ("-32768"), and its NUL.
+inline constexpr size_t kPdirCpidTextSize = 7;
+// The id's CPID into text (kPdirCpidTextSize characters); an unknown id writes the whole id
+// in decimal, asks the host for the player during an online flight, and returns 0.
 int PDIR_GetCPID(int16_t playerId, char* text);
 // *result points at a copy of the entry, or for an unknown id at a placeholder ("Unknown
 // User", the id in decimal as its CPID and label); the copy lasts until the next call.

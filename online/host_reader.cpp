@@ -1,6 +1,10 @@
 #include "online/host_reader.h"
 
+#include <cstring>
+
 #include "core/error_reporter.h"
+#include "frontend/shell.h"
+#include "net/host_codec.h"
 
 void LogDroppedHostMessage(const char* where) {
     g_ErrorReporter.WriteLog(std::string(where) + ": short or malformed host message dropped\r\n");
@@ -44,4 +48,19 @@ std::string HostFieldReader::ShortString() {
 bool HostFieldReader::Done() {
     if (!m_ok) LogDroppedHostMessage(m_handler);
     return m_ok;
+}
+
+size_t HostInputFramedLength() {
+    for (int32_t i = 1; i + 1 < g_HostInputLength; ++i)
+        if (g_HostInput[i] == kHostEscape) return static_cast<size_t>(i) + 2;
+    return 0;
+}
+
+void ConsumeHostInput(size_t n) {
+    const size_t length = g_HostInputLength > 0 ? static_cast<size_t>(g_HostInputLength) : 0;
+    if (n > length) n = length;
+    std::memmove(g_HostInput, g_HostInput + n, length - n);
+    g_HostInputLength = static_cast<int32_t>(length - n);
+    g_HostInput[g_HostInputLength] = '\0';
+    g_HostInputPtr = g_HostInput;
 }

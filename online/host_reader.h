@@ -32,5 +32,11 @@ private:
     bool m_ok = true;
 };
 
+// The first framed message of the host input with the character after its closing escape:
+// its length, 0 while it has not wholly arrived.
+size_t HostInputFramedLength();
+// Removes the first n characters of the host input (at most what it holds).
+void ConsumeHostInput(size_t n);
+
 // One line in the error log about a dropped host message.
 void LogDroppedHostMessage(const char* where);

@@ -53,6 +53,8 @@ public:
     virtual void RemovePlayer(int16_t id) = 0;
     virtual void RedrawPlayer(int16_t id) = 0;
     virtual void Sort() = 0;
+    // Every row goes, the user's own too (before the players they show are deleted).
+    virtual void RemoveAllRows() = 0;
     virtual int32_t RowCount() const = 0;
     // The player ids of the selected rows, first row first.
     virtual std::vector<int16_t> SelectedIds() const = 0;

@@ -26,20 +26,9 @@ void COnlineLogin::Start(const std::string& commandLine) {
     if (!m_hooks.startLink || !m_hooks.startLink()) g_System.SetHostState(-2);
 }
 
-size_t COnlineLogin::FramedLength() {
-    for (int32_t i = 1; i + 1 < g_HostInputLength; ++i)
-        if (g_HostInput[i] == kHostEscape) return static_cast<size_t>(i) + 2;
-    return 0;
-}
+size_t COnlineLogin::FramedLength() { return HostInputFramedLength(); }
 
-void COnlineLogin::Consume(size_t n) {
-    const size_t length = static_cast<size_t>(g_HostInputLength);
-    if (n > length) n = length;
-    std::memmove(g_HostInput, g_HostInput + n, length - n);
-    g_HostInputLength = static_cast<int32_t>(length - n);
-    g_HostInput[g_HostInputLength] = '\0';
-    g_HostInputPtr = g_HostInput;
-}
+void COnlineLogin::Consume(size_t n) { ConsumeHostInput(n); }
 
 void COnlineLogin::Heartbeat() {
     const int state = g_System.GetHostState();

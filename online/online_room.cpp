@@ -117,6 +117,11 @@ void AddRoomText(const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), g_pCaptureLog);
         std::fflush(g_pCaptureLog);
     }
+    // A room without a text window only captures.
+    const CRoom* room = CurrentOnlineRoom();
+    const RECT& r = room ? room->m_rcTextWindow : RECT{-1, -1, -1, -1};
+    const bool hidden = r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1;
+    if (g_pOnlineScreen && !hidden) g_pOnlineScreen->AppendText(text);
 }
 const std::string& RoomText() { return RoomTextBuffer(); }
 void ClearRoomText() { RoomTextBuffer().clear(); }
@@ -152,6 +157,10 @@ void CRoom::RegisterCommonHandlers() {
         {0, 0, OnHostCountry},        {0, 7, OnHostLagLimits},      {9, 6, OnHostPing},
         {0, 10, OnHostSlotCount},     {0, 11, OnHostScenarioState}, {16, 8, OnHostTakeoffOverride},
         {1, 7, OnHostTimeValue},      {16, 9, OnHostMissionFileRequest}, {9, 15, OnHostUploadRequest},
+        {3, 2, OnHostMoveToRoom},     {3, 3, OnHostArenaMove},      {3, 4, OnHostArenaMove},
+        {2, 9, OnHostPlayerInfo},     {2, 8, OnHostPlayerScore},    {2, 0, OnHostAirfieldList},
+        {7, 4, OnHostSquadronMembers}, {7, 10, OnHostSquadronInfo}, {16, 7, OnHostScenarioDebriefMsg},
+        {7, 0, OnHostSquadronInvitation},
     };
     for (const auto& row : table) RegisterHandler(CHostMsgId(row.cls, row.kind), row.handler);
 }
@@ -289,6 +298,8 @@ void CRoom::OnFlightLaunch(CHostMessage& message) {
 }
 
 void CRoom::ShowHostError(const CHostMsgId& error, const CHostMsgId& answered) {
+    // A refused request ends its wait as an answer does.
+    EndMoveWait();
     const auto it = m_HostErrors.find(HostMapKey(error));
     if (it == m_HostErrors.end()) {
         AddRoomText(Format(5514, error.GetClass(), error.GetKind(), answered.GetClass(), answered.GetKind()));
@@ -352,7 +363,8 @@ void CRoom::ParseChatLine(std::string line) {
         return;
     }
     if (StartsWith(line, "/com") || StartsWith(line, "/asst")) {
-        // The complaint and page-an-assistant dialogs are not part of the program.
+        // The Log Complaint and Page an Assistant forms of the view's two buttons.
+        if (g_pConferenceView) g_pConferenceView->PostCommand(StartsWith(line, "/com") ? 5 : 6);
         return;
     }
     if (StartsWith(line, "/go")) {
@@ -422,7 +434,7 @@ void CRoom::GoToField(const std::string& line) {
         if (!named) {
             AddRoomText("\r\n" + field);
         } else if (EqualsNoCase(field, name)) {
-            RequestRoom(n);
+            GoToReadyRoom(static_cast<int16_t>(n));
             return;
         }
     }

@@ -60,6 +60,18 @@ public:
 using CrewDialogFactory = std::function<std::unique_ptr<ICrewDialog>()>;
 void SetCrewDialogFactory(CrewDialogFactory factory);
 
+// The windows the host's answers open ((2,9) player information, (2,8) player score, (7,10)
+// squadron information, (16,7) scenario debriefing): each is made from the message by the
+// part of the program that owns it. Until one is installed its message is logged and dropped.
+// The program installs none: these windows (player information and score, squadrons,
+// scenario debriefing) are not part of it yet.
+using HostWindowFactory = std::function<std::unique_ptr<CWnd>(CHostMessage)>;
+void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory);
+// The squadron invitation's question (Accept: true); until one is installed the invitation
+// is declined. The program installs none: it has no squadrons to join yet.
+using SquadronInviteQuestion = std::function<bool(const std::string& from, const std::string& squadron)>;
+void SetSquadronInviteQuestion(SquadronInviteQuestion question);
+
 class CRoom : public CBaseRoom, public IOnlineRoom {
 public:
     CRoom();
@@ -67,15 +79,37 @@ public:
 
     // --- CBaseRoom ---
     void Leave() override;
+    // Places, shows and hides the view's children, scales the hot spots and loads the
+    // picture (the layout of the online screen).
+    void Enter() override;
+    void OnDraw() override;
+    void FadeOut() override;
+    void FadeIn() override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+    bool OnSetCursor(POINT pt) override;
+    void RequestRoom(int number) override;
+    void GoBack() override;
+    void GoToRoom(std::string name) override;
 
     // --- IOnlineRoom ---
-    void OnKey(CWnd&, UINT, WPARAM, LPARAM) override {}
+    void OnKey(CWnd& wnd, UINT msg, WPARAM key, LPARAM flags) override;
     int32_t GetRoomNumber() const override { return CBaseRoom::GetRoomNumber(); }
     void HideHotSpotTips() override { CBaseRoom::HideHotSpotTips(); }
-    void BuildPopupMenu(CWnd* wnd, CArenaMenu* menu) override { CBaseRoom::BuildPopupMenu(wnd, menu); }
-    bool OnCmdMsg(UINT id) override { return CBaseRoom::OnCmdMsg(id); }
+    void BuildPopupMenu(CWnd* wnd, CArenaMenu* menu) override;
+    bool OnCmdMsg(UINT id) override;
 
     // --- own operations ---
+    // The room chosen by name: asks the host for a numbered room, else switches to it.
+    virtual void MoveHere(const std::string& name);
+    void SetPreviousRoomAndNumber(int number, CBaseRoom* room) {
+        m_nPrevRoomNumber = number;
+        m_pPrevRoom = room;
+    }
+    // Command 32779: the text window over the whole screen, or back below the picture.
+    void OnToggleTextWindow();
     virtual bool AcceptRoomNumber(int /*number*/) { return false; }
     virtual void RegisterForward(const CHostMsgId& id, UINT windowMessage);
     virtual void RegisterHandler(const CHostMsgId& id, HostMessageHandler handler);
@@ -162,7 +196,59 @@ void OnHostTakeoffOverride(CHostMessage message);
 void OnHostTimeValue(CHostMessage message);
 void OnHostMissionFileRequest(CHostMessage message);
 void OnHostUploadRequest(CHostMessage message);
+void OnHostMoveToRoom(CHostMessage message);
+void OnHostPlayerInfo(CHostMessage message);
+void OnHostPlayerScore(CHostMessage message);
+void OnHostSquadronMembers(CHostMessage message);
+void OnHostSquadronInfo(CHostMessage message);
+void OnHostScenarioDebriefMsg(CHostMessage message);
+void OnHostSquadronInvitation(CHostMessage message);
+void OnHostArenaMove(CHostMessage message);
 }  // namespace room_handlers
+
+// The ready room of a field of the player's country: the crew dialog moves along.
+void GoToReadyRoom(int16_t field);
+
+// The front end's layout measures, from the main window's font.
+extern int32_t g_ChatLineHeight;
+extern int32_t g_PlayerRowHeight;
+// The layout last applied to the view's children: player list, group list, text window,
+// chat line, complaint button, page button.
+extern RECT g_LastLayout[6];
+
+// What the room layout needs of the online document and view (installed by them).
+struct OnlineScreen {
+    virtual ~OnlineScreen() = default;
+    virtual bool ControlsCreated() const = 0;
+    virtual void SetControlsCreated() = 0;
+    virtual bool IsPictureMode() const = 0;
+    virtual void SetPictureMode(bool on) = 0;
+    virtual void GoToRoom(const std::string& name) = 0;
+    // The view's client area.
+    virtual RECT ClientRect() const = 0;
+    // Creates the children at the rectangles (first online room of the document).
+    virtual void CreateControls(const RECT rects[6], bool fullText) = 0;
+    // Moves a child (0..5 in g_LastLayout's order), shows or hides it.
+    virtual void PlaceControl(int which, const RECT& rect, bool show) = 0;
+    // The chat line's own key handling; a character into the chat line.
+    virtual void ChatKeyDown(UINT key) = 0;
+    virtual void ChatKeyUp(UINT key) = 0;
+    virtual void ChatChar(UINT ch) = 0;
+    virtual void ClearText() = 0;
+    virtual void AppendText(const std::string& text) = 0;
+};
+extern OnlineScreen* g_pOnlineScreen;
+
+// The default layout of a picture of w x h in a view client area of cw x ch.
+struct OnlineLayout {
+    RECT screen, complaint, page, chatLine, textWindow, playerList, groupList;
+};
+OnlineLayout ComputeDefaultLayout(int32_t w, int32_t h, int32_t cw, int32_t ch);
+
+// The wait cursor of a room request: ended by the host's answer or refusal.
+void EndMoveWait();
+// Set after a flight: the first room entered asks for the player's own score.
+extern int32_t g_PostFlightScorePending;
 
 // The upload limit of a file the host asks for (the size its message states).
 inline constexpr long kUploadLimit = 2048;

@@ -1,15 +1,20 @@
 #include "online/online_rooms.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
+#include "frontend/hot_spots.h"
 #include "frontend/main_airfield.h"
 #include "frontend/online_front.h"
 #include "frontend/shell.h"
 #include "frontend/status_window.h"
+#include "online/conference.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
+#include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
 namespace {
@@ -29,6 +34,11 @@ COnlineLogin& Login() {
             CMainFrame* frame = GetMainFrame();
             if (!frame) return false;
             net::LaunchParams params = net::ParseLaunchParams(g_launchLine);
+            // The certificates of hosts off this machine are pinned beside the user's settings.
+            const std::string windows = platform::ToHostPath(platform::GetWindowsDirectory());
+            std::error_code made;
+            std::filesystem::create_directories(windows, made);
+            params.pinFile = windows + "/hostpins.txt";
             std::string reason;
             std::unique_ptr<net::TcpHostLink> link = net::StartHostLogin(params, &reason);
             if (!link) {
@@ -71,5 +81,11 @@ void InstallOnlineRooms() {
     };
     parts.loginHeartbeat = [] { Login().Heartbeat(); };
     parts.loginTimeout = [] { Login().OnLoginFailed(); };
+    SetArenaRoomQuery([] {
+        const CRoom* room = CurrentOnlineRoom();
+        return room && room->GetTitle() == "Arena Menu";
+    });
+    parts.newDocument = NewConferenceDoc;
+    parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "core/error_reporter.h"
@@ -16,7 +17,9 @@
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/wnd.h"
+#include "render/map_overlays.h"
 #include "sim/model/player_slots.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -347,6 +350,135 @@ void OnHostMissionFileRequest(CHostMessage message) {
 
 void OnHostUploadRequest(CHostMessage) {
     UploadFile(g_System.GetDir(1) + "\\daily.ban", "daily.ban", UploadKind{false, 71});
+}
+
+namespace {
+
+std::map<int32_t, HostWindowFactory>& WindowFactories() {
+    static std::map<int32_t, HostWindowFactory> factories;
+    return factories;
+}
+
+SquadronInviteQuestion& InviteQuestion() {
+    static SquadronInviteQuestion question;
+    return question;
+}
+
+void OpenHostWindow(const CHostMsgId& id, CHostMessage message, const char* where) {
+    const auto it = WindowFactories().find(HostMapKey(id));
+    CRoom* room = CurrentOnlineRoom();
+    if (it == WindowFactories().end() || !it->second || !room) {
+        LogDroppedHostMessage(where);
+        return;
+    }
+    if (std::unique_ptr<CWnd> wnd = it->second(message)) room->AddOwnedWindow(std::move(wnd));
+}
+
+}  // namespace
+
+}  // namespace room_handlers
+
+void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory) {
+    room_handlers::WindowFactories()[HostMapKey(id)] = std::move(factory);
+}
+
+void SetSquadronInviteQuestion(SquadronInviteQuestion question) { room_handlers::InviteQuestion() = std::move(question); }
+
+namespace room_handlers {
+
+void OnHostPlayerInfo(CHostMessage message) {
+    OpenHostWindow(CHostMsgId(2, 9), message, "CRoom::OnHostPlayerInfo (no dialog)");
+}
+
+void OnHostPlayerScore(CHostMessage message) {
+    OpenHostWindow(CHostMsgId(2, 8), message, "CRoom::OnHostPlayerScore (no dialog)");
+}
+
+void OnHostSquadronInfo(CHostMessage message) {
+    OpenHostWindow(CHostMsgId(7, 10), message, "CRoom::OnHostSquadronInfo (no dialog)");
+}
+
+void OnHostScenarioDebriefMsg(CHostMessage message) {
+    OpenHostWindow(CHostMsgId(16, 7), message, "CRoom::OnHostScenarioDebriefMsg (no window)");
+}
+
+void OnHostSquadronMembers(CHostMessage) {
+    // The group list keeps no squadron groups: the members have nowhere to go.
+    LogDroppedHostMessage("CRoom::OnHostSquadronMembers (no squadron group)");
+}
+
+void OnHostSquadronInvitation(CHostMessage message) {
+    HostFieldReader r(message, "CRoom::OnHostSquadronInvitation");
+    const std::string from = r.ShortString();
+    const std::string squadron = r.ShortString();
+    if (!r.Done()) return;
+    const bool autoDecline = g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0) != 0;
+    const bool accept = !autoDecline && InviteQuestion() && InviteQuestion()(from, squadron);
+    CHostMessage answer;
+    answer.Begin(0).PutMessageId(CHostMsgId(7, accept ? 2 : 1)).PutShortString(from);
+    SendHostMessage(answer);
+    if (!accept && (autoDecline || !InviteQuestion())) {
+        char line[512];
+        std::snprintf(line, sizeof line, OnlineString(6181).c_str(), from.c_str(), squadron.c_str());
+        AddRoomText(line);
+    }
+}
+
+void OnHostAirfieldList(CHostMessage message) {
+    HostFieldReader r(message, "CRoom::OnHostAirfieldList");
+    const int32_t count = r.Num2();
+    if (!r.Done()) return;
+    struct Field {
+        int32_t number, fuel, ammunition, maintenance, value;
+        std::string name;
+    };
+    // The whole list is read before anything changes: a short list changes nothing.
+    std::vector<Field> fields;
+    for (int32_t i = 0; i < count; ++i) {
+        Field f;
+        f.number = r.Num2();
+        f.fuel = r.Byte();
+        f.ammunition = r.Byte();
+        f.maintenance = r.Byte();
+        f.value = r.Num5();
+        f.name = r.ShortString();
+        if (!r.Ok()) break;
+        fields.push_back(std::move(f));
+    }
+    if (!r.Done()) return;
+    MapObjectList& table = g_MapObjects;
+    if (table.built && table.entries.size() != fields.size()) table = MapObjectList{};
+    table.entries.resize(fields.size());
+    table.built = true;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        MapObject& o = table.entries[i];
+        o.number = f.number;
+        if (const FineUnits* pos = ODT_GetAirfieldPosition(f.number)) {
+            o.x = pos[0];
+            o.y = pos[1];
+            o.z = pos[2];
+        }
+        o.fuel = f.fuel;
+        o.ammunition = f.ammunition;
+        o.maintenance = f.maintenance;
+        o.status = (f.value / 16) % 16;
+        o.owner = f.value % 16;
+        std::string name = f.name;
+        if (name.empty()) {
+            const char* known = ODT_GetAirfieldName(f.number);
+            name = known ? known : "";
+        } else {
+            ODT_SetAirfieldName(f.number, name.c_str());
+        }
+        ODT_SetObjectCountry(ODT_GetAirfieldObject(f.number), o.owner);
+        static const char* const kPrefix[] = {"N:", "A:", "B:", "C:"};
+        o.name = std::string(o.owner >= 0 && o.owner <= 3 ? kPrefix[o.owner] : "?:") + name.substr(0, 13);
+        o.flags = ODT_GetAirfieldFlags(f.number);
+        o.kind = 1;
+        o.drawn = 0;
+    }
+    g_MapOwnCountry = static_cast<int16_t>(64 + g_User.GetCountry());
 }
 
 }  // namespace room_handlers

@@ -20,6 +20,7 @@ OverlayLine g_OverlayLine;
 MarkerList g_MarkerList;
 OverlayStats g_OverlayStats;
 MapObjectList g_MapObjects;
+int16_t g_MapOwnCountry = 0;
 MapTextSettings g_MapTexts;
 MapTextStats g_MapTextStats;
 SectorCountTable g_SectorCounts;

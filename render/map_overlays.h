@@ -77,12 +77,19 @@ struct MapObject {
     int32_t owner = 0;                 // 0 neutral, 1..3
     int32_t kind = 0;                  // 1: always shown; others only with all names
     std::string name;                  // "A:Biggin Hill"
+    // What the host reports of an airfield (the online rooms' maps).
+    int32_t number = 0;                // the airfield's number
+    int32_t status = 0;                // 0 open, 1 closed, 2 damaged
+    int32_t ammunition = 0, fuel = 0, maintenance = 0;  // 0..84
+    int32_t flags = 0;                 // the database's airfield type flags
 };
 struct MapObjectList {
     bool built = false;
     std::vector<MapObject> entries;
 };
 extern MapObjectList g_MapObjects;
+// The maps draw the status of the fields whose owner is this letter less 64.
+extern int16_t g_MapOwnCountry;
 constexpr size_t kMapObjectNameMax = 13;  // characters of a site's name behind the prefix
 // "A:", "B:" or "C:" for countries 1..3, else "N:", then at most 13 characters of the name.
 std::string MapObjectLabel(int32_t country, const char* name);

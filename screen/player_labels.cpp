@@ -85,7 +85,7 @@ std::string LabelName(const PlayerSlot& s) {
         if (s.type < 0 || s.type >= kPlaneNameCount) return "";
         return std::string(g_PlaneShortNames[size_t(s.type)].data(), strnlen(g_PlaneShortNames[size_t(s.type)].data(), 6));
     }
-    char id[16] = {};
+    char id[kPdirCpidTextSize] = {};
     PDIR_GetCPID(s.playerId, id);
     std::string name(id, strnlen(id, sizeof id));
     if (shortId && name.size() > 3) name.resize(3);

@@ -85,11 +85,11 @@ TEST_F(PlayerDirectoryTest, UnknownIdsGetAPlaceholder) {
     EXPECT_STREQ(e->cpid, "12345");
     EXPECT_STREQ(e->handle, "Unknown User");
     EXPECT_STREQ(e->label, "12345");
-    char cpid[6];
+    char cpid[kPdirCpidTextSize];
     EXPECT_EQ(PDIR_GetCPID(-1, cpid), 0);
     EXPECT_STREQ(cpid, "-1");
     EXPECT_EQ(PDIR_GetCPID(-32768, cpid), 0);
-    EXPECT_STREQ(cpid, "-3276");  // cut to the field
+    EXPECT_STREQ(cpid, "-32768");  // a negative id fits whole
 }
 
 // An iteration ends at the last entry, and any addition or removal ends it early.

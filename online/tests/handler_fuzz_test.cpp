@@ -37,6 +37,16 @@ std::vector<std::string> Samples() {
     out.push_back(Body(5, 10).Str("P").Text());
     out.push_back(Body(5, 9).Text());
     out.push_back(Body(12, 1).Str("xy").Text());
+    out.push_back(Body(2, 0).Num2(2).Num2(1).Byte(80).Byte(70).Byte(60).Num5(34).Str("").Num2(2).Byte(1).Byte(2)
+                      .Byte(3).Num5(16).Str("Field Two").Text());
+    out.push_back(Body(7, 0).Str("ACE").Str("Aces").Text());
+    out.push_back(Body(2, 9).Str("AB1").Text());
+    out.push_back(Body(2, 8).Str("AB1").Text());
+    out.push_back(Body(7, 4).Str("sq").Byte(1).Text());
+    out.push_back(Body(7, 10).Str("sq").Text());
+    out.push_back(Body(16, 7).Str("debrief").Text());
+    out.push_back(Body(3, 2).Num5(4).Text());
+    out.push_back(Body(3, 3).Text());
     out.push_back(std::string("!") + char(23 + 33) + char(2 + 33) + char(3 + 33) + char(2 + 33));
     CHostMessage block;
     block.Begin(1).PutByte(',' - 33).PutShortString("A").PutByte(0).PutShortString("");

@@ -85,6 +85,7 @@ public:
     }
     void RedrawPlayer(int16_t) override { ++redraws; }
     void Sort() override { ++sorts; }
+    void RemoveAllRows() override { rows.clear(); }
     int32_t RowCount() const override { return static_cast<int32_t>(rows.size()); }
     std::vector<int16_t> SelectedIds() const override { return selected; }
     bool AllGroupSelected() const override { return all; }

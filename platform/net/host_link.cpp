@@ -1,6 +1,7 @@
 #include "platform/net/host_link.h"
 
 #include "platform/net/host_login.h"
+#include "platform/net/tls.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -17,10 +19,13 @@
 
 namespace net {
 
+TcpHostLink::TcpHostLink() = default;
 TcpHostLink::~TcpHostLink() { Shutdown(); }
 
-bool TcpHostLink::Connect(const std::string& host, uint16_t port) {
+bool TcpHostLink::Connect(const std::string& host, uint16_t port, const std::string& pinFile) {
     Shutdown();
+    pinFile_ = pinFile;
+    hostAndPort_ = host + ":" + std::to_string(port);
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -50,9 +55,44 @@ bool TcpHostLink::SendText(std::string_view text) {
     return true;
 }
 
-void TcpHostLink::Fail(int code, int err) {
+void TcpHostLink::Fail(int code, int err) { FailText(code, std::strerror(err)); }
+
+void TcpHostLink::FailText(int code, const std::string& text) {
     Shutdown();
-    if (sink_) sink_->OnLinkFatal(code, std::strerror(err));
+    if (sink_) sink_->OnLinkFatal(code, text);
+}
+
+bool TcpHostLink::SecureStep() {
+    if (!tls_) {
+        std::string error;
+        tls_ = TlsSession::Client(fd_, &error);
+        if (!tls_) {
+            FailText(201, error.empty() ? "cannot set up TLS" : error);
+            return false;
+        }
+    }
+    if (tls_->HandshakeDone()) return true;
+    std::string error;
+    const int h = tls_->Handshake(&error);
+    if (h == 0) return false;
+    if (h < 0) {
+        FailText(201, error);
+        return false;
+    }
+    switch (CheckPinnedCertificate(pinFile_, hostAndPort_, tls_->PeerFingerprint())) {
+        case PinCheck::Known:
+        case PinCheck::New:
+            return true;
+        case PinCheck::Changed:
+            FailText(201, "The certificate of the host " + hostAndPort_ +
+                              " is not the one it showed before: the connection is refused. If the host was "
+                              "set up anew, remove its line from " + pinFile_ + ".");
+            return false;
+        case PinCheck::Unwritable:
+            FailText(201, "The certificate of the host " + hostAndPort_ + " cannot be kept in " + pinFile_ + ".");
+            return false;
+    }
+    return false;
 }
 
 void TcpHostLink::Poll() {
@@ -68,6 +108,37 @@ void TcpHostLink::Poll() {
             return;  // still connecting
         }
         connected_ = true;
+    }
+    if (!pinFile_.empty()) {
+        if (!SecureStep()) return;
+        while (!out_.empty()) {
+            const size_t size = pendingWrite_ ? pendingWrite_ : std::min<size_t>(out_.size(), 16384);
+            const long n = tls_->Write(out_.data(), size);
+            if (n == -1) {
+                pendingWrite_ = size;
+                break;
+            }
+            pendingWrite_ = 0;
+            if (n < 0) return FailText(202, "writing to the host failed");
+            out_.erase(0, static_cast<size_t>(n));
+        }
+        char buf[4096];
+        for (;;) {
+            const long n = tls_->Read(buf, sizeof buf);
+            if (n > 0) {
+                if (sink_) sink_->OnLinkText(std::string_view(buf, static_cast<size_t>(n)));
+                if (fd_ < 0) return;
+                continue;
+            }
+            if (n == -1) return;
+            Shutdown();
+            if (n == 0) {
+                if (sink_) sink_->OnLinkClosed();
+            } else if (sink_) {
+                sink_->OnLinkLost(EIO);
+            }
+            return;
+        }
     }
     while (!out_.empty()) {
         const ssize_t n = send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
@@ -99,6 +170,8 @@ void TcpHostLink::Poll() {
 }
 
 void TcpHostLink::Shutdown() {
+    tls_.reset();
+    pendingWrite_ = 0;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     connected_ = false;
@@ -185,11 +258,12 @@ std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* r
     if (!IsValidLoginName(params.userName)) return fail("the command line names no player (user=name)");
     if (!IsValidLoginPassword(params.password))
         return fail("no password in SKYREN3D_HOST_PASSWORD or the file SKYREN3D_HOST_PASSWORD_FILE names");
-    // The link has no encryption: a password goes only to a host on this machine.
-    if (!IsLoopbackHost(params.server))
-        return fail("the host is not on this machine: the link has no encryption, so the password is not sent");
+    // A host off this machine is reached only over TLS with its pinned certificate.
+    const bool local = IsLoopbackHost(params.server);
+    if (!local && params.pinFile.empty()) return fail("no place to keep the host's certificate");
     auto link = std::make_unique<TcpHostLink>();
-    if (!link->Connect(params.server, params.port)) return fail("the host's address cannot be used");
+    if (!link->Connect(params.server, params.port, local ? std::string() : params.pinFile))
+        return fail("the host's address cannot be used");
     std::string line = MakeLoginLine(params.userName, params.password);
     link->SendText(line);
     line.assign(line.size(), '\0');

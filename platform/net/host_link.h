@@ -56,12 +56,17 @@ protected:
     LinkTimeVals times_;
 };
 
+class TlsSession;
+
 class TcpHostLink : public HostLink {
 public:
-    TcpHostLink() = default;
+    TcpHostLink();
     ~TcpHostLink() override;
-    // Starts connecting (non-blocking); false when the address cannot be used.
-    bool Connect(const std::string& host, uint16_t port);
+    // Starts connecting (non-blocking); false when the address cannot be used. With a pin
+    // file the link speaks TLS and accepts the host's certificate only as pinned there (a
+    // host seen for the first time is pinned).
+    bool Connect(const std::string& host, uint16_t port, const std::string& pinFile = {});
+    bool IsSecure() const { return !pinFile_.empty(); }
     bool SendText(std::string_view text) override;
     void Poll() override;
     void Shutdown() override;
@@ -69,9 +74,16 @@ public:
 
 private:
     void Fail(int code, int err);
+    void FailText(int code, const std::string& text);
+    // The TLS handshake and the pin check; false while it is not done (or it failed).
+    bool SecureStep();
     int fd_ = -1;
     bool connected_ = false;
     std::string out_;
+    std::string pinFile_;
+    std::string hostAndPort_;
+    std::unique_ptr<TlsSession> tls_;
+    size_t pendingWrite_ = 0;
 };
 
 class LoopbackHostLink : public HostLink {
@@ -101,6 +113,8 @@ struct LaunchParams {
     std::string emailHandle;
     std::string password;  // from the environment, never from argv
     bool valid = false;
+    // Where the certificates of hosts off this machine are pinned (set by the program).
+    std::string pinFile;
 };
 
 // Reads "key=value" words of the command line (user, server, port, product, email, and
@@ -113,9 +127,10 @@ LaunchParams ParseLaunchParams(const std::string& commandLine);
 bool IsLoopbackHost(const std::string& host);
 
 // The log-in: connects to the host the parameters name and queues the log-in line with the
-// player's name and password, then forgets the password (params.password is cleared). Null,
-// with the reason, when the parameters are incomplete, the address cannot be used, or the
-// host is not on this machine (the link has no encryption, so no password leaves it).
+// player's name and password, then forgets the password (params.password is cleared). A host
+// off this machine is reached over TLS with its pinned certificate, so the password never
+// crosses a network in the clear. Null, with the reason, when the parameters are incomplete
+// or the address cannot be used.
 std::unique_ptr<TcpHostLink> StartHostLogin(LaunchParams& params, std::string* reason);
 
 }  // namespace net

@@ -417,6 +417,23 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The online rooms' pictures, at the three sizes of the online screen (the digit of the
+    // art set: 520 x 380, 640 x 468, 820 x 599).
+    const Picture online[] = {{"offclub", ".dib", artgen::PaintOfficersClub}};
+    const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
+    for (const Picture& p : online) {
+        for (int k = 0; k < 3; ++k) {
+            const int w = onlineSizes[k][0], h = onlineSizes[k][1];
+            gfx::VectorCanvas cv(w, h);
+            cv.Scale(w / 820.0, h / 599.0);
+            p.paint(cv);
+            const std::string path = dir + "/" + p.base + std::to_string(k) + p.ext;
+            if (!WriteDib(path, cv, pal, lut)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
     // The popups' own pictures, at their one size.
     const Picture popups[] = {
         {"missel", ".dib", artgen::PaintMissionList},

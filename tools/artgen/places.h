@@ -45,6 +45,8 @@ void PaintCloseInset(gfx::VectorCanvas& cv);
 // The head-to-head tower (tower_art.cpp): the control tower's cab with the stairs down, the
 // duel board, the receiving set and the transmitter.
 void PaintH2HTower(gfx::VectorCanvas& cv);
+// The officers club (club_art.cpp), in the 820 x 599 design space of the online rooms.
+void PaintOfficersClub(gfx::VectorCanvas& cv);
 
 // The controller pictures of the Aircraft Controls window (device_art.cpp), 200 x 200 each,
 // by their file names.

@@ -245,6 +245,14 @@ void HostCore::LeaveRoom(int sid) {
 void HostCore::MoveTo(int sid, int32_t room) {
     LeaveRoom(sid);
     Session& s = m_sessions[sid];
+    if (!s.entered) {
+        // The first move enters the player: the directory's size and his own record.
+        s.entered = true;
+        HostOut entry(13, 0);
+        entry.Num2(kDirectorySize).Id(13, 1).Byte(1);
+        PutRecord(entry, s.playerId);
+        Send(sid, entry);
+    }
     s.room = room;
     Send(sid, HostOut(3, 2).Num4(room));
     std::vector<int16_t> present;

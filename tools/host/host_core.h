@@ -30,6 +30,8 @@ public:
     // An error reply (no id).
     static HostOut Error(int errClass, int errKind, int cls, int kind);
     HostOut& Byte(int v) { m_msg.PutByte(v); return *this; }
+    // A further message id inside the same body.
+    HostOut& Id(int cls, int kind) { m_msg.PutByte(cls + 38).PutByte(kind); return *this; }
     HostOut& Num2(int v) { m_msg.PutNumber(1, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num4(int v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num5(int v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
@@ -74,6 +76,8 @@ public:
     const HostSettings& Settings() const { return m_settings; }
 
     static constexpr size_t kMaxPending = 16384;
+    // The player directory size the entry announces.
+    static constexpr int kDirectorySize = 200;
 
 private:
     enum class Phase { Login, Greeted, Online, Closing };
@@ -84,6 +88,7 @@ private:
         int16_t playerId = 0;
         int32_t room = 0;  // 0: in no host room
         int sequence = 0;
+        bool entered = false;  // the entry (13,0) with the player's own record was sent
     };
 
     void OnLine(int sid, Session& s, const std::string& line);

@@ -1,17 +1,24 @@
 // The host program: plays the online service for game copies on this machine or a LAN.
 //
 //   skyren_host [--file host.ini] [--address 127.0.0.1] [--port 7760]
+//
+// The host speaks TLS to every copy that asks for it, with the certificate in host.crt and
+// its key in host.key beside the players file (made on the first start); a copy on this
+// machine may also speak plain text, a copy on another machine must use TLS.
 //   skyren_host --file host.ini --add-player NAME   (the password from
 //                                                    $SKYREN3D_HOST_PASSWORD or stdin)
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/net/host_login.h"
 #include "platform/net/password_hash.h"
 #include "platform/net/tcp_server.h"
+#include "platform/net/tls.h"
 #include "tools/host/host_core.h"
 
 namespace {
@@ -46,7 +53,11 @@ int AddPlayer(const std::string& file, const std::string& name) {
     }
     host::HostPlayer* player = settings.FindPlayer(name);
     if (!player) {
-        settings.players.push_back(host::HostPlayer{name, {}, {}, name.substr(0, 27), 1});
+        // A new player's ID is the first five letters of his name in capitals; his handle
+        // his name. He changes both in the game.
+        std::string id;
+        for (const char c : name.substr(0, 5)) id += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        settings.players.push_back(host::HostPlayer{name, {}, id, name.substr(0, 27), 1});
         player = &settings.players.back();
     }
     player->password = net::HashPassword(password);
@@ -81,12 +92,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (port >= 0 && port <= 65535) settings.port = static_cast<uint16_t>(port);
+    // The certificate and its key live beside the players file.
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string certFile = folder + "host.crt", keyFile = folder + "host.key";
+    if (!net::LoadOrMakeHostCertificate(certFile, keyFile, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::shared_ptr<net::TlsCredentials> credentials = net::TlsCredentials::Load(certFile, keyFile, &error);
+    if (!credentials) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     net::TcpServer server;
+    server.UseTls(credentials);
     if (!server.Listen(address, settings.port, &error)) {
         std::fprintf(stderr, "cannot listen on %s:%u: %s\n", address.c_str(), settings.port, error.c_str());
         return 1;
     }
-    std::printf("skyren_host listening on %s:%u\n", address.c_str(), server.Port());
+    std::printf("skyren_host listening on %s:%u, certificate %s\n", address.c_str(), server.Port(),
+                credentials->Fingerprint().c_str());
     std::fflush(stdout);
     host::HostCore core(
         settings, [](std::string_view pw, std::string_view stored) { return net::VerifyPassword(pw, stored); },

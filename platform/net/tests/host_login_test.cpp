@@ -33,9 +33,17 @@ TEST(HostLogin, HostWordAndPasswordFromTheEnvironmentOnly) {
     EXPECT_EQ(net::StartHostLogin(noUser, &reason), nullptr);
     EXPECT_NE(reason.find("player"), std::string::npos);
     EXPECT_TRUE(noUser.password.empty());
+    // A host off this machine is reached only over TLS, which needs the pin file.
     net::LaunchParams far = net::ParseLaunchParams("user=anna host=192.0.2.7:7760");
     EXPECT_EQ(net::StartHostLogin(far, &reason), nullptr);
-    EXPECT_NE(reason.find("not on this machine"), std::string::npos);
+    EXPECT_NE(reason.find("certificate"), std::string::npos);
+    EXPECT_TRUE(far.password.empty());
+    net::LaunchParams pinned = net::ParseLaunchParams("user=anna host=192.0.2.7:7760");
+    pinned.pinFile = "/nonexistent/pins.txt";
+    auto secure = net::StartHostLogin(pinned, &reason);
+    ASSERT_NE(secure, nullptr);
+    EXPECT_TRUE(secure->IsSecure());
+    EXPECT_TRUE(pinned.password.empty());
     EXPECT_TRUE(net::IsLoopbackHost("127.0.0.1"));
     EXPECT_TRUE(net::IsLoopbackHost("127.5.0.1"));
     EXPECT_FALSE(net::IsLoopbackHost("192.0.2.7"));

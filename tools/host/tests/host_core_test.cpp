@@ -169,9 +169,13 @@ TEST_F(HostFixture, TwoPlayersMeetInARoomAndChat) {
     const int b = Online("bert", "hunter2");
     Move(a, 1);
     auto out = Take(a);
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0].cls, 3);  // (3,2) into room 1
-    EXPECT_EQ(out[1].cls, 13);
+    ASSERT_GE(out.size(), 4u);
+    // The first move enters the player: the directory's size and his own record, first.
+    EXPECT_EQ(out[0].cls, 13);
+    EXPECT_EQ(out[0].kind, 0);
+    EXPECT_NE(out[0].body.find("Anna"), std::string::npos);
+    EXPECT_EQ(out[1].cls, 3);  // (3,2) into room 1
+    EXPECT_EQ(out[2].cls, 13);
     Move(b, 1);
     Take(b);
     out = Take(a);  // anna hears of bert: his record and his presence
@@ -219,7 +223,10 @@ TEST_F(HostFixture, RoomNumbersAndCommands) {
         const auto out = Take(a);
         ASSERT_FALSE(out.empty()) << r.room;
         if (r.ok) {
-            EXPECT_EQ(out[0].cls, 3) << r.room;
+            // The first move is preceded by the entry (13,0).
+            const size_t at = out[0].cls == 13 && out[0].kind == 0 ? 1 : 0;
+            ASSERT_GT(out.size(), at);
+            EXPECT_EQ(out[at].cls, 3) << r.room;
             EXPECT_EQ(core->RoomOf(a), r.room);
         } else {
             EXPECT_EQ(out[0].body, ErrorBody(23, 2, 3, 2)) << r.room;

@@ -1,0 +1,494 @@
+#include "online/conference.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/error_reporter.h"
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/about_dlg.h"
+#include "frontend/controls_dialogs.h"
+#include "frontend/grid_columns.h"
+#include "frontend/hot_spots.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/pref_pages.h"
+#include "frontend/sound_setup_dlg.h"
+#include "net/host_codec.h"
+#include "online/host_reader.h"
+#include "online/online_dialogs.h"
+#include "online/user_info_dlg.h"
+#include "platform/ui/app.h"
+
+CConferenceDoc* g_pConferenceDoc = nullptr;
+
+namespace {
+
+constexpr const char* kProduct = "Skyrend";
+constexpr const char* kConferenceSection = "Conference Room Settings";
+CConferenceView* g_pView = nullptr;
+
+}  // namespace
+
+// ---------------------------------------------------------------- the document
+
+CConferenceDoc::CConferenceDoc() {
+    g_pConferenceDoc = this;
+    g_pOnlineScreen = this;
+    m_bPictureMode = g_System.GetProfile().GetProfileInt(kConferenceSection, "FullTextScreenMode", 0) == 0 ? 1 : 0;
+    g_RoomRegistry.clear();
+    m_rooms.push_back(std::make_unique<COfficersClub>());
+    m_rooms.push_back(std::make_unique<CArena>());
+    g_System.SetDocument(this);
+    g_pCurrentDoc = this;
+    CRoom* arena = Room("arena");
+    g_pOnlineRoom = arena;
+    g_pCurrentRoom = arena;
+    ReplayMoveAfterFlight();
+}
+
+CConferenceDoc::~CConferenceDoc() {
+    g_pOnlineRoom = nullptr;
+    g_pCurrentRoom = nullptr;
+    EndMoveWait();
+    // The registry names this document's rooms: none of them outlives it.
+    g_RoomRegistry.clear();
+    m_rooms.clear();
+    g_System.GetProfile().WriteProfileInt(kConferenceSection, "FullTextScreenMode", m_bPictureMode ? 0 : 1);
+    if (m_pControls && m_pControls->IsWindow()) m_pControls->DestroyWindow();
+    m_pControls.reset();
+    if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
+    if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
+    if (g_pOnlineScreen == this) g_pOnlineScreen = nullptr;
+    if (g_pConferenceDoc == this) g_pConferenceDoc = nullptr;
+}
+
+bool CConferenceDoc::OnNewDocument() { return CSRDoc::OnNewDocument(); }
+
+CRoom* CConferenceDoc::Room(const std::string& name) const { return dynamic_cast<CRoom*>(CBaseRoom::FindRoom(name)); }
+
+void CConferenceDoc::ReplayMoveAfterFlight() {
+    if (g_HostInputLength <= 0 || g_HostInput[0] != '\r') return;
+    ConsumeHostInput(1);
+    for (;;) {
+        int32_t p = 1;
+        while (p < g_HostInputLength && g_HostInput[p] != kHostEscape) ++p;
+        if (p >= g_HostInputLength) return;
+        const int32_t bodyLength = p - 5;
+        std::string body = bodyLength > 0 ? std::string(g_HostInput + 2, static_cast<size_t>(bodyLength)) : std::string();
+        ConsumeHostInput(static_cast<size_t>(p) + 2);
+        if (body.size() < 2) continue;
+        CHostMessage msg;
+        msg.FromText(body);
+        if (!msg.IsMessage(CHostMsgId(3, 2))) continue;
+        if (CRoom* arena = Room("arena")) arena->OnHostMessage(msg);
+        if (g_System.GetProfile().GetProfileInt(kProduct, "ShowPostFlightScore", 1) != 0) g_PostFlightScorePending = 1;
+        return;
+    }
+}
+
+void CConferenceDoc::Heartbeat() {
+    CSRDoc::Heartbeat();
+    if (CRoom* room = CurrentOnlineRoom()) room->Heartbeat();
+    if (!g_pView || g_HostInputLength <= 0) return;
+    std::string text;
+    if (g_HostInput[0] == kHostEscape) {
+        // The closing escape and the one character the host sends after it.
+        const size_t n = HostInputFramedLength();
+        if (n == 0) return;
+        const int32_t bodyLength = static_cast<int32_t>(n) - 7;
+        if (bodyLength > 0) text.assign(g_HostInput + 2, static_cast<size_t>(bodyLength));
+        ConsumeHostInput(n);
+        if (text.size() < 2) {
+            LogDroppedHostMessage("CConferenceDoc::Heartbeat");
+            return;
+        }
+    } else {
+        const char* lf = static_cast<const char*>(std::memchr(g_HostInput, '\n', static_cast<size_t>(g_HostInputLength)));
+        if (!lf) return;
+        text.assign(g_HostInput, static_cast<size_t>(lf - g_HostInput) + 1);
+        ConsumeHostInput(text.size());
+    }
+    g_pView->DeliverHostMessage(text);
+}
+
+void CConferenceDoc::GoToRoom(const std::string& name) {
+    CRoom* room = Room(name);
+    if (!room) return;
+    if (m_pControls && m_pControls->IsWindow()) m_pControls->ShowWindow(SW_HIDE);
+    room->MoveHere(name);
+}
+
+void CConferenceDoc::ShowAircraftControls() {
+    if (!m_pControls) m_pControls = std::make_unique<CAircraftControls>();
+    m_pControls->Request();
+}
+
+RECT CConferenceDoc::ClientRect() const {
+    RECT r{0, 0, 1024, 768};
+    if (g_pView && g_pView->IsWindow()) g_pView->GetClientRect(&r);
+    return r;
+}
+
+void CConferenceDoc::CreateControls(const RECT rects[6], bool fullText) {
+    if (!g_pView) return;
+    CConferenceView& v = *g_pView;
+    const RECT text = fullText ? RECT{0, 0, rects[2].right, rects[2].bottom} : rects[2];
+    v.m_TextWnd.Create(&v, text);
+    v.m_ChatEdit.Create(&v, rects[3]);
+    v.m_PlayerList.Create(rects[0], &v, CPlayerList::kId);
+    v.m_PlayerList.SetItemHeight(g_PlayerRowHeight);
+    v.m_GroupList.Create(rects[1], &v, CGroupList::kId);
+    v.m_ComplaintButton.Create(&v, rects[4]);
+    v.m_PageButton.Create(&v, rects[5]);
+}
+
+void CConferenceDoc::PlaceControl(int which, const RECT& rect, bool show) {
+    if (!g_pView) return;
+    CConferenceView& v = *g_pView;
+    CWnd* const children[6] = {&v.m_PlayerList, &v.m_GroupList, &v.m_TextWnd, &v.m_ChatEdit, &v.m_ComplaintButton,
+                               &v.m_PageButton};
+    CWnd* child = children[which];
+    if (!child->IsWindow()) return;
+    const bool move = !(rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1);
+    if (move) {
+        // A layout rectangle's right edge is the last column of the child; its bottom the
+        // first row below it.
+        const RECT r{rect.left, rect.top, rect.right + 1, rect.bottom};
+        if (which == 2) v.m_TextWnd.MoveTo(r, true);
+        else child->MoveWindow(r, true);
+    }
+    child->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (show && which == 2) child->BringWindowToTop();
+}
+
+void CConferenceDoc::ChatKeyDown(UINT key) {
+    if (g_pView) g_pView->m_ChatEdit.DefKeyDown(key);
+}
+void CConferenceDoc::ChatKeyUp(UINT key) {
+    if (g_pView) g_pView->m_ChatEdit.DefKeyUp(key);
+}
+void CConferenceDoc::ChatChar(UINT ch) {
+    if (g_pView) g_pView->m_ChatEdit.SendMessage(WM_CHAR, ch, 1);
+}
+void CConferenceDoc::ClearText() {
+    if (g_pView && g_pView->m_TextWnd.IsWindow()) g_pView->m_TextWnd.SetWindowText("");
+}
+void CConferenceDoc::AppendText(const std::string& text) {
+    if (g_pView && g_pView->m_TextWnd.IsWindow()) g_pView->m_TextWnd.AppendText(text);
+}
+
+CDocument* NewConferenceDoc() { return new CConferenceDoc; }
+CView* NewConferenceView() { return new CConferenceView; }
+
+// ---------------------------------------------------------------- the picture buttons
+
+bool CPictureButton::Create(CWnd* parent, const RECT& rect) {
+    BindMessage(WM_PAINT, &CPictureButton::OnPaint);
+    BindMessage(WM_LBUTTONDOWN, &CPictureButton::OnLButtonDown);
+    BindMessage(WM_LBUTTONUP, &CPictureButton::OnLButtonUp);
+    return CreateWnd(parent, "", rect, true);
+}
+
+LRESULT CPictureButton::OnPaint(WPARAM, LPARAM) {
+    RECT client{};
+    GetClientRect(&client);
+    gfx::Canvas32 c(std::max<int32_t>(1, client.right), std::max<int32_t>(1, client.bottom));
+    const int32_t w = c.Width(), h = c.Height();
+    c.Fill(gfx::Rect{0, 0, w, h}, 0xC0C0C0);
+    // A raised button, sunken while pressed, with its mark in the middle.
+    const gfx::Rgb light = m_down ? 0x404040 : 0xFFFFFF, dark = m_down ? 0xFFFFFF : 0x404040;
+    c.Line(0, 0, w - 1, 0, light);
+    c.Line(0, 0, 0, h - 1, light);
+    c.Line(0, h - 1, w - 1, h - 1, dark);
+    c.Line(w - 1, 0, w - 1, h - 1, dark);
+    const gfx::Font font = gfx::Font::Points("Arial", 11, true);
+    c.Text(font, std::string(1, m_glyph), gfx::Rect{0, 0, w, h}, m_glyph == '!' ? 0xA00000 : 0x000080,
+           gfx::kTextCentre | gfx::kTextSingleLine | gfx::kTextVCentre);
+    PaintGridCanvas(*this, c);
+    return 0;
+}
+
+LRESULT CPictureButton::OnLButtonDown(WPARAM, LPARAM) {
+    m_down = true;
+    Invalidate(false);
+    return 0;
+}
+
+LRESULT CPictureButton::OnLButtonUp(WPARAM, LPARAM) {
+    if (!m_down) return 0;
+    m_down = false;
+    Invalidate(false);
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, m_id, 0);
+    return 0;
+}
+
+// ---------------------------------------------------------------- the view
+
+CConferenceView::CConferenceView() {
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
+                     WM_MOUSEMOVE, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_TIMER, WM_SETCURSOR,
+                     WM_SETFOCUS})
+        BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnRoomMessage(msg, w, l); });
+    BindMessage(WM_PAINT, [this](WPARAM, LPARAM) -> LRESULT {
+        // The first paint enters the first room; after that the presented frame is shown.
+        if (CRoom* room = CurrentOnlineRoom())
+            if (g_pConferenceDoc && !g_pConferenceDoc->ControlsCreated()) room->OnDraw();
+        PaintWindow();
+        return 0;
+    });
+    g_pView = this;
+    g_pConferenceView = this;
+    g_System.SetView(this);
+}
+
+CConferenceView::~CConferenceView() {
+    if (m_pComplaintDlg && m_pComplaintDlg->IsWindow()) m_pComplaintDlg->DestroyWindow();
+    if (m_pPageDlg && m_pPageDlg->IsWindow()) m_pPageDlg->DestroyWindow();
+    if (g_System.GetView() == this) g_System.SetView(nullptr);
+    if (g_pConferenceView == this) g_pConferenceView = nullptr;
+    if (g_pView == this) g_pView = nullptr;
+}
+
+void CConferenceView::OnInitialUpdate() {
+    g_System.SetView(this);
+    if (CRoom* room = CurrentOnlineRoom()) room->OnDraw();
+}
+
+LRESULT CConferenceView::OnRoomMessage(UINT msg, WPARAM w, LPARAM l) {
+    return ForwardViewMessage(CurrentOnlineRoom(), *this, msg, w, l);
+}
+
+void CConferenceView::DeliverHostMessage(const std::string& text) {
+    CHostMessage msg;
+    msg.FromText(text);
+    if (CRoom* room = CurrentOnlineRoom()) room->OnHostMessage(msg);
+}
+
+void CConferenceView::OnChatLine(const std::string& typed) {
+    std::string line = typed;
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+    else if (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (CRoom* room = CurrentOnlineRoom()) room->ParseChatLine(line);
+}
+
+void CConferenceView::OnComplaint() {
+    if (!m_pComplaintDlg) m_pComplaintDlg = std::make_unique<CComplaintDlg>();
+    if (!m_pComplaintDlg->IsWindow()) m_pComplaintDlg->Create(this);
+    m_pComplaintDlg->ShowWindow(SW_SHOW);
+}
+
+void CConferenceView::OnPageAssistant() {
+    if (!m_pPageDlg) m_pPageDlg = std::make_unique<CPageAssistantDlg>();
+    if (!m_pPageDlg->IsWindow()) m_pPageDlg->Create(this);
+    m_pPageDlg->ShowWindow(SW_SHOW);
+}
+
+bool CConferenceView::OnCmdMsg(UINT id, int code) {
+    if (CRoom* room = CurrentOnlineRoom())
+        if (room->OnCmdMsg(id)) return true;
+    switch (id) {
+        case ID_HELP:
+            if (CRoom* room = CurrentOnlineRoom()) room->Help();
+            return true;
+        case 80:
+            if (g_pConferenceDoc) g_pConferenceDoc->ShowAircraftControls();
+            return true;
+        case 81:
+            RunSoundSetup();
+            return true;
+        case 82:
+            ShowPreferencesSheet(kPrefFileLocations);
+            return true;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(AfxGetMainWnd());
+            about.DoModal();
+            return true;
+        }
+        case 86:
+            g_User.SetTooltipsAlways(g_User.GetTooltipsAlways() ? 0 : 1);
+            if (g_pCurrentRoom) g_pCurrentRoom->UpdateHotSpotTips();
+            return true;
+        case 87:
+            g_GuideDlg.Toggle();
+            return true;
+        case 111:
+            if (AfxMessageBox(OnlineString(5397), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                CHostMessage msg;
+                msg.Begin(0).PutMessageId(CHostMsgId(9, 3));
+                SendHostMessage(msg);
+            }
+            return true;
+        case 85:
+            OnAppExit();
+            return true;
+        case 5:
+            OnComplaint();
+            return true;
+        case 6:
+            OnPageAssistant();
+            return true;
+        case kCmdScreenCapture:
+            OnScreenCapture();
+            return true;
+        default:
+            break;
+    }
+    return CDIBView::OnCmdMsg(id, code);
+}
+
+void CConferenceView::OnAppExit() {
+    if (AfxMessageBox(OnlineString(5252), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    ExitProgramFromFrontEnd();
+}
+
+// ---------------------------------------------------------------- the arena
+
+CArena::CArena() {
+    RegisterRoom("arena", this);
+    m_strTitle = "Arena Menu";
+    m_strPicture = "arenaslx.dib";
+    m_nHelpContext = 178;
+    m_nMusicState = 2;
+    m_nRoomNumber = -1;
+}
+
+void CArena::Enter() {
+    m_rcTextWindow = m_rcChatLine = m_rcPlayerList = m_rcGroupList = RECT{-1, -1, -1, -1};
+    m_rcComplaintButton = m_rcPageButton = RECT{-1, -1, -1, -1};
+    int w = 0, h = 0;
+    g_User.GetScreenSize(&w, &h);
+    m_rcScreen = RECT{0, 0, w, h};
+    CRoom::Enter();
+    if (g_pConferenceDoc) g_pConferenceDoc->ClearText();
+    g_scenarioState = g_scenarioRole = g_scenarioStep = 0;
+    if (m_bFirstEntry) {
+        m_bFirstEntry = false;
+        m_bClubPending = true;
+    }
+}
+
+void CArena::Heartbeat() {
+    CRoom::Heartbeat();
+    // The first visit goes on to the first club once the arena stands.
+    if (m_bClubPending && m_bActive) {
+        m_bClubPending = false;
+        GoToRoom("oc1");
+    }
+}
+
+void CArena::OnHostMessage(CHostMessage message) {
+    message.SetPosition(0);
+    if (message.IsMessage(CHostMsgId(13, 0))) {
+        // The entry into the arena: the directory's size, then the room's players, the
+        // user's own first.
+        HostFieldReader r(message, "CArena::OnHostMessage (13,0)");
+        const int32_t size = r.Num2();
+        if (!r.Done()) return;
+        EndMoveWait();
+        PDIR_Init(size);
+        CHostMessage rest = message;
+        if (!rest.IsMessage(CHostMsgId(13, 1))) return;
+        const int32_t playersAt = rest.GetPosition();
+        HostFieldReader own(rest, "CArena::OnHostMessage (13,1)");
+        if (own.Byte() > 0) {
+            const int32_t number = own.Num2();
+            own.Num5();
+            const int16_t country = own.Byte();
+            const std::string cpid = own.ShortString();
+            const std::string handle = own.ShortString();
+            if (!own.Done()) return;
+            g_User.SetPlayerNumber(number);
+            g_User.SetPlayerID(cpid);
+            g_User.SetCountry(country - 64);
+            g_User.SetHandle(handle);
+        }
+        rest.SetPosition(playersAt);
+        room_handlers::OnHostRoomPlayers(rest);
+        return;
+    }
+    message.SetPosition(0);
+    // The returns to the arena are the arena's own: it is where they lead.
+    if (message.IsMessage(CHostMsgId(3, 3)) || message.IsMessage(CHostMsgId(3, 4))) {
+        EndMoveWait();
+        return;
+    }
+    CRoom::OnHostMessage(message);
+}
+
+bool CArena::OnCmdMsg(UINT id) {
+    if (id != 122) return CRoom::OnCmdMsg(id);
+    if (AfxMessageBox(OnlineString(5401), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+    Leave();
+    LeaveToDocument(2);
+    return true;
+}
+
+// ---------------------------------------------------------------- the officers clubs
+
+namespace {
+const POINT kUserInfoSpot[] = {{674, 440}, {819, 463}, {819, 572}, {533, 510}};
+}  // namespace
+
+COfficersClub::COfficersClub() {
+    for (const char* name : {"oc1", "oc2", "oc3", "oc4", "oc5", "oc6", "oc7", "oc8", "oc9", "oclast"})
+        RegisterRoom(name, this);
+    m_strPicture = "offclubx.dib";
+    m_nHelpContext = 134;
+    m_nMusicState = 0;
+    m_nRoomNumber = 1;
+    char title[40];
+    std::snprintf(title, sizeof title, "Officers Club #%d", 1);
+    m_strTitle = title;
+    m_pUserInfo = std::make_unique<CUserInfoDlg>();
+}
+
+COfficersClub::~COfficersClub() {
+    if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
+}
+
+void COfficersClub::MoveHere(const std::string& name) {
+    if (name.size() >= 3 && name[2] >= '1' && name[2] <= '9') m_nRoomNumber = name[2] - '0';
+    else m_nRoomNumber = m_nClub;
+    if (!g_System.IsConnected()) m_nClub = m_nRoomNumber;
+    CRoom::MoveHere(name);
+}
+
+bool COfficersClub::AcceptRoomNumber(int number) {
+    if (number < 1 || number > 10) return false;
+    m_nClub = number;
+    m_nRoomNumber = number;
+    return true;
+}
+
+void COfficersClub::Enter() {
+    char title[40];
+    std::snprintf(title, sizeof title, "Officers Club #%d", m_nRoomNumber);
+    m_strTitle = title;
+    AddCallbackHotSpotById(NewPolyRegion(kUserInfoSpot), [](int32_t, int32_t, int32_t) {
+        if (auto* club = dynamic_cast<COfficersClub*>(CurrentOnlineRoom())) club->OnUserInfo();
+    }, 5313);
+    CRoom::Enter();
+    RegisterRoom("oclast", this);
+}
+
+void COfficersClub::Leave() {
+    if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
+    CRoom::Leave();
+}
+
+void COfficersClub::OnUserInfo() {
+    if (m_pUserInfo && !m_pUserInfo->IsWindow()) m_pUserInfo->Create(nullptr);
+}
+
+void COfficersClub::OnHostMessage(CHostMessage message) {
+    message.SetPosition(0);
+    if (message.IsMessage(CHostMsgId(13, 8))) {
+        OnUserInfo();
+        return;
+    }
+    message.SetPosition(0);
+    if (m_pUserInfo && m_pUserInfo->IsWindow() && m_pUserInfo->OnHostMessage(message)) return;
+    message.SetPosition(0);
+    CRoom::OnHostMessage(message);
+}
