@@ -8,7 +8,6 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
-#include "pilots/gunnery.h"
 #include "pilots/navigation_actions.h"
 #include "pilots/radio.h"
 #include "pilots/sensing.h"
@@ -648,7 +647,6 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
         }
     }
     WatchTheGround(a);
-    GunneryTick(a, p);
     return true;
 }
 
