@@ -2,6 +2,8 @@
 #include "flight/squad_orders.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,9 +90,42 @@ std::vector<int> FlightShapeTypes(const FlightModes& modes, const MissionCore* m
     return types;
 }
 
+namespace {
+
+// The shape files' units: 26 to the metre; a type's size word counts 24 to a world unit
+// (2 feet).
+constexpr double kShapeUnitsPerMetre = 26.0;
+constexpr double kSizePerMetre = 24.0 / 0.6096;
+
+// The aircraft types' shape records, filled as their shapes load.
+std::array<PlaneShape, kPlaneTypeCount> g_planeShapeRecords;
+
+}  // namespace
+
+void PublishPlaneShape(int type, const ObjectShape& shape) {
+    if (type < 0 || type >= kPlaneTypeCount || shape.levels.empty() || !shape.levels[0]) return;
+    int64_t most = 0;
+    for (const ShapePoint& p : shape.levels[0]->points)
+        most = std::max<int64_t>(most, int64_t{p.x} * p.x + int64_t{p.y} * p.y + int64_t{p.z} * p.z);
+    for (const ShapePointF& p : shape.levels[0]->pointsF)
+        most = std::max<int64_t>(most, static_cast<int64_t>(double{p.x} * p.x + double{p.y} * p.y + double{p.z} * p.z));
+    const double metres = std::sqrt(static_cast<double>(most)) / kShapeUnitsPerMetre;
+    const int16_t size = static_cast<int16_t>(std::clamp(std::lround(metres * kSizePerMetre), 0L, 32767L));
+    if (size <= 0) return;
+    PlaneShape& record = g_planeShapeRecords[static_cast<size_t>(type)];
+    record.sizeWords = {size, size};
+    record.scaleShift = 0;
+    SetPlaneShape(type, &record);
+}
+
 int LoadFlightShapes(const std::vector<int>& types) {
     int loaded = 0;
-    for (int t : types) loaded += LoadObjectShape(t) != nullptr;
+    for (int t : types) {
+        const ObjectShape* shape = LoadObjectShape(t);
+        if (!shape) continue;
+        ++loaded;
+        PublishPlaneShape(t, *shape);
+    }
     return loaded;
 }
 

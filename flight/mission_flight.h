@@ -20,6 +20,8 @@
 #include "flight/flight_link.h"
 #include "flight/flight_run.h"
 #include "flight/stream_effects.h"
+
+struct ObjectShape;
 #include "net/pkt_stream.h"
 
 struct AIGroup;
@@ -177,8 +179,13 @@ private:
 // (detail flag 0x10) or the six common ones. Each type once.
 std::vector<int> FlightShapeTypes(const FlightModes& modes, const MissionCore* mission, int chosenType,
                                   int32_t detailFlags);
-// Loads the shapes of the types; returns how many are loaded.
+// Loads the shapes of the types (each aircraft type's shape record filled from its shape);
+// returns how many are loaded.
 int LoadFlightShapes(const std::vector<int>& types);
+// Fills the aircraft type's shape record from its loaded object shape: its size word (for
+// drawing, the tags and the guns' hit test) is the bounding radius of the shape's first
+// level.
+void PublishPlaneShape(int type, const ObjectShape& shape);
 
 // The player's start from the take-off position the user set (g_User's override): in the
 // air at that point, gear up, engines running, full throttle. A local flight starts at the

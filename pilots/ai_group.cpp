@@ -349,6 +349,10 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
         p->awareness = kAwareness[p->skill];
         p->caution = kCaution[p->skill];
         p->nerve = PilotNerve(p->skill, spec.morale);
+        // The crew's gunners answer an attacker the more often the better the crew (a
+        // chance each quarter second).
+        static const int16_t kGunnery[4] = {30, 45, 60, 80};
+        p->gunneryChance = kGunnery[p->skill];
         p->profile = DefaultProfileValues(spec.planeType);
         const int driver = player ? spec.playerMemberDriver : spec.memberDriver;
         StartDriver(*p, driver, now);

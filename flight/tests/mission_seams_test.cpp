@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "pilots/sensing.h"
 #include "pilots/scenario_groups.h"
 #include "pilots/scenario_scores.h"
+#include "render/object_shapes.h"
 #include "render/smoke_emitters.h"
 #include "aircraft/aircraft_types.h"
 #include "sim/model/flight_model.h"
@@ -265,6 +267,32 @@ TEST(FlightShapes, TypesByMode) {
     EXPECT_EQ(all.size(), 60u);
     EXPECT_EQ(all.front(), 4);
     EXPECT_EQ(FlightShapeTypes(online, nullptr, 99, 0).front(), 2);  // no shape for a bad type
+}
+
+// The shapes a flight loads give their aircraft types their sizes: the bounding radius of
+// the shape's first level (26 file units to the metre), 24 to a world unit. Without it
+// every aircraft flew with size 0, and the guns' hit test (its radius the size times the
+// hit radius factor) almost never found one.
+TEST(FlightShapes, LoadedShapesGiveTheTypesTheirSizes) {
+    struct Case { int type; double metres; int size; } cases[] = {{6, 5.0, 197}, {10, 15.8, 622}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto shape = std::make_unique<ObjectShape>();
+        auto level = std::make_unique<ShapeLevel>();
+        const int32_t far = static_cast<int32_t>(c.metres * 26);
+        level->points = {ShapePoint{far / 2, 0, 0}, ShapePoint{-far, 0, 0}, ShapePoint{0, far / 3, far / 4}};
+        shape->levels.push_back(std::move(level));
+        shape->levelCount = 1;
+        g_ObjectShapes[static_cast<size_t>(c.type)] = std::move(shape);
+        SetPlaneShape(c.type, nullptr);
+        EXPECT_EQ(LoadFlightShapes({c.type}), 1);
+        EXPECT_NEAR(GetPlaneTypeSize(c.type), c.size, 1);
+        FlightRig rig;
+        Aircraft& a = rig.InAir(c.type, 1000 * 128, 100 * 64);
+        EXPECT_EQ(a.shapeSize24, GetPlaneTypeSize(c.type) / 24);
+        g_ObjectShapes[static_cast<size_t>(c.type)].reset();
+        SetPlaneShape(c.type, nullptr);
+    }
 }
 
 // The take-off position the user set: a local start in the air at top speed; online, a

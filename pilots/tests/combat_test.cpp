@@ -28,6 +28,7 @@ protected:
         ResetWeaponTables();
         g_localHits = 1;
         shape.sizeWords = {144, 144};
+        bomberShape.sizeWords = {600, 600};
         SetPlaneShape(2, &shape);
         SetPlaneShape(6, &shape);
         ResetVisibilityRanges();
@@ -48,7 +49,7 @@ protected:
         hooks.ended.clear();
         SetRandomSeed(seed);
     }
-    PlaneShape shape;
+    PlaneShape shape, bomberShape;
 };
 
 // Two fighters of opposite sides meet (ahead, head on, crossing); they fight and within five
@@ -232,6 +233,33 @@ TEST_F(Combat, AnOutnumberedCowardDisengages) {
     bool said = false;
     for (const std::string& line : radio) said = said || line == "Let's get out of here!";
     EXPECT_TRUE(said);
+}
+
+}  // namespace
+
+namespace {
+
+// A fighter sits behind a bomber, in reach of its gunners (seeded): the gunners of the
+// computer crew fire at him and hit him within a minute in most runs.
+TEST_F(Combat, ABombersGunnersFireAtAFighterOnItsTail) {
+    SetPlaneShape(10, &bomberShape);
+    int hit = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        NewFight(seed);
+        GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {200000, 0, 3000 * 128, 0, 0, 0, 0}};
+        AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+        spec.size = 1;
+        AIGroup* bomber = CreateAIGroup(spec);
+        AIGroup* fighter = AirborneFlight(2, 2, 6, 1, 2, -400, 0, 0, 200000, 0, 3, 3000 * 128, 90 * 64);
+        ASSERT_TRUE(bomber && fighter);
+        Aircraft& f = *fighter->members->aircraft;
+        f.pilot->nextRun = 0x7fffffff;  // he holds his course behind the bomber
+        Fly(60 * 60, [&] { return f.hitPoints < 84; });
+        hit += f.hitPoints < 84;
+    }
+    SetPlaneShape(10, nullptr);
+    EXPECT_GE(hit, 4) << "fighters hit of 6";
 }
 
 }  // namespace
