@@ -21,6 +21,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/pref_pages.h"
+#include "frontend/rename_film_dialog.h"
 #include "missions/campaign.h"
 #include "offline/briefing_room.h"
 #include "offline/campaign_save.h"
@@ -64,6 +65,15 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         View()->ClientToScreen(&p);
         ClickScreen(p);
     }
+    // The operations room of the first theater, with its labels shown all the time and the
+    // pointer in the room.
+    void EnterOpsRoomWithLabels() {
+        ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
+        g_TheaterIndex = 0;
+        GetConfigDoc()->GoToRoom("operations");
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+        ClickView(512, 384);  // the pointer in the room: the labels are placed
+    }
     // A key pressed and let go through the X server.
     void Key(UINT vk) {
         ASSERT_TRUE(ui.KeyTo(vk, true));
@@ -91,11 +101,7 @@ CTooltipWnd* ShownLabel(HotSpotCallback callback) {
 // which hands it to the room, and the room it starts is left while the label's own click is
 // still being handled.
 TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
-    ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
-    g_TheaterIndex = 0;
-    GetConfigDoc()->GoToRoom("operations");
-    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
-    ClickView(512, 384);  // the pointer in the room: the labels are placed
+    ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
     CTooltipWnd* label = nullptr;
     ASSERT_TRUE(RunUntil(ui, [&] { return (label = ShownLabel(&COpsRoom::OnAircraftInfo)) != nullptr; }, 5000));
     RECT onScreen;
@@ -150,11 +156,7 @@ TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
 // The room's labels, shown all the time, give way to a window over the room while the
 // pointer lies on it (its grid too), and come back when the pointer is on the room again.
 TEST_F(RoomsByHand, TheRoomsLabelsGiveWayToTheMissionListOverTheRoom) {
-    ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
-    g_TheaterIndex = 0;
-    GetConfigDoc()->GoToRoom("operations");
-    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
-    ClickView(512, 384);  // the pointer in the room: the labels are placed
+    ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
     auto* room = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
     ASSERT_NE(room, nullptr);
     CTooltipWnd* label = nullptr;
@@ -460,6 +462,53 @@ TEST_F(RoomsByHandInFolder, TheBriefingMapShowsTheTerrainAtItsWidestZoom) {
             if ((got.At(x, y) & 0xFFFFFF) == 0x474747) ++grey;
     ASSERT_GT(all, 0);
     EXPECT_LT(double(grey) / all, 0.4) << grey << " of " << all << " pixels without terrain";
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A film recorded in an instant action by the camera key is offered on the way back, and
+// Save moves it into the films folder under the name typed.
+TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
+    gameKeyBindings = true;
+    ASSERT_TRUE(Start());
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    // Ctrl+R: the camera runs for a moment.
+    ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
+    Key('R');
+    ASSERT_TRUE(ui.KeyTo(VK_CONTROL, false));
+    const uint32_t filming = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > filming + 60; }));
+    std::string location;
+    bool shown = false;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& dlg = static_cast<CDialog&>(w);
+        shown = true;
+        ui.Process(300);
+        location = dlg.GetDlgItemText(kRenameFilmLocation);
+        RECT box, save;
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmNewName, &box));
+        ClickScreen(Centre(box));
+        for (int i = 0; i < 16; ++i) Key(VK_BACK);
+        for (char c : std::string("DOVER")) Key(UINT(c));
+        ui.AnswerMessageBoxesShown(IDOK);
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmSave, &save));
+        ClickScreen(Centre(save));
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    });
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 20000));
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(ui.MessageBoxTexts().empty());
+    EXPECT_EQ(ui.MessageBoxTexts().back(), "File has been successfully saved!") << location;
+    EXPECT_TRUE(std::filesystem::exists(game.path() / "FILMS" / "dover.cam") ||
+                std::filesystem::exists(game.path() / "FILMS" / "DOVER.cam"));
 }
 
 #endif

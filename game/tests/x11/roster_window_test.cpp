@@ -61,6 +61,16 @@ TEST_F(RosterWindow, DutyRosterPostsAnAviatorHidesAndOpensAgain) {
                             MAKELPARAM(40, duty.m_grid.GetRowArea().top + 2 * duty.m_grid.GetRowHeight() + 4));
     ASSERT_TRUE(RunUntil(ui, [&] { return g_pCampaign->GetAviatorGroup(ames) >= 0; }))
         << "beeps " << duty.GroupRoster()->m_nBeeps;
+    // The duty roster's Assignment column names the plane of each posted aviator, as the
+    // group roster lists him in it.
+    for (int32_t row : {0, 2}) {
+        std::string text, plane;
+        duty.m_grid.GetRowText(row, text);
+        duty.GroupRoster()->m_list.GetRowText(row == 0 ? 0 : 1, plane);
+        const std::string sign = plane.substr(0, plane.find('\t'));
+        EXPECT_FALSE(sign.empty());
+        EXPECT_EQ(text.substr(text.rfind('\t') + 1), sign) << text;
+    }
     ExpectRostersLike("roster_open.png");
 
     // Close Roster hides it; the hot spot shows it again.
