@@ -14,6 +14,9 @@ CDibPopupWnd::CDibPopupWnd() {
     BindMessage(WM_LBUTTONDOWN, &CDibPopupWnd::OnLButtonDown);
     BindMessage(WM_LBUTTONUP, &CDibPopupWnd::OnLButtonUp);
     BindMessage(WM_SETCURSOR, [this](WPARAM, LPARAM) -> LRESULT {
+        // The pointer over this window: the room's labels below give way to it, unless Alt
+        // asks for every label.
+        if (!g_bShowAllLabels && g_pCurrentRoom) g_pCurrentRoom->HideHotSpotTips();
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(&p);

@@ -66,6 +66,11 @@ CGridBox::CGridBox()
     BindMessage(WM_LBUTTONDBLCLK, &CGridBox::OnLButtonDblClk);
     BindMessage(WM_MOUSEMOVE, &CGridBox::OnMouseMove);
     BindMessage(WM_RBUTTONDOWN, &CGridBox::OnRButtonDown);
+    // The grid chooses no cursor of its own: the window it lies on does, as for its own area.
+    BindMessage(WM_SETCURSOR, [this](WPARAM w, LPARAM l) -> LRESULT {
+        CWnd* parent = GetParent();
+        return parent ? parent->SendMessage(WM_SETCURSOR, w, l) : 0;
+    });
     BindCommand(kCmdScrollUp, &CGridBox::OnPrevPage);
     BindCommand(kCmdScrollDown, &CGridBox::OnNextPage);
     BindCommand(kCmdResetWidths, &CGridBox::OnResetColumnWidths);
@@ -144,6 +149,25 @@ void CGridBox::AddColumn(int32_t column, int32_t width, const std::string& title
     m_defaultWidths[c] = pixels + 3;
     m_widths[c] = ReadGridWidth(m_keys[c], pixels) + 3;
     if (m_pictureColumns[c]) SetRowHeight(m_widths[c]);
+}
+
+void CGridBox::FitColumnToRows(int32_t column) {
+    if (column < 0 || column >= m_nColumnCount) return;
+    const size_t c = static_cast<size_t>(column);
+    if (m_pictureColumns[c] || m_widths[c] != m_defaultWidths[c]) return;
+    int32_t widest = 0;
+    for (int32_t row = 0; row < m_nRowCount; ++row) {
+        const std::string& text = m_rowTexts[static_cast<size_t>(row)];
+        size_t pos = 0;
+        std::string field;
+        for (int32_t k = 0; k <= column && NextField(text, pos, field); ++k)
+            if (k == column) widest = std::max(widest, gfx::MeasureText(m_font, field).width);
+    }
+    int32_t others = 0;
+    for (int32_t k = 0; k < m_nColumnCount; ++k)
+        if (k != column) others += k < column ? m_widths[static_cast<size_t>(k)] : m_defaultWidths[static_cast<size_t>(k)];
+    const int32_t want = std::min(widest + 9, (m_rowArea.right - m_rowArea.left) - 6 - others);
+    if (want > m_widths[c]) m_widths[c] = m_defaultWidths[c] = want;
 }
 
 void CGridBox::AddColumnById(int32_t column, int32_t width, UINT titleId, const std::string& key) {

@@ -54,6 +54,10 @@ public:
     // width: characters, or 1000 + pixels for a picture column. An empty key uses the title.
     void AddColumn(int32_t column, int32_t width, const std::string& title, const std::string& key);
     void AddColumnById(int32_t column, int32_t width, UINT titleId, const std::string& key);
+    // A text column still at its given width is widened to its widest row text (no wider
+    // than leaves the next columns their given widths), so that no row's text is cut or
+    // broken over a line the row cannot show. A width the user dragged is kept.
+    void FitColumnToRows(int32_t column);
 
     int32_t AddRow(const std::string& text);
     void ResetContent();

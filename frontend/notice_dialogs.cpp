@@ -204,7 +204,9 @@ bool CCockpitArtDlg::OnInitDialog() {
     const bool offered = m_nResolution >= 0;
     EnableDlgItem(kScaleArtworkId, offered);
     m_bAdjust = 0;
-    EnableDlgItem(IDOK, !offered);
+    // Use Generic Art only when generic art is what is offered (-1); with no art at all
+    // (below -1) there is nothing to fly with, and only Cancel is left.
+    EnableDlgItem(IDOK, m_nResolution == -1);
     m_bWarnings = 1;
     return true;
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "aircraft/aircraft_types.h"
+#include "core/system.h"
 #include "core/user.h"
+#include "frontend/notice_dialogs.h"
 #include "frontend/dlg_dib.h"
 #include "frontend/reference_book.h"
 #include "platform/base/string_table.h"
 #include "platform/gfx/vector_canvas.h"
 #include "platform/ui/backend.h"
+#include "screen/cockpit_art.h"
 
 namespace {
 
@@ -24,6 +27,18 @@ const platform::StringResource kPlaneSelectStrings[] = {
     {20561, "WWII"},
     {20562, "Jets"},
     {20563, "Vehicles"},
+    {5378, "Cockpit art for the plane you have selected is not available at the best resolution (%1) for your "
+           "current flight window settings."},
+    {5379, "Cockpit art for the plane you have selected is not available."},
+    {5380, "You have the option of letting the program scale the art to work with your current settings."},
+    {5382, "The generic art will be used."},
+    {5383, "The generic art is not available at the best resolution (%1) for your current flight window settings."},
+    {5384, "You will not be able to fly the plane you have selected."},
+    {5385, "Press Help for more details on how to obtain art for all the planes and vehicles."},
+    {6118, "Interior art for the vehicle you have selected is not available at the best resolution (%1) for your "
+           "current flight window settings."},
+    {6119, "Interior art for the vehicle you have selected is not available."},
+    {6120, "You will not be able to drive the vehicle you have selected."},
 };
 
 uint32_t PlaneSelectCaps(int type) { return GetPlaneCapabilities(type); }
@@ -323,4 +338,75 @@ LRESULT CPlaneSelectDlg::OnDrawItem(WPARAM wParam, LPARAM) {
     ui::ImageView view{px.data(), m_width, m_height, m_width * 4, nullptr};
     ui::PaintImage(*this, kTiles, view, RECT{0, 0, m_width, m_height}, 0, 0);
     return 1;
+}
+
+namespace {
+
+// The type whose cockpit art stands in for a type without any of its own.
+int GenericArtType(int type) {
+    if (type == 30 || type == 32) return 30;
+    if (type == 9 || type == 34) return 9;
+    const uint32_t caps = GetPlaneCapabilities(type);
+    if (caps & kCapGreatWar) return 15;
+    if (caps & (kCapCrewStations | kCapCargo)) return 12;
+    return 2;
+}
+
+// The first art level of `type` found from `chosen` down to 0, then up to 4; -1 when none.
+int FirstArtLevel(int type, int chosen) {
+    for (int l = chosen; l >= 0; --l)
+        if (CockpitArtExists(type, l)) return l;
+    for (int l = chosen + 1; l <= 4; ++l)
+        if (CockpitArtExists(type, l)) return l;
+    return -1;
+}
+
+std::string WithResolution(int id, int chosen) {
+    std::string text = LoadString(static_cast<UINT>(id));
+    const char* r = chosen == 0 ? "640x480" : chosen == 1 ? "800x600" : "1024x768";
+    if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, r);
+    return text;
+}
+
+}  // namespace
+
+int CheckCockpitArt(int16_t type, int allowDialog) {
+    platform::RegisterDefaultStrings(kPlaneSelectStrings);
+    if (g_User.GetViewsLevel() == -1) return 1;
+    const int chosen = std::clamp(g_User.GetArtDetail(), 0, 4);
+    const int own = FirstArtLevel(type, chosen);
+    if (own == chosen) return 1;
+    const int generic = own < 0 ? FirstArtLevel(GenericArtType(type), chosen) : -1;
+    const bool vehicle = (GetPlaneCapabilities(type) & kCapGroundVehicle) != 0;
+    const bool warnings = g_System.GetProfile().GetProfileInt("Skyrend", "ShowCockpitArtWarnings", 1) != 0;
+    if (!allowDialog || !warnings) {
+        if (own >= 0 || generic >= 0) return 1;
+        AfxMessageBox(LoadString(vehicle ? 6119 : 5379) + "  " + LoadString(vehicle ? 6120 : 5384), MB_OK);
+        return 0;
+    }
+    std::string first, middle, last;
+    int offered;
+    if (own >= 0) {
+        first = WithResolution(vehicle ? 6118 : 5378, chosen);
+        last = LoadString(5380);
+        offered = own;
+    } else if (generic == chosen) {
+        first = LoadString(vehicle ? 6119 : 5379);
+        last = LoadString(5382);
+        offered = -1;
+    } else if (generic >= 0) {
+        first = LoadString(vehicle ? 6119 : 5379);
+        middle = WithResolution(5383, chosen);
+        last = LoadString(5380);
+        offered = generic;
+    } else {
+        first = LoadString(vehicle ? 6119 : 5379);
+        last = LoadString(vehicle ? 6120 : 5384);
+        offered = -2;
+    }
+    CCockpitArtDlg dlg;
+    dlg.m_strMessage = first + (middle.empty() ? "" : "  " + middle) + "  " + last + "\r\n" + LoadString(5385);
+    dlg.m_nResolution = static_cast<int16_t>(offered);
+    // No art at all offers neither choice: only Cancel ends the dialog, and the flight stays.
+    return dlg.DoModal() == IDOK && offered != -2 ? 1 : 0;
 }

@@ -151,7 +151,8 @@ std::string CMission::GetGroupBriefing(int group, int variation) const {
     std::string nationality = (info.nationality >= 0 && info.nationality <= 6)
                                   ? Resource(20001 + static_cast<uint32_t>(info.nationality))
                                   : std::string("Unknown Nationality");
-    out += Format(20302, {nationality, std::string()});
+    // The heading names the group, so that no blank pair is left where its name belongs.
+    out += Format(20302, {nationality, GetGroupName(group)});
 
     int planes = std::clamp(p->planeCount, 0, kMaxGroupPlanes);
     if (info.playerRole == 3 && planes > 1) {

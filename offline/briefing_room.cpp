@@ -13,6 +13,7 @@
 #include "frontend/main_airfield.h"
 #include "offline/mission_select.h"
 #include "frontend/notice_dialogs.h"
+#include "frontend/plane_select.h"
 #include "offline/offline_road.h"
 #include "offline/orders_window.h"
 #include "offline/roster_windows.h"
@@ -532,8 +533,11 @@ void COfflineBriefingRoom::Fly() {
     if (!m_bBriefed) return;
     g_GuideDlg.Close();
     if (CheckControlsSetup() == 0) return;
-    LoadFlightSites();
-    if (!StartOfflineFlight(m_groups)) return;
+    if (!StartOfflineFlight(m_groups, [this] {
+            LoadFlightSites();
+            return SetUpFlightUser();
+        }))
+        return;
     // The flight reads its mission from the missions folder: hand over the name within it.
     std::string dir = g_System.GetDir(kDirMissions);
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
@@ -541,6 +545,20 @@ void COfflineBriefingRoom::Fly() {
     g_BriefedFlightFile = briefed.rfind(dir, 0) == 0 ? briefed.substr(dir.size()) : briefed;
     g_BriefedFlightVariation = g_pMissionCore ? g_pMissionCore->currentVariation : 0;
     if (CConfigDoc* doc = GetConfigDoc()) doc->LeaveDocument(kDocFlight);
+}
+
+bool COfflineBriefingRoom::SetUpFlightUser() {
+    g_User.CheckFlightWindowArt();
+    const int group = g_pMissionCore->playerGroup;
+    const GroupPlan* plan = g_pMissionCore->Plan(group, g_pMissionCore->currentVariation);
+    if (plan && group >= 0 && size_t(group) < g_pMissionCore->groups.size()) {
+        const int side = g_pMissionCore->groups[size_t(group)].side;
+        g_User.SetPlane(int16_t(plan->planeType));
+        g_User.SetCountry(int16_t(side));
+        g_User.SetField(int16_t(GetAirfieldNumber(side, plan->baseAirfield)));
+    }
+    // Without art to fly with the player stays in the room; the check said why.
+    return CheckCockpitArt(g_User.GetPlane(), 1) != 0;
 }
 
 void COfflineBriefingRoom::LoadFlightSites() {

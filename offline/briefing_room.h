@@ -107,6 +107,9 @@ public:
 
 private:
     void LoadFlightSites();
+    // The user's plane, country and field for the flight, after the flight window's art check;
+    // false when the cockpit art check keeps the player in the room.
+    bool SetUpFlightUser();
     void ShowOrders();
     bool LoadBriefedTheater(int32_t theater);
 

@@ -139,12 +139,13 @@ int32_t OfflineBriefingVariation() {
     return v > 0 ? v : 0;
 }
 
-bool StartOfflineFlight(const std::vector<int32_t>& listedGroups) {
+bool StartOfflineFlight(const std::vector<int32_t>& listedGroups, const std::function<bool()>& ready) {
     if (!g_pMission || !g_pMissionCore) return false;
     if (g_pCampaign) {
         CampaignAviators aviators = RoadAviators(*g_pCampaign);
         PrepareCampaignFlight(*g_pCampaign, *g_pMission, listedGroups, aviators);
     }
+    if (ready && !ready()) return false;
     CloseRoadDebrief();
     g_ReturningFromFlight = 1;
     return true;

@@ -51,8 +51,10 @@ void InstallOfflineRoadWindows();
 // test installs others; null restores them).
 void SetOfflineRoadPrompts(std::function<AviatorPrompts()> prompts, AviatorRandom random);
 
-// Fly: prepares a campaign flight and marks the way back. False when no mission is briefed.
-bool StartOfflineFlight(const std::vector<int32_t>& listedGroups);
+// Fly: prepares a campaign flight, asks `ready` whether the flight can start (the room's
+// checks before a flight), and marks the way back. False when no mission is briefed or the
+// flight is not ready.
+bool StartOfflineFlight(const std::vector<int32_t>& listedGroups, const std::function<bool()>& ready);
 // End of the briefing room's entering: after a flight the way back (booking and debriefing);
 // else, in a campaign, the player's own aviator.
 void OnBriefingRoomEntered(const std::vector<int32_t>& listedGroups);

@@ -112,13 +112,19 @@ int CGroupRosterWnd::Create(CWnd* owner) {
     int32_t w = 1024, h = 768;
     g_System.GetScreenSize(&w, &h);
     DibPopupParams p;
+    // Placed on the view beside its owner, at the view's right edge: the view may be narrower
+    // than the screen, and a window at the screen's edge would then lie off the view.
+    p.parent = owner && owner->GetParent() ? owner->GetParent() : nullptr;
+    if (CWnd* view = p.parent ? p.parent : static_cast<CWnd*>(g_System.GetView())) {
+        RECT client{};
+        view->GetClientRect(&client);
+        if (client.right > 0) w = std::min<int32_t>(w, client.right);
+    }
     p.left = w - 120;
     p.top = 0;
     p.right = w;
     p.bottom = 270;
     p.style = WS_VISIBLE;
-    // Placed on the view beside its owner (the screen's right edge lies outside the owner).
-    p.parent = owner && owner->GetParent() ? owner->GetParent() : nullptr;
     CDibPopupWnd::Create(p);
     m_rcDragArea = RECT{0, 0, 120, 34};
     m_bOpen = 1;

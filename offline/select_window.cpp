@@ -132,6 +132,8 @@ void CSelectWnd<Model>::FillList() {
         const int32_t row = m_grid.AddRow(texts[i]);
         m_grid.SetRowColor(row, m_model.RowColour(static_cast<int32_t>(i)));
     }
+    // Titles are short and shown whole; the description beside them takes the rest.
+    m_grid.FitColumnToRows(0);
     if (m_grid.IsWindow()) m_grid.Invalidate();
 }
 

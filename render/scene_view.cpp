@@ -384,7 +384,10 @@ void SceneDrawEntry(const OutsideViewFrame& f, const TerrainRenderEntry* e, int3
     }
     BlockShape* shape = LockRenderBlock(f, *e);
     if (!shape) return;
-    const int32_t level = SelectBlockLevel(*shape, e->distance3D, zoom, g_TerrainDetailDivisor);
+    int32_t level = SelectBlockLevel(*shape, e->distance3D, zoom, g_TerrainDetailDivisor);
+    // A map of the whole theater draws every block, past its farthest level in its coarsest:
+    // from a map's height every block lies beyond the distances the flight draws them at.
+    if (level < 0 && f.mapShown && f.wholeTerrain) level = shape->levelCount - 1;
     if (level >= 0) SceneDrawBlock(f, *e, cam, level, *shape);
     UnlockRenderBlock(f, *e);
 }

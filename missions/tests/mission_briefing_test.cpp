@@ -49,13 +49,13 @@ TEST(MissionBriefing, TextsPerRoleAndPlaneCount) {
         {2, 1, "    Fly with Red.\r\n    You are A1.\r\n", "The group leader"},
         {2, 3, "    The group leader is A2.\r\n", "Your group includes"},
         {1, 2, "    Crew for A1 in group Red.\r\n", "You are"},
-        {0, 2, "Assignment:\r\nUnited Kingdom group  briefing:\r\n", "You are"},
+        {0, 2, "Assignment:\r\nUnited Kingdom group Red briefing:\r\n", "You are"},
     };
     for (const Case& t : cases) {
         std::string text = Briefing(t.role, t.planes);
         EXPECT_TRUE(Has(text, t.present)) << t.role << " " << t.planes << "\n" << text;
         EXPECT_FALSE(Has(text, t.absent)) << t.role << " " << t.planes << "\n" << text;
-        EXPECT_TRUE(Has(text, "United Kingdom group  briefing:\r\n"));
+        EXPECT_TRUE(Has(text, "United Kingdom group Red briefing:\r\n"));
     }
 }
 
@@ -74,7 +74,7 @@ TEST(MissionBriefing, WholeTextOfASimpleGroup) {
         "Assignment:\r\n"
         "    Lead group Red.\r\n"
         "    You are A1.\r\n"
-        "United Kingdom group  briefing:\r\n"
+        "United Kingdom group Red briefing:\r\n"
         "    Your group includes A2.\r\n"
         "    You will take 2 P-51D Mustang, 2 bombs, and cargo.\r\n"
         "    Mission clock begins at 5000 feet.\r\n\r\n"

@@ -89,6 +89,7 @@ TEST_F(BriefingRoomFixture, SampleMissionIsBriefedSteppedAndFlown) {
     for (const char* folder : {"SUPPORT", "MISSIONS"})
         fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directory_symlink(fs::path(SKYREN_WORLD_DIR) / "ART", game / "ART");  // the cockpits to fly with
     ASSERT_TRUE(g_System.InitDirectories());  // the support folder exists now
     CConfigDoc doc;
     // The guide was answered before: the Main Airfield asks nothing.

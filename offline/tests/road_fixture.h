@@ -73,6 +73,9 @@ struct OfflineRoadSandbox : ::testing::Test {
         for (const char* folder : {"SUPPORT", "MISSIONS"})
             fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, fs::path(box.ProgramHost()) / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The cockpits to fly with.
+        if (!fs::exists(fs::path(box.ProgramHost()) / "ART"))
+            fs::create_directory_symlink(fs::path(SKYREN_WORLD_DIR) / "ART", fs::path(box.ProgramHost()) / "ART");
         const bool found = g_System.InitDirectories();
         g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
         return found;

@@ -332,6 +332,14 @@ void BriefingRoom(gfx::VectorCanvas& cv) {
     box(919, 734, 1001, 759, 0x6A5A3A);  // More
     box(218, 626, 321, 664, 0x8A2A20);   // Fly
     box(608, 626, 711, 664, 0x5A4A3A);   // the duty roster's place
+    // Each sign says what it does, as the rooms' other signs do.
+    Label(cv, "Previous Waypoint", 170, 39.5, 15, 0xF0E0B0);
+    Label(cv, "Next Waypoint", 587, 36.5, 15, 0xF0E0B0);
+    Label(cv, "Operations\nRoom", 955.5, 28, 12, 0xF0E0B0);
+    Label(cv, "Back", 809, 746.5, 13, 0xF0E0B0);
+    Label(cv, "More", 960, 746.5, 13, 0xF0E0B0);
+    Label(cv, "Fly", 269.5, 645, 22, 0xFFF0C0);
+    Label(cv, "Duty Roster", 659.5, 645, 14, 0xF0E0B0);
     SetColour(cv, 0xD8C890);
     for (const std::vector<artgen::Pt>& tri :
          {std::vector<artgen::Pt>{{10, 324}, {40, 296}, {40, 352}}, std::vector<artgen::Pt>{{349, 108}, {377, 83}, {403, 108}},

@@ -42,6 +42,22 @@ const char* const kTerrainStems[8] = {"tertfeur", "terrteur", "terhteur", "ter__
 constexpr int kWarForces[4][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
 int WarOf(int operations) { return std::clamp(operations, 0, 7) / 2; }
 
+// The nationality (0 United States, 1 United Kingdom, 2 Russian, 3 German, 4 North Korean,
+// 5 Japanese) of the air arm that flies a type in the sample missions, by type; -1 for a type
+// not listed there. A group's aviators and its briefing follow the country it flies for, which
+// the force of its side alone does not tell (the Allies fly Spitfires and Mustangs alike).
+int NationalityOfType(int type) {
+    switch (type) {
+        case 5: case 15: case 26: case 27: case 48: return 1;
+        case 25: case 49: return 2;
+        case 6: case 7: case 14: case 17: case 29: case 39: case 50: return 3;
+        case 23: return 4;
+        case 3: case 28: case 58: case 60: case 61: return 5;
+        case 2: case 10: case 11: case 12: case 16: case 18: case 22: case 37: case 40: case 53: return 0;
+        default: return -1;
+    }
+}
+
 }  // namespace
 
 int TerrainIndexOfStem(const std::string& stem) {
@@ -379,7 +395,10 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         MissionGroupInfo& info = c.groups[i];
         info.side = g.side;
         const int force = c.sideForce[size_t(g.side - 1)];
-        info.nationality = CMission::DefaultNationalityForForce(force);
+        const int nation = NationalityOfType(g.type);
+        info.nationality = nation >= 0 && CMission::IsNationalityAllowed(force, nation)
+                               ? nation
+                               : CMission::DefaultNationalityForForce(force);
         if (!CMission::IsPlaneAllowed(force, g.type)) return fail(g.line, "type " + std::to_string(g.type) + " is not flown by force " + std::to_string(force));
         info.interceptPreference = g.task == "intercept" ? 2 : 0;
         info.playerPlace = 0;

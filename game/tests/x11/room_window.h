@@ -83,14 +83,17 @@ inline void EnterBareProgramFolder(const testsupport::TempDir& windows, const te
 }
 
 #ifdef SKYREN_WORLD_DIR
-// The bare program folder with the sample world's support and missions folders and the
-// rooms' pictures. Undone by LeaveProgramFolder.
+// The bare program folder with the sample world's support and missions folders, the rooms'
+// pictures and the cockpit art (linked, file by file, so that a test may take one away).
+// Undone by LeaveProgramFolder.
 inline void EnterProgramFolder(const testsupport::TempDir& windows, const testsupport::TempDir& game) {
     namespace fs = std::filesystem;
     EnterBareProgramFolder(windows, game);
     for (const char* folder : {"SUPPORT", "MISSIONS"})
         fs::copy(fs::path(SKYREN_WORLD_DIR) / folder, game.path() / folder, fs::copy_options::recursive);
     CopyRoomPictures(game.path());
+    for (const auto& e : fs::directory_iterator(fs::path(SKYREN_WORLD_DIR) / "ART"))
+        fs::create_symlink(e.path(), game.path() / "ART" / e.path().filename());
 }
 #endif
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/pref_pages.h"
+#include "frontend/rename_film_dialog.h"
 #include "missions/campaign.h"
 #include "offline/briefing_room.h"
 #include "offline/campaign_save.h"
@@ -30,6 +32,8 @@
 #include "offline/top_ten.h"
 #include "platform/ui/wx_ui.h"
 #include "room_window.h"
+#include "platform/gfx/draw.h"
+#include "screen/cockpit_art.h"
 #include "screen_capture.h"
 
 namespace {
@@ -61,6 +65,15 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         View()->ClientToScreen(&p);
         ClickScreen(p);
     }
+    // The operations room of the first theater, with its labels shown all the time and the
+    // pointer in the room.
+    void EnterOpsRoomWithLabels() {
+        ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
+        g_TheaterIndex = 0;
+        GetConfigDoc()->GoToRoom("operations");
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+        ClickView(512, 384);  // the pointer in the room: the labels are placed
+    }
     // A key pressed and let go through the X server.
     void Key(UINT vk) {
         ASSERT_TRUE(ui.KeyTo(vk, true));
@@ -88,11 +101,7 @@ CTooltipWnd* ShownLabel(HotSpotCallback callback) {
 // which hands it to the room, and the room it starts is left while the label's own click is
 // still being handled.
 TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
-    ASSERT_TRUE(StartInBuildFolder(kLabelsAlways));
-    g_TheaterIndex = 0;
-    GetConfigDoc()->GoToRoom("operations");
-    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
-    ClickView(512, 384);  // the pointer in the room: the labels are placed
+    ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
     CTooltipWnd* label = nullptr;
     ASSERT_TRUE(RunUntil(ui, [&] { return (label = ShownLabel(&COpsRoom::OnAircraftInfo)) != nullptr; }, 5000));
     RECT onScreen;
@@ -141,6 +150,52 @@ TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
     ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual Table of Contents"); }));
     ClickView((933 + 997) / 2, (730 + 755) / 2);
     ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+// The room's labels, shown all the time, give way to a window over the room while the
+// pointer lies on it (its grid too), and come back when the pointer is on the room again.
+TEST_F(RoomsByHand, TheRoomsLabelsGiveWayToTheMissionListOverTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
+    auto* room = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(room, nullptr);
+    CTooltipWnd* label = nullptr;
+    ASSERT_TRUE(RunUntil(ui, [&] { return (label = ShownLabel(&COpsRoom::OnSelectMission)) != nullptr; }, 5000));
+    auto shownLabels = [&] {
+        int shown = 0;
+        for (auto& h : g_pCurrentRoom->HotSpots())
+            if (h->m_pTip && h->m_pTip->GetTooltip() && h->m_pTip->GetTooltip()->IsWindowVisible()) ++shown;
+        return shown;
+    };
+    const int all = shownLabels();
+    EXPECT_GE(all, 4);
+    RECT onScreen;
+    label->GetWindowRect(&onScreen);
+    ClickScreen(Centre(onScreen));
+    ASSERT_TRUE(RunUntil(ui, [&] { return room->m_pMissionWnd && room->m_pMissionWnd->IsWindow() &&
+                                          room->m_pMissionWnd->IsWindowVisible(); }));
+    CGridBox& grid = room->m_pMissionWnd->m_grid;
+    RECT rows;
+    grid.GetWindowRect(&rows);
+    ASSERT_TRUE(ui.MouseMoveTo((rows.left + rows.right) / 2 - 3, (rows.top + rows.bottom) / 2));
+    ASSERT_TRUE(ui.MouseMoveTo((rows.left + rows.right) / 2, (rows.top + rows.bottom) / 2));
+    EXPECT_TRUE(RunUntil(ui, [&] { return shownLabels() == 0; }, 3000)) << shownLabels() << " labels over the list";
+    room_window::Capture(ui, CapturePath("by_hand_mission_list.png"));
+    // Every title whole on its line.
+    const gfx::Font font = gfx::Font::Points("Arial", 9);
+    ASSERT_GE(grid.GetRowCount(), 3);
+    for (int32_t row = 0; row < grid.GetRowCount(); ++row) {
+        std::string text;
+        grid.GetRowText(row, text);
+        const std::string title = text.substr(0, text.find('\t'));
+        EXPECT_LE(gfx::MeasureText(font, title).width + 6, grid.GetColumnWidth(0)) << title;
+    }
+    // The pointer back on the room, below the list.
+    RECT window;
+    room->m_pMissionWnd->GetWindowRect(&window);
+    ASSERT_TRUE(ui.MouseMoveTo(window.left + 20, window.bottom + 40));
+    ASSERT_TRUE(ui.MouseMoveTo(window.left + 24, window.bottom + 40));
+    EXPECT_TRUE(RunUntil(ui, [&] { return shownLabels() == all; }, 3000)) << shownLabels();
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
@@ -293,3 +348,167 @@ TEST_F(RoomsByHand, ACampaignSavedTwiceUnderOneNameKeepsItsAviators) {
     EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"}));
     FreeOfflineCampaign();
 }
+
+#ifdef SKYREN_WORLD_DIR
+
+namespace {
+
+// The program run from a folder of its own (the sample world, the rooms' pictures and the
+// cockpit art), so that a test may take files away.
+struct RoomsByHandInFolder : RoomsByHand {
+    void SetUp() override { room_window::EnterProgramFolder(windows, game); }
+    // The sample sweep over the Channel briefed.
+    void BriefSweep() {
+        ASSERT_TRUE(Start());
+        g_BriefingMissionFile = g_System.GetDir(kDirMissions) + "\\e0sweep.msn";
+        g_pCurrentRoom->GoToRoom("briefing");
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room"); }));
+        auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ASSERT_NE(room, nullptr);
+        ASSERT_TRUE(room->Briefed());
+    }
+    testsupport::TempDir game;
+};
+
+constexpr int kCockpitArtText = 1147, kScaleArtwork = 1391;
+
+}  // namespace
+
+// Fly without the plane's cockpit art at the user's art detail: the "Cockpit Art Not
+// Available" dialog offers to scale another detail's art; Cancel keeps the player in the room,
+// Scale Artwork flies. The user's plane, country and field are the briefed group's.
+TEST_F(RoomsByHandInFolder, FlyChecksTheCockpitArtAndHandsOverThePlaneCountryAndField) {
+    ASSERT_NO_FATAL_FAILURE(BriefSweep());
+    const MissionCore& core = *g_pMissionCore;
+    const GroupPlan* plan = core.Plan(core.playerGroup, core.currentVariation);
+    ASSERT_NE(plan, nullptr);
+    const int type = plan->planeType, field = plan->baseAirfield;
+    const int side = core.groups[size_t(core.playerGroup)].side;
+    const int level = std::clamp(g_User.GetArtDetail(), 0, 4);
+    ASSERT_TRUE(std::filesystem::remove(game.path() / "ART" / ArtFileName(type, level))) << ArtFileName(type, level);
+    g_User.SetPlane(int16_t(type == 2 ? 5 : 2));
+    g_User.SetField(int16_t(field + 1));
+
+    int cancelled = 0;
+    auto answer = [&](int button, std::string* text, bool* scaleOffered) {
+        ui.OnNextModal([=, this, &cancelled](CWnd& w) {
+            auto& dlg = static_cast<CDialog&>(w);
+            // The room starts the flight on the button's press: the player lets it go first.
+            ASSERT_TRUE(ui.MouseButton(false));
+            ui.Process(300);
+            *text = dlg.GetDlgItemText(kCockpitArtText);
+            *scaleOffered = dlg.IsDlgItemEnabled(kScaleArtwork) && !dlg.IsDlgItemEnabled(IDOK);
+            ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("by_hand_cockpit_art.png"));
+            RECT r;
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), button, &r));
+            ClickScreen(Centre(r));
+            RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+            if (!w.GetModalEnded()) {  // after a failed step
+                ++cancelled;
+                dlg.EndDialog(IDCANCEL);
+            }
+        });
+    };
+    std::string text;
+    bool scaleOffered = false;
+    answer(IDCANCEL, &text, &scaleOffered);
+    ClickView(270, 645);  // Fly
+    ASSERT_TRUE(RunUntil(ui, [&] { return !text.empty(); }, 10000)) << "no cockpit art dialog";
+    EXPECT_NE(text.find("is not available at the best resolution"), std::string::npos) << text;
+    EXPECT_TRUE(scaleOffered);
+    EXPECT_EQ(cancelled, 0);
+    ui.Process(300);
+    EXPECT_TRUE(InRoom("Briefing Room"));
+    EXPECT_FALSE(g_ReturningFromFlight);
+    EXPECT_EQ(g_User.GetPlane(), type);
+    EXPECT_EQ(g_User.GetCountry(), side);
+    EXPECT_EQ(g_User.GetField(), field);
+
+    text.clear();
+    answer(kScaleArtwork, &text, &scaleOffered);
+    ClickView(270, 645);
+    ASSERT_TRUE(RunUntil(ui, [] {
+        auto* doc = dynamic_cast<CFlyingDoc*>(g_pCurrentDoc);
+        return doc && doc->state() == CFlyingDoc::kFlying;
+    })) << text << " returning " << g_ReturningFromFlight << " boxes " << ui.MessageBoxTexts().size()
+        << (ui.MessageBoxTexts().empty() ? std::string() : ui.MessageBoxTexts().back());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// The briefing map zoomed out by its lens as far as it goes: the terrain still fills it.
+TEST_F(RoomsByHandInFolder, TheBriefingMapShowsTheTerrainAtItsWidestZoom) {
+    ASSERT_NO_FATAL_FAILURE(BriefSweep());
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    for (int step = 0; step < 40 && room->Map().scale() < kBriefingMapMaxScale; ++step) {
+        const int32_t was = room->Map().scale();
+        ClickView(125, 640);  // Zoom Out
+        ASSERT_TRUE(RunUntil(ui, [&] { return room->Map().scale() != was; }, 5000)) << step;
+    }
+    ASSERT_EQ(room->Map().scale(), kBriefingMapMaxScale);
+    const std::string path = CapturePath("by_hand_widest_map.png");
+    room_window::Capture(ui, path);
+    // The theater fills most of the pane; the flat grey lies only beyond its edges.
+    Png got(path);
+    ASSERT_TRUE(got.Ok());
+    const RECT pane = room->PaneRect();
+    int grey = 0, all = 0;
+    for (int y = pane.top; y < pane.bottom && y < got.H(); ++y)
+        for (int x = pane.left; x < pane.right && x < got.W(); ++x, ++all)
+            if ((got.At(x, y) & 0xFFFFFF) == 0x474747) ++grey;
+    ASSERT_GT(all, 0);
+    EXPECT_LT(double(grey) / all, 0.4) << grey << " of " << all << " pixels without terrain";
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A film recorded in an instant action by the camera key is offered on the way back, and
+// Save moves it into the films folder under the name typed.
+TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
+    gameKeyBindings = true;
+    ASSERT_TRUE(Start());
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    // Ctrl+R: the camera runs for a moment.
+    ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
+    Key('R');
+    ASSERT_TRUE(ui.KeyTo(VK_CONTROL, false));
+    const uint32_t filming = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > filming + 60; }));
+    std::string location;
+    bool shown = false;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& dlg = static_cast<CDialog&>(w);
+        shown = true;
+        ui.Process(300);
+        location = dlg.GetDlgItemText(kRenameFilmLocation);
+        RECT box, save;
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmNewName, &box));
+        ClickScreen(Centre(box));
+        for (int i = 0; i < 16; ++i) Key(VK_BACK);
+        for (char c : std::string("DOVER")) Key(UINT(c));
+        ui.AnswerMessageBoxesShown(IDOK);
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmSave, &save));
+        ClickScreen(Centre(save));
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    });
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 20000));
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(ui.MessageBoxTexts().empty());
+    EXPECT_EQ(ui.MessageBoxTexts().back(), "File has been successfully saved!") << location;
+    EXPECT_TRUE(std::filesystem::exists(game.path() / "FILMS" / "dover.cam") ||
+                std::filesystem::exists(game.path() / "FILMS" / "DOVER.cam"));
+}
+
+#endif

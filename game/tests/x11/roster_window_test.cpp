@@ -17,14 +17,16 @@
 namespace {
 
 struct RosterWindow : room_window::CampaignWindowTest {
-    // The duty roster at the view's top left and the group roster at the screen's right
-    // edge, outside the view.
+    // The duty roster at the view's top left and the group roster at the view's right edge
+    // (the view may be narrower than the screen: the roster stays on it).
     void ExpectRostersLike(const std::string& name) {
-        int w = 1024, h = 768;
-        g_System.GetScreenSize(&w, &h);
-        RECT view{0, 0, 520, 480};
-        room_window::View()->ClientToScreen(&view);
-        ExpectScreenLike(name, {view, RECT{w - 120, 0, w, 270}});
+        RECT duty{0, 0, 520, 480};
+        room_window::View()->ClientToScreen(&duty);
+        RECT client;
+        room_window::View()->GetClientRect(&client);
+        RECT group{client.right - 120, 0, client.right, 270};
+        room_window::View()->ClientToScreen(&group);
+        ExpectScreenLike(name, {duty, group});
     }
 };
 
@@ -46,12 +48,29 @@ TEST_F(RosterWindow, DutyRosterPostsAnAviatorHidesAndOpensAgain) {
     ASSERT_TRUE(RunUntil(ui, [&] { return duty.IsWindow() && duty.IsWindowVisible(); }));
     ASSERT_NE(duty.GroupRoster(), nullptr);
     ASSERT_TRUE(duty.GroupRoster()->IsWindow());
+    {
+        RECT view, group;
+        room_window::View()->GetWindowRect(&view);
+        duty.GroupRoster()->GetWindowRect(&group);
+        EXPECT_EQ(group.right, view.right) << "the group roster runs off the view";
+        EXPECT_EQ(group.top, view.top);
+    }
     EXPECT_EQ(duty.m_grid.GetRowCount(), 3);
     // Ames goes to a plane (a double click on his row).
     duty.m_grid.SendMessage(WM_LBUTTONDBLCLK, 0,
                             MAKELPARAM(40, duty.m_grid.GetRowArea().top + 2 * duty.m_grid.GetRowHeight() + 4));
     ASSERT_TRUE(RunUntil(ui, [&] { return g_pCampaign->GetAviatorGroup(ames) >= 0; }))
         << "beeps " << duty.GroupRoster()->m_nBeeps;
+    // The duty roster's Assignment column names the plane of each posted aviator, as the
+    // group roster lists him in it.
+    for (int32_t row : {0, 2}) {
+        std::string text, plane;
+        duty.m_grid.GetRowText(row, text);
+        duty.GroupRoster()->m_list.GetRowText(row == 0 ? 0 : 1, plane);
+        const std::string sign = plane.substr(0, plane.find('\t'));
+        EXPECT_FALSE(sign.empty());
+        EXPECT_EQ(text.substr(text.rfind('\t') + 1), sign) << text;
+    }
     ExpectRostersLike("roster_open.png");
 
     // Close Roster hides it; the hot spot shows it again.

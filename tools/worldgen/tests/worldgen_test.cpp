@@ -267,6 +267,16 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
             EXPECT_GE(p->planeCount, 1);
             EXPECT_TRUE(fields[stem].count(p->baseAirfield)) << "group " << g << " field " << p->baseAirfield;
             EXPECT_EQ(p->waypoints[size_t(p->waypointCount - 1)].action, kActionEnd);
+            // A group flies for its own country: British types British, Soviet types Russian.
+            // (North Korea's Yaks and Il-2s are North Korean: its force has no Russians.)
+            const int nationality = c.groups[size_t(g)].nationality;
+            const int force = c.sideForce[size_t(c.groups[size_t(g)].side - 1)];
+            EXPECT_TRUE(CMission::IsNationalityAllowed(force, nationality));
+            for (auto [types, want] : {std::pair{std::set<int>{5, 15, 26, 27, 48}, 1}, {std::set<int>{25, 49}, 2},
+                                       {std::set<int>{2, 10, 37, 18}, 0}, {std::set<int>{3, 60, 61}, 5}})
+                if (types.count(p->planeType) && CMission::IsNationalityAllowed(force, want)) {
+                    EXPECT_EQ(nationality, want) << "group " << g << " type " << p->planeType;
+                }
         }
         const int operations = m.GetPointOfView();
         ASSERT_LT(operations, 8);
