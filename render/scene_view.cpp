@@ -351,7 +351,6 @@ void SceneGroundProbe(const OutsideViewFrame& f) {
     }
 }
 
-// Draws one entry of the render list: culled, a dynamic object, or a placed block at its level.
 // The block shape of an entry's placement, locked in the terrain library; null on error.
 BlockShape* LockRenderBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     BlockShape* shape = nullptr;
@@ -363,6 +362,7 @@ void UnlockRenderBlock(const OutsideViewFrame& f, const TerrainRenderEntry& e) {
     TRNL_UnlockBlockShape(f.terrain, e.placement);
 }
 
+// Draws one entry of the render list: culled, a dynamic object, or a placed block at its level.
 void SceneDrawEntry(const OutsideViewFrame& f, const TerrainRenderEntry* e, int32_t zoom) {
     if (!e || !e->placement) return;
     ++g_SceneStats.entries;
