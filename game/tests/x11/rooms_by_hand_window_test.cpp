@@ -23,6 +23,7 @@
 #include "frontend/pref_pages.h"
 #include "frontend/rename_film_dialog.h"
 #include "missions/campaign.h"
+#include "missions/mission.h"
 #include "offline/briefing_room.h"
 #include "offline/campaign_save.h"
 #include "offline/debrief_window.h"
