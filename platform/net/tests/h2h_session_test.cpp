@@ -145,7 +145,9 @@ TEST(EnetH2H, SearchJoinIntroduceAndTalk) {
     EXPECT_EQ(m.bytes, "\x1bline");
     EXPECT_EQ(m.from, p.answerId);
 
-    // A third copy finds no session with room, and is refused if it calls anyway.
+    // A third copy finds no session with room, and is refused if it calls anyway. Both
+    // sides of the pair go on reading their line meanwhile, as the game does every frame:
+    // a side left unserviced through a slow search would let its link time out.
     net::EnetH2HSession third(EnetPair::Options());
     std::vector<net::H2HSessionInfo> found;
     std::atomic<bool> done{false};
@@ -155,6 +157,8 @@ TEST(EnetH2H, SearchJoinIntroduceAndTalk) {
     });
     PollUntil([&] {
         p.answer.Receive(m);
+        H2HMessage c;
+        p.call.Receive(c);
         return done.load();
     });
     t.join();
