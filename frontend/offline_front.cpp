@@ -8,14 +8,13 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/main_airfield.h"
-#include "frontend/about_dlg.h"
+#include "frontend/front_commands.h"
 #include "platform/ui/app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/setup_rooms.h"
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
-#include "frontend/sound_setup_dlg.h"
 #include "platform/base/string_table.h"
 #include "platform/gfx/draw.h"
 #include "screen/fade_palette.h"
@@ -241,6 +240,7 @@ LRESULT CConfigView::OnRoomMessage(UINT msg, WPARAM w, LPARAM l) {
 
 bool CConfigView::OnCmdMsg(UINT id, int code) {
     if (g_pCurrentRoom && g_pCurrentRoom->OnCmdMsg(id)) return true;
+    if (OnFrontEndMenuCommand(id)) return true;
     switch (id) {
         case ID_HELP:
             if (g_pOfflineRoom) g_pOfflineRoom->Help();
@@ -248,29 +248,11 @@ bool CConfigView::OnCmdMsg(UINT id, int code) {
         case 80:
             if (CConfigDoc* doc = GetConfigDoc()) doc->ShowControlsWindow();
             return true;
-        case 81:
-            RunSoundSetup();
-            return true;
-        case 82:
-            ShowPreferencesSheet(kPrefFileLocations);
-            return true;
         case 83:
             OnPreferences(2);
             return true;
-        case ID_APP_ABOUT: {
-            CAboutDlg about(AfxGetMainWnd());
-            about.DoModal();
-            return true;
-        }
         case 85:
             OnAppExit();
-            return true;
-        case 86:
-            g_User.SetTooltipsAlways(g_User.GetTooltipsAlways() ? 0 : 1);
-            if (g_pCurrentRoom) g_pCurrentRoom->UpdateHotSpotTips();
-            return true;
-        case 87:
-            g_GuideDlg.Toggle();
             return true;
         case kCmdScreenCapture:
             OnScreenCapture();

@@ -7,8 +7,8 @@
 #include "core/error_reporter.h"
 #include "core/system.h"
 #include "core/user.h"
-#include "frontend/about_dlg.h"
 #include "frontend/controls_dialogs.h"
+#include "frontend/front_commands.h"
 #include "frontend/grid_columns.h"
 #include "frontend/hot_spots.h"
 #include "frontend/notice_dialogs.h"
@@ -287,30 +287,13 @@ void CConferenceView::OnPageAssistant() {
 bool CConferenceView::OnCmdMsg(UINT id, int code) {
     if (CRoom* room = CurrentOnlineRoom())
         if (room->OnCmdMsg(id)) return true;
+    if (OnFrontEndMenuCommand(id)) return true;
     switch (id) {
         case ID_HELP:
             if (CRoom* room = CurrentOnlineRoom()) room->Help();
             return true;
         case 80:
             if (g_pConferenceDoc) g_pConferenceDoc->ShowAircraftControls();
-            return true;
-        case 81:
-            RunSoundSetup();
-            return true;
-        case 82:
-            ShowPreferencesSheet(kPrefFileLocations);
-            return true;
-        case ID_APP_ABOUT: {
-            CAboutDlg about(AfxGetMainWnd());
-            about.DoModal();
-            return true;
-        }
-        case 86:
-            g_User.SetTooltipsAlways(g_User.GetTooltipsAlways() ? 0 : 1);
-            if (g_pCurrentRoom) g_pCurrentRoom->UpdateHotSpotTips();
-            return true;
-        case 87:
-            g_GuideDlg.Toggle();
             return true;
         case 111:
             if (AfxMessageBox(OnlineString(5397), MB_YESNO | MB_ICONQUESTION) == IDYES) {

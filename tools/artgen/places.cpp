@@ -28,32 +28,6 @@ Box Bounds(const std::vector<Pt>& pts) {
     return b;
 }
 
-void Rect(VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double a = 1.0) {
-    SetColour(cv, c, a);
-    cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
-    cv.Fill();
-}
-
-void Disc(VectorCanvas& cv, double x, double y, double r, uint32_t c, double a = 1.0) {
-    SetColour(cv, c, a);
-    cv.Arc(x, y, r, 0, 2 * M_PI);
-    cv.Fill();
-}
-
-void Line(VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double w) {
-    SetColour(cv, c);
-    cv.SetLineWidth(w);
-    cv.MoveTo(x0, y0);
-    cv.LineTo(x1, y1);
-    cv.Stroke();
-}
-
-void FillPoly(VectorCanvas& cv, const std::vector<Pt>& pts, uint32_t c, double a = 1.0) {
-    Poly(cv, pts);
-    SetColour(cv, c, a);
-    cv.Fill();
-}
-
 // A shape given in its own unit coordinates (x forward, y to the right), placed at (cx, cy),
 // scaled by s and turned by `deg` degrees.
 std::vector<Pt> Place(const std::vector<Pt>& unit, double cx, double cy, double s, double deg) {
@@ -469,6 +443,32 @@ void Poly(VectorCanvas& cv, const std::vector<Pt>& pts) {
     cv.MoveTo(pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) cv.LineTo(pts[i].x, pts[i].y);
     cv.ClosePath();
+}
+
+void Rect(VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double a) {
+    SetColour(cv, c, a);
+    cv.Rectangle(x0, y0, x1 - x0, y1 - y0);
+    cv.Fill();
+}
+
+void Disc(VectorCanvas& cv, double x, double y, double r, uint32_t c, double a) {
+    SetColour(cv, c, a);
+    cv.Arc(x, y, r, 0, 2 * M_PI);
+    cv.Fill();
+}
+
+void Line(VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double w) {
+    SetColour(cv, c);
+    cv.SetLineWidth(w);
+    cv.MoveTo(x0, y0);
+    cv.LineTo(x1, y1);
+    cv.Stroke();
+}
+
+void FillPoly(VectorCanvas& cv, const std::vector<Pt>& pts, uint32_t c, double a) {
+    Poly(cv, pts);
+    SetColour(cv, c, a);
+    cv.Fill();
 }
 
 void PaintMainAirfield(VectorCanvas& cv) {

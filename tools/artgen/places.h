@@ -19,6 +19,11 @@ struct Pt {
 
 void SetColour(gfx::VectorCanvas& cv, uint32_t c, double a = 1.0);
 void Poly(gfx::VectorCanvas& cv, const std::vector<Pt>& pts);
+// Filled and stroked shapes in one colour (0xRRGGBB) and opacity.
+void Rect(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double a = 1.0);
+void Disc(gfx::VectorCanvas& cv, double x, double y, double r, uint32_t c, double a = 1.0);
+void Line(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t c, double w);
+void FillPoly(gfx::VectorCanvas& cv, const std::vector<Pt>& pts, uint32_t c, double a = 1.0);
 
 void PaintMainAirfield(gfx::VectorCanvas& cv);
 // Theater of operations 0..7; `campaigns`: the picture with the campaigns chalkboard.

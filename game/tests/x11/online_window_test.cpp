@@ -37,6 +37,7 @@
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/outside_address.h"
 
 extern char** environ;
 
@@ -82,22 +83,6 @@ std::string OnlineFileText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// An IPv4 address of this machine off the loopback ("" without one).
-std::string OnlineOutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return {};
-    std::string found;
-    for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-        char text[INET_ADDRSTRLEN];
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
-    }
-    freeifaddrs(list);
-    return found;
 }
 
 // The host program with two players, started as a person starts it (README).
@@ -359,7 +344,7 @@ TEST(OnlineWindow, DISABLED_SecondCopy) {
 
 TEST(OnlineWindow, LogInOverTlsToTheHostOffTheLoopback) {
     if (std::getenv(kSecondCopy)) GTEST_SKIP() << "the second copy";
-    const std::string outside = OnlineOutsideAddress();
+    const std::string outside = testsupport::OutsideIPv4Address();
     if (outside.empty()) GTEST_SKIP() << "this machine has no address off the loopback";
     HostProgram host;
     ASSERT_TRUE(host.Start(outside));

@@ -19,6 +19,7 @@
 #include "platform/net/host_link.h"
 #include "platform/net/tcp_server.h"
 #include "platform/net/tls.h"
+#include "testsupport/outside_address.h"
 
 namespace {
 
@@ -78,22 +79,6 @@ std::string TlsFileText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// An IPv4 address of this machine that is not a loopback address ("" without one).
-std::string TlsOutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return {};
-    std::string found;
-    for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-        char text[INET_ADDRSTRLEN];
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
-    }
-    freeifaddrs(list);
-    return found;
 }
 
 }  // namespace
@@ -163,7 +148,7 @@ TEST(TlsLink, PlainTextIsTakenFromThisMachineOnly) {
         link.SendText("hello\n");
         ASSERT_TRUE(PumpUntil(host, link, [&] { return sink.text == "echo:hello\n"; }));
     }
-    const std::string outside = TlsOutsideAddress();
+    const std::string outside = testsupport::OutsideIPv4Address();
     if (outside.empty()) GTEST_SKIP() << "this machine has no address off the loopback";
     TlsHost host(hostFolder.path, outside);
     net::TcpHostLink link;
