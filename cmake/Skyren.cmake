@@ -24,6 +24,10 @@ set(SKYREN_PCH_STD <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <f
 
 function(skyren_speed_up target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  skyren_unity(${target})
+endfunction()
+
+function(skyren_unity target)
   if(SKYREN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # In a batch every source is an included file to the compiler, so a class of a source's
@@ -33,8 +37,39 @@ function(skyren_speed_up target)
   endif()
 endfunction()
 
+# Libraries and test programs with the same compiler options share one precompiled header
+# each, made once by a holder target: sixty copies of it took half of a build's disk and a
+# good part of its time. A target that brings options of its own (a toolkit's definitions)
+# makes its own.
+function(skyren_shared_pch holder kind)
+  if(NOT TARGET ${holder})
+    add_library(${holder} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_holder.cpp)
+    if(kind STREQUAL "TESTS")
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      # The test programs are position-independent executables.
+      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${holder} PRIVATE -fPIE)
+      target_precompile_headers(${holder} PRIVATE ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+    else()
+      target_precompile_headers(${holder} PRIVATE ${SKYREN_PCH_STD})
+      skyren_reach_sections(${holder})
+    endif()
+  endif()
+endfunction()
+
+function(skyren_speed_up_shared target kind)
+  if(kind STREQUAL "TESTS")
+    set(holder skyren_pch_tests)
+  else()
+    set(holder skyren_pch_library)
+  endif()
+  skyren_shared_pch(${holder} ${kind})
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+  skyren_unity(${target})
+endfunction()
+
 function(skyren_library name)
-  cmake_parse_arguments(A "SHARED" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SHARED;OWN_PCH" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(APPEND srcs ${A_SOURCES})
   if(NOT srcs)
@@ -56,8 +91,12 @@ function(skyren_library name)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
-  skyren_speed_up(${name} ${SKYREN_PCH_STD})
   skyren_reach_sections(${name})
+  if(A_OWN_PCH OR A_SHARED)
+    skyren_speed_up(${name} ${SKYREN_PCH_STD})
+  else()
+    skyren_speed_up_shared(${name} LIBRARY)
+  endif()
   skyren_register_folder(${name})
 endfunction()
 
@@ -86,7 +125,7 @@ function(skyren_tests name)
     target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    skyren_speed_up(${name}_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+    skyren_speed_up_shared(${name}_tests TESTS)
     # The time limit only ends a test that hangs: the heaviest tests (every type flown
     # through the reference book's drills) take minutes on a small, loaded machine.
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
@@ -99,7 +138,7 @@ function(skyren_tests name)
     target_link_libraries(${name}_x11_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_x11_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    skyren_speed_up(${name}_x11_tests ${SKYREN_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+    skyren_speed_up_shared(${name}_x11_tests TESTS)
     # Window tests share one X server: a window of one test could cover the capture of
     # another, so they run one at a time. Mesa's software OpenGL draws on the calling thread
     # (LP_NUM_THREADS=0): its worker threads, alive at exit, crash the leak checker's tracer.
