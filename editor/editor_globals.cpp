@@ -62,6 +62,27 @@ const platform::StringResource kEditorStrings[] = {
     {20014, "Crew"},
     {20442, "W%d [%d:%02d]: %s %s"},
     {20443, "%dk,"},
+    // What each toolbar button's command does, shown while the pointer is over it.
+    {32776, "Add a new group and choose its starting point"},
+    {32779, "Select the previous group"},
+    {32806, "Select the next group"},
+    {32807, "Add waypoints to the flight plan with the mouse"},
+    {32810, "Select the previous waypoint"},
+    {32811, "Select the next waypoint"},
+    {32812, "Choose the primary target with the mouse"},
+    {32813, "Choose the secondary target with the mouse"},
+    {32814, "Choose the starting point with the mouse"},
+    {32815, "Select and move with the mouse"},
+    {57345, "Ready"},
+    {57600, "Create a new mission"},
+    {57601, "Open an existing mission"},
+    {57603, "Save the active mission"},
+    {57634, "Copy the selection to the Clipboard"},
+    {57635, "Cut the selection to the Clipboard"},
+    {57637, "Insert the Clipboard contents"},
+    {57664, "Display program information and version"},
+    {57669, "Display help for the active window"},
+    {61444, "Failed to start print."},
 };
 
 }  // namespace

@@ -48,7 +48,10 @@ std::string FormatEditorString(unsigned id, const std::string& value);
 // "Are you sure?" with Yes and No: true for Yes.
 bool AskAreYouSure();
 
-// String ids used across the editor.
+// String ids used across the editor. A command's own id is the id of the text that says
+// what it does; kIdleMessage is the message pane's text when it says nothing else.
+inline constexpr unsigned kIdleMessage = 57345;
+inline constexpr unsigned kStrPrintFailed = 61444;
 inline constexpr unsigned kStrAreYouSure = 11808;
 inline constexpr unsigned kStrMissionSheet = 11448;
 inline constexpr unsigned kStrGroupSheet = 11449;

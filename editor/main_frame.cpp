@@ -65,7 +65,7 @@ CMenu Bar(bool mission, const std::vector<std::string>& recent) {
     bar.CreatePopupMenu();
     bar.AppendMenu(MF_POPUP, FileMenu(mission, recent), "&File");
     if (!mission) {
-        bar.AppendMenu(MF_POPUP, Popup({{ID_VIEW_STATUS_BAR, "&Status Bar"}}), "&View");
+        bar.AppendMenu(MF_POPUP, Popup({{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}}), "&View");
         bar.AppendMenu(MF_POPUP, HelpMenu(), "&Help");
         return bar;
     }
@@ -84,7 +84,8 @@ CMenu Bar(bool mission, const std::vector<std::string>& recent) {
     edit.AppendMenu(MF_POPUP, Popup({{32821, "&Insert"}, {32822, "&Replace"}}), "Paste Sp&ecial");
     bar.AppendMenu(MF_POPUP, edit, "&Edit");
     bar.AppendMenu(MF_POPUP,
-                   Popup({{ID_VIEW_STATUS_BAR, "&Status Bar"},
+                   Popup({{ID_VIEW_TOOLBAR, "&Toolbar"},
+                          {ID_VIEW_STATUS_BAR, "&Status Bar"},
                           {0, nullptr},
                           {ID_SHOW_ALL_PATHS, "Show all &Paths"},
                           {ID_LABEL_ALL_FACILITIES, "Label All &Facilities"},
@@ -124,6 +125,33 @@ CMenu Bar(bool mission, const std::vector<std::string>& recent) {
     return bar;
 }
 
+// Toolbar 128: each button's command, picture and tip.
+std::vector<ToolButton> EditorToolBar() {
+    return {{ID_FILE_NEW, "new", "New"},
+            {ID_FILE_OPEN, "open", "Open"},
+            {ID_FILE_SAVE, "save", "Save"},
+            {},
+            {ID_EDIT_CUT, "cut", "Cut"},
+            {ID_EDIT_COPY, "copy", "Copy"},
+            {ID_EDIT_PASTE, "paste", "Paste"},
+            {},
+            {32779, "first", "Previous Group"},
+            {ID_GROUP_NEW, "folder", "New Group"},
+            {32806, "last", "Next Group"},
+            {},
+            {32810, "back", "Previous Waypoint"},
+            {ID_PLAN_NEW, "add", "New Waypoint"},
+            {32811, "forward", "Next Waypoint"},
+            {},
+            {ID_PRIMARY_TARGET, "find", "Primary Target"},
+            {ID_SECONDARY_TARGET, "replace", "Secondary Target"},
+            {ID_STARTING_POINT, "home", "Starting Point"},
+            {ID_EDIT_MODE, "edit", "Edit Mode"},
+            {},
+            {ID_APP_ABOUT, "about", "About"},
+            {ID_CONTEXT_HELP, "help", "Help"}};
+}
+
 int* ViewOption(UINT id) {
     switch (id) {
         case ID_SHOW_ALL_PATHS: return &g_ShowAllPaths;
@@ -150,6 +178,9 @@ CMainFrame::CMainFrame() {
     BindCommand(ID_EDIT_REDO, &CMainFrame::OnRedo);
     BindCommandRange(ID_SHOW_ALL_PATHS, ID_FULL_FACILITY_NAMES, 0, &CMainFrame::OnToggleView);
     BindCommand(ID_VIEW_STATUS_BAR, &CMainFrame::OnStatusBar);
+    BindCommand(ID_VIEW_TOOLBAR, &CMainFrame::OnToolBar);
+    // Shift+F1 and the toolbar's help button: the help of what is active.
+    BindCommand(ID_CONTEXT_HELP, &CMainFrame::OnContextHelp);
     BindCommand(ID_HELP_CONTENTS, &CMainFrame::OnHelpContents);
     BindCommand(ID_APP_EXIT, &CMainFrame::OnExit);
     // Commands of the mission menu with no active mission: disabled.
@@ -158,7 +189,7 @@ CMainFrame::CMainFrame() {
     for (UINT id = 32776; id <= 32823; ++id) BindUpdate(static_cast<int>(id), &CMainFrame::OnUpdateMission);
     for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 32773u, 32794u, 57650u, 57649u})
         BindUpdate(static_cast<int>(id), &CMainFrame::OnUpdateMission);
-    for (UINT id : {ID_SHOW_ALL_PATHS, ID_LABEL_ALL_FACILITIES, ID_FULL_FACILITY_NAMES, ID_VIEW_STATUS_BAR})
+    for (UINT id : {ID_SHOW_ALL_PATHS, ID_LABEL_ALL_FACILITIES, ID_FULL_FACILITY_NAMES, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR})
         BindUpdate(static_cast<int>(id), &CMainFrame::OnUpdateView);
 }
 
@@ -174,8 +205,10 @@ bool CMainFrame::Create() {
     if (!LoadFrame(EditorString(128), RECT{0, 0, w, h})) return false;
     // Three panes: the stretching message pane, the group pane and the waypoint pane.
     if (!m_status.Create(this, {0, std::max(160, w / 3), std::max(160, w / 3)}, 22)) return false;
-    m_status.SetPaneText(kPaneMessage, "Ready");
+    m_status.SetPaneText(kPaneMessage, EditorString(kIdleMessage));
     SetStatusBar(&m_status);
+    SetToolBar(EditorToolBar());
+    LayOutPanes();
     // The insignia pictures of the start directory.
     g_InsigniaFiles.clear();
     std::error_code ec;
@@ -266,6 +299,7 @@ void CMainFrame::OnUpdateMission(CCmdUI& state) {
 void CMainFrame::OnUpdateView(CCmdUI& state) {
     state.Enable(true);
     if (state.m_nID == ID_VIEW_STATUS_BAR) state.SetCheck(m_status.IsWindow() && m_status.IsWindowVisible());
+    else if (state.m_nID == ID_VIEW_TOOLBAR) state.SetCheck(IsToolBarVisible());
     else if (const int* flag = ViewOption(state.m_nID)) state.SetCheck(*flag != 0);
 }
 
@@ -302,6 +336,29 @@ void CMainFrame::OnStatusBar() {
     RecalcLayout();
 }
 
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
+    if (!app) return;
+    for (const std::string& path : paths) app->OpenDocumentFile(path);
+}
+
+void CMainFrame::OnToolBar() { ShowToolBar(!IsToolBarVisible()); }
+
+void CMainFrame::OnContextHelp() {
+    // The help of the active mission window's map bar, else the contents.
+    if (CMsnView* view = ActiveView()) view->SendMessage(WM_COMMAND, ID_HELP, 0);
+    else EditorHelp(0);
+}
+
+void CMainFrame::LayOutPanes() {
+    if (!m_status.IsWindow()) return;
+    RECT c{};
+    m_status.GetClientRect(&c);
+    // The group and the waypoint pane a third of the bar each; the message pane the rest.
+    m_status.SetPaneWidth(kPaneGroup, c.right / 3);
+    m_status.SetPaneWidth(kPaneWaypoint, c.right / 3);
+}
+
 void CMainFrame::OnHelpContents() { EditorHelp(0); }
 
 void CMainFrame::OnExit() { SendMessage(WM_CLOSE); }
@@ -314,9 +371,15 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow();
         return 0;
     }
+    if (msg == WM_SETMESSAGESTRING) {
+        // The pointer over a toolbar button: the message pane says what its command does.
+        m_status.SetPaneText(kPaneMessage, EditorString(wParam ? static_cast<unsigned>(wParam) : kIdleMessage));
+        return 0;
+    }
     const LRESULT r = CMDIFrameWnd::WindowProc(msg, wParam, lParam);
     // Whatever a command did, the panes show the selection it left.
     if (msg == WM_COMMAND) UpdateStatus();
+    if (msg == WM_SIZE) LayOutPanes();
     return r;
 }
 

@@ -1,6 +1,6 @@
 // The editor's main frame and the frame of each mission window. The main frame carries the
-// menus (128 with no mission open, 129 with one), the status bar with the selected group's
-// and the selected waypoint's panes, and the View options of the map; it routes the editing
+// menus (128 with no mission open, 129 with one), the toolbar, the status bar with the
+// selected group's and the selected waypoint's panes (a third of its width each), and the View options of the map; it routes the editing
 // commands to the active mission window's view. The frame keeps no mission state.
 #pragma once
 
@@ -25,6 +25,7 @@ inline constexpr UINT ID_APP_EXIT = 57665;
 inline constexpr UINT ID_HELP_CONTENTS = 57667;
 inline constexpr UINT ID_FILE_MRU_FIRST = 57616;
 inline constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+inline constexpr UINT ID_VIEW_TOOLBAR = 59392;
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -45,6 +46,8 @@ public:
     void SetRecentFiles(const std::vector<std::string>& paths);
 
     CStatusBar& StatusBar() { return m_status; }
+    // Missions dropped on the frame open, each in its window.
+    void OnDropFiles(const std::vector<std::string>& paths) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -57,6 +60,9 @@ private:
     void OnRedo();
     void OnToggleView(UINT id);
     void OnStatusBar();
+    void OnToolBar();
+    void OnContextHelp();
+    void LayOutPanes();
     void OnHelpContents();
     void OnExit();
     void OnUpdateMission(CCmdUI& ui);

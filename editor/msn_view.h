@@ -110,6 +110,8 @@ public:
 private:
     void BindCommands();
     void OnCommandId(UINT id);
+    // Ctrl+P: the print dialog, then the mission's one page.
+    void OnFilePrint();
     void OnUpdateCommand(CCmdUI& ui);
     void PromptSheets(bool mission, bool group, bool waypoint);
     void ShowSelection();

@@ -3,7 +3,9 @@
 #include "editor/editor_commands.h"
 #include "editor/frame_status.h"
 #include "editor/map_control_bar.h"
+#include "editor/msn_doc.h"
 #include "editor/msn_view.h"
+#include "platform/ui/print_dialog.h"
 
 namespace {
 
@@ -20,6 +22,19 @@ void CMsnView::BindCommands() {
         BindUpdate(static_cast<int>(id), &CMsnView::OnUpdateCommand);
     }
     BindCommand(ID_HELP, [] { EditorHelp(0x20000 + IDD_MAP_BAR); });
+    BindCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+}
+
+void CMsnView::OnFilePrint() {
+    // The map bar shows the mission; the view itself draws nothing, so the document is one
+    // empty page under the mission's title.
+    CPrintDialog dlg(false, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION, GetParent());
+    CMsnDoc* doc = GetMsnDoc();
+    const int r = dlg.PrintDocument(doc ? doc->GetMission().GetMissionTitle() : std::string(), [](CPrinterDC& dc) {
+        dc.StartPage();
+        dc.EndPage();
+    });
+    if (r == IDABORT) AfxMessageBox(EditorString(kStrPrintFailed), MB_OK | MB_ICONSTOP);
 }
 
 void CMsnView::OnUpdateCommand(CCmdUI& state) { UpdateMissionCommand(this, state); }

@@ -212,6 +212,103 @@ TEST_F(EditorAppTest, NewMissionWindowGivesTheMissionMenuAndItsEnabling) {
     EXPECT_EQ(frame->GetMenuBar().Items().size(), 3u);
 }
 
+TEST_F(EditorAppTest, ToolbarCarriesTheCommandsWithTipsAndTheirState) {
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = app_.MainFrame();
+    std::vector<UINT> ids;
+    for (const ToolButton& b : frame->GetToolBar()) {
+        ids.push_back(b.id);
+        if (b.id) {
+            EXPECT_FALSE(b.tip.empty()) << b.id;
+        }
+    }
+    const std::vector<UINT> toolbar128 = {57600, 57601, 57603, 0,     57635, 57634, 57637, 0,
+                                          32779, 32776, 32806, 0,     32810, 32807, 32811, 0,
+                                          32812, 32813, 32814, 32815, 0,     57664, 57669};
+    EXPECT_EQ(ids, toolbar128);
+    // No mission: only what needs none is enabled.
+    EXPECT_TRUE(frame->IsToolButtonEnabled(ID_FILE_NEW));
+    EXPECT_TRUE(frame->IsToolButtonEnabled(ID_APP_ABOUT));
+    for (UINT id : {ID_FILE_SAVE, ID_EDIT_CUT, 32779u, ID_GROUP_NEW, ID_PLAN_NEW, ID_EDIT_MODE})
+        EXPECT_FALSE(frame->IsToolButtonEnabled(id)) << id;
+    // A mission: the mode buttons are down while their mode is on.
+    ui_.OnNextModal([&](CWnd& w) {
+        auto& dlg = static_cast<CDialog&>(w);
+        ui_.Type(dlg, 1112, "Sweep");
+        ui_.Click(dlg, IDOK);
+    });
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(frame->IsToolButtonEnabled(ID_GROUP_NEW));
+    EXPECT_FALSE(frame->IsToolButtonEnabled(ID_EDIT_PASTE));
+    EXPECT_TRUE(frame->IsToolButtonChecked(ID_EDIT_MODE));
+    Command(ID_PLAN_NEW);
+    EXPECT_TRUE(frame->IsToolButtonChecked(ID_PLAN_NEW));
+    EXPECT_FALSE(frame->IsToolButtonChecked(ID_EDIT_MODE));
+    // The pointer over a button: the message pane says what it does, then "Ready" again.
+    frame->SendMessage(WM_SETMESSAGESTRING, ID_PRIMARY_TARGET, 0);
+    EXPECT_EQ(frame->StatusBar().GetPaneText(kPaneMessage), "Choose the primary target with the mouse");
+    frame->SendMessage(WM_SETMESSAGESTRING, 0, 0);
+    EXPECT_EQ(frame->StatusBar().GetPaneText(kPaneMessage), "Ready");
+    // View, Toolbar hides and shows it, with its check mark.
+    EXPECT_TRUE(frame->IsToolBarVisible());
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(frame->IsToolBarVisible());
+    CCmdUI state(ID_VIEW_TOOLBAR);
+    frame->OnUpdateCmdUI(state);
+    EXPECT_EQ(state.m_nCheck, 0);
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(frame->IsToolBarVisible());
+}
+
+TEST_F(EditorAppTest, StatusPanesOfTheSelectionTakeAThirdOfTheBarEachWhenTheFrameIsSized) {
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = app_.MainFrame();
+    for (int width : {900, 1500, 301}) {
+        frame->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 600));
+        const RECT group = frame->StatusBar().GetItemRect(kPaneGroup);
+        const RECT waypoint = frame->StatusBar().GetItemRect(kPaneWaypoint);
+        EXPECT_EQ(group.right - group.left, width / 3) << width;
+        EXPECT_EQ(waypoint.right - waypoint.left, width / 3) << width;
+        EXPECT_EQ(waypoint.right, width) << width;
+    }
+}
+
+TEST_F(EditorAppTest, CtrlPPrintsTheMissionAsOnePageThroughThePrintDialog) {
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = app_.MainFrame();
+    const auto ctrlP = [&] {
+        ui::SetKeyDown(VK_CONTROL, true);
+        frame->SendMessage(WM_KEYDOWN, 'P', 0);
+        ui::SetKeyDown(VK_CONTROL, false);
+    };
+    ctrlP();  // no mission: nothing to print
+    EXPECT_TRUE(ui_.PrintDialogs().empty());
+    const std::string path = SavedMission("Coast Patrol", 0);
+    ASSERT_NE(app_.OpenDocumentFile(path), nullptr);
+    ui_.AnswerPrintDialog(std::nullopt);  // cancelled
+    ctrlP();
+    EXPECT_EQ(ui_.PrintDialogs().size(), 1u);
+    EXPECT_TRUE(ui_.PrintedDocuments().empty());
+    ui_.AnswerPrintDialog(ui::PrinterChoice{"PDF", 2480, 3508, 1});
+    ctrlP();
+    ASSERT_EQ(ui_.PrintedDocuments().size(), 1u);
+    EXPECT_EQ(ui_.PrintedDocuments()[0].name, "Coast Patrol");
+    ASSERT_EQ(ui_.PrintedDocuments()[0].pages.size(), 1u);
+    EXPECT_TRUE(ui_.PrintedDocuments()[0].pages[0].images.empty());  // the view draws nothing
+    EXPECT_TRUE(ui_.MessageBoxes().empty());
+}
+
+TEST_F(EditorAppTest, MissionsDroppedOnTheFrameOpenEachInItsWindow) {
+    const std::string europe = SavedMission("europe", 0);
+    const std::string pacific = SavedMission("pacific", 6);
+    ASSERT_TRUE(Start());
+    app_.MainFrame()->OnDropFiles({europe, pacific, europe});
+    ASSERT_EQ(app_.MainFrame()->MDIChildren().size(), 2u);
+    CMsnDoc* doc = nullptr;
+    ASSERT_TRUE(app_.MainFrame()->GetActiveMission(&doc, nullptr));
+    EXPECT_EQ(doc->GetKeptPath(), europe);  // open already: brought up again
+}
+
 TEST_F(EditorAppTest, EachWindowEditsAgainstItsOwnTheater) {
     const std::string europe = SavedMission("europe", 0);
     const std::string pacific = SavedMission("pacific", 6);

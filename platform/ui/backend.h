@@ -100,6 +100,9 @@ class Backend {
   // The menu bar of an MDI frame (CMDIFrameWnd) changed: the back end shows its
   // ShownMenuBar(), and asks for it again each time a menu of the bar opens.
   virtual void MenuBarChanged(CWnd&) {}
+  // The toolbar of an MDI frame changed (its buttons, or shown or hidden); the back end
+  // asks for the buttons' state (IsToolButtonEnabled, IsToolButtonChecked) as it shows them.
+  virtual void ToolBarChanged(CWnd&) {}
   // The stacking order of the top-level windows changed (top first): the first `raised`
   // of them were brought up, in that order, over the others.
   virtual void Restacked(const std::vector<HWND>& /*topFirst*/, size_t /*raised*/) {}

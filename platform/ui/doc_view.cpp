@@ -165,6 +165,15 @@ std::string CStatusBar::GetPaneText(int index) const {
     return index >= 0 && index < GetPaneCount() ? m_panes[static_cast<size_t>(index)] : std::string();
 }
 
+bool CStatusBar::SetPaneWidth(int index, int width) {
+    if (index <= 0 || index >= GetPaneCount() || width < 0) return false;
+    if (m_widths[static_cast<size_t>(index)] != width) {
+        m_widths[static_cast<size_t>(index)] = width;
+        Invalidate();
+    }
+    return true;
+}
+
 RECT CStatusBar::GetItemRect(int index) const {
     RECT c{};
     GetClientRect(&c);

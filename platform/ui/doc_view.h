@@ -143,6 +143,8 @@ public:
     bool Create(CWnd* parent, const std::vector<int>& paneWidths, int height = 20);
     bool SetPaneText(int index, const std::string& text);
     std::string GetPaneText(int index) const;
+    // A pane other than the first gets this width (the first keeps what the others leave).
+    bool SetPaneWidth(int index, int width);
     int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
     // The panes' rectangles in the bar's client coordinates.
     RECT GetItemRect(int index) const;

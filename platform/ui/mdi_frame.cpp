@@ -75,6 +75,27 @@ void CMDIFrameWnd::SetMenuBar(const CMenu& menu) {
     MenuChanged();
 }
 
+void CMDIFrameWnd::SetToolBar(std::vector<ToolButton> buttons) {
+    m_toolBar = std::move(buttons);
+    if (IsWindow()) ui::GetBackend().ToolBarChanged(*this);
+}
+
+void CMDIFrameWnd::ShowToolBar(bool shown) {
+    if (m_toolBarShown == shown) return;
+    m_toolBarShown = shown;
+    if (IsWindow()) ui::GetBackend().ToolBarChanged(*this);
+}
+
+bool CMDIFrameWnd::IsToolButtonEnabled(UINT id) {
+    CCmdUI state(id);
+    return !OnUpdateCmdUI(state) || state.m_bEnabled;
+}
+
+bool CMDIFrameWnd::IsToolButtonChecked(UINT id) {
+    CCmdUI state(id);
+    return OnUpdateCmdUI(state) && state.m_nCheck != 0;
+}
+
 void CMDIFrameWnd::MenuChanged() {
     if (IsWindow()) ui::GetBackend().MenuBarChanged(*this);
 }

@@ -1,5 +1,6 @@
 // wxWidgets headers first: they define macros (TRUE, FALSE) our headers never use.
 #include <wx/wx.h>
+#include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
@@ -12,6 +13,7 @@
 #include <wx/notebook.h>
 #include <wx/popupwin.h>
 #include <wx/spinbutt.h>
+#include <wx/toolbar.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/treectrl.h>
@@ -1585,8 +1587,66 @@ void ApplyMenuState(wxMenuBar& bar, const CMenu& in, int* next) {
 }
 }  // namespace
 
+namespace {
+// The toolkit's ids of a frame's toolbar buttons: kFirstToolId + the button's index.
+constexpr int kFirstToolId = 20000;
+constexpr int kMaxTools = 1000;
+
+// The toolkit's own picture of each kind of toolbar button.
+wxArtID ToolArt(const std::string& picture) {
+  static const std::map<std::string, wxArtID> art = {
+      {"new", wxART_NEW},          {"open", wxART_FILE_OPEN},      {"save", wxART_FILE_SAVE},
+      {"cut", wxART_CUT},          {"copy", wxART_COPY},           {"paste", wxART_PASTE},
+      {"first", wxART_GOTO_FIRST}, {"last", wxART_GOTO_LAST},      {"back", wxART_GO_BACK},
+      {"forward", wxART_GO_FORWARD}, {"add", wxART_PLUS},          {"folder", wxART_NEW_DIR},
+      {"find", wxART_FIND},        {"replace", wxART_FIND_AND_REPLACE}, {"home", wxART_GO_HOME},
+      {"edit", wxART_EDIT},        {"about", wxART_INFORMATION},   {"help", wxART_HELP},
+  };
+  auto it = art.find(picture);
+  return it != art.end() ? it->second : wxART_MISSING_IMAGE;
+}
+
+// The command of a toolbar button's toolkit id, 0 when the id is no button's.
+UINT ToolCommand(HWND h, int toolkitId) {
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(h));
+  const int index = toolkitId - kFirstToolId;
+  if (!frame || index < 0 || index >= static_cast<int>(frame->GetToolBar().size())) return 0;
+  return frame->GetToolBar()[static_cast<size_t>(index)].id;
+}
+}  // namespace
+
 void WxUi::BindMdiFrame(wxFrame& f, HWND h) {
   Impl* impl = m.get();
+  // A toolbar button: its command, as a menu's.
+  f.Bind(
+      wxEVT_TOOL,
+      [h](wxCommandEvent& e) {
+        if (const UINT command = ToolCommand(h, e.GetId()))
+          if (CWnd* frame = CWnd::FromHandle(h)) frame->SendMessage(WM_COMMAND, command, 0);
+      },
+      kFirstToolId, kFirstToolId + kMaxTools - 1);
+  // The toolkit asks for the buttons' state while idle: the update handlers answer.
+  f.Bind(
+      wxEVT_UPDATE_UI,
+      [h](wxUpdateUIEvent& e) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(h));
+        const UINT command = ToolCommand(h, e.GetId());
+        if (!frame || !command) return e.Skip();
+        e.Enable(frame->IsToolButtonEnabled(command));
+        if (e.IsCheckable()) e.Check(frame->IsToolButtonChecked(command));
+      },
+      kFirstToolId, kFirstToolId + kMaxTools - 1);
+  // Files dropped from the desktop.
+  f.DragAcceptFiles(true);
+  f.Bind(wxEVT_DROP_FILES, [h](wxDropFilesEvent& e) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < e.GetNumberOfFiles(); ++i) paths.push_back(N(e.GetFiles()[i]));
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(h))) frame->OnDropFiles(paths);
+  });
+  // The pointer over a button (or off the buttons): the frame describes its command.
+  f.Bind(wxEVT_TOOL_ENTER, [h](wxCommandEvent& e) {
+    SendMessage(h, WM_SETMESSAGESTRING, ToolCommand(h, e.GetSelection()), 0);
+  });
   f.Bind(wxEVT_MENU, [impl, h](wxCommandEvent& e) {
     auto it = impl->menuCommands.find(h);
     const int index = e.GetId() - kFirstMenuItemId;
@@ -1633,6 +1693,84 @@ void WxUi::MenuBarChanged(CWnd& w) {
   // The client area shrank or grew by the bar: the frame lays itself out again.
   const wxSize client = f->GetClientSize();
   SendMessage(w.GetSafeHwnd(), WM_SIZE, 0, MAKELPARAM(client.x, client.y));
+}
+
+void WxUi::ToolBarChanged(CWnd& w) {
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(&w);
+  Impl::Native* n = m->Find(w.GetSafeHwnd());
+  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  if (!frame || !f) return;
+  if (wxToolBar* old = f->GetToolBar()) {
+    f->SetToolBar(nullptr);
+    old->Destroy();
+  }
+  if (frame->IsToolBarVisible()) {
+    wxToolBar* bar = f->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    const std::vector<ToolButton>& buttons = frame->GetToolBar();
+    for (size_t i = 0; i < buttons.size() && i < size_t(kMaxTools); ++i) {
+      const ToolButton& b = buttons[i];
+      if (b.id == 0) {
+        bar->AddSeparator();
+        continue;
+      }
+      // A button whose command carries a check mark stays down while it is set.
+      const bool check = frame->IsToolButtonChecked(b.id);
+      CCmdUI state(b.id);
+      const bool checkable = frame->OnUpdateCmdUI(state) && state.m_bCheckable;
+      bar->AddTool(kFirstToolId + static_cast<int>(i), W(b.tip),
+                   wxArtProvider::GetBitmap(ToolArt(b.picture), wxART_TOOLBAR, wxSize(16, 16)), W(b.tip),
+                   checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+      if (checkable) bar->ToggleTool(kFirstToolId + static_cast<int>(i), check);
+      bar->EnableTool(kFirstToolId + static_cast<int>(i), frame->IsToolButtonEnabled(b.id));
+    }
+    bar->Realize();
+  }
+  // The client area shrank or grew by the bar: the frame lays itself out again.
+  const wxSize client = f->GetClientSize();
+  SendMessage(w.GetSafeHwnd(), WM_SIZE, 0, MAKELPARAM(client.x, client.y));
+}
+
+bool WxUi::ClickTool(CWnd& frame, UINT command) {
+  Impl::Native* n = m->Find(frame.GetSafeHwnd());
+  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxToolBar* bar = f ? f->GetToolBar() : nullptr;
+  if (!bar) return false;
+  for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+    if (!tool || ToolCommand(frame.GetSafeHwnd(), tool->GetId()) != command) continue;
+    if (!tool->IsEnabled()) return false;
+    // As the toolkit reports a click on the button.
+    bar->OnLeftClick(tool->GetId(), tool->IsToggled());
+    return true;
+  }
+  return false;
+}
+
+bool WxUi::DropFiles(CWnd& frame, const std::vector<std::string>& paths) {
+  Impl::Native* n = m->Find(frame.GetSafeHwnd());
+  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  if (!f) return false;
+  auto* files = new wxString[paths.size()];  // the event owns them
+  for (size_t i = 0; i < paths.size(); ++i) files[i] = W(paths[i]);
+  wxDropFilesEvent e(wxEVT_DROP_FILES, static_cast<int>(paths.size()), files);
+  e.SetEventObject(f);
+  return f->GetEventHandler()->ProcessEvent(e);
+}
+
+std::vector<WxUi::ShownTool> WxUi::ShownTools(CWnd& frame) {
+  std::vector<ShownTool> out;
+  Impl::Native* n = m->Find(frame.GetSafeHwnd());
+  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxToolBar* bar = f ? f->GetToolBar() : nullptr;
+  if (!bar) return out;
+  for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+    if (!tool || tool->IsSeparator()) continue;
+    out.push_back({ToolCommand(frame.GetSafeHwnd(), tool->GetId()), N(tool->GetShortHelp()), tool->IsEnabled(),
+                   tool->IsToggled(), tool->GetNormalBitmap().IsOk()});
+  }
+  return out;
 }
 
 UINT WxUi::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) {

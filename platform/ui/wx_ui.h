@@ -52,6 +52,20 @@ class WxUi : public ui::Backend {
   void AnswerPrintDialog(std::optional<ui::PrinterChoice> printer);
   const std::vector<ui::PrintRequest>& PrintDialogRequests() const;
   const std::vector<ui::PrintedDocument>& PrintedDocuments() const;
+  // A button of an MDI frame's toolbar clicked, as the toolkit reports a user's click;
+  // false when the bar has no such button or it is disabled. The buttons as the toolbar
+  // shows them: command, tip, enabled, down, with a picture.
+  bool ClickTool(CWnd& frame, UINT command);
+  // Files dropped on an MDI frame, as the toolkit reports a drop from the desktop.
+  bool DropFiles(CWnd& frame, const std::vector<std::string>& paths);
+  struct ShownTool {
+    UINT command = 0;
+    std::string tip;
+    bool enabled = false;
+    bool down = false;
+    bool picture = false;
+  };
+  std::vector<ShownTool> ShownTools(CWnd& frame);
   // A script run inside the next modal loop, once the window is up (a popup menu's and a
   // print dialog's too: the script gets the menu's or the dialog's owner).
   void OnNextModal(std::function<void(CWnd&)> script);
@@ -104,6 +118,7 @@ class WxUi : public ui::Backend {
   void FocusChanged(CDialog&, int id) override;
   void SheetChanged(CPropertySheet&) override;
   void MenuBarChanged(CWnd&) override;
+  void ToolBarChanged(CWnd&) override;
   void Restacked(const std::vector<HWND>& topFirst, size_t raised) override;
   bool ControlRect(const CDialog&, int id, RECT*) override;
   void* NativeHandle(const CWnd&) override;

@@ -3,15 +3,21 @@
 // the menu's key, a group of fighters is placed at an airfield and given four waypoints with
 // the mouse, a second group gets its start and a primary target, the mission is saved,
 // closed and opened again, and a Pacific mission of the game opens beside it, each window
-// showing its own theater. Keys and clicks go through the X server; the captures are kept in
-// the build folder.
+// showing its own theater. The mission is saved into the game's missions folder: the game
+// lists it and a headless flight flies it. Keys and clicks go through the X server; the
+// captures are kept in the build folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "editor/editor_app.h"
+#include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/main_frame.h"
 #include "editor/map_bar_window.h"
@@ -72,6 +78,14 @@ POINT PanePoint(CMapBarWnd& bar, int32_t x, int32_t y) {
     return POINT{px, py};
 }
 
+// A button of the frame's toolbar as the toolkit shows it (after the idle update).
+WxUi::ShownTool Tool(WxUi& ui, CWnd& frame, UINT command) {
+    ui.Process(100);
+    for (const WxUi::ShownTool& t : ui.ShownTools(frame))
+        if (t.command == command) return t;
+    return {};
+}
+
 bool InPane(CMapBarWnd& bar, POINT p) { return p.x >= 8 && p.y >= 8 && p.x < bar.Map().width() - 8 && p.y < bar.Map().height() - 8; }
 
 // The map position of an airfield (mission units).
@@ -82,13 +96,50 @@ POINT FieldPoint(int32_t field) {
     return POINT{x, y};
 }
 
+// A program folder of the game for the editor and the game to share: the sample world's
+// support files (linked), a copy of its missions, and the rooms' pictures (linked; without the
+// opening's titles, so that the game's opening ends at once).
+void EnterGameFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path world = SKYREN_WORLD_DIR;
+    fs::create_directory_symlink(world / "SUPPORT", folder / "SUPPORT");
+    fs::copy(world / "MISSIONS", folder / "MISSIONS", fs::copy_options::recursive);
+    fs::create_directories(folder / "DIBS");
+    for (const auto& e : fs::directory_iterator(world / "DIBS")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
+        fs::create_symlink(e.path(), folder / "DIBS" / name);
+    }
+    std::ofstream(folder / "SKYREN3D").put('\n');
+}
+
+// The rows of the game's single-mission list of a theater of operations ("path<TAB>title"),
+// as the game program shows them when started from `folder`.
+std::vector<std::string> GameMissionList(const std::string& folder, int theater) {
+    std::vector<std::string> rows;
+    const std::string command =
+        std::string("'") + GAME_MISSION_LIST_PROGRAM + "' '" + folder + "' " + std::to_string(theater);
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return rows;
+    char line[1024];
+    while (std::fgets(line, sizeof line, out)) {
+        std::string row = line;
+        while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.pop_back();
+        rows.push_back(row);
+    }
+    EXPECT_EQ(pclose(out), 0) << command;
+    return rows;
+}
+
 }  // namespace
 
 TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
-    testsupport::TempDir windows, out;
+    testsupport::TempDir windows, folder;
     setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    const std::string game = SKYREN_WORLD_DIR;
-    ASSERT_TRUE(std::filesystem::exists(game + "/SUPPORT/terhteur.btf")) << "the sample world is not built";
+    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
+        << "the sample world is not built";
+    const std::string game = folder.str();
+    EnterGameFolder(folder.path());
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     {
@@ -99,6 +150,18 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
         ui.Process(300);
+        // The toolbar: every button with the toolkit's picture and a tip; what needs a
+        // mission disabled.
+        const std::vector<WxUi::ShownTool> tools = ui.ShownTools(*frame);
+        EXPECT_EQ(tools.size(), 18u);
+        for (const WxUi::ShownTool& t : tools) {
+            EXPECT_TRUE(t.picture) << t.command;
+            EXPECT_FALSE(t.tip.empty()) << t.command;
+        }
+        EXPECT_EQ(Tool(ui, *frame, ID_STARTING_POINT).tip, "Starting Point");
+        EXPECT_TRUE(Tool(ui, *frame, ID_FILE_NEW).enabled);
+        EXPECT_FALSE(Tool(ui, *frame, ID_FILE_SAVE).enabled);
+        EXPECT_FALSE(ui.ClickTool(*frame, ID_GROUP_NEW));
         // No mission: menu 128, the panes' titles, no mission window.
         EXPECT_EQ(frame->GetWindowText(), "Skyrend Mission Editor");
         EXPECT_EQ(frame->GetMenuBar().Items().size(), 3u);
@@ -173,8 +236,11 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
                       "@" + std::to_string(p.x) + "," + std::to_string(p.y);
         }
         ASSERT_GE(field, 0) << "no other field of side " << side << " in view; base " << fighters->baseAirfield << fields;
-        Menu(ui, 'P', {'A'});
+        ASSERT_TRUE(ui.ClickTool(*frame, ID_STARTING_POINT));  // the toolbar's Starting Point
+        ui.Process(200);
         EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        EXPECT_TRUE(Tool(ui, *frame, ID_STARTING_POINT).down);
+        EXPECT_FALSE(Tool(ui, *frame, ID_EDIT_MODE).down);
         const POINT fp = PanePoint(*bar, FieldPoint(field).x, FieldPoint(field).y);
         ClickAt(ui, bar->Pane(), fp.x, fp.y);
         EXPECT_EQ(fighters->baseAirfield, field);
@@ -192,6 +258,32 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         EXPECT_TRUE(doc->IsModified());
         EXPECT_NE(frame->StatusBar().GetPaneText(kPaneWaypoint), "");
         EXPECT_TRUE(ui.CaptureWindow(frame->GetSafeHwnd(), CapturePath("talwick_fighters.png")));
+
+        // F6 (next pane): a mission window has the one pane, so nothing changes.
+        Keys(ui, {}, VK_F1 + 5);
+        EXPECT_EQ(frame->MDIGetActive(), doc->GetFrame());
+        EXPECT_EQ(view->GetEditMode(), kEditSelect);
+
+        // Ctrl+P: the print dialog (answered with a printer), and the mission's one page.
+        ui.AnswerPrintDialog(ui::PrinterChoice{"PDF", 2480, 3508, 1});
+        Keys(ui, {VK_CONTROL}, 'P');
+        ASSERT_EQ(ui.PrintedDocuments().size(), 1u);
+        EXPECT_EQ(ui.PrintedDocuments()[0].name, "Channel Sweep");
+        EXPECT_EQ(ui.PrintedDocuments()[0].pages.size(), 1u);
+
+        // The frame made smaller: the selection's panes stay a third of the status bar each.
+        frame->MoveWindow(RECT{0, 0, 900, 700});
+        ASSERT_TRUE(RunUntil(ui, [&] {
+            RECT sb{};
+            frame->StatusBar().GetClientRect(&sb);
+            return sb.right > 0 && sb.right < 1000;
+        }));
+        RECT sb{};
+        frame->StatusBar().GetClientRect(&sb);
+        const RECT groupPane = frame->StatusBar().GetItemRect(kPaneGroup);
+        EXPECT_EQ(groupPane.right - groupPane.left, sb.right / 3);
+        EXPECT_EQ(frame->StatusBar().GetItemRect(kPaneWaypoint).right, sb.right);
+        EXPECT_TRUE(ui.CaptureWindow(frame->GetSafeHwnd(), CapturePath("talwick_smaller.png")));
 
         // A second group: Groups, New; its start at the field, then a primary target
         // (Ctrl+T) on a factory of the theater when one is in view, else on open ground.
@@ -223,7 +315,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         EXPECT_LT(std::abs(bombers->primary.x - tx) + std::abs(bombers->primary.y - ty), 4000);
 
         // Saved through Ctrl+S (the mission has no file yet: the save dialog names one).
-        const std::string saved = (out.path() / "channel.msn").string();
+        const std::string saved = game + "/MISSIONS/channel.msn";
         ui.AnswerFileDialog(saved);
         Keys(ui, {VK_CONTROL}, 'S');
         ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
@@ -270,6 +362,13 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         EXPECT_EQ(g_LoadedTerrainName, "terhteur.btf");
         EXPECT_EQ(CMsnDoc::WorldOwner(), doc);
 
+        // A mission of the game dropped on the frame from the desktop opens in a third window.
+        ASSERT_TRUE(ui.DropFiles(*frame, {game + "/MISSIONS/e0sweep.msn"}));
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 3; }));
+        CMsnDoc* dropped = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&dropped, nullptr));
+        EXPECT_EQ(dropped->GetKeptPath(), game + "/MISSIONS/e0sweep.msn");
+
         // File, Exit: nothing is modified, so the program ends without a question.
         Menu(ui, 'F', {'X'});
         ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
@@ -278,15 +377,27 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 
     // What the editor saved, the game's mission reader reads and a headless flight flies.
+    const std::string saved = game + "/MISSIONS/channel.msn";
     CMission read;
-    ASSERT_EQ(read.Load((out.path() / "channel.msn").string(), 0), 0);
+    ASSERT_EQ(read.Load(saved, 0), 0);
     EXPECT_EQ(read.GetCore()->groupCount, 2);
     MissionFlightOptions flight;
     flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = (out.path() / "channel.msn").string();
+    flight.missionFile = saved;
     flight.tickLimit = 300;
     const MissionFlightResult r = RunMissionFlight(flight);
     EXPECT_TRUE(r.error.empty()) << r.error;
     EXPECT_GT(r.computerAircraft, 0);
     EXPECT_GT(r.ticks, 0);
+
+    // The game, started from the same folder, lists it among the single missions of its
+    // theater of operations.
+    const std::vector<std::string> listed = GameMissionList(game, read.GetPointOfView());
+    bool found = false;
+    for (const std::string& row : listed)
+        found = found || (row.find("channel.msn") != std::string::npos &&
+                          row.size() > 14 && row.compare(row.size() - 14, 14, "\tChannel Sweep") == 0);
+    EXPECT_TRUE(found) << "the game's list of theater " << read.GetPointOfView() << ":\n"
+                       << std::accumulate(listed.begin(), listed.end(), std::string(),
+                                          [](std::string a, const std::string& b) { return a + b + "\n"; });
 }
