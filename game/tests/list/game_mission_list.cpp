@@ -18,18 +18,10 @@
 #include "offline/offline_rooms.h"
 #include "offline/ops_room.h"
 #include "platform/ui/wx_ui.h"
+#include "game/tests/x11/screen_capture.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 60000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
-}
 
 bool InRoom(const char* title) {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
