@@ -1695,10 +1695,16 @@ void WxUi::MenuBarChanged(CWnd& w) {
   SendMessage(w.GetSafeHwnd(), WM_SIZE, 0, MAKELPARAM(client.x, client.y));
 }
 
+namespace {
+wxFrame* NativeFrame(WxUi::Impl& impl, const CWnd& w) {
+  WxUi::Impl::Native* n = impl.Find(w.GetSafeHwnd());
+  return n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+}
+}  // namespace
+
 void WxUi::ToolBarChanged(CWnd& w) {
   auto* frame = dynamic_cast<CMDIFrameWnd*>(&w);
-  Impl::Native* n = m->Find(w.GetSafeHwnd());
-  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxFrame* f = NativeFrame(*m, w);
   if (!frame || !f) return;
   if (wxToolBar* old = f->GetToolBar()) {
     f->SetToolBar(nullptr);
@@ -1732,8 +1738,7 @@ void WxUi::ToolBarChanged(CWnd& w) {
 }
 
 bool WxUi::ClickTool(CWnd& frame, UINT command) {
-  Impl::Native* n = m->Find(frame.GetSafeHwnd());
-  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxFrame* f = NativeFrame(*m, frame);
   wxToolBar* bar = f ? f->GetToolBar() : nullptr;
   if (!bar) return false;
   for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
@@ -1748,8 +1753,7 @@ bool WxUi::ClickTool(CWnd& frame, UINT command) {
 }
 
 bool WxUi::DropFiles(CWnd& frame, const std::vector<std::string>& paths) {
-  Impl::Native* n = m->Find(frame.GetSafeHwnd());
-  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxFrame* f = NativeFrame(*m, frame);
   if (!f) return false;
   auto* files = new wxString[paths.size()];  // the event owns them
   for (size_t i = 0; i < paths.size(); ++i) files[i] = W(paths[i]);
@@ -1760,8 +1764,7 @@ bool WxUi::DropFiles(CWnd& frame, const std::vector<std::string>& paths) {
 
 std::vector<WxUi::ShownTool> WxUi::ShownTools(CWnd& frame) {
   std::vector<ShownTool> out;
-  Impl::Native* n = m->Find(frame.GetSafeHwnd());
-  auto* f = n ? dynamic_cast<wxFrame*>(n->win) : nullptr;
+  wxFrame* f = NativeFrame(*m, frame);
   wxToolBar* bar = f ? f->GetToolBar() : nullptr;
   if (!bar) return out;
   for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
