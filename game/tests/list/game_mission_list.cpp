@@ -23,6 +23,9 @@
 
 namespace {
 
+// How long each room may take to come up on a loaded machine before the program gives up.
+constexpr int kWaitMs = 120000;
+
 bool InRoom(const char* title) {
     return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
 }
@@ -54,13 +57,13 @@ int main(int argc, char** argv) {
     {
         CGameApp app;
         if (app.InitInstance()) {
-            if (RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; })) {
+            if (RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; }, kWaitMs)) {
                 Click(660, 460);  // "Fly a Mission"
-                if (RunUntil(ui, [] { return InRoom("Ops Room"); })) {
+                if (RunUntil(ui, [] { return InRoom("Ops Room"); }, kWaitMs)) {
                     Click(690, 250);  // the missions chalkboard
                     auto* room = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
                     CMissionSelectWnd* list = room ? room->m_pMissionWnd.get() : nullptr;
-                    if (list && RunUntil(ui, [&] { return list->IsWindow() && list->IsWindowVisible(); })) {
+                    if (list && RunUntil(ui, [&] { return list->IsWindow() && list->IsWindowVisible(); }, kWaitMs)) {
                         for (int32_t row = 0; row < list->m_grid.GetRowCount(); ++row)
                             std::printf("%s\t%s\n", list->m_model.Row(row).path.c_str(),
                                         list->m_model.Row(row).title.c_str());
