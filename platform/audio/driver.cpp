@@ -10,9 +10,12 @@ namespace {
 
 Backend* g_installed = nullptr;
 
+// Never destroyed: a driver held by an object of static duration (the sound library's) is
+// closed by that object's destructor when the program exits, after every static built
+// later than it is gone, the back end included were it a plain static.
 SdlBackend& SdlSingleton() {
-    static SdlBackend backend;
-    return backend;
+    static SdlBackend* const backend = new SdlBackend;
+    return *backend;
 }
 
 void SdlCallback(void* user, Uint8* stream, int bytes) {
