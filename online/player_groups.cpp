@@ -73,12 +73,6 @@ int32_t CGroupList::InsertRow(const std::string& text, int32_t key) {
     return static_cast<int32_t>(at);
 }
 
-int32_t CGroupList::FindRow(int32_t key) const {
-    for (int32_t r = 0; r < GetCount(); ++r)
-        if (m_rows[static_cast<size_t>(r)].key == key) return r;
-    return -1;
-}
-
 void CGroupList::ResetContent() {
     if (m_nNextKey != 0) {
         // Entering a room drops the groups made from the player list.

@@ -83,7 +83,6 @@ private:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnLButtonDown(WPARAM, LPARAM);
     int32_t InsertRow(const std::string& text, int32_t key);
-    int32_t FindRow(int32_t key) const;
     // Key 0 first, then the display names without regard to case.
     int CompareRows(const Row& a, const Row& b) const;
 
