@@ -197,46 +197,44 @@ void CGroupList::ProcessSelection(int32_t row) const {
     }
 }
 
+bool CGroupList::SelectedGroupAndPlayer(int16_t id, const char* operation, CPlayerGroup** group, std::string* cpid) {
+    const std::string name = std::string("CGroupList::") + operation;
+    *group = GetGroupOfRow(m_nCurSel);
+    if (!*group) {
+        GroupLog((name + " group lookup failed").c_str());
+        return false;
+    }
+    // The squadron's members come from the host: "All" is chosen instead.
+    if ((*group)->m_isSquadron) {
+        SetCurSel(0);
+        return false;
+    }
+    const CPlayerItem* item = g_pPlayerList ? g_pPlayerList->LookupItem(id) : nullptr;
+    if (!item) {
+        GroupLog((name + " lookup failed").c_str());
+        return false;
+    }
+    *cpid = item->GetCPID();
+    return true;
+}
+
 void CGroupList::AddPlayer(int16_t id) {
     if (m_nCurSel < 0) return;
     if (m_nCurSel == 0) {
         SetCurSel(-1);
         return;
     }
-    CPlayerGroup* group = GetGroupOfRow(m_nCurSel);
-    if (!group) {
-        GroupLog("CGroupList::AddPlayer group lookup failed");
-        return;
-    }
-    if (group->m_isSquadron) {
-        SetCurSel(0);
-        return;
-    }
-    const CPlayerItem* item = g_pPlayerList ? g_pPlayerList->LookupItem(id) : nullptr;
-    if (!item) {
-        GroupLog("CGroupList::AddPlayer lookup failed");
-        return;
-    }
-    group->AddMember(item->GetCPID());
+    CPlayerGroup* group = nullptr;
+    std::string cpid;
+    if (SelectedGroupAndPlayer(id, "AddPlayer", &group, &cpid)) group->AddMember(cpid);
 }
 
 void CGroupList::RemovePlayer(int16_t id) {
     if (m_nCurSel <= 0) return;
-    CPlayerGroup* group = GetGroupOfRow(m_nCurSel);
-    if (!group) {
-        GroupLog("CGroupList::RemovePlayer group lookup error");
-        return;
-    }
-    if (group->m_isSquadron) {
-        SetCurSel(0);
-        return;
-    }
-    const CPlayerItem* item = g_pPlayerList ? g_pPlayerList->LookupItem(id) : nullptr;
-    if (!item) {
-        GroupLog("CGroupList::RemovePlayer lookup failed");
-        return;
-    }
-    group->RemoveMember(item->GetCPID());
+    CPlayerGroup* group = nullptr;
+    std::string cpid;
+    if (!SelectedGroupAndPlayer(id, "RemovePlayer", &group, &cpid)) return;
+    group->RemoveMember(cpid);
     if (group->IsEmpty()) DeleteGroup(m_nCurSel);
 }
 

@@ -83,6 +83,10 @@ private:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnLButtonDown(WPARAM, LPARAM);
     int32_t InsertRow(const std::string& text, int32_t key);
+    // The selected group and the CPID of the player a Ctrl-click adds to it or takes from
+    // it; false (logged) when either is missing, and for the squadron group, which selects
+    // "All" instead.
+    bool SelectedGroupAndPlayer(int16_t id, const char* operation, CPlayerGroup** group, std::string* cpid);
     // Key 0 first, then the display names without regard to case.
     int CompareRows(const Row& a, const Row& b) const;
 
