@@ -10,12 +10,9 @@ namespace {
 
 Backend* g_installed = nullptr;
 
-// Never destroyed: a driver held by an object of static duration (the sound library's) is
-// closed by that object's destructor when the program exits, after every static built
-// later than it is gone, the back end included were it a plain static.
 SdlBackend& SdlSingleton() {
-    static SdlBackend* const backend = new SdlBackend;
-    return *backend;
+    static SdlBackend backend;
+    return backend;
 }
 
 void SdlCallback(void* user, Uint8* stream, int bytes) {
@@ -25,6 +22,12 @@ void SdlCallback(void* user, Uint8* stream, int bytes) {
 }
 
 }  // namespace
+
+Backend::~Backend() {
+    if (driver_ != nullptr) {
+        driver_->backend_ = nullptr;
+    }
+}
 
 void UseBackend(Backend* backend) { g_installed = backend; }
 
@@ -170,9 +173,18 @@ std::unique_ptr<DigitalDriver> DigitalDriver::Open(const OutputFormat& format, s
         }
         return nullptr;
     }
-    return std::unique_ptr<DigitalDriver>(new DigitalDriver(&backend, std::move(mixer)));
+    auto driver = std::unique_ptr<DigitalDriver>(new DigitalDriver(&backend, std::move(mixer)));
+    backend.driver_ = driver.get();
+    return driver;
 }
 
-DigitalDriver::~DigitalDriver() { backend_->Close(); }
+// A driver held past the program's end by an object of static duration (the sound
+// library's) may outlive the static SDL back end, which closed the device as it went.
+DigitalDriver::~DigitalDriver() {
+    if (backend_ != nullptr) {
+        backend_->driver_ = nullptr;
+        backend_->Close();
+    }
+}
 
 }  // namespace audio
