@@ -363,9 +363,9 @@ namespace audio {
 namespace {
 
 // A program that ends with std::exit (a fatal report) while its sound library still holds
-// the open driver: the driver, made before the back end was first used, is destroyed after
-// it and still closes the device.
-TEST(SdlBackend, ADriverHeldPastExitClosesItsBackEnd) {
+// the open driver: the driver, held by a static made before the back end was first used, is
+// destroyed after the back end (which closed the device) and leaves it alone.
+TEST(SdlBackend, ADriverHeldPastExitLeavesTheGoneBackEndAlone) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
