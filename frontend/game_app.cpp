@@ -49,11 +49,11 @@ CDocTemplate* MakeTemplate(int kind) {
             return new CDocTemplate([] { return new CConfigDoc; }, [] { return new CChildFrame(kDocOffline); },
                                     [] { return new CConfigView; });
         case kDocFlight:
-            return new CDocTemplate([] { return new CFlyingDoc; }, [] { return new CChildFrame(kDocFlight); },
+            return new CDocTemplate(&CFlyingDoc::CreateObject, [] { return new CChildFrame(kDocFlight); },
                                     [] { return new CFlyingView; });
         case kDocFilm:
             // The film screen is the flight screen.
-            return new CDocTemplate([] { return new CFilmDoc; }, [] { return new CChildFrame(kDocFilm); },
+            return new CDocTemplate(&CFilmDoc::CreateObject, [] { return new CChildFrame(kDocFilm); },
                                     [] { return new CFlyingView; });
         default: {
             // The online front end lives above this library: the program installs it.

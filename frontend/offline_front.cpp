@@ -115,26 +115,6 @@ void COfflineRoom::OnDraw() {
     if (CDIBView* view = GetFrontEndView()) view->Refresh();
 }
 
-// ---- Rooms that are not part of the program yet ----
-
-CUnavailableRoom::CUnavailableRoom(const std::string& name, const std::string& title) {
-    m_strTitle = title;
-    RegisterRoom(name, this);
-}
-
-void CUnavailableRoom::Enter() {
-    AfxMessageBox(kNotAvailableText, MB_OK | MB_ICONINFORMATION);
-    CConfigDoc* doc = GetConfigDoc();
-    CBaseRoom* back = m_pPrevRoom && m_pPrevRoom != this ? m_pPrevRoom : CBaseRoom::FindRoom("main");
-    if (!doc || !back || back == this) return;
-    for (auto& [name, room] : g_RoomRegistry)
-        if (room == back) {
-            const std::string target = name;
-            doc->GoToRoom(target);
-            return;
-        }
-}
-
 // ---- CConfigDoc ----
 
 CConfigDoc::CConfigDoc() {

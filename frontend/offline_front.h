@@ -61,15 +61,6 @@ struct OfflineRoomParts {
 void SetOfflineRoomParts(OfflineRoomParts parts);
 const OfflineRoomParts& GetOfflineRoomParts();
 
-// A room of the offline front end that is not part of the program yet: entering it says
-// so and goes back to the room it came from.
-class CUnavailableRoom : public COfflineRoom {
-public:
-    CUnavailableRoom(const std::string& name, const std::string& title);
-    void Enter() override;
-    void Leave() override {}
-};
-
 class CConfigDoc : public CSRDoc {
 public:
     CConfigDoc();

@@ -1192,10 +1192,7 @@ void CAdvancedPrefs::OnOK() {
 // ============================================================================================
 // The sheet
 
-CUserPref::CUserPref(UINT captionId, CWnd* parent, int startPage) : CPropertySheet(captionId, parent, startPage) {
-    m_psh.dwFlags |= PSH_HASHELP | PSH_NOAPPLYNOW;
-    BindCommand(ID_HELP, &CUserPref::OnHelp);
-}
+CUserPref::CUserPref(UINT captionId, CWnd* parent, int startPage) : CUserPref(LoadString(captionId), parent, startPage) {}
 
 CUserPref::CUserPref(const std::string& caption, CWnd* parent, int startPage)
     : CPropertySheet(caption, parent, startPage) {
@@ -1207,7 +1204,7 @@ void CUserPref::OnHelp() { WinHelp(kPreferencesHelpContext); }
 
 int ShowPreferencesSheet(int startPage) {
     RegisterPreferenceStrings();
-    CUserPref sheet(LoadString(5218), nullptr, startPage);
+    CUserPref sheet(5218u, nullptr, startPage);
     CDirectories files;
     CScreenRes window;
     CCockpitPrefs cockpit;

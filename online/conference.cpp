@@ -172,6 +172,7 @@ void CConferenceDoc::ChatChar(UINT ch) {
     if (g_pView) g_pView->m_ChatEdit.SendMessage(WM_CHAR, ch, 1);
 }
 void CConferenceDoc::ClearText() {
+    ClearRoomText();
     if (g_pView && g_pView->m_TextWnd.IsWindow()) g_pView->m_TextWnd.SetWindowText("");
 }
 void CConferenceDoc::AppendText(const std::string& text) {

@@ -1,14 +1,61 @@
 #include "online/known_players.h"
 
+#include "frontend/dlg_dib.h"
+#include "frontend/online_link.h"
 #include "frontend/room.h"
 #include "frontend/sound_manager.h"
 
 std::map<int16_t, std::unique_ptr<CPlayerItem>> g_KnownPlayers;
 IPlayerRows* g_pPlayerRows = nullptr;
 
-CPlayerItem::CPlayerItem(int16_t playerId) : m_playerId(playerId) {}
+namespace {
 
-CPlayerItem::CPlayerItem(const PlayerDirEntry& entry) : m_playerId(entry.playerId) { PDIR_Add(entry); }
+enum Icon { kBomber, kCrew, kHandRaised, kRecognized, kBriefingOfficer, kIcons };
+
+// The five status pictures every item shares, read by the first item made while none is
+// read, and released with the known players (their last users). A picture that could not be
+// read stays empty and is not drawn.
+struct StatusIcons {
+    CDlgDib pictures[kIcons];
+    bool read[kIcons] = {};
+};
+
+std::unique_ptr<StatusIcons> g_icons;
+
+void LoadIcons() {
+    if (g_icons) return;
+    g_icons = std::make_unique<StatusIcons>();
+    static const char* const kFiles[kIcons] = {"bombrico.dib", "crew_ico.dib", "handrico.dib", "recogico.dib",
+                                               "briefico.dib"};
+    for (int i = 0; i < kIcons; ++i)
+        g_icons->read[i] = g_icons->pictures[i].Load(kFiles[i]) != 0 && g_icons->pictures[i].GetWidth() > 0;
+}
+
+const CDlgDib* IconPicture(Icon which) { return g_icons && g_icons->read[which] ? &g_icons->pictures[which] : nullptr; }
+
+}  // namespace
+
+CPlayerItem::CPlayerItem(int16_t playerId) : m_playerId(playerId) { LoadIcons(); }
+
+CPlayerItem::CPlayerItem(const PlayerDirEntry& entry) : m_playerId(entry.playerId) {
+    LoadIcons();
+    PDIR_Add(entry);
+}
+
+const CDlgDib* CPlayerItem::GetIcon(int column) const {
+    if (column == 0) {
+        if (m_crewState != 1) return nullptr;
+        return IconPicture(m_bomberIcon ? kBomber : kCrew);
+    }
+    if (column != 1) return nullptr;
+    switch (m_briefingStatus) {
+        case 0: return g_scenarioState != 0 ? GetIcon(0) : nullptr;
+        case 1: return IconPicture(kHandRaised);
+        case 2: return IconPicture(kRecognized);
+        case 3: return IconPicture(kBriefingOfficer);
+        default: return nullptr;
+    }
+}
 
 void CPlayerItem::SetEntry(const PlayerDirEntry& entry) {
     // A record of a player the directory lost (it was removed by (13,3)) comes back whole.
@@ -48,6 +95,7 @@ char CPlayerItem::GetCountry() const {
 
 void ClearKnownPlayers() {
     g_KnownPlayers.clear();
+    g_icons.reset();
     PDIR_Init(0);
 }
 

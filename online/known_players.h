@@ -10,6 +10,8 @@
 
 #include "net/player_directory.h"
 
+class CDlgDib;
+
 class CPlayerItem {
 public:
     // Known only by presence.
@@ -27,6 +29,10 @@ public:
     std::string GetCPID() const;
     std::string GetLabel() const;
     char GetCountry() const;
+    // The status picture of a column, or null: column 0 the crew picture (the bomber's for a
+    // bomber) of a crew member; column 1 the briefing status (hand raised, recognized,
+    // briefing officer; without one, column 0's picture while a scenario runs).
+    const CDlgDib* GetIcon(int column) const;
 
     int16_t m_playerId = 0;
     int32_t m_bomberIcon = 1;
@@ -58,7 +64,9 @@ public:
     virtual int32_t RowCount() const = 0;
     // The player ids of the selected rows, first row first.
     virtual std::vector<int16_t> SelectedIds() const = 0;
-    // Whether the group list has its first row ("All") or no row selected.
+    // Whether the group list has its first row ("All") selected, so that chat goes to the
+    // whole room. With no group row selected (a click on a player clears it), chat goes to
+    // the selected players.
     virtual bool AllGroupSelected() const = 0;
 };
 extern IPlayerRows* g_pPlayerRows;

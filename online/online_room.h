@@ -254,5 +254,3 @@ extern int32_t g_PostFlightScorePending;
 inline constexpr long kUploadLimit = 2048;
 // Whether a name the host gives is a plain file name inside the mission folder.
 bool IsPlainMissionFileName(const std::string& name);
-// Plain decimal text of a value.
-std::string IntToText(int32_t value);

@@ -79,6 +79,8 @@ const platform::StringResource kOnlineRoomStrings[] = {
     {5578, "By ID"},
     {5579, "By Country"},
     {5580, "Invite to your squad"},
+    {5805, "Group %d"},
+    {5806, "All"},
     {5840, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
     {6181, "\r\nYou have declined an invitation from %s to join the %s squadron."},
     {5538, "That zone is currently closed."},

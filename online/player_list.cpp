@@ -1,11 +1,13 @@
 #include "online/player_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "core/error_reporter.h"
 #include "core/user.h"
 #include "frontend/grid_box.h"
+#include "frontend/dlg_dib.h"
 #include "frontend/grid_columns.h"
 #include "frontend/hot_spots.h"
 #include "frontend/online_link.h"
@@ -15,7 +17,6 @@
 #include "platform/ui/input.h"
 
 CPlayerList* g_pPlayerList = nullptr;
-CGroupList* g_pGroupList = nullptr;
 
 namespace {
 
@@ -29,6 +30,7 @@ CPlayerList::CPlayerList() {
     BindMessage(WM_PAINT, &CPlayerList::OnPaint);
     BindMessage(WM_LBUTTONDOWN, &CPlayerList::OnLButtonDown);
     BindMessage(WM_LBUTTONUP, &CPlayerList::OnLButtonUp);
+    BindMessage(WM_MOUSEMOVE, &CPlayerList::OnMouseMove);
     BindMessage(WM_RBUTTONDOWN, &CPlayerList::OnRButtonDown);
     BindMessage(WM_MOUSEWHEEL, &CPlayerList::OnMouseWheel);
     BindMessage(WM_SETCURSOR, &CPlayerList::OnSetCursor);
@@ -91,6 +93,8 @@ void CPlayerList::AddItem(CPlayerItem* item) {
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), item->GetId());
     m_sel.insert(m_sel.begin() + static_cast<std::ptrdiff_t>(at), 0);
     m_idMap[item->GetId()] = item;
+    // A member of the selected group comes in selected.
+    if (g_pGroupList) g_pGroupList->CheckPlayer(static_cast<int32_t>(at), item->GetCPID());
     if (IsWindow()) Invalidate(false);
 }
 
@@ -222,6 +226,13 @@ void CPlayerList::GroupHelper(int kind) {
     if (any) SendHostMessage(msg);
 }
 
+void CPlayerList::CreateGroup() {
+    std::vector<int32_t> rows;
+    for (int32_t r = 0; r < RowCount(); ++r)
+        if (GetSel(r)) rows.push_back(r);
+    if (!rows.empty() && g_pGroupList) g_pGroupList->CreateGroup(rows);
+}
+
 // ---- drawing ----
 
 void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
@@ -235,7 +246,15 @@ void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
     c.Fill(gfx::Rect{0, top, right, bottom}, selected ? kBackSelected : kBack);
     const gfx::TextMetrics tm = gfx::GetTextMetrics(m_font);
     const gfx::Rgb ink = selected ? 0xFFFFFF : 0x000000;
-    c.Text(m_font, item->GetHandle(), gfx::Rect{1, top + 1, right - 1, bottom - 1}, ink,
+    // The status picture: the crew's in the ready rooms, the briefing status in the briefing room.
+    const CDlgDib* icon = nullptr;
+    if (const CRoom* room = CurrentOnlineRoom()) {
+        const int number = room->GetRoomNumber();
+        if (number >= 1000 && number <= 5000) icon = item->GetIcon(0);
+        else if (room->GetTitle() == "Briefing Room") icon = item->GetIcon(1);
+    }
+    const int32_t indent = icon && icon->GetHeight() > tm.height ? icon->GetWidth() + 1 : 1;
+    c.Text(m_font, item->GetHandle(), gfx::Rect{1, top + 1, right - indent, bottom - 1}, ink,
            gfx::kTextLeft | gfx::kTextSingleLine);
     c.Text(m_font, item->GetCPID(), gfx::Rect{1, top + 1 + tm.height, right - 1, bottom - 1}, ink,
            gfx::kTextLeft | gfx::kTextSingleLine);
@@ -245,6 +264,15 @@ void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
         const int32_t w = gfx::MeasureText(m_font, letter).width;
         c.Text(m_font, letter, gfx::Rect{right - 34 - w, top + 1 + tm.height, right - 34, bottom - 1}, ink,
                gfx::kTextLeft | gfx::kTextSingleLine);
+    }
+    if (icon) {
+        // Right-aligned in a box of at most 32 x 32 pixels ending at the row's 33rd pixel row.
+        const int32_t w = std::min<int32_t>(32, icon->GetWidth()), h = std::min<int32_t>(32, icon->GetHeight());
+        const int32_t x0 = right - 1 - w, y0 = top + 33 - h;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                c.Fill(gfx::Rect{x0 + x, y0 + y, x0 + x + 1, y0 + y + 1},
+                       icon->GetPixelColour(x * icon->GetWidth() / w, y * icon->GetHeight() / h));
     }
     if (row + 1 < RowCount()) c.Line(5, bottom - 3, right - 6, bottom - 3, 0x000000);
     if (selected) {
@@ -276,25 +304,64 @@ LRESULT CPlayerList::OnPaint(WPARAM, LPARAM) {
 
 LRESULT CPlayerList::OnLButtonDown(WPARAM, LPARAM l) {
     m_bClickHandled = false;
+    m_bPressRecorded = false;
     const int32_t row = ItemFromPoint(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
     if (row < 0 || GetSel(row)) return 0;  // a selected row is left to the button-up
     if (!CtrlDown()) {
         SetSel(-1, false);
         if (g_pGroupList) g_pGroupList->SetCurSel(-1);
+        SetSel(row, true);
+    } else {
+        // Ctrl adds the player to the selection and to the selected group.
+        SetSel(row, true);
+        if (g_pGroupList) g_pGroupList->AddPlayer(m_rows[static_cast<size_t>(row)]);
     }
-    SetSel(row, true);
     m_bClickHandled = true;
     return 0;
 }
 
+LRESULT CPlayerList::OnMouseMove(WPARAM w, LPARAM l) {
+    if (!(w & MK_LBUTTON) || m_bDragging || SelectedIds().empty()) return 0;
+    const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    if (!m_bPressRecorded) {
+        m_bPressRecorded = true;
+        m_ptPress = pt;
+        return 0;
+    }
+    if (std::abs(pt.x - m_ptPress.x) + std::abs(pt.y - m_ptPress.y) > 10) {
+        m_bDragging = true;
+        SetCapture();
+        SetCursor(LoadStandardCursor(IDC_CROSS));
+    }
+    return 0;
+}
+
 LRESULT CPlayerList::OnLButtonUp(WPARAM, LPARAM l) {
-    const int32_t row = ItemFromPoint(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    m_bPressRecorded = false;
+    if (m_bDragging) {
+        // The drop: on the group list the selected rows become a group.
+        m_bDragging = false;
+        m_bClickHandled = false;
+        ReleaseCapture();
+        SetCursor(LoadStandardCursor(IDC_ARROW));
+        if (g_pGroupList && g_pGroupList->IsWindow() && g_scenarioState == 0) {
+            RECT target{};
+            g_pGroupList->GetWindowRect(&target);
+            ClientToScreen(&pt);
+            if (pt.x >= target.left && pt.x < target.right && pt.y >= target.top && pt.y < target.bottom) CreateGroup();
+        }
+        return 0;
+    }
+    const int32_t row = ItemFromPoint(pt);
     if (m_bClickHandled || row < 0 || !GetSel(row)) {
         m_bClickHandled = false;
         return 0;
     }
     if (CtrlDown()) {
+        // Ctrl takes the player out of the selection and out of the selected group.
         SetSel(row, false);
+        if (g_pGroupList) g_pGroupList->RemovePlayer(m_rows[static_cast<size_t>(row)]);
     } else {
         SetSel(-1, false);
         SetSel(row, true);
@@ -315,6 +382,10 @@ LRESULT CPlayerList::OnKey(UINT msg, WPARAM w, LPARAM l) {
 }
 
 LRESULT CPlayerList::OnSetCursor(WPARAM, LPARAM) {
+    if (m_bDragging) {
+        SetCursor(LoadStandardCursor(IDC_CROSS));
+        return 1;
+    }
     if (g_pOnlineRoom && !g_bShowAllLabels && !g_User.GetTooltipsAlways()) g_pOnlineRoom->HideHotSpotTips();
     return 0;
 }
@@ -380,7 +451,13 @@ bool CPlayerList::OnCommand(WPARAM wParam, LPARAM lParam) {
             return true;
         case kCmdGroupInfo: GroupHelper(9); return true;
         case kCmdGroupScore: GroupHelper(8); return true;
-        case kCmdCreateGroup: return true;  // player groups live in the group list's groups
+        case kCmdCreateGroup: CreateGroup(); return true;
+        case kCmdJoinCrew: case kCmdInviteToCrew:
+            if (CRoom* room = CurrentOnlineRoom(); room && m_pContextItem) {
+                if (id == kCmdJoinCrew) room->OnJoinCrew(m_pContextItem->GetCPID());
+                else room->OnInviteToCrew(m_pContextItem->GetCPID());
+            }
+            return true;
         default: break;
     }
     if (g_pOnlineRoom && g_pOnlineRoom->OnCmdMsg(id)) return true;
@@ -388,53 +465,4 @@ bool CPlayerList::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id == static_cast<UINT>(ID_HELP)) g_pConferenceView->SendCommand(id);
     else g_pConferenceView->PostCommand(id);
     return true;
-}
-
-// ---- the group list ----
-
-bool CGroupList::Create(const RECT& rect, CWnd* parent, UINT) {
-    BindMessage(WM_PAINT, &CGroupList::OnPaint);
-    BindMessage(WM_LBUTTONDOWN, &CGroupList::OnLButtonDown);
-    const bool ok = CreateWnd(parent, "", rect, true);
-    if (ok) g_pGroupList = this;
-    return ok;
-}
-
-void CGroupList::ResetContent() {
-    m_rows.assign(1, "All");
-    SetCurSel(-1);
-}
-
-void CGroupList::SetCurSel(int32_t row) {
-    m_nCurSel = row >= 0 && row < GetCount() ? row : -1;
-    if (IsWindow()) Invalidate(false);
-}
-
-std::unique_ptr<gfx::Canvas32> CGroupList::Render() const {
-    RECT client{};
-    GetClientRect(&client);
-    auto canvas = std::make_unique<gfx::Canvas32>(std::max<int32_t>(1, client.right), std::max<int32_t>(1, client.bottom));
-    canvas->Fill(gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, CPlayerList::kBack);
-    for (int32_t row = 0; row < GetCount(); ++row) {
-        const int32_t top = row * m_nRowHeight;
-        const bool selected = row == m_nCurSel;
-        if (selected) canvas->Fill(gfx::Rect{0, top, canvas->Width(), top + m_nRowHeight}, CPlayerList::kBackSelected);
-        canvas->Text(m_font, m_rows[static_cast<size_t>(row)], gfx::Rect{2, top + 1, canvas->Width() - 2, top + m_nRowHeight},
-                     selected ? 0xFFFFFF : 0x000000, gfx::kTextLeft | gfx::kTextSingleLine);
-    }
-    return canvas;
-}
-
-LRESULT CGroupList::OnPaint(WPARAM, LPARAM) {
-    PaintGridCanvas(*this, *Render());
-    return 0;
-}
-
-LRESULT CGroupList::OnLButtonDown(WPARAM, LPARAM l) {
-    const int32_t row = GET_Y_LPARAM(l) / m_nRowHeight;
-    if (row >= GetCount()) return 0;
-    SetCurSel(row);
-    // "All" stands for the whole room: the player rows' selection goes.
-    if (row == 0 && g_pPlayerList) g_pPlayerList->SetSel(-1, false);
-    return 0;
 }

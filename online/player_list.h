@@ -1,9 +1,8 @@
 // The player list of the online view: an owner-drawn list of the players in the current
 // online room, two text lines a row (handle; ID and country letter), kept sorted by the
 // chosen key, with a multiple selection the chat line sends to. Each row refers to a
-// CPlayerItem of g_KnownPlayers by its player id; the list never owns an item.
-//
-// And the group list beside it: the "All" row that sends chat to the whole room.
+// CPlayerItem of g_KnownPlayers by its player id; the list never owns an item. Selected
+// rows dragged onto the group list (or "Create Group") make a group of them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "online/known_players.h"
+#include "online/player_groups.h"
 #include "platform/gfx/draw.h"
 #include "platform/ui/wnd.h"
 
@@ -26,6 +26,8 @@ public:
     static constexpr UINT kCmdInfo = 21, kCmdDuel = 22, kCmdSortHandle = 24, kCmdSortId = 25, kCmdSortLabel = 26,
                           kCmdSortCountry = 27, kCmdCreateGroup = 28, kCmdScore = 29, kCmdGroupInfo = 30,
                           kCmdGroupScore = 31, kCmdInvite = 34;
+    // The crew commands the rooms add to the menu: join the player's crew, invite him.
+    static constexpr UINT kCmdJoinCrew = 32806, kCmdInviteToCrew = 32807;
 
     CPlayerList();
     ~CPlayerList() override;
@@ -63,6 +65,9 @@ public:
     int CompareItem(int16_t first, int16_t second) const;
     // One host message with (2, kind) and the ID of every selected row.
     void GroupHelper(int kind);
+    // A group of the selected rows in the group list (command 28, a drop on the group list).
+    void CreateGroup();
+    bool IsDragging() const { return m_bDragging; }
     void BuildMenu(CArenaMenu& menu);
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     std::unique_ptr<gfx::Canvas32> Render() const;
@@ -71,6 +76,7 @@ private:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnLButtonDown(WPARAM, LPARAM);
     LRESULT OnLButtonUp(WPARAM, LPARAM);
+    LRESULT OnMouseMove(WPARAM, LPARAM);
     LRESULT OnRButtonDown(WPARAM, LPARAM);
     LRESULT OnMouseWheel(WPARAM, LPARAM);
     LRESULT OnKey(UINT msg, WPARAM, LPARAM);
@@ -89,30 +95,13 @@ private:
     int32_t m_nRowHeight = 35;
     int32_t m_nTopIndex = 0;
     bool m_bClickHandled = false;
+    // A drag of the selected rows: the press recorded by the first move with the button down,
+    // the drag running once the pointer went more than 10 pixels from it.
+    bool m_bDragging = false;
+    bool m_bPressRecorded = false;
+    POINT m_ptPress{};
     gfx::Font m_font = gfx::Font::Points("MS Sans Serif", 8);
 };
 
-// The group list: its first row "All" stands for the whole room.
-class CGroupList : public CWnd {
-public:
-    static constexpr UINT kId = 101;
-    bool Create(const RECT& rect, CWnd* parent, UINT id);
-    void ResetContent();
-    // Row 0 is "All"; -1 clears the selection.
-    void SetCurSel(int32_t row);
-    int32_t GetCurSel() const { return m_nCurSel; }
-    int32_t GetCount() const { return static_cast<int32_t>(m_rows.size()); }
-    std::unique_ptr<gfx::Canvas32> Render() const;
-
-private:
-    LRESULT OnPaint(WPARAM, LPARAM);
-    LRESULT OnLButtonDown(WPARAM, LPARAM);
-    std::vector<std::string> m_rows{"All"};
-    int32_t m_nCurSel = 0;
-    int32_t m_nRowHeight = 18;
-    gfx::Font m_font = gfx::Font::Points("MS Sans Serif", 8);
-};
-
-// The lists of the online view while it shows them (null otherwise).
+// The player list of the online view while it exists (null otherwise).
 extern CPlayerList* g_pPlayerList;
-extern CGroupList* g_pGroupList;

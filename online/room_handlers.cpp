@@ -125,8 +125,6 @@ bool IsPlainMissionFileName(const std::string& name) {
     return true;
 }
 
-std::string IntToText(int32_t value) { return std::to_string(value); }
-
 namespace room_handlers {
 
 void OnHostRoomPlayers(CHostMessage message) {

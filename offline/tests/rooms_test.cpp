@@ -390,20 +390,12 @@ TEST_F(RoomsFixture, OpeningEndsAtOnceWithoutPicturesAndOnEsc) {
 
 namespace {
 
-TEST_F(RoomsFixture, RoomsNotYetInTheProgramSaySoAndLeadBack) {
+TEST_F(RoomsFixture, OnlyRegisteredRoomNamesLeadAnywhere) {
     g_HeadToHead = g_ReturningFromFlight = g_OpsReferenceFlag = 0;
     CConfigDoc doc;
     CBaseRoom* main = doc.FirstRoom();
     ASSERT_NE(main, nullptr);
     main->Enter();
-    // Every room of the offline front end is built now: a room standing for one that is not.
-    CUnavailableRoom missing("not-built", "Not Built");
-    doc.GoToRoom("not-built");
-    ASSERT_FALSE(ui.MessageBoxes().empty());
-    EXPECT_EQ(ui.MessageBoxes().back().text, kNotAvailableText);
-    EXPECT_EQ(g_pCurrentRoom, main);
-    EXPECT_TRUE(main->IsActive());
-    // Only registered names lead anywhere.
     doc.GoToRoom("nowhere");
     EXPECT_EQ(g_pCurrentRoom, main);
     g_pCurrentDoc = nullptr;

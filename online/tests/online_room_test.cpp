@@ -365,12 +365,6 @@ TEST_F(UploadFixture, NamesOutsideTheMissionFolderAreRefusedWithAnErrorReply) {
     EXPECT_TRUE(IsPlainMissionFileName("in.msn"));
 }
 
-TEST(IntToText, Values) {
-    EXPECT_EQ(IntToText(-305), "-305");
-    EXPECT_EQ(IntToText(1000), "1000");
-    EXPECT_EQ(IntToText(0), "0");
-}
-
 // ---------------------------------------------------------------- crew notices
 
 class FakeCrew : public ICrewDialog {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/dlg_dib.h"
 #include "frontend/offline_front.h"
 #include "online/conference.h"
 #include "online/online_dialogs.h"
@@ -14,6 +15,7 @@
 #include "online/user_info_dlg.h"
 #include "render/map_overlays.h"
 #include "frontend/file_exists_dlg.h"
+#include "testsupport/bmp_writer.h"
 #include "testsupport/host_text.h"
 #include "testsupport/temp_dir.h"
 
@@ -187,6 +189,204 @@ TEST_F(ListFixture, GroupInformationIsOneMessageOfPairs) {
         cpids.push_back(s);
     }
     EXPECT_EQ(cpids, (std::vector<std::string>{"P1", "P3", "P4"}));
+}
+
+TEST_F(ListFixture, CrewCommandsGoToTheRoomWithThePlayerUnderThePointer) {
+    for (int16_t id = 2; id <= 3; ++id) list.AddItem(Known(id, 'A', "P" + std::to_string(id), "h" + std::to_string(id)));
+    list.SetItemHeight(30);
+    ui.Mouse(list, WM_RBUTTONDOWN, 5, 35);  // the menu is tracked and closed
+    list.OnCommand(CPlayerList::kCmdJoinCrew, 0);
+    list.OnCommand(CPlayerList::kCmdInviteToCrew, 0);
+    const auto sent = SentBodies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(SentId(sent[0]), (std::pair<int, int>{5, 3}));
+    EXPECT_NE(sent[0].find("P3"), std::string::npos);
+    EXPECT_EQ(SentId(sent[1]), (std::pair<int, int>{5, 6}));
+    EXPECT_NE(sent[1].find("P3"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- player groups
+
+namespace {
+
+// The player list at the top, the group list below it (screen rows 110 to 200).
+struct GroupFixture : ListFixture {
+    CGroupList groups;
+    void SetUp() override {
+        ListFixture::SetUp();
+        ASSERT_TRUE(groups.Create(RECT{0, 110, 160, 200}, nullptr, CGroupList::kId));
+        list.SetItemHeight(30);
+        for (int16_t id = 2; id <= 4; ++id)
+            list.AddItem(Known(id, 'A', "P" + std::to_string(id), "h" + std::to_string(id)));
+    }
+    std::vector<std::string> GroupRows() const {
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < groups.GetCount(); ++r) out.push_back(groups.GetText(r));
+        return out;
+    }
+    std::vector<std::string> MembersOfRow(int32_t row) const {
+        const CPlayerGroup* g = groups.GetGroupOfRow(row);
+        return g ? g->Members() : std::vector<std::string>{};
+    }
+    // A press on a row, moves with the button down and the release at `drop` (list
+    // coordinates).
+    void Drag(POINT from, POINT drop) {
+        ui.Mouse(list, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+        ui.Mouse(list, WM_MOUSEMOVE, from.x, from.y + 3, MK_LBUTTON);
+        ui.Mouse(list, WM_MOUSEMOVE, drop.x, drop.y, MK_LBUTTON);
+        ui.Mouse(list, WM_LBUTTONUP, drop.x, drop.y);
+    }
+};
+
+}  // namespace
+
+TEST_F(GroupFixture, ADropOnTheGroupListMakesATemporaryGroupOfTheDraggedRows) {
+    struct Case {
+        const char* what;
+        POINT drop;
+        int32_t scenario;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"on the group list", {20, 150}, 0, {"All", "h2"}},
+        {"below the group list", {20, 205}, 0, {"All"}},
+        {"beside it", {170, 150}, 0, {"All"}},
+        {"on it while a scenario runs", {20, 150}, 2, {"All"}},
+        {"a move of 10 pixels is no drag", {5, 15}, 0, {"All"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_scenarioState = c.scenario;
+        Drag(POINT{5, 5}, c.drop);
+        EXPECT_FALSE(list.IsDragging());
+        EXPECT_EQ(GroupRows(), c.rows);
+        if (c.rows.size() == 2) {
+            EXPECT_EQ(groups.GetCurSel(), 1);
+            EXPECT_EQ(MembersOfRow(1), (std::vector<std::string>{"P2"}));
+            EXPECT_EQ(groups.GetGroupOfRow(1)->m_temporary, 1);
+        }
+        groups.ResetContent();  // a room entry drops it
+        g_scenarioState = 0;
+    }
+}
+
+TEST_F(GroupFixture, CreateGroupNamesOnePlayerByHandleAndSeveralByNumber) {
+    list.SetSel(0, true);
+    list.OnCommand(CPlayerList::kCmdCreateGroup, 0);
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "h2"}));
+    // The same one-player group again is the one there.
+    groups.SetCurSel(0);
+    list.OnCommand(CPlayerList::kCmdCreateGroup, 0);
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "h2"}));
+    EXPECT_EQ(groups.GetCurSel(), 1);
+    // A group of another make-up under the player's handle: the new one is named with an X.
+    auto other = std::make_unique<CPlayerGroup>();
+    other->SetName("h3");
+    other->AddMember("P2");
+    groups.AddGroup(std::move(other));
+    list.SetSel(-1, false);
+    list.SetSel(1, true);
+    list.OnCommand(CPlayerList::kCmdCreateGroup, 0);
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "h2", "h3", "Xh3"}));
+    // Several players: "Group n", skipping names that begin a row.
+    auto ten = std::make_unique<CPlayerGroup>();
+    ten->SetName("Group 10");
+    ten->AddMember("P9");
+    groups.AddGroup(std::move(ten));
+    list.SetSel(-1, true);
+    list.OnCommand(CPlayerList::kCmdCreateGroup, 0);
+    list.OnCommand(CPlayerList::kCmdCreateGroup, 0);
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "Group 10", "Group 2", "Group 3", "h2", "h3", "Xh3"}));
+    EXPECT_EQ(MembersOfRow(2), (std::vector<std::string>{"P2", "P3", "P4"}));
+}
+
+TEST_F(GroupFixture, AGroupSelectsItsMembersAndCtrlClicksChangeIt) {
+    auto wing = std::make_unique<CPlayerGroup>();
+    wing->SetName("wing");
+    wing->AddMember("P2");
+    wing->AddMember("P4");
+    const int32_t row = groups.AddGroup(std::move(wing));
+    ui.Mouse(groups, WM_LBUTTONDOWN, 5, row * groups.GetItemHeight() + 2);
+    EXPECT_EQ(list.SelectedIds(), (std::vector<int16_t>{2, 4}));
+    // A member who comes into the room comes in selected.
+    list.AddItem(Known(5, 'A', "P5", "h5"));
+    EXPECT_TRUE(list.SelectedIds().size() == 2u);
+    groups.GetGroupOfRow(row)->AddMember("P6");
+    list.AddItem(Known(6, 'A', "P6", "h6"));
+    EXPECT_EQ(list.SelectedIds(), (std::vector<int16_t>{2, 4, 6}));
+    // Ctrl-clicks: player 3 joins, then 2, 4, 3 and 6 leave; the empty group goes.
+    ui.Key(list, WM_KEYDOWN, VK_CONTROL);
+    ui.Mouse(list, WM_LBUTTONDOWN, 5, 35);
+    ui.Mouse(list, WM_LBUTTONUP, 5, 35);
+    EXPECT_EQ(MembersOfRow(row), (std::vector<std::string>{"P2", "P4", "P6", "P3"}));
+    for (int16_t id : {2, 4, 3}) {
+        const int32_t y = (id - 2) * 30 + 5;
+        ui.Mouse(list, WM_LBUTTONDOWN, 5, y);
+        ui.Mouse(list, WM_LBUTTONUP, 5, y);
+    }
+    EXPECT_EQ(MembersOfRow(row), (std::vector<std::string>{"P6"}));
+    ui.Mouse(list, WM_LBUTTONDOWN, 5, 4 * 30 + 5);
+    ui.Mouse(list, WM_LBUTTONUP, 5, 4 * 30 + 5);
+    ui.Key(list, WM_KEYUP, VK_CONTROL);
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All"}));
+    EXPECT_EQ(groups.GetCurSel(), -1);
+    // "All" selects nobody.
+    list.SetSel(-1, true);
+    ui.Mouse(groups, WM_LBUTTONDOWN, 5, 2);
+    EXPECT_TRUE(list.SelectedIds().empty());
+}
+
+TEST_F(GroupFixture, ARoomEntryDropsTemporaryGroupsAndKeysStayUnique) {
+    auto kept = std::make_unique<CPlayerGroup>();
+    kept->SetName("kept");
+    kept->AddMember("P3");
+    groups.AddGroup(std::move(kept));
+    list.SetSel(0, true);
+    list.CreateGroup();
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "h2", "kept"}));
+    groups.ResetContent();
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "kept"}));
+    list.CreateGroup();
+    EXPECT_EQ(GroupRows(), (std::vector<std::string>{"All", "h2", "kept"}));
+    EXPECT_EQ(MembersOfRow(2), (std::vector<std::string>{"P3"}));
+    EXPECT_EQ(g_groups.size(), 3u);
+}
+
+TEST_F(ListFixture, StatusPicturesByColumnAndTheReadyRoomsDrawTheCrewPicture) {
+    // Five pictures of widths 11 to 15, so that each is known by its width.
+    const char* files[] = {"bombrico.dib", "crew_ico.dib", "handrico.dib", "recogico.dib", "briefico.dib"};
+    for (int i = 0; i < 5; ++i) box.Write(std::string("game/DIBS/") + files[i], testsupport::WriteWindowsBmp(testsupport::TestImage(11 + i, 20)));
+    ASSERT_EQ(g_System.InitDirectories(), 1);
+    ClearKnownPlayers();
+    PDIR_Init(50);
+    CPlayerItem* item = Known(2, 'A', "P2", "h2");
+    const auto width = [&](int column) { return item->GetIcon(column) ? item->GetIcon(column)->GetWidth() : 0; };
+    struct Case {
+        int32_t crew, bomber, briefing, scenario;
+        int column0, column1;
+    } cases[] = {
+        {0, 1, 0, 0, 0, 0},   {1, 1, 0, 0, 11, 0},  {1, 0, 0, 0, 12, 0}, {1, 0, 0, 2, 12, 12},
+        {2, 1, 1, 0, 0, 13},  {0, 0, 2, 0, 0, 14},  {0, 0, 3, 0, 0, 15}, {3, 1, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        item->SetStatusFlags(c.bomber, 0, c.crew);
+        item->m_briefingStatus = static_cast<int16_t>(c.briefing);
+        g_scenarioState = c.scenario;
+        EXPECT_EQ(width(0), c.column0) << c.crew << c.bomber << c.briefing << c.scenario;
+        EXPECT_EQ(width(1), c.column1) << c.crew << c.bomber << c.briefing << c.scenario;
+    }
+    g_scenarioState = 0;
+    item->SetStatusFlags(0, 0, 1);  // the crew picture
+    list.SetItemHeight(40);
+    list.AddItem(item);
+    const CDlgDib* crew = item->GetIcon(0);
+    ASSERT_NE(crew, nullptr);
+    // The box's bottom is the row's 33rd pixel row, its right edge one pixel in.
+    const int32_t x = 160 - 1 - crew->GetWidth() + 2, y = 33 - crew->GetHeight() + 2;
+    const auto pixel = [&] { return list.Render()->Pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(pixel(), CPlayerList::kBack) << "no picture outside the ready rooms";
+    room->m_nRoomNumber = 1500;
+    EXPECT_EQ(pixel(), crew->GetPixelColour(2, 2));
+    room->m_nRoomNumber = -1;
 }
 
 // ---------------------------------------------------------------- the document

@@ -23,6 +23,12 @@ void SdlCallback(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
+Backend::~Backend() {
+    if (driver_ != nullptr) {
+        driver_->backend_ = nullptr;
+    }
+}
+
 void UseBackend(Backend* backend) { g_installed = backend; }
 
 Backend& CurrentBackend() { return g_installed != nullptr ? *g_installed : SdlSingleton(); }
@@ -167,9 +173,18 @@ std::unique_ptr<DigitalDriver> DigitalDriver::Open(const OutputFormat& format, s
         }
         return nullptr;
     }
-    return std::unique_ptr<DigitalDriver>(new DigitalDriver(&backend, std::move(mixer)));
+    auto driver = std::unique_ptr<DigitalDriver>(new DigitalDriver(&backend, std::move(mixer)));
+    backend.driver_ = driver.get();
+    return driver;
 }
 
-DigitalDriver::~DigitalDriver() { backend_->Close(); }
+// A driver held past the program's end by an object of static duration (the sound
+// library's) may outlive the static SDL back end, which closed the device as it went.
+DigitalDriver::~DigitalDriver() {
+    if (backend_ != nullptr) {
+        backend_->driver_ = nullptr;
+        backend_->Close();
+    }
+}
 
 }  // namespace audio

@@ -16,9 +16,13 @@
 
 namespace audio {
 
+class DigitalDriver;
+
 class Backend {
 public:
-    virtual ~Backend() = default;
+    // A back end that goes first (a static one at the program's end) leaves its open
+    // driver without a back end to close.
+    virtual ~Backend();
     // How many output devices there are (0 means no sound output at all).
     virtual int DeviceCount() = 0;
     // Opens the device in exactly this format and starts pulling output from the mixer.
@@ -30,6 +34,10 @@ public:
     // Whether what the open device plays reaches a real device (false for SDL's dummy driver,
     // which consumes the output in real time and sounds nothing).
     virtual bool ReachesDevice() const { return true; }
+
+private:
+    friend class DigitalDriver;
+    DigitalDriver* driver_ = nullptr;  // the open driver on this back end
 };
 
 // The test back end: nothing plays until Step is called on the test's thread, which then
@@ -108,8 +116,9 @@ public:
     Backend& backend() { return *backend_; }
 
 private:
+    friend class Backend;
     DigitalDriver(Backend* backend, std::unique_ptr<Mixer> mixer) : backend_(backend), mixer_(std::move(mixer)) {}
-    Backend* backend_;
+    Backend* backend_;  // null once the back end is gone
     std::unique_ptr<Mixer> mixer_;
 };
 

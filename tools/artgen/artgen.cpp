@@ -460,7 +460,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The rosters' pictures, at their own sizes.
+    // The rosters' pictures and the player list's status pictures, at their own sizes.
     struct SizedPicture {
         const char* name;
         int width, height;
@@ -469,6 +469,11 @@ int main(int argc, char** argv) {
     const SizedPicture sized[] = {
         {"dutyros_.dib", 520, 480, artgen::PaintDutyRoster},
         {"grpros__.dib", 120, 270, artgen::PaintGroupRoster},
+        {"bombrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 0); }},
+        {"crew_ico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 1); }},
+        {"handrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 2); }},
+        {"recogico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 3); }},
+        {"briefico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 4); }},
     };
     for (const SizedPicture& p : sized) {
         gfx::VectorCanvas cv(p.width, p.height);

@@ -82,4 +82,38 @@ void PaintOfficersClub(gfx::VectorCanvas& cv) {
     }
 }
 
+void PaintPlayerIcon(gfx::VectorCanvas& cv, int kind) {
+    Rect(cv, 0, 0, 32, 32, 0xC0C0C0);
+    switch (kind) {
+        case 0:  // a bomber from above: wings, fuselage, tail and two engines
+            FillPoly(cv, {{15, 3}, {17, 3}, {18, 9}, {18, 26}, {16, 29}, {14, 26}, {14, 9}}, 0x3A4A2A);
+            FillPoly(cv, {{2, 12}, {30, 12}, {30, 16}, {2, 15}}, 0x3A4A2A);
+            Rect(cv, 10, 24, 22, 27, 0x3A4A2A);
+            Rect(cv, 7, 9, 9, 15, 0x202020);
+            Rect(cv, 23, 9, 25, 15, 0x202020);
+            break;
+        case 1:  // a crewman: head and shoulders with his flying helmet
+            Disc(cv, 16, 11, 6, 0xD8B088);
+            FillPoly(cv, {{10, 9}, {16, 4}, {22, 9}, {22, 11}, {10, 11}}, 0x5A3A1E);
+            FillPoly(cv, {{5, 31}, {8, 20}, {24, 20}, {27, 31}}, 0x3A4A2A);
+            break;
+        case 2:  // a raised hand
+            Rect(cv, 10, 14, 22, 28, 0xD8B088);
+            for (int f = 0; f < 4; ++f) Rect(cv, 10 + f * 3, 4 + (f == 0 || f == 3 ? 3 : 0), 12 + f * 3, 15, 0xD8B088);
+            FillPoly(cv, {{22, 18}, {28, 12}, {30, 14}, {22, 24}}, 0xD8B088);
+            Rect(cv, 11, 28, 21, 31, 0x3A4A2A);
+            break;
+        case 3:  // recognized: a green tick
+            Line(cv, 6, 17, 13, 25, 0x207020, 4);
+            Line(cv, 13, 25, 27, 7, 0x207020, 4);
+            break;
+        default:  // the briefing officer: a pointer at the board
+            Rect(cv, 3, 3, 29, 21, 0x2A3A2A);
+            Line(cv, 7, 8, 18, 8, 0xE0E0E0, 1);
+            Line(cv, 7, 13, 24, 13, 0xE0E0E0, 1);
+            Line(cv, 14, 30, 24, 10, 0x8A5A2A, 2);
+            break;
+    }
+}
+
 }  // namespace artgen

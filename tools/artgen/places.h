@@ -52,6 +52,10 @@ void PaintCloseInset(gfx::VectorCanvas& cv);
 void PaintH2HTower(gfx::VectorCanvas& cv);
 // The officers club (club_art.cpp), in the 820 x 599 design space of the online rooms.
 void PaintOfficersClub(gfx::VectorCanvas& cv);
+// The player list's status pictures (club_art.cpp), 32 x 32 on the list's grey: 0 a bomber,
+// 1 a crew member, 2 a raised hand, 3 recognized (a tick), 4 the briefing officer (a pointer
+// at a board).
+void PaintPlayerIcon(gfx::VectorCanvas& cv, int kind);
 
 // The controller pictures of the Aircraft Controls window (device_art.cpp), 200 x 200 each,
 // by their file names.

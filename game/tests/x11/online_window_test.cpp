@@ -1,10 +1,11 @@
 // Online play under a (virtual) X server: the test starts the host program with two players,
-// then two copies of the game (this test and a second process of this test program), each
-// launched with a command line naming the host and its password in the environment. Both log
-// in, fly online into the first officers club and see each other in the player list; they
-// chat both ways with real keys; the first selects the second in the list and sends a private
-// line; the first changes his handle in Set User Information and the second's list shows
-// it. A third test logs in over TLS to the host at this machine's address off the loopback.
+// then two copies of the game (this test and a second process of this test program on a
+// second virtual X server), each launched with a command line naming the host and its
+// password in the environment. Both log in, fly online into the first officers club and see
+// each other in the player list; they chat both ways with real keys; the first selects the
+// second in the list, sends a private line and drags the second's row onto the group list
+// (a group of him); the first changes his handle in Set User Information and the second's
+// list shows it. A third test logs in over TLS to the host at this machine's address off the loopback.
 // The screens are captured (looked at).
 #include <gtest/gtest.h>
 
@@ -57,8 +58,15 @@ std::vector<char*> OnlinePointers(std::vector<std::string>& strings) {
 pid_t OnlineSpawn(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
             const std::string& stdoutFile = {}) {
     args.insert(args.begin(), program);
+    // This process's environment, with the variables of extraEnv replaced.
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        const std::string name = var.substr(0, var.find('='));
+        bool replaced = false;
+        for (const auto& x : extraEnv) replaced = replaced || x.rfind(name + "=", 0) == 0;
+        if (!replaced) env.push_back(var);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     auto argv = OnlinePointers(args);
     auto envp = OnlinePointers(env);
@@ -126,6 +134,47 @@ struct HostProgram {
     }
 };
 
+// A virtual X server of its own for a second copy of the game, so that each copy has a
+// screen, a pointer and a keyboard focus of its own. The server names its display once it
+// takes connections.
+struct SecondXServer {
+    pid_t pid = 0;
+    std::string display;
+
+    bool Start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"};
+        auto argv = OnlinePointers(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int r = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (r != 0) {
+            pid = 0;
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        display = ":" + number;
+        return true;
+    }
+    ~SecondXServer() {
+        if (pid) {
+            kill(pid, SIGTERM);
+            OnlineWaitExit(pid);
+        }
+    }
+};
+
 // One copy of the game, launched for a player against the host.
 struct OnlineCopy {
     testsupport::TempDir windows;
@@ -161,8 +210,8 @@ struct OnlineCopy {
     }
     CWnd* View() { return static_cast<CWnd*>(g_System.GetView()); }
 
-    // Both copies stand at the same place of the screen: the one that acts comes to the top
-    // first, so that the pointer and the keys reach its windows.
+    // The program's frames stand one over the other: the view's comes to the top first, so
+    // that the pointer and the keys reach its windows.
     void ComeToTop() {
         if (CWnd* frame = AfxGetMainWnd()) frame->BringWindowToTop();
         // The document's frame stands over the main frame as a window of its own.
@@ -241,10 +290,9 @@ bool OnlineRaised(const char* name) { return std::filesystem::exists(OnlineSigna
 
 }  // namespace
 
-// Not yet passing: both copies stand at the same place of the screen and the second stays over
-// the first, so the first copy's pointer presses and keys reach the second's windows (its
-// private line goes out as the second player's). Run it with --gtest_also_run_disabled_tests.
-TEST(OnlineWindow, DISABLED_TwoCopiesLogInMeetChatAndSeeAHandleChange) {
+// The second copy runs on an X server of its own: on one screen the two programs' windows
+// would stand at one place, and the first copy's pointer and keys would reach the second's.
+TEST(OnlineWindow, TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     if (std::getenv(kSecondCopy)) GTEST_SKIP() << "the second copy";
     HostProgram host;
     ASSERT_TRUE(host.Start("127.0.0.1"));
@@ -257,9 +305,12 @@ TEST(OnlineWindow, DISABLED_TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     ASSERT_TRUE(copy.FlyOnline());
     EXPECT_TRUE(copy.Capture("online_club_alone.png"));
 
-    // The second copy, a second program under the same X server.
+    // The second copy, a second program on a screen of its own.
+    SecondXServer screen;
+    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
     const pid_t second = OnlineSpawn("/proc/self/exe", {"--gtest_filter=OnlineWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
-                               {std::string(kSecondCopy) + "=1", std::string(kPortVariable) + "=" + std::to_string(host.port)});
+                               {std::string(kSecondCopy) + "=1", std::string(kPortVariable) + "=" + std::to_string(host.port),
+                                "DISPLAY=" + screen.display});
     ASSERT_NE(second, 0);
 
     // Bert comes in: his row joins the list.
@@ -285,17 +336,24 @@ TEST(OnlineWindow, DISABLED_TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     copy.ui.MouseButton(true);
     copy.ui.MouseButton(false);
     copy.ui.Process(100);
-    if (g_pPlayerList->SelectedIds().empty()) {
-        // The press as the list's window receives it, where the pointer's did not arrive.
-        const LPARAM at = MAKELPARAM(10, row * g_pPlayerList->GetItemHeight() + g_pPlayerList->GetItemHeight() / 2);
-        g_pPlayerList->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        g_pPlayerList->SendMessage(WM_LBUTTONUP, 0, at);
-        std::fprintf(stderr, "note: the pointer's press did not select the row; the list's window took the press\n");
-    }
     ASSERT_EQ(g_pPlayerList->SelectedIds().size(), 1u);
     copy.ClickView(POINT{20, 20});
     copy.TypeLine("psst bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return RoomText().find("(private): psst bert") != std::string::npos; }));
+
+    // Bert's selected row dragged with the real pointer onto the group list: a group of him.
+    RECT groupList{};
+    g_pGroupList->GetWindowRect(&groupList);
+    copy.ComeToTop();
+    copy.ui.MouseMoveTo(rowPoint.x, rowPoint.y);
+    copy.ui.MouseButton(true);
+    copy.ui.MouseMoveTo(rowPoint.x, rowPoint.y + 4);
+    copy.ui.MouseMoveTo(rowPoint.x + 5, rowPoint.y + 20);
+    copy.ui.MouseMoveTo((groupList.left + groupList.right) / 2, (groupList.top + groupList.bottom) / 2);
+    copy.ui.MouseButton(false);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return g_pGroupList->GetCount() == 2; }));
+    EXPECT_EQ(g_pGroupList->GetText(1), "bert");
+    EXPECT_EQ(g_pGroupList->GetCurSel(), 1);
     EXPECT_TRUE(copy.Capture("online_club_anna.png"));
 
     // Set User Information: a new handle, OK with the real pointer; the host takes it.
@@ -324,6 +382,7 @@ TEST(OnlineWindow, DISABLED_TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
 
+// The two-copy test's second copy (bert), started by it as a second process.
 TEST(OnlineWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kSecondCopy)) GTEST_SKIP() << "started by the two-copy test";
     const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/driver.h"
@@ -360,6 +361,22 @@ TEST(ManualClock, RefusedFormatsAreRecordedAndNoDeviceOpensNothing) {
 
 namespace audio {
 namespace {
+
+// A program that ends with std::exit (a fatal report) while its sound library still holds
+// the open driver: the driver, held by a static made before the back end was first used, is
+// destroyed after the back end (which closed the device) and leaves it alone.
+TEST(SdlBackend, ADriverHeldPastExitLeavesTheGoneBackEndAlone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<DigitalDriver> held;
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            UseBackend(nullptr);
+            held = DigitalDriver::Open(OutputFormat{22050, 16, 2});
+            std::exit(held ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(SdlBackend, AnUnknownDriverFallsBackToTheDummyDriver) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

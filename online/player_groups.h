@@ -1,0 +1,100 @@
+// Player groups and the group list of the online view. A group is a named list of player
+// IDs (CPIDs); the group list shows "All" (the whole room) first, then the groups by name.
+// Selecting a group selects its members in the player list, so that chat lines and the
+// group commands address them. Groups made from the player list are temporary: entering a
+// room drops them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/draw.h"
+#include "platform/ui/wnd.h"
+
+class CPlayerGroup {
+public:
+    const std::string& GetDisplayName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    // Membership is an exact, case-sensitive comparison of the CPID.
+    bool HasMember(const std::string& cpid) const;
+    // Appended at the end.
+    void AddMember(const std::string& cpid) { m_members.push_back(cpid); }
+    // The first equal member goes.
+    void RemoveMember(const std::string& cpid);
+    bool IsEmpty() const { return m_members.empty(); }
+    const std::vector<std::string>& Members() const { return m_members; }
+
+    int32_t m_temporary = 0;
+    int32_t m_isSquadron = 0;
+
+private:
+    std::vector<std::string> m_members;
+    std::string m_name;
+};
+
+// Every group by its key; key 0 is "All". The group list fills it and empties it when it
+// goes.
+extern std::map<int32_t, std::unique_ptr<CPlayerGroup>> g_groups;
+
+class CGroupList : public CWnd {
+public:
+    static constexpr UINT kId = 101;
+
+    CGroupList();
+    ~CGroupList() override;
+    bool Create(const RECT& rect, CWnd* parent, UINT id);
+    // On creation and on every room entry: the first time "All" and the kept groups, later
+    // the temporary groups dropped.
+    void ResetContent();
+    // Row 0 is "All"; -1 clears the selection.
+    void SetCurSel(int32_t row);
+    int32_t GetCurSel() const { return m_nCurSel; }
+    int32_t GetCount() const { return static_cast<int32_t>(m_rows.size()); }
+    const std::string& GetText(int32_t row) const { return m_rows[static_cast<size_t>(row)].text; }
+    int32_t GetItemHeight() const { return m_nRowHeight; }
+    CPlayerGroup* GetGroupOfRow(int32_t row) const;
+
+    // Enters the group under the next key, adds and selects its row; the row.
+    int32_t AddGroup(std::unique_ptr<CPlayerGroup> group);
+    // A temporary group of the players of those player-list rows, named by the one player's
+    // handle or "Group n"; a one-player group that exists already is selected instead. The
+    // group's row, or -1.
+    int32_t CreateGroup(const std::vector<int32_t>& playerRows);
+    void DeleteGroup(int32_t row);
+    // Selects the player row when the selected group has the player as member.
+    void CheckPlayer(int32_t playerRow, const std::string& cpid) const;
+    // Selects exactly the members of that row's group in the player list.
+    void ProcessSelection(int32_t row) const;
+    // The player joins (leaves) the selected group; "All" and the squadron group take no
+    // members.
+    void AddPlayer(int16_t id);
+    void RemovePlayer(int16_t id);
+
+    std::unique_ptr<gfx::Canvas32> Render() const;
+
+private:
+    struct Row {
+        std::string text;
+        int32_t key = 0;
+    };
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnLButtonDown(WPARAM, LPARAM);
+    int32_t InsertRow(const std::string& text, int32_t key);
+    // The selected group and the CPID of the player a Ctrl-click adds to it or takes from
+    // it; false (logged) when either is missing, and for the squadron group, which selects
+    // "All" instead.
+    bool SelectedGroupAndPlayer(int16_t id, const char* operation, CPlayerGroup** group, std::string* cpid);
+    // Key 0 first, then the display names without regard to case.
+    int CompareRows(const Row& a, const Row& b) const;
+
+    std::vector<Row> m_rows;
+    int32_t m_nCurSel = -1;
+    int32_t m_nNextKey = 0;   // 0 while the list was never filled
+    int32_t m_nRowHeight = 18;
+    gfx::Font m_font = gfx::Font::Points("MS Sans Serif", 8);
+};
+
+extern CGroupList* g_pGroupList;
