@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
@@ -197,16 +196,7 @@ TEST_F(FlightSceneEffects, ALostRemotePlaneThrowsPiecesOfItsShape) {
     // Type 2 (file 1003): one level, out to 50000, of two faces in colour 0x44.
     testsupport::BsfShape shape;
     shape.distances = {50000};
-    testsupport::BsfPart part;
-    part.points = {{0, 0, 0}, {0, 60, 0}, {0, 0, 60}, {90, 0, 0}};
-    for (const auto& indices : {std::vector<int16_t>{0, 1, 2}, std::vector<int16_t>{1, 2, 3}}) {
-        testsupport::BsfFace face;
-        face.indices = indices;
-        face.colour = 0x44;
-        face.normal[2] = 1024;
-        part.faces.push_back(face);
-    }
-    shape.parts.push_back(part);
+    shape.parts = {testsupport::BsfTriangles(2, 0x44)};
     dir.Write("1003.bsf", testsupport::BsfFile(shape, 1003));
     ResetPlayerSlots();
     PlayerSlot& slot = g_PlayerSlots[3];

@@ -290,18 +290,7 @@ TEST_F(EffectsTest, ALostPlaneThrowsPiecesOfTheLevelItIsSeenAt) {
     // level of one face in 0x50 out to 20000.
     testsupport::BsfShape shape;
     shape.distances = {3000, 20000};
-    for (const auto& [faces, colour] : {std::pair{3, 0x30}, std::pair{1, 0x50}}) {
-        testsupport::BsfPart part;
-        for (int32_t i = 0; i < 3 * faces; ++i) part.points.push_back({i * 40, (i % 3) * 30, 0, 0, 0});
-        for (int f = 0; f < faces; ++f) {
-            testsupport::BsfFace face;
-            face.indices = {int16_t(3 * f), int16_t(3 * f + 1), int16_t(3 * f + 2)};
-            face.colour = uint8_t(colour);
-            face.normal[2] = 1024;
-            part.faces.push_back(face);
-        }
-        shape.parts.push_back(part);
-    }
+    shape.parts = {testsupport::BsfTriangles(3, 0x30), testsupport::BsfTriangles(1, 0x50)};
     dir.Write("1003.bsf", testsupport::BsfFile(shape, 1003));
     ResetPlayerSlots();
     PlayerSlot& slot = g_PlayerSlots[5];
