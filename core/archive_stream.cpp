@@ -675,7 +675,7 @@ bool ReadArchiveLe32(ArchiveStream* stream, int32_t* value, int* code) {
     return true;
 }
 
-bool ReadArchiveSized(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code) {
+bool ReadArchiveBlock(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code) {
     int32_t n = 0;
     out->clear();
     if (!ReadArchiveLe32(stream, &n, code)) return false;

@@ -81,7 +81,7 @@ int ReadArchiveExactly(ArchiveStream* stream, void* buffer, int32_t n);
 bool ReadArchiveLe32(ArchiveStream* stream, int32_t* value, int* code);
 // A 32-bit length and that many bytes; a length outside 0..maxBytes is refused with
 // AS_BAD_PARAMETERS. *out is empty unless the whole block came.
-bool ReadArchiveSized(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code);
+bool ReadArchiveBlock(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t maxBytes, int* code);
 
 // Frees the stream; the files stay open.
 void CloseArchiveStream(ArchiveStream* stream);

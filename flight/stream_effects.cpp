@@ -5,6 +5,8 @@
 #include "aircraft/aircraft_types.h"
 #include "core/game_clock.h"
 #include "flight/flight_run.h"
+#include "flight/flight_scene.h"
+#include "render/debris.h"
 #include "render/object_shapes.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_hooks.h"
@@ -52,6 +54,10 @@ void FlightStreamEffects::StartEffect(NetEffect /*effect*/, int32_t x, int32_t y
 
 void FlightStreamEffects::ThrowDebris(int32_t x, int32_t y, int32_t z, int pieces, int colour) {
     Hooks().SpawnDebris(x, y, z, 0, 0, 0, pieces, colour);
+}
+
+void FlightStreamEffects::ThrowSlotDebris(int slot) {
+    if (FlightTerrainLoaded()) AddHitDebris(slot, g_gameTick);
 }
 
 void FlightStreamEffects::ShowMessage(const char* text, int colour) {

@@ -29,6 +29,9 @@ public:
     // Effects and debris go to the 3D engine's effect hooks of the flight.
     void StartEffect(NetEffect effect, int32_t x, int32_t y, int32_t z) override;
     void ThrowDebris(int32_t x, int32_t y, int32_t z, int pieces, int colour) override;
+    // A lost plane near the own aircraft: pieces of its shape (while the scene's terrain is
+    // loaded).
+    void ThrowSlotDebris(int slot) override;
     void ShowMessage(const char* text, int colour) override;
     void PlaySound(NetSound sound, int volume) override;
     void ShowFlightString(int number) override;

@@ -145,7 +145,7 @@ bool CFlyingView::Start3D() {
             const int32_t level = std::clamp<int32_t>(g_DetailLevel, 0, 4);
             const uint32_t flags = static_cast<uint32_t>(g_DetailFlags[static_cast<size_t>(level)]);
             SetHwDetailSwitches((flags & kDetailFogFarCut) != 0, (flags & kDetailBilinear) != 0);
-            m_textures = std::make_unique<CTextureManager>();
+            m_textures = std::make_unique<CTextureManager>();  // CreateTextureManager; its pointer is DeleteTextureManager
             if (m_textures->Init(m_device.get(), g_HwSwitches.transparentTextures || g_HwSwitches.forceColourKey,
                                  record->emulated3D != 0) != 0) m_textures.reset();
             SetHardwareDevice(m_device.get());

@@ -335,6 +335,7 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
             delete group;
             return nullptr;
         }
+        // The member's pilot and aircraft set up and put into the world (PlacePilotAircraft).
         *p = PilotData{};
         p->planeType = static_cast<int16_t>(spec.planeType);
         p->country = static_cast<int16_t>(spec.country);

@@ -1,14 +1,18 @@
 #include "render/debris.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/fixed_math.h"
 #include "core/game_random.h"
 #include "core/matrix.h"
+#include "render/camera.h"
 #include "render/flight_palette.h"
+#include "render/object_shapes.h"
 #include "render/palette_effects.h"
 #include "render/pipeline.h"
+#include "sim/model/player_slots.h"
 #include "world/terrain.h"
 
 namespace {
@@ -18,16 +22,21 @@ int32_t g_DebrisCursor = 0;
 
 int32_t DebrisRandom(int32_t n) { return n > 0 ? int32_t(GameRandom(uint32_t(n))) : 0; }
 
-void DebrisFromFaces(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now, int32_t minSpread) {
-    const int32_t n = std::min<int32_t>(part.faceCount + 1, 50);
+// Two pieces from each of the first faces (at most 49) of a face list over its points:
+// a block part's faces or an object shape level's (whose faces are larger records).
+template <class Face>
+void DebrisFromFaces(const Face* faces, int32_t faceCount, const ShapePoint* points, int32_t pointCount, int32_t x,
+                     int32_t y, int32_t z, uint32_t now, int32_t minSpread) {
+    if (!faces || !points) pointCount = 0;
+    const int32_t n = std::min<int32_t>(faces ? faceCount + 1 : 0, 50);
     for (int32_t f = 0; f < n - 1; ++f) {
-        const BlockFace& face = part.faces[f];
+        const Face& face = faces[f];
         int64_t sx = 0, sy = 0, sz = 0;
         int32_t count = 0;
         for (int16_t k = 0; k < face.count; ++k) {
             const int16_t i = face.indices ? face.indices[k] : -1;
-            if (i < 0 || i >= part.pointCount) continue;
-            sx += part.points[i].x, sy += part.points[i].y, sz += part.points[i].z;
+            if (i < 0 || i >= pointCount) continue;
+            sx += points[i].x, sy += points[i].y, sz += points[i].z;
             ++count;
         }
         int32_t cx = 0, cy = 0, cz = 0, g = 0;
@@ -35,8 +44,8 @@ void DebrisFromFaces(const BlockPart& part, int32_t x, int32_t y, int32_t z, uin
             cx = int32_t(sx / count), cy = int32_t(sy / count), cz = int32_t(sz / count);
             for (int16_t k = 0; k < face.count; ++k) {
                 const int16_t i = face.indices[k];
-                if (i < 0 || i >= part.pointCount) continue;
-                g = std::max({g, std::abs(part.points[i].x - cx), std::abs(part.points[i].y - cy)});
+                if (i < 0 || i >= pointCount) continue;
+                g = std::max({g, std::abs(points[i].x - cx), std::abs(points[i].y - cy)});
             }
         }
         const int32_t spread = std::max(g, minSpread);
@@ -124,11 +133,33 @@ void SpawnDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_
 }
 
 void ThrowObjectDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now) {
-    DebrisFromFaces(part, x, y, z, now, 0);
+    DebrisFromFaces(part.faces, part.faceCount, part.points, part.pointCount, x, y, z, now, 0);
 }
 
-void ThrowShapeDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now) {
-    DebrisFromFaces(part, x, y, z, now, 40);
+void ThrowShapeDebris(const ShapeLevel& level, int32_t x, int32_t y, int32_t z, uint32_t now) {
+    const int32_t faces = std::min<int32_t>(level.faceCount, int32_t(level.faces.size()));
+    const int32_t points = std::min<int32_t>(level.pointCount, int32_t(level.points.size()));
+    DebrisFromFaces(level.faces.data(), faces, level.points.data(), points, x, y, z, now, 40);
+}
+
+bool AddHitDebris(int slot, uint32_t now) {
+    if (slot < 0 || slot >= kPlayerSlotMax) return false;
+    const PlayerSlot& s = g_PlayerSlots[size_t(slot)];
+    if (s.type < 0 || s.type >= kShapeTypeCount) return false;
+    const ObjectShape* shape = LoadObjectShape(s.type);
+    if (!shape) return false;
+    // The level the slot's aircraft is seen at from the effects' reference point.
+    const double dx = double(s.x) - g_Camera.effectRefPoint[0][0], dy = double(s.y) - g_Camera.effectRefPoint[0][1],
+                 dz = double(s.z) - g_Camera.effectRefPoint[0][2];
+    const double d = std::floor(std::sqrt(dx * dx + dy * dy + dz * dz));
+    const size_t levels = std::min(shape->distances.size(), shape->levels.size());
+    for (size_t i = 0; i < levels; ++i) {
+        if (double(shape->distances[i]) <= d) continue;
+        if (!shape->levels[i]) return false;
+        ThrowShapeDebris(*shape->levels[i], s.x, s.y, s.z, now);
+        return true;
+    }
+    return false;
 }
 
 bool UpdateDebris(DebrisPiece& p, uint32_t now) {

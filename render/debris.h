@@ -15,6 +15,7 @@
 #include "world/world_units.h"
 
 struct DynamicObject;
+struct ShapeLevel;
 
 constexpr int32_t kDebrisCount = 100;
 constexpr int32_t kDebrisLife = 1000;
@@ -48,9 +49,15 @@ void AddDebrisBurst(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int
 void SpawnDebris(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, int32_t timeScale,
                  int32_t spread, int32_t colourIndex, uint32_t now);
 // Two pieces from each of the first faces of a block part (at most 49 faces), thrown
-// upward from (x, y, z); the spread of a shape level's faces is at least 40.
+// upward from (x, y, z) in the faces' colours; the spread of an object shape level's faces
+// is at least 40.
 void ThrowObjectDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now);
-void ThrowShapeDebris(const BlockPart& part, int32_t x, int32_t y, int32_t z, uint32_t now);
+void ThrowShapeDebris(const ShapeLevel& level, int32_t x, int32_t y, int32_t z, uint32_t now);
+// A player slot's plane is lost: pieces of its aircraft's shape, of the level it is seen at
+// from the effects' reference point (the first whose level distance is beyond it), thrown
+// from the slot's position. False when nothing was thrown (no shape, or too far for any
+// level).
+bool AddHitDebris(int slot, uint32_t now);
 // Steps a piece to the game clock; false once it is gone (its end tick has come).
 bool UpdateDebris(DebrisPiece& piece, uint32_t now);
 void DrawDebrisPolygons(const DebrisPiece& piece, const ViewContext& ctx);

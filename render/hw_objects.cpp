@@ -233,7 +233,7 @@ void DrawShapeHW(ShapeDrawObject& o, const ViewContext& ctx, float scale) {
     g_LastObjectDraw.drawn = true;
 }
 
-bool DrawDebrisHW(const DebrisPiece& p, const ViewContext& ctx) {
+bool DrawTerrainPieceSlope(const DebrisPiece& p, const ViewContext& ctx) {
     ClipListF list;
     list.count = std::clamp<int32_t>(p.vertexCount, 0, 5);
     for (int i = 0; i < list.count; ++i) {

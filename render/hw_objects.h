@@ -42,4 +42,4 @@ void DrawObjectShapeShadowHW(const ShapeDrawObject& object, const ViewContext& c
 // A debris piece: its polygon turned into camera space, lit by its front or back normal as
 // seen from the eye (the terrain tiles' shading of its palette colour) and drawn. False when
 // nothing of it was in view.
-bool DrawDebrisHW(const DebrisPiece& piece, const ViewContext& ctx);
+bool DrawTerrainPieceSlope(const DebrisPiece& piece, const ViewContext& ctx);

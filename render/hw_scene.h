@@ -27,7 +27,8 @@ void DrawSceneBlockShadowHW(const BlockPart& part, const int32_t* modelToWorld, 
 void DrawSceneObjectHW(ShapeDrawObject& object, const ViewContext& ctx, int32_t scale);
 void DrawPlayerSlotShapeHW(PlayerSlot& slot, const ViewContext& ctx, int32_t scale);
 // A camera-space quad (16.16 palette shades in the vertices) in the palette colour of the
-// shade, or of each vertex's own when shade is 0.
+// shade, or of each vertex's own when shade is 0. A scatter patch's hardware drawing
+// (DrawTerrainPieceHW) is this quad in its shade.
 void FillSceneQuadHW(const ClipVertex* quad, const ViewContext& ctx, int32_t shade);
 // One projectile at camera (depth, left, up) as a one-pixel point; false when it lies
 // outside the view.

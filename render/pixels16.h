@@ -25,7 +25,8 @@ void DrawFontString16(int32_t x, int32_t y, const char* text, uint16_t foregroun
                       int32_t pitch);
 
 constexpr int32_t kLine16Draw = 1, kLine16Restore = 2;
-// The line runs downward (the ends are exchanged when y1 < y0). kLine16Draw appends each
+// The line runs downward (the ends are exchanged when y1 < y0); one loop steps it along its
+// major axis, x or y (DrawLineSpan16, DrawLineSpan16Steep). kLine16Draw appends each
 // old pixel to save and writes colour; kLine16Restore writes the saved values back.
 // save holds max(|dx|, |dy|) + 1 words.
 void DrawLine16(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t colour, uint16_t* save,

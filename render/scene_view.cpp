@@ -290,7 +290,7 @@ void SceneDrawDynamic(const OutsideViewFrame& f, const TerrainRenderEntry& e, co
             if (d.data) {
                 const auto& piece = *static_cast<const DebrisPiece*>(d.data);
                 if (g_Hardware3D)
-                    DrawDebrisHW(piece, *f.view);
+                    DrawTerrainPieceSlope(piece, *f.view);
                 else
                     DrawDebrisPolygons(piece, *f.view);
                 ++g_SceneStats.objectsDrawn;

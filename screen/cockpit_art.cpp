@@ -221,7 +221,7 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
                     break;
                 }
                 ArtView& v = a.views[view];
-                if (!ArtReadRecords(s, n, &v.records, &code) || !ReadArchiveSized(s, &v.page, kMaxArtImageBytes, &code)) {
+                if (!ArtReadRecords(s, n, &v.records, &code) || !ReadArchiveBlock(s, &v.page, kMaxArtImageBytes, &code)) {
                     v = ArtView{};
                     a.lastError = code;
                     AddMessageLineFormat("Archive error %d", code);
@@ -246,14 +246,14 @@ void ReadCockpitArt(int type, int useCurrentLevel) {
                         for (int c = 0; c < 3; ++c) g_ScreenPalette.rgb[16 + i][c] = a.ppal[size_t(i * 3 + c)];
                     g_PaletteGiven = 0;
                 }
-            } else if (std::memcmp(tag, "DIGT", 4) == 0) ok = ReadArchiveSized(s, &a.digits, kMaxArtImageBytes, &code);
-            else if (std::memcmp(tag, "KNOB", 4) == 0) ok = ReadArchiveSized(s, &a.knob, kMaxArtImageBytes, &code);
-            else if (std::memcmp(tag, "ARRW", 4) == 0) ok = ReadArchiveSized(s, &a.arrow, kMaxArtImageBytes, &code);
+            } else if (std::memcmp(tag, "DIGT", 4) == 0) ok = ReadArchiveBlock(s, &a.digits, kMaxArtImageBytes, &code);
+            else if (std::memcmp(tag, "KNOB", 4) == 0) ok = ReadArchiveBlock(s, &a.knob, kMaxArtImageBytes, &code);
+            else if (std::memcmp(tag, "ARRW", 4) == 0) ok = ReadArchiveBlock(s, &a.arrow, kMaxArtImageBytes, &code);
             else if (std::memcmp(tag, "GSHT", 4) == 0) {
                 int32_t n = 0;
                 ok = ReadArchiveLe32(s, &n, &code);
                 if (ok && (n < 0 || n > kMaxArtRecords)) ok = false, code = AS_BAD_PARAMETERS;
-                ok = ok && ArtReadRecords(s, n, &a.gshtRecords, &code) && ReadArchiveSized(s, &a.gsht, kMaxArtImageBytes, &code);
+                ok = ok && ArtReadRecords(s, n, &a.gshtRecords, &code) && ReadArchiveBlock(s, &a.gsht, kMaxArtImageBytes, &code);
                 if (!ok) a.gshtRecords.clear(), a.gsht.clear();
             } else if (std::memcmp(tag, "DIGX", 4) == 0) value(&a.digX);
             else if (std::memcmp(tag, "DIGY", 4) == 0) value(&a.digY);

@@ -64,7 +64,7 @@ bool ShowFullDash(CDDView* v) {
 
 // Decodes the wanted view's art (or a clear page) into the page surface at rows top .. top +
 // h, stretched from the art page size to the window size.
-bool FillArtPage(CDDView* v, int page, int32_t top, int32_t w, int32_t h) {
+bool ComposeArtAndDash(CDDView* v, int page, int32_t top, int32_t w, int32_t h) {
     const int index = kSurfaceArtFirst + page;
     gfx::Surface8* s = v->GetSurface(index);
     SurfaceBits bits;
@@ -86,6 +86,7 @@ bool FillArtPage(CDDView* v, int page, int32_t top, int32_t w, int32_t h) {
         }
         ++g_ArtPagesDecoded;
     } else {
+        // The window rows cleared (FillRows8).
         for (int32_t y = 0; y < rows; ++y) std::fill_n(bits.bits + static_cast<ptrdiff_t>(top + y) * bits.pitch, cols, uint8_t(0));
     }
     v->ReleaseBits(index);
@@ -126,7 +127,8 @@ bool ComposeCockpitArt(CDDView* v) {
     const int32_t top = full ? 0 : g_ScreenLayout[kLayWindowTop];
     const int pages = std::clamp(v->ArtPageCount(), 1, kMaxArtPages);
     if (g_CurrentArtPage >= pages || g_NextArtPage >= pages) {
-        // The view was started with fewer pages than the cache last held.
+        // The view was started with fewer pages than the cache last held: every page empty,
+        // the next one the first (ResetArtPages).
         InvalidateFlightScreen();
         g_CurrentArtPage = g_NextArtPage = 0;
     }
@@ -143,7 +145,7 @@ bool ComposeCockpitArt(CDDView* v) {
             g_CurrentArtPage = found;
         } else {
             const int page = std::clamp(g_NextArtPage, 0, pages - 1);
-            if (!FillArtPage(v, page, top, w, h)) return false;
+            if (!ComposeArtAndDash(v, page, top, w, h)) return false;
             g_ArtPageViews[page] = g_WantedArtView;
             g_CurrentArtPage = page;
             g_NextArtPage = (page + 1) % pages;

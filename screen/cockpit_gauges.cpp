@@ -305,7 +305,8 @@ void DrawAmmunitionStrip(DashCanvas& c, int n, int32_t rounds) {
 }
 
 // The counter (gauge 6) as three characters of the cockpit font, hundreds, tens and units,
-// 10 pixels apart, in the gauge's foreground colour on its background colour.
+// 10 pixels apart, in the gauge's foreground colour on its background colour (the gauge's
+// text in its own two colours: DrawGaugeLabel).
 void DrawCounterDigits(DashCanvas& c, int n, int32_t value) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -393,6 +394,7 @@ void DrawWarningLamps(DashCanvas& c, int32_t bits) {
     g.state = bits;
 }
 
+// The country letters at the gauge's place, each in the colours it is given (DrawGaugeText).
 void DrawLetters(DashCanvas& c, int n, int own) {
     DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
     if (g_CockpitFont.width <= 0) return;
@@ -722,6 +724,7 @@ void MoveStickIndicator(int16_t dx, int16_t dy) {
 }
 
 void RedrawAllGauges() {
+    // Gauge 20, the autopilot lamp, is redrawn in the list (RedrawGauge20).
     static const int kOrder[] = {15, 4, 7, 1, 3, 0, 8, 14, 16, 5, 17, 9, 2, 18, 6, 20, 19, 11, 10, 12, 13};
     for (int n : kOrder) ShowGauge(n);
     // The horizon is drawn afresh by the next frame.

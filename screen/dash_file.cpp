@@ -74,7 +74,7 @@ bool ReadDashImage(ArchiveStream* s, DashGaugeRecord* r, int* code) {
         if ((*code = ReadArchiveExactly(s, b, 18)) != AS_BUFFER_FULL) return false;
         h = {DashLe16(b), DashLe16(b + 2), DashLe16(b + 4), DashLe32(b + 6), DashLe32(b + 10), DashLe32(b + 14)};
     }
-    if (!ReadArchiveSized(s, &r->image, kMaxDashImageBytes, code)) return false;
+    if (!ReadArchiveBlock(s, &r->image, kMaxDashImageBytes, code)) return false;
     r->extra = count;
     g_Dash.horizonRecords = std::move(recs);
     return true;
@@ -174,7 +174,7 @@ void ReadDashFile(int family, int windowSize) {
         const uint32_t t = uint32_t(DashLe32(reinterpret_cast<const uint8_t*>(tag)));
         code = AS_BUFFER_FULL;
         if (pictureTag != 0 && t == pictureTag) {
-            if (!ReadArchiveSized(s, &g_Dash.picture, kMaxDashImageBytes, &code)) {
+            if (!ReadArchiveBlock(s, &g_Dash.picture, kMaxDashImageBytes, &code)) {
                 AddMessageLineText(code == AS_BAD_PARAMETERS ? "no memory for dash" : "cant read dash", 0);
                 g_DashGaugeMask = 0;
             } else {
@@ -187,7 +187,7 @@ void ReadDashFile(int family, int windowSize) {
             if (n >= 0) {
                 DashGaugeRecord& g = g_Dash.gauges[size_t(n)];
                 bool ok;
-                if (g.type == 2 || g.type == 4 || g.type == 5) ok = ReadArchiveSized(s, &g.image, kMaxDashImageBytes, &code);
+                if (g.type == 2 || g.type == 4 || g.type == 5) ok = ReadArchiveBlock(s, &g.image, kMaxDashImageBytes, &code);
                 else if (g.type == 9) ok = ReadDashImage(s, &g, &code);
                 else {
                     AddMessageLineText("Unexpected gauge type", 0);

@@ -74,6 +74,7 @@ std::FILE* OpenDashFile(int* family, int windowSize);
 void ReadDashFile(int family, int windowSize);
 // Loads the dash of the vehicle type at the station: the file when family or window size
 // changed, else the mask read from the file is restored. Then the type's own restrictions.
+// Called with the current vehicle type when an aircraft or station is taken (FinishDashLoad).
 int LoadDash(int type, int station, int windowSize);
 void FreeDash();
 // Decodes the dash picture into the dash surface (17) of the active view; "Dash not ready"

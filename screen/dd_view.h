@@ -117,8 +117,9 @@ public:
     bool GetBits(int index, SurfaceBits* out);
     void ReleaseBits(int index);
 
-    // Copies, colour-keys, stretches or fills between surfaces (flags above). Rectangles
-    // null mean the whole surface; with kBltFill the source is ignored. True on success.
+    // Copies, colour-keys, stretches or fills between surfaces (flags above; a plain copy of
+    // a rectangle is CopySurfaceRect). Rectangles null mean the whole surface; with kBltFill
+    // the source is ignored. True on success.
     bool BltSurface(int src, int dst, const gfx::Rect* srcRect, const gfx::Rect* dstRect, int colour, int flags);
 
     // The end-of-frame queue of the current page: a copy of srcRect of surface srcSurface
@@ -150,6 +151,7 @@ public:
     int CurrentPage() const { return page_; }
     int PresentCount() const { return presents_; }
 
+    // Clamped to 0..MaxVDelta and 0..MaxHDelta, the limits Initialize3D was given.
     int SetVDelta(int value);
     int SetHDelta(int value);
     int GetVDelta() const { return vDelta_; }

@@ -129,7 +129,7 @@ int SetFlightScreenResolution(int n) {
         SetErrorState(kStatusFatal, kMsgTemplate);
         return 0;
     }
-    try {
+    try {  // AllocScreenBuffers: the flight and film views draw into their own surfaces
         g_workBuffer.assign(kWorkBufferSize, 0);
     } catch (const std::bad_alloc&) {
         SetErrorState(kStatusFatal, kMsgBuffers);

@@ -63,17 +63,38 @@ int TargetInfoColour(int c, bool highlight) {
     }
 }
 
+namespace {
+// The 3D window's first row on the art pages (the full-screen layout has none above it).
+int32_t ArtWindowTop() { return g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop]; }
+}  // namespace
+
+bool LockWorldSurface(SurfaceBits* out) {
+    *out = SurfaceBits{};
+    return g_pFlightView && g_pFlightView->GetBits(kSurfaceArtFirst + g_CurrentArtPage, out) && out->bits;
+}
+
+void UnlockWorldSurface() {
+    if (g_pFlightView) g_pFlightView->ReleaseBits(kSurfaceArtFirst + g_CurrentArtPage);
+}
+
+bool IsArtPixelClear(int32_t x, int32_t y) {
+    CDDView* v = g_pFlightView;
+    gfx::Surface8* page = v ? v->GetSurface(kSurfaceArtFirst + g_CurrentArtPage) : nullptr;
+    const int32_t row = ArtWindowTop() + y;
+    if (!page || x < 0 || y < 0 || x >= page->Width() || row >= page->Height()) return true;
+    SurfaceBits bits;
+    if (!LockWorldSurface(&bits)) return true;
+    const bool clear = bits.bits[static_cast<ptrdiff_t>(row) * bits.pitch + x] == 0;
+    UnlockWorldSurface();
+    return clear;
+}
+
 bool DrawTargetInfo(const TargetInfo& info, bool highlight) {
     CDDView* v = g_pFlightView;
     if (!v || info.x < 0 || info.y < 0) return false;
-    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
     // Behind the cockpit art: the current art page's pixel at the spot is not clear.
-    if (g_CockpitShown && !g_MapMode && g_ArtInUse) {
-        const int index = kSurfaceArtFirst + g_CurrentArtPage;
-        gfx::Surface8* page = v->GetSurface(index);
-        if (page && info.x < page->Width() && top + info.y < page->Height() && page->Pixel(info.x, top + info.y) != 0)
-            return false;
-    }
+    if (g_CockpitShown && !g_MapMode && !IsArtPixelClear(info.x, info.y)) return false;
+    const int32_t top = ArtWindowTop();
     const int32_t cw = g_ReadoutFont.width > 0 ? g_ReadoutFont.width : 6;
     const int32_t ch = g_ReadoutFont.height > 0 ? g_ReadoutFont.height : 8;
     int32_t bx = 0, by = 0;

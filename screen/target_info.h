@@ -23,10 +23,19 @@ struct TargetInfo {
     int32_t range = 0;
     int countryColour = 0;
 };
+struct SurfaceBits;
+// Lock and unlock the current art page (the page the cockpit art of the frame is on).
+bool LockWorldSurface(SurfaceBits* out);
+void UnlockWorldSurface();
+// True when the current art page is transparent (0) at (x, y) of the 3D window, or when it
+// cannot be looked at (no page, outside it, or not lockable): the test that hides
+// information boxes behind the cockpit.
+bool IsArtPixelClear(int32_t x, int32_t y);
+
 extern int32_t g_TagShortRange;   // Flight/TagShortRange
 extern char g_RangeUnit;          // the first character of the thousands unit
-// Draws one box on the 3D surface (nothing when the label is not drawn or hidden by the
-// cockpit art at its spot). True when drawn.
+// Draws one box on the 3D surface (nothing when the label is not drawn or, with the cockpit
+// shown outside map mode, hidden by the cockpit art at its spot). True when drawn.
 bool DrawTargetInfo(const TargetInfo& info, bool highlight);
 
 // The curtains: the back page revealed from the middle, or the screen covered from the top

@@ -18,7 +18,7 @@ constexpr int kFlightTextColour = 15;
 
 // Gives the active view this palette (all its entries).
 bool vewSetPalette(const PaletteBuffer& palette);
-// Fills the whole screen page.
+// Fills the whole screen page (with colour 0: the views' ClearScreen).
 void vewFillScreen(int colour);
 // Fills left..right-1, top..bottom-1 of the screen page.
 void vewFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int colour);

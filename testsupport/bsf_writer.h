@@ -64,6 +64,21 @@ inline std::string BsfFile(const BsfShape& shape, int32_t fileNumber) {
     return BsfContainer(BsfBody(shape), fileNumber);
 }
 
+// A level of `faces` triangles in one colour, each over three points of its own (point i at
+// (40 i, 30 (i mod 3), 0)), facing up.
+inline BsfPart BsfTriangles(int faces, uint8_t colour) {
+    BsfPart part;
+    for (int32_t i = 0; i < 3 * faces; ++i) part.points.push_back({i * 40, (i % 3) * 30, 0, 0, 0});
+    for (int f = 0; f < faces; ++f) {
+        BsfFace face;
+        face.indices = {int16_t(3 * f), int16_t(3 * f + 1), int16_t(3 * f + 2)};
+        face.colour = colour;
+        face.normal[2] = 1024;
+        part.faces.push_back(face);
+    }
+    return part;
+}
+
 // An 8-bit Windows bitmap (top row first in `pixels`, width x height) with a grey palette:
 // the software texture sheets.
 std::string TextureSheet(int32_t width, int32_t height, const std::vector<uint8_t>& pixels);

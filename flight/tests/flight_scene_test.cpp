@@ -9,15 +9,21 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
+#include "flight/flight_run.h"
 #include "flight/flight_scene.h"
+#include "flight/stream_effects.h"
 #include "render/camera.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
 #include "render/debris.h"
 #include "render/flight_palette.h"
+#include "render/object_shapes.h"
+#include "render/view_setup.h"
 #include "render/palette_effects.h"
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
+#include "sim/model/player_slots.h"
+#include "testsupport/bsf_writer.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/world_writers.h"
@@ -180,6 +186,41 @@ TEST_F(FlightSceneEffects, PuffsDebrisExplosionsAndGroundHitsReachTheScene) {
     EXPECT_EQ(GetSmokeEmitterCount(), 1);
     EXPECT_GT(LivePieces(), 4);
 }
+// A remote player's plane lost near the own aircraft (the in-flight stream's lost-plane
+// record calls the flight's effects with its slot): the flight throws the pieces of that
+// plane's shape while its scene has a terrain, and nothing without one.
+TEST_F(FlightSceneEffects, ALostRemotePlaneThrowsPiecesOfItsShape) {
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    ClearShapeTable();
+    // Type 2 (file 1003): one level, out to 50000, of two faces in colour 0x44.
+    testsupport::BsfShape shape;
+    shape.distances = {50000};
+    shape.parts = {testsupport::BsfTriangles(2, 0x44)};
+    dir.Write("1003.bsf", testsupport::BsfFile(shape, 1003));
+    ResetPlayerSlots();
+    PlayerSlot& slot = g_PlayerSlots[3];
+    slot.type = 2;
+    FlightRun run;
+    FlightStreamEffects effects(run);
+    effects.ThrowSlotDebris(3);
+    EXPECT_EQ(LivePieces(), 0) << "no terrain, no scene";
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    ASSERT_TRUE(SetupFlightCamera(320));
+    slot.x = g_Camera.effectRefPoint[0][0] + 3000;
+    slot.y = g_Camera.effectRefPoint[0][1];
+    slot.z = 2000;
+    effects.ThrowSlotDebris(3);
+    EXPECT_EQ(LivePieces(), 4);  // two pieces a face
+    for (const DebrisPiece& p : GetDebris()) {
+        if (p.flags & 1) {
+            EXPECT_EQ(p.colour, 0x44 << 16);
+        }
+    }
+    ResetPlayerSlots();
+    FreeAllShapes();
+}
+
 // A flight's terrain load takes the loaded theater's world type and installs its ground and
 // haze colours into palette entries 234..239 of the flight-screen palette (the rest the
 // built-in flight palette when none was given yet).

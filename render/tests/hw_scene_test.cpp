@@ -200,7 +200,7 @@ TEST_F(HwSceneTest, DebrisPiecesAreDrawnLitInTheirColour) {
     DebrisPiece behind = GetDebris()[0];
     behind.y = y - 2000;
     ViewContext ctx = g_ViewContext;
-    EXPECT_FALSE(DrawDebrisHW(behind, ctx));
+    EXPECT_FALSE(DrawTerrainPieceSlope(behind, ctx));
 }
 
 }  // namespace

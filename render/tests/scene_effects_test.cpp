@@ -237,43 +237,96 @@ TEST_F(EffectsTest, RestoresComeBackAfterTheirTick) {
 
 }  // namespace
 
+#include "render/camera.h"
 #include "render/debris.h"
+#include "render/object_shapes.h"
+#include "render/view_setup.h"
+#include "sim/model/player_slots.h"
+#include "testsupport/bsf_writer.h"
 
 namespace {
 
 TEST_F(EffectsTest, SixtyFacesThrowNinetyEightPieces) {
-    // A part of 60 small triangles.
-    std::vector<ShapePoint> points;
-    std::vector<int16_t> idx;
-    std::vector<BlockFace> faces(60);
+    // A shape level of 60 small triangles.
+    ShapeLevel level;
+    std::vector<int16_t> idx(180);
+    level.faces.resize(60);
     for (int16_t f = 0; f < 60; ++f) {
-        points.push_back({f * 10, 0, 0, 0, 0});
-        points.push_back({f * 10 + 5, 0, 0, 0, 0});
-        points.push_back({f * 10, 5, 0, 0, 0});
+        level.points.push_back({f * 10, 0, 0, 0, 0});
+        level.points.push_back({f * 10 + 5, 0, 0, 0, 0});
+        level.points.push_back({f * 10, 5, 0, 0, 0});
     }
-    idx.resize(180);
     for (int16_t i = 0; i < 180; ++i) idx[size_t(i)] = i;
     for (int16_t f = 0; f < 60; ++f) {
-        faces[size_t(f)].indices = &idx[size_t(f * 3)];
-        faces[size_t(f)].count = 3;
-        faces[size_t(f)].fillColour = 0x30 << 16;
+        level.faces[size_t(f)].indices = &idx[size_t(f * 3)];
+        level.faces[size_t(f)].count = 3;
+        level.faces[size_t(f)].fillColour = (0x30 + f) << 16;
     }
-    BlockPart part;
-    part.pointCount = int16_t(points.size());
-    part.points = points.data();
-    part.faceCount = 60;
-    part.faces = faces.data();
+    level.pointCount = int16_t(level.points.size());
+    level.faceCount = 60;
     ResetDebris();
-    ThrowShapeDebris(part, 1000, 1000, 100, 50);
+    ThrowShapeDebris(level, 1000, 1000, 100, 50);
     EXPECT_EQ(GetDebrisCursor(), 98);
     int32_t alive = 0;
     for (const DebrisPiece& p : GetDebris()) alive += p.flags & 1;
     EXPECT_EQ(alive, 98);
     EXPECT_EQ(GetDebris()[0].spread, 40);  // a shape's faces spread at least 40
+    // Two pieces a face, each in its own face's colour, from the face's centre.
+    EXPECT_EQ(GetDebris()[97].colour, (0x30 + 48) << 16);
+    EXPECT_EQ(GetDebris()[96].x, 1000 + 480 + 1);
     // Three more: the 101st piece takes the first entry again.
     for (int k = 0; k < 3; ++k) AddDebrisBurst(0, 0, 100, 0, 0, 0, 60, 10, 0, 60);
     EXPECT_EQ(GetDebrisCursor(), 1);
     ResetDebris();
+}
+
+// A player slot's plane lost: the pieces come from the level of its aircraft's shape that
+// the effects' reference point sees it at, in that level's colours, thrown from the slot.
+TEST_F(EffectsTest, ALostPlaneThrowsPiecesOfTheLevelItIsSeenAt) {
+    g_Hardware3D = 0;
+    FreeAllShapes();
+    ClearShapeTable();
+    // Type 2 (file 1003): a near level of three faces in colour 0x30 out to 3000, a far
+    // level of one face in 0x50 out to 20000.
+    testsupport::BsfShape shape;
+    shape.distances = {3000, 20000};
+    shape.parts = {testsupport::BsfTriangles(3, 0x30), testsupport::BsfTriangles(1, 0x50)};
+    dir.Write("1003.bsf", testsupport::BsfFile(shape, 1003));
+    ResetPlayerSlots();
+    PlayerSlot& slot = g_PlayerSlots[5];
+    slot.type = 2;
+    slot.x = 50000, slot.y = 60000, slot.z = 4000;
+    struct Case {
+        int32_t away;  // the reference point's distance from the slot along x
+        int pieces, colour;
+    } cases[] = {{1000, 6, 0x30}, {2999, 6, 0x30}, {3000, 2, 0x50}, {19999, 2, 0x50}, {20000, 0, 0}, {90000, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        ResetDebris();
+        g_Camera.effectRefPoint[0][0] = slot.x - c.away;
+        g_Camera.effectRefPoint[0][1] = slot.y;
+        g_Camera.effectRefPoint[0][2] = slot.z;
+        EXPECT_EQ(AddHitDebris(5, 100), c.pieces > 0);
+        EXPECT_EQ(GetDebrisCursor(), c.pieces);
+        for (int i = 0; i < c.pieces; ++i) {
+            const DebrisPiece& p = GetDebris()[size_t(i)];
+            EXPECT_TRUE(p.flags & 1);
+            EXPECT_EQ(p.colour, c.colour << 16);
+            EXPECT_LT(std::abs(p.x - slot.x) + std::abs(p.y - slot.y) + std::abs(p.z - slot.z), 400) << i;
+        }
+    }
+    // No shape for the type, or no slot: nothing.
+    ResetDebris();
+    g_Camera.effectRefPoint[0][0] = slot.x;
+    slot.type = 12;
+    EXPECT_FALSE(AddHitDebris(5, 100));
+    EXPECT_FALSE(AddHitDebris(-1, 100));
+    EXPECT_FALSE(AddHitDebris(kPlayerSlotMax, 100));
+    EXPECT_EQ(GetDebrisCursor(), 0);
+    ResetPlayerSlots();
+    ResetDebris();
+    g_Camera = CameraOutputs{};
+    FreeAllShapes();
 }
 
 TEST_F(EffectsTest, APieceOnTheGroundGoesAtItsSecondUpdate) {

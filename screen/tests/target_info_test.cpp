@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "screen/cockpit_frame.h"
 #include "screen/tests/flight_screen_fixture.h"
 
@@ -40,6 +42,66 @@ TEST(TargetInfo, Colours) {
     EXPECT_EQ(TargetInfoColour(9, false), 2);
     EXPECT_EQ(TargetInfoColour(6, false), 0);
     EXPECT_EQ(TargetInfoColour(6, true), 6);
+}
+
+// Information boxes behind the cockpit: a box is drawn only where the current art page is
+// clear at its label's spot, with the cockpit shown and outside map mode.
+class ArtPixelTest : public FlightScreenTest {
+protected:
+    void SetUp() override {
+        Start(1, true, 2);
+        saved = {g_CockpitShown, g_MapMode, g_CurrentArtPage};
+        g_CurrentArtPage = 0;
+        // The art page: the lower half of the 3D window covered (the panel), the rest clear.
+        top = g_ScreenLayout[kLayWindowTop];
+        gfx::Surface8* art = view.GetSurface(kSurfaceArtFirst);
+        ASSERT_NE(art, nullptr);
+        const gfx::Rect all{0, 0, art->Width(), art->Height()};
+        const gfx::Rect panel{0, top + 200, art->Width(), art->Height()};
+        view.BltSurface(kSurfaceArtFirst, kSurfaceArtFirst, &all, &all, 0, CDDView::kBltFill);
+        view.BltSurface(kSurfaceArtFirst, kSurfaceArtFirst, &panel, &panel, 13, CDDView::kBltFill);
+        view.BltSurface(kSurfaceArtFirst + 1, kSurfaceArtFirst + 1, &all, &all, 0, CDDView::kBltFill);
+    }
+    void TearDown() override {
+        std::tie(g_CockpitShown, g_MapMode, g_CurrentArtPage) = saved;
+        FlightScreenTest::TearDown();
+    }
+    static TargetInfo At(int32_t x, int32_t y) {
+        TargetInfo t;
+        t.x = x;
+        t.y = y;
+        t.name = "ABC";
+        t.countryColour = 1;
+        return t;
+    }
+    std::tuple<int32_t, int32_t, int32_t> saved;
+    int32_t top = 0;
+};
+
+TEST_F(ArtPixelTest, BoxesBehindTheCockpitArtAreNotDrawn) {
+    // Rows are counted from the 3D window's top: row 199 is clear, row 200 is the panel's.
+    EXPECT_TRUE(IsArtPixelClear(100, 199));
+    EXPECT_FALSE(IsArtPixelClear(100, 200));
+    EXPECT_TRUE(IsArtPixelClear(100, 100000)) << "off the page: nothing covers it";
+    struct Case {
+        int32_t cockpit, map, y;
+        bool drawn;
+    } cases[] = {{1, 0, 100, true}, {1, 0, 250, false}, {0, 0, 250, true}, {1, 1, 250, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cockpit " << c.cockpit << " map " << c.map << " y " << c.y);
+        g_CockpitShown = c.cockpit;
+        g_MapMode = c.map;
+        EXPECT_EQ(DrawTargetInfo(At(100, c.y), false), c.drawn);
+    }
+    // A page that cannot be locked hides nothing.
+    g_CockpitShown = 1;
+    g_MapMode = 0;
+    view.FailNextLocks(1);
+    EXPECT_TRUE(IsArtPixelClear(100, 250));
+    // The current page is the one looked at: the second page, clear, shows the box.
+    ASSERT_NE(view.GetSurface(kSurfaceArtFirst + 1), nullptr);
+    g_CurrentArtPage = 1;
+    EXPECT_TRUE(DrawTargetInfo(At(100, 250), false));
 }
 
 class CurtainTest : public FlightScreenTest {};

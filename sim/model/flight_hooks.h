@@ -68,6 +68,7 @@ public:
     virtual void UpdateBlackout(Aircraft& /*a*/, int /*n*/) {}
     virtual void ResetPlayerView() {}  // view, message and gauge-cache state of a new aircraft
     virtual void LoadCockpitArt(int /*type*/, int /*station*/) {}
+    // The autopilot lamp (cockpit gauge 20) shows the autopilot's state: UpdateGauge20.
     virtual void UpdateAutopilotLamp(int /*on*/) {}
     // The controls take the stick scaling of the own aircraft (kind, x and y scale) and the
     // record's control scales.

@@ -16,7 +16,8 @@
 // (world units; default the middle of the terrain), --look heading pitch (tenths of a
 // degree), --aircraft n, --effects n, --size width height, --map (the map view from the
 // eye's height, with its sector numbers and airfield names in the flight screen's font, by
-// default the program's "cournew0.fnt"; --font <file.fnt> another), --tick n.
+// default the program's "cournew0.fnt"; --font <file.fnt> another), --tick n, --lost n (a
+// remote player's plane lost 1200 units ahead: the pieces of its shape n ticks after).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png_file.h"
 #include "render/camera.h"
+#include "render/debris.h"
 #include "render/flight_palette.h"
 #include "render/pipeline.h"
 #include "render/map_overlays.h"
@@ -40,6 +42,7 @@
 #include "render/raster.h"
 #include "render/view_setup.h"
 #include "render/visual_effects.h"
+#include "sim/model/player_slots.h"
 #include "testsupport/scene_rig.h"
 #include "world/terrain.h"
 #include "world/theater.h"
@@ -259,7 +262,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
     const std::string folder = argv[2];
     std::string terrain, out = "scene.png", shapes = SKYREN_SHAPES_DIR, effects = SKYREN_EFFECTS_DIR;
     std::string font = std::string(SKYREN_FONTS_DIR) + "/cournew0.fnt";
-    int32_t width = 640, height = 480, aircraft = 0, effectCount = 0, tick = 1000;
+    int32_t width = 640, height = 480, aircraft = 0, effectCount = 0, tick = 1000, lost = 0;
     int32_t eye[3] = {INT32_MIN, INT32_MIN, 2000};
     int32_t look[2] = {0, -30};
     bool map = false;
@@ -280,6 +283,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
         else if (a == "--effects-count" || a == "--fx") need(1), effectCount = std::clamp(std::atoi(argv[++i]), 0, 100);
         else if (a == "--size") need(2), width = std::atoi(argv[++i]), height = std::atoi(argv[++i]);
         else if (a == "--tick") need(1), tick = std::max(std::atoi(argv[++i]), 100);
+        else if (a == "--lost") need(1), lost = std::clamp(std::atoi(argv[++i]), 0, 90);
         else if (a == "--map") map = true;
         else if (a == "--font") need(1), font = argv[++i];
         else out = a;
@@ -354,9 +358,22 @@ int DrawSceneOfTheater(int argc, char** argv) {
         SpawnEffectAnimation(x >> 4, y >> 4, (eye[2] + ((k * 29) % 7 - 3) * 150) >> 4, 60, k % 2 ? 0 : 3, 6000,
                              f.now - 8);
     }
-    // The animations advance as they are drawn: a few frames lead up to the one written.
+    // A remote player's plane lost ahead: the pieces of its shape, at the level the camera
+    // sees it at, thrown from where it was.
+    int32_t pieces = 0;
+    if (lost > 0) {
+        ResetPlayerSlots();
+        PlayerSlot& slot = g_PlayerSlots[0];
+        slot.type = 2;
+        ahead(1200, 0, &slot.x, &slot.y);
+        slot.z = eye[2];
+        AddHitDebris(0, f.now - uint32_t(lost));
+        for (const DebrisPiece& p : GetDebris()) pieces += p.flags & 1;
+        FreePlayerSlot(0);
+    }
+    // The animations and pieces advance as they are drawn: frames lead up to the one written.
     const uint32_t last = f.now;
-    for (f.now = last - 6; f.now <= last; ++f.now) rig.Render(f);
+    for (f.now = last - uint32_t(std::max(6, lost)); f.now <= last; ++f.now) rig.Render(f);
     if (!rig.WritePng(out)) {
         std::fprintf(stderr, "renderscene: cannot write %s\n", out.c_str());
         return 1;
@@ -364,6 +381,7 @@ int DrawSceneOfTheater(int argc, char** argv) {
     std::printf("%s: %s, %d x %d, %d blocks, %d objects, %d culled", out.c_str(), terrain.c_str(), width, height,
                 g_SceneStats.blocksDrawn, g_SceneStats.objectsDrawn, g_SceneStats.culled);
     if (map) std::printf(", %d sector numbers, %d names", g_MapTextStats.sectorNumbers, g_MapTextStats.objectLabels);
+    if (lost > 0) std::printf(", %d pieces of a lost plane", pieces);
     std::printf("\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 // renderscene --shape on shape files written for the test: a drawable shape gives a
-// picture, a shape without levels of detail a message.
+// picture, a shape without levels of detail a message; --scene --lost throws a lost
+// plane's pieces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +46,20 @@ TEST(RenderScene, DrawsAShapeAndReportsOneWithoutLevels) {
     EXPECT_FALSE(RenderShape(empty, &errors));
     EXPECT_EQ(errors, "renderscene: shape type 2 has no levels of detail\n");
     EXPECT_TRUE(empty.Read("shape.png").empty());
+}
+
+// --lost: a remote player's plane lost ahead of the eye over the generated theater; the
+// pieces of its shape (the generated shape set) are thrown and drawn.
+TEST(RenderScene, ALostPlaneThrowsThePiecesOfItsShape) {
+    TempDir dir;
+    const std::string run = std::string("'") + RENDERSCENE_PROGRAM + "' ";
+    ASSERT_EQ(std::system((run + "--generate '" + dir.str() + "' > /dev/null").c_str()), 0);
+    const std::string command = run + "--scene '" + dir.str() + "' --look 0 0 --lost 12 '" + dir.str() +
+                                "/lost.png' > '" + dir.str() + "/out.txt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string out = dir.Read("out.txt");
+    EXPECT_NE(out.find(", 98 pieces of a lost plane"), std::string::npos) << out;
+    EXPECT_GT(dir.Read("lost.png").size(), 8u);
 }
 
 }  // namespace
