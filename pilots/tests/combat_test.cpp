@@ -262,4 +262,32 @@ TEST_F(Combat, ABombersGunnersFireAtAFighterOnItsTail) {
     EXPECT_GE(hit, 4) << "fighters hit of 6";
 }
 
+// A fighter on the tail of a bomber whose gunners fire at every chance, both holding their
+// courses: an ace crew's gunners aim by their skill and hit him sooner over the seeded runs
+// than a novice crew, whose aim scatters (the crew's skill is its pilot's).
+TEST_F(Combat, ABombersGunnersAimByTheirCrewsSkill) {
+    SetPlaneShape(10, &bomberShape);
+    int waited[2] = {0, 0};  // ticks to the first hit, summed over the runs: novice crews, ace crews
+    for (int ace = 0; ace < 2; ++ace)
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(seed);
+            NewFight(seed);
+            GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {200000, 0, 3000 * 128, 0, 0, 0, 0}};
+            AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+            spec.size = 1;
+            spec.skill = ace ? 3 : 0;
+            AIGroup* bomber = CreateAIGroup(spec);
+            AIGroup* fighter = AirborneFlight(2, 2, 6, 1, 2, -1150, 0, 0, 200000, 0, 3, 3000 * 128, 90 * 64);
+            ASSERT_TRUE(bomber && fighter);
+            // The same chance to fire for either crew; nobody's program turns either aircraft.
+            bomber->members->gunneryChance = 100;
+            bomber->members->nextRun = 0x7fffffff;
+            Aircraft& f = *fighter->members->aircraft;
+            f.pilot->nextRun = 0x7fffffff;
+            waited[ace] += Fly(60 * 30, [&] { return f.hitPoints < 84; });
+        }
+    SetPlaneShape(10, nullptr);
+    EXPECT_LT(waited[1] * 3 / 2, waited[0]) << "ace crews hit after " << waited[1] << " ticks, novice crews after " << waited[0];
+}
+
 }  // namespace
