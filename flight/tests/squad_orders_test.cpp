@@ -341,6 +341,19 @@ protected:
             }
         }
     }
+    // A fresh flight for the next case of a test.
+    void Restart() {
+        TearDown();
+        wingmen.clear();
+        SetUp();
+    }
+    // The first ten seconds: the three wingmen formed up on their way.
+    void FormUp(int64_t* closest, bool* targeted) {
+        ASSERT_EQ(wingmen.size(), 3u);
+        *closest = INT64_MAX;
+        *targeted = false;
+        Fly(600, closest, targeted);
+    }
     std::vector<int> wingmen;
 };
 
@@ -351,15 +364,10 @@ protected:
 TEST_F(SquadOrderFlightTest, AnOrderedFlightEngages) {
     for (bool ordered : {false, true}) {
         SCOPED_TRACE(ordered);
-        if (ordered) {
-            TearDown();
-            wingmen.clear();
-            SetUp();
-        }
-        ASSERT_EQ(wingmen.size(), 3u);
-        int64_t closest = INT64_MAX;
-        bool targeted = false;
-        Fly(600, &closest, &targeted);  // formed up on their way
+        if (ordered) Restart();
+        int64_t closest;
+        bool targeted;
+        FormUp(&closest, &targeted);
         if (ordered) {
             ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
         }
@@ -462,15 +470,10 @@ protected:
 TEST_F(SquadTargetKindTest, TheWingmenGoForTheKindOrdered) {
     for (bool bombers : {true, false}) {
         SCOPED_TRACE(bombers ? "bombers" : "fighters");
-        if (!bombers) {
-            TearDown();
-            wingmen.clear();
-            SetUp();
-        }
-        ASSERT_EQ(wingmen.size(), 3u);
-        int64_t closest = INT64_MAX;
-        bool targeted = false;
-        Fly(600, &closest, &targeted);
+        if (!bombers) Restart();
+        int64_t closest;
+        bool targeted;
+        FormUp(&closest, &targeted);
         ASSERT_EQ(Order(bombers ? "FLIGHT ATTACK BOMBERS" : "FLIGHT ATTACK FIGHTERS"), 0);
         // The first bandit each wingman takes is of the kind ordered.
         std::vector<int> first(wingmen.size(), -1);
