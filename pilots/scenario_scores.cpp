@@ -171,6 +171,13 @@ void ScoreTargetDestroyed(int32_t objectId) {
         }
 }
 
+int CrewSkillOfSlot(int slot) {
+    if (slot < 0 || slot >= kAircraftSlots) return 0;
+    const Aircraft* a = g_aircraft[static_cast<size_t>(slot)];
+    if (!a || !(a->flags & kAircraftInUse) || !a->pilot) return 0;
+    return a->pilot->skill < 0 ? 0 : (a->pilot->skill > 3 ? 3 : a->pilot->skill);
+}
+
 namespace {
 
 bool Bumped(const ScoreCounter& c) { return (c.flags & kScoreBumped) != 0; }

@@ -117,11 +117,17 @@ int32_t ChooseDebriefPicture(ScenarioEnd& end);
 const char* DebriefPictureName(int32_t number);
 extern int32_t g_debriefPicture;
 
+// The gunnery skill (0..3) of the crew of the aircraft in `slot`: its pilot's; 0 (a novice
+// crew) for an empty slot or an aircraft without a pilot.
+int CrewSkillOfSlot(int slot);
+
 // Routes the weapons' scoring hooks (and the mission's speech phrases, when the mission
-// gives them) here: the flight that owns the weapon hooks derives from this over its own.
+// gives them) and the crews' skill here: the flight that owns the weapon hooks derives from
+// this over its own.
 template <class Base>
 class WithPilotScoring : public Base {
 public:
     void ScoreBombImpact(int slot, int32_t x, int32_t y) override { ::ScoreBombImpact(slot, x, y); }
     void ScoreTargetDestroyed(int32_t objectId) override { ::ScoreTargetDestroyed(objectId); }
+    int CrewSkill(int slot) override { return CrewSkillOfSlot(slot); }
 };

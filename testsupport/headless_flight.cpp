@@ -291,7 +291,11 @@ struct MissionFlightScope {
     CMission mission;
     testsupport::TempDir scratch;
     bool terrain = false;  // the theater's terrain is open in the world record
+    // The weapons' hooks the game installs for a flight's computer pilots (scoring, crews).
+    WithPilotScoring<WeaponHooks> weapons;
+    MissionFlightScope() { SetWeaponHooks(&weapons); }
     ~MissionFlightScope() {
+        SetWeaponHooks(nullptr);
         if (terrain) FreeFlightTerrain();
         FreeAllAIGroups();
         if (g_pMission == &mission) {

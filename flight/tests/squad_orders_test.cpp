@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "world/world_files.h"
 #include "flight/mission_flight.h"
 #include "flight/squad_orders.h"
@@ -340,6 +341,19 @@ protected:
             }
         }
     }
+    // A fresh flight for the next case of a test.
+    void Restart() {
+        TearDown();
+        wingmen.clear();
+        SetUp();
+    }
+    // The first ten seconds: the three wingmen formed up on their way.
+    void FormUp(int64_t* closest, bool* targeted) {
+        ASSERT_EQ(wingmen.size(), 3u);
+        *closest = INT64_MAX;
+        *targeted = false;
+        Fly(600, closest, targeted);
+    }
     std::vector<int> wingmen;
 };
 
@@ -350,15 +364,10 @@ protected:
 TEST_F(SquadOrderFlightTest, AnOrderedFlightEngages) {
     for (bool ordered : {false, true}) {
         SCOPED_TRACE(ordered);
-        if (ordered) {
-            TearDown();
-            wingmen.clear();
-            SetUp();
-        }
-        ASSERT_EQ(wingmen.size(), 3u);
-        int64_t closest = INT64_MAX;
-        bool targeted = false;
-        Fly(600, &closest, &targeted);  // formed up on their way
+        if (ordered) Restart();
+        int64_t closest;
+        bool targeted;
+        FormUp(&closest, &targeted);
         if (ordered) {
             ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
         }
@@ -403,6 +412,85 @@ TEST_F(SquadOrderFlightTest, FormBringsTheAttackersBackIntoFormation) {
         ASSERT_TRUE(InUse(a));
         EXPECT_EQ(a->pilot->group, Group(0));  // one flight again
         EXPECT_LT(Distance(own, *a), 800);     // closing on their stations (135 to 220 apart)
+    }
+}
+
+// ATTACK given twice is one fight: FORM still brings the whole part back beside the player,
+// and the next ATTACK sends the same wingmen off to fight again.
+TEST_F(SquadOrderFlightTest, AfterATwiceGivenAttackFormBringsThemBackAndTheNextAttackSendsThemAgain) {
+    int64_t closest = INT64_MAX;
+    bool targeted = false;
+    Fly(600, &closest, &targeted);
+    // Twice before the flight splits the part off (it thinks every half second).
+    ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
+    ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
+    Fly(30 * 60, &closest, &targeted);
+    ASSERT_TRUE(targeted);
+
+    ASSERT_EQ(Order("FLIGHT FORM"), 1);
+    targeted = false;
+    Fly(150 * 60, &closest, &targeted);
+    EXPECT_FALSE(targeted);
+    const Aircraft& own = *g_aircraft[0];
+    for (int w : wingmen) {
+        const Aircraft* a = g_aircraft[static_cast<size_t>(w)];
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(InUse(a));
+        EXPECT_EQ(a->pilot->group, Group(0));
+        EXPECT_LT(Distance(own, *a), 800);
+    }
+
+    // Again: they go after the enemy (some 50 km off by now) and close to fight him.
+    ASSERT_EQ(Order("FLIGHT ATTACK"), 0);
+    closest = INT64_MAX;
+    Fly(8 * 60 * 60, &closest, &targeted);
+    EXPECT_TRUE(targeted) << "the wingmen back in formation did not fight again";
+    EXPECT_LT(closest, 4000);
+}
+
+namespace {
+
+// Side B's first flight (B01) flies bombers 20000 units north of the player's route, its
+// second (B02) fighters 15000 units south: the fighters are the nearer.
+class SquadTargetKindTest : public SquadOrderFlightTest {
+protected:
+    void Prepare(CMission& m) override {
+        SquadOrderFlightTest::Prepare(m);
+        Plan(2).planeType = 10;
+        GroupPlan& p = Plan(3);
+        for (int w = 0; w < p.waypointCount; ++w) p.waypoints[static_cast<size_t>(w)].y -= 90000 + 15000;
+    }
+    static bool Bomber(int type) { return (GetPlaneCapabilities(type) & kCapCrewStations) != 0; }
+};
+
+}  // namespace
+
+// "attack bombers" sends the wingmen at the bombers, past the nearer fighters; "attack
+// fighters" at the fighters.
+TEST_F(SquadTargetKindTest, TheWingmenGoForTheKindOrdered) {
+    for (bool bombers : {true, false}) {
+        SCOPED_TRACE(bombers ? "bombers" : "fighters");
+        if (!bombers) Restart();
+        int64_t closest;
+        bool targeted;
+        FormUp(&closest, &targeted);
+        ASSERT_EQ(Order(bombers ? "FLIGHT ATTACK BOMBERS" : "FLIGHT ATTACK FIGHTERS"), 0);
+        // The first bandit each wingman takes is of the kind ordered.
+        std::vector<int> first(wingmen.size(), -1);
+        for (int t = 0; t < 60 * 60; ++t) {
+            run.FlightTick();
+            for (size_t i = 0; i < wingmen.size(); ++i) {
+                const Aircraft* a = g_aircraft[static_cast<size_t>(wingmen[i])];
+                if (first[i] >= 0 || !InUse(a) || !a->pilot || a->pilot->targetSlot < 0) continue;
+                const Aircraft* t = g_aircraft[static_cast<size_t>(a->pilot->targetSlot)];
+                if (InUse(t) && t->country != a->country) first[i] = t->type;
+            }
+        }
+        for (size_t i = 0; i < wingmen.size(); ++i) {
+            SCOPED_TRACE(wingmen[i]);
+            ASSERT_GE(first[i], 0) << "took no bandit";
+            EXPECT_EQ(Bomber(first[i]), bombers) << "type " << first[i];
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // outcomes only (who was shot down, who went home), never the steps on the way.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "core/game_clock.h"
@@ -48,6 +49,22 @@ protected:
         rig.OnGround(2, 0);
         hooks.ended.clear();
         SetRandomSeed(seed);
+    }
+    // A fresh fight: a lone bomber (type 10, its crew of `crewSkill`) flying east at 3000 m
+    // and 90 m/s, and a fighter `behind` units on its tail at its speed; the fighter's
+    // program does not run (he holds his course behind the bomber).
+    Aircraft& FighterOnABombersTail(uint32_t seed, int crewSkill, int32_t behind, AIGroup** bomberGroup) {
+        NewFight(seed);
+        GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {200000, 0, 3000 * 128, 0, 0, 0, 0}};
+        AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+        spec.size = 1;
+        spec.skill = crewSkill;
+        *bomberGroup = CreateAIGroup(spec);
+        AIGroup* fighter = AirborneFlight(2, 2, 6, 1, 2, -behind, 0, 0, 200000, 0, 3, 3000 * 128, 90 * 64);
+        if (!*bomberGroup || !fighter) throw std::runtime_error("the fight could not be set up");
+        Aircraft& f = *fighter->members->aircraft;
+        f.pilot->nextRun = 0x7fffffff;
+        return f;
     }
     PlaneShape shape, bomberShape;
 };
@@ -246,20 +263,33 @@ TEST_F(Combat, ABombersGunnersFireAtAFighterOnItsTail) {
     int hit = 0;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        NewFight(seed);
-        GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {200000, 0, 3000 * 128, 0, 0, 0, 0}};
-        AIGroupSpec spec = BomberFlightSpec(1, 1, route);
-        spec.size = 1;
-        AIGroup* bomber = CreateAIGroup(spec);
-        AIGroup* fighter = AirborneFlight(2, 2, 6, 1, 2, -400, 0, 0, 200000, 0, 3, 3000 * 128, 90 * 64);
-        ASSERT_TRUE(bomber && fighter);
-        Aircraft& f = *fighter->members->aircraft;
-        f.pilot->nextRun = 0x7fffffff;  // he holds his course behind the bomber
+        AIGroup* bomber = nullptr;
+        Aircraft& f = FighterOnABombersTail(seed, 2, 400, &bomber);
         Fly(60 * 60, [&] { return f.hitPoints < 84; });
         hit += f.hitPoints < 84;
     }
     SetPlaneShape(10, nullptr);
     EXPECT_GE(hit, 4) << "fighters hit of 6";
+}
+
+// A fighter on the tail of a bomber whose gunners fire at every chance, both holding their
+// courses: an ace crew's gunners aim by their skill and hit him sooner over the seeded runs
+// than a novice crew, whose aim scatters (the crew's skill is its pilot's).
+TEST_F(Combat, ABombersGunnersAimByTheirCrewsSkill) {
+    SetPlaneShape(10, &bomberShape);
+    int waited[2] = {0, 0};  // ticks to the first hit, summed over the runs: novice crews, ace crews
+    for (int ace = 0; ace < 2; ++ace)
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(seed);
+            AIGroup* bomber = nullptr;
+            Aircraft& f = FighterOnABombersTail(seed, ace ? 3 : 0, 1150, &bomber);
+            // The same chance to fire for either crew; the bomber's program does not turn it.
+            bomber->members->gunneryChance = 100;
+            bomber->members->nextRun = 0x7fffffff;
+            waited[ace] += Fly(60 * 30, [&] { return f.hitPoints < 84; });
+        }
+    SetPlaneShape(10, nullptr);
+    EXPECT_LT(waited[1] * 3 / 2, waited[0]) << "ace crews hit after " << waited[1] << " ticks, novice crews after " << waited[0];
 }
 
 }  // namespace

@@ -103,6 +103,28 @@ TEST_F(GroundWatch, AFighterSteeredIntoTheGroundPullsOutAboveIt) {
     }
 }
 
+// A dive bomber's dive is his program's: low and steep on his way to the release, the watch
+// leaves the nose down where his program holds it (his program lets go and pulls out at
+// its own height).
+TEST_F(GroundWatch, ADiveBombersDiveIsLeftToHisProgram) {
+    Aircraft& a = Diving(50, 350, 110, 70, 0);  // a Ju 87 on its target
+    PilotData& p = *a.pilot;
+    p.nextRun = 0x7fffffff;
+    p.group->pilot->nextRun = 0x7fffffff;  // nor does his flight's program steer him
+    p.floorAltitude = 150 * 128;
+    p.signals |= kPilotDiveBombing;
+    a.stickPitch = -700;  // as the dive's action sets it
+    a.stickRoll = 0;
+    a.autopilotMode = 0xb;
+    ASSERT_GT(PullOutHeight(a) + 50, 350.0) << "a dive the watch would pull out of";
+    int held = 0;
+    Fly(90, [&] {
+        held += a.stickPitch == -700 && a.autopilotMode == 0xb;
+        return hooks.ended.count(a.slot) != 0;
+    });
+    EXPECT_EQ(held, 90) << "the watch took the dive over";
+}
+
 // The height a dive needs grows with the speed, the steepness of the path and the bank past
 // the vertical; a gentle let-down (a landing's, a ditching's) or a climb needs none.
 TEST_F(GroundWatch, ThePullOutHeightGrowsWithSpeedSteepnessAndBank) {

@@ -1,6 +1,7 @@
 // Gun stations: the per-station gun state swapped in and out of the weapon state, the
 // ammunition used while the guns fire, and the computer crew gunners of multi-station
 // aircraft.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -204,13 +205,19 @@ void CrewGunnersFire(Aircraft& a, uint32_t now) {
             ConsumeAmmo(a, now);
             if (a.ammoRounds <= 0) continue;
             WeaponState& w = a.weaponState;
-            const int32_t L = static_cast<int32_t>(std::sqrt(static_cast<double>(d2)));
-            const int32_t m = w.muzzleSpeed * 13;
+            // The rounds go where the gunner aims: along his azimuth and elevation, aim error
+            // included, turned back out of the body frame.
+            const double m = w.muzzleSpeed * 13.0;
+            const double ar = az * M_PI / 1800.0, er = el * M_PI / 1800.0;
+            const double body[3] = {std::cos(er) * std::cos(ar), std::cos(er) * std::sin(ar), std::sin(er)};
             int16_t own[3] = {static_cast<int16_t>((a.airspeed >> 6) * 13), 0, 0};
             RotateShortVector(&own[0], &own[1], &own[2], a.viewOrient);
-            const int16_t v[3] = {static_cast<int16_t>(dx * m / L + own[0]),
-                                  static_cast<int16_t>(dy * m / L + own[1]),
-                                  static_cast<int16_t>(dz * m / L + own[2])};
+            int16_t v[3];
+            for (int r = 0; r < 3; ++r) {
+                double along = 0;
+                for (int c = 0; c < 3; ++c) along += a.orient[3 * r + c] / 16384.0 * body[c];
+                v[r] = static_cast<int16_t>(std::clamp(std::lround(along * m) + own[r], -32768L, 32767L));
+            }
             const int32_t fx = a.fineX, fy = a.fineY, fz = a.altitude * 64 / 312;
             if (w.localBullets) {
                 BulletEntry be{static_cast<int32_t>(now) + g_bulletLifeShifted, fx, fy, fz,

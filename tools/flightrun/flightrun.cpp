@@ -176,7 +176,11 @@ struct CrashWatch {
         std::printf("crash: slot %d type %d country %d outcome %d at %.1f %.1f km (floor %d m), skill %d\n", a.slot,
                     a.type, a.country, reason, a.fineX / 26214.4 - 320, a.fineY / 26214.4 - 320,
                     a.floorAltitude / 128, a.pilot ? a.pilot->skill : -1);
-        for (const Sample& s : kept[static_cast<size_t>(a.slot)])
+        Print(a.slot);
+    }
+    // The samples kept of a slot, and forgotten.
+    void Print(int slot) {
+        for (const Sample& s : kept[static_cast<size_t>(slot)])
             std::printf("  %6.1f s: %5d m (over floor %5d), %4d km/h, climb %4d m/s, pitch %5d bank %5d aoa %4d, "
                         "stick %5d %5d, throttle %3d, driver %3d pc %3d%s, goal %5d m (floor %d), ap %2d, gear %d%s, target %d, "
                         "load %.1f g, mach %.2f\n",
@@ -184,7 +188,7 @@ struct CrashWatch {
                         s.stickPitch, s.stickRoll, s.throttle, s.driver, s.pc, s.maneuver ? " maneuver" : "", s.goalHeight,
                         s.pilotFloor, s.mode, s.gear,
                         s.stalled ? " stalled" : "", s.target, s.load / 10.0, s.mach / 100.0);
-        kept[static_cast<size_t>(a.slot)].clear();
+        kept[static_cast<size_t>(slot)].clear();
     }
 };
 
@@ -274,6 +278,12 @@ int main(int argc, char** argv) {
         if (!r.error.empty()) {
             std::fprintf(stderr, "flightrun: %s\n", r.error.c_str());
             return 1;
+        }
+        // The player's seat, flown by a computer pilot on autopilot, ends the flight when it
+        // crashes: its last seconds too.
+        if (crashes && r.outcome == 4) {
+            std::printf("crash: slot 0, the player's seat\n");
+            crashWatch.Print(0);
         }
         std::fputs(FormatMissionFlightResult(r).c_str(), stdout);
         std::fputs(watch.Format().c_str(), stdout);
