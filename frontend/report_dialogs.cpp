@@ -42,4 +42,5 @@ int ShowErrorDialog(const ReportRequest& request) {
 void InstallErrorDialogs(std::function<void()> closeDisplay) {
     g_closeDisplay = std::move(closeDisplay);
     SetReportDisplay(ShowErrorDialog);
+    SetPromptDisplay([](const PromptRequest& r) { return AfxMessageBox(r.text, r.style); });
 }
