@@ -71,21 +71,6 @@ public:
     virtual int LastError() const { return 0; }
 };
 
-// Keeps every operation as a line of text ("Vibration 12", "Jolt 50 180 20" ...).
-class RecordingForceDevice : public ForceDevice {
-public:
-    bool Open() override;
-    void Close() override;
-    void Enable(bool on) override;
-    void Vibration(int strength) override;
-    void Shake(int half, int full) override;
-    void Buffet(int strength) override;
-    void StickLoad(int springX, int springY, int forceX, int forceY) override;
-    void Jolt(int strength, int direction, int milliseconds) override;
-    std::vector<std::string> calls;
-    bool opens = true;
-};
-
 // Back ends ("ForceAPI" of section "FlightControls"). The I-FORCE libraries are not on this
 // system, so back ends 1 and 3 fail as on a machine without them; DirectInput (2) is the
 // force-feedback stick.

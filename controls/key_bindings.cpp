@@ -66,22 +66,6 @@ bool ParseKeyBindingFile(const std::vector<uint8_t>& bytes, std::vector<KeyBindi
     return true;
 }
 
-std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& entries) {
-    std::vector<uint8_t> b;
-    const uint32_t n = static_cast<uint32_t>(entries.size() + 1);
-    b.push_back('g');
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    auto put = [&b](const KeyBindingEntry& e) {
-        b.push_back(static_cast<uint8_t>(e.key));
-        b.push_back(static_cast<uint8_t>(e.key >> 8));
-        b.push_back(static_cast<uint8_t>(e.command));
-        b.push_back(static_cast<uint8_t>(e.command >> 8));
-    };
-    for (const KeyBindingEntry& e : entries) put(e);
-    put({});
-    return b;
-}
-
 void InitKeyBindings() {
     for (auto& t : g_KeyBindings) t.reset();
     g_KeyBindingLast.fill(0);

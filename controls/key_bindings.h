@@ -51,6 +51,5 @@ uint16_t LookupKeyBinding(uint16_t key, uint16_t modifiers, bool pilot = true, b
 const std::vector<KeyBindingEntry>* KeyBindingTable(int set);
 
 // The file form: parse (returns false with a message id on a bad file, bounded by its
-// size) and write (the entries plus the terminating entry).
+// size).
 bool ParseKeyBindingFile(const std::vector<uint8_t>& bytes, std::vector<KeyBindingEntry>* out, int* messageId);
-std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& entries);

@@ -71,13 +71,6 @@ void KbdSetQueueMode(int32_t mode) { g_Keyboard.SetMode(mode == 0x4000 ? 0x4000 
 
 void KbdFlushQueue() { g_Keyboard.Flush(); }
 
-int KbdQueueCount(int* count, uint32_t* value) {
-    const int n = g_Keyboard.GetCount();
-    if (count) *count = n;
-    if (value) *value = 0;
-    return n;
-}
-
 uint32_t KbdReadQueue(uint32_t* value) {
     if (value) *value = 0;
     if (g_Keyboard.GetMode() == 0x4000) return g_Keyboard.GetCount() ? g_Keyboard.GetKey() : kNoKeyEvent;

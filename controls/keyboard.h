@@ -45,7 +45,6 @@ void KbdFlightKeysOn();
 void KbdFlightKeysOff();
 void KbdSetQueueMode(int32_t mode);
 void KbdFlushQueue();
-int KbdQueueCount(int* count, uint32_t* value);
 uint32_t KbdReadQueue(uint32_t* value);
 
 void KbdResetRing();

@@ -122,11 +122,6 @@ void CErrorReporter::ReportErrorMessage(const std::string& text) {
     if (m_dialogs) ShowReport({ReportDialog::NonFatal, text, TakeTimeout()});
 }
 
-void CErrorReporter::ReportUnknownError() {
-    RegisterCoreStrings();
-    ReportErrorMessage(LoadString(5908));
-}
-
 void CErrorReporter::ReportError(int id) {
     RegisterCoreStrings();
     std::string text;
@@ -181,13 +176,6 @@ void CErrorReporter::FatalErrorNumber(int formatId, int32_t number) {
     FatalErrorMessage(FormatString1(format, FormatErrorNumber(number)));
 }
 
-void CErrorReporter::FatalErrorText(int formatId, const std::string& text) {
-    RegisterCoreStrings();
-    std::string format;
-    LoadId(formatId, &format);
-    FatalErrorMessage(FormatString1(format, text));
-}
-
 // --- Possible fatal ----------------------------------------------------------------------
 
 int CErrorReporter::PossibleFatalErrorMessage(const std::string& text) {
@@ -197,28 +185,9 @@ int CErrorReporter::PossibleFatalErrorMessage(const std::string& text) {
     return ended == 1135 ? 0 : 1;
 }
 
-int CErrorReporter::PossibleFatalUnknownError() {
-    RegisterCoreStrings();
-    return PossibleFatalErrorMessage(LoadString(5908));
-}
-
 int CErrorReporter::PossibleFatalError(int id) {
     RegisterCoreStrings();
     std::string text;
     LoadId(id, &text);
     return PossibleFatalErrorMessage(text);
-}
-
-int CErrorReporter::PossibleFatalErrorNumber(int formatId, int32_t number) {
-    RegisterCoreStrings();
-    std::string format;
-    LoadId(formatId, &format);
-    return PossibleFatalErrorMessage(FormatString1(format, FormatErrorNumber(number)));
-}
-
-int CErrorReporter::PossibleFatalErrorText(int formatId, const std::string& text) {
-    RegisterCoreStrings();
-    std::string format;
-    LoadId(formatId, &format);
-    return PossibleFatalErrorMessage(FormatString1(format, text));
 }

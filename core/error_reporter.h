@@ -40,7 +40,6 @@ public:
     void SetMidiDriverText(const std::string& text) { m_midiDriver = text; }
 
     // Non-fatal reports: logged ("Non-Fatal Error : %s"), shown when dialogs are on.
-    void ReportUnknownError();
     void ReportError(int id);
     void ReportErrorNumber(int formatId, int32_t number);
     void ReportErrorText(int formatId, const std::string& text);
@@ -50,15 +49,11 @@ public:
     [[noreturn]] void FatalUnknownError();
     [[noreturn]] void FatalError(int id);
     [[noreturn]] void FatalErrorNumber(int formatId, int32_t number);
-    [[noreturn]] void FatalErrorText(int formatId, const std::string& text);
     [[noreturn]] void FatalErrorMessage(const std::string& text);
 
     // Possible-fatal reports: logged ("Possible Fatal Error : %s"), shown always;
     // 0 when the dialog ended with 1135 ("go on"), else 1.
-    int PossibleFatalUnknownError();
     int PossibleFatalError(int id);
-    int PossibleFatalErrorNumber(int formatId, int32_t number);
-    int PossibleFatalErrorText(int formatId, const std::string& text);
     int PossibleFatalErrorMessage(const std::string& text);
 
     static std::string FormatErrorNumber(int32_t number) { return std::to_string(number); }

@@ -29,7 +29,6 @@ uint32_t g_remainder = 0;
 uint32_t g_ratioNumerator = 1;
 uint32_t g_ratioDenominator = 1;
 
-std::function<void()> g_waitPump;
 std::function<void(const char*)> g_timerMessageBox;
 std::function<uint32_t(TIMECAPS*, uint32_t)> g_capsQuery;
 
@@ -50,8 +49,6 @@ bool ChooseTimerPeriod(uint32_t* period) {
 uint32_t TicksOf(uint64_t milliseconds) { return static_cast<uint32_t>(milliseconds * 60 / 1000); }
 
 }  // namespace
-
-uint32_t ReadMillisecondClock() { return timeGetTime(); }
 
 int32_t StartGameTimer() {
     if (g_started) {
@@ -80,8 +77,6 @@ uint32_t GetRunningTicks() {
     ReadRunningClock();
     return TicksOf(g_runningTotal);
 }
-
-uint32_t GetElapsedTicks() { return TicksOf(g_sinceStart); }
 
 void SetClockPaused(int32_t paused) { g_paused = paused; }
 
@@ -185,25 +180,6 @@ uint32_t CGameTimer::GetElapsed() {
 }
 
 namespace core {
-
-void SetWaitPump(std::function<void()> pump) { g_waitPump = std::move(pump); }
-
-void RunWaitPump() {
-    if (g_waitPump) g_waitPump();
-}
-
-void BusyWaitUntil(const std::function<bool()>& done) {
-    while (!done()) RunWaitPump();
-}
-
-bool BusyWaitMilliseconds(uint32_t ms, const std::function<bool()>& stop) {
-    uint32_t start = ReadMillisecondClock();
-    for (;;) {
-        if (static_cast<uint32_t>(ReadMillisecondClock() - start) >= ms) return false;
-        if (stop && stop()) return true;
-        RunWaitPump();
-    }
-}
 
 void SetTimerMessageBox(std::function<void(const char*)> show) { g_timerMessageBox = std::move(show); }
 

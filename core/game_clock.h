@@ -38,8 +38,6 @@ struct GameClockState {
     uint32_t remainder;
 };
 
-// The system millisecond counter (wraps at 2^32).
-uint32_t ReadMillisecondClock();
 // Sets the finest multimedia timer period (first call) or ends and begins it again, then
 // marks the start. 1 ok, 0 when the timer capabilities cannot be read.
 int32_t StartGameTimer();
@@ -47,8 +45,6 @@ int32_t StartGameTimer();
 uint32_t ReadRunningClock();
 // Takes a reading; returns the running total (paused time left out) in ticks.
 uint32_t GetRunningTicks();
-// The since-start time of the last reading in ticks (takes no new reading).
-uint32_t GetElapsedTicks();
 // While set, the running total, and so the game clock, stand still.
 void SetClockPaused(int32_t paused);
 // Advances the game clock and returns it (also left in g_gameTick).
@@ -100,20 +96,9 @@ extern CGameTimer g_MainTimer;
 
 namespace core {
 
-// Called on every pass of a busy wait. The UI layer installs one that pumps window
-// events, so that waits written as busy loops keep the program responsive; an empty
-// function removes it.
-void SetWaitPump(std::function<void()> pump);
-// One pass of a busy wait: runs the pump when one is installed.
-void RunWaitPump();
-// Loops, pumping, until done() is true.
-void BusyWaitUntil(const std::function<bool()>& done);
-// Waits until ms milliseconds have passed on the millisecond counter, or until stop()
-// (when given) is true. Returns true when stopped early.
-bool BusyWaitMilliseconds(uint32_t ms, const std::function<bool()>& stop = {});
-
 // How CGameTimer::Reset tells the user that the timer cannot be used (a message box with
-// an OK button). Until the UI installs one, the text goes to stderr.
+// an OK button). The program installs its message box at start-up; until then the text
+// goes to stderr.
 void SetTimerMessageBox(std::function<void(const char* text)> show);
 // Replaces the timer-capabilities query (timeGetDevCaps by default; an empty function
 // restores it). Lets tests make the query fail.

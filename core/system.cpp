@@ -533,12 +533,6 @@ int CSystem::SetLanguage(int lcid) {
     return 0;
 }
 
-bool CSystem::CanSwitchLanguageNow(int lcid) const {
-    const std::string abbreviation = LanguageAbbreviation(lcid);
-    return abbreviation == "enu" || m_languageLibrary == platform::kOwnResources ||
-           EqualNoCase(abbreviation, m_libraryLanguage);
-}
-
 int CSystem::IsCurrentLanguage(int lcid) const {
     const std::string abbreviation = LanguageAbbreviation(lcid);
     return !abbreviation.empty() && EqualNoCase(abbreviation, m_language) ? 1 : 0;
@@ -558,18 +552,6 @@ void CSystem::InitScreenSize() {
 void CSystem::GetScreenSize(int* width, int* height) const {
     if (width) *width = m_screenWidth;
     if (height) *height = m_screenHeight;
-}
-
-int CSystem::GetWindowsPlatform() const {
-    OSVERSIONINFO info;
-    GetVersionEx(&info);
-    return static_cast<int>(info.dwPlatformId);
-}
-
-int CSystem::GetProcessorType() const {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return static_cast<int>(info.dwProcessorType);
 }
 
 void CSystem::InhibitScreenSaver(int active) {

@@ -148,7 +148,6 @@ public:
     int FindLanguageLibraries();
     // 0 switched or already active, 1 not available, 2 stored for the next start.
     int SetLanguage(int lcid);
-    bool CanSwitchLanguageNow(int lcid) const;
     // Non-zero when the locale's language is the one in use.
     int IsCurrentLanguage(int lcid) const;
     int GetLanguage() const { return m_languageId; }
@@ -161,9 +160,6 @@ public:
     void SetScreenMeasure(std::function<bool(int* width, int* height)> measure) { m_measure = std::move(measure); }
     void InitScreenSize();
     void GetScreenSize(int* width, int* height) const;
-    int GetWindowsPlatform() const;
-    int GetProcessorType() const;
-    bool IsPentium() const { return GetProcessorType() == 586; }
     // The screen saver as the display layer reports and sets it.
     void SetScreenSaverControl(std::function<bool()> isActive, std::function<void(bool)> setActive) {
         m_saverIsActive = std::move(isActive);

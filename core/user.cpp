@@ -116,11 +116,6 @@ std::string CUser::GetVersionText() const {
     return LoadString(6124);
 }
 
-std::string CUser::GetProductTitle() const {
-    RegisterCoreStrings();
-    return LoadString(6128);
-}
-
 // --- Tooltips ----------------------------------------------------------------------------
 
 bool CUser::SetTooltipsAlways(int flag) {

@@ -41,7 +41,6 @@ public:
     std::string GetHostVersion() const { return m_hostVersion; }
     // The program's version text and product title, from the current resource module.
     std::string GetVersionText() const;
-    std::string GetProductTitle() const;
 
     // --- Tooltips ---
     bool SetTooltipsAlways(int flag);

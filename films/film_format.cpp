@@ -44,15 +44,6 @@ constexpr int kFixedPart[kFilmLastKind + 1] = {
     6,   // 37 voice
 };
 
-constexpr const char* kKindNames[kFilmLastKind + 1] = {
-    "start", "end", "position", "host line", "gear", "throttle", "throttle (boost)", "rudder",
-    "flaps", "warning lamps", "gear selector", "gunfire", "error", "station position", "engine",
-    "fuel", "engine gauge", "text", "extra gauge", "film object", "prompt text",
-    "clear film objects", "text lines", "pause", "key", "step mode", "timed flags", "light",
-    "bomb", "sector offsets", "autopilot", "ammunition", "country", "stream mode",
-    "player directory", "sound", "theater", "voice",
-};
-
 bool IsStateKind(int kind) {
     return (kind >= 4 && kind <= 10) || (kind >= 14 && kind <= 16) || kind == 18 ||
            (kind >= 30 && kind <= 33) || kind == 35;
@@ -335,8 +326,6 @@ int FilmFixedPartSize(int kind) { return kind >= 0 && kind <= kFilmLastKind ? kF
 bool FilmKindIsWritten(int kind) {
     return kind >= 0 && kind <= kFilmLastKind && kind != kFilmError && !(kind >= 19 && kind <= 24);
 }
-
-const char* FilmKindName(int kind) { return kind >= 0 && kind <= kFilmLastKind ? kKindNames[kind] : "bad kind"; }
 
 int FilmVersionOfChar(char c) {
     switch (c) {

@@ -178,8 +178,6 @@ struct FilmRecord {
 int FilmFixedPartSize(int kind);
 // True for the kinds this system writes (not 12, not 19 to 24, 0..37).
 bool FilmKindIsWritten(int kind);
-// The kind's name as the film lister prints it.
-const char* FilmKindName(int kind);
 
 // The head of a film file.
 struct FilmHead {

@@ -8,6 +8,7 @@
 #include "core/error_state.h"
 #include "core/fixed_math.h"
 #include "core/game_clock.h"
+#include "aircraft/aircraft_types.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
@@ -36,6 +37,8 @@ CameraAircraft g_flightSceneCamera;
 // player slots, the k-th shown aircraft as player k + 1, and the scene draws the aircraft
 // itself; its screen position and range go to that slot, which makes it a tag candidate.
 std::array<int16_t, kAircraftSlots> g_flightSceneTagSlots{};
+// The own aircraft's moving-part states (the player slots keep theirs in the slot).
+MovingPartState* g_ownPartStates = nullptr;
 
 void FlightSceneLinkTagSlots() {
     g_flightSceneTagSlots.fill(-1);
@@ -155,8 +158,42 @@ int SyncFlightAircraftObjects() {
     return placed;
 }
 
+int32_t PlaneEngineCount(int32_t type) {
+    const PlaneData* t = GetPlaneData(type);
+    return t && t->engines > 0 ? t->engines : 1;
+}
+
+bool AllocFlightPartStates() {
+    SetEngineCountSource(PlaneEngineCount);
+    if (!g_ownPartStates) g_ownPartStates = AllocPartStates();
+    if (!g_ownPartStates) return false;
+    for (PlayerSlot& s : g_PlayerSlots) {
+        if (!s.parts) s.parts = AllocPartStates();
+        if (!s.parts) return false;
+    }
+    return true;
+}
+
+void StartOwnPartAnimations(const Aircraft& a, uint32_t now) {
+    if (!g_ownPartStates) return;
+    const bool gearDown = (a.gearState & 0x2) && a.gearState != 4;
+    StartPartAnimations(a.type, a.engineCount, uint32_t(a.enginesRunning), uint32_t(a.enginesDead),
+                        a.enginesStarted, a.throttleSetting, gearDown ? 1 : 0, g_ownPartStates,
+                        static_cast<int32_t>(now));
+}
+
+void ResetOwnPartAnimations(int type, uint32_t now) {
+    if (g_ownPartStates) ResetPartAnimations(type, g_ownPartStates, static_cast<int32_t>(now));
+}
+
+void AdvanceOwnPartAnimations(uint32_t now) {
+    if (g_ownPartStates && g_pOwnAircraft)
+        AdvancePartAnimations(g_pOwnAircraft->type, static_cast<int32_t>(now), g_ownPartStates);
+}
+
 void AircraftDrawRecord(const Aircraft& a, ShapeDrawObject* out) {
     *out = ShapeDrawObject{};
+    if (&a == g_pOwnAircraft) out->parts = g_ownPartStates;
     out->shapeType = a.type;
     out->x = a.fineX;
     out->y = a.fineY;

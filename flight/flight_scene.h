@@ -9,7 +9,9 @@
 
 #include "render/camera.h"
 #include "render/object_draw.h"
+#include "render/part_animations.h"
 #include "sim/model/flight_hooks.h"
+#include "sim/model/player_slots.h"
 #include "sim/weapons/weapon_hooks.h"
 
 struct Aircraft;
@@ -54,6 +56,18 @@ void FlightExplosion(int32_t x, int32_t y, int32_t z);
 // a hit on a ground object or building: its blast, smoke and pieces, where it is in sight.
 void FlightObjectHit(int32_t objectId);
 
+// The moving parts (propellers, gear) of the own aircraft and of the other players' slots:
+// one part-state array each, made once and kept while the program runs; the shapes' engine
+// counts come from the aircraft types. False when the arrays cannot be made.
+bool AllocFlightPartStates();
+// The own aircraft's parts follow its engines, throttle and gear; reset for a new type.
+void StartOwnPartAnimations(const Aircraft& a, uint32_t now);
+void ResetOwnPartAnimations(int type, uint32_t now);
+// Advances the own aircraft's parts to the tick (each drawn frame).
+void AdvanceOwnPartAnimations(uint32_t now);
+// The engine count of an aircraft type (1 for a type without flight data).
+int32_t PlaneEngineCount(int32_t type);
+
 // The flight model's and the weapons' effects drawn by the scene. The game program puts
 // them over its hooks; a flight without a scene (the headless ones) keeps the defaults.
 template <class Base>
@@ -66,6 +80,20 @@ public:
         FlightHitDebris(x, y, z, vx, vy, vz, count, colour);
     }
 };
+template <class Base>
+class WithScenePartAnimations : public Base {
+public:
+    using Base::Base;
+    bool AllocPartStates() override { return AllocFlightPartStates(); }
+    void StartPartAnimations(const Aircraft& a, uint32_t now) override { StartOwnPartAnimations(a, now); }
+    void ResetPartAnimations(int type, uint32_t now) override { ResetOwnPartAnimations(type, now); }
+    void UpdateSlotPartAnimations(int playerSlot, uint32_t now) override;
+};
+template <class Base>
+void WithScenePartAnimations<Base>::UpdateSlotPartAnimations(int playerSlot, uint32_t now) {
+    if (playerSlot >= 0 && playerSlot < kPlayerSlotMax)
+        UpdatePlanePartAnimations(g_PlayerSlots[size_t(playerSlot)], static_cast<int32_t>(now));
+}
 template <class Base>
 class WithSceneWeaponEffects : public Base {
 public:

@@ -57,6 +57,7 @@
 #include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
 #include "net/player_directory.h"
+#include "render/aircraft_tags.h"
 #include "render/view_setup.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_art.h"
@@ -103,13 +104,14 @@ int64_t g_lastOwnHitTick = -1;
 
 // The flight model's hooks of the program: the weapons, the loaded theater (airfields, sites,
 // object types, terrain probes), the scene's smoke puffs and debris, and an aircraft's end
-// going to the flight. The computer
+// going to the flight, the moving parts of the own aircraft and the other players'. The computer
 // pilots' programs are compiled from the support directory the first time the flight records
 // are loaded.
-class ProgramFlightHooks : public WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>> {
+using ProgramFlightHooksBase = WithScenePartAnimations<WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>>>;
+class ProgramFlightHooks : public ProgramFlightHooksBase {
 public:
     ProgramFlightHooks(FlightRun& run, bool* programsLoaded)
-        : WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>>(run), programsLoaded_(programsLoaded) {}
+        : ProgramFlightHooksBase(run), programsLoaded_(programsLoaded) {}
     void LoadPilotPrograms() override {
         if (*programsLoaded_) return;
         *programsLoaded_ = LoadDriverPrograms();
@@ -866,8 +868,10 @@ void GameFlightServices::DrawFrame() {
     if (!view || !view->Started()) return;
     // F1 asks the flight for its help image; the screen shows or hides it.
     if (commands_) FollowHelpImageRequest(&commands_->view.helpImage);
-    // The aircraft tags are drawn at the places of the layout shown.
+    // The aircraft tags are drawn at the places of the layout shown; in the medium window a
+    // held Tab names who flies each tagged aircraft instead of its range.
     InstallTagListScreen();
+    g_TagListScreen.tabHeld = GetAsyncKeyState(VK_TAB) < 0;
     DrawFlightFrame();
 }
 

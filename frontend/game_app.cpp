@@ -22,6 +22,7 @@
 #include "frontend/film_doc.h"
 #include "frontend/flight_services.h"
 #include "frontend/flying_view.h"
+#include "frontend/grid_list.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"
 #include "frontend/opening.h"
@@ -143,6 +144,8 @@ bool CGameApp::InitInstance() {
     g_System.InitLanguage();
     // The window layer's texts (the Guide, dialogs) come from the program's string table.
     ui::SetStringLookup(ProgramString);
+    // A stopwatch the timer cannot serve tells the player in a message box.
+    core::SetTimerMessageBox([](const char* text) { AfxMessageBox(text, MB_OK); });
     CSplashScreen::EnableSplash(m_bShowSplash);
     CSplashScreen::ShowSplash(nullptr);
     // 5. The document templates.
@@ -280,13 +283,6 @@ bool CGameApp::OnIdle(long count) {
     return CWinApp::OnIdle(count);
 }
 
-int CGameApp::SetDisplayMode(int, int, int, bool refit) {
-    if (refit && m_pMainFrame) m_pMainFrame->FitToScreen();
-    g_System.InitScreenSize();
-    m_bDisplayModeChanged = 0;
-    return 0;
-}
-
 int CGameApp::ExitInstance() {
     FreeKeyBindings();
     TheForceFeedback().Stop();
@@ -296,6 +292,7 @@ int CGameApp::ExitInstance() {
     g_System.InhibitScreenSaver(1);
     g_System.RestoreWorkingDir();
     g_System.Shutdown();
+    FreeGridPictures();
     g_pCurrentDoc = nullptr;
     // The open document is closed with its frame before the frame goes.
     if (CDocument* doc = g_System.GetDocument()) doc->OnCloseDocument();

@@ -52,13 +52,10 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
 
-    // 1 when the display mode could not be set, else 0.
-    int SetDisplayMode(int width, int height, int bits, bool refit);
     void OnFileNew();
 
     StartupSteps m_steps;
     std::string m_commandLine;
-    int32_t m_bDisplayModeChanged = 0;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     // Reports are shown in the front end's error dialogs (tests keep their own display).
     bool m_bInstallErrorDialogs = true;

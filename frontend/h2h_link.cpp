@@ -157,11 +157,6 @@ void CH2HLink::Close() {
     m_matchAgreed = false;
 }
 
-void CH2HLink::HangUp() {
-    Close();
-    if (m_view) m_view->ShowReceiveCall(false);
-}
-
 bool CH2HLink::SendText(std::string_view text) {
     if (!IsOpen() || text.empty()) return false;
     const bool line = static_cast<unsigned char>(text[0]) == static_cast<unsigned char>(kHostEscape);

@@ -82,8 +82,6 @@ public:
               const H2HSettings& settings);
     // The connection closed (CloseDirectPlay).
     void Close();
-    // Cancel in the Receive Call dialog.
-    void HangUp();
 
     // The tower's heartbeat: every waiting message.
     void Poll();

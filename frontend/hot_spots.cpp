@@ -296,8 +296,6 @@ void CHotSpotTip::SetTip(CWnd* owner, const std::string& text, HCURSOR cursor) {
     m_bEnabled = true;
 }
 
-void CHotSpotTip::SetTipById(CWnd* owner, UINT textId, HCURSOR cursor) { SetTip(owner, LoadString(textId), cursor); }
-
 void CHotSpotTip::ShowTip() {
     if (m_pTooltip) m_pTooltip->Show();
 }

@@ -125,7 +125,6 @@ public:
     void SetDesignPoints(const POINT* points, int32_t count);
     void SetDesignRegion(CPolyRegion* region);
     void SetTip(CWnd* owner, const std::string& text, HCURSOR cursor);
-    void SetTipById(CWnd* owner, UINT textId, HCURSOR cursor);
     void ShowTip();
     void HideTip();
     void DestroyTip();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frontend/notice_dialogs.h"
+#include "missions/mission.h"
 
 namespace {
 
@@ -42,4 +43,6 @@ int ShowErrorDialog(const ReportRequest& request) {
 void InstallErrorDialogs(std::function<void()> closeDisplay) {
     g_closeDisplay = std::move(closeDisplay);
     SetReportDisplay(ShowErrorDialog);
+    SetPromptDisplay([](const PromptRequest& r) { return AfxMessageBox(r.text, r.style); });
+    SetMissionMessageBox([](const std::string& text) { AfxMessageBox(text, MB_OK); });
 }

@@ -1,6 +1,7 @@
 // Shows the error reporter's reports in the error picture dialogs: non-fatal reports in
 // dialog 186, fatal ones in 188, possible-fatal ones in 189, each closing by itself after
-// the report's time-out when it has one. The front end installs this once at start-up.
+// the report's time-out when it has one; the system's prompts (a folder it cannot use) and
+// the missions' messages (a mission that cannot be read or imported) in message boxes. The front end installs this once at start-up.
 #pragma once
 
 #include <functional>

@@ -61,14 +61,8 @@ int CBaseRoom::AddCallbackHotSpot(CPolyRegion* r, HotSpotCallback cb, const std:
 int CBaseRoom::AddCallbackHotSpotById(CPolyRegion* r, HotSpotCallback cb, UINT id, HCURSOR c) {
     return AddHotSpot(r, nullptr, cb, 0, id, {}, c);
 }
-int CBaseRoom::AddRoomHotSpot(CPolyRegion* r, const char* name, const std::string& text, HCURSOR c) {
-    return AddHotSpot(r, name, nullptr, 0, 0, text, c);
-}
 int CBaseRoom::AddRoomHotSpotById(CPolyRegion* r, const char* name, UINT id, HCURSOR c) {
     return AddHotSpot(r, name, nullptr, 0, id, {}, c);
-}
-int CBaseRoom::AddCommandHotSpot(CPolyRegion* r, UINT cmd, const std::string& text, HCURSOR c) {
-    return AddHotSpot(r, nullptr, nullptr, cmd, 0, text, c);
 }
 int CBaseRoom::AddCommandHotSpotById(CPolyRegion* r, UINT cmd, UINT id, HCURSOR c) {
     return AddHotSpot(r, nullptr, nullptr, cmd, id, {}, c);

@@ -61,9 +61,7 @@ public:
 
     int AddCallbackHotSpot(CPolyRegion* region, HotSpotCallback callback, const std::string& text, HCURSOR cursor = 0);
     int AddCallbackHotSpotById(CPolyRegion* region, HotSpotCallback callback, UINT textId, HCURSOR cursor = 0);
-    int AddRoomHotSpot(CPolyRegion* region, const char* roomName, const std::string& text, HCURSOR cursor = 0);
     int AddRoomHotSpotById(CPolyRegion* region, const char* roomName, UINT textId, HCURSOR cursor = 0);
-    int AddCommandHotSpot(CPolyRegion* region, UINT commandId, const std::string& text, HCURSOR cursor = 0);
     int AddCommandHotSpotById(CPolyRegion* region, UINT commandId, UINT textId, HCURSOR cursor = 0);
     void FreeHotSpots();
     void HideHotSpotTips();

@@ -447,10 +447,6 @@ void CSRSound::StartWind() {
     PlayInstance(0);
 }
 
-void CSRSound::StopWind() {
-    if (SampleEnabled(0)) StopSample(0);
-}
-
 void CSRSound::UpdateWind(int s) {
     const int e = E();
     if (SampleEnabled(0)) {

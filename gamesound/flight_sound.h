@@ -75,7 +75,6 @@ public:
 
     void StartWind();
     void UpdateWind(int airspeed);
-    void StopWind();
     int32_t StartEngine(int engine);
     void RunEngine(int engine, int pitch);
     void StopEngines();
@@ -98,7 +97,6 @@ public:
     void PlayGearLock() { PlayGated(8); }
     void PlayGSCK() { PlayGated(9); }
     void PlayFlapMotor() { PlayGated(10); }
-    void PlayFlapStop() { PlayGated(11); }
     void PlayStallWarning() { PlayGated(14); }
     void PlayEngineWarning() { PlayGated(15); }
     void PlayACK1() { PlayGated(17); }
@@ -115,7 +113,6 @@ public:
     void PlayHit(int n);
     void PlayLND(int n) { PlayGated(33 + n); }  // 1..5
     void PlayBAAA() { PlayUngated(43); }
-    void PlayMOOO() { PlayUngated(46); }
     void PlayRLMB() { PlayUngated(59); }
     void PlayRFEN() { PlayUngated(60); }
     void PlayRSHR() { PlayUngated(61); }

@@ -44,7 +44,6 @@ void SRS_Pause() { g_Sound.Pause(); }
 void SRS_Resume() { g_Sound.Resume(); }
 void SRS_Panic() { g_Sound.Panic(); }
 int SRS_IsPaused() { return g_Sound.IsPaused(); }
-int32_t SRS_GetEngineRate() { return g_Sound.GetEngineRate(); }
 void SRS_PlayGuns() { g_Sound.PlayGuns(); }
 void SRS_StopGuns() { g_Sound.StopGuns(); }
 int32_t SRS_StartEngine(int engine) { return g_Sound.StartEngine(engine); }
@@ -60,7 +59,6 @@ void SRS_StopGearMotor() { g_Sound.StopGearMotor(); }
 void SRS_PlayGearLock() { g_Sound.PlayGearLock(); }
 void SRS_PlayGSCK() { g_Sound.PlayGSCK(); }
 void SRS_PlayFlapMotor() { g_Sound.PlayFlapMotor(); }
-void SRS_PlayFlapStop() { g_Sound.PlayFlapStop(); }
 void SRS_PlayStallWarning() { g_Sound.PlayStallWarning(); }
 void SRS_PlayEngineWarning() { g_Sound.PlayEngineWarning(); }
 void SRS_PlayBAI1() { g_Sound.PlayBAI1(); }
@@ -80,7 +78,6 @@ void SRS_PlayBWH2() { g_Sound.PlayBWH2(); }
 void SRS_PlayBWH3() { g_Sound.PlayBWH3(); }
 void SRS_PlayBBAY() { g_Sound.PlayBBAY(); }
 void SRS_PlayBAAA() { g_Sound.PlayBAAA(); }
-void SRS_PlayMOOO() { g_Sound.PlayMOOO(); }
 void SRS_PlayRFEN() { g_Sound.PlayRFEN(); }
 void SRS_PlayRLMB() { g_Sound.PlayRLMB(); }
 void SRS_PlayRSHR() { g_Sound.PlayRSHR(); }
@@ -89,12 +86,10 @@ void SRS_PlayExplosion1(int volume) { g_Sound.PlayExplosion1(volume); }
 void SRS_PlayExplosion2(int volume) { g_Sound.PlayExplosion2(volume); }
 void SRS_PlayHit(int n) { g_Sound.PlayHit(n); }
 void SRS_StartWind() { g_Sound.StartWind(); }
-void SRS_StopWind() { g_Sound.StopWind(); }
 void SRS_UpdateWind(int airspeed) { g_Sound.UpdateWind(airspeed); }
 void SRS_UpdateGStress(int level) { g_Sound.UpdateGStress(level); }
 void SRS_StopGStress() { g_Sound.StopGStress(); }
 void SRS_UpdateBuffet(int percent) { g_Sound.UpdateBuffet(percent); }
-void SRS_StopBuffet() { g_Sound.StopBuffet(); }
 void SRS_UpdateOtherPlanes() { g_Sound.UpdateOtherPlanes(); }
 void SRS_MuteVoice() { g_Sound.MuteVoice(); }
 void SRS_UnmuteVoice() { g_Sound.UnmuteVoice(); }

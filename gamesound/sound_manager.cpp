@@ -420,11 +420,6 @@ void CSound::SetMasterVolume(int volume) {
     if (ready_ && musicBank_ && mode_ != 0) SetGlobal(kVolSound, static_cast<unsigned long>(volume));
 }
 
-int CSound::GetMasterVolume() const {
-    if (!ready_ || mode_ == 0) return 127;
-    return static_cast<int>(QELT_getParam(kVolSound, kGlobal));
-}
-
 void CSound::StopMusic() {
     if (!ready_ || !musicBank_ || mode_ == 0) return;
     QELT_panic();

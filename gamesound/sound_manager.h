@@ -88,7 +88,6 @@ public:
     void ReadMusicProgram(const std::string& path);
     void SetMusicState(int state);
     void SetMasterVolume(int volume);
-    int GetMasterVolume() const;
     void StopMusic();
     void MuteVoice() { voiceMuted_ = 1; }
     void UnmuteVoice() { voiceMuted_ = 0; }

@@ -999,6 +999,3 @@ std::string MissionCallSign(int group, int variation, int plane) {
     return g_pMission ? g_pMission->GetCallSign(group, variation, plane) : "";
 }
 
-std::string MissionGroupInsignia(int group) {
-    return g_pMission ? g_pMission->GetGroupInsignia(group) : "";
-}

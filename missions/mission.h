@@ -490,7 +490,6 @@ extern MissionCore* g_pMissionCore;
 // Flight-code accessors of g_pMission (which must be set).
 std::string MissionGroupCode(int group);
 std::string MissionCallSign(int group, int variation, int plane);
-std::string MissionGroupInsignia(int group);
 // A custom phrase of the speech event chosen at random, or null when the mission has none.
 // The text stays valid until the next call.
 const char* MissionSpeech(int event);

@@ -267,8 +267,8 @@ void WalkEdge(const OverlayVertex& p, const OverlayVertex& q) {
     }
 }
 
-}  // namespace
-
+// Builds the spans of the closed polygon first..end-1; the first vertex is copied into
+// *end to close it (the caller leaves room for it). Columns must not be negative.
 void WalkPolygonEdges(OverlayVertex* first, OverlayVertex* end) {
     end->x = first->x;
     end->y = first->y;
@@ -285,6 +285,8 @@ void WalkPolygonEdges(OverlayVertex* first, OverlayVertex* end) {
     }
     g_SpanBottom = static_cast<int16_t>(std::min<int32_t>(g_SpanBottom, g_PixelLayout.viewBottom - 1));
 }
+
+}  // namespace
 
 void FillSpans8(OverlayVertex* first, OverlayVertex* end, uint32_t fill, uint32_t edge,
                 int32_t stride) {

@@ -64,11 +64,10 @@ extern int16_t g_SpanTop, g_SpanBottom;
 // Row 0 of the 8-bit surface the span filler and the view text draw into.
 extern uint8_t* g_TargetBits;
 
-// Builds the spans of the closed polygon first..end-1; the first vertex is copied into
-// *end to close it (the caller leaves room for it). Columns must not be negative.
-void WalkPolygonEdges(OverlayVertex* first, OverlayVertex* end);
-// Builds the spans and fills them into g_TargetBits: the whole span in fill when fill
-// equals edge, else both ends in edge and the inside in fill.
+// Builds the spans of the closed polygon first..end-1 (the first vertex is copied into
+// *end to close it: the caller leaves room for it; columns must not be negative) and fills
+// them into g_TargetBits: the whole span in fill when fill equals edge, else both ends in
+// edge and the inside in fill.
 void FillSpans8(OverlayVertex* first, OverlayVertex* end, uint32_t fill, uint32_t edge,
                 int32_t stride);
 // Fills a width x height window at bits with background, then the polygon in colour.

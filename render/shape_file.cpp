@@ -317,35 +317,3 @@ std::unique_ptr<ShapeFileHead> ReadShapeFileNumber(int32_t number, int16_t kind,
 std::unique_ptr<ShapeFileHead> ReadTerrainBlock(int32_t n) {
     return ReadShapeFileNumber(n, 0, &g_TerrainBlockError);
 }
-
-bool CryptShapeFile(const std::string& path, int32_t number) {
-    std::FILE* f = std::fopen(path.c_str(), "rb+");
-    if (!f) {
-        std::printf("Unable to open shape file %s\n", path.c_str());
-        return false;
-    }
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::unique_ptr<uint8_t[]> buffer;
-    if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) buffer.reset(new (std::nothrow) uint8_t[size_t(size)]);
-    if (!buffer) {
-        std::printf("Unable to allocate buffer (%ld)\n", size);
-        std::fclose(f);
-        return false;
-    }
-    if (std::fread(buffer.get(), 1, size_t(size), f) != size_t(size)) {
-        std::printf("Shape read failed\n");
-        std::fclose(f);
-        return false;
-    }
-    if (size <= 12) std::printf("Too small!\n");
-    else ScrambleShapeData(buffer.get() + 12, int32_t(size - 12), number);
-    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(buffer.get(), 1, size_t(size), f) != size_t(size)) {
-        std::printf("Shape write failed\n");
-        std::fclose(f);
-        return false;
-    }
-    std::fclose(f);
-    std::printf("Crypted %s\n", path.c_str());
-    return true;
-}

@@ -164,7 +164,3 @@ inline uint32_t ShapeU32(const uint8_t* p) {
 }
 inline int32_t ShapeI32(const uint8_t* p) { return int32_t(ShapeU32(p)); }
 
-// Data preparation: scrambles (or unscrambles) a shape file in place with its number,
-// everything after the first 12 bytes, printing what happened to standard output. True
-// when the file was written back.
-bool CryptShapeFile(const std::string& path, int32_t number);

@@ -52,7 +52,6 @@ bool CDDView::Initialize3D(int resolution, int maxVDelta, int maxHDelta, const V
     if (maxVDelta < 0 || maxVDelta > 100 || maxHDelta < 0 || maxHDelta > 100) return false;
     Shutdown3D();
     maxVDelta_ = maxVDelta;
-    maxHDelta_ = maxHDelta;
     resolutionIndex_ = resolution == 2 ? 1 : (resolution == 3 ? 2 : 0);
     screenWidth_ = sizes.screenWidth;
     screenHeight_ = sizes.screenHeight;
@@ -238,11 +237,6 @@ void CDDView::SwapPages(bool clearQueue) {
 
 int CDDView::SetVDelta(int value) {
     vDelta_ = std::clamp(value, 0, maxVDelta_);
-    return 1;
-}
-
-int CDDView::SetHDelta(int value) {
-    hDelta_ = std::clamp(value, 0, maxHDelta_);
     return 1;
 }
 

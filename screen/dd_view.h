@@ -153,7 +153,6 @@ public:
 
     // Clamped to 0..MaxVDelta and 0..MaxHDelta, the limits Initialize3D was given.
     int SetVDelta(int value);
-    int SetHDelta(int value);
     int GetVDelta() const { return vDelta_; }
     int MaxVDelta() const { return maxVDelta_; }
 
@@ -217,7 +216,7 @@ private:
     int32_t screenWidth_ = 0, screenHeight_ = 0;
     int resolutionIndex_ = 0;
     int artPages_ = 1;
-    int maxVDelta_ = 0, maxHDelta_ = 0, vDelta_ = 0, hDelta_ = 0;
+    int maxVDelta_ = 0, vDelta_ = 0;
     int failLocks_ = 0;
     gfx::RenderDevice* hwDevice_ = nullptr;
     std::vector<uint32_t> hwPicture_;

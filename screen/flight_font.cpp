@@ -34,10 +34,6 @@ uint32_t FontLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void FontPut32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 bool ReadWholeFile(std::FILE* f, std::vector<uint8_t>* out) {
     out->clear();
     uint8_t buf[4096];
@@ -74,16 +70,6 @@ bool ParseFontFile(const std::vector<uint8_t>& bytes, BitmapFont* font) {
                   bytes.begin() + static_cast<ptrdiff_t>(kFontHeader + size));
     *font = std::move(f);
     return true;
-}
-
-std::vector<uint8_t> FontFileImage(const BitmapFont& font) {
-    std::vector<uint8_t> out;
-    for (uint32_t off : font.offsets) FontPut32(out, off);
-    FontPut32(out, static_cast<uint32_t>(font.width));
-    FontPut32(out, static_cast<uint32_t>(font.height));
-    FontPut32(out, static_cast<uint32_t>(font.data.size()));
-    out.insert(out.end(), font.data.begin(), font.data.end());
-    return out;
 }
 
 bool LoadBitmapFontFile(const std::string& name, BitmapFont* font) { return LoadFontFile(name, font); }

@@ -33,8 +33,6 @@ extern BitmapFont g_ReadoutFont;
 // Parses a font file image; false (font unchanged) when it is short, its sizes are not
 // positive, or a glyph offset lets a cell reach past the glyph data.
 bool ParseFontFile(const std::vector<uint8_t>& bytes, BitmapFont* font);
-// The file image of a font.
-std::vector<uint8_t> FontFileImage(const BitmapFont& font);
 
 // How the loaders open a font file by name (support directory); the default opens it from
 // the system object's support directory. The program installs none: the default is the

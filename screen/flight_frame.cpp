@@ -96,6 +96,7 @@ void DrawOutsideView(uint8_t* bits, int32_t pitch, int32_t width, int32_t height
         return;
     }
     SyncFlightAircraftObjects();
+    AdvanceOwnPartAnimations(g_gameTick);
     static ShapeDrawObject own;
     AircraftDrawRecord(*g_pCurAircraft, &own);
     OutsideViewFrame f;
@@ -265,7 +266,6 @@ bool MeasureAndAdaptDetail(uint32_t tick) {
             if (changed) SetDetailLevel(g_DetailLevel);
         }
     }
-    CountFrame();
     ++g_framesSinceMeasure;
     return changed;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/string_table.h"
+#include "sim/model/flight_model.h"
 
 std::array<std::array<char, 6>, kPlaneNameCount> g_PlaneShortNames{};
 std::array<std::array<char, 4>, kPlaneNameCount> g_PlaneCodes{};
@@ -68,6 +69,14 @@ int LoadVehicleNameStrings(std::vector<std::string>* vehicles) {
     return 1;
 }
 
+// The flight model's messages come from the loaded table.
+bool LoadedFlightText(int id, std::string* text) {
+    const char* s = LoadedFlightString(id);
+    if (!*s) return false;
+    *text = s;
+    return true;
+}
+
 }  // namespace
 
 int LoadFlightStrings() {
@@ -84,6 +93,7 @@ int LoadFlightStrings() {
     g_PlaneCodes = codes;
     g_FlightStrings = std::move(strings);
     g_VehicleNames = std::move(vehicles);
+    SetFlightStringLoader(LoadedFlightText);
     return 1;
 }
 

@@ -68,9 +68,6 @@ constexpr ViewLayoutRow kViewLayouts[9] = {
 int g_loadedResolution = -1;
 std::vector<uint8_t> g_workBuffer;
 bool g_failWorkBuffer = false;
-uint32_t g_frameMark = 0;
-int32_t g_frames = 0;
-uint32_t g_frameElapsed = 0;
 
 int ViewResolutionIndex() { return g_pFlightView ? g_pFlightView->GetResolutionIndex() : 0; }
 
@@ -181,15 +178,4 @@ void BeginFlightScreen() {
     BuildMapObjectList();
     // No sector counts until the host sends them; the offline marker ranges.
     ResetMapAircraft();
-}
-
-void StartFrameCounter(uint32_t now) {
-    g_frameMark = now;
-    g_frames = 0;
-    g_frameElapsed = 0;
-}
-void CountFrame() { ++g_frames; }
-void StopFrameCounter(uint32_t now) { g_frameElapsed = now - g_frameMark; }
-int32_t GetFrameRate() {
-    return g_frameElapsed == 0 ? 0 : static_cast<int32_t>(int64_t(g_frames) * 10920 / g_frameElapsed);
 }

@@ -78,9 +78,3 @@ void FailNextWorkBufferAllocation();
 extern int32_t g_LookingAway;
 extern int32_t g_PanelCounters[2];
 extern int32_t g_DrawnPitch;
-
-// Frame counter of the flight and film.
-void StartFrameCounter(uint32_t now);
-void CountFrame();
-void StopFrameCounter(uint32_t now);
-int32_t GetFrameRate();

@@ -61,14 +61,6 @@ void vewFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int c
     if (v->BltSurface(0, 0, &r, &r, colour & 255, CDDView::kBltFill)) QueueScreenUpdate(r);
 }
 
-void vewClear3DView(int colour) {
-    CDDView* v = g_pFlightView;
-    if (!v) return;
-    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
-    const gfx::Rect r{0, top, g_ScreenLayout[kLayWindowWidth], top + g_ScreenLayout[kLayWindowHeight]};
-    v->BltSurface(kSurface3D, kSurface3D, &r, &r, colour & 255, CDDView::kBltFill);
-}
-
 void vewDrawText(int32_t x, int32_t y, const std::string& text, int foreground, int background) {
     if (TextHidden() || !g_pFlightView) return;
     DrawTextOn(0, x, y, text, foreground, background, g_CockpitFont);
@@ -95,10 +87,6 @@ void vewDrawTag(int32_t x, int32_t y, int32_t width, int32_t height, const uint8
 
 void vewDrawTextSurface(int32_t x, int32_t y, const std::string& text, int foreground, int background, int font) {
     DrawTextOn(kSurface3D, x, y, text, foreground, background, font == 1 ? g_CockpitFont : g_ReadoutFont);
-}
-
-void vewDrawFullBufText(int32_t x, int32_t y, const std::string& text, int foreground, int background) {
-    DrawTextOn(kSurfaceFullBuff, x, y, text, foreground, background, g_ReadoutFont);
 }
 
 void vewDrawArtText(int32_t x, int32_t y, const std::string& text, int foreground, int background) {

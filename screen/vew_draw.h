@@ -22,8 +22,6 @@ bool vewSetPalette(const PaletteBuffer& palette);
 void vewFillScreen(int colour);
 // Fills left..right-1, top..bottom-1 of the screen page.
 void vewFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int colour);
-// Fills the 3D window's rows of the 3D surface.
-void vewClear3DView(int colour);
 // Text in the cockpit font on the screen page; nothing in the full-screen layout unless
 // text is forced.
 void vewDrawText(int32_t x, int32_t y, const std::string& text, int foreground, int background);
@@ -33,8 +31,6 @@ void vewDrawTag(int32_t x, int32_t y, int32_t width, int32_t height, const uint8
                 int background);
 // Text on the 3D surface (font 1 the cockpit font, else the readout font).
 void vewDrawTextSurface(int32_t x, int32_t y, const std::string& text, int foreground, int background, int font);
-// Text in the readout font on the full-buffer text surface.
-void vewDrawFullBufText(int32_t x, int32_t y, const std::string& text, int foreground, int background);
 // Queues the screen update of a rectangle in safe mode, clipped to the screen (a rectangle
 // reaching the right edge is queued as far as the screen goes). False when nothing was queued.
 bool QueueScreenUpdate(gfx::Rect rect);

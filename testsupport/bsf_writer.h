@@ -83,4 +83,9 @@ inline BsfPart BsfTriangles(int faces, uint8_t colour) {
 // the software texture sheets.
 std::string TextureSheet(int32_t width, int32_t height, const std::vector<uint8_t>& pixels);
 
+// Data preparation: scrambles (or unscrambles) a shape file in place with its number,
+// everything after the first 12 bytes, printing what happened to standard output. True
+// when the file was written back.
+bool CryptShapeFile(const std::string& path, int32_t number);
+
 }  // namespace testsupport

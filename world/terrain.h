@@ -362,7 +362,6 @@ int32_t TRNL_CreateView(int32_t* viewHandle, int32_t terrainHandle);
 int32_t TRNL_DestroyView(int32_t* viewHandle);
 TerrainView* TRNL_GetView(int32_t viewHandle);
 int32_t TRNL_ResetView(int32_t viewHandle);
-int32_t TRNL_SetViewPosition(int32_t view, int32_t x, int32_t y, int32_t z);
 int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w);
 int32_t TRNL_GetSortedRenderList(int32_t view, TerrainRenderList* out);
 int32_t TRNL_AllocObject(int32_t terrainHandle, int32_t* index, DynamicObject** object);

@@ -417,16 +417,6 @@ int32_t TRNL_ResetView(int32_t viewHandle) {
     return SetError(TRNL_OK);
 }
 
-int32_t TRNL_SetViewPosition(int32_t view, int32_t x, int32_t y, int32_t z) {
-    if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainView* v = View(view);
-    if (!v || !ViewTerrain(v)) return SetError(TRNL_ERR_BAD_VIEW);
-    v->eye[0] = static_cast<float>(x);
-    v->eye[1] = static_cast<float>(y);
-    v->eye[2] = static_cast<float>(z);
-    return SetError(TRNL_OK);
-}
-
 int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w) {
     if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
     TerrainView* v = View(view);

@@ -7,6 +7,7 @@
 #include "controls/key_bindings.h"
 #include "controls/keyboard.h"
 #include "sim/model/aircraft_table.h"
+#include "testsupport/binding_source.h"
 
 namespace {
 

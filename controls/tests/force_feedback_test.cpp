@@ -10,6 +10,7 @@
 #include "controls/force_feedback.h"
 #include "core/system.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/recording_force_device.h"
 
 namespace {
 

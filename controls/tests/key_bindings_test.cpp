@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/binding_source.h"
+#include "testsupport/binding_source.h"
 #include "controls/key_bindings.h"
 #include "core/error_state.h"
 

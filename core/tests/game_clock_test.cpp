@@ -18,7 +18,6 @@ protected:
     }
     void TearDown() override {
         platform::SetMillisecondSource({});
-        core::SetWaitPump({});
         core::SetTimerMessageBox({});
         core::SetTimerCapsQuery({});
         core::ResetClockModule();
@@ -52,10 +51,6 @@ TEST_F(GameClockTest, RunningTicksAreSixtiethsOfTheRunningTotal) {
     now = 1017;
     EXPECT_EQ(GetRunningTicks(), 61u);
     EXPECT_EQ(ReadRunningClock(), 17u);  // since the start mark
-    EXPECT_EQ(GetElapsedTicks(), 1u);
-    now = 3000;
-    EXPECT_EQ(GetElapsedTicks(), 1u);  // takes no new reading
-    EXPECT_EQ(ReadMillisecondClock(), 3000u);
 }
 
 TEST_F(GameClockTest, FollowsRunningTicksAtOneToOne) {
@@ -206,7 +201,6 @@ TEST_F(GameClockTest, CounterWrapAround) {
     EXPECT_EQ(Advance(1000), before + 120u);
     EXPECT_EQ(now, 1000u);
     EXPECT_EQ(ReadRunningClock(), 2000u);
-    EXPECT_EQ(GetElapsedTicks(), 120u);
     g_offlineSim = 0;  // following the running ticks, the clock does not fall back
     EXPECT_EQ(Advance(1000), before + 180u);
     g_offlineSim = 1;
@@ -278,32 +272,6 @@ TEST_F(GameClockTest, GameTimerElapsedAndUnpausedTotal) {
     timer.SetPaused(1);
     ASSERT_EQ(timer.Reset(), 1);
     EXPECT_EQ(timer.IsPaused(), 0);
-}
-
-TEST_F(GameClockTest, BusyWaitsPumpAndEnd) {
-    int passes = 0;
-    core::SetWaitPump([&] {
-        ++passes;
-        now += 10;
-    });
-    now = 0xFFFFFFFFu - 15;  // across the wrap as well
-    EXPECT_FALSE(core::BusyWaitMilliseconds(100));
-    EXPECT_EQ(passes, 10);
-
-    passes = 0;
-    EXPECT_TRUE(core::BusyWaitMilliseconds(3000, [&] { return passes == 4; }));
-    EXPECT_EQ(passes, 4);
-
-    passes = 0;
-    EXPECT_FALSE(core::BusyWaitMilliseconds(0));
-    EXPECT_EQ(passes, 0);
-
-    // A wait on the game clock: one step per tick.
-    StartAt(now);
-    uint32_t target = g_GameClock + 5;
-    passes = 0;
-    core::BusyWaitUntil([&] { return UpdateGameClock() >= target; });
-    EXPECT_EQ(g_GameClock, target);
 }
 
 }  // namespace

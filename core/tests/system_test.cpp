@@ -10,7 +10,6 @@
 #include "platform/base/lz32.h"
 #include "platform/base/profile.h"
 #include "platform/base/string_table.h"
-#include "platform/base/sysinfo.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/szdd_writer.h"
 
@@ -431,8 +430,6 @@ TEST(SystemTest, Languages) {
     EXPECT_EQ(LoadString(6124), "Trois");
     EXPECT_EQ(ProfileValue("Language", "Active"), "1036");
     EXPECT_TRUE(g_System.IsCurrentLanguage(1036));
-    EXPECT_FALSE(g_System.CanSwitchLanguageNow(1031));
-    EXPECT_TRUE(g_System.CanSwitchLanguageNow(1033));
 
     // German with the French library loaded: stored for the next start.
     EXPECT_EQ(g_System.SetLanguage(1031), 2);
@@ -521,12 +518,8 @@ TEST(SystemTest, ExitProgramAndWorkingDirectory) {
     EXPECT_EQ(restored, 1);
 }
 
-TEST(SystemTest, MachineQueries) {
+TEST(SystemTest, ConnectedFollowsTheHostState) {
     CoreSandbox box;
-    platform::SetSystemFacts(platform::SystemFacts{"6.1.0", "x86_64", "processor\t: 0\ncpu family\t: 6\n", ""});
-    EXPECT_EQ(g_System.GetWindowsPlatform(), 2);
-    EXPECT_EQ(g_System.GetProcessorType(), 586);
-    EXPECT_TRUE(g_System.IsPentium());
     g_System.SetHostState(1);
     EXPECT_TRUE(g_System.IsConnected());
     g_System.SetHostState(3);

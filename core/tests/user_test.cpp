@@ -31,7 +31,6 @@ TEST(UserTest, EmptyProfileGivesTheDefaults) {
     EXPECT_EQ(g_User.GetPlayerNumber(), 0);
     EXPECT_EQ(g_User.GetPlayerID(), "");
     EXPECT_EQ(g_User.GetVersionText(), "3.10");
-    EXPECT_EQ(g_User.GetProductTitle(), "Skyrend III");
     // The folder copies taken at start-up.
     EXPECT_EQ(g_User.GetSoundPath(), g_System.GetDir(kDirSounds));
     EXPECT_EQ(g_User.GetTempPath(), g_System.GetDir(kDirTemp));

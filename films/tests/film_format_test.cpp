@@ -198,7 +198,7 @@ TEST(FilmFormat, EveryWrittenKindComesBackAsWritten) {
          }},
     };
     for (const KindCase& c : cases) {
-        SCOPED_TRACE(FilmKindName(c.kind));
+        SCOPED_TRACE(c.kind);
         auto in = NewRecord(c.kind, 1234);
         c.fill(*in);
         std::string why;

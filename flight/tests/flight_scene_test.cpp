@@ -23,6 +23,8 @@
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
 #include "sim/model/player_slots.h"
+#include "aircraft/aircraft_types.h"
+#include "render/part_animations.h"
 #include "testsupport/bsf_writer.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
@@ -259,6 +261,95 @@ TEST_F(FlightSceneEffects, TheTheatersGroundColoursReachTheFlightPalette) {
     }
     g_ScreenPalette = saved;
     g_WorldType1 = 0;
+}
+
+// The moving parts of the flight's hooks: the own aircraft's propeller follows its engine
+// into the drawing record, and another player's twin shows both propellers turning (the
+// engine count comes from the aircraft type).
+class FlightScenePartAnimations : public ::testing::Test {
+protected:
+    // A propeller per engine: the disc (kind e) and the blades (kind e + 4) of engine e.
+    static testsupport::BsfShape Propellers(int engines) {
+        testsupport::BsfShape s;
+        testsupport::BsfPart p;
+        p.points = {{0, -10, -10}, {0, 10, -10}, {0, 10, 10}, {0, -10, 10}};
+        testsupport::BsfFace hub{{0, 1, 2, 3}, 0x40};
+        hub.flags = 0x2;
+        p.faces = {hub};
+        for (int e = 0; e < engines; ++e) {
+            testsupport::BsfFace disc{{0, 1, 2}, 0x41}, blade{{2, 3, 0}, 0x42};
+            disc.flags = blade.flags = 0x2 | 0x100;
+            disc.movingPart = uint8_t(2 * e), blade.movingPart = uint8_t(2 * e + 1);
+            p.faces.push_back(disc);
+            p.faces.push_back(blade);
+            p.moving.push_back({int16_t(2 * e + 1), int16_t(e), 4, 120});
+            p.moving.push_back({int16_t(2 * e + 2), int16_t(e + 4), 2, 60});
+        }
+        s.parts.push_back(p);
+        return s;
+    }
+    void SetUp() override {
+        const std::string folder = dir.str();
+        SetWorldFileOpener([folder](const std::string& name, const char* mode) {
+            return std::fopen((folder + "/" + name).c_str(), mode);
+        });
+        FreeAllShapes();
+        ClearShapeTable();
+        dir.Write(std::to_string(SoftwareShapeNumber(2)) + ".bsf",
+                  testsupport::BsfFile(Propellers(1), SoftwareShapeNumber(2)));
+        dir.Write(std::to_string(SoftwareShapeNumber(kTwin)) + ".bsf",
+                  testsupport::BsfFile(Propellers(2), SoftwareShapeNumber(kTwin)));
+        SetFlightHooks(&hooks);
+        savedOwn = g_pOwnAircraft;
+    }
+    void TearDown() override {
+        g_pOwnAircraft = savedOwn;
+        SetFlightHooks(nullptr);
+        FreeAllShapes();
+        SetWorldFileOpener({});
+    }
+    static constexpr int kTwin = 8;  // the P-38J Lightning
+    testsupport::TempDir dir;
+    WithScenePartAnimations<FlightHooks> hooks;
+    Aircraft* savedOwn = nullptr;
+};
+
+TEST_F(FlightScenePartAnimations, TheOwnPropellerFollowsTheEngine) {
+    ASSERT_TRUE(Hooks().AllocPartStates());
+    Aircraft a{};
+    a.type = 2;
+    a.engineCount = 1;
+    a.throttleSetting = 200;
+    g_pOwnAircraft = &a;
+    Hooks().ResetPartAnimations(2, 1000);
+    ShapeDrawObject o;
+    AircraftDrawRecord(a, &o);
+    ASSERT_NE(o.parts, nullptr);
+    EXPECT_FALSE(o.parts[0].flags & kPartRunning);  // engine off: the disc stands
+    a.enginesRunning = a.enginesStarted = 1;
+    Hooks().StartPartAnimations(a, 1000);
+    EXPECT_TRUE(o.parts[1].flags & kPartRunning);  // the blades spin up
+    AdvanceOwnPartAnimations(1000 + kSpinUpEndTicks);
+    EXPECT_TRUE(o.parts[0].flags & kPartRunning);  // ... and hand over to the disc
+    // Another aircraft of the flight is drawn without the own aircraft's states.
+    Aircraft other = a;
+    AircraftDrawRecord(other, &o);
+    EXPECT_EQ(o.parts, nullptr);
+}
+
+TEST_F(FlightScenePartAnimations, AnotherPlayersTwinTurnsBothPropellers) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    ASSERT_EQ(PlaneEngineCount(kTwin), 2);
+    ASSERT_TRUE(Hooks().AllocPartStates());
+    PlayerSlot& slot = g_PlayerSlots[3];
+    ASSERT_NE(slot.parts, nullptr);
+    slot.type = kTwin;
+    slot.lastShapeType = -1;
+    slot.markings = kSlotMarkingsReset;  // a new slot: every engine running
+    Hooks().UpdateSlotPartAnimations(3, 100);
+    EXPECT_TRUE(slot.parts[1].flags & kPartRunning);  // engine 1's blades
+    EXPECT_TRUE(slot.parts[3].flags & kPartRunning);  // engine 2's blades
 }
 
 }  // namespace

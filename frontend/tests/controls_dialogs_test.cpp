@@ -24,6 +24,7 @@
 #include "platform/ui/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/virtual_joystick.h"
+#include "testsupport/recording_force_device.h"
 
 namespace {
 

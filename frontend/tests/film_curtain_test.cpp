@@ -13,6 +13,7 @@
 #include "screen/tests/flight_screen_fixture.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

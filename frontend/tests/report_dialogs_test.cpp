@@ -61,6 +61,25 @@ TEST(ReportDialogsTest, EachKindRunsItsDialog) {
     SetReportDisplay({});
 }
 
+// The system's prompts (a folder it cannot use) reach the player as message boxes, and
+// the player's answer comes back; so do the missions' messages.
+TEST(ReportDialogsTest, PromptsAreMessageBoxes) {
+    testsupport::CoreSandbox box;
+    HeadlessUi ui;
+    InstallErrorDialogs();
+    ui.AnswerMessageBox(IDRETRY);
+    EXPECT_EQ(ShowPrompt({"Insert the disc.", kPromptRetryCancel}), kAnswerRetry);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "Insert the disc.");
+    EXPECT_EQ(ui.MessageBoxes()[0].type & 0x0F, kPromptRetryCancel);
+    ShowMissionMessage("The mission cannot be imported.");
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.MessageBoxes()[1].text, "The mission cannot be imported.");
+    SetReportDisplay({});
+    SetPromptDisplay({});
+    SetMissionMessageBox({});
+}
+
 TEST(ReportDialogsTest, TimeoutClosesTheDialogByItself) {
     testsupport::CoreSandbox box;
     HeadlessUi ui;

@@ -52,6 +52,7 @@
 #include "testsupport/two_sided_mission.h"
 #include "frontend/tests/program_rig.h"
 #include "testsupport/flight_rig.h"
+#include "testsupport/recording_force_device.h"
 
 namespace {
 

@@ -486,11 +486,6 @@ void Mixer::SetPlaybackRate(Sample* sample, int rate) {
     }
 }
 
-int Mixer::PlaybackRate(Sample* sample) {
-    std::lock_guard lock(mutex_);
-    return Owns(sample) ? sample->rate : 0;
-}
-
 void Mixer::SetVolume(Sample* sample, int volume) {
     std::lock_guard lock(mutex_);
     if (Owns(sample)) {

@@ -76,7 +76,6 @@ public:
     void SetSampleType(Sample* sample, int format, uint32_t flags);
     // Frames a second; at 0 a playing sample sounds nothing and holds its place.
     void SetPlaybackRate(Sample* sample, int rate);
-    int PlaybackRate(Sample* sample);
     void SetVolume(Sample* sample, int volume);   // 0..127
     void SetPan(Sample* sample, int pan);         // 0..127, 64 centre
     void SetLoopCount(Sample* sample, int count); // 0 = forever, n = play n times

@@ -480,7 +480,6 @@ bool EnetH2HSession::Receive(H2HMessage& out) {
 
 void EnetH2HSession::Close() { impl_->Shut(); }
 bool EnetH2HSession::IsOpen() const { return impl_->open; }
-uint16_t EnetH2HSession::SessionPort() const { return impl_->host ? impl_->host->address.port : 0; }
 uint32_t EnetH2HSession::DroppedDatagrams() const { return impl_->dropped; }
 
 // ============================ loopback ============================
@@ -592,15 +591,6 @@ std::unique_ptr<H2HSession> LoopbackH2HNetwork::NewSession() {
     n->net = this;
     nodes.push_back(n.get());
     return n;
-}
-
-void LoopbackH2HNetwork::LoseAllSessions() {
-    for (Node* n : nodes) {
-        if (!n->open) continue;
-        H2HMessage m;
-        m.kind = H2HMessage::Kind::SessionLost;
-        n->inbox.push_back(m);
-    }
 }
 
 }  // namespace net

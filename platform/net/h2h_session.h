@@ -117,8 +117,6 @@ public:
     bool Receive(H2HMessage& out) override;
     void Close() override;
     bool IsOpen() const override;
-    // The session's port once created (the chosen one when the options asked for any).
-    uint16_t SessionPort() const;
     // Datagrams dropped by the injected loss.
     uint32_t DroppedDatagrams() const;
 
@@ -137,8 +135,6 @@ class LoopbackH2HNetwork {
 public:
     std::unique_ptr<H2HSession> NewSession();
     uint32_t nextPlayerId = 1;
-    // Makes every open session of this network report the session lost.
-    void LoseAllSessions();
 
     struct Node;
     std::vector<Node*> nodes;  // every live loopback session

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

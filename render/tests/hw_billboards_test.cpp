@@ -18,6 +18,7 @@
 #include "render/visual_effects.h"
 #include "world/terrain.h"
 #include "world/theater.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

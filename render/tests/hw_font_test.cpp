@@ -13,6 +13,7 @@
 #include "render/hw_textures.h"
 #include "render/pixels8.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

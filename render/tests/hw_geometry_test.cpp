@@ -12,6 +12,7 @@
 #include "render/palette_effects.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

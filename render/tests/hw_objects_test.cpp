@@ -12,6 +12,7 @@
 #include "render/pipeline.h"
 #include "render/tests/shape_fixture.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

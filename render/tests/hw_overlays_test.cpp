@@ -12,6 +12,7 @@
 #include "render/map_overlays.h"
 #include "render/palette_effects.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

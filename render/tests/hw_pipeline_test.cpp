@@ -213,6 +213,7 @@ TEST_F(HwPipelineTest, Text3DGlyphsAndLimits) {
 #include <random>
 
 #include "render/pipeline.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

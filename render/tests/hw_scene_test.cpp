@@ -22,6 +22,7 @@
 #include "testsupport/temp_dir.h"
 #include "world/terrain.h"
 #include "world/theater.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

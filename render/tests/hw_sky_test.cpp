@@ -11,6 +11,7 @@
 #include "render/hw_tint.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

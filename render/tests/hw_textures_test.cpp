@@ -7,6 +7,7 @@
 #include <random>
 
 #include "testsupport/bmp_writer.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

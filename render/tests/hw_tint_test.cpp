@@ -4,6 +4,7 @@
 
 #include "render/hw_batch.h"
 #include "render/view_setup.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

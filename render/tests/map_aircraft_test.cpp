@@ -17,6 +17,7 @@
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "sim/model/player_slots.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

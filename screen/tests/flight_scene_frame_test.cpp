@@ -23,6 +23,7 @@
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 #include "world/world_files.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

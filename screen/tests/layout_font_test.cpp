@@ -15,11 +15,13 @@
 #include "screen/vew_draw.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/font_writer.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
 using LayoutTest = FlightScreenTest;
+using testsupport::FontFileImage;
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;

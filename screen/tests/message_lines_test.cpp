@@ -10,6 +10,7 @@
 #include "screen/flight_strings.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "screen/vew_draw.h"
+#include "sim/model/flight_model.h"
 
 namespace {
 
@@ -234,6 +235,20 @@ TEST(FlightStrings, NamesAreCutToTheirFieldsAndAFailedReloadKeepsTheTablesInUse)
     SetFlightStringSource(nullptr);
     g_language = nullptr;
     FreeFlightStrings();
+}
+
+// The flight model's messages speak the loaded language; with no table loaded they fall
+// back to the built-in English texts.
+TEST(FlightStrings, TheFlightModelsMessagesComeFromTheLoadedLanguage) {
+    std::map<uint32_t, std::string> language{{10087, "Belle atterrissage !"}};
+    g_language = &language;
+    SetFlightStringSource(LanguageSource);
+    ASSERT_EQ(LoadFlightStrings(), 1);
+    EXPECT_STREQ(FlightString(10087), "Belle atterrissage !");
+    FreeFlightStrings();
+    EXPECT_STREQ(FlightString(10087), "Nice landing!");
+    SetFlightStringSource(nullptr);
+    g_language = nullptr;
 }
 
 }  // namespace

@@ -201,10 +201,8 @@ extern GroundProbeResult g_groundProbe[kAircraftSlots];
 
 int ProbeSegment(int slot, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
                  int32_t z1, int32_t mode);
-int ProbeDiagonal(int slot, int32_t x, int32_t y, int32_t z, int32_t r, int32_t mode);
 int32_t GetProbeObject(int slot);
 void GetProbePoint(int slot, int32_t* point);
-void GetProbeNormal(int slot, int32_t* normal);
 void ProbeGround();
 // The ground under the work aircraft looked for from `top` (1/128 m) down, whatever its
 // height: the flight set-up places an aircraft on a field or deck at any height with it.
@@ -236,10 +234,11 @@ void UpdateInstrumentReadouts(Aircraft& a);
 
 // ---- flight messages --------------------------------------------------------------------
 
-// The text of a flight string (10001..10433) in the language installed with
-// SetPlaneNameLoader, else the built-in English text; empty when unknown.
+// The text of a flight string (10001..10433) from the installed loader, else the built-in
+// English text; empty when unknown.
 const char* FlightString(int id);
 // Shows a flight string as a message line (kind 0).
 void ShowFlightMessage(int id);
-// The language library's loader of flight strings (null: built-in English texts only).
+// The loader of flight strings in the player's language (null: built-in English texts only);
+// the flight screen's string tables install theirs when they load.
 void SetFlightStringLoader(StringLoaderFn loader);

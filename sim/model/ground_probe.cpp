@@ -66,18 +66,10 @@ int ProbeSegment(int slot, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32
     return r.object != 0 ? 1 : 0;
 }
 
-int ProbeDiagonal(int slot, int32_t x, int32_t y, int32_t z, int32_t r, int32_t mode) {
-    return ProbeSegment(slot, x - r, y - r, z, x + r, y + r, z, mode);
-}
-
 int32_t GetProbeObject(int slot) { return ValidSlot(slot) ? g_groundProbe[slot].object : 0; }
 
 void GetProbePoint(int slot, int32_t* point) {
     for (int i = 0; i < 3; ++i) point[i] = ValidSlot(slot) ? g_groundProbe[slot].point[i] : 0;
-}
-
-void GetProbeNormal(int slot, int32_t* normal) {
-    for (int i = 0; i < 3; ++i) normal[i] = ValidSlot(slot) ? g_groundProbe[slot].normal[i] : 0;
 }
 
 namespace {

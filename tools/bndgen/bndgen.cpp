@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "controls/binding_source.h"
+#include "testsupport/binding_source.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "films/film_listing.h"
+#include "tools/filmlist/film_listing.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

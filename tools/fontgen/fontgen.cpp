@@ -9,6 +9,7 @@
 
 #include "platform/gfx/vector_canvas.h"
 #include "screen/flight_font.h"
+#include "testsupport/font_writer.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const FontSpec& s : specs) {
-        const std::vector<uint8_t> image = FontFileImage(Render(s));
+        const std::vector<uint8_t> image = testsupport::FontFileImage(Render(s));
         const std::string path = std::string(argv[2]) + "/" + s.file;
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size()) {

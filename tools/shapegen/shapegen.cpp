@@ -641,7 +641,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "shapegen: the file number must be a number\n");
             return 2;
         }
-        return CryptShapeFile(argv[3], int32_t(number)) ? 0 : 1;
+        return testsupport::CryptShapeFile(argv[3], int32_t(number)) ? 0 : 1;
     }
     if (argc > 1 && std::string(argv[1]) == "--list") {
         g_List = true;

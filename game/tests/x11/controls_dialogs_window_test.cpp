@@ -15,6 +15,7 @@
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/recording_force_device.h"
 
 TEST(ControlsDialogsWindow, BothDialogsAreDrawnWithLiveGauges) {
     WxUi ui;

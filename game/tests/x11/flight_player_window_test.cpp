@@ -17,6 +17,7 @@
 #include "core/game_clock.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
+#include "render/aircraft_tags.h"
 #include "render/camera.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_gauges.h"
@@ -156,6 +157,20 @@ TEST_F(FlightPlayerWindow, F6ShowsTheReadoutsInTheMargins) {
         }
         return leftInk > 20 && rightInk > 20;
     }));
+    EndFlight(doc);
+}
+
+// In the medium window a held Tab turns the tags from ranges to who flies the aircraft.
+TEST_F(FlightPlayerWindow, F6WithTabHeldNamesTheTaggedAircraft) {
+    CFlyingDoc* doc = Fly(0, "[ScreenModes]\r\nLevelSettings=3\r\n");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(ui.PressKey(VK_F1 + 5));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewWindowLayout == 2; }, 10000));
+    EXPECT_FALSE(g_TagListScreen.tabHeld);
+    ASSERT_TRUE(ui.KeyTo(VK_TAB, true));
+    EXPECT_TRUE(RunUntil(ui, [] { return g_TagListScreen.tabHeld; }, 10000));
+    ASSERT_TRUE(ui.KeyTo(VK_TAB, false));
+    EXPECT_TRUE(RunUntil(ui, [] { return !g_TagListScreen.tabHeld; }, 10000));
     EndFlight(doc);
 }
 

@@ -1,4 +1,4 @@
-#include "controls/binding_source.h"
+#include "testsupport/binding_source.h"
 
 #include <sstream>
 
@@ -132,4 +132,20 @@ BindingSourceResult CompileBindingSource(const std::string& keyNames, const std:
         }
     }
     return r;
+}
+
+std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& entries) {
+    std::vector<uint8_t> b;
+    const uint32_t n = static_cast<uint32_t>(entries.size() + 1);
+    b.push_back('g');
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    auto put = [&b](const KeyBindingEntry& e) {
+        b.push_back(static_cast<uint8_t>(e.key));
+        b.push_back(static_cast<uint8_t>(e.key >> 8));
+        b.push_back(static_cast<uint8_t>(e.command));
+        b.push_back(static_cast<uint8_t>(e.command >> 8));
+    };
+    for (const KeyBindingEntry& e : entries) put(e);
+    put({});
+    return b;
 }

@@ -1,4 +1,4 @@
-#include "platform/gfx/render_device.h"
+#include "testsupport/recording_device.h"
 
 #include <algorithm>
 

@@ -1,8 +1,10 @@
 // The readable form of the key bindings (data/controls): a key-name table ("code name" a
-// line) and a binding source, compiled into the entries of the six binding files.
+// line) and a binding source, compiled into the entries of the six binding files, and the
+// binding file those entries are written to.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,3 +19,6 @@ struct BindingSourceResult {
 // name -> key code; error names the bad line.
 std::map<std::string, int> ParseKeyNames(const std::string& text, std::string* error);
 BindingSourceResult CompileBindingSource(const std::string& keyNames, const std::string& source);
+
+// The binding file of the entries: the entries plus the terminating entry.
+std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& entries);

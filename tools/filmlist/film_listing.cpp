@@ -1,9 +1,21 @@
-#include "films/film_listing.h"
+#include "tools/filmlist/film_listing.h"
 
 #include <cstdarg>
 #include <memory>
 
 namespace {
+
+// The kinds' names as the lister prints them.
+constexpr const char* kKindNames[kFilmLastKind + 1] = {
+    "start", "end", "position", "host line", "gear", "throttle", "throttle (boost)", "rudder",
+    "flaps", "warning lamps", "gear selector", "gunfire", "error", "station position", "engine",
+    "fuel", "engine gauge", "text", "extra gauge", "film object", "prompt text",
+    "clear film objects", "text lines", "pause", "key", "step mode", "timed flags", "light",
+    "bomb", "sector offsets", "autopilot", "ammunition", "country", "stream mode",
+    "player directory", "sound", "theater", "voice",
+};
+
+const char* FilmKindName(int kind) { return kind >= 0 && kind <= kFilmLastKind ? kKindNames[kind] : "bad kind"; }
 
 void Add(std::string* out, const char* format, ...) {
     char line[512];

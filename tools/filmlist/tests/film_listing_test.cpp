@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "films/film_listing.h"
+#include "tools/filmlist/film_listing.h"
 #include "films/tests/film_test_util.h"
 
 using filmtest::Encode;
