@@ -109,11 +109,6 @@ const int16_t g_DensityTable[100] = {
     46, 43, 40, 37, 34, 31, 29, 27, 25, 25,
 };
 
-int32_t FixMul(int32_t a, int32_t b) {
-    // Arithmetic shift of the signed product: rounds toward minus infinity.
-    return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16);
-}
-
 int32_t FixDiv(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<int64_t>(a) * 65536 / b);
 }

@@ -27,7 +27,8 @@ extern const uint16_t g_TanTable[90];
 extern const int16_t g_DensityTable[100];
 
 // 16.16 multiply: the 64-bit product shifted right by 16 (rounds toward minus infinity).
-int32_t FixMul(int32_t a, int32_t b);
+// Inline: the 3D engine's transforms call it for every vertex.
+inline int32_t FixMul(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
 // a x 65536 / b in 64 bits, truncated toward zero. b must not be 0 and the quotient must fit.
 int32_t FixDiv(int32_t a, int32_t b);
 // a x b / c with a 64-bit product, truncated toward zero. c must not be 0 and the quotient must fit.

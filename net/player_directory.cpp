@@ -8,6 +8,7 @@
 #include "core/game_clock.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
+#include "sim/model/flight_globals.h"
 
 namespace {
 
@@ -95,9 +96,11 @@ int FreeEntry(int e) {
 }
 
 // Asks the host for a player this side does not know, during a flight that exchanges the
-// in-flight stream with other players.
+// in-flight stream with other players. A head-to-head flight has no host: the request would
+// go to the other player, whose reader takes its kind for a slot state one character longer
+// and loses the rest of the line.
 void RequestUnknown(int16_t id) {
-    if ((g_PktStreamActive || g_filmPlayback) && !g_offlineSim) PktRequestPlayer(id);
+    if ((g_PktStreamActive || g_filmPlayback) && !g_offlineSim && !g_headToHead) PktRequestPlayer(id);
 }
 
 // The id in decimal, cut to the 5 characters of a CPID.

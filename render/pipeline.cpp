@@ -230,6 +230,21 @@ int32_t ClipPolygonToView(ClipList& list, const ViewContext& ctx) {
     }
     const int32_t before = list.count;
     int32_t n = list.count;
+    // Which planes each vertex lies outside of: a face inside all four passes through the
+    // passes unchanged, and one wholly outside a plane leaves nothing, so neither is clipped.
+    unsigned any = 0, all = 15;
+    for (int32_t i = 0; i < n; ++i) {
+        const ClipVertex& p = list.v[i];
+        const unsigned code = (p.left < -p.depth ? 1u : 0u) | (p.depth < p.left ? 2u : 0u) |
+                              (p.up < -p.depth ? 4u : 0u) | (p.depth < p.up ? 8u : 0u);
+        any |= code;
+        all &= code;
+    }
+    if (all != 0) {
+        list.count = 0;
+        return 0;
+    }
+    if (any == 0) return 0;
     static constexpr Plane kPlanes[] = {kLeftNeg, kLeftPos, kUpNeg, kUpPos};
     ClipVertex* in = list.v;
     ClipVertex* out = g_ClipScratchList;

@@ -9,6 +9,7 @@
 
 #include "controls/force_feedback.h"
 #include "core/system.h"
+#include "sim/model/aircraft_table.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/recording_force_device.h"
 
@@ -106,8 +107,26 @@ TEST(ForceController, SendsOnlyWhatChanged) {
     ff.EnableForces(false);
     EXPECT_EQ(device.calls,
               (std::vector<std::string>{"Vibration 0", "Shake 0 0", "Buffet 0", "StickLoad 10 10 0 0", "Disable"}));
+    // Switched on again, the next frame sends its forces afresh.
+    ff.EnableForces(true);
+    device.calls.clear();
+    ff.UpdateForces(in);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"Vibration 12", "Shake 25 50", "StickLoad 25 50 0 0"}));
     ff.Stop();
     EXPECT_FALSE(ff.Active());
+}
+
+// The touchdown jolt: full on a special surface, doubled on rough ground, not on a runway.
+TEST(ForceController, TheTouchdownJoltIsDoubledOnRoughGround) {
+    Aircraft a{};
+    a.type = -1;  // no type record: the sink rate counts as the limit
+    a.climbRate = -400;
+    a.surfaceObject = 3;  // a runway
+    EXPECT_EQ(TouchdownJoltOf(a, false), 100);
+    a.surfaceObject = 0;
+    EXPECT_EQ(TouchdownJoltOf(a, false), 200);
+    a.surfaceObject = 3;
+    EXPECT_EQ(TouchdownJoltOf(a, true), 200);
 }
 
 TEST(ForceController, EventsNeedTheirStrengthAndAnOpenDevice) {

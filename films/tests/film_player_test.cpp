@@ -185,6 +185,10 @@ TEST_F(FilmPlayerTest, SeekPointsKeepTwentyAndAFiveSecondGap) {
     EXPECT_EQ(p.FindSeekPoint(247), 19);
     EXPECT_EQ(p.FindSeekPoint(61), 0);
     EXPECT_EQ(p.FindSeekPoint(10), -1);
+    // A point's own second finds that point, not the one before.
+    EXPECT_EQ(p.FindSeekPoint(245), 19);
+    EXPECT_EQ(p.FindSeekPoint(230), 17);
+    EXPECT_EQ(p.FindSeekPoint(60), 0);
 }
 
 TEST_F(FilmPlayerTest, SpeedNeverFallsBelowRealTimeAndStopsAtTen) {

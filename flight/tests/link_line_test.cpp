@@ -11,6 +11,7 @@
 #include "flight/mission_flight.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
+#include "net/player_directory.h"
 #include "sim/weapons/weapons.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
@@ -92,6 +93,36 @@ TEST_F(LinkFixture, HeadToHeadLinesWithOwnStateRecordsReadBackWhole) {
         PktDispatchLine();
         EXPECT_EQ(g_PktStream.droppedRecords, dropped) << "line " << i << " of " << sent.size() << ": " << line.substr(1);
     }
+}
+
+// Head to head: a name asked for a player the directory does not hold (the message line
+// names the plane it speaks of by its slot) sends no request to the other player: there is
+// no host to answer it, and the other side reads the request's kind as a slot state one
+// character longer, so the line lost its state record ("BAD PACKET(2) 60 35" with a player
+// number whose first digit is ']').
+TEST_F(LinkFixture, HeadToHeadLinesCarryNoDirectoryRequest) {
+    PDIR_Init(2);
+    PlayerDirEntry own;
+    own.playerId = 5120;
+    PDIR_Add(own);
+    flight.headToHeadPlayer = 5120;
+    Enter(false, true);
+    for (int t = 0; t < 700; ++t) {
+        if (t == 1 || t == 650) {
+            char id[kPdirCpidTextSize] = {};
+            EXPECT_EQ(PDIR_GetCPID(1, id), 0);
+        }
+        run.FlightTick();
+    }
+    ASSERT_GE(sent.size(), 4u);
+    const int32_t dropped = g_PktStream.droppedRecords;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string& line = sent[i];
+        ASSERT_EQ(PktVerifyLine(line.data() + 1, static_cast<int32_t>(line.size() - 2)), 1) << "line " << i;
+        PktDispatchLine();
+        EXPECT_EQ(g_PktStream.droppedRecords, dropped) << "line " << i << ": " << line.substr(1);
+    }
+    PDIR_Init(0);
 }
 
 // Online: a line every 60 ticks carrying the own position block; the host silent for

@@ -227,6 +227,39 @@ TEST_F(FilmDocFixture, AClockLeftPausedDoesNotHoldTheFadeOut) {
     SetClockPaused(0);
 }
 
+// A film ended while it stands paused leaves the game clock running.
+TEST_F(FilmDocFixture, EndingAPausedFilmLetsTheClockRun) {
+    uint32_t now = 1000;
+    platform::SetMillisecondSource([&] { return now; });
+    auto doc = Make(ShortFilm('*', 600));
+    doc->gameClock = [] { return UpdateGameClock(); };
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 20; ++i) {
+        now += 17;
+        doc->Heartbeat();
+    }
+    doc->commands().DoFlightAction(0, 0, 54);
+    for (int i = 0; i < 20; ++i) {
+        now += 17;
+        doc->Heartbeat();
+    }
+    ASSERT_TRUE(doc->player().paused);
+    const uint32_t held = UpdateGameClock();
+    now += 1000;
+    ASSERT_EQ(UpdateGameClock(), held);
+    // The camera key ends a film.
+    doc->commands().DoFlightAction(0, 0, 50);
+    for (int i = 0; i < 400 && doc->state() != CFilmDoc::kEnded; ++i) {
+        now += 17;
+        doc->Heartbeat();
+    }
+    ASSERT_EQ(doc->state(), CFilmDoc::kEnded);
+    const uint32_t ended = UpdateGameClock();
+    now += 1000;
+    EXPECT_GE(UpdateGameClock(), ended + 50);
+    platform::SetMillisecondSource({});
+}
+
 TEST_F(FilmDocFixture, PauseCommandHoldsTheFilm) {
     auto doc = Make(ShortFilm('*', 600));
     ASSERT_TRUE(doc->OnNewDocument());

@@ -160,6 +160,23 @@ TEST_F(H2HLinkTest, HelloIsAnsweredOnce) {
     EXPECT_TRUE(sent[0].second);  // set-up messages travel guaranteed
 }
 
+// The first caller leaves and a second one calls the same session: its hello is answered
+// too.
+TEST_F(H2HLinkTest, ASecondCallerIsAnsweredHello) {
+    Answered();
+    FromPeer(PeerRaw(1, 6));
+    link.Poll();
+    ASSERT_EQ(Hellos(), 1);
+    System(H2HMessage::Kind::PlayerDestroyed);
+    link.Poll();
+    EXPECT_FALSE(link.HelloReceived());
+    System(H2HMessage::Kind::PlayerCreated);
+    FromPeer(PeerRaw(1, 6));
+    link.Poll();
+    EXPECT_TRUE(link.HelloReceived());
+    EXPECT_EQ(Hellos(), 2);
+}
+
 TEST_F(H2HLinkTest, PeersSettingsShowTheDialogSwappedAndBadOnesAreRefused) {
     Answered();
     H2HSettings theirs;

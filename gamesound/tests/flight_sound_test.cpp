@@ -142,6 +142,46 @@ TEST_F(FlightSoundTest, DiveAndSiren) {
     View().pitch = 0;
     g_Sound.UpdateWind(181 * 64);
     EXPECT_EQ(g_Sound.SirenLevel(), 18);
+    EXPECT_EQ(g_Sound.InstanceIsPlaying(19), 1);
+    // Out of the dive it dies away and stops.
+    for (int i = 0; i < 9; ++i) g_Sound.UpdateWind(181 * 64);
+    EXPECT_EQ(g_Sound.SirenLevel(), 0);
+    EXPECT_EQ(g_Sound.InstanceIsPlaying(19), 0);
+}
+
+// The engine's layers as the throttle moves: the high revs above 70 percent, the idle below
+// half; a restart at a low throttle brings the idle layer back; boost raises the revs.
+TEST_F(FlightSoundTest, EngineLayersFollowTheThrottleARestartAndBoost) {
+    CopyAuthoredSounds();
+    ASSERT_EQ(g_Sound.InitFlight(kP51D, 1, 0), 1);
+    ASSERT_TRUE(g_Sound.SampleEnabled(2));
+    ASSERT_TRUE(g_Sound.SampleEnabled(3));
+    g_Sound.RunEngine(1, -1);
+    struct Row {
+        int throttle;
+        int high, idle;  // playing
+    };
+    const Row rows[] = {{200, 1, 0}, {150, 1, 0}, {120, 0, 0}, {100, 0, 0}, {90, 0, 1}, {0, 0, 1}, {130, 0, 0}};
+    for (const Row& r : rows) {
+        View().throttleLever = r.throttle;
+        g_Sound.MixEngine(r.throttle);
+        EXPECT_EQ(g_Sound.InstanceIsPlaying(9), r.high) << r.throttle;
+        EXPECT_EQ(g_Sound.InstanceIsPlaying(10), r.idle) << r.throttle;
+    }
+    g_Sound.StopEngines();
+    EXPECT_EQ(g_Sound.InstanceIsPlaying(5), 0);
+    View().throttleLever = 20;
+    g_Sound.RunEngine(1, -1);
+    g_Sound.MixEngine(20);
+    EXPECT_EQ(g_Sound.InstanceIsPlaying(5), 1);
+    EXPECT_EQ(g_Sound.InstanceIsPlaying(10), 1) << "the idle layer after a restart";
+    View().throttleLever = 160;
+    g_Sound.MixEngine(160);
+    const int32_t plain = g_Sound.AppliedEnginePitch();
+    View().boost = true;
+    g_Sound.MixEngine(160);
+    EXPECT_GT(g_Sound.AppliedEnginePitch(), plain);
+    g_Sound.StopEngines();
 }
 
 TEST_F(FlightSoundTest, OtherPlanesByDistance) {

@@ -174,6 +174,99 @@ TEST_F(FilmWindow, AFilmOfInstantActionPlaysFromTheProjector) {
     fs::remove(film, ec);
 }
 
+// The player's road through a film by keys: Ctrl+R films a stretch of Instant Action, the
+// projector plays it back, and the real keys act on it as the film's help card says: P
+// pauses (the film's clock stands), Shift+Period and Shift+Comma speed it up and slow it
+// down, Ctrl+T takes the controls and Ctrl+F follows the recorded aircraft, Esc ends it.
+TEST_F(FilmWindow, AFilmRecordedByKeysPausesSpeedsUpAndIsFollowedByKeys) {
+    gameKeyBindings = true;
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n"));
+    const auto tap = [&](UINT vk) {
+        ASSERT_TRUE(ui.KeyTo(vk, true));
+        ui.Process(40);
+        ASSERT_TRUE(ui.KeyTo(vk, false));
+        ui.Process(40);
+    };
+    const auto with = [&](UINT modifier, UINT vk) {
+        ASSERT_TRUE(ui.KeyTo(modifier, true));
+        ui.Process(20);
+        tap(vk);
+        ASSERT_TRUE(ui.KeyTo(modifier, false));
+        ui.Process(40);
+    };
+    CFlyingDoc* doc = FlyInstantAction(60);
+    ASSERT_NE(doc, nullptr);
+    with(VK_CONTROL, 'R');
+    ASSERT_TRUE(RunUntil(ui, [] { return g_Film.recording; }, 5000));
+    const std::string film = platform::ToHostPath(g_Film.path);
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 1500; }, 90000));
+    // Esc leaves the flight; the film is offered for a name and stays where it is.
+    ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 20000));
+    ASSERT_FALSE(g_Film.recording);
+    ASSERT_TRUE(fs::exists(film));
+
+    ui.AnswerFileDialog(film);
+    CMainAirfield::OnPlayFilm(0, 0, 0);
+    ASSERT_TRUE(RunUntil(ui, [] { return FilmDocument() && FilmDocument()->phase() == CFilmDoc::kShown; }, 30000))
+        << FilmDocumentState();
+    CFilmDoc* playing = FilmDocument();
+    FilmPlayback& p = playing->player();
+    ASSERT_TRUE(RunUntil(ui, [&] { return FilmDocument() == playing && p.FilmSeconds(g_gameTick) >= 2; }, 20000))
+        << FilmDocumentState();
+
+    // P: the film stands; its clock does not move while the program runs on.
+    tap('P');
+    ASSERT_TRUE(RunUntil(ui, [&] { return p.paused; }, 5000)) << FilmDocumentState();
+    const uint32_t pausedAt = p.FilmSeconds(g_gameTick);
+    const int32_t pausedX = p.pose.x;
+    // (The game's clock stands too: the program runs on for a while by the wall clock.)
+    ui.Process(2500);
+    EXPECT_TRUE(p.paused);
+    EXPECT_EQ(p.FilmSeconds(g_gameTick), pausedAt);
+    EXPECT_EQ(p.pose.x, pausedX);
+    EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_keys_paused.png")));
+    tap('P');
+    ASSERT_TRUE(RunUntil(ui, [&] { return !p.paused; }, 5000)) << FilmDocumentState();
+
+    // Shift+Period: twice as fast, on the game's clock too; Shift+Comma: back to normal.
+    const auto clockRatio = [] {
+        uint32_t num = 1, den = 1;
+        GetTimeRatio(&num, &den);
+        return den ? num / den : 0;
+    };
+    ASSERT_EQ(p.ratioNumerator / p.ratioDenominator, 1);
+    with(VK_SHIFT, 0xBE);  // the period key
+    ASSERT_TRUE(RunUntil(ui, [&] { return p.ratioNumerator / p.ratioDenominator == 2; }, 5000))
+        << p.ratioNumerator << "/" << p.ratioDenominator;
+    EXPECT_EQ(clockRatio(), 2u);
+    with(VK_SHIFT, 0xBC);  // the comma key
+    ASSERT_TRUE(RunUntil(ui, [&] { return p.ratioNumerator / p.ratioDenominator == 1; }, 5000))
+        << p.ratioNumerator << "/" << p.ratioDenominator;
+    EXPECT_EQ(clockRatio(), 1u);
+
+    // Ctrl+T takes the controls, Ctrl+F follows the recorded aircraft.
+    with(VK_CONTROL, 'T');
+    ASSERT_TRUE(RunUntil(ui, [&] { return p.ControlsReleased(); }, 5000)) << FilmDocumentState();
+    with(VK_CONTROL, 'F');
+    ASSERT_TRUE(RunUntil(ui, [&] { return p.FollowRecorded(); }, 5000)) << FilmDocumentState();
+    EXPECT_TRUE(playing->commands().followMode);
+    const uint32_t following = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return FilmDocument() != playing || g_gameTick > following + 120; }, 20000));
+    ASSERT_EQ(FilmDocument(), playing) << "the film ended before it was followed";
+    EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("film_keys_following.png")));
+    // Ctrl+F again lets the recorded aircraft go, Esc ends the film.
+    with(VK_CONTROL, 'F');
+    ASSERT_TRUE(RunUntil(ui, [&] { return !p.FollowRecorded(); }, 5000)) << FilmDocumentState();
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 30000)) << FilmDocumentState();
+    EXPECT_EQ(g_filmPlayback, 0);
+    std::error_code ec;
+    fs::remove(film, ec);
+}
+
 // A film the game cannot play (an old version, a head with no records after it, a head
 // over damaged records) gives one message box, shown with its modal loop running, and the
 // Main Airfield comes back.

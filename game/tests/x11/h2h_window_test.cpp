@@ -68,7 +68,8 @@ std::string H2HFlightState() {
                std::to_string(own->altitudeCoarse) + " heading " + std::to_string(own->heading) + "; ";
     out += "host input " + std::to_string(g_HostInputLength) + ", good lines " +
            std::to_string(g_PktReceiverStats.goodLines) + ", rejected " +
-           std::to_string(g_PktReceiverStats.rejectedLines) + ", refused " + std::to_string(g_H2HLink.RefusedMessages()) +
+           std::to_string(g_PktReceiverStats.rejectedLines) + ", records dropped " +
+           std::to_string(g_PktStream.droppedRecords) + ", refused " + std::to_string(g_H2HLink.RefusedMessages()) +
            " (" + g_H2HLink.LastRefusal() + "), peer " + std::to_string(g_H2HLink.PeerId()) + ", tick " +
            std::to_string(g_gameTick);
     if (H2HFlight()) out += ", running " + std::to_string(H2HFlight()->run().Running()) + " outcome " +
@@ -224,6 +225,8 @@ TEST(H2HWindow, TwoCopiesConnectThroughTheTowerAgreeAndFly) {
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("h2h_window_flight_answering.png"),
                                      WxUi::ImageHasContent));
+    // Every line of the other copy read whole: none lost a record.
+    EXPECT_EQ(g_PktStream.droppedRecords, 0) << H2HFlightState();
     handshake.Write("answerer_saw", "seen");
 
     // The caller leaves: this flight ends as a lost connection and the tower comes back.
@@ -267,6 +270,7 @@ TEST(H2HWindow, CallingCopy) {
     ASSERT_NE(seen, nullptr);
     ASSERT_TRUE(RunUntil(ui, [seen] { return std::filesystem::exists(seen); }, 60000)) << H2HFlightState();
     ASSERT_NE(H2HFlight(), nullptr) << H2HFlightState();
+    EXPECT_EQ(g_PktStream.droppedRecords, 0) << H2HFlightState();
 
     // ESC leaves the flight; the tower comes back with the connection open; its Exit closes it.
     // (The key goes to this copy's flight view: the X focus may be the other copy's.)
