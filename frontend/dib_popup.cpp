@@ -1,11 +1,26 @@
 #include "frontend/dib_popup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/user.h"
 #include "frontend/dib_view.h"
 #include "frontend/room.h"
 #include "platform/base/string_table.h"
 
+namespace {
+
+// The popups that exist, so that one under the pointer can quiet the others' labels.
+// (Never freed: a popup held by a global may go at exit after the list would have.)
+std::vector<CDibPopupWnd*>& LivePopups() {
+    static auto* popups = new std::vector<CDibPopupWnd*>;
+    return *popups;
+}
+
+}  // namespace
+
 CDibPopupWnd::CDibPopupWnd() {
+    LivePopups().push_back(this);
     BindMessage(WM_CREATE, [this](WPARAM, LPARAM) -> LRESULT {
         InitPicture();
         return 0;
@@ -14,9 +29,14 @@ CDibPopupWnd::CDibPopupWnd() {
     BindMessage(WM_LBUTTONDOWN, &CDibPopupWnd::OnLButtonDown);
     BindMessage(WM_LBUTTONUP, &CDibPopupWnd::OnLButtonUp);
     BindMessage(WM_SETCURSOR, [this](WPARAM, LPARAM) -> LRESULT {
-        // The pointer over this window: the room's labels below give way to it, unless Alt
-        // asks for every label.
-        if (!g_bShowAllLabels && g_pCurrentRoom) g_pCurrentRoom->HideHotSpotTips();
+        // The pointer over this window: the room's labels below give way to it, and so do
+        // the labels of the other popups (one below would lie over this window's buttons),
+        // unless Alt asks for every label.
+        if (!g_bShowAllLabels) {
+            if (g_pCurrentRoom) g_pCurrentRoom->HideHotSpotTips();
+            for (CDibPopupWnd* other : LivePopups())
+                if (other != this) other->HideHotSpotTips();
+        }
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(&p);
@@ -52,13 +72,7 @@ CDibPopupWnd::CDibPopupWnd() {
         return 0;
     });
     BindMessage(WM_ERASEBKGND, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    BindMessage(WM_SHOWWINDOW, [this](WPARAM show, LPARAM) -> LRESULT {
-        for (auto& s : m_HotSpots) {
-            if (show) s.tip->ShowTip();
-            else s.tip->HideTip();
-        }
-        return 0;
-    });
+    BindMessage(WM_SHOWWINDOW, &CDibPopupWnd::OnShowWindow);
     BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         m_visible = false;
         m_HotSpots.clear();
@@ -76,8 +90,18 @@ CDibPopupWnd::CDibPopupWnd() {
 }
 
 CDibPopupWnd::~CDibPopupWnd() {
+    auto& popups = LivePopups();
+    popups.erase(std::remove(popups.begin(), popups.end(), this), popups.end());
     m_HotSpots.clear();
     if (IsWindow()) DestroyWindow();
+}
+
+LRESULT CDibPopupWnd::OnShowWindow(WPARAM show, LPARAM) {
+    for (auto& s : m_HotSpots) {
+        if (show) s.tip->ShowTip();
+        else s.tip->HideTip();
+    }
+    return 0;
 }
 
 int CDibPopupWnd::Create(const DibPopupParams& p) {
@@ -120,6 +144,10 @@ int CDibPopupWnd::AddHotSpot(CPolyRegion* region, UINT textId, UINT command) {
     s.command = command;
     m_HotSpots.push_back(std::move(s));
     return static_cast<int>(m_HotSpots.size()) - 1;
+}
+
+void CDibPopupWnd::HideHotSpotTips() {
+    for (auto& s : m_HotSpots) s.tip->HideTip();
 }
 
 void CDibPopupWnd::UpdateHotSpotTips(const POINT* pt) {

@@ -40,6 +40,8 @@ public:
     // Shows the tips under the point (client coordinates), all of them while Alt is held
     // or the tips show all the time; without a point, the cursor's.
     void UpdateHotSpotTips(const POINT* pt = nullptr);
+    // Every tip of the window hidden (they come back with the pointer on the window).
+    void HideHotSpotTips();
 
     bool IsDragging() const { return m_bDragging; }
     // The outline shown while dragging (null before the first drag).
@@ -60,6 +62,10 @@ public:
     // Seen during the last drag's end (for tests): the tooltip settings while the window
     // moved.
     int m_nMoveAlways = -1, m_nMoveEnabled = -1;
+
+protected:
+    // WM_SHOWWINDOW: the hot spots' tips shown or hidden with the window.
+    LRESULT OnShowWindow(WPARAM show, LPARAM);
 
 private:
     LRESULT OnMouseMove(WPARAM, LPARAM);

@@ -324,6 +324,11 @@ CDIBWnd::CDIBWnd() {
     BindMessage(WM_PAINT, &CDIBWnd::OnPaint);
     for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE})
         BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnMouse(msg, w, l); });
+    // The picture takes its mouse as its parent's, the cursor too: the parent chooses it.
+    BindMessage(WM_SETCURSOR, [this](WPARAM w, LPARAM l) -> LRESULT {
+        CWnd* parent = GetParent();
+        return parent ? parent->SendMessage(WM_SETCURSOR, w, l) : 0;
+    });
 }
 
 bool CDIBWnd::CreateWindow(DWORD, const RECT& rect, CWnd* parent, UINT id) {

@@ -99,7 +99,11 @@ void OfferRecordedFilms() {
     CRenameFilmDlg dlg;
     std::string name;
     while (next_queued_film_name(&name)) {
-        dlg.m_strLocation = g_System.GetDir(kDirTemp) + "\\" + name;
+        const std::string location = g_System.GetDir(kDirTemp) + "\\" + name;
+        // A name whose film the camera never made (its file could not be opened) offers
+        // nothing to keep.
+        if (!platform::FileExists(location)) continue;
+        dlg.m_strLocation = location;
         dlg.m_strFilmDir = g_System.GetDir(kDirFilms);
         dlg.m_strNewName = name;
         dlg.DoModal();

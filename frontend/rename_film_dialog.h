@@ -63,6 +63,7 @@ public:
 // directory with a dot in it does not matter.
 std::string RenameFilmTarget(const std::string& directory, const std::string& name);
 
-// What the front-end rooms do on entry: every film named in the new-film list is offered
-// in the dialog, one after the other; then the list is freed.
+// What the front-end rooms do on entry: every film named in the new-film list whose file
+// is in the temporary directory is offered in the dialog, one after the other; then the
+// list is freed.
 void OfferRecordedFilms();

@@ -78,6 +78,32 @@ void BriefingAddSites(std::vector<MapSite>* out, int16_t kind, First first, Next
     }
 }
 
+// The sector lines' numbers: the lines lie every kSectorSize world units from 0.
+void BriefingSectorNumbers(const BriefingMapModel& model, const BitmapFont& font, uint8_t* pixels) {
+    if ((model.scale() >> 4) >= kSectorLabelMaxHeight) return;
+    const int32_t w = model.width(), h = model.height();
+    const int64_t step = FineToFlightUnits(kSectorSize);
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    model.ScreenToWorld(0, 0, &left, &top);
+    model.ScreenToWorld(w, h, &right, &bottom);
+    constexpr int32_t kRow = 2;
+    const auto first = [&](int32_t from) { return std::max<int64_t>(0, (int64_t(from) + step - 1) / step * step); };
+    for (int64_t x = first(left); x <= right; x += step) {
+        int32_t sx = 0, sy = 0;
+        model.WorldToScreen(int32_t(x), 0, &sx, &sy);
+        if (sx < 0 || sx >= w - 2 * font.width) continue;
+        DrawFontString8(pixels, w, w, h, sx, kRow, SectorLabel(FlightToFineUnits(int32_t(x))), kBriefingLabelColour, 0,
+                        font);
+    }
+    for (int64_t y = first(bottom); y <= top; y += step) {
+        int32_t sx = 0, sy = 0;
+        model.WorldToScreen(0, int32_t(y), &sx, &sy);
+        if (sy <= kRow + font.height || sy > h) continue;
+        DrawFontString8(pixels, w, w, h, 2, sy - font.height, SectorLabel(FlightToFineUnits(int32_t(y))),
+                        kBriefingLabelColour, 0, font);
+    }
+}
+
 }  // namespace
 
 void BriefingMapLevelSize(int32_t level, int32_t* width, int32_t* height) {
@@ -267,6 +293,7 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     g_Hardware3D = savedHardware;
     g_TerrainDetailDivisor = savedDivisor;
     g_ObjectViewDistanceSq = savedDistance;
+    if (style.sectorNumbers && style.font && style.font->Loaded()) BriefingSectorNumbers(model, *style.font, pixels);
 
     // Sites: airfields always, the other kinds only with all sites and not too far out.
     const bool others = style.allSites && model.scale() / 16 <= kBriefingMapAllSitesLimit;

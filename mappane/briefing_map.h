@@ -128,13 +128,17 @@ private:
 struct BriefingMapStyle {
     bool allSites = true;        // other kinds than airfields (only while scale / 16 <= 450000)
     bool longNames = false;      // full labels; else the prefix and three letters
+    bool sectorNumbers = false;  // each sector line's number at the top and left edges
     const BitmapFont* font = nullptr;  // null: no labels
 };
 
 // Draws the map into pixels (width x height of the model, rows top-down): the terrain of the
 // loaded world from straight above through the software renderer, then the sites and the
-// attached route (colour 26 for the route, its selected waypoint marked). Returns the
-// number of sites drawn.
+// attached route (colour 26 for the route, its selected waypoint marked). With sector
+// numbers (and a font), while the map height (scale / 16) is below 4000000, each vertical
+// sector line's number is written at the top edge (not within two characters of the right
+// edge) and each horizontal line's just above it at the left edge (not at the top row).
+// Returns the number of sites drawn.
 int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSite>& sites,
                           const BriefingMapStyle& style, const MapAirfieldLookup& lookup, uint8_t* pixels);
 

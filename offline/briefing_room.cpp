@@ -412,6 +412,7 @@ void COfflineBriefingRoom::DrawMap() {
     m_pixels.assign(size_t(m_map.width() * m_map.height()), 0);
     BriefingMapStyle style;
     style.longNames = g_User.GetShowLongNames() != 0;
+    style.sectorNumbers = g_User.GetShowSectorLabels() != 0;
     style.font = m_font.Loaded() ? &m_font : nullptr;
     m_map.UpdateScreenPoints(WorldAirfieldPosition);
     RenderBriefingMap(m_map, m_sites, style, WorldAirfieldPosition, m_pixels.data());

@@ -243,6 +243,11 @@ CDebriefBaseWnd::CDebriefBaseWnd(const OfflineDebrief& debrief) {
         m_HotSpots.clear();
         return 0;
     });
+    BindMessage(WM_SHOWWINDOW, [this](WPARAM show, LPARAM l) -> LRESULT {
+        OnShowWindow(show, l);
+        BringTopTenToFront();
+        return 0;
+    });
 }
 
 CDebriefBaseWnd::~CDebriefBaseWnd() {

@@ -313,6 +313,10 @@ void ShowTopTenBoard(CWnd* parent) {
     else g_TopTenWnd->Create(parent);
 }
 
+void BringTopTenToFront() {
+    if (g_TopTenWnd && g_TopTenWnd->m_bCreated) g_TopTenWnd->BringWindowToTop();
+}
+
 void CloseTopTen() {
     delete g_TopTenWnd;
     g_TopTenWnd = nullptr;

@@ -121,5 +121,8 @@ void OfferTopTen(int32_t score, bool totalFailure, const std::string& title);
 void ShowTopTenBoard(CWnd* parent);
 // Frees the board with its debriefing.
 void CloseTopTen();
+// The board, when it exists and is created, brought to the top (a debrief window shown or
+// hidden keeps it in front).
+void BringTopTenToFront();
 // Replaces the dialog of OfferTopTen (tests); null restores the real one.
 void SetHighScorePrompt(HighScorePrompt prompt);

@@ -211,9 +211,13 @@ TEST_F(RenameFilmTest, BrowseTakesOnlyAnExistingDirectory) {
     }
 }
 
+// A listed film that was never made (the camera could not open its file) is not offered:
+// saving it could only fail.
 TEST_F(RenameFilmTest, EveryListedFilmIsOfferedOnceAndTheListIsFreed) {
     reset_film_module();
+    box.Write("game/TEMP/FILM0002.CAM", "SR FILM@*! a third film");
     new_film_name();
+    new_film_name();  // FILM0001.CAM: no file
     new_film_name();
     std::vector<std::string> shown;
     for (int i = 0; i < 2; ++i) {
@@ -226,7 +230,7 @@ TEST_F(RenameFilmTest, EveryListedFilmIsOfferedOnceAndTheListIsFreed) {
     }
     OfferRecordedFilms();
     EXPECT_EQ(shown, (std::vector<std::string>{temp + "\\FILM0000.CAM|FILM0000.CAM|" + films,
-                                               temp + "\\FILM0001.CAM|FILM0001.CAM|" + films}));
+                                               temp + "\\FILM0002.CAM|FILM0002.CAM|" + films}));
     std::string name;
     EXPECT_FALSE(next_queued_film_name(&name));
     reset_film_module();

@@ -121,6 +121,56 @@ TEST_F(BriefingMapGoldenTest, SampleTheaterAtTwoScales) {
     EXPECT_NE(unlabelled, pixels);
 }
 
+// Sector numbers: the top edge carries each vertical line's number, the left edge each
+// horizontal line's; nothing else of the map changes, and the widest zoom shows none.
+TEST_F(BriefingMapGoldenTest, SectorNumbersLieAlongTheTopAndLeftEdges) {
+    testsupport::SceneRig rig(support, "terhteur.btf", 400, 300);
+    ASSERT_TRUE(rig.loaded());
+    ASSERT_EQ(ODT_Load("terhteur.odt", 0), 1);
+    const std::vector<MapSite> fields = BuildMapSites(false);
+    ASSERT_FALSE(fields.empty());
+    BitmapFont font;
+    ASSERT_TRUE(LoadBriefingMapFont(&font));
+    BriefingMapStyle plain, numbered;
+    plain.font = numbered.font = &font;
+    numbered.sectorNumbers = true;
+    BriefingMapModel model;
+    const int32_t w = model.width(), h = model.height();
+    std::vector<uint8_t> without(size_t(w * h)), with(size_t(w * h));
+    auto differing = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int n = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) n += without[size_t(y * w + x)] != with[size_t(y * w + x)];
+        return n;
+    };
+    const int32_t fx = FineToFlightUnits(fields[0].x), fy = FineToFlightUnits(fields[0].y);
+    struct Case {
+        int32_t scale;
+        bool shown;
+    };
+    for (const Case c : {Case{10000000, true}, Case{20000000, true}, Case{kBriefingMapMaxScale, false}}) {
+        model.SetView(fx, fy, c.scale);
+        RenderBriefingMap(model, fields, plain, nullptr, without.data());
+        RenderBriefingMap(model, fields, numbered, nullptr, with.data());
+        const int32_t bandTop = 2 + font.height, bandLeft = 2 + 2 * font.width;
+        const int top = differing(0, 0, w, bandTop), left = differing(0, bandTop, bandLeft, h);
+        EXPECT_EQ(differing(0, 0, w, h), top + left) << c.scale << ": the numbers changed the map beyond its edges";
+        EXPECT_EQ(top > 0, c.shown) << c.scale;
+        EXPECT_EQ(left > 0, c.shown) << c.scale;
+    }
+    // A view four sectors wide: a number at each of its lines along the top.
+    model.SetView(fx, fy, 20000000);
+    RenderBriefingMap(model, fields, plain, nullptr, without.data());
+    RenderBriefingMap(model, fields, numbered, nullptr, with.data());
+    int labels = 0;
+    for (int32_t x = 0, run = 0; x <= w; ++x) {
+        const bool inked = x < w && differing(x, 0, x + 1, 2 + font.height) > 0;
+        if (inked) ++run;
+        else if (run) ++labels, run = 0;
+    }
+    EXPECT_GE(labels, 3) << "numbers along the top";
+}
+
 TEST_F(BriefingMapGoldenTest, MissingFontIsReportedNotFatal) {
     SetFlightScreenFileOpener([](const std::string&) -> std::FILE* { return nullptr; });
     BitmapFont font;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +23,8 @@
 #include "frontend/offline_front.h"
 #include "frontend/pref_pages.h"
 #include "frontend/rename_film_dialog.h"
+#include "films/film_recorder.h"
+#include "platform/base/files.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "offline/briefing_room.h"
@@ -510,6 +513,213 @@ TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
     EXPECT_EQ(ui.MessageBoxTexts().back(), "File has been successfully saved!") << location;
     EXPECT_TRUE(std::filesystem::exists(game.path() / "FILMS" / "dover.cam") ||
                 std::filesystem::exists(game.path() / "FILMS" / "DOVER.cam"));
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// The camera cannot open its film while the temporary folder is gone ("Camera
+// malfunction."); the folder back, Ctrl+N makes a new film. Only the film that was made is
+// offered on the way back, and saved over an older film of the same name when the player
+// says Yes.
+TEST_F(RoomsByHandInFolder, OnlyAFilmTheCameraMadeIsOfferedAndSavedOverAnOldOne) {
+    namespace fs = std::filesystem;
+    const fs::path temp = game.path() / "TEMP";
+    const char* was = std::getenv("TEMP");
+    const std::string previous = was ? was : "";
+    setenv("TEMP", temp.c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool set;
+        ~Restore() { set ? (void)setenv("TEMP", value.c_str(), 1) : (void)unsetenv("TEMP"); }
+    } restore{previous, was != nullptr};
+    game.Write("FILMS/dover.cam", "an older film");
+    gameKeyBindings = true;
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(fs::path(platform::ToHostPath(g_System.GetDir(kDirTemp))), temp);
+    CMainAirfield::OnInstantAction(0, 0, 0);
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    auto ctrlKey = [&](UINT vk) {
+        ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
+        Key(vk);
+        ASSERT_TRUE(ui.KeyTo(VK_CONTROL, false));
+        ui.Process(100);
+    };
+    fs::remove_all(temp);
+    ctrlKey('R');
+    ASSERT_TRUE(RunUntil(ui, [] { return !g_Film.path.empty(); }));
+    EXPECT_FALSE(g_Film.recording) << "a camera without its folder";
+    fs::create_directories(temp);
+    ctrlKey('N');
+    ASSERT_TRUE(RunUntil(ui, [] { return g_Film.recording; }));
+    const uint32_t filming = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > filming + 60; }));
+
+    std::vector<std::string> offered;
+    std::function<void(CWnd&)> answer = [&](CWnd& w) {
+        auto& dlg = static_cast<CDialog&>(w);
+        ui.Process(300);
+        const std::string location = dlg.GetDlgItemText(kRenameFilmLocation);
+        offered.push_back(location.substr(location.find_last_of('\\') + 1));
+        RECT box, button;
+        if (offered.back() != "FILM0001.CAM") {  // not the film made: left where it is
+            ui.OnNextModal(answer);
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), IDCANCEL, &button));
+            ClickScreen(Centre(button));
+        } else {
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmNewName, &box));
+            ClickScreen(Centre(box));
+            for (int i = 0; i < 16; ++i) Key(VK_BACK);
+            for (char c : std::string("DOVER")) Key(UINT(c));
+            ui.AnswerMessageBoxesShown(IDYES);
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), kRenameFilmSave, &button));
+            ClickScreen(Centre(button));
+        }
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    };
+    ui.OnNextModal(answer);
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 20000));
+    ui.Process(300);
+    EXPECT_EQ(offered, (std::vector<std::string>{"FILM0001.CAM"}));
+    EXPECT_EQ(ui.MessageBoxTexts(),
+              (std::vector<std::string>{
+                  "A film already exists with that name. Do you wish to overwrite the existing file?",
+                  "File has been successfully saved!"}));
+    std::vector<std::string> dovers;
+    for (const auto& e : fs::directory_iterator(game.path() / "FILMS"))
+        if (e.path().stem() == "dover" || e.path().stem() == "DOVER") dovers.push_back(e.path().filename().string());
+    ASSERT_EQ(dovers.size(), 1u) << "the new film in place of the old";
+    EXPECT_EQ(game.Read("FILMS/" + dovers[0]).substr(0, 9), "SR FILM@*");
+    EXPECT_FALSE(fs::exists(temp / "FILM0001.CAM"));
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A newcomer's single mission, by the pointer and the keys alone, with the labels as a new
+// player has them (shown all the time): Fly a Mission, the theater, the missions
+// chalkboard, a mission's row and its orders, Accept, Fly, Esc, the initials for the top
+// ten and its board, the board closed, back to the operations room and to the Main
+// Airfield through its door.
+TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[FlightControls]\r\nSetup=1\r\n");
+    ASSERT_TRUE(Start());
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    ClickView(660, 460);  // Fly a Mission: no theater chosen yet
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Theater Selection Room"); }));
+    ClickView(830, 100);  // Europe, the Allies
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    auto* ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+    room_window::Capture(ui, CapturePath("road_ops_room.png"));
+
+    ClickView(690, 250);  // the missions chalkboard
+    CMissionSelectWnd& list = *ops->m_pMissionWnd;
+    ASSERT_TRUE(RunUntil(ui, [&] { return list.IsWindow() && list.IsWindowVisible(); }));
+    int sweep = -1;
+    for (int32_t row = 0; row < list.m_grid.GetRowCount(); ++row)
+        if (list.m_model.Row(row).path.find("e0sweep") != std::string::npos) sweep = row;
+    ASSERT_GE(sweep, 0);
+    const RECT rows = list.m_grid.GetRowArea();
+    POINT onRow{(rows.left + rows.right) / 2, rows.top + sweep * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
+    list.m_grid.ClientToScreen(&onRow);
+    ClickScreen(onRow);
+    ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
+    EXPECT_EQ(list.m_model.m_nSelection, sweep);
+    RECT ordersRect;
+    list.m_orders.GetWindowRect(&ordersRect);
+    // The pointer on the orders: their own labels, none of the list's below them.
+    auto shownTips = [](CDibPopupWnd& w) {
+        int shown = 0;
+        for (auto& spot : w.m_HotSpots)
+            if (spot.tip->GetTooltip() && spot.tip->GetTooltip()->IsWindowVisible()) ++shown;
+        return shown;
+    };
+    ASSERT_TRUE(ui.MouseMoveTo(ordersRect.left + 300, ordersRect.top + 300));
+    ASSERT_TRUE(ui.MouseMoveTo(ordersRect.left + 304, ordersRect.top + 300));
+    EXPECT_TRUE(RunUntil(ui, [&] { return shownTips(list) == 0 && shownTips(list.m_orders) == 5; }, 3000))
+        << shownTips(list) << " labels of the list, " << shownTips(list.m_orders) << " of the orders";
+    const std::string orders = CapturePath("road_mission_orders.png");
+    room_window::Capture(ui, orders);
+    {
+        // The buttons along the bottom are drawn (not black boxes).
+        Png got(orders);
+        ASSERT_TRUE(got.Ok());
+        RECT view{0, 0, 0, 0};
+        View()->ClientToScreen(reinterpret_cast<POINT*>(&view));
+        int black = 0, all = 0;
+        for (int y = ordersRect.top + 408; y < ordersRect.top + 436; ++y)
+            for (int x = ordersRect.left + 37; x < ordersRect.left + 408; ++x, ++all)
+                black += (got.At(x - view.left, y - view.top) & 0xFFFFFF) == 0;
+        EXPECT_LT(black, all / 2) << black << " of " << all << " pixels of the buttons black";
+    }
+    ClickScreen(POINT{ordersRect.left + 132, ordersRect.top + 422});  // Accept
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room"); }));
+    auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    ASSERT_NE(briefing, nullptr);
+    ASSERT_TRUE(briefing->Briefed());
+    EXPECT_NE(g_BriefingMissionFile.find("e0sweep"), std::string::npos);
+    room_window::Capture(ui, CapturePath("road_briefing.png"));
+
+    ClickView(270, 645);  // Fly
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    room_window::Capture(ui, CapturePath("road_flight.png"));
+
+    // Esc: the debriefing; its first paint asks for the initials.
+    bool asked = false;
+    ui.OnNextModal([&](CWnd& w) {
+        asked = true;
+        auto& dlg = static_cast<CDialog&>(w);
+        ui.Process(300);
+        Key('P');
+        Key('J');
+        RECT r;
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // Show me the Top Ten Board now
+        // Under the virtual X server the first click on the box is not taken (an open
+        // fault, seen only here): a second one then.
+        ClickScreen(Centre(r));
+        ui.Process(200);
+        if (!dlg.IsDlgButtonChecked(1470)) ClickScreen(Centre(r));
+        ui.Process(200);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box after a click";
+        ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("road_high_score.png"));
+        ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), IDOK, &r));
+        ClickScreen(Centre(r));
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    });
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
+    ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 10000));
+    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "pj");
+    ASSERT_TRUE(RunUntil(ui, [] { return g_TopTenWnd && g_TopTenWnd->IsWindow() && g_TopTenWnd->IsWindowVisible(); }));
+    room_window::Capture(ui, CapturePath("road_debrief_top_ten.png"));
+    RECT board;
+    g_TopTenWnd->GetWindowRect(&board);
+    ClickScreen(POINT{board.left + 580, board.top + 425});  // Close Top Ten
+    ASSERT_TRUE(RunUntil(ui, [] { return !g_TopTenWnd || !g_TopTenWnd->IsWindow() || !g_TopTenWnd->IsWindowVisible(); }));
+    CDebriefBaseWnd* debrief = OpenDebriefWindow();
+    ASSERT_NE(debrief, nullptr);
+    room_window::Capture(ui, CapturePath("road_debrief.png"));
+    RECT d;
+    debrief->GetWindowRect(&d);
+    ClickScreen(POINT{d.left + 580, d.top + 425});  // Return to Operations Room
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    ClickView(282, 170);  // the door to the Main Airfield
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }));
+    room_window::Capture(ui, CapturePath("road_main_airfield.png"));
+    EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
 #endif
