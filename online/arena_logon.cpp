@@ -67,13 +67,13 @@ bool ReadErrorReply(CHostMessage& message, int16_t& cls, int16_t& kind) {
     return r.Ok();
 }
 
-CHostMessage Empty(const CHostMsgId& id) {
+}  // namespace
+
+CHostMessage MakeBareMessage(const CHostMsgId& id) {
     CHostMessage m;
     m.Begin(0).PutMessageId(id);
     return m;
 }
-
-}  // namespace
 
 void CArenaLogon::Enter() {
     m_chosen = 0;
@@ -86,7 +86,7 @@ void CArenaLogon::Enter() {
 }
 
 void CArenaLogon::RequestArenaList() {
-    CHostMessage request = Empty(CHostMsgId(2, 34));
+    CHostMessage request = MakeBareMessage(CHostMsgId(2, 34));
     if (m_hooks.send) m_hooks.send(request);
     m_state = kWaitList;
     if (m_hooks.listTimer) m_hooks.listTimer(true);
@@ -174,7 +174,7 @@ bool CArenaLogon::InWaitGreeting(CHostMessage& message) {
         m_state = kWaitList;
     } else {
         m_state = kWaitEntry;
-        CHostMessage enter = Empty(CHostMsgId(2, 28));
+        CHostMessage enter = MakeBareMessage(CHostMsgId(2, 28));
         if (m_hooks.send) m_hooks.send(enter);
     }
     CHostMessage version = MakeVersionMessage();

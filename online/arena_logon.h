@@ -20,6 +20,9 @@ std::string TheaterFailureReport(int32_t result, const std::string& terrain, con
 // player back to the arena screen.
 extern int32_t g_TheaterLoadFailed;
 
+// A message to the host of an id and no fields.
+CHostMessage MakeBareMessage(const CHostMsgId& id);
+
 // The version message (2,13) that answers a switchboard greeting.
 CHostMessage MakeVersionMessage();
 
