@@ -69,6 +69,22 @@ bool ReadErrorReply(CHostMessage& message, int16_t& cls, int16_t& kind) {
 
 }  // namespace
 
+bool StoreOwnEntry(CHostMessage& message, const char* where) {
+    HostFieldReader own(message, where);
+    if (own.Byte() <= 0) return false;
+    const int32_t number = own.Num2();
+    own.Num5();
+    const int16_t country = own.Byte();
+    const std::string cpid = own.ShortString();
+    const std::string handle = own.ShortString();
+    if (!own.Done()) return false;
+    g_User.SetPlayerNumber(number);
+    g_User.SetPlayerID(cpid);
+    g_User.SetCountry(static_cast<int16_t>(country - 64));
+    g_User.SetHandle(handle);
+    return true;
+}
+
 CHostMessage MakeBareMessage(const CHostMsgId& id) {
     CHostMessage m;
     m.Begin(0).PutMessageId(id);
@@ -207,22 +223,10 @@ bool CArenaLogon::InWaitEntry(CHostMessage& message) {
         CHostMessage rest = message;
         if (rest.IsMessage(CHostMsgId(13, 1))) {
             const int32_t playersAt = rest.GetPosition();
-            HostFieldReader own(rest, "CArenaLogon (13,1)");
-            if (own.Byte() > 0) {
-                const int32_t number = own.Num2();
-                own.Num5();
-                const int16_t country = own.Byte();
-                const std::string cpid = own.ShortString();
-                const std::string handle = own.ShortString();
-                if (own.Done()) {
-                    g_User.SetPlayerNumber(number);
-                    g_User.SetPlayerID(cpid);
-                    g_User.SetCountry(country - 64);
-                    g_System.SetArenaNumber(m_chosen);
-                    g_User.SetHandle(handle);
-                    rest.SetPosition(playersAt);
-                    if (m_hooks.roomPlayers) m_hooks.roomPlayers(rest);
-                }
+            if (StoreOwnEntry(rest, "CArenaLogon (13,1)")) {
+                g_System.SetArenaNumber(m_chosen);
+                rest.SetPosition(playersAt);
+                if (m_hooks.roomPlayers) m_hooks.roomPlayers(rest);
             }
         }
         Cursor(true);

@@ -20,6 +20,10 @@ std::string TheaterFailureReport(int32_t result, const std::string& terrain, con
 // player back to the arena screen.
 extern int32_t g_TheaterLoadFailed;
 
+// The entry's first player record, the player's own, read (read position at the player
+// count) and stored: his number, ID, country and handle; false when there is none or it is cut.
+bool StoreOwnEntry(CHostMessage& message, const char* where);
+
 // A message to the host of an id and no fields.
 CHostMessage MakeBareMessage(const CHostMsgId& id);
 
