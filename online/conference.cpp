@@ -15,6 +15,7 @@
 #include "frontend/pref_pages.h"
 #include "frontend/sound_setup_dlg.h"
 #include "net/host_codec.h"
+#include "online/arena_logon.h"
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
 #include "online/user_info_dlg.h"
@@ -374,19 +375,9 @@ void CArena::OnHostMessage(CHostMessage message) {
         CHostMessage rest = message;
         if (!rest.IsMessage(CHostMsgId(13, 1))) return;
         const int32_t playersAt = rest.GetPosition();
-        HostFieldReader own(rest, "CArena::OnHostMessage (13,1)");
-        if (own.Byte() > 0) {
-            const int32_t number = own.Num2();
-            own.Num5();
-            const int16_t country = own.Byte();
-            const std::string cpid = own.ShortString();
-            const std::string handle = own.ShortString();
-            if (!own.Done()) return;
-            g_User.SetPlayerNumber(number);
-            g_User.SetPlayerID(cpid);
-            g_User.SetCountry(country - 64);
-            g_User.SetHandle(handle);
-        }
+        CHostMessage own = rest;
+        // A cut own record (read past its count) drops the message.
+        if (!StoreOwnEntry(own, "CArena::OnHostMessage (13,1)") && own.GetPosition() > playersAt + 1) return;
         rest.SetPosition(playersAt);
         room_handlers::OnHostRoomPlayers(rest);
         return;

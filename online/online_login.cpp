@@ -7,10 +7,10 @@
 #include "frontend/shell.h"
 #include "net/host_codec.h"
 #include "net/host_message.h"
+#include "online/arena_logon.h"
 #include "online/host_reader.h"
 #include "online/online_room.h"
 #include "platform/net/host_login.h"
-#include "world/world_objects.h"
 
 void COnlineLogin::Start(const std::string& commandLine) {
     g_System.SetHostState(-1);
@@ -50,10 +50,7 @@ void COnlineLogin::Heartbeat() {
             }
             g_System.SetHostState(1);
             g_System.SetArenaNumber(0);
-            const int32_t* stamp = ODT_GetFileStamp();
-            CHostMessage version;
-            version.Begin(0).PutByte(24).PutByte(13).PutShortString(OnlineString(6125) + "b");
-            version.PutByte(stamp ? (stamp[0] & 0xFF) : 0).PutShortString(kHostHandshakeAnswer);
+            CHostMessage version = MakeVersionMessage();
             SendHostMessage(version);
             return;
         }

@@ -48,6 +48,22 @@ const platform::StringResource kOnlineRoomStrings[] = {
     {5346, "Your copy of Skyrend III is out of date.\nPlease download the current version."},
     {5347, "Your terrain data is out of data.\nPlease download the current version."},
     {5348, "Your authentication was garbled.\nPlease try again."},
+    {5349, "The server has supplied an invalid arena number.\nThe arena you have selected is not acessible.\nPlease "
+           "select another arena."},
+    {5350, "The arena you selected is now full.\nPlease select a different arena."},
+    {5351, "You are not running the version of Skyrend III required for this arena.\nPlease select a different arena "
+           "or download the correct version."},
+    {5352, "You are not using the terrain data required for this arena.\nPlease select a different arena or "
+           "download the correct version."},
+    {5407, "You have been blacklisted!\nYou are not welcome to fly in any arena."},
+    {5408, "An error has occured on entering the selected arena.\nPlease try again, or select a different arena."},
+    {6002, "The following terrain file(s) are old or otherwise invalid. Please download the latest version from your "
+           "service provider.\n"},
+    {6003, "\nYou will now be returned to the main arena selection screen."},
+    {61216, "There is a shape file (.BSF) missing from your SUPPORT directory.  Please reinstall Skyrend III. "},
+    {61217, "Initialization of the Application Instance Data Failed."},
+    {61218, "Initialization of the Render List failed."},
+    {61219, "Collision Map failed to load."},
     {5419, "You are persona non grata in your country.\nYou have killed friendly planes,\nand will not receive any "
            "more ammunition.\nYou will have to change countries\nto obtain ammunition from another country."},
     {5313, "Change User\r\nInformation"},

@@ -50,6 +50,31 @@ bool IsHostRoomNumber(int32_t room) {
            (room >= 5000 && room <= 9999) || (room >= 10000 && room <= 99999);
 }
 
+const std::vector<HostTheater>& HostTheaters() {
+    static const std::vector<HostTheater> theaters{
+        {"Europe", "The Channel coast, southern England and northern France", "terhteur.dib", "terhteur.btf",
+         "terhteur.odt"},
+        {"Pacific", "The southern Solomon Islands around Guadalcanal", "terhtpac.dib", "terhtpac.btf", "terhtpac.odt"},
+    };
+    return theaters;
+}
+
+const std::vector<HostArena>& HostArenas() {
+    static const std::vector<HostArena> arenas{
+        {1, 0, "Channel", "Fighters and bombers over the Channel", "terhteur.dib", 64},
+        {2, 1, "Solomons", "Carriers and islands of the Solomons", "terhtpac.dib", 64},
+    };
+    return arenas;
+}
+
+namespace {
+const HostArena* FindArena(int number) {
+    for (const HostArena& a : HostArenas())
+        if (a.number == number) return &a;
+    return nullptr;
+}
+}  // namespace
+
 HostCore::HostCore(HostSettings settings, PasswordCheck check, Log log, Saver save)
     : m_settings(std::move(settings)), m_check(std::move(check)), m_log(std::move(log)), m_save(std::move(save)) {}
 
@@ -320,34 +345,48 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
     };
     const auto dropped = [&] { Note("session " + std::to_string(sid) + ": malformed message dropped"); };
 
+    if (id.cls == 2 && id.kind == 13 && (s.phase == Phase::Greeted || s.phase == Phase::Online)) {
+        if (!VersionAccepted(sid, msg)) return;
+        if (s.phase == Phase::Greeted) {
+            s.phase = Phase::Online;
+            s.playerId = m_nextPlayerId;
+            m_nextPlayerId = static_cast<int16_t>(m_nextPlayerId % 7000 + 1);
+            Send(sid, HostOut(2, 24));
+        } else if (s.wantsEntry) {
+            EnterArena(sid, s);
+        } else {
+            // A greeting answered without a chosen arena: the list again.
+            SendArenaList(sid);
+        }
+        return;
+    }
     if (s.phase == Phase::Greeted) {
-        if (id.cls != 2 || id.kind != 13) {
-            if (!(id.cls == 9 && id.kind == 6)) dropped();
-            return;
-        }
-        std::string version, handshake;
-        int16_t terrain = 0;
-        if (!shortString(version) || !byte(terrain) || !shortString(handshake)) {
-            dropped();
-            return;
-        }
-        if (handshake != m_settings.handshake) {
-            SendError(sid, 23, 9, 2, 13);
-            return;
-        }
-        if (version != m_settings.version) {
-            SendError(sid, 23, 7, 2, 13);
-            return;
-        }
-        s.phase = Phase::Online;
-        s.playerId = m_nextPlayerId;
-        m_nextPlayerId = static_cast<int16_t>(m_nextPlayerId % 7000 + 1);
-        Send(sid, HostOut(2, 24));
+        if (!(id.cls == 9 && id.kind == 6)) dropped();
         return;
     }
     if (s.phase != Phase::Online) return;
 
     if (id.cls == 9 && id.kind == 6) return;  // the answer to a ping
+    if (id.cls == 2 && id.kind == 34) {
+        SendArenaList(sid);
+        return;
+    }
+    if (id.cls == 3 && id.kind == 4) {
+        int32_t chosen = 0;
+        if (!number(1, chosen)) return dropped();
+        if (!FindArena(chosen)) return SendError(sid, 24, 0, 3, 4);
+        LeaveRoom(sid);
+        s.arena = chosen;
+        s.wantsEntry = false;
+        Send(sid, HostOut(3, 4));
+        Send(sid, HostOut(9, 1).Str(m_settings.greeting).Str(m_settings.handshake));
+        return;
+    }
+    if (id.cls == 2 && id.kind == 28) {
+        if (s.arena == 0) return SendError(sid, 9, 8, 2, 28);
+        s.wantsEntry = true;
+        return;
+    }
     if (id.cls == 3 && id.kind == 2) {
         int32_t room = 0;
         if (!number(3, room)) return dropped();
@@ -454,6 +493,79 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
     Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +
          ") refused");
     SendError(sid, 23, 13, id.cls, id.kind);
+}
+
+bool HostCore::VersionAccepted(int sid, CHostMessage& msg) {
+    msg.SetPosition(2);
+    std::string version, handshake;
+    const auto shortString = [&](std::string& out) {
+        const int32_t left = msg.GetTextLength() - msg.GetPosition();
+        if (left < 1) return false;
+        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
+        if (n < 0 || n + 1 > left) return false;
+        msg.GetShortString(out);
+        return true;
+    };
+    int16_t terrain = 0;
+    bool ok = shortString(version);
+    if (ok && msg.GetPosition() < msg.GetTextLength()) msg.GetByte(terrain);
+    else ok = false;
+    if (!ok || !shortString(handshake)) {
+        Note("session " + std::to_string(sid) + ": malformed message dropped");
+        return false;
+    }
+    if (handshake != m_settings.handshake) {
+        SendError(sid, 23, 9, 2, 13);
+        return false;
+    }
+    if (version != m_settings.version) {
+        SendError(sid, 23, 7, 2, 13);
+        return false;
+    }
+    return true;
+}
+
+void HostCore::SendArenaList(int sid) {
+    const auto& theaters = HostTheaters();
+    HostOut list(2, 33);
+    list.Num2(static_cast<int>(theaters.size()));
+    for (size_t t = 0; t < theaters.size(); ++t) {
+        list.Str(theaters[t].picture);
+        int listed = 0;
+        for (const HostArena& a : HostArenas()) {
+            if (a.theater != static_cast<int>(t) || listed == 16) continue;
+            list.Num3(a.number);
+            ++listed;
+        }
+        for (; listed < 16; ++listed) list.Num3(0);
+        list.Str(theaters[t].name + "::" + theaters[t].description);
+    }
+    Send(sid, list);
+    HostOut records(2, 24);
+    records.Num2(static_cast<int>(HostArenas().size()));
+    for (const HostArena& a : HostArenas()) {
+        int players = 0;
+        for (const auto& [other, o] : m_sessions)
+            if (o.phase == Phase::Online && o.arena == a.number && o.entered) ++players;
+        records.Num2(a.number).Str(a.picture).Num2(players).Num2(a.maxPlayers).Byte(1);
+        records.Str(a.name + "::" + a.description);
+    }
+    Send(sid, records);
+}
+
+void HostCore::EnterArena(int sid, Session& s) {
+    const HostArena* arena = FindArena(s.arena);
+    if (!arena) return SendError(sid, 9, 8, 2, 28);
+    s.wantsEntry = false;
+    s.entered = true;
+    HostOut entry(13, 0);
+    entry.Num2(kDirectorySize).Id(13, 1).Byte(1);
+    PutRecord(entry, s.playerId);
+    Send(sid, entry);
+    const HostTheater& theater = HostTheaters()[static_cast<size_t>(arena->theater)];
+    // Versions of 0 are not compared: the host names the files, the player's own copy is used.
+    Send(sid, HostOut(0, 8).Str(theater.terrain).Num5(0).Num5(0).Str(theater.objects).Num5(0).Num5(0));
+    MoveTo(sid, 1);
 }
 
 void HostCore::OnCommand(int sid, Session& s, const std::string& line) {

@@ -5,7 +5,9 @@
 // A session: the log-in line, checked against the players file; the greeting; the version
 // message (2,13); then the player is online: pings, moves between rooms (3,2), chat (1,1)
 // to the room or to named players, typed commands, the player directory (13,5), ID and
-// handle changes ((2,14), (0,2)), crew requests of class 5, and the exit (9,3). What the
+// handle changes ((2,14), (0,2)), crew requests of class 5, and the exit (9,3). At the
+// switchboard: the arena list (2,34), the choice of an arena (3,4) answered with its greeting,
+// and the entry (2,28) with the version message, which names the arena's world (0,8). What the
 // host refuses it answers with an error reply: "!", the error class and kind, the
 // answered class and kind, each a one-character field.
 #pragma once
@@ -33,6 +35,7 @@ public:
     // A further message id inside the same body.
     HostOut& Id(int cls, int kind) { m_msg.PutByte(cls + 38).PutByte(kind); return *this; }
     HostOut& Num2(int v) { m_msg.PutNumber(1, static_cast<uint32_t>(v)); return *this; }
+    HostOut& Num3(int v) { m_msg.PutNumber(2, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num4(int v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num5(int v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
     HostOut& Str(std::string_view s) { m_msg.PutShortString(s); return *this; }
@@ -50,6 +53,21 @@ std::string FrameFromHost(std::string_view body, int sequence);
 
 // Host room numbers.
 bool IsHostRoomNumber(int32_t room);
+
+// A theater of the host: its arenas share a world.
+struct HostTheater {
+    std::string name, description, picture;
+    std::string terrain, objects;  // the world's files
+};
+struct HostArena {
+    int number = 0;  // 1..99
+    int theater = 0;  // index into the theaters
+    std::string name, description, picture;
+    int maxPlayers = 0;
+};
+// The theaters and arenas of the sample world.
+const std::vector<HostTheater>& HostTheaters();
+const std::vector<HostArena>& HostArenas();
 
 class HostCore {
 public:
@@ -89,12 +107,18 @@ private:
         int32_t room = 0;  // 0: in no host room
         int sequence = 0;
         bool entered = false;  // the entry (13,0) with the player's own record was sent
+        int arena = 0;         // the arena the host accepted; 0: at the switchboard
+        bool wantsEntry = false;  // (2,28) asked to enter the accepted arena
     };
 
     void OnLine(int sid, Session& s, const std::string& line);
     void OnFrame(int sid, Session& s, const std::string& body);
     void OnCommand(int sid, Session& s, const std::string& line);
     void Send(int sid, const HostOut& msg);
+    // The version message's fields checked; false after the error reply.
+    bool VersionAccepted(int sid, CHostMessage& msg);
+    void SendArenaList(int sid);
+    void EnterArena(int sid, Session& s);
     void SendError(int sid, int ec, int ek, int cls, int kind);
     void MoveTo(int sid, int32_t room);
     void LeaveRoom(int sid);

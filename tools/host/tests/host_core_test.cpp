@@ -337,3 +337,62 @@ TEST_F(HostFixture, SettingsFileRoundTrip) {
 }
 
 }  // namespace
+
+TEST_F(HostFixture, ArenaLogOnFromTheListToTheWorldAndTheFirstClub) {
+    const int sid = Online("anna", "secret");
+    const auto send = [&](CHostMessage& m) { core->Receive(sid, Client(m)); };
+    CHostMessage list;
+    list.Begin(0).PutMessageId(CHostMsgId(2, 34));
+    send(list);
+    auto out = Take(sid);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(std::make_pair(out[0].cls, out[0].kind), std::make_pair(2, 33));
+    EXPECT_EQ(std::make_pair(out[1].cls, out[1].kind), std::make_pair(2, 24));
+    EXPECT_NE(out[0].body.find("Europe::"), std::string::npos);
+    EXPECT_NE(out[1].body.find("Solomons::"), std::string::npos);
+
+    // An arena the host does not have, then arena 1.
+    const auto choose = [&](int n) {
+        CHostMessage m;
+        m.Begin(0).PutMessageId(CHostMsgId(3, 4)).PutNumber(1, static_cast<uint32_t>(n));
+        send(m);
+        return Take(sid);
+    };
+    out = choose(42);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, ErrorBody(24, 0, 3, 4));
+    out = choose(1);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(std::make_pair(out[0].cls, out[0].kind), std::make_pair(3, 4));
+    EXPECT_NE(out[1].body.find(kHostGreetingWord), std::string::npos);
+
+    CHostMessage enter;
+    enter.Begin(0).PutMessageId(CHostMsgId(2, 28));
+    send(enter);
+    EXPECT_TRUE(Take(sid).empty());
+    core->Receive(sid, Version());
+    out = Take(sid);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(std::make_pair(out[0].cls, out[0].kind), std::make_pair(13, 0));
+    EXPECT_EQ(std::make_pair(out[1].cls, out[1].kind), std::make_pair(0, 8));
+    EXPECT_NE(out[1].body.find("terhteur.btf"), std::string::npos);
+    EXPECT_NE(out[1].body.find("terhteur.odt"), std::string::npos);
+    EXPECT_EQ(std::make_pair(out[2].cls, out[2].kind), std::make_pair(3, 2));
+    EXPECT_EQ(core->RoomOf(sid), 1);
+
+    // A greeting answered without a chosen arena brings the list back.
+    core->Receive(sid, Version());
+    out = Take(sid);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(std::make_pair(out[0].cls, out[0].kind), std::make_pair(2, 33));
+}
+
+TEST_F(HostFixture, EntryWithoutAnAcceptedArenaIsRefused) {
+    const int sid = Online("anna", "secret");
+    CHostMessage enter;
+    enter.Begin(0).PutMessageId(CHostMsgId(2, 28));
+    core->Receive(sid, Client(enter));
+    const auto out = Take(sid);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].body, ErrorBody(9, 8, 2, 28));
+}
