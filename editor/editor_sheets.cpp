@@ -1,10 +1,16 @@
 #include "editor/editor_sheets.h"
 
 #include "editor/editor_globals.h"
+#include "editor/mission_general_page.h"
+#include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
 
 CMissionProperties::CMissionProperties(CMsnView* view)
     : CEditorSheet(kStrMissionSheet, view, kSheetMission, kStrMissionPrompt) {}
+
+std::vector<CEditorPage*> CMissionProperties::MakePages() {
+    return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this)};
+}
 
 CGroupProperties::CGroupProperties(CMsnView* view)
     : CEditorSheet(kStrGroupSheet, view, kSheetGroup, kStrGroupPrompt) {}
