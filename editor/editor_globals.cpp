@@ -36,6 +36,7 @@ const platform::StringResource kEditorStrings[] = {
     {11453, "Do you want to apply the changes to the waypoint properties? Click No to discard changes."},
     {11464, "Pilot"},
     {11465, "Group Lead"},
+    {11466, "based from %s"},
     {11467, "starting at %s"},
     {11500, "Allies"},
     {11501, "German"},

@@ -2,6 +2,7 @@
 
 #include "editor/editor_globals.h"
 #include "editor/mission_general_page.h"
+#include "editor/mission_groups_page.h"
 #include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
 
@@ -9,7 +10,8 @@ CMissionProperties::CMissionProperties(CMsnView* view)
     : CEditorSheet(kStrMissionSheet, view, kSheetMission, kStrMissionPrompt) {}
 
 std::vector<CEditorPage*> CMissionProperties::MakePages() {
-    return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this)};
+    return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this),
+            new CMissionGroupProperties(this)};
 }
 
 CGroupProperties::CGroupProperties(CMsnView* view)
