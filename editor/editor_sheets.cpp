@@ -1,6 +1,7 @@
 #include "editor/editor_sheets.h"
 
 #include "editor/editor_globals.h"
+#include "editor/mission_countryside_page.h"
 #include "editor/mission_general_page.h"
 #include "editor/mission_groups_page.h"
 #include "editor/mission_text_pages.h"
@@ -11,7 +12,7 @@ CMissionProperties::CMissionProperties(CMsnView* view)
 
 std::vector<CEditorPage*> CMissionProperties::MakePages() {
     return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this),
-            new CMissionGroupProperties(this)};
+            new CMissionGroupProperties(this), new CMissionCountrysideProperties(this)};
 }
 
 CGroupProperties::CGroupProperties(CMsnView* view)
