@@ -4,6 +4,7 @@
 #include "editor/mission_countryside_page.h"
 #include "editor/mission_general_page.h"
 #include "editor/mission_groups_page.h"
+#include "editor/mission_speech_page.h"
 #include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
 
@@ -12,7 +13,8 @@ CMissionProperties::CMissionProperties(CMsnView* view)
 
 std::vector<CEditorPage*> CMissionProperties::MakePages() {
     return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this),
-            new CMissionGroupProperties(this), new CMissionCountrysideProperties(this)};
+            new CMissionGroupProperties(this), new CMissionCountrysideProperties(this),
+            new CMissionFeedbackProperties(this)};
 }
 
 CGroupProperties::CGroupProperties(CMsnView* view)
