@@ -9,22 +9,10 @@ namespace {
 
 constexpr int kCountrysideApply = 1027;
 
-class CountrysidePageTest : public EditorFixture {
+class CountrysidePageTest : public MissionSheetFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        doc_ = New();
-        ASSERT_NE(doc_, nullptr);
-    }
-    void TearDown() override {
-        View(doc_)->MissionSheet().OnSheetCancel();
-        EditorFixture::TearDown();
-    }
-    CMission& Mission() { return doc_->GetMission(); }
     CMissionCountrysideProperties& Page() {
-        View(doc_)->ShowMissionProperties();
-        ui_.SelectPage(View(doc_)->MissionSheet(), 4);
-        return *static_cast<CMissionCountrysideProperties*>(View(doc_)->MissionSheet().Pages().at(4));
+        return static_cast<CMissionCountrysideProperties&>(MissionSheetFixture::Page(4));
     }
     std::string Line(CEditorPage& page, int i) { return CListBox(&page, IDC_CS_LIST).GetText(i); }
     void Reassign(int from, int to, int button = IDOK) {
@@ -35,8 +23,6 @@ protected:
             ui_.Click(dlg, button);
         });
     }
-
-    CMsnDoc* doc_ = nullptr;
 };
 
 // List order: the airfields Caen (B), Tangmere (A), Neutral (N), then the factory.

@@ -9,12 +9,10 @@ namespace {
 
 constexpr int kGeneralApply = 1016;
 
-class GeneralPageTest : public EditorFixture {
+class GeneralPageTest : public MissionSheetFixture {
 protected:
     void SetUp() override {
-        EditorFixture::SetUp();
-        doc_ = New();
-        ASSERT_NE(doc_, nullptr);
+        MissionSheetFixture::SetUp();
         MissionCore& core = Core();
         core.sideForce = {1, 2, 0};
         ASSERT_EQ(Mission().AddGroup(-1), 0);
@@ -26,19 +24,8 @@ protected:
             core.Plan(g, 0)->recoveryAirfield = g == 0 ? 7 : 0;
         }
     }
-    void TearDown() override {
-        View(doc_)->MissionSheet().OnSheetCancel();
-        EditorFixture::TearDown();
-    }
-    CMission& Mission() { return doc_->GetMission(); }
-    MissionCore& Core() { return *Mission().GetCore(); }
-    CMissionGeneralProperties& Open() {
-        View(doc_)->ShowMissionProperties();
-        return *static_cast<CMissionGeneralProperties*>(View(doc_)->MissionSheet().Pages().at(0));
-    }
+    CMissionGeneralProperties& Open() { return static_cast<CMissionGeneralProperties&>(Page(0)); }
     void Apply(CMissionGeneralProperties& page) { ui_.Click(page, kGeneralApply); }
-
-    CMsnDoc* doc_ = nullptr;
 };
 
 struct ForceCase {

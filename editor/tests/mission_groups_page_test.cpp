@@ -6,30 +6,14 @@
 
 namespace {
 
-class GroupsPageTest : public EditorFixture {
+class GroupsPageTest : public MissionSheetFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        doc_ = New();
-        ASSERT_NE(doc_, nullptr);
-    }
-    void TearDown() override {
-        View(doc_)->GroupSheet().OnSheetCancel();
-        View(doc_)->MissionSheet().OnSheetCancel();
-        EditorFixture::TearDown();
-    }
-    CMission& Mission() { return doc_->GetMission(); }
-    MissionCore& Core() { return *Mission().GetCore(); }
     CEditorPage& Page() {
-        View(doc_)->ShowMissionProperties();
-        ui_.SelectPage(View(doc_)->MissionSheet(), 3);
-        auto& page = *View(doc_)->MissionSheet().Pages().at(3);
+        auto& page = MissionSheetFixture::Page(3);
         page.UpdateControls();
         return page;
     }
     std::string Line(CEditorPage& page, int index) { return CListBox(&page, IDC_GROUPS_LIST).GetText(index); }
-
-    CMsnDoc* doc_ = nullptr;
 };
 
 TEST_F(GroupsPageTest, LineTellsCodePlanesNationalityTypeStartAndRole) {

@@ -27,30 +27,17 @@ TEST(SpeechPhrasesTest, LinesBecomePhrases) {
     }
 }
 
-class SpeechPageTest : public EditorFixture {
+class SpeechPageTest : public MissionSheetFixture {
 protected:
     void SetUp() override {
-        EditorFixture::SetUp();
-        doc_ = New();
-        ASSERT_NE(doc_, nullptr);
+        MissionSheetFixture::SetUp();
         // Event 3 has a gap after its second phrase; event 7 one phrase.
         Mission().SetSpeechPhrase(3, 0, "Watch it!");
         Mission().SetSpeechPhrase(3, 1, "Hey!");
         Mission().SetSpeechPhrase(3, 3, "After the gap");
         Mission().SetSpeechPhrase(7, 0, "Bandits!");
     }
-    void TearDown() override {
-        View(doc_)->MissionSheet().OnSheetCancel();
-        EditorFixture::TearDown();
-    }
-    CMission& Mission() { return doc_->GetMission(); }
-    CEditorPage& Page() {
-        View(doc_)->ShowMissionProperties();
-        ui_.SelectPage(View(doc_)->MissionSheet(), 5);
-        return *View(doc_)->MissionSheet().Pages().at(5);
-    }
-
-    CMsnDoc* doc_ = nullptr;
+    CEditorPage& Page() { return MissionSheetFixture::Page(5); }
 };
 
 TEST_F(SpeechPageTest, ApplyKeepsThePhrasesAfterAGapAndEveryEventNotEdited) {

@@ -9,26 +9,7 @@ namespace {
 
 constexpr int kTextApply = 1385;
 
-class TextPageTest : public EditorFixture {
-protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        doc_ = New();
-        ASSERT_NE(doc_, nullptr);
-    }
-    void TearDown() override {
-        View(doc_)->MissionSheet().OnSheetCancel();
-        EditorFixture::TearDown();
-    }
-    CMission& Mission() { return doc_->GetMission(); }
-    CEditorPage& Page(int index) {
-        View(doc_)->ShowMissionProperties();
-        ui_.SelectPage(View(doc_)->MissionSheet(), index);
-        return *View(doc_)->MissionSheet().Pages().at(static_cast<size_t>(index));
-    }
-
-    CMsnDoc* doc_ = nullptr;
-};
+using TextPageTest = MissionSheetFixture;
 
 TEST(MissionTextTest, EveryLineComesBackAsItWas) {
     const std::string longLine(300, 'x');
