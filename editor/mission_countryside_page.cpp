@@ -105,7 +105,6 @@ CMissionCountrysideProperties::CMissionCountrysideProperties(CEditorSheet* sheet
 }
 
 bool CMissionCountrysideProperties::OnInitDialog() {
-    CDialog::OnInitDialog();
     CEdit(this, IDC_CS_NAME).LimitText(14);
     CComboBox theaters(this, IDC_CS_THEATER);
     for (unsigned i = 0; i < 8; ++i) theaters.AddString(EditorString(kStrFirstTerrain + i));

@@ -109,7 +109,6 @@ CMissionGeneralProperties::CMissionGeneralProperties(CEditorSheet* sheet)
 }
 
 bool CMissionGeneralProperties::OnInitDialog() {
-    CDialog::OnInitDialog();
     CMission* mission = &GetOwner()->GetView()->Mission();
     const MissionCore& core = *mission->GetCore();
     int force = 0;

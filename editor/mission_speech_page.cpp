@@ -69,7 +69,6 @@ CMissionFeedbackProperties::CMissionFeedbackProperties(CEditorSheet* sheet)
 }
 
 bool CMissionFeedbackProperties::OnInitDialog() {
-    CDialog::OnInitDialog();
     CComboBox events(this, IDC_SPEECH_EVENT);
     for (const char* name : kEventNames) events.AddString(name);
     m_shownEvent = 0;
