@@ -1,10 +1,21 @@
 #include "editor/editor_sheets.h"
 
 #include "editor/editor_globals.h"
+#include "editor/mission_countryside_page.h"
+#include "editor/mission_general_page.h"
+#include "editor/mission_groups_page.h"
+#include "editor/mission_speech_page.h"
+#include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
 
 CMissionProperties::CMissionProperties(CMsnView* view)
     : CEditorSheet(kStrMissionSheet, view, kSheetMission, kStrMissionPrompt) {}
+
+std::vector<CEditorPage*> CMissionProperties::MakePages() {
+    return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this),
+            new CMissionGroupProperties(this), new CMissionCountrysideProperties(this),
+            new CMissionFeedbackProperties(this)};
+}
 
 CGroupProperties::CGroupProperties(CMsnView* view)
     : CEditorSheet(kStrGroupSheet, view, kSheetGroup, kStrGroupPrompt) {}

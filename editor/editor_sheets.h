@@ -11,6 +11,9 @@ inline constexpr int kSheetWaypoint = 3;
 class CMissionProperties : public CEditorSheet {
 public:
     explicit CMissionProperties(CMsnView* view);
+
+protected:
+    std::vector<CEditorPage*> MakePages() override;
 };
 
 class CGroupProperties : public CEditorSheet {

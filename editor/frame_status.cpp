@@ -30,26 +30,51 @@ std::string RoleText(int32_t role) {
 
 }  // namespace
 
+namespace {
+
+// "<code>: <planes> <nationality> <type> <start> (<role>)" with the start text given.
+std::string GroupLine(const CMission& mission, int group, const GroupPlan& plan, const std::string& start) {
+    const MissionGroupInfo& info = mission.GetCore()->groups[static_cast<size_t>(group)];
+    const std::string nationality =
+        info.nationality >= 0 && info.nationality <= 6 ? EditorString(20001 + info.nationality) : "Unknown";
+    const std::string role = RoleText(info.playerRole);
+    return FormatPrintf("%s: %d %s %s %s %s",
+                        {mission.GetGroupCode(group), int64_t{plan.planeCount}, nationality,
+                         CMission::GetPlaneTypeName(plan.planeType), start, role.empty() ? "" : "(" + role + ")"});
+}
+
+// The altitude of the plan's first waypoint: " at <feet>", " at <n>k", or nothing at 0.
+std::string StartAltitude(const GroupPlan& plan) {
+    const int32_t feet = plan.waypointCount > 0 ? plan.waypoints[0].altitude * 2 : 0;
+    if (feet > 9999) return Format(11694, {int64_t{(feet + 500) / 1000}});
+    if (feet > 0) return Format(11693, {int64_t{feet}});
+    return "";
+}
+
+}  // namespace
+
 std::string GroupStatusText(const CMission& mission, int group, int variation) {
     const MissionCore& core = *mission.GetCore();
     const GroupPlan* plan = core.Plan(group, variation);
     if (group < 0 || group >= core.groupCount || !plan) return "";
-    const MissionGroupInfo& info = core.groups[group];
-    const std::string nationality =
-        info.nationality >= 0 && info.nationality <= 6 ? EditorString(20001 + info.nationality) : "Unknown";
     std::string start;
     if (plan->groupBits & 1) {
-        const int32_t feet = plan->waypointCount > 0 ? plan->waypoints[0].altitude * 2 : 0;
-        if (feet > 9999) start = Format(11694, {int64_t{(feet + 500) / 1000}});
-        else if (feet != 0) start = Format(11693, {int64_t{feet}});
+        start = StartAltitude(*plan);
     } else {
         const char* name = ODT_GetAirfieldName(plan->baseAirfield);
         start = name && *name ? Format(11467, {std::string(name)}) : std::to_string(plan->baseAirfield) + "?,";
     }
-    const std::string role = RoleText(info.playerRole);
-    return FormatPrintf("%s: %d %s %s %s %s",
-                        {mission.GetGroupCode(group), int64_t{plan->planeCount}, nationality,
-                         CMission::GetPlaneTypeName(plan->planeType), start, role.empty() ? "" : "(" + role + ")"});
+    return GroupLine(mission, group, *plan, start);
+}
+
+std::string GroupListText(const CMission& mission, int group, int variation) {
+    const MissionCore& core = *mission.GetCore();
+    const GroupPlan* plan = core.Plan(group, variation);
+    if (group < 0 || group >= core.groupCount || !plan) return "";
+    const std::string field = FieldName(plan->baseAirfield);
+    const std::string start = (plan->groupBits & 1) ? Format(11466, {field}) + StartAltitude(*plan)
+                                                    : Format(11467, {field});
+    return GroupLine(mission, group, *plan, start);
 }
 
 std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint) {

@@ -12,6 +12,10 @@ class CMission;
 
 // The group pane: "<code>: <planes> <nationality> <type> <start> (<role>)".
 std::string GroupStatusText(const CMission& mission, int group, int variation);
+// A line of the mission sheet's group list: as the group pane, the start being "based from
+// <field>" with the first waypoint's altitude for a group starting in flight, else
+// "starting at <field>" (an airfield the terrain lacks as "<number>?").
+std::string GroupListText(const CMission& mission, int group, int variation);
 // The waypoint pane: "W<n> [h:mm]: <place> <action>".
 std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint);
 

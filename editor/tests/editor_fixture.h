@@ -114,3 +114,27 @@ protected:
     CDocTemplate tmpl_{[] { return new CMsnDoc; }, [] { return new CFrameWnd; }, [] { return new CMsnView; }};
     std::vector<CMsnDoc*> docs_;
 };
+
+// A new mission and its mission sheet: Page(n) opens the sheet on page n.
+class MissionSheetFixture : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        doc_ = New();
+        ASSERT_NE(doc_, nullptr);
+    }
+    void TearDown() override {
+        View(doc_)->GroupSheet().OnSheetCancel();
+        View(doc_)->MissionSheet().OnSheetCancel();
+        EditorFixture::TearDown();
+    }
+    CMission& Mission() { return doc_->GetMission(); }
+    MissionCore& Core() { return *Mission().GetCore(); }
+    CEditorPage& Page(int index) {
+        View(doc_)->ShowMissionProperties();
+        ui_.SelectPage(View(doc_)->MissionSheet(), index);
+        return *View(doc_)->MissionSheet().Pages().at(static_cast<size_t>(index));
+    }
+
+    CMsnDoc* doc_ = nullptr;
+};
