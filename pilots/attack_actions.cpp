@@ -10,6 +10,7 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
+#include "pilots/gunnery.h"
 #include "pilots/navigation_actions.h"
 #include "pilots/pilot_steering.h"
 #include "pilots/sensing.h"
@@ -80,14 +81,16 @@ void NextPatternPoint(PilotData& p, AIGroup* group) {
     PatternPointGoal(p, group);
 }
 
-// Gun attack: the goal on (or ahead of) the target, the trigger on a good aim (never on a
-// friend: an escort's target is the aircraft it escorts).
+// Gun attack: the goal on (or ahead of) the target, the trigger on a rough aim (never on a
+// friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his
+// guns' lead point flown every tick until his next run).
 void GunAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
     const bool enemy = t->country != a.country;
     GoalAt(p, *t);
     GoalGeometry(a, p);
+    if (enemy) TakeAim(a, p);
     if (p.skill <= 1) {
         if (p.goalDistance < 1600 && std::abs(p.relBearing) < 1600) {
             LeadPoint(a, p);
@@ -111,13 +114,16 @@ void GunAttack(Aircraft& a, PilotData& p) {
 }
 
 // Firing decision: a burst when the target sits inside a cone that depends on the range,
-// the pilot's skill and the ammunition left.
+// the pilot's skill and the ammunition left; and, the line of fire being clear (the program
+// tested it), the pilot is cleared to fire until his next run whenever his gun solution
+// holds.
 void FiringDecision(Aircraft& a, PilotData& p) {
     // A person (vehicle class 4) sets flaps 25 while nothing holds its flaps.
     const PlaneData* type = GetPlaneData(a.type);
     if (a.flapsStuck == 0 && type && type->vehicleClass == kClassPerson) a.flapTarget = 25;
     const Aircraft* t = TargetOf(p);
     if (!t) return;
+    ClearToFire(a, p);
     const WeaponState& w = a.weaponState;
     int32_t range = p.skill >= 2 ? 800 : 1000;
     const int64_t left = w.ammunition, full = w.fullAmmunition;

@@ -269,6 +269,45 @@ void GoalAlongRunway(const Aircraft& a, PilotData& p, const Field& f, int32_t ah
     p.goalZ = f.z - static_cast<int32_t>(static_cast<int64_t>(lead) * sinkPer1000 / 1000);
 }
 
+// Going round on a field. From the circuit's fourth point on (800 units short of the
+// threshold, 75 up) a pilot who cannot put her down from where he is does not press on:
+// retractable gear that is neither down nor coming down (he is too fast to lower it), more
+// than kFinalOffLine off the runway's line (turning onto it a few metres up puts a wing into
+// the ground), or still in the air past the runway's part for landing. He climbs away
+// straight ahead to kGoRoundAhead units along his heading at the circuit's first height,
+// slowing to its first speed, then flies to the approach point and the circuit anew.
+constexpr int32_t kFinalOffLine = 300;
+constexpr int32_t kGoRoundAhead = 3000;
+// The circuit's state while going round: the climb-out, then (one more) the approach point.
+constexpr int16_t kSideClimbOut = -1;
+
+bool GearWillNotBeDown(const Aircraft& a) {
+    if (!(a.handling & kHandlingRetractGear) || a.gearState == 4) return false;  // fixed or wrecked
+    const bool moving = a.gearState & 1, down = a.gearState & 2;
+    return moving ? a.gearDirection != 2 : !down;
+}
+
+bool MustGoRound(const Aircraft& a, const PilotData& p, const Field& f) {
+    if (a.groundContact || p.side < 4) return false;
+    int16_t s, c;
+    SinCosTenths(f.heading, &s, &c);
+    const int64_t dx = static_cast<int64_t>(a.posX) - f.x, dy = static_cast<int64_t>(a.posY) - f.y;
+    const int64_t along = (dx * c + dy * s) / 16384, off = std::llabs((dy * c - dx * s) / 16384);
+    return GearWillNotBeDown(a) || off > kFinalOffLine || along > kRunwayGoalLast;
+}
+
+void GoRound(Aircraft& a, PilotData& p, const Field& f, int32_t ref) {
+    int16_t s, c;
+    SinCosTenths(a.heading, &s, &c);
+    p.side = kSideClimbOut;
+    p.goalX = a.posX + static_cast<int32_t>(int64_t{kGoRoundAhead} * c / 16384);
+    p.goalY = a.posY + static_cast<int32_t>(int64_t{kGoRoundAhead} * s / 16384);
+    p.goalZ = f.z + kCircuitLegs[1].height;
+    a.aiManeuver = Speed16(int64_t{ref} * 2);
+    a.autopilotMode |= 8;
+    a.finalApproach = 0;
+}
+
 }  // namespace
 
 void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
@@ -277,6 +316,12 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
         return;
     }
     ++p.side;
+    if (p.side == 0) {
+        // Climbed out after going round: to the approach point, and the circuit from there.
+        ApproachAction(a, p, group);
+        ResetDistanceSamples(p);
+        return;
+    }
     Field f;
     // A field the world cannot place: the goal stays as it is (no circuit to fly down).
     if (!DestinationField(a, p, &f)) {
@@ -287,6 +332,11 @@ void LandingCircuitAction(Aircraft& a, PilotData& p, AIGroup* group) {
     p.goalY = f.y;
     p.goalZ = f.z;
     const int32_t ref = TypeReferenceSpeed(a.type);
+    if (!IsCarrierField(p.destField) && MustGoRound(a, p, f)) {
+        GoRound(a, p, f, ref);
+        ResetDistanceSamples(p);
+        return;
+    }
     if (IsCarrierField(p.destField)) {
         DeckCircuit(a, p, f);
     } else if (p.side >= 1 && p.side <= 5) {

@@ -8,6 +8,7 @@
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
+#include "pilots/gunnery.h"
 #include "pilots/navigation_actions.h"
 #include "pilots/radio.h"
 #include "pilots/sensing.h"
@@ -647,6 +648,7 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
         }
     }
     WatchTheGround(a);
+    GunneryTick(a, p);
     return true;
 }
 

@@ -58,6 +58,13 @@ protected:
         }
         return g;
     }
+    // A flight of one headed for the field below: its pilot.
+    PilotData* PilotForTheField() {
+        AIGroup* g = Group(1);
+        if (!g) return nullptr;
+        Field();
+        return g->members;
+    }
     // The destination field: threshold at (50000, 20000), 100 up, runway heading 900 (+y).
     void Field() {
         hooks.hasPlacement = true;
@@ -136,18 +143,87 @@ TEST_F(Navigation, PastTheCircuitTheGoalRunsAheadOnTheRunway) {
         {-20, 150, 450, 90},     // a little off: still 300
         {100, 150, 1150, 65},    // 100 off: 1000 ahead, 35 below
         {0, 1100, 1200, 90},     // near the far part: held there
-        {0, 1500, 1200, 90},     // past it: behind
+        {0, 1500, 1200, 90},     // past it, rolling: behind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offLine << " off, " << c.along << " along");
         a.posX = 50000 - c.offLine;  // the runway runs along +y: off the line is along -x
         a.posY = 20000 + c.along;
+        a.groundContact = c.along > 1200 ? 1 : 0;
         p.side = 5;
         LandingCircuitAction(a, p, g);
         EXPECT_EQ(p.side, 6);
         EXPECT_EQ(p.goalX, 50000);
         EXPECT_EQ(p.goalY, 20000 + c.goalAlong);
         EXPECT_EQ(p.goalZ, c.goalZ);
+    }
+}
+
+// On a field's last legs (from the fourth point on) a pilot who cannot land from where he
+// is goes round: gear neither down nor coming down (too fast to lower it), more than 300
+// off the runway's line, or in the air past the runway's far part. He climbs out straight
+// ahead 3000 along his heading to the first point's height at its speed, flies to the
+// approach point, and the circuit anew. Gear coming down, a little off the line, rolling
+// past the far part, or an early leg: he presses on.
+TEST_F(Navigation, OnTheLastLegsAPilotWhoCannotLandGoesRound) {
+    PilotData* pilot = PilotForTheField();
+    ASSERT_NE(pilot, nullptr);
+    PilotData& p = *pilot;
+    AIGroup* g = p.group;
+    Aircraft& a = *p.aircraft;
+    ASSERT_TRUE(a.handling & kHandlingRetractGear);
+    const int32_t ref = TypeReferenceSpeed(a.type);
+    struct Case {
+        const char* what;
+        int side;                    // before the call
+        int16_t gearState, gearDirection;
+        int32_t offLine, along;
+        int groundContact;
+        bool goesRound;
+    } cases[] = {
+        {"gear up at the fourth point", 3, 0, 0, 0, -800, 0, true},
+        {"gear going up", 4, 1, 1, 0, -200, 0, true},
+        {"gear coming down", 3, 1, 2, 0, -800, 0, false},
+        {"gear down", 3, 2, 0, 0, -800, 0, false},
+        {"gear up at an early leg", 2, 0, 0, 0, -2000, 0, false},
+        {"400 off the line", 5, 2, 0, 400, 100, 0, true},
+        {"250 off the line", 5, 2, 0, -250, 100, 0, false},
+        {"in the air past the far part", 6, 2, 0, 0, 1300, 0, true},
+        {"rolling past the far part", 6, 2, 0, 0, 1300, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.side = static_cast<int16_t>(c.side);
+        a.gearState = c.gearState;
+        a.gearDirection = c.gearDirection;
+        a.posX = 50000 - c.offLine;
+        a.posY = 20000 + c.along;
+        a.heading = 900;
+        a.groundContact = c.groundContact;
+        a.finalApproach = 1;
+        a.aiManeuver = 9999;
+        LandingCircuitAction(a, p, g);
+        if (!c.goesRound) {
+            EXPECT_EQ(p.side, std::min(c.side + 1, 6));
+            continue;
+        }
+        EXPECT_EQ(p.side, -1);
+        EXPECT_EQ(p.goalX, a.posX);
+        EXPECT_EQ(p.goalY, a.posY + 3000);
+        EXPECT_EQ(p.goalZ, 100 + 400);
+        EXPECT_EQ(a.aiManeuver, ref * 2);
+        EXPECT_TRUE(a.autopilotMode & 8);
+        EXPECT_EQ(a.finalApproach, 0);
+        // Climbed out: the approach point, at its height, then the circuit's first point.
+        a.airspeed = 6400;
+        LandingCircuitAction(a, p, g);
+        EXPECT_EQ(p.side, 0);
+        EXPECT_EQ(p.goalX, 50000);
+        EXPECT_EQ(p.goalY, 20000 - 6000);
+        EXPECT_EQ(p.goalZ, 100 + 1000);
+        LandingCircuitAction(a, p, g);
+        EXPECT_EQ(p.side, 1);
+        EXPECT_EQ(p.goalY, 20000 - 4000);
     }
 }
 
