@@ -382,7 +382,7 @@ void FlightRun::EndAircraftFlight(int reason) {
     if (!victim) return;
     const int slot = victim->slot;
     Aircraft* own = g_aircraft[0];
-    if (modes_.offline && !g_filmPlayback && victim != own) {
+    if (modes_.offline && !g_filmPlayback && (victim != own || !ownEndEndsFlight)) {
         int killer = -1;
         if (reason != 0 && reason != 14 && reason != 6 && victim->type != 19 &&
             victim->type != 20) {

@@ -176,6 +176,10 @@ public:
     uint32_t flightEndTime = 0;
     bool ownTouchedDown = false;
     bool limitedUpdate = false;
+    // Whether the own aircraft's end ends the flight. Only a headless flight whose seat a
+    // computer pilot flies clears it: the seat then leaves the flight as any computer
+    // aircraft does and the others fly on.
+    bool ownEndEndsFlight = true;
     // Network state.
     uint32_t lastTick = 0, nextSendTick = 0, endReportedTick = 0, lastHostLineTick = 0;
     uint32_t lastFlagExpiryTick = 0;

@@ -106,7 +106,14 @@ public:
     // kind it was counted as.
     std::function<void(const Aircraft&, int reason, const char* kind)> onEnd;
     std::array<bool, kAircraftSlots> counted{};
+    // The seat's end code and the tick of it, when it ends.
+    int seatEnd = -1;
+    uint32_t seatEndTick = 0;
     void EndAircraftFlight(Aircraft& a, int reason) override {
+        if (a.slot == 0 && seatEnd < 0 && (a.flags & kAircraftInUse)) {
+            seatEnd = reason;
+            seatEndTick = g_gameTick;
+        }
         if (ends && a.slot > 0 && a.slot < kAircraftSlots && !counted[static_cast<size_t>(a.slot)] &&
             (a.flags & kAircraftInUse) && (a.flags & kAircraftComputer) && a.type != 19 && a.type != 20) {
             counted[static_cast<size_t>(a.slot)] = true;
@@ -432,6 +439,7 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     // his field, the route, the fight, the landing), so that the player's group takes off
     // with the others and goes where the mission sends it.
     const bool seatFlown = o.playerAutopilot && (own.flags & kAircraftInUse) && own.pilot;
+    if (seatFlown && o.flyOnWithoutSeat) run.ownEndEndsFlight = false;
     if (seatFlown) {
         const ScenarioDrivers d = ChooseScenarioDrivers(GetPlaneCapabilities(own.type), 0, false);
         own.flags = static_cast<int16_t>(own.flags | kAircraftComputer);
@@ -445,7 +453,7 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
         if (g_aircraft[static_cast<size_t>(s)] && (g_aircraft[static_cast<size_t>(s)]->flags & kAircraftInUse))
             ++r.computerAircraft;
     run.flightEndTime = now + static_cast<uint32_t>(o.tickLimit);
-    const uint32_t start = now;
+    const uint32_t start = now, startTick = g_gameTick;
     std::array<bool, kAircraftSlots> leftTheGround{};
     // Whether every aircraft is down (landed and stopped, or out of fuel) and no group waits.
     auto allDown = [&] {
@@ -514,6 +522,8 @@ MissionFlightResult RunMissionFlight(const MissionFlightOptions& o) {
     r.score = run.score[0];
     r.missionScore = g_missionScore;
     r.ticks = static_cast<int>(now - start);
+    r.seatEnd = hooks.seatEnd;
+    r.seatEndTick = hooks.seatEnd < 0 ? 0 : static_cast<int>(hooks.seatEndTick - startTick);
     r.linesLoopedBack = flight.linesRead;
     r.displayRecords = flight.displayRecords;
     uint64_t h = 1469598103934665603ull;

@@ -62,6 +62,9 @@ struct MissionFlightOptions {
     // is down: landed and stopped, or out of fuel (one that has not yet left the ground
     // counts as down after its first 10 minutes).
     bool endWhenAllDown = false;
+    // With the seat flown on autopilot: when it is lost the flight goes on without it (the
+    // game ends the flight with the player's aircraft).
+    bool flyOnWithoutSeat = false;
     int playerGroup = -1;     // the mission group the player flies with; -1 the mission's
     bool playerAutopilot = true;
     // Called after every tick with the ticks flown (tests watch the flight through it).
@@ -109,6 +112,9 @@ struct MissionFlightResult {
     int32_t displayRecords = 0;
     std::vector<GroupSummary> groups;
     ComputerEnds ends;
+    // How the player's seat left the flight (its end code, -1 still flying) and when (ticks).
+    int seatEnd = -1;
+    int seatEndTick = 0;
     uint64_t fingerprint = 0;
     std::string error;
 };

@@ -112,3 +112,44 @@ TEST(MissionFlightRun, ComputerAircraftLandAtTheirFields) {
     EXPECT_EQ(r.ends.atField, r.ends.landed);
     EXPECT_EQ(r.ends.outOfFuel, 0);
 }
+
+// The player's seat, flown by a computer pilot headless, crashes two minutes in: the game's
+// way ends the flight there; flown on without the seat the others fly to the time limit and
+// the seat's end is reported with its tick.
+TEST(MissionFlightRun, WithoutItsSeatTheFlightFliesOnWhenAsked) {
+    struct Case {
+        bool flyOn;
+        int outcome;
+        bool toTheLimit;
+    };
+    for (const Case c : {Case{false, 3, false}, Case{true, kOutcomeEnded, true}}) {
+        testsupport::TempDir dir;
+        MissionFlightOptions o = TwoSides(dir, 8);
+        o.tickLimit = 1200;
+        o.seed = 3;
+        o.flyOnWithoutSeat = c.flyOn;
+        int flyingAfter = 0;
+        o.onTick = [&flyingAfter](int tick) {
+            Aircraft* own = g_aircraft[0];
+            if (tick == 120 && own && (own->flags & kAircraftInUse)) Hooks().EndAircraftFlight(*own, 3);
+            if (tick == 900) {
+                flyingAfter = 0;
+                for (int s = 1; s < g_numAircraft; ++s) {
+                    const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+                    if (a && (a->flags & kAircraftInUse)) ++flyingAfter;
+                }
+            }
+        };
+        const MissionFlightResult r = RunMissionFlight(o);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.outcome, c.outcome) << c.flyOn;
+        EXPECT_EQ(r.seatEnd, 3) << c.flyOn;
+        EXPECT_NEAR(r.seatEndTick, 120, 2) << c.flyOn;
+        if (c.toTheLimit) {
+            EXPECT_EQ(r.ticks, 1201);
+            EXPECT_EQ(flyingAfter, 7);
+        } else {
+            EXPECT_LT(r.ticks, 200);
+        }
+    }
+}

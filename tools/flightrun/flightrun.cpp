@@ -4,6 +4,8 @@
 // tick limit, and also counts how its computer aircraft left the flight (landed at a field,
 // broke up, shot down, out of fuel, crashed ...), those shot down by side and by type, and
 // those still flying.
+// The player's seat is flown by a computer pilot; when it is lost the others fly on
+// (`--seat-ends`: its end ends the flight, as the player's does in the game).
 // `--trace` prints every aircraft's place each minute (FLIGHTRUN_TRACE_SECONDS: each so many
 // seconds), `--crashes` the last 20 s of each computer aircraft that crashed.
 //
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "flight/flight_run.h"
 #include "pilots/driver_program.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
@@ -32,7 +35,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: flightrun --theater DIR|FILE.odt --mission FILE [--group N] [--seed N] [--ticks N]\n"
-                 "                 [--no-autopilot] [--trace] [--crashes]\n"
+                 "                 [--no-autopilot] [--trace] [--crashes] [--seat-ends]\n"
                  "       flightrun --generate DIR [--aircraft 2..81]\n"
                  "       flightrun [--seed N] [--ticks N] [--aircraft 2..81] [--side 1|2]\n"
                  "                 [--no-autopilot] [--continuous]\n");
@@ -206,7 +209,7 @@ int main(int argc, char** argv) {
     HeadlessFlightOptions o;
     MissionFlightOptions mo;
     std::string generate;
-    bool trace = false, crashes = false;
+    bool trace = false, crashes = false, seatEnds = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
@@ -238,6 +241,8 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--crashes") {
             crashes = true;
+        } else if (arg == "--seat-ends") {
+            seatEnds = true;
         } else if (arg == "--no-autopilot") {
             o.playerAutopilot = false;
         } else if (arg == "--continuous") {
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
         mo.seed = o.seed;
         mo.tickLimit = o.tickLimit;
         mo.endWhenAllDown = true;
+        mo.flyOnWithoutSeat = !seatEnds;
         mo.playerAutopilot = o.playerAutopilot;
         FlightWatch watch;
         watch.trace = trace;
@@ -279,13 +285,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "flightrun: %s\n", r.error.c_str());
             return 1;
         }
-        // The player's seat, flown by a computer pilot on autopilot, ends the flight when it
-        // crashes: its last seconds too.
-        if (crashes && r.outcome == 4) {
+        // The player's seat, flown by a computer pilot on autopilot: how it left the flight
+        // (with --seat-ends its end ends the flight), and when it crashed its last seconds.
+        if (crashes && (r.seatEnd == 4 || r.outcome == 4)) {
             std::printf("crash: slot 0, the player's seat\n");
             crashWatch.Print(0);
         }
         std::fputs(FormatMissionFlightResult(r).c_str(), stdout);
+        if (r.seatEnd >= 0)
+            std::printf("the player's seat: %s at tick %d\n", GetOutcomeInfo(r.seatEnd).debrief, r.seatEndTick);
         std::fputs(watch.Format().c_str(), stdout);
         return 0;
     }
