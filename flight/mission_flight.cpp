@@ -333,6 +333,7 @@ void MissionFlight::StartMissionWorld(int32_t baseAirfield, uint32_t now) {
         own.posY = field.y / 16;
         own.fineX = own.posX * 16;
         own.fineY = own.posY * 16;
+        if (own.groundContact) StandOnTheGround(own);  // the field's own height
     }
     StartFlightWeapons(1, now);
     EnterFlightByMode(now);

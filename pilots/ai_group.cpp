@@ -372,6 +372,7 @@ AIGroup* CreateAIGroup(const AIGroupSpec& spec) {
             continue;
         }
         if (!player && spec.startAltitude > 0) LineUpInTheAir(*a, *p, spec, k);
+        else if (!player) StandOnTheGround(*a);  // at his place in the line, on a field at any height
         p->group = group;
         const char* missionSign = spec.callSigns ? spec.callSigns[k] : nullptr;
         CopyField(p->callSign, sizeof p->callSign, MemberCallSign(group->flightName, k, missionSign));

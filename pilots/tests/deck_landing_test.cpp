@@ -129,3 +129,28 @@ TEST_F(DeckLanding, AFlightWhoseCarrierIsSunkDivertsToALandFieldAndLands) {
         EXPECT_LT(Horizontal(*a, -45000, 45000), 3000);
     }
 }
+
+// A flight that starts on the ground stands on the ground under each member's place, at
+// its height: here a field on a 365 m table (the still deck, 2 km from the field the flight
+// set-up places new aircraft on, which lies at sea level). Before, each member kept the
+// height of that placement and stood 365 m inside the ground.
+TEST_F(DeckLanding, AFlightStartingOnRaisedGroundStandsOnIt) {
+    constexpr int32_t kTableZ = 600;  // world units
+    hooks.fields = {{0, {-3000, 0, 0, 0, 0, country}}, {kCarrier, {0, 0, kTableZ, 0, 0, country}}};
+    hooks.deck = {kCarrier, 0, 0, kTableZ, 0, 0, g_gameTick, false};
+    AIGroupSpec spec = FlightSpec(0, country, kHellcat, 2);
+    spec.homeField = kCarrier;
+    spec.startX = 0;
+    spec.startY = 0;
+    spec.startHeading = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 2u);
+    for (const Aircraft* a : planes) {
+        SCOPED_TRACE(a->slot);
+        EXPECT_EQ(a->surfaceObject, FlightWorldHooks::kDeckObject);
+        EXPECT_EQ(a->terrainHeight, kTableZ * 312 / 4);
+        EXPECT_EQ(a->altitude, a->terrainHeight + a->wheelHeight + a->gearHeight);
+    }
+}

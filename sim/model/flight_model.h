@@ -209,6 +209,10 @@ void ProbeGround();
 void ProbeGroundFrom(int32_t top);
 // How far above its placement's height a placed aircraft's ground is looked for (1/128 m).
 constexpr int32_t kPlacementProbeAbove = 4000 * 128;
+// Stands an aircraft on its wheels on the ground under its place (looked for from
+// kPlacementProbeAbove over its height down): the flight set-up's placement, and an aircraft
+// moved on the ground after it (a member's place in the line, the player's field).
+void StandOnTheGround(Aircraft& a);
 int ResetGroundProbe();
 void ResetEngineHeat(Aircraft& a);
 void UpdateEngineHeat(Aircraft& a, int n);

@@ -279,10 +279,8 @@ void CreatePlaneSlot(int placement, int slot, int isOwn) {
     // 10. The ground under it.
     // The probe starts high above the placement, so that a field, hill or deck at any height
     // (or above the placement's stated height) holds the aircraft.
+    StandOnTheGround(a);
     g_pWorkAircraft = &a;
-    ProbeGroundFrom(a.altitude + kPlacementProbeAbove);
-    a.altitude = a.floorAltitude + a.gearHeight;
-    a.altitudeCoarse = a.altitude * 4 / 312;
     // 11-12.
     if (g_offlineSim || g_headToHead) a.hitPoints = a.hitPointsSeen = 84;
     a.rollCommand = a.pitchCommand = a.stickPitch = a.stickRoll = 0;

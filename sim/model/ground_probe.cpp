@@ -150,6 +150,15 @@ void ProbeGroundFrom(int32_t top) {
     ProbeGroundBelow(a, top);
 }
 
+void StandOnTheGround(Aircraft& a) {
+    Aircraft* keep = g_pWorkAircraft;
+    g_pWorkAircraft = &a;
+    ProbeGroundFrom(a.altitude + kPlacementProbeAbove);
+    g_pWorkAircraft = keep;
+    a.altitude = a.floorAltitude + a.gearHeight;
+    a.altitudeCoarse = a.altitude * 4 / 312;
+}
+
 int ResetGroundProbe() { return 1; }
 
 void ResetEngineHeat(Aircraft& a) {
