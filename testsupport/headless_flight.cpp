@@ -54,14 +54,26 @@ bool NearAirfield(const Aircraft& a) {
     return false;
 }
 
+// Whether an aircraft of another side has hit it (the damage the flight credits a kill by).
+bool HitByTheEnemy(const Aircraft& a) {
+    for (int k = 0; k < g_numAircraft && k < kAircraftSlots; ++k) {
+        const Aircraft* b = g_aircraft[static_cast<size_t>(k)];
+        if (b && b != &a && b->country != a.country && a.damageBySlot[static_cast<size_t>(k)] > 0) return true;
+    }
+    return false;
+}
+
 void CountComputerEnd(ComputerEnds& e, const Aircraft& a, int reason) {
+    // An airframe that fails after the enemy's hits (its controls shot away in a dive) was
+    // shot down, as the flight's kill credit has it; one that fails unhit was overstressed.
+    const bool shotDown = reason == kOutcomeShotDown || (reason == kOutcomeRipped && HitByTheEnemy(a));
     if (a.flags & 0x10) {  // landed
         ++e.landed;
         if (NearAirfield(a)) ++e.atField;
         if (a.surfaceObject > 0 && ODT_GetObjectType(a.surfaceObject) == 28) ++e.onDeck;
-    } else if (reason == kOutcomeRipped) {
+    } else if (reason == kOutcomeRipped && !shotDown) {
         ++e.brokeUp;
-    } else if (reason == kOutcomeShotDown) {
+    } else if (shotDown) {
         ++e.shotDown;
         ++e.shotDownBySide[a.country];
         ++e.shotDownByType[a.type];

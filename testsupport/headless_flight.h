@@ -87,7 +87,8 @@ struct GroupSummary {
 // How the computer-flown aircraft left the flight (each counted once, in this order of
 // precedence): landed (the landed bit set when it ended; `atField` of them within 2 km of an
 // airfield of the database, `onDeck` of them standing on a carrier's deck), broke up
-// (structural failure, outcome 1), shot down (2), out of fuel (tanks empty when it
+// (structural failure, outcome 1, unhit), shot down (2, or a structural failure after an
+// enemy's hits), out of fuel (tanks empty when it
 // ended), left the flight at its last waypoint (14), crashed (3, 4, 7..10), bailed out or
 // captured (6, 13), any other end; and those still flying when the flight ended.
 // `shotDownBySide` counts the aircraft shot down by the side they belonged to (country),

@@ -575,3 +575,39 @@ TEST_F(FlightBehaviour, AHeavyBomberFlightClimbsToAHighWaypointWithoutStalling) 
     for (Aircraft* a : planes) EXPECT_GT(a->altitude / 128, 700) << a->slot;
 }
 
+
+// Over its initial point a flight of level bombers closes up into the box for the bomb run
+// and says so once; a flight of fighter-bombers with an initial point before its dive keeps
+// its formation and says nothing.
+TEST_F(FlightBehaviour, LevelBombersCloseUpIntoTheBoxAtTheInitialPoint) {
+    struct Case {
+        bool levelBombers;
+        int16_t formationAfter;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 3}}) {
+        SCOPED_TRACE(c.levelBombers);
+        FreeAllAIGroups();
+        radio.clear();
+        GroupWaypoint wps[4];
+        wps[1] = {50000, 0, 3000 * 128, 0, 1, 0, 0};             // the initial point
+        wps[2] = {90000, 0, 3000 * 128, 0, 2, c.levelBombers ? 0 : 1, 0};  // the target
+        wps[3] = {170000, 25000, 3000 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = c.levelBombers ? BomberFlightSpec(0, country, wps)
+                                          : InAir(FlightSpec(0, country, 2, 3, wps), 0, 0, 3000 * 128, 120 * 64);
+        spec.formation = 3;  // V
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const Aircraft* lead = g->members->aircraft;
+        int16_t beforeTheInitialPoint = -1;
+        Fly(60 * 60 * 10, [&] {
+            if (Horizontal(*lead, wps[1].x, wps[1].y) > 8000 && lead->posX < wps[1].x) beforeTheInitialPoint = g->formation;
+            return lead->posX > wps[1].x + 15000;
+        });
+        EXPECT_EQ(beforeTheInitialPoint, 3);
+        EXPECT_EQ(g->formation, c.formationAfter);
+        EXPECT_EQ(std::count(radio.begin(), radio.end(), "Change to box formation."), c.levelBombers ? 1 : 0);
+        int flying = 0;
+        for (const PilotData* p = g->members; p; p = p->next) flying += (p->aircraft->flags & kAircraftInUse) != 0;
+        EXPECT_EQ(flying, 3);
+    }
+}

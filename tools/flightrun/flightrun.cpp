@@ -175,8 +175,11 @@ struct CrashWatch {
         }
     }
     void End(const Aircraft& a, int reason, const char* kind) {
-        if (std::strcmp(kind, "crashed") != 0 || a.slot < 0 || a.slot >= kAircraftSlots) return;
-        std::printf("crash: slot %d type %d country %d outcome %d at %.1f %.1f km (floor %d m), skill %d\n", a.slot,
+        if ((std::strcmp(kind, "crashed") != 0 && std::strcmp(kind, "broke up") != 0) || a.slot < 0 ||
+            a.slot >= kAircraftSlots)
+            return;
+        std::printf("%s: slot %d type %d country %d outcome %d at %.1f %.1f km (floor %d m), skill %d\n", std::strcmp(kind, "crashed") == 0 ? "crash" : "break-up",
+                    a.slot,
                     a.type, a.country, reason, a.fineX / 26214.4 - 320, a.fineY / 26214.4 - 320,
                     a.floorAltitude / 128, a.pilot ? a.pilot->skill : -1);
         Print(a.slot);
