@@ -40,6 +40,8 @@ SteeringJink& SteeringJinkOf(const Aircraft& a, const PilotData& p) {
 
 // The kind of the world probes of the terrain look-ahead.
 constexpr int32_t kProbeKind = 13;
+// How far above the ground under him the terrain look-ahead begins (1/128 m): 3 m.
+constexpr int32_t kLookAheadClearance = 3 * 128;
 
 int64_t Root64(int64_t v) { return v <= 0 ? 0 : static_cast<int64_t>(std::sqrt(static_cast<double>(v))); }
 
@@ -137,9 +139,12 @@ void Steer(Aircraft& a, PilotData& p) {
         e = limit + 50;
     }
     // Terrain ahead: look along the way (farther when the goal is far) and turn to the
-    // first free bearing, keeping to the side of the last avoidance turn.
-    {
-        const int32_t floor = a.altitude > 1600 ? a.altitude - 1600 : 0;
+    // first free bearing, keeping to the side of the last avoidance turn. The look reaches
+    // 12.5 m below him, but not within 3 m of the ground he is over: over a field or country
+    // above the sea it met the ground's own unevenness (a fraction of a metre), and on a
+    // take-off run the pilot turned away from it and put a wingtip in as he lifted off.
+    const int32_t floor = std::max(a.altitude - 1600, std::max(a.terrainHeight, 0) + kLookAheadClearance);
+    if (floor < a.altitude) {
         const int32_t fineFloor = static_cast<int32_t>(static_cast<int64_t>(floor) * 64 / 312);
         const int32_t fineZ = static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312);
         const int32_t fx = a.posX * 16, fy = a.posY * 16;

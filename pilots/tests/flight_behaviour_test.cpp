@@ -487,15 +487,19 @@ TEST_F(FlightBehaviour, AFlightFromACarrierDivertsToALandFieldOfItsSideAndLands)
 // fighters' climb angle (on the climb-out and below the altitude floor) and spin in.
 // The P-51B flew with the ground vehicles' profile, whose pull limit left it no lift: it
 // never flew off and the air load broke its gear.
+// From a field 300 m up as well: the terrain look-ahead met the ground under a pilot on his
+// run there, turned him away from it and put a wingtip in as he lifted off.
 TEST_F(FlightBehaviour, EveryTypeTakesOffAndClimbsOut) {
     GroupWaypoint wps[2];
-    wps[1] = {60000, 0, 1500 * 128, 0, 0, 0, 0};
     int flown = 0;
+    for (const int metres : {0, 300})
     for (int type = 0; type < kPlaneTypeTotal; ++type) {
         const PlaneData* t = GetPlaneData(type);
         if (!t || t->vehicleClass > kClassGreatWar || t->engines <= 0) continue;
-        SCOPED_TRACE("type " + std::to_string(type));
+        SCOPED_TRACE("type " + std::to_string(type) + " from " + std::to_string(metres) + " m");
         ++flown;
+        hooks.groundZ = metres * 128 * 64 / 312;  // the probes' units
+        wps[1] = {60000, 0, (metres + 1500) * 128, 0, 0, 0, 0};
         AIGroupSpec spec = FlightSpec(0, country, type, 1, wps, 2);
         const ScenarioDrivers d = ChooseScenarioDrivers(GetPlaneCapabilities(type), 0, false);
         spec.groupDriver = d.group;
@@ -521,10 +525,11 @@ TEST_F(FlightBehaviour, EveryTypeTakesOffAndClimbsOut) {
         // A B-17 at its take-off weight is about 120 m up by then.
         EXPECT_GT((a->altitude - a->terrainHeight) / 128, 100);
         if (t->handling & kHandlingRetractGear) { EXPECT_EQ(a->gearState, 0); }
+        EXPECT_NEAR(a->terrainHeight / 128, metres, 1);
         FreeAllAIGroups();
         a->flags = 0;
     }
-    EXPECT_GT(flown, 40);
+    EXPECT_GT(flown, 80);
 }
 
 // A flight of three heavy bombers takes off with the bombers' programs and climbs away in
@@ -610,4 +615,62 @@ TEST_F(FlightBehaviour, LevelBombersCloseUpIntoTheBoxAtTheInitialPoint) {
         for (const PilotData* p = g->members; p; p = p->next) flying += (p->aircraft->flags & kAircraftInUse) != 0;
         EXPECT_EQ(flying, 3);
     }
+}
+
+namespace {
+
+// A field on a hilltop 300 m up: level ground at that height, falling away to a valley at sea
+// level 200 m to the right of the runway's line (y above kEdgeY, world units). A probe that
+// ends over the valley meets the valley floor.
+struct HilltopHooks : FlightWorldHooks {
+    static constexpr int32_t kEdgeY = 330;
+    int32_t ProbeTerrainSegment(TerrainProbeResult* out, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
+                                int32_t z1, int32_t mode) override {
+        const int32_t hill = groundZ;
+        if (y1 / 16 > kEdgeY) groundZ = 0;
+        const int32_t n = FlightWorldHooks::ProbeTerrainSegment(out, x0, y0, z0, x1, y1, z1, mode);
+        groundZ = hill;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A jet fighter takes off from the hilltop field straight down its runway and climbs away,
+// steering for no other heading on the way. The terrain look-ahead reached below the ground
+// he was rolling on: it found the way ahead blocked by the field itself and free only over
+// the valley and turned him to it on the run (at Saint-Omer, 140 m up, the MiG-15s rolled
+// as they lifted off and put a wingtip in).
+TEST_F(FlightBehaviour, AFighterTakesOffStraightFromAHilltopField) {
+    constexpr int kMetres = 300;
+    HilltopHooks hill;
+    hill.record = false;
+    hill.hasPlacement = true;
+    hill.groundType = 15;
+    hill.nearestCountry = country;
+    hill.groundZ = kMetres * 128 * 64 / 312;  // the probes' units
+    SetFlightHooks(&hill);
+    GroupWaypoint wps[2];
+    wps[1] = {60000, 0, (kMetres + 1500) * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = FlightSpec(0, country, 23, 1, wps, 2);  // a MiG-15
+    spec.startHeading = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    Aircraft* a = Members(g).at(0);
+    ASSERT_NEAR(a->terrainHeight / 128, kMetres, 1);
+    int widest = 0;  // degrees off the runway's line, on the run and below 50 m
+    bool climbedAway = false;
+    Run(60 * 120, [&](int) {
+        if (!(a->flags & kAircraftInUse)) return;
+        const int32_t height = (a->altitude - kMetres * 128) / 128;
+        if (height > 100) climbedAway = true;
+        // His heading, and the heading he steers for: no turn for the terrain on his run.
+        for (const int h : {int(a->heading), a->pilot ? int(a->pilot->goalHeading) : 0})
+            if (!climbedAway && height < 50) widest = std::max(widest, std::abs(h > 1800 ? h - 3600 : h) / 10);
+    });
+    EXPECT_TRUE(hill.ended.empty());
+    EXPECT_TRUE(a->flags & kAircraftInUse);
+    EXPECT_TRUE(climbedAway);
+    EXPECT_LT(widest, 10);
+    SetFlightHooks(&hooks);
 }

@@ -220,10 +220,11 @@ Relief BuildRelief(const TheaterSource& t) {
     r.cellKm = t.sideKm / (n - 1);
     r.height.assign(size_t(n) * n, 0.0);
     r.land.assign(size_t(n) * n, 0);
-    // Land airfields lie at sea level: aircraft that start on the ground start at height 0.
+    // Land airfields lie level at their own height (the country's where they stand).
     std::vector<std::pair<Point2, double>> fields;
     for (const Site& s : t.sites)
-        if (s.kind == SiteKind::Airfield && !s.carrier) fields.push_back({s.at, 0.0});
+        if (s.kind == SiteKind::Airfield && !s.carrier) fields.push_back({s.at, RawHeight(t, s.at)});
+    std::vector<std::pair<double, double>> near;  // distance and height of the fields about a point
     for (int sy = 0; sy < n; ++sy) {
         for (int sx = 0; sx < n; ++sx) {
             const Point2 p{sx * r.cellKm, sy * r.cellKm};
@@ -232,11 +233,13 @@ Relief BuildRelief(const TheaterSource& t) {
             r.land[i] = 1;
             double h = RawHeight(t, p);
             // Airfields lie level: flat within 6 km (so that every relief cell under the
-            // runways is flat), eased back over the next 6.
-            for (const auto& [at, fh] : fields) {
-                const double d = Distance(p, at);
-                if (d < 12.0) h = fh + (h - fh) * std::clamp((d - 6.0) / 6.0, 0.0, 1.0);
-            }
+            // runways is flat), eased back over the next 6. The nearest field has the last
+            // word, so that of two fields close together each lies flat about its runways.
+            near.clear();
+            for (const auto& [at, fh] : fields)
+                if (const double d = Distance(p, at); d < 12.0) near.push_back({d, fh});
+            std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [d, fh] : near) h = fh + (h - fh) * std::clamp((d - 6.0) / 6.0, 0.0, 1.0);
             r.height[i] = h;
         }
     }

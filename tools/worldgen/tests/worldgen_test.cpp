@@ -391,6 +391,72 @@ TEST_F(WorldgenTest, TheShippedObjectsListIsTheGeneratedOneAndLoads) {
     EXPECT_EQ(GetObjectClass(800), -1);
 }
 
+// Land fields lie level at their own height: the ground 2 and 4 km out from an inland
+// field's centre, along the four points of the compass, is the runway's height; Biggin Hill,
+// on the North Downs, and Saint-Omer stand above 100 m, Manston by the sea below 60 m
+// (every field used to be pressed to sea level, Biggin Hill in a 12 km hollow). A field on
+// a coast is level only landward: the sea keeps its own height.
+TEST_F(WorldgenTest, InlandFieldsLieLevelAtTheirOwnHeight) {
+    struct Case {
+        const char* field;
+        int above, below;  // metres
+    } cases[] = {{"Biggin Hill", 100, 300}, {"Saint-Omer", 100, 300}, {"Manston", 1, 60}};
+    ASSERT_EQ(Load("terhteur"), 0);
+    ASSERT_EQ(TRNL_LoadTerrainBlocks(g_World->terrain), 1);
+    ASSERT_EQ(ODT_Load((Support() / "terhteur.odt").string().c_str(), 0), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        int32_t n = ODT_FirstAirfield();
+        while (n != ODT_NO_AIRFIELD && std::string(ODT_GetAirfieldName(n)) != c.field) n = ODT_NextAirfield();
+        ASSERT_NE(n, ODT_NO_AIRFIELD);
+        const FineUnits* p = ODT_GetAirfieldPosition(n);
+        int32_t runway = 0;
+        TypesUnder(p[0], p[1], &runway);
+        EXPECT_GT(runway, c.above * 26);
+        EXPECT_LT(runway, c.below * 26);
+        if (std::string(c.field) == "Manston") continue;  // on the coast
+        for (const double km : {2.0, 4.0})
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const double a = quarter * 1.5707963267949, fine = km * 1000 * 128 / 78 * 16;
+                int32_t z = -1;
+                TypesUnder(p[0] + int32_t(fine * std::cos(a)), p[1] + int32_t(fine * std::sin(a)), &z);
+                EXPECT_NEAR(z, runway, 26) << km << " km, quarter " << quarter;  // within a metre
+            }
+    }
+}
+
+// Flights take off from fields above the sea: every aircraft of the Korean sweep that
+// starts on the ground at Saint-Omer, 140 m up, is climbing away three minutes later (the
+// terrain look-ahead met the field's own ground on the take-off run: the pilots turned away
+// from it and put a wingtip in as they lifted off).
+TEST_F(WorldgenTest, FlightsTakeOffFromTheirFieldsAtTheirOwnHeight) {
+    MissionFlightOptions o;
+    o.theaterDir = (Support() / "terhteur.odt").string();
+    o.missionFile = (Missions() / "k7sweep.msn").string();
+    o.driversDir = std::string(SKYREN_SOURCE_DIR) + "/data/drivers";
+    o.tickLimit = 60 * 60 * 3;
+    std::map<int, int32_t> startGround;  // slot -> the ground it started on (1/128 m)
+    std::map<int, int32_t> lastHeight;
+    o.onTick = [&](int tick) {
+        for (int s = 0; s < g_numAircraft; ++s) {
+            const Aircraft* a = g_aircraft[size_t(s)];
+            if (!a || !(a->flags & kAircraftInUse) || a->type == 19 || a->type == 20) continue;
+            if (tick == 1 && a->groundContact) startGround[s] = a->terrainHeight;
+            if (startGround.count(s)) lastHeight[s] = a->altitude - startGround[s];
+        }
+    };
+    const MissionFlightResult r = RunMissionFlight(o);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.ends.crashed, 0);
+    int raised = 0;
+    for (const auto& [slot, ground] : startGround) {
+        SCOPED_TRACE(slot);
+        raised += ground > 100 * 128;
+        EXPECT_GT(lastHeight[slot], 100 * 128);
+    }
+    EXPECT_GE(raised, 4);
+}
+
 TEST_F(WorldgenTest, AMissionFliesOverTheTerrainFromTheRunway) {
     // The sweep's interceptors wait on their runway, then take off from it.
     MissionFlightOptions o;
