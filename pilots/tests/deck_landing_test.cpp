@@ -139,15 +139,11 @@ TEST_F(DeckLanding, AFlightStartingOnRaisedGroundStandsOnIt) {
     hooks.fields = {{0, {-3000, 0, 0, 0, 0, country}}, {kCarrier, {0, 0, kTableZ, 0, 0, country}}};
     hooks.deck = {kCarrier, 0, 0, kTableZ, 0, 0, g_gameTick, false};
     AIGroupSpec spec = FlightSpec(0, country, kHellcat, 2);
-    spec.homeField = kCarrier;
-    spec.startX = 0;
-    spec.startY = 0;
-    spec.startHeading = 0;
+    spec.homeField = kCarrier;  // on the ground at the origin, on the table
     AIGroup* g = CreateAIGroup(spec);
     ASSERT_NE(g, nullptr);
-    const std::vector<Aircraft*> planes = Members(g);
-    ASSERT_EQ(planes.size(), 2u);
-    for (const Aircraft* a : planes) {
+    EXPECT_EQ(Members(g).size(), 2u);
+    for (const Aircraft* a : Members(g)) {
         SCOPED_TRACE(a->slot);
         EXPECT_EQ(a->surfaceObject, FlightWorldHooks::kDeckObject);
         EXPECT_EQ(a->terrainHeight, kTableZ * 312 / 4);

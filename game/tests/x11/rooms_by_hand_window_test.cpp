@@ -38,6 +38,7 @@
 #include "room_window.h"
 #include "platform/gfx/draw.h"
 #include "screen/cockpit_art.h"
+#include "sim/model/aircraft_table.h"
 #include "screen_capture.h"
 
 namespace {
@@ -674,6 +675,13 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     const uint32_t start = g_gameTick;
     ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
     room_window::Capture(ui, CapturePath("road_flight.png"));
+    // His Spitfire stands on Hawkinge's runway, at the field's own height over the sea.
+    {
+        const Aircraft& own = *g_aircraft[0];
+        EXPECT_TRUE(own.groundContact);
+        EXPECT_GT(own.terrainHeight, 30 * 128);
+        EXPECT_EQ(own.altitude, own.floorAltitude);
+    }
 
     // Esc: the debriefing; its first paint asks for the initials.
     bool asked = false;
