@@ -52,8 +52,7 @@ void SendByte(int16_t cls, int16_t kind, int16_t value) {
 // A popup menu of the room at a point of the view.
 void TrackRoomMenu(CArenaMenu& menu, POINT at) {
     CWnd* view = static_cast<CWnd*>(g_System.GetView());
-    if (!view) return;
-    view->ClientToScreen(&at);
+    if (view) view->ClientToScreen(&at);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
 }
 

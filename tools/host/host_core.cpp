@@ -371,6 +371,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         SendArenaList(sid);
         return;
     }
+    if (id.cls == 2 && id.kind == 26) return;  // the arena records were read
     if (id.cls == 3 && id.kind == 4) {
         int32_t chosen = 0;
         if (!number(1, chosen)) return dropped();
