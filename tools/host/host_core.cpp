@@ -325,6 +325,11 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         return;
     }
     const ClientId id{first - CHostMsgId::kClassOffset, static_cast<unsigned char>(body[1]) - kHostCodeBase};
+    // An id below the codes answers nothing: its refusal would carry control characters.
+    if (id.cls < 0 || id.kind < 0) {
+        Note("session " + std::to_string(sid) + ": message with a broken id dropped");
+        return;
+    }
     msg.SetPosition(2);
     const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
     const auto shortString = [&](std::string& out) {
@@ -514,6 +519,8 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         std::string cpid;
         int16_t position = 0;
         if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        // A crew position is relayed as one character: one of the printable codes only.
+        if (position < 0 || position > 90) return dropped();
         const int target = FindById(cpid);
         if (!target) return SendError(sid, 23, 4, 5, id.kind);
         const std::string own = PlayerOf(s)->id;
