@@ -40,7 +40,6 @@ public:
     bool OnHostMessage(CHostMessage message);
     // The arena list, read position after its id.
     void OnHostArenaList(CHostMessage& message);
-    void OnHostPlayersOnline(CHostMessage& message);
     // The theater page is shown when the window is next made.
     void ResetToTheaterPage() { m_model.ShowTheaters(); }
 
@@ -66,7 +65,11 @@ public:
     const std::vector<int32_t>& MenuArenas() const { return m_menuArenas; }
 
 private:
-    void ShowArenaLines(bool update);
+    // The lines of the arena page from `from` on (0: the page anew).
+    void ShowArenaLines(size_t from);
+    void ShowTheaterList();
+    // After arena records: the players online, or the arena page's new lines.
+    void ShowArenaRecords(size_t linesBefore);
     void OnListDblClk() { OnOK(); }
 
     CArenaSelect m_model;

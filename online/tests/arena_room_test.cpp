@@ -3,8 +3,6 @@
 // arena, the clubs and the headquarters fed truncated and mutated messages.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "online/arena_room.h"
 #include "online/arena_select_dlg.h"
 #include "online/headquarters.h"
@@ -88,7 +86,7 @@ TEST_F(ArenaFixture, FromTheListThroughTheDialogToTheEntryAndTheTheater) {
     g_pArenaSelectDlg->OnOK();
     EXPECT_EQ(LastSent(), std::make_pair(3, 4));
     EXPECT_FALSE(g_pArenaSelectDlg->IsWindow());
-    ASSERT_NE(ArenaWaitDialog(), nullptr);
+    ASSERT_NE(g_pArenaWaitDlg, nullptr);
     EXPECT_EQ(g_System.GetArenaNumber(), 1);
 
     // Accepted, greeted, entered.
@@ -119,11 +117,11 @@ TEST_F(ArenaFixture, ARefusalClosesTheWaitDialogAndAReturnWaitsForTheGreeting) {
     Deliver(TheaterList());
     Deliver(ArenaRecords());
     g_pArenaSelectDlg->GoToArena(2);
-    ASSERT_NE(ArenaWaitDialog(), nullptr);
+    ASSERT_NE(g_pArenaWaitDlg, nullptr);
     Deliver(Body(3, 4));
     Deliver(Body(9, 1).Str(kHostGreetingWord));
     Deliver(Body(9, 9));
-    EXPECT_EQ(ArenaWaitDialog(), nullptr);
+    EXPECT_EQ(g_pArenaWaitDlg, nullptr);
     EXPECT_EQ(ui.MessageBoxes().back().text, "The arena you selected is now full.\nPlease select a different arena.");
     EXPECT_EQ(arena->Logon().State(), CArenaLogon::kWaitGreeting);
     EXPECT_EQ(g_System.GetArenaNumber(), 0);
@@ -160,32 +158,6 @@ TEST_F(ArenaFixture, ReturnToMainAirfieldFromTheTheaterPageLeavesWithoutAsking) 
     EXPECT_EQ(ui.MessageBoxes().size(), boxes);
 }
 
-// Cuts and random changes of each sample, delivered to the room.
-void Fuzz(OnlineFixture& f, const std::vector<std::string>& samples, uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (int round = 0; round < 30; ++round) {
-        for (const std::string& sample : samples) {
-            for (size_t n = 0; n <= sample.size(); ++n) {
-                f.ui.AnswerMessageBox(IDNO);
-                f.DeliverText(sample.substr(0, n));
-            }
-            std::string m = sample;
-            const int edits = 1 + static_cast<int>(rng() % 4);
-            for (int e = 0; e < edits && !m.empty(); ++e) {
-                const size_t at = rng() % m.size();
-                switch (rng() % 3) {
-                    case 0: m[at] = static_cast<char>(1 + rng() % 255); break;
-                    case 1: m.erase(at, 1); break;
-                    default: m.insert(at, 1, static_cast<char>(33 + rng() % 90)); break;
-                }
-            }
-            f.ui.AnswerMessageBox(IDNO);
-            f.DeliverText(m);
-        }
-        f.link->sent.clear();
-    }
-}
-
 TEST_F(ArenaFixture, ArenaHandlersSurviveTruncatedAndMutatedMessages) {
     arena->Enter();
     const std::string error = std::string("!") + char(23 + 33) + char(8 + 33) + char(2 + 33) + char(13 + 33);
@@ -197,7 +169,7 @@ TEST_F(ArenaFixture, ArenaHandlersSurviveTruncatedAndMutatedMessages) {
         Body(9, 7).Str("anna").Str("AN1").Str("").Str("").Byte(1).Str("Channel").Num2(1).Text(),
     };
     // Through every state: each sample moves the log-on on, the cuts and changes shake it.
-    for (int pass = 0; pass < 3; ++pass) Fuzz(*this, samples, 6102u + static_cast<uint32_t>(pass));
+    for (int pass = 0; pass < 3; ++pass) FuzzDeliver(*this, samples, 30, 6102u + static_cast<uint32_t>(pass));
     SUCCEED();
 }
 
@@ -207,7 +179,7 @@ struct ClubFuzz : OnlineFixture {
         room = std::move(r);
         g_pOnlineRoom = room.get();
         room->Enter();
-        Fuzz(*this, samples, seed);
+        FuzzDeliver(*this, samples, 30, seed);
         room->Leave();
         g_ArenaSettingsText.clear();
         g_RoomRegistry.clear();

@@ -5,37 +5,11 @@
 #include "net/host_codec.h"
 #include "platform/net/host_login.h"
 #include "tools/host/host_core.h"
+#include "tools/host/tests/host_frames.h"
 
 using namespace host;
 
 namespace {
-
-struct Out {
-    int cls = 0, kind = 0;
-    std::string body;
-};
-
-std::vector<Out> Split(const std::string& text) {
-    std::vector<Out> r;
-    size_t at = 0;
-    while ((at = text.find(kHostEscape, at)) != std::string::npos) {
-        const size_t close = text.find(kHostEscape, at + 1);
-        if (close == std::string::npos) break;
-        Out m;
-        m.body = text.substr(at + 2, close - at - 5);
-        if (!m.body.empty() && m.body[0] != '!' && m.body.size() >= 2) {
-            m.cls = static_cast<unsigned char>(m.body[0]) - 33 - 38;
-            m.kind = static_cast<unsigned char>(m.body[1]) - 33;
-        } else {
-            m.cls = -1;
-        }
-        r.push_back(m);
-        at = close + 2;
-    }
-    return r;
-}
-
-std::string Client(CHostMessage& m) { return std::string(m.Finish()); }
 
 struct RoomsHost : ::testing::Test {
     HostSettings settings;
@@ -58,7 +32,7 @@ struct RoomsHost : ::testing::Test {
         m.Begin(0).PutMessageId(CHostMsgId(2, 13)).PutShortString("310b").PutByte(1).PutShortString(kHostHandshakeAnswer);
         return Client(m);
     }
-    std::vector<Out> Send(CHostMessage m) {
+    std::vector<Received> Send(CHostMessage m) {
         core->Receive(sid, Client(m));
         return Split(core->TakeOutput(sid));
     }
