@@ -109,8 +109,14 @@ bool CArenaSelectDlg::OnInitDialog() {
     return true;
 }
 
+void CArenaSelectDlg::RetireList() {
+    if (!m_pList) return;
+    if (m_pList->IsWindow()) m_pList->DestroyWindow();
+    m_pRetiredList = std::move(m_pList);
+}
+
 void CArenaSelectDlg::BuildList() {
-    if (m_pList && m_pList->IsWindow()) m_pList->DestroyWindow();
+    RetireList();
     m_pList = std::make_unique<CGridList>();
     RECT client{};
     GetClientRect(&client);
@@ -266,9 +272,6 @@ bool CArenaSelectDlg::DestroyWindow() {
     m_bWindowExists = 0;
     m_model.Clear();
     if (FindUser().close) FindUser().close();
-    if (m_pList) {
-        if (m_pList->IsWindow()) m_pList->DestroyWindow();
-        m_pList.reset();
-    }
+    RetireList();
     return CDialog::DestroyWindow();
 }

@@ -72,8 +72,13 @@ private:
     void ShowArenaRecords(size_t linesBefore);
     void OnListDblClk() { OnOK(); }
 
+    // The list goes when a page is built anew or the window goes; a command of its own menu
+    // may be what rebuilds it, so the object is kept until the next one goes.
+    void RetireList();
+
     CArenaSelect m_model;
     std::unique_ptr<CGridList> m_pList;
+    std::unique_ptr<CGridList> m_pRetiredList;
     std::vector<int32_t> m_menuArenas;
     int32_t m_bWindowExists = 0;
 };

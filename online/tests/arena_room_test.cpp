@@ -204,3 +204,45 @@ TEST_F(ClubFuzz, ClubAndHeadquartersHandlersSurviveTruncatedAndMutatedMessages) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArenaFixture, TheListsMenuSwitchesTheatersAndGoesStraightToAnArena) {
+    arena->Enter();
+    Deliver(TheaterList());
+    Deliver(ArenaRecords());
+    const auto rightClick = [&](UINT answer, int32_t row) {
+        CGridList* list = g_pArenaSelectDlg->List();
+        ui.AnswerMenu(answer);
+        ui.Mouse(*list, WM_RBUTTONDOWN, 20, row * list->GetItemHeight() + list->GetItemHeight() / 2);
+        ui.Pump();
+        return ui.MenusShown().back();
+    };
+    // On the arena page of Europe: another theater is one pick away, the list built anew by
+    // its own menu's command.
+    g_pArenaSelectDlg->List()->SetCurSel(0);
+    g_pArenaSelectDlg->OnOK();
+    CMenu menu = rightClick(CArenaSelectDlg::kCmdPickFirst + 1, 0);
+    ASSERT_GE(menu.GetMenuItemCount(), 3);
+    EXPECT_EQ(menu.Items()[0].text, "Back to Theater Selection");
+    ASSERT_TRUE(menu.Items()[1].sub);
+    EXPECT_EQ(menu.Items()[1].sub->Items()[0].flags & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(menu.Items()[1].sub->Items()[1].text, "Pacific");
+    EXPECT_EQ(g_pArenaSelectDlg->Model().ChosenTheater(), 1);
+    EXPECT_EQ(g_pArenaSelectDlg->List()->GetText(0), "icoNotFd.dib\t Carriers\t 0 of 64");
+    rightClick(CArenaSelectDlg::kCmdBackToTheaters, 0);
+    EXPECT_FALSE(g_pArenaSelectDlg->Model().ArenaPage());
+    // On the theater page, over the second theater: its arenas, then Refresh.
+    menu = rightClick(CArenaSelectDlg::kCmdPickFirst, 1);
+    ASSERT_GE(menu.GetMenuItemCount(), 3);
+    EXPECT_EQ(menu.Items()[0].text, "Go Directly To Arena");
+    ASSERT_TRUE(menu.Items()[0].sub);
+    EXPECT_EQ(menu.Items()[0].sub->Items()[0].text, "Solomons\t(0 of 64)");
+    EXPECT_EQ(menu.Items()[1].text, "Refresh");
+    // The item chosen asks the host for that arena.
+    EXPECT_EQ(LastSent(), std::make_pair(3, 4));
+    EXPECT_EQ(g_System.GetArenaNumber(), 2);
+    EXPECT_FALSE(g_pArenaSelectDlg->IsWindow());
+}
+
+}  // namespace
