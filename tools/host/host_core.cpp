@@ -52,7 +52,7 @@ bool IsHostRoomNumber(int32_t room) {
 
 const std::vector<HostTheater>& HostTheaters() {
     static const std::vector<HostTheater> theaters{
-        {"Europe", "The Channel coast, southern England and northern France", "terhteur.dib", "terhteur.btf",
+        {"Europe", "The Channel coast, England and northern France", "terhteur.dib", "terhteur.btf",
          "terhteur.odt"},
         {"Pacific", "The southern Solomon Islands around Guadalcanal", "terhtpac.dib", "terhtpac.btf", "terhtpac.odt"},
     };

@@ -6,7 +6,7 @@
 // in the selection dialog); they chat both ways with real keys; the first selects the
 // second in the list, sends a private line and drags the second's row onto the group list
 // (a group of him); the first changes his handle in Set User Information and the second's
-// list shows it; the first walks to her headquarters and the second sees her go. A third test logs in over TLS to the host at this machine's address off the loopback.
+// list shows it; the first walks to her headquarters and the second sees her go, then goes back to the arena screen and its lists and to the Main Airfield. A third test logs in over TLS to the host at this machine's address off the loopback.
 // The screens are captured (looked at).
 #include <gtest/gtest.h>
 
@@ -285,6 +285,9 @@ struct OnlineCopy {
         int32_t row = -1;
         for (size_t i = 0; i < theaters.size(); ++i)
             if (theaters[i].name == theater) row = static_cast<int32_t>(i);
+        if (row >= 0 && !capture.empty() && ClickSelectRow(row))
+            ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath("online_theater_select.png"),
+                                 WxUi::ImageHasContent);
         if (row < 0 || !ClickSelectRow(row) || !ClickSelectButton(IDOK)) {
             ADD_FAILURE() << "the theater " << theater << " (row " << row << ") was not chosen";
             return false;
@@ -500,6 +503,18 @@ TEST(OnlineWindow, DISABLED_SecondCopy) {
     OnlineRaise("bert_saw_ace");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::RowOf("Ace") == -1; }, 60000));
     EXPECT_GE(OnlineCopy::RowOf("bert"), 0);
+    // Back to the arena screen by its door: the host greets him again and the lists come back.
+    POINT door{};
+    ASSERT_TRUE(copy.HotSpotPoint("Return to the\r\nArena Screen", &door));
+    copy.ClickView(door);
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        return OnlineCopy::InRoom("Arena Menu") && g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow() &&
+               g_pArenaSelectDlg->List() && g_pArenaSelectDlg->List()->GetCount() == 2;
+    }, 60000));
+    EXPECT_EQ(g_System.GetArenaNumber(), 0);
+    // Return to Main Airfield from the theater page: offline again, the Main Airfield current.
+    ASSERT_TRUE(copy.ClickSelectButton(IDCANCEL));
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Main Airfield"); }, 60000));
     OnlineRaise("bert_saw_ace_go");
 }
 
