@@ -144,7 +144,8 @@ void COfficersClub::AddHotSpots() {
         AddCallbackHotSpotById(NewRingRegion(kOtherClubsSpot, kOtherClubsRings), [](int32_t, int32_t x, int32_t y) {
             if (COfficersClub* club = CurrentClub()) club->OnOtherClubs(POINT{x, y});
         }, 5309);
-        AddRoomHotSpotById(NewPolyRegion(kAirfieldSpot), "sitmap", 5306);
+        // A room the program does not have yet would leave the club without a way on.
+        if (CBaseRoom::FindRoom("sitmap")) AddRoomHotSpotById(NewPolyRegion(kAirfieldSpot), "sitmap", 5306);
     }
     AddCallbackHotSpotById(NewPolyRegion(kUserInfoSpot), [](int32_t, int32_t, int32_t) {
         if (COfficersClub* club = CurrentClub()) club->OnUserInfo();

@@ -190,11 +190,14 @@ TEST_F(ClubFixture, HotSpotsFollowTheScenarioState) {
         int32_t state, step, stepAfter;
         size_t spots;
     } cases[] = {{0, 0, 0, 8}, {2, 2, 5, 5}, {2, 3, 3, 3}};
+    // Choose an Airfield leads to the situation map: without one the spot is not there.
+    const bool map = CBaseRoom::FindRoom("sitmap") != nullptr;
     for (const auto& c : cases) {
         g_scenarioState = c.state;
         g_scenarioStep = c.step;
         rooms->Enter();
-        EXPECT_EQ(rooms->HotSpots().size(), c.spots) << c.state << "," << c.step;
+        const size_t airfield = !map && (c.state == 0 || c.stepAfter == 5) ? 1 : 0;
+        EXPECT_EQ(rooms->HotSpots().size(), c.spots - airfield) << c.state << "," << c.step;
         EXPECT_EQ(g_scenarioStep, c.stepAfter);
         rooms->Leave();
     }
@@ -271,12 +274,15 @@ TEST_F(HqFixture, HotSpotsFollowTheScenarioState) {
         int32_t state, step;
         size_t spots;
     } cases[] = {{0, 0, 8}, {2, 1, 2}, {2, 3, 5}};
+    const bool map = CBaseRoom::FindRoom("sitmap") != nullptr;
     for (const auto& c : cases) {
         g_scenarioState = c.state;
         g_scenarioStep = c.step;
         link->sent.clear();
         rooms->Enter();
-        EXPECT_EQ(rooms->HotSpots().size(), c.spots) << c.state << "," << c.step;
+        // The two spots of the situation map only while there is one.
+        const size_t maps = !map && !(c.state == 2 && c.step == 1) ? 2 : 0;
+        EXPECT_EQ(rooms->HotSpots().size(), c.spots - maps) << c.state << "," << c.step;
         // A committed scenario at step 1 asks for its groups.
         EXPECT_EQ(!SentIds().empty() && SentIds()[0] == std::make_pair(16, 2), c.state == 2 && c.step == 1);
         rooms->Leave();
