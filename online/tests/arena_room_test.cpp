@@ -10,6 +10,7 @@
 #include "online/tests/online_fixture.h"
 #include "frontend/status_window.h"
 #include "platform/net/host_login.h"
+#include "world/world_objects.h"
 
 using namespace onlinetest;
 
@@ -93,10 +94,24 @@ TEST_F(ArenaFixture, FromTheListThroughTheDialogToTheEntryAndTheTheater) {
     Deliver(Body(3, 4));
     EXPECT_EQ(arena->Logon().State(), CArenaLogon::kWaitGreeting);
     link->sent.clear();
+    g_ObjectHeaderByte = 42;  // as the last object data file read left it
     Deliver(Body(9, 1).Str(kHostGreetingWord).Str(kHostHandshakeAnswer));
     ASSERT_EQ(SentBodies().size(), 2u);
     EXPECT_EQ(SentId(SentBodies()[0]), std::make_pair(2, 28));
     EXPECT_EQ(SentId(SentBodies()[1]), std::make_pair(2, 13));
+    // The version message: the front end's version, the object data's header byte, the
+    // handshake answer.
+    CHostMessage version;
+    version.FromText(SentBodies()[1]);
+    version.SetPosition(2);
+    std::string text, answer;
+    int16_t header = 0;
+    version.GetShortString(text);
+    version.GetByte(header);
+    version.GetShortString(answer);
+    EXPECT_EQ(text, "310b");
+    EXPECT_EQ(header, 42);
+    EXPECT_EQ(answer, kHostHandshakeAnswer);
     Deliver(Body(13, 0).Num2(200).Byte(13 + 38).Byte(1).Byte(1).Player(9, 'B', "AN1", "anna"));
     EXPECT_EQ(arena->Logon().State(), CArenaLogon::kInArena);
     EXPECT_EQ(g_User.GetPlayerNumber(), 9);
