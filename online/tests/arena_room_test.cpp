@@ -261,3 +261,20 @@ TEST_F(ArenaFixture, TheListsMenuSwitchesTheatersAndGoesStraightToAnArena) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArenaFixture, LeavingWithTheWaitDialogOpenClosesBothDialogsAndTheWaitCursor) {
+    arena->Enter();
+    Deliver(TheaterList());
+    Deliver(ArenaRecords());
+    g_pArenaSelectDlg->GoToArena(1);
+    ASSERT_NE(g_pArenaWaitDlg, nullptr);
+    EXPECT_TRUE(g_pArenaWaitDlg->IsWindow());
+    arena->Leave();
+    EXPECT_EQ(g_pArenaWaitDlg, nullptr);
+    EXPECT_EQ(g_pArenaSelectDlg, nullptr);
+    EXPECT_FALSE(arena->IsBusy());
+}
+
+}  // namespace
