@@ -39,6 +39,7 @@ CConferenceDoc::CConferenceDoc() {
     m_bPictureMode = g_System.GetProfile().GetProfileInt(kConferenceSection, "FullTextScreenMode", 0) == 0 ? 1 : 0;
     g_RoomRegistry.clear();
     m_rooms.push_back(std::make_unique<COfficersClub>());
+    m_rooms.push_back(std::make_unique<CHeadquarters>());
     m_rooms.push_back(std::make_unique<CArena>());
     g_System.SetDocument(this);
     g_pCurrentDoc = this;
@@ -50,7 +51,8 @@ CConferenceDoc::CConferenceDoc() {
 
 CConferenceDoc::~CConferenceDoc() {
     g_pOnlineRoom = nullptr;
-    g_pCurrentRoom = nullptr;
+    // The rooms clear the current room when it is one of them: the next document's first
+    // room, made before this document goes, stays current.
     EndMoveWait();
     // The registry names this document's rooms: none of them outlives it.
     g_RoomRegistry.clear();
@@ -327,143 +329,3 @@ void CConferenceView::OnAppExit() {
     ExitProgramFromFrontEnd();
 }
 
-// ---------------------------------------------------------------- the arena
-
-CArena::CArena() {
-    RegisterRoom("arena", this);
-    m_strTitle = "Arena Menu";
-    m_strPicture = "arenaslx.dib";
-    m_nHelpContext = 178;
-    m_nMusicState = 2;
-    m_nRoomNumber = -1;
-}
-
-void CArena::Enter() {
-    m_rcTextWindow = m_rcChatLine = m_rcPlayerList = m_rcGroupList = RECT{-1, -1, -1, -1};
-    m_rcComplaintButton = m_rcPageButton = RECT{-1, -1, -1, -1};
-    int w = 0, h = 0;
-    g_User.GetScreenSize(&w, &h);
-    m_rcScreen = RECT{0, 0, w, h};
-    CRoom::Enter();
-    if (g_pConferenceDoc) g_pConferenceDoc->ClearText();
-    g_scenarioState = g_scenarioRole = g_scenarioStep = 0;
-    if (m_bFirstEntry) {
-        m_bFirstEntry = false;
-        m_bClubPending = true;
-    }
-}
-
-void CArena::Heartbeat() {
-    CRoom::Heartbeat();
-    // The first visit goes on to the first club once the arena stands.
-    if (m_bClubPending && m_bActive) {
-        m_bClubPending = false;
-        GoToRoom("oc1");
-    }
-}
-
-void CArena::OnHostMessage(CHostMessage message) {
-    message.SetPosition(0);
-    if (message.IsMessage(CHostMsgId(13, 0))) {
-        // The entry into the arena: the directory's size, then the room's players, the
-        // user's own first.
-        HostFieldReader r(message, "CArena::OnHostMessage (13,0)");
-        const int32_t size = r.Num2();
-        if (!r.Done()) return;
-        EndMoveWait();
-        PDIR_Init(size);
-        CHostMessage rest = message;
-        if (!rest.IsMessage(CHostMsgId(13, 1))) return;
-        const int32_t playersAt = rest.GetPosition();
-        CHostMessage own = rest;
-        // A cut own record (read past its count) drops the message.
-        if (!StoreOwnEntry(own, "CArena::OnHostMessage (13,1)") && own.GetPosition() > playersAt + 1) return;
-        rest.SetPosition(playersAt);
-        room_handlers::OnHostRoomPlayers(rest);
-        return;
-    }
-    message.SetPosition(0);
-    // The returns to the arena are the arena's own: it is where they lead.
-    if (message.IsMessage(CHostMsgId(3, 3)) || message.IsMessage(CHostMsgId(3, 4))) {
-        EndMoveWait();
-        return;
-    }
-    CRoom::OnHostMessage(message);
-}
-
-bool CArena::OnCmdMsg(UINT id) {
-    if (id != 122) return CRoom::OnCmdMsg(id);
-    if (AfxMessageBox(OnlineString(5401), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
-    Leave();
-    LeaveToDocument(2);
-    return true;
-}
-
-// ---------------------------------------------------------------- the officers clubs
-
-namespace {
-const POINT kUserInfoSpot[] = {{674, 440}, {819, 463}, {819, 572}, {533, 510}};
-}  // namespace
-
-COfficersClub::COfficersClub() {
-    for (const char* name : {"oc1", "oc2", "oc3", "oc4", "oc5", "oc6", "oc7", "oc8", "oc9", "oclast"})
-        RegisterRoom(name, this);
-    m_strPicture = "offclubx.dib";
-    m_nHelpContext = 134;
-    m_nMusicState = 0;
-    m_nRoomNumber = 1;
-    char title[40];
-    std::snprintf(title, sizeof title, "Officers Club #%d", 1);
-    m_strTitle = title;
-    m_pUserInfo = std::make_unique<CUserInfoDlg>();
-}
-
-COfficersClub::~COfficersClub() {
-    if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
-}
-
-void COfficersClub::MoveHere(const std::string& name) {
-    if (name.size() >= 3 && name[2] >= '1' && name[2] <= '9') m_nRoomNumber = name[2] - '0';
-    else m_nRoomNumber = m_nClub;
-    if (!g_System.IsConnected()) m_nClub = m_nRoomNumber;
-    CRoom::MoveHere(name);
-}
-
-bool COfficersClub::AcceptRoomNumber(int number) {
-    if (number < 1 || number > 10) return false;
-    m_nClub = number;
-    m_nRoomNumber = number;
-    return true;
-}
-
-void COfficersClub::Enter() {
-    char title[40];
-    std::snprintf(title, sizeof title, "Officers Club #%d", m_nRoomNumber);
-    m_strTitle = title;
-    AddCallbackHotSpotById(NewPolyRegion(kUserInfoSpot), [](int32_t, int32_t, int32_t) {
-        if (auto* club = dynamic_cast<COfficersClub*>(CurrentOnlineRoom())) club->OnUserInfo();
-    }, 5313);
-    CRoom::Enter();
-    RegisterRoom("oclast", this);
-}
-
-void COfficersClub::Leave() {
-    if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
-    CRoom::Leave();
-}
-
-void COfficersClub::OnUserInfo() {
-    if (m_pUserInfo && !m_pUserInfo->IsWindow()) m_pUserInfo->Create(nullptr);
-}
-
-void COfficersClub::OnHostMessage(CHostMessage message) {
-    message.SetPosition(0);
-    if (message.IsMessage(CHostMsgId(13, 8))) {
-        OnUserInfo();
-        return;
-    }
-    message.SetPosition(0);
-    if (m_pUserInfo && m_pUserInfo->IsWindow() && m_pUserInfo->OnHostMessage(message)) return;
-    message.SetPosition(0);
-    CRoom::OnHostMessage(message);
-}

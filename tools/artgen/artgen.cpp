@@ -427,7 +427,13 @@ int main(int argc, char** argv) {
     }
     // The online rooms' pictures, at the three sizes of the online screen (the digit of the
     // art set: 520 x 380, 640 x 468, 820 x 599).
-    const Picture online[] = {{"offclub", ".dib", artgen::PaintOfficersClub}};
+    const Picture online[] = {
+        {"offclub", ".dib", artgen::PaintOfficersClub},
+        {"hq_alnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 1); }},
+        {"hq_blnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 2); }},
+        {"hq_clnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 3); }},
+        {"arenasl", ".dib", artgen::PaintArenaHall},
+    };
     const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
     for (const Picture& p : online) {
         for (int k = 0; k < 3; ++k) {
@@ -474,6 +480,9 @@ int main(int argc, char** argv) {
         {"handrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 2); }},
         {"recogico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 3); }},
         {"briefico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 4); }},
+        {"terhteur.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 0); }},
+        {"terhtpac.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 1); }},
+        {"icoNotFd.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 2); }},
     };
     for (const SizedPicture& p : sized) {
         gfx::VectorCanvas cv(p.width, p.height);

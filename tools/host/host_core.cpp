@@ -52,7 +52,7 @@ bool IsHostRoomNumber(int32_t room) {
 
 const std::vector<HostTheater>& HostTheaters() {
     static const std::vector<HostTheater> theaters{
-        {"Europe", "The Channel coast, southern England and northern France", "terhteur.dib", "terhteur.btf",
+        {"Europe", "The Channel coast, England and northern France", "terhteur.dib", "terhteur.btf",
          "terhteur.odt"},
         {"Pacific", "The southern Solomon Islands around Guadalcanal", "terhtpac.dib", "terhtpac.btf", "terhtpac.odt"},
     };
@@ -325,6 +325,11 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         return;
     }
     const ClientId id{first - CHostMsgId::kClassOffset, static_cast<unsigned char>(body[1]) - kHostCodeBase};
+    // An id below the codes answers nothing: its refusal would carry control characters.
+    if (id.cls < 0 || id.kind < 0) {
+        Note("session " + std::to_string(sid) + ": message with a broken id dropped");
+        return;
+    }
     msg.SetPosition(2);
     const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
     const auto shortString = [&](std::string& out) {
@@ -371,6 +376,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         SendArenaList(sid);
         return;
     }
+    if (id.cls == 2 && id.kind == 26) return;  // the arena records were read
     if (id.cls == 3 && id.kind == 4) {
         int32_t chosen = 0;
         if (!number(1, chosen)) return dropped();
@@ -395,8 +401,44 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         return;
     }
     if (id.cls == 9 && id.kind == 3) {
+        // Back to the switchboard: out of the arena, greeted again, and the arena list
+        // follows the version message.
         LeaveRoom(sid);
+        s.arena = 0;
+        s.entered = false;
+        s.wantsEntry = false;
         Send(sid, HostOut(3, 3));
+        Send(sid, HostOut(9, 1).Str(m_settings.greeting).Str(m_settings.handshake));
+        return;
+    }
+    if (id.cls == 9 && id.kind == 15) {
+        SendArenaSettings(sid, s);
+        return;
+    }
+    if (id.cls == 9 && id.kind == 12) {
+        std::string line;
+        int32_t length = 0;
+        if (!number(1, length) || length > left()) return dropped();
+        line.assign(msg.GetText() + msg.GetPosition(), static_cast<size_t>(length));
+        Note("session " + std::to_string(sid) + ": disconnection report: " + line);
+        return;
+    }
+    if ((id.cls == 0 && id.kind == 9) || (id.cls == 1 && id.kind == 6)) {
+        // The player's language and voice setting: taken, nothing to answer.
+        int16_t value = 0;
+        if (!byte(value)) return dropped();
+        return;
+    }
+    if (id.cls == 0 && id.kind == 0) {
+        int16_t country = 0;
+        if (!byte(country)) return dropped();
+        HostPlayer* p = PlayerOf(s);
+        if (country < 1 || country > 3) return SendError(sid, 23, 1, 0, 0);
+        if (p->country == country) return SendError(sid, 21, 1, 0, 0);
+        p->country = country;
+        Save();
+        Send(sid, HostOut(0, 0).Byte(country));
+        BroadcastRecord(sid);
         return;
     }
     if (id.cls == 1 && id.kind == 1) {
@@ -477,6 +519,8 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         std::string cpid;
         int16_t position = 0;
         if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        // A crew position is relayed as one character: one of the printable codes only.
+        if (position < 0 || position > 90) return dropped();
         const int target = FindById(cpid);
         if (!target) return SendError(sid, 23, 4, 5, id.kind);
         const std::string own = PlayerOf(s)->id;
@@ -551,6 +595,28 @@ void HostCore::SendArenaList(int sid) {
         records.Str(a.name + "::" + a.description);
     }
     Send(sid, records);
+}
+
+void HostCore::SendArenaSettings(int sid, const Session& s) {
+    const HostArena* arena = FindArena(s.arena);
+    std::vector<std::string> lines;
+    if (!arena) {
+        lines.push_back("You are not in an arena.");
+    } else {
+        const HostTheater& theater = HostTheaters()[static_cast<size_t>(arena->theater)];
+        int players = 0;
+        for (const auto& [other, o] : m_sessions)
+            if (o.phase == Phase::Online && o.arena == arena->number && o.entered) ++players;
+        lines.push_back("Arena: " + arena->name + " (" + theater.name + ")");
+        lines.push_back(arena->description);
+        lines.push_back("Pilots in the arena: " + std::to_string(players) + " of " + std::to_string(arena->maxPlayers));
+        lines.push_back("World: " + theater.terrain + ", " + theater.objects);
+        lines.push_back("Officers clubs 1 to 10; headquarters of countries A, B and C.");
+        lines.push_back("Realism and views: as each pilot sets them.");
+    }
+    Send(sid, HostOut(9, 16));
+    for (const std::string& line : lines) Send(sid, HostOut(9, 17).Byte(0).Str(line.substr(0, 84)));
+    Send(sid, HostOut(9, 17).Byte(1).Str(""));
 }
 
 void HostCore::EnterArena(int sid, Session& s) {

@@ -2,10 +2,11 @@
 // then two copies of the game (this test and a second process of this test program on a
 // second virtual X server), each launched with a command line naming the host and its
 // password in the environment. Both log in, fly online into the first officers club and see
-// each other in the player list; they chat both ways with real keys; the first selects the
+// each other in the player list (each chose the theater and the arena with the real pointer
+// in the selection dialog); they chat both ways with real keys; the first selects the
 // second in the list, sends a private line and drags the second's row onto the group list
 // (a group of him); the first changes his handle in Set User Information and the second's
-// list shows it. A third test logs in over TLS to the host at this machine's address off the loopback.
+// list shows it; the first walks to her headquarters and the second sees her go, then goes back to the arena screen and its lists and to the Main Airfield. A third test logs in over TLS to the host at this machine's address off the loopback.
 // The screens are captured (looked at).
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "frontend/shell.h"
+#include "online/arena_select_dlg.h"
 #include "online/conference.h"
 #include "online/online_rooms.h"
 #include "online/user_info_dlg.h"
@@ -240,8 +242,81 @@ struct OnlineCopy {
         }
         return false;
     }
-    // Fly Online Multiplayer, then the first officers club once the host lets the player in.
-    bool FlyOnline() {
+    // The real pointer pressed and let go at a point of the screen.
+    void ClickScreen(POINT pt) {
+        ui.MouseMoveTo(pt.x, pt.y);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ui.Process(100);
+    }
+    // The selection dialog's button, clicked with the real pointer.
+    bool ClickSelectButton(int id) {
+        CArenaSelectDlg* dlg = g_pArenaSelectDlg;
+        RECT r{};
+        if (!dlg || !dlg->IsWindow()) return false;
+        dlg->BringWindowToTop();
+        ui.Process(200);
+        if (!ui.ControlScreenRect(dlg->GetSafeHwnd(), id, &r)) return false;
+        ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return true;
+    }
+    // A row of the selection dialog's list, clicked with the real pointer.
+    bool ClickSelectRow(int32_t row) {
+        CArenaSelectDlg* dlg = g_pArenaSelectDlg;
+        if (!dlg || !dlg->IsWindow() || !dlg->List()) return false;
+        CGridList* list = dlg->List();
+        dlg->BringWindowToTop();
+        ui.Process(200);
+        POINT pt{list->GetColumnWidth(0) + 40, row * list->GetItemHeight() + list->GetItemHeight() / 2};
+        list->ClientToScreen(&pt);
+        ClickScreen(pt);
+        return RunUntil(ui, [&] { return list->GetCurSel() == row; });
+    }
+    // In the arena: the theater and then the arena chosen by their names with the real
+    // pointer, Go pressed on each page; true once the selection window has gone.
+    bool ChooseArena(const std::string& theater, const std::string& arena, const std::string& capture = {}) {
+        if (!RunUntil(ui, [] { return g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow() && g_pArenaSelectDlg->List() &&
+                                      g_pArenaSelectDlg->List()->GetCount() > 0 && !g_pArenaSelectDlg->Model().Arenas().empty(); },
+                      60000)) {
+            ADD_FAILURE() << "no theater list in the selection dialog";
+            return false;
+        }
+        const auto& theaters = g_pArenaSelectDlg->Model().Theaters();
+        int32_t row = -1;
+        for (size_t i = 0; i < theaters.size(); ++i)
+            if (theaters[i].name == theater) row = static_cast<int32_t>(i);
+        if (row >= 0 && !capture.empty() && ClickSelectRow(row))
+            ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath("online_theater_select.png"),
+                                 WxUi::ImageHasContent);
+        if (row < 0 || !ClickSelectRow(row) || !ClickSelectButton(IDOK)) {
+            ADD_FAILURE() << "the theater " << theater << " (row " << row << ") was not chosen";
+            return false;
+        }
+        if (!RunUntil(ui, [] { return g_pArenaSelectDlg->Model().ArenaPage() && g_pArenaSelectDlg->List()->GetCount() > 0; })) {
+            ADD_FAILURE() << "no arena page";
+            return false;
+        }
+        const auto& listed = g_pArenaSelectDlg->Model().ListedArenas();
+        int32_t line = -1;
+        for (size_t i = 0; i < listed.size() && line < 0; ++i) {
+            const ArenaRecord* record = g_pArenaSelectDlg->Model().FindArena(listed[i]);
+            if (record && record->name == arena) line = static_cast<int32_t>(i);
+        }
+        if (line < 0 || !ClickSelectRow(line)) {
+            ADD_FAILURE() << "the arena " << arena << " (line " << line << ") was not selected";
+            return false;
+        }
+        if (!capture.empty())
+            ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath(capture), WxUi::ImageHasContent);
+        if (!ClickSelectButton(IDOK) || !RunUntil(ui, [] { return !g_pArenaSelectDlg || !g_pArenaSelectDlg->IsWindow(); })) {
+            ADD_FAILURE() << "Go to Arena did not close the selection";
+            return false;
+        }
+        return true;
+    }
+    // Fly Online Multiplayer, then the theater and arena of the sample world by real clicks,
+    // then the first officers club once the host lets the player in.
+    bool FlyOnline(const std::string& capture = {}) {
         POINT pt{};
         if (!HotSpotPoint("Fly Online Multiplayer", &pt)) {
             // The label's text is the room's string; any point of the first hot spot serves.
@@ -256,8 +331,20 @@ struct OnlineCopy {
             if (!found) return false;
         }
         ClickView(pt);
-        return RunUntil(ui, [] { return InRoom("Officers Club #1") && g_pPlayerList && g_pPlayerList->IsShown(); },
-                        60000);
+        if (!RunUntil(ui, [] { return InRoom("Arena Menu"); }, 60000)) {
+            ADD_FAILURE() << "not in the arena: " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room") << " "
+                          << (g_pCurrentRoom && g_pCurrentRoom->IsActive()) << " mode " << g_System.GetRunMode()
+                          << " doc " << (g_pConferenceDoc != nullptr) << " online room " << (g_pOnlineRoom != nullptr);
+            return false;
+        }
+        if (!ChooseArena("Europe", "Channel", capture)) return false;
+        if (!RunUntil(ui, [] { return InRoom("Officers Club #1") && g_pPlayerList && g_pPlayerList->IsShown(); }, 60000)) {
+            const auto* arenaRoom = dynamic_cast<CArena*>(g_pCurrentRoom);
+            ADD_FAILURE() << "not in the first club: " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room")
+                          << (arenaRoom ? " log-on state " + std::to_string(arenaRoom->Logon().State()) : std::string());
+            return false;
+        }
+        return true;
     }
     // Letters, digits and blanks typed with the real keys, then Return.
     void TypeLine(const std::string& text) {
@@ -302,7 +389,8 @@ TEST(OnlineWindow, TwoCopiesLogInMeetChatAndSeeAHandleChange) {
 
     OnlineCopy copy;
     ASSERT_TRUE(copy.Start("anna", "anna-pw", where));
-    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(copy.FlyOnline("online_arena_select.png"));
+    EXPECT_EQ(g_System.GetArenaNumber(), 1);
     EXPECT_TRUE(copy.Capture("online_club_alone.png"));
 
     // The second copy, a second program on a screen of its own.
@@ -377,8 +465,22 @@ TEST(OnlineWindow, TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return !dlg->IsWindow() && g_User.GetHandle() == "Ace"; }));
     EXPECT_GE(OnlineCopy::RowOf("Ace"), 0);
 
-    // The second copy saw the new handle and the private line, and ends.
+    // The second copy saw the new handle and the private line.
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_ace"); }, 60000));
+
+    // Anna walks through the door to her country's headquarters, the real pointer on its hot
+    // spot; the host moves her, and the club's list is left behind.
+    ASSERT_TRUE(copy.HotSpotPoint("Go to\r\nHeadquarters", &spot));
+    copy.ClickView(spot);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 60000));
+    EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 101);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::RowOf("Ace") >= 0 && OnlineCopy::RowOf("bert") == -1; }));
+    POINT board{};
+    EXPECT_TRUE(copy.HotSpotPoint("View the Kill Board", &board));
+    EXPECT_TRUE(copy.Capture("online_hq_anna.png"));
+
+    // The second copy saw her go, and ends.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_ace_go"); }, 60000));
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
 
@@ -399,6 +501,21 @@ TEST(OnlineWindow, DISABLED_SecondCopy) {
     EXPECT_EQ(OnlineCopy::RowOf("anna"), -1);
     EXPECT_TRUE(copy.Capture("online_club_bert.png"));
     OnlineRaise("bert_saw_ace");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::RowOf("Ace") == -1; }, 60000));
+    EXPECT_GE(OnlineCopy::RowOf("bert"), 0);
+    // Back to the arena screen by its door: the host greets him again and the lists come back.
+    POINT door{};
+    ASSERT_TRUE(copy.HotSpotPoint("Return to the\r\nArena Screen", &door));
+    copy.ClickView(door);
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        return OnlineCopy::InRoom("Arena Menu") && g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow() &&
+               g_pArenaSelectDlg->List() && g_pArenaSelectDlg->List()->GetCount() == 2;
+    }, 60000));
+    EXPECT_EQ(g_System.GetArenaNumber(), 0);
+    // Return to Main Airfield from the theater page: offline again, the Main Airfield current.
+    ASSERT_TRUE(copy.ClickSelectButton(IDCANCEL));
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Main Airfield"); }, 60000));
+    OnlineRaise("bert_saw_ace_go");
 }
 
 TEST(OnlineWindow, LogInOverTlsToTheHostOffTheLoopback) {
