@@ -15,6 +15,7 @@
 #include "net/host_message.h"
 
 class CRoom;
+class CRosterWnd;
 
 // A handler of one host message: the message by value, its read position after the id.
 using HostMessageHandler = void (*)(CHostMessage message);
@@ -130,6 +131,8 @@ public:
     void AddOwnedWindow(std::unique_ptr<CWnd> window);
     void SetRosterRequested(bool requested) { m_bRosterRequested = requested ? 1 : 0; }
     bool IsRosterRequested() const { return m_bRosterRequested != 0; }
+    CRosterWnd* GetRosterWnd() const { return m_pRosterWnd.get(); }
+    void SetRosterWnd(std::unique_ptr<CRosterWnd> wnd);
     ICrewDialog* GetCrewDialog() const { return m_pCrewDlg.get(); }
     void SetCrewDialog(std::unique_ptr<ICrewDialog> dialog) { m_pCrewDlg = std::move(dialog); }
     std::unique_ptr<ICrewDialog> TakeCrewDialog() { return std::move(m_pCrewDlg); }
@@ -152,6 +155,7 @@ private:
     void OnTextBlock(CHostMessage& message);
     void CloseWindows();
 
+    std::unique_ptr<CRosterWnd> m_pRosterWnd;
     std::unique_ptr<ICrewDialog> m_pCrewDlg;
     std::map<int32_t, HostHandlerEntry> m_HostHandlers;
     std::map<int32_t, HostErrorEntry> m_HostErrors;

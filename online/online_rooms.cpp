@@ -14,6 +14,7 @@
 #include "online/conference.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
+#include "online/player_search.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -85,6 +86,7 @@ void InstallOnlineRooms() {
         const CRoom* room = CurrentOnlineRoom();
         return room && room->GetTitle() == "Arena Menu";
     });
+    InstallPlayerDialogs();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

@@ -1,0 +1,178 @@
+#include "online/radio_room.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/system.h"
+#include "core/user.h"
+#include "frontend/hot_spots.h"
+#include "gamesound/sound_entries.h"
+#include "frontend/offline_front.h"
+#include "platform/ui/app.h"
+
+int32_t g_VoiceCapturing = 0;
+int32_t g_VoiceCaptureMode = 0;
+
+namespace {
+
+const DialogResource kRadioChannelDialog{214, "Change Radio Channel", {
+    {Control::Edit, CRadioChannelDlg::kChannel, "Enter New Radio Channel:"},
+    {Control::Button, IDOK, "OK", Style::DefaultButton},
+    {Control::Button, IDCANCEL, "Cancel"},
+}};
+
+const POINT kChannelSpot[] = {{184, 370}, {500, 363}, {531, 370}, {531, 511}, {197, 534}, {185, 516}};
+const POINT kExitSpot1[] = {{792, 42}, {978, 61}, {977, 120}, {792, 107}};
+const POINT kExitSpot2[] = {{787, 148}, {981, 159}, {971, 598}, {784, 597}};
+
+CRadioRoom* CurrentRadioRoom() { return dynamic_cast<CRadioRoom*>(CurrentOnlineRoom()); }
+
+CView* TimerView() { return g_System.GetView(); }
+
+}  // namespace
+
+bool ParseRadioChannel(const std::string& text, int32_t* channel) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    size_t end = text.size();
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    if (i == end || end - i > 3) return false;
+    int32_t v = 0;
+    for (size_t k = i; k < end; ++k) {
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+        v = v * 10 + (text[k] - '0');
+    }
+    if (v < 1 || v > 999) return false;
+    *channel = v;
+    return true;
+}
+
+RadioLayout ComputeRadioLayout(int sizeClass, int32_t h) {
+    int32_t width = 1024, height = 768, picture = 599;
+    if (sizeClass == 1) width = 640, height = 480, picture = 380;
+    else if (sizeClass == 2) width = 800, height = 600, picture = 468;
+    RadioLayout l;
+    l.screen = RECT{0, 0, width, picture};
+    l.textWindow = RECT{0, picture + 1, width, height - h - 8};
+    l.complaint = RECT{width - 29, height - h - 8, width - 1, height};
+    l.page = RECT{width - 57, height - h - 8, width - 29, height};
+    l.chatLine = RECT{0, height - h - 8, width - 57, height};
+    return l;
+}
+
+CRadioChannelDlg::CRadioChannelDlg() : CDialog(kRadioChannelDialog) {}
+
+void CRadioChannelDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, kChannel, m_nChannel);
+    DDV_MinMaxInt(pDX, m_nChannel, 1, 999);
+}
+
+CRadioRoom::CRadioRoom() {
+    RegisterRoom("radioroom", this);
+    m_strTitle = "Radio Room";
+    m_nHelpContext = 137;
+    m_nMusicState = 4;
+    m_nRoomNumber = 5000;
+    switch (g_User.GetScreenResolution()) {
+        case 1: m_strPicture = "radiorm0.dib"; break;
+        case 2: m_strPicture = "radiorm1.dib"; break;
+        default: m_strPicture = "radiorm2.dib"; break;
+    }
+}
+
+bool CRadioRoom::AcceptRoomNumber(int number) {
+    if (!IsRadioRoomNumber(number)) return false;
+    m_nChannel = number % 1000;
+    m_nRoomNumber = number;
+    return true;
+}
+
+void CRadioRoom::MoveHere(const std::string& name) {
+    m_nRoomNumber = RadioRoomNumber(g_User.GetCountry(), m_nChannel);
+    CRoom::MoveHere(name);
+}
+
+void CRadioRoom::Enter() {
+    AddCallbackHotSpotById(NewPolyRegion(kChannelSpot), [](int32_t, int32_t, int32_t) {
+        if (CRadioRoom* room = CurrentRadioRoom()) room->OnChangeChannel();
+    }, 5421);
+    auto* voice = new CPolyRegion;
+    voice->SetRect(RECT{139, 427, 185, 561});
+    AddCallbackHotSpotById(voice, [](int32_t, int32_t, int32_t) {
+        if (CRadioRoom* room = CurrentRadioRoom()) room->OnNetworkVoice();
+    }, 6179);
+    auto* map = new CPolyRegion;
+    map->SetRect(RECT{616, 406, 807, 503});
+    AddRoomHotSpotById(map, "sitmap", 5019);
+    auto* exit = new CPolyRegion;
+    const POINT rings[] = {kExitSpot1[0], kExitSpot1[1], kExitSpot1[2], kExitSpot1[3],
+                           kExitSpot2[0], kExitSpot2[1], kExitSpot2[2], kExitSpot2[3]};
+    const int32_t ringSizes[] = {4, 4};
+    exit->SetRings(rings, ringSizes, 2);
+    AddCallbackHotSpotById(exit, [](int32_t, int32_t, int32_t) { RadioRoomExit(); }, 5420);
+
+    const RadioLayout l = ComputeRadioLayout(g_User.GetScreenResolution(), g_TextHeight);
+    m_rcScreen = l.screen;
+    m_rcTextWindow = l.textWindow;
+    m_rcComplaintButton = l.complaint;
+    m_rcPageButton = l.page;
+    m_rcChatLine = l.chatLine;
+    m_rcPlayerList = RECT{-1, -1, -1, -1};
+    m_rcGroupList = RECT{-1, -1, -1, -1};
+    m_nMusicState = g_User.GetSpeechMode() != 0 ? -2 : 4;
+    CRoom::Enter();
+}
+
+void CRadioRoom::Leave() {
+    StopTalking();
+    CRoom::Leave();
+}
+
+void CRadioRoom::StopTalking() {
+    // The time limit's timer goes with the capture: left running it would end a later
+    // capture early, or one the host gave no limit.
+    if (CView* view = TimerView()) view->KillTimer(kTalkTimer);
+    if (!g_VoiceCapturing || g_VoiceCaptureMode != 1) return;
+    SRS_VoiceStop();
+    g_VoiceCapturing = 0;
+    g_VoiceCaptureMode = 0;
+}
+
+void CRadioRoom::OnLButtonUp(UINT flags, POINT pt) {
+    StopTalking();
+    CRoom::OnLButtonUp(flags, pt);
+}
+
+void CRadioRoom::OnTimer(UINT_PTR id) {
+    StopTalking();
+    CRoom::OnTimer(id);
+}
+
+void CRadioRoom::OnNetworkVoice() {
+    if (g_VoiceCapturing) return;
+    g_VoiceCapturing = 1;
+    g_VoiceCaptureMode = 1;
+    SRS_VoiceStart(static_cast<unsigned char>(m_nChannel & 0xFF));
+    if (g_VoiceTimeLimit != 0)
+        if (CView* view = TimerView()) view->SetTimer(kTalkTimer, static_cast<UINT>(g_VoiceTimeLimit * 1000 / 60));
+}
+
+void CRadioRoom::OnChangeChannel() {
+    CRadioChannelDlg dlg;
+    dlg.m_nChannel = m_nChannel;
+    if (dlg.DoModal() != IDOK) return;
+    char line[32];
+    std::snprintf(line, sizeof line, "/tune %d", dlg.m_nChannel);
+    if (CRoom* room = CurrentOnlineRoom()) room->ParseChatLine(line);
+}
+
+void RadioRoomExit() {
+    CHostMessage tune;
+    tune.Begin(0).PutByte(21).PutShortString("/tune");
+    SendHostMessage(tune);
+    CRoom* room = CurrentOnlineRoom();
+    CHostMessage move;
+    move.Begin(0).PutMessageId(CHostMsgId(3, 2)).PutNumber(3, static_cast<uint32_t>(room ? room->m_nPrevRoomNumber : 0));
+    SendHostMessage(move);
+}
