@@ -129,6 +129,11 @@ private:
     int FindById(const std::string& cpid) const;
     HostPlayer* PlayerOf(const Session& s);
     void Refuse(int sid, Session& s, const std::string& why);
+    // The score boards, the roster, the directory's searches and the radio channels
+    // (host_boards.cpp): true when the message or typed line was one of theirs.
+    bool OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    bool OnBoardCommand(int sid, Session& s, const std::string& line);
+    void SendRoster(int sid);
     void Note(const std::string& text) const;
     void Save();
 
