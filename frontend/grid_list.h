@@ -64,6 +64,9 @@ public:
     int32_t GetCurSel() const { return m_nCurSel; }
     int32_t SetCurSel(int32_t index);
     int32_t GetItemHeight() const { return m_nRowHeight; }
+    int32_t GetTopIndex() const { return m_nTopRow; }
+    // Where the right button was last pressed, in the list's client coordinates.
+    POINT GetClickPoint() const { return m_clickPoint; }
     int32_t GetColumnWidth(int32_t c) const { return m_widths[static_cast<size_t>(c)]; }
     int32_t GetDefaultWidth(int32_t c) const { return m_defaultWidths[static_cast<size_t>(c)]; }
     bool IsPictureColumn(int32_t c) const { return m_pictureColumns[static_cast<size_t>(c)] != 0; }

@@ -64,6 +64,14 @@ CPolyRegion* NewPolyRegion(const POINT (&pts)[N]) {
     return r;
 }
 
+// A new region of rings through the points, ringSizes[i] points each, for a hot spot to own.
+template <size_t N, size_t R>
+CPolyRegion* NewRingRegion(const POINT (&pts)[N], const int32_t (&ringSizes)[R]) {
+    auto* r = new CPolyRegion;
+    r->SetRings(pts, ringSizes, static_cast<int32_t>(R));
+    return r;
+}
+
 // ---- Tooltip window ----
 
 // The pale-yellow label of a hot spot. A pop-up floating over the window it labels (its

@@ -181,3 +181,12 @@ void CArenaSelect::Refresh() {
     CHostMessage request = MakeBareMessage(CHostMsgId(2, 34));
     if (m_hooks.send) m_hooks.send(request);
 }
+
+void CArenaSelect::Clear() {
+    m_theaters.clear();
+    m_arenas.clear();
+    m_listed.clear();
+    m_lines.clear();
+    m_playersOnline = 0;
+    m_selectedLine = -1;
+}

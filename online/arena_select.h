@@ -82,6 +82,9 @@ public:
     void GoToArena(int32_t number);
     // Asks the host for a fresh list.
     void Refresh();
+    // Forgets the theaters and arena records (the dialog's window is gone); the preselected
+    // theater stays.
+    void Clear();
 
 private:
     std::string Picture(const std::string& name) const;

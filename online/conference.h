@@ -11,6 +11,9 @@
 #include "frontend/dib_view.h"
 #include "frontend/shell.h"
 #include "frontend/text_window.h"
+#include "online/arena_room.h"
+#include "online/headquarters.h"
+#include "online/officers_club.h"
 #include "online/online_room.h"
 #include "online/player_list.h"
 
@@ -103,41 +106,6 @@ private:
 
 // The online document and its view while they exist.
 extern CConferenceDoc* g_pConferenceDoc;
-
-// The arena room: the first room of the online front end, without a host room number. Its
-// arena log-on is not part of the program yet: its first entry asks the host for the first
-// officers club, and its menu leads back to the Main Airfield.
-class CArena : public CRoom {
-public:
-    CArena();
-    void Enter() override;
-    void Heartbeat() override;
-    void OnHostMessage(CHostMessage message) override;
-    bool OnCmdMsg(UINT id) override;
-
-private:
-    bool m_bFirstEntry = true;
-    bool m_bClubPending = false;
-};
-
-// The officers clubs (host rooms 1 to 10), as far as this part of the program goes: their
-// title with the club number and the Set User Information dialog.
-class COfficersClub : public CRoom {
-public:
-    COfficersClub();
-    ~COfficersClub() override;
-    void MoveHere(const std::string& name) override;
-    bool AcceptRoomNumber(int number) override;
-    void Enter() override;
-    void Leave() override;
-    void OnHostMessage(CHostMessage message) override;
-    void OnUserInfo();
-    CUserInfoDlg* UserInfoDialog() const { return m_pUserInfo.get(); }
-
-private:
-    int32_t m_nClub = 1;
-    std::unique_ptr<CUserInfoDlg> m_pUserInfo;
-};
 
 // The online front end's document template parts, installed by InstallOnlineRooms.
 CDocument* NewConferenceDoc();

@@ -30,6 +30,18 @@ int32_t HostFieldReader::Number(int sizeCode) {
     return v;
 }
 
+std::string HostFieldReader::LongString() {
+    std::string out;
+    const int32_t length = Number(1);
+    if (!m_ok || length < 0 || length > Left()) {
+        Short();
+        return out;
+    }
+    out.assign(m_msg.GetText() + m_msg.GetPosition(), static_cast<size_t>(length));
+    m_msg.SetPosition(m_msg.GetPosition() + length);
+    return out;
+}
+
 std::string HostFieldReader::ShortString() {
     std::string out;
     if (!m_ok || Left() < 1) {

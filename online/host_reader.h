@@ -18,6 +18,8 @@ public:
     int32_t Num5() { return Number(4); }
     int32_t Number(int sizeCode);
     std::string ShortString();
+    // A 2-digit length, then that many characters.
+    std::string LongString();
     // Characters left after the read position.
     int32_t Left() const { return m_msg.GetTextLength() - m_msg.GetPosition(); }
     bool Ok() const { return m_ok; }

@@ -108,6 +108,7 @@ const platform::StringResource kOnlineRoomStrings[] = {
 void RegisterOnlineRoomStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kOnlineRoomStrings); });
+    RegisterClubStrings();
     // The rooms' uploads and captures answer with the text window's messages.
     RegisterWidgetStrings();
 }

@@ -3,3 +3,5 @@
 
 // Registers them with the string table (once).
 void RegisterOnlineRoomStrings();
+// The arena's, the officers clubs' and the headquarters' texts (once).
+void RegisterClubStrings();

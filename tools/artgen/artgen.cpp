@@ -427,7 +427,13 @@ int main(int argc, char** argv) {
     }
     // The online rooms' pictures, at the three sizes of the online screen (the digit of the
     // art set: 520 x 380, 640 x 468, 820 x 599).
-    const Picture online[] = {{"offclub", ".dib", artgen::PaintOfficersClub}};
+    const Picture online[] = {
+        {"offclub", ".dib", artgen::PaintOfficersClub},
+        {"hq_alnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 1); }},
+        {"hq_blnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 2); }},
+        {"hq_clnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 3); }},
+        {"arenasl", ".dib", artgen::PaintArenaHall},
+    };
     const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
     for (const Picture& p : online) {
         for (int k = 0; k < 3; ++k) {

@@ -52,6 +52,10 @@ void PaintCloseInset(gfx::VectorCanvas& cv);
 void PaintH2HTower(gfx::VectorCanvas& cv);
 // The officers club (club_art.cpp), in the 820 x 599 design space of the online rooms.
 void PaintOfficersClub(gfx::VectorCanvas& cv);
+// A country's headquarters (1 to 3) and the arena's switchboard hall (hq_art.cpp), in the
+// same design space.
+void PaintHeadquarters(gfx::VectorCanvas& cv, int country);
+void PaintArenaHall(gfx::VectorCanvas& cv);
 // The player list's status pictures (club_art.cpp), 32 x 32 on the list's grey: 0 a bomber,
 // 1 a crew member, 2 a raised hand, 3 recognized (a tick), 4 the briefing officer (a pointer
 // at a board).

@@ -395,8 +395,44 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         return;
     }
     if (id.cls == 9 && id.kind == 3) {
+        // Back to the switchboard: out of the arena, greeted again, and the arena list
+        // follows the version message.
         LeaveRoom(sid);
+        s.arena = 0;
+        s.entered = false;
+        s.wantsEntry = false;
         Send(sid, HostOut(3, 3));
+        Send(sid, HostOut(9, 1).Str(m_settings.greeting).Str(m_settings.handshake));
+        return;
+    }
+    if (id.cls == 9 && id.kind == 15) {
+        SendArenaSettings(sid, s);
+        return;
+    }
+    if (id.cls == 9 && id.kind == 12) {
+        std::string line;
+        int32_t length = 0;
+        if (!number(1, length) || length > left()) return dropped();
+        line.assign(msg.GetText() + msg.GetPosition(), static_cast<size_t>(length));
+        Note("session " + std::to_string(sid) + ": disconnection report: " + line);
+        return;
+    }
+    if ((id.cls == 0 && id.kind == 9) || (id.cls == 1 && id.kind == 6)) {
+        // The player's language and voice setting: taken, nothing to answer.
+        int16_t value = 0;
+        if (!byte(value)) return dropped();
+        return;
+    }
+    if (id.cls == 0 && id.kind == 0) {
+        int16_t country = 0;
+        if (!byte(country)) return dropped();
+        HostPlayer* p = PlayerOf(s);
+        if (country < 1 || country > 3) return SendError(sid, 23, 1, 0, 0);
+        if (p->country == country) return SendError(sid, 21, 1, 0, 0);
+        p->country = country;
+        Save();
+        Send(sid, HostOut(0, 0).Byte(country));
+        BroadcastRecord(sid);
         return;
     }
     if (id.cls == 1 && id.kind == 1) {
@@ -552,6 +588,28 @@ void HostCore::SendArenaList(int sid) {
         records.Str(a.name + "::" + a.description);
     }
     Send(sid, records);
+}
+
+void HostCore::SendArenaSettings(int sid, const Session& s) {
+    const HostArena* arena = FindArena(s.arena);
+    std::vector<std::string> lines;
+    if (!arena) {
+        lines.push_back("You are not in an arena.");
+    } else {
+        const HostTheater& theater = HostTheaters()[static_cast<size_t>(arena->theater)];
+        int players = 0;
+        for (const auto& [other, o] : m_sessions)
+            if (o.phase == Phase::Online && o.arena == arena->number && o.entered) ++players;
+        lines.push_back("Arena: " + arena->name + " (" + theater.name + ")");
+        lines.push_back(arena->description);
+        lines.push_back("Pilots in the arena: " + std::to_string(players) + " of " + std::to_string(arena->maxPlayers));
+        lines.push_back("World: " + theater.terrain + ", " + theater.objects);
+        lines.push_back("Officers clubs 1 to 10; headquarters of countries A, B and C.");
+        lines.push_back("Realism and views: as each pilot sets them.");
+    }
+    Send(sid, HostOut(9, 16));
+    for (const std::string& line : lines) Send(sid, HostOut(9, 17).Byte(0).Str(line.substr(0, 84)));
+    Send(sid, HostOut(9, 17).Byte(1).Str(""));
 }
 
 void HostCore::EnterArena(int sid, Session& s) {

@@ -119,6 +119,8 @@ private:
     bool VersionAccepted(int sid, CHostMessage& msg);
     void SendArenaList(int sid);
     void EnterArena(int sid, Session& s);
+    // The arena settings text: (9,16), a (9,17) per line, a last (9,17) that ends it.
+    void SendArenaSettings(int sid, const Session& s);
     void SendError(int sid, int ec, int ek, int cls, int kind);
     void MoveTo(int sid, int32_t room);
     void LeaveRoom(int sid);
