@@ -7,6 +7,7 @@
 #include "frontend/file_exists_dlg.h"
 #include "frontend/hot_spots.h"
 #include "frontend/offline_front.h"
+#include "online/headquarters.h"
 #include "online/host_reader.h"
 #include "online/online_room.h"
 #include "platform/base/string_table.h"
@@ -198,14 +199,7 @@ std::string KillBoardFileText(int16_t kind, const std::vector<std::string>& rows
 
 CKillBoardWnd::CKillBoardWnd() { RegisterBoardStrings(); }
 
-CKillBoardWnd::~CKillBoardWnd() {
-    if (IsWindow()) {
-        SendStop();
-        KeepKind();
-    }
-    if (m_grid.IsWindow()) m_grid.DestroyWindow();
-    if (IsWindow()) DestroyWindow();
-}
+CKillBoardWnd::~CKillBoardWnd() { DestroyBoard(); }
 
 int CKillBoardWnd::Create(CWnd* parent) {
     DibPopupParams p;
@@ -386,23 +380,16 @@ bool CKillBoardWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- the headquarters' side
 
-void CKillBoardHolder::Ask() {
-    BoardSendEmpty(2, StoredKillBoardKind());
-    m_bAsked = 1;
+CKillBoardWindow::CKillBoardWindow() { m_wnd.Create(nullptr); }
+
+void CKillBoardWnd::DestroyBoard() {
+    if (!IsWindow()) return;
+    SendStop();
+    KeepKind();
+    if (m_grid.IsWindow()) m_grid.DestroyWindow();
+    DestroyWindow();
 }
 
-void CKillBoardHolder::OnReply(CHostMessage message) {
-    if (!m_pWnd) {
-        if (!m_bAsked) return;
-        m_pWnd = std::make_unique<CKillBoardWnd>();
-        m_pWnd->Create(nullptr);
-        m_bAsked = 0;
-    } else if (m_bAsked) {
-        m_pWnd->ClearRows();
-        m_pWnd->ShowBoard();
-        m_bAsked = 0;
-    }
-    m_pWnd->OnHostBoard(message);
+void InstallKillBoard() {
+    SetKillBoardFactory([] { return std::make_unique<CKillBoardWindow>(); });
 }
-
-void CKillBoardHolder::Close() { m_pWnd.reset(); }

@@ -18,6 +18,7 @@
 #include "frontend/dib_popup.h"
 #include "frontend/grid_box.h"
 #include "net/host_message.h"
+#include "online/headquarters.h"
 
 struct KillBoardColumn {
     const char* key;
@@ -82,6 +83,8 @@ public:
     void StopBoard();
     // The grid emptied (a board asked for again starts afresh).
     void ClearRows();
+    // The window's end: the board stopped and its kind kept.
+    void DestroyBoard();
     void OnOpenMenu();
     void OnPlayerInfo();
     void OnSquadronInfo();
@@ -111,25 +114,22 @@ private:
     std::vector<std::string> m_rows;
 };
 
-// The headquarters' side of the board: whether the player asked for a board, and the
-// window made by the first reply that was asked for.
-class CKillBoardHolder {
+// The window as the headquarters drives it: made on the first reply asked for.
+class CKillBoardWindow : public IKillBoardWindow {
 public:
-    // Command 91: asks for the board last shown.
-    void Ask();
-    // A typed line beginning "/ra" asks too (the common parser sends it on).
-    void MarkAsked() { m_bAsked = 1; }
-    bool Asked() const { return m_bAsked != 0; }
-    // A reply (2,5), (2,18) to (2,22).
-    void OnReply(CHostMessage message);
-    // Enter forgets an old request; Leave closes the window.
-    void Reset() { m_bAsked = 0; }
-    void Close();
-    CKillBoardWnd* Window() const { return m_pWnd.get(); }
+    CKillBoardWindow();
+    bool Exists() const override { return m_wnd.IsWindow(); }
+    void EmptyRows() override { m_wnd.ClearRows(); }
+    void Show() override { m_wnd.ShowBoard(); }
+    void OnKillBoardReply(CHostMessage message) override { m_wnd.OnHostBoard(message); }
+    void Destroy() override { m_wnd.DestroyBoard(); }
+    CKillBoardWnd& Wnd() { return m_wnd; }
 
 private:
-    int32_t m_bAsked = 0;
-    std::unique_ptr<CKillBoardWnd> m_pWnd;
+    CKillBoardWnd m_wnd;
 };
+
+// The headquarters' board maker (installed by the program's online rooms).
+void InstallKillBoard();
 
 void RegisterBoardStrings();

@@ -6,7 +6,10 @@
 
 #include "core/system.h"
 #include "frontend/offline_front.h"
+#include "online/arena_room.h"
+#include "online/arena_select_dlg.h"
 #include "online/host_reader.h"
+#include "online/kill_board.h"
 #include "online/online_room.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/app.h"
@@ -478,7 +481,83 @@ bool CPlayerScore::DestroyWindow() {
     return CDialog::DestroyWindow();
 }
 
+// ---------------------------------------------------------------- Find User
+
+namespace {
+
+struct FindUserState {
+    std::unique_ptr<CPlayerSearchDlg> search;
+    std::unique_ptr<CPlayerListDlg> list;
+    bool listShown = false;  // a completed list has been shown
+};
+
+FindUserState& FindUserNow() {
+    static FindUserState state;
+    return state;
+}
+
+void OpenPlayerSearch() {
+    FindUserState& f = FindUserNow();
+    if (!f.search) f.search = std::make_unique<CPlayerSearchDlg>();
+    if (!f.list) f.list = std::make_unique<CPlayerListDlg>();
+    if (f.search->IsWindow()) f.search->BringWindowToTop();
+    else f.search->Create(nullptr);
+}
+
+bool OnPlayerSearchMessage(CHostMessage message) {
+    FindUserState& f = FindUserNow();
+    const char* text = message.GetText();
+    if (message.GetTextLength() >= 5 && text[0] == '!' && text[1] - 33 == 23 && (text[2] - 33 == 12 || text[2] - 33 == 11)) {
+        AfxMessageBox(OnlineString(5359), MB_OK);
+        OpenPlayerSearch();
+        return true;
+    }
+    message.SetPosition(0);
+    if (!message.IsMessage(CHostMsgId(9, 7))) return false;
+    PlayerResult result;
+    if (!ReadPlayerResult(message, &result)) return true;
+    if (!result.handle.empty()) {
+        if (f.listShown || !f.list) {
+            f.listShown = false;
+            if (f.list && f.list->IsWindow()) f.list->DestroyWindow();
+            f.list = std::make_unique<CPlayerListDlg>();
+        }
+        f.list->AddResult(result);
+        return true;
+    }
+    if (!f.list) return true;
+    if (f.list->ResultCount() == 0) {
+        AfxMessageBox("Sorry. No matches were found.", MB_OK);
+        OpenPlayerSearch();
+    } else if (!f.list->IsWindow()) {
+        f.list->m_openWait = OpenArenaWaitDialog;
+        f.list->Create(nullptr);
+        f.listShown = true;
+    }
+    return true;
+}
+
+void ClosePlayerSearch() {
+    FindUserState& f = FindUserNow();
+    if (f.search && f.search->IsWindow()) f.search->DestroyWindow();
+    if (f.list && f.list->IsWindow()) f.list->DestroyWindow();
+    f.search.reset();
+    f.list.reset();
+    f.listShown = false;
+}
+
+}  // namespace
+
+CPlayerSearchDlg* PlayerSearchDialog() { return FindUserNow().search.get(); }
+CPlayerListDlg* PlayerListDialog() { return FindUserNow().list.get(); }
+
 void InstallPlayerDialogs() {
+    FindUserHooks hooks;
+    hooks.open = OpenPlayerSearch;
+    hooks.onHostMessage = OnPlayerSearchMessage;
+    hooks.close = ClosePlayerSearch;
+    SetFindUserHooks(std::move(hooks));
+    InstallKillBoard();
     SetHostWindowFactory(CHostMsgId(2, 9), [](CHostMessage m) -> std::unique_ptr<CWnd> {
         auto dlg = std::make_unique<CPlayerInfoDlg>(m);
         if (!dlg->Create(nullptr)) return nullptr;

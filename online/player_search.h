@@ -161,5 +161,10 @@ private:
     int32_t m_bPostFlightShown = 0;
 };
 
-// The windows of (2,9) and (2,8), installed by the program's online rooms.
+// The windows of (2,9) and (2,8), the selection dialog's Find User and the headquarters'
+// kill board, installed by the program's online rooms.
 void InstallPlayerDialogs();
+// The Find User search and its list of results while they exist (null before the first
+// Find User).
+CPlayerSearchDlg* PlayerSearchDialog();
+CPlayerListDlg* PlayerListDialog();

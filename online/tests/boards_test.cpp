@@ -10,6 +10,7 @@
 #include "core/error_reporter.h"
 #include "frontend/file_exists_dlg.h"
 #include "online/conference.h"
+#include "online/headquarters.h"
 #include "online/kill_board.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
@@ -124,6 +125,16 @@ struct BoardFixture : OnlineFixture {
         RegisterBoardStrings();
         g_System.GetProfile().WriteProfileString(kKillBoardSection, kKillBoardKey, std::nullopt);
     }
+    // A reply delivered to the headquarters as the host sends it.
+    static void Board(CHeadquarters& hq, CHostMessage reply) {
+        reply.SetPosition(0);
+        hq.OnHostMessage(reply);
+    }
+    CHeadquarters* hq = nullptr;
+    CKillBoardWnd* OpenBoard() const {
+        auto* window = hq ? dynamic_cast<CKillBoardWindow*>(hq->KillBoard()) : nullptr;
+        return window ? &window->Wnd() : nullptr;
+    }
     std::vector<std::pair<int, int>> SentIds() {
         std::vector<std::pair<int, int>> ids;
         for (const std::string& b : SentBodies()) ids.push_back(SentId(b));
@@ -134,19 +145,22 @@ struct BoardFixture : OnlineFixture {
 }  // namespace
 
 TEST_F(BoardFixture, TheBoardOpensOnAnAskedReplyFollowsItsButtonsAndIsAskedForAgainAsLastShown) {
-    CKillBoardHolder hq;
+    InstallKillBoard();
+    CHeadquarters hq;
+    this->hq = &hq;
+    g_pOnlineRoom = &hq;
     // A reply before anything was asked for is ignored while no window exists.
-    hq.OnReply(Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org")}));
-    EXPECT_EQ(hq.Window(), nullptr);
-    hq.Ask();
+    Board(hq, Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org")}));
+    EXPECT_EQ(hq.KillBoard(), nullptr);
+    hq.OnKillBoard();
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{2, 5}}));
-    hq.OnReply(Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org")}));
-    ASSERT_NE(hq.Window(), nullptr);
-    CKillBoardWnd& w = *hq.Window();
+    Board(hq, Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org")}));
+    ASSERT_NE(hq.KillBoard(), nullptr);
+    CKillBoardWnd& w = *OpenBoard();
     EXPECT_EQ(w.Kind(), 5);
     EXPECT_EQ(w.m_grid.GetRowCount(), 1);
     // A reply of another board than the one shown is ignored entirely.
-    hq.OnReply(Reply(2, 18, {Country('A', 1, 2, 3, 4, 5)}));
+    Board(hq, Reply(2, 18, {Country('A', 1, 2, 3, 4, 5)}));
     EXPECT_EQ(w.m_grid.GetRowCount(), 1);
     // Player Info from the clicked row sends its CPID.
     link->sent.clear();
@@ -159,7 +173,7 @@ TEST_F(BoardFixture, TheBoardOpensOnAnAskedReplyFollowsItsButtonsAndIsAskedForAg
     w.SendMessage(WM_COMMAND, 1097, 0);
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{2, 23}, {2, 19}}));
     EXPECT_EQ(w.m_grid.GetRowCount(), 0);
-    hq.OnReply(Reply(2, 19, {Rank(4, 9, 'B', "B4", "Bea", "")}));
+    Board(hq, Reply(2, 19, {Rank(4, 9, 'B', "B4", "Bea", "")}));
     EXPECT_EQ(w.m_grid.GetRowCount(), 1);
     // Closing keeps the board and stops it; asking again asks for it first.
     link->sent.clear();
@@ -167,39 +181,42 @@ TEST_F(BoardFixture, TheBoardOpensOnAnAskedReplyFollowsItsButtonsAndIsAskedForAg
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{2, 23}}));
     EXPECT_EQ(StoredKillBoardKind(), 19);
     link->sent.clear();
-    hq.Ask();
+    hq.OnKillBoard();
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{2, 19}}));
     // The asked-for reply empties the rows shown before and fills them afresh.
-    hq.OnReply(Reply(2, 19, {Rank(1, 9, 'B', "B4", "Bea", ""), Rank(2, 3, 'A', "AB1", "Bob", "")}));
+    Board(hq, Reply(2, 19, {Rank(1, 9, 'B', "B4", "Bea", ""), Rank(2, 3, 'A', "AB1", "Bob", "")}));
     EXPECT_EQ(w.m_grid.GetRowCount(), 2);
-    hq.Close();
+    g_pOnlineRoom = room.get();
 }
 
 TEST_F(BoardFixture, OtherPlayersAddressesReachOnlyTheFileThePlayerSaves) {
     testsupport::TempDir dir;
-    CKillBoardHolder hq;
-    hq.Ask();
+    InstallKillBoard();
+    CHeadquarters hq;
+    this->hq = &hq;
+    g_pOnlineRoom = &hq;
+    hq.OnKillBoard();
     // The second entry is cut short: its loss is logged, without the addresses.
     const std::string whole = Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org"),
                                            Rank(2, 1, 'B', "CD2", "Cy", "cy@x.org")}).GetText();
-    hq.OnReply(Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org"), Rank(2, 1, 'B', "CD2", "Cy", "cy@x.org")},
+    Board(hq, Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org"), Rank(2, 1, 'B', "CD2", "Cy", "cy@x.org")},
                      whole.size() - 6));
-    ASSERT_NE(hq.Window(), nullptr);
+    ASSERT_NE(OpenBoard(), nullptr);
     EXPECT_EQ(RoomText().find('@'), std::string::npos);
     const std::string file = (dir.path() / "board.txt").string();
-    ASSERT_TRUE(hq.Window()->SaveTo(file));
+    ASSERT_TRUE(OpenBoard()->SaveTo(file));
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "Rank\tHandle\tCPID\tScore\tCountry\tEmail\t\n1\tBob\tAB1\t2\tA\tbob@x.org\n");
     // Saving again over the file asks first; Append keeps what it held.
     ui.OnNextModal([this](CWnd& w) { ui.Click(static_cast<CDialog&>(w), kFileExistsAppend); });
-    ASSERT_TRUE(hq.Window()->SaveTo(file));
+    ASSERT_TRUE(OpenBoard()->SaveTo(file));
     std::ifstream again(file);
     std::stringstream both;
     both << again.rdbuf();
     EXPECT_EQ(both.str(), text.str() + text.str());
-    hq.Close();
+    g_pOnlineRoom = room.get();
 }
 
 // ---------------------------------------------------------------- roster
@@ -518,7 +535,8 @@ TEST_F(OnlineFixture, SearchSendsTheCutTextAndKeepsItRefusingAnEmptyOne) {
 TEST_F(BoardFixture, RepliesCutShortOrChangedAtRandomDoNoHarm) {
     std::mt19937 rng(6107);
     InstallPlayerDialogs();
-    CKillBoardHolder hq;
+    InstallKillBoard();
+    CHeadquarters hq;
     std::vector<std::string> samples{
         Reply(2, 5, {Rank(1, 2, 'A', "AB1", "Bob", "bob@x.org"), Rank(2, 1, 'B', "C", "Cy", "")}).GetText(),
         Reply(2, 19, {Rank(1, 2, 'A', "AB1", "Bob", "")}).GetText(),
@@ -548,9 +566,8 @@ TEST_F(BoardFixture, RepliesCutShortOrChangedAtRandomDoNoHarm) {
         m.FromText(text);
         if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 2 + 38 + 33 &&
             IsKillBoardReply(static_cast<int16_t>(static_cast<unsigned char>(text[1]) - 33))) {
-            m.SetPosition(2);
-            hq.MarkAsked();
-            hq.OnReply(m);
+            hq.ParseChatLine("/rank");
+            hq.OnHostMessage(m);
         } else if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 9 + 38 + 33) {
             m.SetPosition(2);
             PlayerResult result;
@@ -582,7 +599,7 @@ TEST_F(BoardFixture, RepliesCutShortOrChangedAtRandomDoNoHarm) {
         room->Leave();
         link->sent.clear();
     }
-    hq.Close();
+    hq.Leave();
     SetHostWindowFactory(CHostMsgId(2, 9), nullptr);
     SetHostWindowFactory(CHostMsgId(2, 8), nullptr);
 }
