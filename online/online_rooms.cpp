@@ -15,6 +15,7 @@
 #include "online/online_login.h"
 #include "online/online_strings.h"
 #include "online/player_search.h"
+#include "online/radio_room.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -87,6 +88,7 @@ void InstallOnlineRooms() {
         return room && room->GetTitle() == "Arena Menu";
     });
     InstallPlayerDialogs();
+    InstallOnlineVoice();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

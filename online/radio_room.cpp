@@ -3,10 +3,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/hot_spots.h"
+#include "frontend/shell.h"
+#include "gamesound/sound_manager.h"
+#include "online/host_reader.h"
 #include "gamesound/sound_entries.h"
 #include "frontend/offline_front.h"
 #include "platform/ui/app.h"
@@ -74,6 +78,7 @@ CRadioRoom::CRadioRoom() {
     m_nHelpContext = 137;
     m_nMusicState = 4;
     m_nRoomNumber = 5000;
+    RegisterHandler(CHostMsgId(kVoiceClass, kVoiceKind), OnHostVoice);
     switch (g_User.GetScreenResolution()) {
         case 1: m_strPicture = "radiorm0.dib"; break;
         case 2: m_strPicture = "radiorm1.dib"; break;
@@ -165,6 +170,66 @@ void CRadioRoom::OnChangeChannel() {
     char line[32];
     std::snprintf(line, sizeof line, "/tune %d", dlg.m_nChannel);
     if (CRoom* room = CurrentOnlineRoom()) room->ParseChatLine(line);
+}
+
+std::string VoiceDataText(const unsigned char* data, int length) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(length, 0)) * 2);
+    for (int i = 0; i < length; ++i) {
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 15];
+    }
+    return text;
+}
+
+bool VoiceDataBytes(const std::string& text, std::vector<uint8_t>* bytes) {
+    if (text.size() % 2 != 0) return false;
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bytes->clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = digit(text[i]), lo = digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes->push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+void SendOnlineVoice(const unsigned char* data, int length, int channel, int flags) {
+    if (length < 0 || length > kMaxVoiceBytes || (length > 0 && !data)) return;
+    CHostMessage msg;
+    msg.Begin(0).PutMessageId(CHostMsgId(kVoiceClass, kVoiceKind)).PutByte(flags & 0xFF).PutByte(channel & 0xFF)
+        .PutLongString(VoiceDataText(data, length));
+    SendHostMessage(msg);
+}
+
+void OnHostVoice(CHostMessage message) {
+    HostFieldReader r(message, "CRadioRoom (1,20)");
+    const int16_t flags = r.Byte();
+    const int16_t channel = r.Byte();
+    const std::string text = r.LongString();
+    if (!r.Done()) return;
+    VoiceRecord record;
+    if (flags < 0 || channel < 0 || !VoiceDataBytes(text, &record.data)) {
+        LogDroppedHostMessage("CRadioRoom (1,20)");
+        return;
+    }
+    record.flags = static_cast<uint8_t>(flags);
+    record.channel = static_cast<uint8_t>(channel);
+    // Received voice is marked as such, as the head-to-head peer's is.
+    record.flags |= 0x10;
+    if (CMainFrame* frame = GetMainFrame()) frame->SendMessage(kMsgVoiceData, 0, reinterpret_cast<LPARAM>(&record));
+}
+
+void InstallOnlineVoice() {
+    GameSoundLinks links = SoundLinks();
+    links.sendOnline = SendOnlineVoice;
+    links.conferenceText = [](const char* text) { AddRoomText(text); };
+    SetGameSoundLinks(links);
 }
 
 void RadioRoomExit() {

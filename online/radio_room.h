@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "online/online_room.h"
 #include "platform/ui/dialog.h"
@@ -55,6 +56,23 @@ private:
     void StopTalking();
     int32_t m_nChannel = 1;
 };
+
+// Network voice on the host link: one message (1,20) a packet, its flags and channel as
+// one-character fields and its data as a long string of hexadecimal digits. The host
+// passes it to the other players of the radio channel.
+inline constexpr int16_t kVoiceClass = 1, kVoiceKind = 20;
+// The largest packet a message carries (a long string holds 7224 digits).
+inline constexpr int kMaxVoiceBytes = 3600;
+std::string VoiceDataText(const unsigned char* data, int length);
+// The bytes of a data text; false for a text of odd length or with another character.
+bool VoiceDataBytes(const std::string& text, std::vector<uint8_t>* bytes);
+// A captured packet sent to the host (nothing for one too long to carry).
+void SendOnlineVoice(const unsigned char* data, int length, int channel, int flags);
+// The radio room's handler of (1,20): the packet goes to the main frame's voice queue.
+void OnHostVoice(CHostMessage message);
+// The sound code's sending of captured voice and its lines in the text window, installed
+// by the program's online rooms.
+void InstallOnlineVoice();
 
 // The exit hot spot: "/tune" as a command line, then the move back to the room the player
 // came from.

@@ -603,3 +603,56 @@ TEST_F(BoardFixture, RepliesCutShortOrChangedAtRandomDoNoHarm) {
     SetHostWindowFactory(CHostMsgId(2, 9), nullptr);
     SetHostWindowFactory(CHostMsgId(2, 8), nullptr);
 }
+
+// ---------------------------------------------------------------- network voice
+
+TEST(NetworkVoice, DataTextsRoundTripAndRefuseWhatIsNotData) {
+    std::mt19937 rng(2033);
+    for (int n : {0, 1, 2, 60, 3600}) {
+        std::vector<uint8_t> data(static_cast<size_t>(n));
+        for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(VoiceDataBytes(VoiceDataText(data.data(), n), &back)) << n;
+        EXPECT_EQ(back, data) << n;
+    }
+    std::vector<uint8_t> bytes;
+    for (const char* bad : {"A", "0G", "ab", "12 4", "-1"}) EXPECT_FALSE(VoiceDataBytes(bad, &bytes)) << bad;
+}
+
+TEST_F(RadioFixture, VoiceTravelsAsAHostMessageAndReachesTheVoiceQueueOnlyWithSpeechOn) {
+    const unsigned char packet[] = {0x00, 0x7F, 0x80, 0xFF, 0x1B};
+    link->sent.clear();
+    SendOnlineVoice(packet, 5, 3, 1);
+    ASSERT_EQ(link->sent.size(), 1u);
+    const std::string body = SentBodies()[0];
+    EXPECT_EQ(SentId(body), (std::pair<int, int>{1, 20}));
+    // Too long to carry: nothing is sent.
+    std::vector<unsigned char> big(kMaxVoiceBytes + 1);
+    SendOnlineVoice(big.data(), static_cast<int>(big.size()), 3, 2);
+    EXPECT_EQ(link->sent.size(), 1u);
+    // As the host passes it on (the class written + 38).
+    CHostMessage m;
+    m.Begin(1).PutByte(1 + 38).PutByte(20).PutByte(1).PutByte(3).PutLongString(VoiceDataText(packet, 5));
+    const std::string received(m.Finish());
+    const auto ToRadio = [this](const std::string& text) {
+        CHostMessage in;
+        in.FromText(text);
+        radio->OnHostMessage(in);
+    };
+    frame.VoiceQueue().clear();
+    g_User.SetSpeechMode(0);
+    ToRadio(received);
+    EXPECT_TRUE(frame.VoiceQueue().empty());
+    g_User.SetSpeechMode(1);
+    ToRadio(received);
+    ASSERT_EQ(frame.VoiceQueue().size(), 1u);
+    EXPECT_EQ(frame.VoiceQueue().front().data, std::vector<uint8_t>(packet, packet + 5));
+    EXPECT_EQ(frame.VoiceQueue().front().channel, 3);
+    EXPECT_EQ(frame.VoiceQueue().front().flags, 0x11);
+    // A packet cut short or with a broken data text is dropped.
+    frame.VoiceQueue().clear();
+    for (size_t n = 0; n < received.size(); ++n) ToRadio(received.substr(0, n));
+    ToRadio(received.substr(0, received.size() - 1) + "Z");
+    EXPECT_TRUE(frame.VoiceQueue().empty());
+    g_User.SetSpeechMode(0);
+}

@@ -160,6 +160,21 @@ bool HostCore::OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessa
         Send(sid, HostOut(9, 7).Str("").Str("").Str("").Str("").Byte(0).Num2(0));
         return true;
     }
+    if (cls == 1 && kind == 20) {
+        // A voice packet goes to the others on the sender's radio channel, as it came.
+        int16_t flags = 0, channel = 0;
+        if (s.room < 5000 || s.room > 9999) return true;
+        if (msg.GetTextLength() - msg.GetPosition() < 4) return true;
+        msg.GetByte(flags);
+        msg.GetByte(channel);
+        const std::string data = msg.GetLongString();
+        if (data.empty() && msg.GetPosition() < msg.GetTextLength()) return true;
+        HostOut voice(1, 20);
+        voice.Byte(flags).Byte(channel).LongStr(data);
+        for (const auto& [other, o] : m_sessions)
+            if (other != sid && o.phase == Phase::Online && o.room == s.room) Send(other, voice);
+        return true;
+    }
     (void)self;
     return false;
 }

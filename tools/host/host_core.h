@@ -39,6 +39,7 @@ public:
     HostOut& Num4(int v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num5(int v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
     HostOut& Str(std::string_view s) { m_msg.PutShortString(s); return *this; }
+    HostOut& LongStr(std::string_view s) { m_msg.PutLongString(s); return *this; }
     // The body (id and fields).
     std::string Body() const { return std::string(m_msg.GetText(), static_cast<size_t>(m_msg.GetPosition())); }
 

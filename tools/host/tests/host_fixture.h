@@ -18,7 +18,7 @@ namespace hosttest {
 using namespace host;
 
 // A frame as the game sends it.
-std::string Client(CHostMessage& m) {
+inline std::string Client(CHostMessage& m) {
     const char* text = m.Finish();
     return std::string(text, static_cast<size_t>(m.GetPosition()));
 }
@@ -30,7 +30,7 @@ struct Received {
 
 // The bodies of the host's frames (ESC, sequence, body, checksum, ESC, line feed); plain
 // lines come back with cls -100.
-std::vector<Received> Split(const std::string& out) {
+inline std::vector<Received> Split(const std::string& out) {
     std::vector<Received> r;
     size_t at = 0;
     while (at < out.size()) {
@@ -61,7 +61,7 @@ std::vector<Received> Split(const std::string& out) {
     return r;
 }
 
-std::string ErrorBody(int ec, int ek, int ac, int ak) {
+inline std::string ErrorBody(int ec, int ek, int ac, int ak) {
     return std::string("!") + char(ec + 33) + char(ek + 33) + char(ac + 33) + char(ak + 33);
 }
 
