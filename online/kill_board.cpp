@@ -181,7 +181,7 @@ std::vector<KillBoardMenuItem> KillBoardMenu(int16_t kind, int32_t row) {
         else if (IsSquadBoard(kind)) items.push_back({CKillBoardWnd::kCmdSquadronInfo, 5559});
     }
     items.push_back({CKillBoardWnd::kCmdSave, 5839});
-    for (const KillBoardButton& b : kButtons) items.push_back({b.command, b.label});
+    for (const KillBoardButton& b : KillBoardButtons()) items.push_back({b.command, b.label});
     return items;
 }
 
@@ -230,7 +230,7 @@ int CKillBoardWnd::InitPicture() {
         region->SetRect(s.r);
         m_HotSpots[size_t(AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
     }
-    for (const KillBoardButton& b : kButtons) {
+    for (const KillBoardButton& b : KillBoardButtons()) {
         auto* region = new CPolyRegion;
         region->SetRect(b.rect);
         m_HotSpots[size_t(AddHotSpot(region, b.label, b.command))].tip->Scale(1.0, 1.0);
@@ -252,9 +252,10 @@ void CKillBoardWnd::ShowBoard() {
 }
 
 void CKillBoardWnd::OnHostBoard(CHostMessage message) {
+    if (message.GetTextLength() < 2) return;
     if (m_id.GetKind() == 0) m_id = CHostMsgId(2, message.GetText()[1] - 33);
     const int16_t kind = static_cast<int16_t>(message.GetText()[1] - 33);
-    if (kind != m_id.GetKind()) return;
+    if (!IsKillBoardReply(kind) || kind != m_id.GetKind()) return;
     g_System.GetProfile().WriteProfileInt(kKillBoardSection, kKillBoardKey, kind);
     if (m_nRowsReceived == 0) {
         ShowBoard();

@@ -67,9 +67,21 @@ RadioLayout ComputeRadioLayout(int sizeClass, int32_t h) {
 
 CRadioChannelDlg::CRadioChannelDlg() : CDialog(kRadioChannelDialog) {}
 
-void CRadioChannelDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, kChannel, m_nChannel);
-    DDV_MinMaxInt(pDX, m_nChannel, 1, 999);
+bool CRadioChannelDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemInt(kChannel, m_nChannel);
+    return true;
+}
+
+void CRadioChannelDlg::OnOK() {
+    int32_t channel = 0;
+    if (!ParseRadioChannel(GetDlgItemText(kChannel), &channel)) {
+        AfxMessageBox("Please enter a whole number from 1 to 999.", MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(kChannel);
+        return;
+    }
+    m_nChannel = channel;
+    CDialog::OnOK();
 }
 
 CRadioRoom::CRadioRoom() {

@@ -33,7 +33,9 @@ class CRadioChannelDlg : public CDialog {
 public:
     static constexpr int kChannel = 1147;
     CRadioChannelDlg();
-    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    // A channel 1..999 ends the dialog; anything else is refused with a message.
+    void OnOK() override;
     int m_nChannel = 1;
 };
 
