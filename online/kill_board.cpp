@@ -94,19 +94,37 @@ std::string BoardField(const std::string& row, int i) {
     return row.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-void BoardSendEmpty(int16_t cls, int16_t kind) {
+}  // namespace
+
+void CreateBoardPopup(CDibPopupWnd& wnd, CWnd* parent) {
+    DibPopupParams p;
+    p.right = 640;
+    p.bottom = 480;
+    p.style = WS_VISIBLE;
+    p.parent = parent;
+    wnd.Create(p);
+    wnd.m_rcDragArea = RECT{0, 0, 640, 39};
+}
+
+void AddBoardSpots(CDibPopupWnd& wnd, std::span<const BoardSpot> spots) {
+    for (const BoardSpot& s : spots) {
+        auto* region = new CPolyRegion;
+        region->SetRect(s.rect);
+        wnd.m_HotSpots[size_t(wnd.AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
+    }
+}
+
+void SendBoardRequest(int16_t cls, int16_t kind) {
     CHostMessage msg;
     msg.Begin(0).PutMessageId(CHostMsgId(cls, kind));
     SendHostMessage(msg);
 }
 
-void BoardSendCpid(int16_t cls, int16_t kind, const std::string& cpid) {
+void SendBoardRequest(int16_t cls, int16_t kind, const std::string& cpid) {
     CHostMessage msg;
     msg.Begin(0).PutMessageId(CHostMsgId(cls, kind)).PutShortString(cpid);
     SendHostMessage(msg);
 }
-
-}  // namespace
 
 void RegisterBoardStrings() {
     static std::once_flag once;
@@ -202,13 +220,7 @@ CKillBoardWnd::CKillBoardWnd() { RegisterBoardStrings(); }
 CKillBoardWnd::~CKillBoardWnd() { DestroyBoard(); }
 
 int CKillBoardWnd::Create(CWnd* parent) {
-    DibPopupParams p;
-    p.right = 640;
-    p.bottom = 480;
-    p.style = WS_VISIBLE;
-    p.parent = parent;
-    CDibPopupWnd::Create(p);
-    m_rcDragArea = RECT{0, 0, 640, 39};
+    CreateBoardPopup(*this, parent);
     return 1;
 }
 
@@ -218,23 +230,14 @@ int CKillBoardWnd::InitPicture() {
     m_nRowsReceived = 0;
     m_rows.clear();
     m_id = CHostMsgId(2, 0);
-    const struct {
-        RECT r;
-        UINT text, command;
-    } spots[] = {{{542, 412, 618, 442}, 5485, kCmdClose},
-                 {{173, 415, 223, 440}, 5488, CGridBox::kCmdScrollDown},
-                 {{99, 415, 150, 440}, 5487, CGridBox::kCmdScrollUp},
-                 {{40, 416, 80, 440}, 5754, kCmdHelp}};
-    for (const auto& s : spots) {
-        auto* region = new CPolyRegion;
-        region->SetRect(s.r);
-        m_HotSpots[size_t(AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
-    }
-    for (const KillBoardButton& b : KillBoardButtons()) {
-        auto* region = new CPolyRegion;
-        region->SetRect(b.rect);
-        m_HotSpots[size_t(AddHotSpot(region, b.label, b.command))].tip->Scale(1.0, 1.0);
-    }
+    const BoardSpot spots[] = {{{542, 412, 618, 442}, 5485, kCmdClose},
+                               {{173, 415, 223, 440}, 5488, CGridBox::kCmdScrollDown},
+                               {{99, 415, 150, 440}, 5487, CGridBox::kCmdScrollUp},
+                               {{40, 416, 80, 440}, 5754, kCmdHelp}};
+    AddBoardSpots(*this, spots);
+    std::vector<BoardSpot> buttons;
+    for (const KillBoardButton& b : KillBoardButtons()) buttons.push_back({b.rect, b.label, b.command});
+    AddBoardSpots(*this, buttons);
     return 1;
 }
 
@@ -278,7 +281,7 @@ void CKillBoardWnd::SelectBoard(UINT command) {
     if (m_grid.IsWindow()) m_grid.SetCrossRect(b->rect.left, b->rect.top, b->rect.right, b->rect.bottom);
     m_id = CHostMsgId(2, b->kind);
     StopBoard();
-    BoardSendEmpty(2, b->kind);
+    SendBoardRequest(2, b->kind);
 }
 
 void CKillBoardWnd::StopBoard() {
@@ -296,7 +299,7 @@ void CKillBoardWnd::KeepKind() const {
     if (m_id.GetKind() != 0) g_System.GetProfile().WriteProfileInt(kKillBoardSection, kKillBoardKey, m_id.GetKind());
 }
 
-void CKillBoardWnd::SendStop() const { BoardSendEmpty(2, 23); }
+void CKillBoardWnd::SendStop() const { SendBoardRequest(2, 23); }
 
 void CKillBoardWnd::HidePopup() {
     KeepKind();
@@ -321,12 +324,12 @@ void CKillBoardWnd::OnOpenMenu() {
 
 void CKillBoardWnd::OnPlayerInfo() {
     const std::string cpid = ClickedField(2);
-    if (!cpid.empty()) BoardSendCpid(2, 9, cpid);
+    if (!cpid.empty()) SendBoardRequest(2, 9, cpid);
 }
 
 void CKillBoardWnd::OnSquadronInfo() {
     const std::string cpid = ClickedField(2);
-    if (!cpid.empty()) BoardSendCpid(7, 9, cpid);
+    if (!cpid.empty()) SendBoardRequest(7, 9, cpid);
 }
 
 bool CKillBoardWnd::SaveTo(const std::string& path) {

@@ -20,6 +20,18 @@
 #include "net/host_message.h"
 #include "online/headquarters.h"
 
+// What the kill board and the roster share: a 640 x 480 popup at the screen's corner,
+// dragged by its top strip; its picture's buttons; the host requests they send, without
+// fields or with one CPID.
+void CreateBoardPopup(CDibPopupWnd& wnd, CWnd* parent);
+struct BoardSpot {
+    RECT rect;
+    UINT text, command;
+};
+void AddBoardSpots(CDibPopupWnd& wnd, std::span<const BoardSpot> spots);
+void SendBoardRequest(int16_t cls, int16_t kind);
+void SendBoardRequest(int16_t cls, int16_t kind, const std::string& cpid);
+
 struct KillBoardColumn {
     const char* key;
     int32_t width;

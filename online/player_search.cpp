@@ -96,12 +96,6 @@ const std::string& ColumnText(const PlayerResult& r, int column) {
     }
 }
 
-void PlayerSendCpid(int16_t cls, int16_t kind, const std::string& cpid) {
-    CHostMessage msg;
-    msg.Begin(0).PutMessageId(CHostMsgId(cls, kind)).PutShortString(cpid);
-    SendHostMessage(msg);
-}
-
 bool ReadScoreSet(HostFieldReader& r, ScoreSet* set) {
     for (int row = 0; row < 4; ++row) {
         const int32_t fighterSorties = r.Num2(), bomberSorties = r.Num2(), fighterVictories = r.Num2(),
@@ -377,8 +371,8 @@ bool CPlayerInfoDlg::OnInitDialog() {
     return false;
 }
 
-void CPlayerInfoDlg::OnScore() { PlayerSendCpid(2, 8, GetDlgItemText(kCpid)); }
-void CPlayerInfoDlg::OnSquadInfo() { PlayerSendCpid(7, 9, GetDlgItemText(kCpid)); }
+void CPlayerInfoDlg::OnScore() { SendBoardRequest(2, 8, GetDlgItemText(kCpid)); }
+void CPlayerInfoDlg::OnSquadInfo() { SendBoardRequest(7, 9, GetDlgItemText(kCpid)); }
 
 // ---------------------------------------------------------------- score
 

@@ -19,12 +19,6 @@ std::string RosterFormat(const char* format, auto... values) {
     return text;
 }
 
-void RosterSendEmpty(int16_t cls, int16_t kind) {
-    CHostMessage msg;
-    msg.Begin(0).PutMessageId(CHostMsgId(cls, kind));
-    SendHostMessage(msg);
-}
-
 std::string RosterAirfieldName(int32_t number) {
     const char* name = ODT_GetAirfieldName(number);
     return name ? name : "";
@@ -79,19 +73,13 @@ std::vector<RosterRow> ReadRosterRows(CHostMessage& message) {
 CRosterWnd::CRosterWnd() { RegisterBoardStrings(); }
 
 CRosterWnd::~CRosterWnd() {
-    if (IsWindow()) RosterSendEmpty(2, 16);
+    if (IsWindow()) SendBoardRequest(2, 16);
     if (m_grid.IsWindow()) m_grid.DestroyWindow();
     if (IsWindow()) DestroyWindow();
 }
 
 int CRosterWnd::Create(CWnd* parent) {
-    DibPopupParams p;
-    p.right = 640;
-    p.bottom = 480;
-    p.style = WS_VISIBLE;
-    p.parent = parent;
-    CDibPopupWnd::Create(p);
-    m_rcDragArea = RECT{0, 0, 640, 39};
+    CreateBoardPopup(*this, parent);
     return 1;
 }
 
@@ -112,19 +100,12 @@ int CRosterWnd::InitPicture() {
     m_grid.SetScrollDownRect(620, 390, 630, 400);
     if (m_grid.LoadSortColumn(kSortKey) < 0) m_grid.SetSortColumn(0, kSortKey);
     m_grid.Invalidate();
-    const struct {
-        RECT r;
-        UINT text, command;
-    } spots[] = {{{41, 412, 84, 440}, 5754, kCmdHelp},
-                 {{105, 412, 158, 440}, 5487, CGridBox::kCmdScrollUp},
-                 {{182, 412, 235, 440}, 5488, CGridBox::kCmdScrollDown},
-                 {{257, 412, 341, 440}, 5486, kCmdRefresh},
-                 {{542, 408, 618, 439}, 5485, kCmdClose}};
-    for (const auto& s : spots) {
-        auto* region = new CPolyRegion;
-        region->SetRect(s.r);
-        m_HotSpots[size_t(AddHotSpot(region, s.text, s.command))].tip->Scale(1.0, 1.0);
-    }
+    const BoardSpot spots[] = {{{41, 412, 84, 440}, 5754, kCmdHelp},
+                               {{105, 412, 158, 440}, 5487, CGridBox::kCmdScrollUp},
+                               {{182, 412, 235, 440}, 5488, CGridBox::kCmdScrollDown},
+                               {{257, 412, 341, 440}, 5486, kCmdRefresh},
+                               {{542, 408, 618, 439}, 5485, kCmdClose}};
+    AddBoardSpots(*this, spots);
     return 1;
 }
 
@@ -143,13 +124,13 @@ void CRosterWnd::FillFromReply(CHostMessage message) {
 }
 
 void CRosterWnd::HidePopup() {
-    RosterSendEmpty(2, 16);
+    SendBoardRequest(2, 16);
     CDibPopupWnd::HidePopup();
 }
 
 void CRosterWnd::OnRefresh() {
-    RosterSendEmpty(2, 16);
-    RosterSendEmpty(2, 6);
+    SendBoardRequest(2, 16);
+    SendBoardRequest(2, 6);
 }
 
 void CRosterWnd::OnSortBy(int32_t column) {
@@ -183,9 +164,7 @@ void CRosterWnd::OnPlayerInfo() {
     const size_t a = text.find('\t');
     if (a == std::string::npos) return;
     const size_t b = text.find('\t', a + 1);
-    CHostMessage msg;
-    msg.Begin(0).PutMessageId(CHostMsgId(2, 9)).PutShortString(text.substr(a + 1, b == std::string::npos ? b : b - a - 1));
-    SendHostMessage(msg);
+    SendBoardRequest(2, 9, text.substr(a + 1, b == std::string::npos ? b : b - a - 1));
 }
 
 void CRosterWnd::OnGoToLocation() {
