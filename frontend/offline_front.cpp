@@ -146,7 +146,8 @@ CConfigDoc::~CConfigDoc() {
     if (g_pCurrentDoc == this) g_pCurrentDoc = nullptr;
     if (g_System.GetDocument() == this) g_System.SetDocument(nullptr);
     g_pOfflineRoom = nullptr;
-    g_pCurrentRoom = nullptr;
+    // The rooms clear the current room when it is one of them: the next document's first
+    // room, made before this document goes, stays current.
     m_rooms.clear();
     if (m_pControls && m_pControls->IsWindow()) m_pControls->DestroyWindow();
     m_pControls.reset();

@@ -44,10 +44,9 @@ std::string TheaterFailureReport(int32_t result, const std::string& terrain, con
 }
 
 CHostMessage MakeVersionMessage() {
-    const int32_t* stamp = ODT_GetFileStamp();
     CHostMessage version;
     version.Begin(0).PutByte(24).PutByte(13).PutShortString(OnlineString(6125) + "b");
-    version.PutByte(stamp ? (stamp[0] & 0xFF) : 0).PutShortString(kHostHandshakeAnswer);
+    version.PutByte(g_ObjectHeaderByte & 0xFF).PutShortString(kHostHandshakeAnswer);
     return version;
 }
 

@@ -58,6 +58,7 @@ ArenaLogonHooks ArenaHooks() {
 }  // namespace
 
 CArenaSelectDlg* g_pArenaSelectDlg = nullptr;
+CStatusMessageDlg* g_pArenaWaitDlg = nullptr;
 
 void CloseArenaSelectDialog() {
     std::unique_ptr<CArenaSelectDlg>& dialog = SelectDialog();
@@ -72,15 +73,15 @@ void OpenArenaWaitDialog() {
     dialog = std::make_unique<CStatusMessageDlg>(static_cast<CWnd*>(g_System.GetView()));
     dialog->SetTextId(5433);
     if (!dialog->Create(static_cast<CWnd*>(g_System.GetView()))) dialog.reset();
+    g_pArenaWaitDlg = dialog.get();
 }
 
 void CloseArenaWaitDialog() {
     std::unique_ptr<CStatusMessageDlg>& dialog = WaitDialog();
     if (dialog && dialog->IsWindow()) dialog->DestroyWindow();
     dialog.reset();
+    g_pArenaWaitDlg = nullptr;
 }
-
-CStatusMessageDlg* ArenaWaitDialog() { return WaitDialog().get(); }
 
 CArena::CArena() : m_logon(ArenaHooks()) {
     RegisterRoom("arena", this);

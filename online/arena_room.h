@@ -42,4 +42,5 @@ void CloseArenaSelectDialog();
 // arena is chosen; closed on every refusal and when the arena is left.
 void OpenArenaWaitDialog();
 void CloseArenaWaitDialog();
-CStatusMessageDlg* ArenaWaitDialog();
+// The wait dialog while it is open, or null.
+extern CStatusMessageDlg* g_pArenaWaitDlg;

@@ -66,12 +66,11 @@ CArenaSelectDlg::~CArenaSelectDlg() {
 
 bool CArenaSelectDlg::OnHostMessage(CHostMessage message) {
     message.SetPosition(0);
-    if (message.IsMessage(CHostMsgId(2, 33))) {
-        OnHostArenaList(message);
-        return true;
-    }
-    if (message.IsMessage(CHostMsgId(2, 24))) {
-        OnHostPlayersOnline(message);
+    const bool list = message.IsMessage(CHostMsgId(2, 33));
+    const size_t before = m_model.ArenaLines().size();
+    if (m_model.OnHostMessage(message)) {
+        if (list) ShowTheaterList();
+        else ShowArenaRecords(before);
         return true;
     }
     message.SetPosition(0);
@@ -80,12 +79,14 @@ bool CArenaSelectDlg::OnHostMessage(CHostMessage message) {
 
 void CArenaSelectDlg::OnHostArenaList(CHostMessage& message) {
     m_model.OnHostArenaList(message);
+    ShowTheaterList();
+}
+
+void CArenaSelectDlg::ShowTheaterList() {
     if (m_bWindowExists && !m_model.ArenaPage()) FillTheaters();
 }
 
-void CArenaSelectDlg::OnHostPlayersOnline(CHostMessage& message) {
-    const size_t before = m_model.ArenaLines().size();
-    m_model.OnHostPlayersOnline(message);
+void CArenaSelectDlg::ShowArenaRecords(size_t linesBefore) {
     if (!m_bWindowExists) return;
     if (!m_model.ArenaPage()) {
         SetDlgItemText(kPlayersOnline, PlayersText(m_model));
@@ -96,18 +97,8 @@ void CArenaSelectDlg::OnHostPlayersOnline(CHostMessage& message) {
         return;
     }
     // The arenas the update added come after the lines already shown.
-    if (m_model.ArenaLines().size() < before) ShowArenaLines(false);
-    else if (m_pList) {
-        const std::vector<std::string>& lines = m_model.ArenaLines();
-        size_t at = before;
-        while (at < lines.size()) {
-            size_t end = at + 1;
-            while (end < lines.size() && !lines[end].empty() && lines[end][0] == '\t') ++end;
-            m_pList->AddRows(static_cast<int32_t>(end - at), lines.data() + at);
-            at = end;
-        }
-        if (m_model.SelectedLine() >= static_cast<int32_t>(before)) m_pList->SetCurSel(m_model.SelectedLine());
-    }
+    if (m_model.ArenaLines().size() < linesBefore) ShowArenaLines(0);
+    else ShowArenaLines(linesBefore);
 }
 
 bool CArenaSelectDlg::OnInitDialog() {
@@ -118,8 +109,14 @@ bool CArenaSelectDlg::OnInitDialog() {
     return true;
 }
 
+void CArenaSelectDlg::RetireList() {
+    if (!m_pList) return;
+    if (m_pList->IsWindow()) m_pList->DestroyWindow();
+    m_pRetiredList = std::move(m_pList);
+}
+
 void CArenaSelectDlg::BuildList() {
-    if (m_pList && m_pList->IsWindow()) m_pList->DestroyWindow();
+    RetireList();
     m_pList = std::make_unique<CGridList>();
     RECT client{};
     GetClientRect(&client);
@@ -160,22 +157,22 @@ void CArenaSelectDlg::FillArenas() {
     SetWindowText("Select an Arena...");
     SetDlgItemText(IDOK, "Go to Arena");
     SetDlgItemText(IDCANCEL, "Return to Theater Selection");
-    ShowArenaLines(false);
+    ShowArenaLines(0);
 }
 
-void CArenaSelectDlg::ShowArenaLines(bool) {
+void CArenaSelectDlg::ShowArenaLines(size_t from) {
     if (!m_pList) return;
-    m_pList->ResetContent();
+    if (from == 0) m_pList->ResetContent();
     const std::vector<std::string>& lines = m_model.ArenaLines();
     // An item's first line begins with its picture; its further lines with a tab.
-    size_t at = 0;
+    size_t at = from;
     while (at < lines.size()) {
         size_t end = at + 1;
         while (end < lines.size() && !lines[end].empty() && lines[end][0] == '\t') ++end;
         m_pList->AddRows(static_cast<int32_t>(end - at), lines.data() + at);
         at = end;
     }
-    if (m_model.SelectedLine() >= 0) m_pList->SetCurSel(m_model.SelectedLine());
+    if (m_model.SelectedLine() >= static_cast<int32_t>(from)) m_pList->SetCurSel(m_model.SelectedLine());
 }
 
 void CArenaSelectDlg::OnOK() {
@@ -275,9 +272,6 @@ bool CArenaSelectDlg::DestroyWindow() {
     m_bWindowExists = 0;
     m_model.Clear();
     if (FindUser().close) FindUser().close();
-    if (m_pList) {
-        if (m_pList->IsWindow()) m_pList->DestroyWindow();
-        m_pList.reset();
-    }
+    RetireList();
     return CDialog::DestroyWindow();
 }

@@ -40,7 +40,6 @@ public:
     bool OnHostMessage(CHostMessage message);
     // The arena list, read position after its id.
     void OnHostArenaList(CHostMessage& message);
-    void OnHostPlayersOnline(CHostMessage& message);
     // The theater page is shown when the window is next made.
     void ResetToTheaterPage() { m_model.ShowTheaters(); }
 
@@ -66,11 +65,20 @@ public:
     const std::vector<int32_t>& MenuArenas() const { return m_menuArenas; }
 
 private:
-    void ShowArenaLines(bool update);
+    // The lines of the arena page from `from` on (0: the page anew).
+    void ShowArenaLines(size_t from);
+    void ShowTheaterList();
+    // After arena records: the players online, or the arena page's new lines.
+    void ShowArenaRecords(size_t linesBefore);
     void OnListDblClk() { OnOK(); }
+
+    // The list goes when a page is built anew or the window goes; a command of its own menu
+    // may be what rebuilds it, so the object is kept until the next one goes.
+    void RetireList();
 
     CArenaSelect m_model;
     std::unique_ptr<CGridList> m_pList;
+    std::unique_ptr<CGridList> m_pRetiredList;
     std::vector<int32_t> m_menuArenas;
     int32_t m_bWindowExists = 0;
 };

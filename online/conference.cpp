@@ -53,7 +53,8 @@ CConferenceDoc::CConferenceDoc() {
 
 CConferenceDoc::~CConferenceDoc() {
     g_pOnlineRoom = nullptr;
-    g_pCurrentRoom = nullptr;
+    // The rooms clear the current room when it is one of them: the next document's first
+    // room, made before this document goes, stays current.
     EndMoveWait();
     // The registry names this document's rooms: none of them outlives it.
     g_RoomRegistry.clear();

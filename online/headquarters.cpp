@@ -123,8 +123,11 @@ void CHeadquarters::AddHotSpots() {
     const bool toField = !(scenario && g_scenarioStep == 1);
     AddRoomHotSpotById(NewRingRegion(kClubSpot, kClubRings), "oclast", 5308);
     if (toField) {
-        AddRoomHotSpotById(NewPolyRegion(kMapSpot), "sitmap", 5306);
-        AddRoomHotSpotById(NewPolyRegion(kWallMapSpot), "sitmap", 5306);
+        // A room the program does not have yet would leave the headquarters without a way on.
+        if (CBaseRoom::FindRoom("sitmap")) {
+            AddRoomHotSpotById(NewPolyRegion(kMapSpot), "sitmap", 5306);
+            AddRoomHotSpotById(NewPolyRegion(kWallMapSpot), "sitmap", 5306);
+        }
         AddCallbackHotSpotById(NewPolyRegion(kRadioSpot), [](int32_t, int32_t, int32_t) {
             if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnRadioRoom();
         }, 5434);

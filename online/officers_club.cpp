@@ -52,8 +52,7 @@ void SendByte(int16_t cls, int16_t kind, int16_t value) {
 // A popup menu of the room at a point of the view.
 void TrackRoomMenu(CArenaMenu& menu, POINT at) {
     CWnd* view = static_cast<CWnd*>(g_System.GetView());
-    if (!view) return;
-    view->ClientToScreen(&at);
+    if (view) view->ClientToScreen(&at);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
 }
 
@@ -145,7 +144,8 @@ void COfficersClub::AddHotSpots() {
         AddCallbackHotSpotById(NewRingRegion(kOtherClubsSpot, kOtherClubsRings), [](int32_t, int32_t x, int32_t y) {
             if (COfficersClub* club = CurrentClub()) club->OnOtherClubs(POINT{x, y});
         }, 5309);
-        AddRoomHotSpotById(NewPolyRegion(kAirfieldSpot), "sitmap", 5306);
+        // A room the program does not have yet would leave the club without a way on.
+        if (CBaseRoom::FindRoom("sitmap")) AddRoomHotSpotById(NewPolyRegion(kAirfieldSpot), "sitmap", 5306);
     }
     AddCallbackHotSpotById(NewPolyRegion(kUserInfoSpot), [](int32_t, int32_t, int32_t) {
         if (COfficersClub* club = CurrentClub()) club->OnUserInfo();

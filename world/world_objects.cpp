@@ -389,6 +389,7 @@ bool ODT_ReadFile(std::FILE* f, int32_t mode) {
     if (!world_io::Skip(f, headerSize - kHeaderSize)) return false;
     s.identityA = h[1];
     s.identityB = h[2];
+    ODT_KeepHeaderValues(h);
     s.worldType = U16(h + 6, sw);
     s.keptWord = U32(h + 12, sw);
     uint32_t objectCount = U16(h + 16, sw);
@@ -641,6 +642,10 @@ int32_t ODT_Load(const char* fileName, int32_t mode) {
     for (auto& sec : s.sections) sec = {};
     return ODT_ReadFile(f, mode) ? 1 : 0;
 }
+
+int16_t g_ObjectHeaderByte = 0;
+
+void ODT_KeepHeaderValues(const uint8_t* header) { g_ObjectHeaderByte = header[1]; }
 
 const int32_t* ODT_GetFileStamp() {
     g_stamp[0] = S().identityA;

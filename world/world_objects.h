@@ -124,6 +124,10 @@ struct WorldObject {
 int32_t ODT_Load(const char* fileName, int32_t mode);  // 1 ok, 0 failure
 int32_t ODT_Free();
 const int32_t* ODT_GetFileStamp();  // identity bytes A and B
+// The header values the host's version message needs, kept from the last object data file
+// read (and kept when it is freed): its header's second byte.
+void ODT_KeepHeaderValues(const uint8_t* header);
+extern int16_t g_ObjectHeaderByte;
 int32_t ODT_GetWorldType();
 int32_t ODT_LoadGuns();   // 0 ok, -1 failure
 int32_t ODT_FreeGuns();   // 1

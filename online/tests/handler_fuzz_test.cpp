@@ -2,8 +2,6 @@
 // under the sanitizers and no read past a message (seeded, so a failure repeats).
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "online/tests/online_fixture.h"
 
 using namespace onlinetest;
@@ -55,31 +53,7 @@ std::vector<std::string> Samples() {
 }
 
 TEST_F(OnlineFixture, HandlersSurviveTruncatedAndMutatedMessages) {
-    std::mt19937 rng(6011);
-    const auto samples = Samples();
-    for (int round = 0; round < 40; ++round) {
-        for (const std::string& sample : samples) {
-            // Every cut of the sample.
-            for (size_t n = 0; n <= sample.size(); ++n) {
-                ui.AnswerMessageBox(IDNO);
-                DeliverText(sample.substr(0, n));
-            }
-            // A few random changes, each kept inside the text (no NUL: a body ends there).
-            std::string m = sample;
-            const int edits = 1 + static_cast<int>(rng() % 4);
-            for (int e = 0; e < edits && !m.empty(); ++e) {
-                const size_t at = rng() % m.size();
-                switch (rng() % 3) {
-                    case 0: m[at] = static_cast<char>(1 + rng() % 255); break;
-                    case 1: m.erase(at, 1); break;
-                    default: m.insert(at, 1, static_cast<char>(33 + rng() % 90)); break;
-                }
-            }
-            ui.AnswerMessageBox(IDNO);
-            DeliverText(m);
-        }
-        link->sent.clear();
-    }
+    FuzzDeliver(*this, Samples(), 40, 6011);
     ClearKnownPlayers();
     g_scenarioState = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,5 +142,32 @@ struct OnlineFixture : ::testing::Test {
         return out;
     }
 };
+
+// Every cut of each sample and a few random changes of it (no NUL: a body ends there),
+// delivered to the fixture's room, for `rounds` rounds from the seed.
+inline void FuzzDeliver(OnlineFixture& f, const std::vector<std::string>& samples, int rounds, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& sample : samples) {
+            for (size_t n = 0; n <= sample.size(); ++n) {
+                f.ui.AnswerMessageBox(IDNO);
+                f.DeliverText(sample.substr(0, n));
+            }
+            std::string m = sample;
+            const int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits && !m.empty(); ++e) {
+                const size_t at = rng() % m.size();
+                switch (rng() % 3) {
+                    case 0: m[at] = static_cast<char>(1 + rng() % 255); break;
+                    case 1: m.erase(at, 1); break;
+                    default: m.insert(at, 1, static_cast<char>(33 + rng() % 90)); break;
+                }
+            }
+            f.ui.AnswerMessageBox(IDNO);
+            f.DeliverText(m);
+        }
+        f.link->sent.clear();
+    }
+}
 
 }  // namespace onlinetest

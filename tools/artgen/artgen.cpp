@@ -495,6 +495,9 @@ int main(int argc, char** argv) {
         {"handrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 2); }},
         {"recogico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 3); }},
         {"briefico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 4); }},
+        {"terhteur.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 0); }},
+        {"terhtpac.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 1); }},
+        {"icoNotFd.dib", 96, 48, [](gfx::VectorCanvas& cv) { artgen::PaintTheaterPicture(cv, 2); }},
     };
     for (const SizedPicture& p : sized) {
         gfx::VectorCanvas cv(p.width, p.height);

@@ -75,11 +75,7 @@ void PaintOfficersClub(gfx::VectorCanvas& cv) {
     Line(cv, 690, 455, 690, 497, 0x8A7A60, 2);
     Line(cv, 720, 470, 760, 462, 0x202020, 2);
     // The lamp's warm light under the ceiling.
-    for (int r = 260; r > 0; r -= 52) {
-        cv.Arc(410, 60, r, 0, 2 * M_PI);
-        SetColour(cv, 0xFFE0A0, 0.05);
-        cv.Fill();
-    }
+    for (int r = 260; r > 0; r -= 52) Disc(cv, 410, 60, r, 0xFFE0A0, 0.05);
 }
 
 void PaintPlayerIcon(gfx::VectorCanvas& cv, int kind) {

@@ -88,11 +88,7 @@ void PaintHeadquarters(gfx::VectorCanvas& cv, int country) {
     // A strip of the country's carpet along the front.
     Rect(cv, 0, 585, 330, 599, colour);
     // The lamps' light.
-    for (int r = 240; r > 0; r -= 60) {
-        cv.Arc(410, 40, r, 0, 2 * M_PI);
-        SetColour(cv, 0xFFF0C0, 0.05);
-        cv.Fill();
-    }
+    for (int r = 240; r > 0; r -= 60) Disc(cv, 410, 40, r, 0xFFF0C0, 0.05);
 }
 
 void PaintArenaHall(gfx::VectorCanvas& cv) {
@@ -129,10 +125,27 @@ void PaintArenaHall(gfx::VectorCanvas& cv) {
     }
     // A green-shaded lamp over the board.
     FillPoly(cv, {{370, 280}, {450, 280}, {430, 300}, {390, 300}}, 0x206030);
-    for (int r = 200; r > 0; r -= 50) {
-        cv.Arc(410, 380, r, 0, 2 * M_PI);
-        SetColour(cv, 0xFFE8A0, 0.04);
-        cv.Fill();
+    for (int r = 200; r > 0; r -= 50) Disc(cv, 410, 380, r, 0xFFE8A0, 0.04);
+}
+
+void PaintTheaterPicture(gfx::VectorCanvas& cv, int kind) {
+    // 96 x 48: a chart of the theater in its frame; kind 0 the Channel, 1 the Solomons, 2 a
+    // picture the game does not have (a blank chart under a cross).
+    Rect(cv, 0, 0, 96, 48, 0x4A3018);
+    Rect(cv, 3, 3, 93, 45, kind == 2 ? 0xC8C0A8 : 0x5A7AA0);
+    if (kind == 0) {
+        FillPoly(cv, {{3, 3}, {60, 3}, {52, 14}, {30, 18}, {3, 20}}, 0x7A9A6A);
+        FillPoly(cv, {{20, 45}, {28, 30}, {60, 26}, {93, 20}, {93, 45}}, 0x7A9A6A);
+        Disc(cv, 40, 16, 2.5, 0xC02020);
+        Disc(cv, 56, 30, 2.5, 0x2040A0);
+    } else if (kind == 1) {
+        for (const Pt isl : std::vector<Pt>{{20, 14}, {36, 22}, {52, 30}, {70, 18}, {80, 36}})
+            Disc(cv, isl.x, isl.y, 4, 0x7A9A6A);
+        FillPoly(cv, {{44, 34}, {66, 32}, {70, 40}, {46, 42}}, 0x7A9A6A);
+        Disc(cv, 56, 38, 2.5, 0xC02020);
+    } else {
+        Line(cv, 30, 12, 66, 36, 0x802020, 3);
+        Line(cv, 66, 12, 30, 36, 0x802020, 3);
     }
 }
 

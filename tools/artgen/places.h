@@ -61,6 +61,9 @@ void PaintOfficersClub(gfx::VectorCanvas& cv);
 // same design space.
 void PaintHeadquarters(gfx::VectorCanvas& cv, int country);
 void PaintArenaHall(gfx::VectorCanvas& cv);
+// The selection dialog's 96 x 48 picture of a theater and its arenas: 0 the Channel, 1 the
+// Solomons, 2 the picture shown for one the game does not have.
+void PaintTheaterPicture(gfx::VectorCanvas& cv, int kind);
 // The player list's status pictures (club_art.cpp), 32 x 32 on the list's grey: 0 a bomber,
 // 1 a crew member, 2 a raised hand, 3 recognized (a tick), 4 the briefing officer (a pointer
 // at a board).

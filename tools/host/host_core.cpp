@@ -52,7 +52,7 @@ bool IsHostRoomNumber(int32_t room) {
 
 const std::vector<HostTheater>& HostTheaters() {
     static const std::vector<HostTheater> theaters{
-        {"Europe", "The Channel coast, southern England and northern France", "terhteur.dib", "terhteur.btf",
+        {"Europe", "The Channel coast, England and northern France", "terhteur.dib", "terhteur.btf",
          "terhteur.odt"},
         {"Pacific", "The southern Solomon Islands around Guadalcanal", "terhtpac.dib", "terhtpac.btf", "terhtpac.odt"},
     };
@@ -325,6 +325,11 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         return;
     }
     const ClientId id{first - CHostMsgId::kClassOffset, static_cast<unsigned char>(body[1]) - kHostCodeBase};
+    // An id below the codes answers nothing: its refusal would carry control characters.
+    if (id.cls < 0 || id.kind < 0) {
+        Note("session " + std::to_string(sid) + ": message with a broken id dropped");
+        return;
+    }
     msg.SetPosition(2);
     const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
     const auto shortString = [&](std::string& out) {
@@ -371,6 +376,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         SendArenaList(sid);
         return;
     }
+    if (id.cls == 2 && id.kind == 26) return;  // the arena records were read
     if (id.cls == 3 && id.kind == 4) {
         int32_t chosen = 0;
         if (!number(1, chosen)) return dropped();
@@ -513,6 +519,8 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         std::string cpid;
         int16_t position = 0;
         if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        // A crew position is relayed as one character: one of the printable codes only.
+        if (position < 0 || position > 90) return dropped();
         const int target = FindById(cpid);
         if (!target) return SendError(sid, 23, 4, 5, id.kind);
         const std::string own = PlayerOf(s)->id;

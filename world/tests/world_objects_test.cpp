@@ -106,6 +106,7 @@ TEST_P(OdtOrderModeTest, SameDatabase) {
     ASSERT_EQ(Load(f, GetParam().mode), 1);
     EXPECT_EQ(ODT_GetFileStamp()[0], 7);
     EXPECT_EQ(ODT_GetFileStamp()[1], 9);
+    EXPECT_EQ(g_ObjectHeaderByte, 7);
     EXPECT_EQ(ODT_GetNumAirfields(), 2);
     EXPECT_EQ(ODT_FirstAirfield(), 1);
     EXPECT_EQ(ODT_NextAirfield(), 2);

@@ -28,6 +28,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/shell.h"
 #include "online/conference.h"
+#include "online/arena_room.h"
 #include "online/arena_select_dlg.h"
 #include "online/online_rooms.h"
 #include "platform/ui/app.h"
@@ -241,8 +242,81 @@ struct OnlineCopy {
         }
         return false;
     }
-    // Fly Online Multiplayer, then the first officers club once the host lets the player in.
-    bool FlyOnline() {
+    // The real pointer pressed and let go at a point of the screen.
+    void ClickScreen(POINT pt) {
+        ui.MouseMoveTo(pt.x, pt.y);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ui.Process(100);
+    }
+    // The selection dialog's button, clicked with the real pointer.
+    bool ClickSelectButton(int id) {
+        CArenaSelectDlg* dlg = g_pArenaSelectDlg;
+        RECT r{};
+        if (!dlg || !dlg->IsWindow()) return false;
+        dlg->BringWindowToTop();
+        ui.Process(200);
+        if (!ui.ControlScreenRect(dlg->GetSafeHwnd(), id, &r)) return false;
+        ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return true;
+    }
+    // A row of the selection dialog's list, clicked with the real pointer.
+    bool ClickSelectRow(int32_t row) {
+        CArenaSelectDlg* dlg = g_pArenaSelectDlg;
+        if (!dlg || !dlg->IsWindow() || !dlg->List()) return false;
+        CGridList* list = dlg->List();
+        dlg->BringWindowToTop();
+        ui.Process(200);
+        POINT pt{list->GetColumnWidth(0) + 40, row * list->GetItemHeight() + list->GetItemHeight() / 2};
+        list->ClientToScreen(&pt);
+        ClickScreen(pt);
+        return RunUntil(ui, [&] { return list->GetCurSel() == row; });
+    }
+    // In the arena: the theater and then the arena chosen by their names with the real
+    // pointer, Go pressed on each page; true once the selection window has gone.
+    bool ChooseArena(const std::string& theater, const std::string& arena, const std::string& capture = {}) {
+        if (!RunUntil(ui, [] { return g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow() && g_pArenaSelectDlg->List() &&
+                                      g_pArenaSelectDlg->List()->GetCount() > 0 && !g_pArenaSelectDlg->Model().Arenas().empty(); },
+                      60000)) {
+            ADD_FAILURE() << "no theater list in the selection dialog";
+            return false;
+        }
+        const auto& theaters = g_pArenaSelectDlg->Model().Theaters();
+        int32_t row = -1;
+        for (size_t i = 0; i < theaters.size(); ++i)
+            if (theaters[i].name == theater) row = static_cast<int32_t>(i);
+        if (row >= 0 && !capture.empty() && ClickSelectRow(row))
+            ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath("online_theater_select.png"),
+                                 WxUi::ImageHasContent);
+        if (row < 0 || !ClickSelectRow(row) || !ClickSelectButton(IDOK)) {
+            ADD_FAILURE() << "the theater " << theater << " (row " << row << ") was not chosen";
+            return false;
+        }
+        if (!RunUntil(ui, [] { return g_pArenaSelectDlg->Model().ArenaPage() && g_pArenaSelectDlg->List()->GetCount() > 0; })) {
+            ADD_FAILURE() << "no arena page";
+            return false;
+        }
+        const auto& listed = g_pArenaSelectDlg->Model().ListedArenas();
+        int32_t line = -1;
+        for (size_t i = 0; i < listed.size() && line < 0; ++i) {
+            const ArenaRecord* record = g_pArenaSelectDlg->Model().FindArena(listed[i]);
+            if (record && record->name == arena) line = static_cast<int32_t>(i);
+        }
+        if (line < 0 || !ClickSelectRow(line)) {
+            ADD_FAILURE() << "the arena " << arena << " (line " << line << ") was not selected";
+            return false;
+        }
+        if (!capture.empty())
+            ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath(capture), WxUi::ImageHasContent);
+        if (!ClickSelectButton(IDOK) || !RunUntil(ui, [] { return !g_pArenaSelectDlg || !g_pArenaSelectDlg->IsWindow(); })) {
+            ADD_FAILURE() << "Go to Arena did not close the selection";
+            return false;
+        }
+        return true;
+    }
+    // Fly Online Multiplayer, then the theater and arena of the sample world by real clicks,
+    // then the first officers club once the host lets the player in.
+    bool FlyOnline(const std::string& capture = {}) {
         POINT pt{};
         if (!HotSpotPoint("Fly Online Multiplayer", &pt)) {
             // The label's text is the room's string; any point of the first hot spot serves.
@@ -257,48 +331,25 @@ struct OnlineCopy {
             if (!found) return false;
         }
         ClickView(pt);
-        return EnterArena();
+        if (!RunUntil(ui, [] { return InRoom("Arena Menu"); }, 60000)) {
+            ADD_FAILURE() << "not in the arena: " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room") << " "
+                          << (g_pCurrentRoom && g_pCurrentRoom->IsActive()) << " mode " << g_System.GetRunMode()
+                          << " doc " << (g_pConferenceDoc != nullptr) << " online room " << (g_pOnlineRoom != nullptr);
+            return false;
+        }
+        if (!ChooseArena("Europe", "Channel", capture)) return false;
+        if (!RunUntil(ui, [] { return InRoom("Officers Club #1") && g_pPlayerList && g_pPlayerList->IsShown(); }, 60000)) {
+            const auto* arenaRoom = dynamic_cast<CArena*>(g_pCurrentRoom);
+            ADD_FAILURE() << "not in the first club: " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room")
+                          << (arenaRoom ? " log-on state " + std::to_string(arenaRoom->Logon().State()) : std::string());
+            return false;
+        }
+        return true;
     }
     static bool InClub() { return InRoom("Officers Club #1") && g_pPlayerList && g_pPlayerList->IsShown(); }
     static bool SelectionShown() {
         return g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow() && g_pArenaSelectDlg->List() &&
                g_pArenaSelectDlg->List()->GetCount() > 0;
-    }
-    // The theater and the arena chosen in the selection dialog with the real pointer (the
-    // first of each), then the first officers club once the host lets the player in.
-    bool EnterArena() {
-        if (!RunUntil(ui, [] { return InClub() || SelectionShown(); }, 60000)) {
-            std::fprintf(stderr, "no selection dialog: room %s\n", g_pCurrentRoom ? g_pCurrentRoom->GetTitle().c_str() : "none");
-            Capture("online_no_selection.png");
-            return false;
-        }
-        for (int page = 0; page < 2 && !InClub(); ++page) {
-            if (!RunUntil(ui, [] { return SelectionShown(); }, 30000)) return false;
-            const bool arenas = g_pArenaSelectDlg->Model().ArenaPage();
-            ClickListRow(*g_pArenaSelectDlg->List(), 0);
-            if (!ClickControl(*g_pArenaSelectDlg, IDOK)) return false;
-            if (!arenas && !RunUntil(ui, [] { return SelectionShown() && g_pArenaSelectDlg->Model().ArenaPage(); })) {
-                std::fprintf(stderr, "the theater was not chosen: selection %d of %d\n",
-                             g_pArenaSelectDlg ? g_pArenaSelectDlg->List()->GetCurSel() : -9,
-                             g_pArenaSelectDlg ? g_pArenaSelectDlg->List()->GetCount() : -9);
-                if (g_pArenaSelectDlg)
-                    ui.CaptureWindowWhen(g_pArenaSelectDlg->GetSafeHwnd(), CapturePath("online_no_theater.png"),
-                                         WxUi::ImageHasContent);
-                return false;
-            }
-        }
-        if (RunUntil(ui, [] { return InClub(); }, 90000)) return true;
-        if (g_pArenaSelectDlg && g_pArenaSelectDlg->IsWindow())
-            std::fprintf(stderr, "arena page %d, selection %d of %d\n", g_pArenaSelectDlg->Model().ArenaPage() ? 1 : 0,
-                         g_pArenaSelectDlg->List()->GetCurSel(), g_pArenaSelectDlg->List()->GetCount());
-        std::fprintf(stderr, "not in the club: room %s, online room %s, text [%s]\n",
-                     g_pCurrentRoom ? g_pCurrentRoom->GetTitle().c_str() : "none",
-                     CurrentOnlineRoom() ? CurrentOnlineRoom()->GetTitle().c_str() : "none", RoomText().c_str());
-        for (const auto& entry : std::filesystem::directory_iterator(windows.path()))
-            if (entry.path().extension() == ".log" || entry.path().extension() == ".LOG" || entry.path().extension() == ".ERR")
-                std::fprintf(stderr, "%s: %s\n", entry.path().c_str(), OnlineFileText(entry.path().string()).c_str());
-        Capture("online_no_club.png");
-        return false;
     }
     // The real pointer on a point of a window (client coordinates), pressed and let go.
     void ClickWindow(CWnd& wnd, POINT pt) {

@@ -17,8 +17,7 @@
 #include "online_copies.h"
 #include "platform/voice/codec.h"
 
-using namespace onlinecopies;
-
+namespace onlinecopies {
 namespace {
 
 constexpr const char* kRoomsSecondCopy = "SKYREN_ONLINE_ROOMS_SECOND_COPY";
@@ -237,3 +236,5 @@ TEST(OnlineRoomsWindow, DISABLED_SecondCopy) {
     EXPECT_TRUE(copy.Capture("online_radio_bert.png"));
     OnlineRaise("bert_heard");
 }
+
+}  // namespace onlinecopies

@@ -38,7 +38,7 @@ std::string Body(CHostMessage& m) {
 
 // One well-formed message of a kind the host reads, with random fields.
 std::string RandomMessage(std::mt19937& rng) {
-    std::uniform_int_distribution<int> pick(0, 12), small(0, 90), any(0, 255);
+    std::uniform_int_distribution<int> pick(0, 17), small(0, 90), any(0, 255);
     const auto text = [&](size_t n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += static_cast<char>(any(rng));
@@ -65,6 +65,11 @@ std::string RandomMessage(std::mt19937& rng) {
         case 9: m.PutMessageId(CHostMsgId(9, 6)); break;
         case 10: m.PutMessageId(CHostMsgId(2, 13)).PutShortString("310b").PutByte(1).PutShortString(kHostHandshakeAnswer); break;
         case 11: m.PutMessageId(CHostMsgId(static_cast<int16_t>(rng() % 40), static_cast<int16_t>(rng() % 40))); break;
+        case 13: m.PutMessageId(CHostMsgId(0, 0)).PutByte(any(rng) % 90); break;
+        case 14: m.PutMessageId(CHostMsgId(9, 12)).PutLongString(text(rng() % 200)); break;
+        case 15: m.PutMessageId(CHostMsgId(3, 4)).PutNumber(1, static_cast<uint32_t>(rng() % 5)); break;
+        case 16: m.PutMessageId(CHostMsgId(2, 28)); break;
+        case 17: m.PutMessageId(CHostMsgId(static_cast<int16_t>(rng() % 2 ? 9 : 2), static_cast<int16_t>(rng() % 2 ? 3 : 15))); break;
         default: m.PutByte('!' - 33).PutByte(23).PutByte(2).PutByte(3).PutByte(2); break;
     }
     return Body(m);
