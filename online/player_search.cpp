@@ -39,15 +39,15 @@ const DialogResource kPlayerSearchDialog{228, "Player Search", {
 }};
 
 const DialogResource kPlayerListDialog{227, "Player List", {
-    {Control::Button, 1251, "Handle"},
-    {Control::Button, 1250, "Player CPID"},
-    {Control::Button, 1252, "Squadron"},
-    {Control::Button, 1253, "C.O. CPID"},
-    {Control::Button, 1254, "Located in Arena"},
-    {Control::Button, IDOK, "Go to Arena", Style::DefaultButton},
-    {Control::Button, IDCANCEL, "Cancel"},
-    {Control::Button, CPlayerListDlg::kHelp, "Help"},
-}, 0, 420, 220};
+    {Control::Button, 1251, "Handle", 0, 0, 0, 7, 6, 60, 12},
+    {Control::Button, 1250, "Player CPID", 0, 0, 0, 67, 6, 40, 12},
+    {Control::Button, 1252, "Squadron", 0, 0, 0, 107, 6, 48, 12},
+    {Control::Button, 1253, "C.O. CPID", 0, 0, 0, 155, 6, 36, 12},
+    {Control::Button, 1254, "Located in Arena", 0, 0, 0, 191, 6, 110, 12},
+    {Control::Button, IDOK, "Go to Arena", Style::DefaultButton, 0, 0, 10, 196, 60, 14},
+    {Control::Button, IDCANCEL, "Cancel", 0, 0, 0, 80, 196, 60, 14},
+    {Control::Button, CPlayerListDlg::kHelp, "Help", 0, 0, 0, 150, 196, 60, 14},
+}, 0, 320, 216};
 
 const DialogResource kPlayerInfoDialog{157, "Player Information", {
     {Control::Static, IDC_STATIC, "Handle:"},    {Control::Static, CPlayerInfoDlg::kHandle, ""},
