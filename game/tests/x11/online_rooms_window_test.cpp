@@ -212,7 +212,10 @@ TEST(OnlineRoomsWindow, DISABLED_SecondCopy) {
     EXPECT_TRUE(copy.ui.CaptureWindowWhen(list.GetSafeHwnd(), CapturePath("online_player_list.png"), WxUi::ImageHasContent));
     // Go to Arena: the arena anna is in, then the first club.
     ASSERT_TRUE(copy.ClickControl(list, IDOK));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InClub(); }, 90000));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InClub(); }, 90000))
+        << "room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none") << ", log-on state "
+        << (dynamic_cast<CArena*>(g_pCurrentRoom) ? dynamic_cast<CArena*>(g_pCurrentRoom)->Logon().State() : -1)
+        << ", arena " << g_System.GetArenaNumber() << ", text [" << RoomText() << "]";
     OnlineRaise("bert_in_arena");
 
     // The same channel: through the headquarters to the radio room.
