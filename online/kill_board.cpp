@@ -16,6 +16,10 @@
 namespace {
 
 const platform::StringResource kBoardStrings[] = {
+    {5019, "View Situation\nMap"},
+    {5420, "Exit Radio Room"},
+    {5421, "Change Channel"},
+    {6179, "Network\nVoice"},
     {5485, "Close Roster"},
     {5486, "Refresh"},
     {5487, "Back"},

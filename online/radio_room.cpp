@@ -11,6 +11,7 @@
 #include "frontend/shell.h"
 #include "gamesound/sound_manager.h"
 #include "online/host_reader.h"
+#include "online/kill_board.h"
 #include "gamesound/sound_entries.h"
 #include "frontend/offline_front.h"
 #include "platform/ui/app.h"
@@ -85,6 +86,7 @@ void CRadioChannelDlg::OnOK() {
 }
 
 CRadioRoom::CRadioRoom() {
+    RegisterBoardStrings();
     RegisterRoom("radioroom", this);
     m_strTitle = "Radio Room";
     m_nHelpContext = 137;

@@ -68,10 +68,7 @@ POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 
 }  // namespace
 
-// Disabled until the arena entry reaches the first club under the test: the selection
-// dialog's theater and arena are chosen with the real pointer and the arena is asked for,
-// but the copy is not let into the club (the arena log-on's part of the program).
-TEST(OnlineRoomsWindow, DISABLED_KillBoardsRosterFindUserAndVoiceOnOneChannel) {
+TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     if (std::getenv(kRoomsSecondCopy)) GTEST_SKIP() << "the second copy";
     HostProgram host;
     host.lastPlayerKeys = "email = bert@example.org\nsquadron = Aces\nscore = 400 600 3 9 1\n";
