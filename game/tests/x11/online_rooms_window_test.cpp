@@ -63,6 +63,20 @@ CKillBoardWnd* BoardWindow() {
     return w ? &w->Wnd() : nullptr;
 }
 
+// The disk audio driver's variables for as long as the object lives.
+struct DiskAudio {
+    DiskAudio(const std::string& in, const std::string& out) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    }
+    ~DiskAudio() {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILEIN");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+};
+
 // The centre of a rectangle of a popup's picture.
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -81,9 +95,7 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     testsupport::TempDir audio;
     const std::string tone = (audio.path() / "microphone.raw").string();
     WriteTone(tone, voice::kRate);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILEIN", tone.c_str(), 1);
-    setenv("SDL_DISKAUDIOFILE", (audio.path() / "anna.raw").string().c_str(), 1);
+    const DiskAudio disk(tone, (audio.path() / "anna.raw").string());
 
     OnlineCopy copy;
     ASSERT_TRUE(copy.Start("anna", "anna-pw", where, kSpeech));
@@ -170,9 +182,6 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
 
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_heard"); }, 60000));
     EXPECT_EQ(OnlineWaitExit(second), 0);
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILEIN");
-    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 // The second copy (bert), started by the test above as a second process.
