@@ -14,9 +14,9 @@ RoomSound& GetSound() { return g_pSound ? *g_pSound : g_programSound; }
 void SetSound(RoomSound* sound) { g_pSound = sound; }
 
 void RoomSound::Init(int mode) {
-    g_Sound.Init(mode);
-    // The library keeps its voice window over later starts.
+    // The voice window first: the library's start opens the capture only with one.
     g_Sound.SetVoiceWindow(ProgramCaptureNotice());
+    g_Sound.Init(mode);
 }
 void RoomSound::Shutdown() { g_Sound.Shutdown(); }
 void RoomSound::Update() { g_Sound.Update(); }

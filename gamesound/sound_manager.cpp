@@ -479,5 +479,7 @@ void CSound::StopVoiceOutput() {
 }
 
 void CSound::SetVoiceWindow(intptr_t window) {
-    if (ready_ && mode_ != 0) SetGlobal(kVoiceWindow, static_cast<unsigned long>(window));
+    // A global setting the library keeps over its starts: set before the first start, the
+    // capture opens with it (without it the start leaves capture, and network voice, off).
+    SetGlobal(kVoiceWindow, static_cast<unsigned long>(window));
 }

@@ -33,12 +33,11 @@ struct GameSoundLinks {
     void (*recordFilmVoice)(int flags, int channel, int length, const unsigned char* data) = nullptr;
     // A plain message line in the flight (voice capture start and stop texts).
     void (*flightMessage)(const char* text) = nullptr;
-    // A line added to the conference view's text window (outside flights). The program
-    // installs none: its conference view has no text window, so the line is dropped.
+    // A line added to the conference view's text window (outside flights); the online rooms
+    // install it.
     void (*conferenceText)(const char* text) = nullptr;
-    // Sending a captured voice packet: to the online service, or to the head-to-head peer
-    // (false: no peer to send to). The program installs no sendOnline: its host link
-    // carries text lines only, so voice is not sent on line (no SendVoiceData).
+    // Sending a captured voice packet: to the online service (the online rooms install it:
+    // a host message of its own), or to the head-to-head peer (false: no peer to send to).
     void (*sendOnline)(const unsigned char* data, int length, int channel, int flags) = nullptr;
     bool (*sendHeadToHead)(const unsigned char* message, int length) = nullptr;
     bool (*headToHead)() = nullptr;       // the flight is a head-to-head one

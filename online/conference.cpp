@@ -18,6 +18,7 @@
 #include "online/arena_logon.h"
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
+#include "online/radio_room.h"
 #include "online/user_info_dlg.h"
 #include "platform/ui/app.h"
 
@@ -41,6 +42,7 @@ CConferenceDoc::CConferenceDoc() {
     m_rooms.push_back(std::make_unique<COfficersClub>());
     m_rooms.push_back(std::make_unique<CHeadquarters>());
     m_rooms.push_back(std::make_unique<CArena>());
+    m_rooms.push_back(std::make_unique<CRadioRoom>());
     g_System.SetDocument(this);
     g_pCurrentDoc = this;
     CRoom* arena = Room("arena");

@@ -18,6 +18,8 @@
 #include "net/pkt_stream.h"
 #include "online/host_reader.h"
 #include "online/known_players.h"
+#include "online/radio_room.h"
+#include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/wnd.h"
@@ -320,7 +322,10 @@ void CRoom::ShowHostError(const CHostMsgId& error, const CHostMsgId& answered) {
 
 void CRoom::AddOwnedWindow(std::unique_ptr<CWnd> window) { m_OwnedWindows.push_front(std::move(window)); }
 
+void CRoom::SetRosterWnd(std::unique_ptr<CRosterWnd> wnd) { m_pRosterWnd = std::move(wnd); }
+
 void CRoom::CloseWindows() {
+    m_pRosterWnd.reset();
     while (!m_OwnedWindows.empty()) {
         std::unique_ptr<CWnd> wnd = std::move(m_OwnedWindows.front());
         m_OwnedWindows.pop_front();
@@ -382,7 +387,7 @@ void CRoom::ParseChatLine(std::string line) {
                                               (rest.size() > 1 && (rest[0] == '-' || rest[0] == '+') &&
                                                std::isdigit(static_cast<unsigned char>(rest[1]))));
         if (!number && g_pCurrentRoom && g_pCurrentRoom == CBaseRoom::FindRoom("radioroom")) {
-            g_pCurrentRoom->GoBack();
+            RadioRoomExit();
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include "net/host_message.h"
 
 class CRoom;
+class CRosterWnd;
 
 // A handler of one host message: the message by value, its read position after the id.
 using HostMessageHandler = void (*)(CHostMessage message);
@@ -63,8 +64,8 @@ void SetCrewDialogFactory(CrewDialogFactory factory);
 // The windows the host's answers open ((2,9) player information, (2,8) player score, (7,10)
 // squadron information, (16,7) scenario debriefing): each is made from the message by the
 // part of the program that owns it. Until one is installed its message is logged and dropped.
-// The program installs none: these windows (player information and score, squadrons,
-// scenario debriefing) are not part of it yet.
+// The program installs the player information and score windows (InstallPlayerDialogs);
+// the squadron information and scenario debriefing windows are not part of it yet.
 using HostWindowFactory = std::function<std::unique_ptr<CWnd>(CHostMessage)>;
 void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory);
 // The squadron invitation's question (Accept: true); until one is installed the invitation
@@ -130,6 +131,8 @@ public:
     void AddOwnedWindow(std::unique_ptr<CWnd> window);
     void SetRosterRequested(bool requested) { m_bRosterRequested = requested ? 1 : 0; }
     bool IsRosterRequested() const { return m_bRosterRequested != 0; }
+    CRosterWnd* GetRosterWnd() const { return m_pRosterWnd.get(); }
+    void SetRosterWnd(std::unique_ptr<CRosterWnd> wnd);
     ICrewDialog* GetCrewDialog() const { return m_pCrewDlg.get(); }
     void SetCrewDialog(std::unique_ptr<ICrewDialog> dialog) { m_pCrewDlg = std::move(dialog); }
     std::unique_ptr<ICrewDialog> TakeCrewDialog() { return std::move(m_pCrewDlg); }
@@ -152,6 +155,7 @@ private:
     void OnTextBlock(CHostMessage& message);
     void CloseWindows();
 
+    std::unique_ptr<CRosterWnd> m_pRosterWnd;
     std::unique_ptr<ICrewDialog> m_pCrewDlg;
     std::map<int32_t, HostHandlerEntry> m_HostHandlers;
     std::map<int32_t, HostErrorEntry> m_HostErrors;

@@ -14,6 +14,8 @@
 #include "online/conference.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
+#include "online/player_search.h"
+#include "online/radio_room.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -85,6 +87,8 @@ void InstallOnlineRooms() {
         const CRoom* room = CurrentOnlineRoom();
         return room && room->GetTitle() == "Arena Menu";
     });
+    InstallPlayerDialogs();
+    InstallOnlineVoice();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

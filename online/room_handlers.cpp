@@ -14,6 +14,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
+#include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/wnd.h"
@@ -231,13 +232,22 @@ void OnHostPlayerRemoved(CHostMessage message) {
 }
 
 void OnHostRoster(CHostMessage message) {
-    // The roster window is not part of the program: a requested roster is logged and the
-    // request cleared, so that a later reply without a request is ignored.
     CRoom* room = CurrentOnlineRoom();
-    if (!room || !room->IsRosterRequested()) return;
+    if (!room) return;
+    if (CRosterWnd* wnd = room->GetRosterWnd()) {
+        if (room->IsRosterRequested()) {
+            wnd->m_grid.ResetContent();
+            room->SetRosterRequested(false);
+            wnd->ShowWindow(SW_SHOW);
+        }
+        wnd->FillFromReply(message);
+        return;
+    }
+    if (!room->IsRosterRequested() || message.GetTextLength() != 4) return;
+    auto wnd = std::make_unique<CRosterWnd>();
+    wnd->Create(nullptr);
+    room->SetRosterWnd(std::move(wnd));
     room->SetRosterRequested(false);
-    LogDroppedHostMessage("CRoom::OnHostRoster (no roster window)");
-    (void)message;
 }
 
 void OnHostVersion(CHostMessage message) {

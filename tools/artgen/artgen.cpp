@@ -448,6 +448,19 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The radio room's wide picture at the three screen sizes, by its own digits.
+    const int radioSizes[3][2] = {{640, 380}, {800, 468}, {1024, 599}};
+    for (int k = 0; k < 3; ++k) {
+        const int w = radioSizes[k][0], h = radioSizes[k][1];
+        gfx::VectorCanvas cv(w, h);
+        cv.Scale(w / 1024.0, h / 599.0);
+        artgen::PaintRadioRoom(cv);
+        const std::string path = dir + "/radiorm" + std::to_string(k) + ".dib";
+        if (!WriteDib(path, cv, pal, lut)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
     // The popups' own pictures, at their one size.
     const Picture popups[] = {
         {"missel", ".dib", artgen::PaintMissionList},
@@ -456,6 +469,8 @@ int main(int argc, char** argv) {
         {"msndbf__", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintDebrief(cv, false); }},
         {"campdbf_", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintDebrief(cv, true); }},
         {"topten__", ".dib", artgen::PaintTopTen},
+        {"killbd__", ".dib", artgen::PaintKillBoard},
+        {"roster__", ".dib", artgen::PaintRoster},
     };
     for (const Picture& p : popups) {
         gfx::VectorCanvas cv(640, 480);

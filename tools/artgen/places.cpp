@@ -381,7 +381,7 @@ const std::vector<Pt> kOpsDoor[8] = {
 };
 
 // A button of a popup: a brass plate with a symbol.
-enum class Symbol { Help, Back, More, Close, Erase, Accept, Decline };
+enum class Symbol { Help, Back, More, Close, Erase, Accept, Decline, Refresh };
 void Button(VectorCanvas& cv, double x0, double y0, double x1, double y1, Symbol s) {
     Rect(cv, x0, y0, x1, y1, 0x8A6A30);
     Rect(cv, x0 + 2, y0 + 2, x1 - 2, y1 - 2, 0xC8A050);
@@ -409,6 +409,11 @@ void Button(VectorCanvas& cv, double x0, double y0, double x1, double y1, Symbol
             SetColour(cv, 0x106010);
             cv.MoveTo(cx - h, cy); cv.LineTo(cx - h * 0.2, cy + h); cv.LineTo(cx + h * 1.2, cy - h);
             cv.Stroke();
+            break;
+        case Symbol::Refresh:
+            cv.Arc(cx, cy, h, M_PI * 0.2, M_PI * 1.8);
+            cv.Stroke();
+            FillPoly(cv, {{cx + h * 0.5, cy - h * 0.9}, {cx + h * 1.4, cy - h * 0.9}, {cx + h * 1.0, cy}}, 0x2A1A08);
             break;
         case Symbol::Erase:
             Rect(cv, cx - h * 1.4, cy - h * 0.6, cx + h * 1.4, cy + h * 0.6, 0x3A3A3A);
@@ -682,6 +687,65 @@ void PaintDutyRoster(VectorCanvas& cv) {
     Rect(cv, 126, 450, 144, 458, 0xC8A050);
     Line(cv, 135, 451, 135, 457, 0x2A1A08, 2);
     Line(cv, 130, 454, 140, 454, 0x2A1A08, 2);
+}
+
+// The kill board (640 x 480): the squadron's blackboard of scores under its heading, the
+// five boards' enamel badges along the foot of the board (individual fighter and bomber
+// rankings, countries, fighter and bomber squadrons) and the buttons where their hot spots
+// are.
+void PaintKillBoard(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 640, 480, 0x3A2E22);
+    Rect(cv, 0, 0, 640, 39, 0x2A2018);
+    Heading(cv, "KILL BOARD", 320, 26, 15, 0xE8E0C8);
+    Rect(cv, 12, 42, 628, 316, 0x5A4428);
+    Rect(cv, 18, 46, 622, 312, 0x1E2A22);
+    for (int i = 0; i < 3; ++i) Line(cv, 30 + i * 200, 300, 150 + i * 200, 302, 0x3A4A40, 2);
+    Rect(cv, 12, 316, 628, 400, 0x4A3A26);
+    const struct {
+        double x0, y0, x1, y1;
+        uint32_t c;
+        int kind;  // 0 fighter, 1 bomber, 2 flag, 3 fighter wing, 4 bomber wing
+    } badges[] = {{209, 321, 239, 343, 0x3858A8, 0}, {576, 321, 607, 343, 0xA83828, 1},
+                  {310, 321, 341, 344, 0xC8A040, 2}, {209, 371, 240, 393, 0x3858A8, 3},
+                  {575, 371, 607, 394, 0xA83828, 4}};
+    for (const auto& b : badges) {
+        Rect(cv, b.x0 - 2, b.y0 - 2, b.x1 + 2, b.y1 + 2, 0x1A140C);
+        Rect(cv, b.x0, b.y0, b.x1, b.y1, b.c);
+        const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+        if (b.kind == 2) {
+            Line(cv, cx - 8, cy + 8, cx - 8, cy - 9, 0x2A1A08, 2);
+            FillPoly(cv, {{cx - 7, cy - 9}, {cx + 9, cy - 5}, {cx - 7, cy}}, 0xE8E0C8);
+            continue;
+        }
+        const double span = b.kind == 1 || b.kind == 4 ? 13 : 10;
+        Line(cv, cx - span, cy, cx + span, cy, 0xE8E0C8, 3);
+        Line(cv, cx, cy - 7, cx, cy + 8, 0xE8E0C8, 3);
+        Line(cv, cx - 4, cy + 7, cx + 4, cy + 7, 0xE8E0C8, 2);
+        if (b.kind >= 3) Rect(cv, b.x0 + 3, b.y1 - 5, b.x1 - 3, b.y1 - 3, 0xE8E0C8);
+    }
+    Button(cv, 40, 416, 80, 440, Symbol::Help);
+    Button(cv, 99, 415, 150, 440, Symbol::Back);
+    Button(cv, 173, 415, 223, 440, Symbol::More);
+    Button(cv, 542, 412, 618, 442, Symbol::Close);
+}
+
+// The roster (640 x 480): the adjutant's clipboard of everybody in the arena, its paper with
+// the ruled lines of the grid, the page marks in the margin and the buttons.
+void PaintRoster(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 640, 480, 0x4A3A2A);
+    Rect(cv, 0, 0, 640, 39, 0x3A2A1A);
+    Heading(cv, "ARENA ROSTER", 320, 26, 15, 0xE8E8E0);
+    Rect(cv, 6, 40, 634, 402, 0x6A5236);
+    Rect(cv, 10, 44, 630, 398, 0x2A2E2A);
+    for (double y = 70; y < 386; y += 18) Line(cv, 14, y, 616, y, 0x3A403A, 1);
+    Rect(cv, 280, 36, 360, 48, 0x9A9AA2);
+    FillPoly(cv, {{620, 40}, {630, 40}, {625, 30}}, 0xC8A050);
+    FillPoly(cv, {{620, 390}, {630, 390}, {625, 400}}, 0xC8A050);
+    Button(cv, 41, 412, 84, 440, Symbol::Help);
+    Button(cv, 105, 412, 158, 440, Symbol::Back);
+    Button(cv, 182, 412, 235, 440, Symbol::More);
+    Button(cv, 257, 412, 341, 440, Symbol::Refresh);
+    Button(cv, 542, 408, 618, 439, Symbol::Close);
 }
 
 // The group roster (120 x 270): a narrow board with the header lines' place, Back and More.

@@ -38,6 +38,11 @@ void PaintDebrief(gfx::VectorCanvas& cv, bool campaign);
 void PaintTopTen(gfx::VectorCanvas& cv);
 void PaintDutyRoster(gfx::VectorCanvas& cv);
 void PaintGroupRoster(gfx::VectorCanvas& cv);
+// The online popups (640 x 480): the headquarters' kill board and the arena's roster.
+void PaintKillBoard(gfx::VectorCanvas& cv);
+void PaintRoster(gfx::VectorCanvas& cv);
+// The radio room (radio_art.cpp) in the 1024 x 599 design space of its wide picture.
+void PaintRadioRoom(gfx::VectorCanvas& cv);
 // The campaign's closing screens: 0 war end, 1 fallen, 2 hero, 3 end, 4 promotion.
 void PaintCampaignEnd(gfx::VectorCanvas& cv, int kind);
 // The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,

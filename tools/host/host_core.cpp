@@ -534,6 +534,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         }
         return;
     }
+    if (OnBoardMessage(sid, s, id.cls, id.kind, msg)) return;
     Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +
          ") refused");
     SendError(sid, 23, 13, id.cls, id.kind);
@@ -635,17 +636,7 @@ void HostCore::EnterArena(int sid, Session& s) {
 }
 
 void HostCore::OnCommand(int sid, Session& s, const std::string& line) {
-    // "/tune n" enters radio channel n; the host knows no other typed command.
-    if (line.rfind("/tune", 0) == 0) {
-        const std::string rest = line.substr(5);
-        char* end = nullptr;
-        const long channel = std::strtol(rest.c_str(), &end, 10);
-        if (end != rest.c_str() && channel >= 0 && channel <= 999) {
-            MoveTo(sid, static_cast<int32_t>(5000 + channel));
-            return;
-        }
-    }
-    (void)s;
+    if (OnBoardCommand(sid, s, line)) return;
     SendError(sid, 23, 13, 0, 0);
 }
 

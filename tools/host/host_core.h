@@ -39,6 +39,7 @@ public:
     HostOut& Num4(int v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
     HostOut& Num5(int v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
     HostOut& Str(std::string_view s) { m_msg.PutShortString(s); return *this; }
+    HostOut& LongStr(std::string_view s) { m_msg.PutLongString(s); return *this; }
     // The body (id and fields).
     std::string Body() const { return std::string(m_msg.GetText(), static_cast<size_t>(m_msg.GetPosition())); }
 
@@ -131,6 +132,11 @@ private:
     int FindById(const std::string& cpid) const;
     HostPlayer* PlayerOf(const Session& s);
     void Refuse(int sid, Session& s, const std::string& why);
+    // The score boards, the roster, the directory's searches and the radio channels
+    // (host_boards.cpp): true when the message or typed line was one of theirs.
+    bool OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    bool OnBoardCommand(int sid, Session& s, const std::string& line);
+    void SendRoster(int sid);
     void Note(const std::string& text) const;
     void Save();
 

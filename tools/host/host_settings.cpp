@@ -74,7 +74,10 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
                 const std::string login = Trim(name.substr(7));
                 if (!IsValidLoginName(login)) return Fail(error, lineNo, "bad player name");
                 if (s.FindPlayer(login)) return Fail(error, lineNo, "player named twice");
-                s.players.push_back(HostPlayer{login, {}, {}, login.substr(0, 27), 1});
+                HostPlayer p;
+                p.name = login;
+                p.handle = login.substr(0, 27);
+                s.players.push_back(std::move(p));
                 player = &s.players.back();
             }
             continue;
@@ -110,6 +113,18 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
                 const long c = std::strtol(value.c_str(), nullptr, 10);
                 if (c < 1 || c > 3) return Fail(error, lineNo, "country is 1, 2 or 3");
                 player->country = static_cast<int>(c);
+            } else if (key == "email") {
+                if (value.size() > 84) return Fail(error, lineNo, "e-mail address too long");
+                player->email = value;
+            } else if (key == "squadron") {
+                if (value.size() > 28) return Fail(error, lineNo, "squadron name too long");
+                player->squadron = value;
+            } else if (key == "score") {
+                std::istringstream in(value);
+                HostPlayer& p = *player;
+                if (!(in >> p.fighterScore >> p.bomberScore >> p.kills >> p.missions >> p.lost) || p.fighterScore < 0 ||
+                    p.bomberScore < 0 || p.kills < 0 || p.missions < 0 || p.lost < 0)
+                    return Fail(error, lineNo, "score is five whole numbers");
             } else {
                 return Fail(error, lineNo, "unknown key " + key);
             }
@@ -130,6 +145,10 @@ bool SaveHostSettings(const std::string& path, const HostSettings& s) {
         o << "\n[player " << p.name << "]\npassword = " << p.password << "\n";
         if (!p.id.empty()) o << "id = " << p.id << "\n";
         o << "handle = " << p.handle << "\ncountry = " << p.country << "\n";
+        if (!p.email.empty()) o << "email = " << p.email << "\n";
+        if (!p.squadron.empty()) o << "squadron = " << p.squadron << "\n";
+        o << "score = " << p.fighterScore << " " << p.bomberScore << " " << p.kills << " " << p.missions << " "
+          << p.lost << "\n";
     }
     const std::string temp = path + ".new";
     {

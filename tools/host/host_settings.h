@@ -11,22 +11,33 @@
 //   id = BOB
 //   handle = Bob
 //   country = 1
+//   email = bob@example.org
+//   squadron = Aces
+//   score = 950 120 12 30 4      (fighter score, bomber score, kills, missions, planes lost)
 //
 // Unknown keys are kept out; a bad line makes the whole file refused with its line number.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
 
 struct HostPlayer {
+    HostPlayer() = default;
+    HostPlayer(std::string login, std::string hash, std::string cpid, std::string shown, int side)
+        : name(std::move(login)), password(std::move(hash)), id(std::move(cpid)), handle(std::move(shown)), country(side) {}
     std::string name;      // the log-in name
     std::string password;  // the stored hash (net::HashPassword)
     std::string id;        // CPID, 1 to 5 characters
     std::string handle;    // 1 to 27 characters
     int country = 1;       // 1..3
+    // What the score boards and the player information show.
+    std::string email;     // empty: none given
+    std::string squadron;  // empty: no squadron
+    int fighterScore = 0, bomberScore = 0, kills = 0, missions = 0, lost = 0;
 };
 
 struct HostSettings {

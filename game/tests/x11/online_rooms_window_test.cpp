@@ -1,0 +1,249 @@
+// The online rooms of an arena through the real program under the virtual X server: the host
+// program and two copies of the game (the second on an X server of its own). Anna chooses
+// the arena in the selection dialog, walks from the officers club to her headquarters and
+// opens each of the five kill boards and the roster with the real pointer, then tunes the
+// radio room. Bert finds anna with Find User, goes to her arena from the Player List and
+// walks to the same channel. Anna holds the Network Voice hot spot while her
+// copy captures a tone (SDL's disk audio driver reads it); bert's sound output (the disk
+// driver's file) carries the voice: its level is measured. The screens are captured.
+#include <cmath>
+
+#include "frontend/dib_popup.h"
+#include "online/headquarters.h"
+#include "online/kill_board.h"
+#include "online/player_search.h"
+#include "online/radio_room.h"
+#include "online/roster.h"
+#include "online_copies.h"
+#include "platform/voice/codec.h"
+
+namespace onlinecopies {
+namespace {
+
+constexpr const char* kRoomsSecondCopy = "SKYREN_ONLINE_ROOMS_SECOND_COPY";
+constexpr const char* kSpeech = "[Sound]\r\nSpeechMode=1\r\n";
+
+// The raw 16-bit samples of a disk driver file from byte `from` on.
+std::vector<int16_t> RawSamples(const std::string& path, std::uintmax_t from) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<int16_t> s;
+    int16_t v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+    return s;
+}
+
+double RmsLevelDb(const std::vector<int16_t>& s) {
+    if (s.empty()) return -200;
+    double sum = 0;
+    for (int16_t v : s) sum += static_cast<double>(v) * v;
+    const double rms = std::sqrt(sum / static_cast<double>(s.size()));
+    return rms <= 0 ? -200 : 20 * std::log10(rms / 32768.0);
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : n;
+}
+
+// A spoken-like test signal for the microphone: a 440 Hz tone at the voice codec's rate
+// (16-bit mono), ten seconds.
+void WriteTone(const std::string& path, int rate) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < rate * 10; ++i) {
+        const int16_t v = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        out.write(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+}
+
+CKillBoardWnd* BoardWindow() {
+    auto* hq = dynamic_cast<CHeadquarters*>(g_pCurrentRoom);
+    auto* w = hq ? dynamic_cast<CKillBoardWindow*>(hq->KillBoard()) : nullptr;
+    return w ? &w->Wnd() : nullptr;
+}
+
+// The disk audio driver's variables for as long as the object lives.
+struct DiskAudio {
+    DiskAudio(const std::string& in, const std::string& out) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    }
+    ~DiskAudio() {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILEIN");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+};
+
+// The centre of a rectangle of a popup's picture.
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace
+
+TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
+    if (std::getenv(kRoomsSecondCopy)) GTEST_SKIP() << "the second copy";
+    HostProgram host;
+    host.lastPlayerKeys = "email = bert@example.org\nsquadron = Aces\nscore = 400 600 3 9 1\n";
+    ASSERT_TRUE(host.Start("127.0.0.1"));
+    testsupport::TempDir signals;
+    setenv(kSignalFolder, signals.path().c_str(), 1);
+    const std::string where = "127.0.0.1:" + std::to_string(host.port);
+
+    // Anna's microphone: the disk driver reads the tone; what her copy plays goes to a file.
+    testsupport::TempDir audio;
+    const std::string tone = (audio.path() / "microphone.raw").string();
+    WriteTone(tone, voice::kRate);
+    const DiskAudio disk(tone, (audio.path() / "anna.raw").string());
+
+    OnlineCopy copy;
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", where, kSpeech));
+    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText((host.folder.path() / "host.out").string());
+
+    // The second copy starts now and looks for anna.
+    SecondXServer screen;
+    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
+    const std::string heard = (audio.path() / "bert.raw").string();
+    const pid_t second = OnlineSpawn("/proc/self/exe",
+                                     {"--gtest_filter=OnlineRoomsWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
+                                     {std::string(kRoomsSecondCopy) + "=1",
+                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
+                                      "DISPLAY=" + screen.display, "SDL_DISKAUDIOFILE=" + heard,
+                                      "SDL_DISKAUDIOFILEIN=/dev/null"});
+    ASSERT_NE(second, 0);
+
+    // From the club to her country's headquarters.
+    ASSERT_TRUE(copy.ClickSpot("Go to\r\nHeadquarters"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
+
+    // The kill board, then each of the five boards by its button on the picture.
+    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->RowsReceived() > 0; }, 30000));
+    EXPECT_EQ(BoardWindow()->Kind(), 5);
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("online_killboard_5.png"),
+                                          WxUi::ImageHasContent));
+    for (const KillBoardButton& b : KillBoardButtons()) {
+        copy.ClickWindow(*BoardWindow(), Centre(b.rect));
+        ASSERT_TRUE(RunUntil(copy.ui, [&] { return BoardWindow()->Kind() == b.kind && BoardWindow()->RowsReceived() > 0; },
+                             30000))
+            << b.kind;
+        const std::string name = "online_killboard_" + std::to_string(b.kind) + ".png";
+        EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent));
+    }
+    // The country board counts every country; the bomber board ranks bert first.
+    copy.ClickWindow(*BoardWindow(), Centre(KillBoardButtonOfKind(18)->rect));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow()->Kind() == 18 && BoardWindow()->RowsReceived() == 3; }));
+    copy.ClickWindow(*BoardWindow(), Centre(KillBoardButtonOfKind(19)->rect));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow()->Kind() == 19 && BoardWindow()->RowsReceived() == 2; }));
+    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tbert\t");
+    EXPECT_NE(BoardWindow()->Rows()[0].find("\t600\tA\tbert@example.org"), std::string::npos) << BoardWindow()->Rows()[0];
+    // Close Roster hides the board and keeps it for the next time.
+    copy.ClickWindow(*BoardWindow(), POINT{580, 427});
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return !BoardWindow()->IsWindowVisible(); }));
+    EXPECT_EQ(StoredKillBoardKind(), 19);
+
+    // The roster: both players, with their places.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_in_arena"); }, 120000));
+    ASSERT_TRUE(copy.ClickSpot("View the Roster"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        CRoom* room = CurrentOnlineRoom();
+        return room && room->GetRosterWnd() && room->GetRosterWnd()->RowsReceived() == 2;
+    }, 30000));
+    CRosterWnd* roster = CurrentOnlineRoom()->GetRosterWnd();
+    std::string row;
+    roster->m_grid.GetRowText(0, row);
+    EXPECT_EQ(row.substr(0, 5), "anna\t");
+    EXPECT_NE(row.find("Headquarters A"), std::string::npos) << row;
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(roster->GetSafeHwnd(), CapturePath("online_roster.png"), WxUi::ImageHasContent));
+    copy.ClickWindow(*roster, POINT{580, 423});  // Close Roster
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return CurrentOnlineRoom()->GetRosterWnd() &&
+                                             !CurrentOnlineRoom()->GetRosterWnd()->IsWindowVisible(); }));
+
+    // Down to the radio room: channel 1 of country A.
+    ASSERT_TRUE(copy.ClickSpot("Move to Radio Room"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Radio Room"); }, 30000));
+    EXPECT_EQ(CurrentOnlineRoom()->GetRoomNumber(), 6001);
+    EXPECT_TRUE(copy.Capture("online_radio_anna.png"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_on_radio"); }, 120000));
+
+    // Push to talk: the real pointer held on Network Voice for two seconds.
+    POINT talk{};
+    ASSERT_TRUE(copy.HotSpotPoint("Network\nVoice", &talk));
+    copy.ComeToTop();
+    copy.View()->ClientToScreen(&talk);
+    copy.ui.MouseMoveTo(talk.x, talk.y);
+    copy.ui.MouseButton(true);
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return g_VoiceCapturing == 1; }, 5000));
+    copy.ui.Process(2000);
+    copy.ui.MouseButton(false);
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return g_VoiceCapturing == 0; }, 5000));
+    EXPECT_NE(RoomText().find("START SPEAKING:"), std::string::npos);
+
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_heard"); }, 60000));
+    EXPECT_EQ(OnlineWaitExit(second), 0);
+}
+
+// The second copy (bert), started by the test above as a second process.
+TEST(OnlineRoomsWindow, DISABLED_SecondCopy) {
+    if (!std::getenv(kRoomsSecondCopy)) GTEST_SKIP() << "started by the rooms test";
+    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
+    const std::string heard = std::getenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    OnlineCopy copy;
+    ASSERT_TRUE(copy.Start("bert", "bert-pw", where, kSpeech));
+    // Fly Online Multiplayer, then Find User in the selection dialog instead of a theater.
+    POINT pt{};
+    auto& first = g_pCurrentRoom->HotSpots()[0];
+    for (int y = 0; y < 768 && pt.x == 0; y += 4)
+        for (int x = 0; x < 1024 && pt.x == 0; x += 4)
+            if (first->m_pTip->HitTest(x, y)) pt = POINT{x, y};
+    copy.ClickView(pt);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::SelectionShown(); }, 60000));
+    ASSERT_TRUE(copy.ClickControl(*g_pArenaSelectDlg, CArenaSelectDlg::kFindUser));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return PlayerSearchDialog() && PlayerSearchDialog()->IsOpen(); }));
+    CPlayerSearchDlg& search = *PlayerSearchDialog();
+    ASSERT_TRUE(copy.ClickControl(search, CPlayerSearchDlg::kHandle));
+    EXPECT_EQ(search.Type(), 2);
+    ASSERT_TRUE(copy.ClickControl(search, CPlayerSearchDlg::kText));
+    for (const char c : std::string("ANN")) {
+        copy.ui.KeyTo(static_cast<UINT>(c), true);
+        copy.ui.KeyTo(static_cast<UINT>(c), false);
+    }
+    ASSERT_TRUE(copy.ClickControl(search, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return PlayerListDialog() && PlayerListDialog()->IsOpen(); }, 30000));
+    CPlayerListDlg& list = *PlayerListDialog();
+    ASSERT_EQ(list.DisplayRows().size(), 1u);
+    EXPECT_EQ(list.DisplayRows()[0].substr(0, 5), "anna\t");
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(list.GetSafeHwnd(), CapturePath("online_player_list.png"), WxUi::ImageHasContent));
+    // Go to Arena: the arena anna is in, then the first club.
+    ASSERT_TRUE(copy.ClickControl(list, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InClub(); }, 90000))
+        << "room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none") << ", log-on state "
+        << (dynamic_cast<CArena*>(g_pCurrentRoom) ? dynamic_cast<CArena*>(g_pCurrentRoom)->Logon().State() : -1)
+        << ", arena " << g_System.GetArenaNumber() << ", text [" << RoomText() << "]";
+    OnlineRaise("bert_in_arena");
+
+    // The same channel: through the headquarters to the radio room.
+    ASSERT_TRUE(copy.ClickSpot("Go to\r\nHeadquarters"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
+    ASSERT_TRUE(copy.ClickSpot("Move to Radio Room"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Radio Room"); }, 30000));
+    EXPECT_EQ(CurrentOnlineRoom()->GetRoomNumber(), 6001);
+    copy.ui.Process(1000);
+    const std::uintmax_t before = FileSize(heard);
+    const double quiet = RmsLevelDb(RawSamples(heard, before > 64000 ? before - 64000 : 0));
+    OnlineRaise("bert_on_radio");
+    // Anna's voice comes out of bert's sound device.
+    double level = -200;
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        const std::uintmax_t now = FileSize(heard);
+        level = RmsLevelDb(RawSamples(heard, now > 32000 ? std::max(before, now - 32000) : before));
+        return level > quiet + 20 && level > -40;
+    }, 30000)) << "quiet " << quiet << " dB, with the voice " << level << " dB";
+    std::printf("radio room: bert's output %.1f dB before the voice, %.1f dB with it\n", quiet, level);
+    EXPECT_TRUE(copy.Capture("online_radio_bert.png"));
+    OnlineRaise("bert_heard");
+}
+
+}  // namespace onlinecopies
