@@ -261,6 +261,11 @@ TEST(CockpitGaugeValues, ScalingTable) {
         {1, [](Aircraft& x) { x.speedShown = -1000; }, -1000 * 1749 / 9600 + 3600},  // negative: + 3600
         {2, [](Aircraft& x) { x.heading = 0; }, 900},
         {2, [](Aircraft& x) { x.heading = 1800; }, 2700},
+        // The compass needle points the way the aircraft flies: east to the dial's right
+        // (angle 0), west to its left.
+        {2, [](Aircraft& x) { x.heading = 900; }, 0},
+        {2, [](Aircraft& x) { x.heading = 2700; }, 1800},
+        {2, [](Aircraft& x) { x.heading = 450; }, 450},
         {3, [](Aircraft& x) { x.climbRate = 3000, x.altitude = 5000; }, 1600},
         {3, [](Aircraft& x) { x.climbRate = -3000, x.altitude = 5000; }, -1600},
         {3, [](Aircraft& x) { x.climbRate = 300, x.altitude = x.floorAltitude = 700; }, 0},  // on the ground
@@ -437,6 +442,34 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
         EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
     }
     EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), GaugeKeyCode(' ')) << "copied to the screen page";
+}
+
+// At full deflection each way the cross stays inside a gauge that is wider than tall: its
+// centre at the gauge's edge less one pixel and the arm, along each axis by that axis's own
+// side; a stick past full deflection holds it there.
+TEST_F(DashFileTest, StickIndicatorCrossStaysInsideAWideGaugeAtFullDeflection) {
+    const GaugeSpec stick{12, 7, 100, 300, 62, 22, {0, ' ', 0, 0, 0, 0}};
+    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
+    LoadDash(2, 0, 0);
+    ASSERT_TRUE(DrawDashImage());
+    SetupCockpitGauges(own, 0, false);
+    const int32_t cx = 100 + 31, cy = 300 + 11;  // half: 30 across, 10 down
+    struct Case {
+        int16_t dx, dy;
+        int32_t x, y;
+    };
+    const Case cases[] = {{200, 200, cx + 30, cy + 10},     {-200, -200, cx - 30, cy - 10},
+                          {200, -200, cx + 30, cy - 10},    {-200, 200, cx - 30, cy + 10},
+                          {32767, -32768, cx + 30, cy - 10}, {0, 32767, cx, cy + 10}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.dx << "," << k.dy);
+        own.rollCommand = k.dx;
+        own.pitchCommand = k.dy;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), GaugeKeyCode(' '));
+        EXPECT_EQ(DashPixel(k.x - 2, k.y), GaugeKeyCode(' '));
+        EXPECT_EQ(DashPixel(k.x, k.y - 2), GaugeKeyCode(' '));
+    }
 }
 
 TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {
