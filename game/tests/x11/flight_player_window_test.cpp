@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/macros.h"
+#include "net/pkt_codec.h"
 #include "core/game_clock.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -23,6 +24,7 @@
 #include "screen/cockpit_frame.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dash_file.h"
+#include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
@@ -417,5 +419,32 @@ TEST_F(FlightPlayerWindow, TheViewKeysLookTheWayTheyPointAndTheSceneTurnsWithThe
     EXPECT_GT(g_Camera.cameraMatrix[2], 15000) << "looking up";
     EXPECT_TRUE(ui.KeyTo(VK_UP, false));
     EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+    EndFlight(doc);
+}
+
+// A line the codec cannot send (a local flight's line in a mode whose header has no place on
+// it) is told in the flight's message area.
+TEST_F(FlightPlayerWindow, TheLineCodecsMessageShowsInTheFlight) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    const PktLink link = g_PktLink;
+    const int mode = g_PktMode;
+    const PktWriteCursor cursor = g_PktWriteCursor;
+    const int32_t reserved = g_PktReservedBlock;
+    char line[64] = {};
+    PktSetLink(PktLink::HeadToHead);
+    PktSetMode(2);
+    PktSetWriteBuffer(line, sizeof line);
+    PktBeginFrame();
+    PktEndFrame(1, 2, 0);
+    PktSetMode(mode);
+    PktSetLink(link);
+    g_PktWriteCursor = cursor;
+    g_PktReservedBlock = reserved;
+    EXPECT_TRUE(RunUntil(ui, [] {
+        for (int i = 0; i < 3; ++i)
+            if (VisibleMessageLine(i).rfind("Illegal send_buffer", 0) == 0) return true;
+        return false;
+    }, 3000)) << VisibleMessageLine(0) << "|" << VisibleMessageLine(1) << "|" << VisibleMessageLine(2);
     EndFlight(doc);
 }
