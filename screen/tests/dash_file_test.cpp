@@ -115,6 +115,14 @@ protected:
         g_BlackoutState = kBlackoutNormal;
         FlightScreenTest::TearDown();
     }
+    // A dash of the stick indicator alone, w x h at (100, 300), set up for the own aircraft.
+    void LoadStickDash(int w, int h) {
+        const GaugeSpec stick{12, 7, 100, 300, w, h, {0, ' ', 0, 0, 0, 0}};
+        WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
+        LoadDash(2, 0, 0);
+        ASSERT_TRUE(DrawDashImage());
+        SetupCockpitGauges(own, 0, false);
+    }
     std::string Messages() {
         std::string all;
         for (int i = 0; i < 3; ++i) all += VisibleMessageLine(i) + "|";
@@ -420,11 +428,7 @@ TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {
 }
 
 TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
-    const GaugeSpec stick{12, 7, 100, 300, 42, 42, {0, ' ', 0, 0, 0, 0}};
-    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
-    LoadDash(2, 0, 0);
-    ASSERT_TRUE(DrawDashImage());
-    SetupCockpitGauges(own, 0, false);
+    LoadStickDash(42, 42);
     ASSERT_TRUE(ComposeDash());
     const int32_t cx = 100 + 21, cy = 300 + 21;  // half = (42 - 2) / 2 = 20
     EXPECT_EQ(DashPixel(cx, cy), GaugeKeyCode(' '));  // the needles' white
@@ -448,11 +452,7 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
 // centre at the gauge's edge less one pixel and the arm, along each axis by that axis's own
 // side; a stick past full deflection holds it there.
 TEST_F(DashFileTest, StickIndicatorCrossStaysInsideAWideGaugeAtFullDeflection) {
-    const GaugeSpec stick{12, 7, 100, 300, 62, 22, {0, ' ', 0, 0, 0, 0}};
-    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
-    LoadDash(2, 0, 0);
-    ASSERT_TRUE(DrawDashImage());
-    SetupCockpitGauges(own, 0, false);
+    LoadStickDash(62, 22);
     const int32_t cx = 100 + 31, cy = 300 + 11;  // half: 30 across, 10 down
     struct Case {
         int16_t dx, dy;
