@@ -88,6 +88,12 @@ FilmPositionInfo FilmAircraftSource::GetPosition() {
     return p;
 }
 
+std::vector<FilmRestoreEntry> FilmSceneTimedRestores::Entries() {
+    std::vector<FilmRestoreEntry> out;
+    for (const auto& [tick, id] : TimedRestoreEntries()) out.push_back(FilmRestoreEntry{tick, id});
+    return out;
+}
+
 bool FilmAircraftWorld::LoadTheater(const FilmRecord::Theater& t) {
     // The flight loads a theater's object data alone (the terrain is drawn by the 3D view
     // once it has one); the names are plain file names of the support folder.

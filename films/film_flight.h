@@ -27,6 +27,13 @@ private:
     FilmTheaterInfo theater_;
 };
 
+// The recorder's view of the objects destroyed for a while (the flight's timed restores),
+// which a film keeps so that they stay down as long in its playback.
+class FilmSceneTimedRestores : public FilmTimedRestores {
+public:
+    std::vector<FilmRestoreEntry> Entries() override;
+};
+
 // The player's world over g_aircraft[0]. A theater's object data loads as a flight's does
 // (a failed load ends the film); the other hooks go to the optional message function. Film
 // objects are left to the film document's world: they give the film view its colour state,

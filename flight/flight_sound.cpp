@@ -26,6 +26,7 @@ void PlayFlightSound(FlightSound sound, int arg) {
     case FlightSound::Touchdown4: SRS_PlayLND4(); break;
     case FlightSound::Touchdown5: SRS_PlayLND5(); break;
     case FlightSound::GearLock: SRS_PlayGearLock(); break;
+    case FlightSound::GearWrecked: SRS_PlayGSCK(); break;
     case FlightSound::GearMotorStart: SRS_StartGearMotor(); break;
     case FlightSound::GearMotorStop: SRS_StopGearMotor(); break;
     case FlightSound::FlapMotor: SRS_PlayFlapMotor(); break;
@@ -49,7 +50,7 @@ void PlayStreamSound(NetSound sound, int volume) {
 void PlayCommandSound(CommandSound sound, int arg) {
     switch (sound) {
     case CommandSound::BayDoors: SRS_PlayBBAY(); break;
-    case CommandSound::GearGrind: SRS_PlayGSCK(); break;
+    case CommandSound::GearGrind: SRS_PlayGRND(); break;
     case CommandSound::BombWhistle:
         if (arg == 1) SRS_PlayBWH1();
         else if (arg == 2) SRS_PlayBWH2();

@@ -373,9 +373,6 @@ void MissionFlight::LeaveFlight() {
     RemovePlayerRecordSinks();
 }
 
-void MissionFlight::FireAntiAircraft(uint32_t now) { FlakTick(now); }
-void MissionFlight::StepBombs(uint32_t now) { UpdateBombTable(now); }
-void MissionFlight::ReportFlak(const Aircraft& a) { ReportFlakGuns(a); }
 
 void MissionFlight::ActivateWaitingGroups(uint32_t now) {
     if (!g_aircraft[0]) return;

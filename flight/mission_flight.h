@@ -28,7 +28,7 @@ struct AIGroup;
 struct GroupPlan;
 struct MissionCore;
 
-class MissionFlight : public FlightSeams {
+class MissionFlight : public WeaponFlightSeams {
 public:
     explicit MissionFlight(FlightRun& run);
     ~MissionFlight() override;
@@ -74,10 +74,7 @@ public:
     LinkStatistics link;
     int32_t linesSent = 0;
 
-    // Weapons.
-    void FireAntiAircraft(uint32_t now) override;
-    void StepBombs(uint32_t now) override;
-    void ReportFlak(const Aircraft& a) override;
+    // Weapons: the anti-aircraft guns, the bomb table and the flak reports of WeaponFlightSeams.
     // Computer pilots and the mission's groups.
     void ActivateWaitingGroups(uint32_t now) override;
     void RunComputerGroups(uint32_t now) override;

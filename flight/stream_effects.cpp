@@ -8,6 +8,7 @@
 #include "flight/flight_scene.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
+#include "render/visual_effects.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
@@ -58,6 +59,11 @@ void FlightStreamEffects::ThrowDebris(int32_t x, int32_t y, int32_t z, int piece
 
 void FlightStreamEffects::ThrowSlotDebris(int slot) {
     if (FlightTerrainLoaded()) AddHitDebris(slot, g_gameTick);
+}
+
+void FlightStreamEffects::GroundBurst(int32_t x, int32_t y, int32_t /*z*/, int value, int burnSeconds) {
+    // The record gives no drift: the smoke rises where the burst was.
+    if (FlightTerrainLoaded()) AddGroundBurst(x, y, value, 0, burnSeconds, g_gameTick);
 }
 
 void FlightStreamEffects::ShowMessage(const char* text, int colour) {

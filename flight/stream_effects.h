@@ -32,6 +32,9 @@ public:
     // A lost plane near the own aircraft: pieces of its shape (while the scene's terrain is
     // loaded).
     void ThrowSlotDebris(int slot) override;
+    // A ground explosion the host reports: its burst and the smoke that burns on after it
+    // (while the scene's terrain is loaded).
+    void GroundBurst(int32_t x, int32_t y, int32_t z, int value, int burnSeconds) override;
     void ShowMessage(const char* text, int colour) override;
     void PlaySound(NetSound sound, int volume) override;
     void ShowFlightString(int number) override;

@@ -101,12 +101,12 @@ void FlightCommandGlue::BombsReleased() {
     if (mission) mission->BombsReleased();
 }
 
-// The cockpit's view direction entry for the commands' view direction (the bombsight view
-// shows its own art).
+// The cockpit's view direction entry for the commands' view table and direction (the
+// bombsight view shows its own art).
 int CockpitViewIndexOf(const FlightViewState& v) {
-    if (v.bombsightView) return 11;
-    static const int kIndex[9] = {0, 1, 2, 3, 4, 5, 8, 9, 10};
-    return v.viewDirection >= 0 && v.viewDirection < 9 ? kIndex[v.viewDirection] : 0;
+    if (v.bombsightView) return 27;
+    const int table = v.viewSet >= 0 && v.viewSet < 3 ? v.viewSet : 0;
+    return table * 9 + (v.viewDirection >= 0 && v.viewDirection < 9 ? v.viewDirection : 0);
 }
 
 void ApplyFlightView(const FlightViewState& v) {

@@ -32,7 +32,11 @@
 #include "frontend/shell_strings.h"
 #include "frontend/splash.h"
 #include "frontend/sound_manager.h"
+#include "films/film_flight.h"
+#include "films/film_recorder.h"
 #include "net/host_message.h"
+#include "net/pkt_codec.h"
+#include "sim/model/aircraft_table.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/backend.h"
 #include "screen/fade_palette.h"
@@ -183,6 +187,13 @@ bool CGameApp::InitInstance() {
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
     InstallGameSoundLinks();
+    // The camera's and the line codec's messages ("Camera starts ...", "Illegal send_buffer")
+    // go to the flight screen's message area.
+    set_film_message_function([](const std::string& line) { AddMessageLine(line.c_str(), 0); });
+    PktSetMessageLineFunction([](const char* line) { AddMessageLine(line, 0); });
+    // A film keeps the objects destroyed for a while (the flight's timed restores).
+    static FilmSceneTimedRestores filmRestores;
+    set_film_timed_restores(&filmRestores);
     // The debrief windows and the campaign's closing screens of the offline road.
     if (const auto& install = GetOfflineRoomParts().installWindows) install();
     // A language chosen on the preference sheet reloads the flight's string tables.

@@ -95,3 +95,8 @@ bool TimedRestorePending(uint16_t id) {
     return std::any_of(g_TimedRestores.begin(), g_TimedRestores.end(), [id](const TimedRestore& r) { return r.id == id; });
 }
 int32_t TimedRestoreCount() { return int32_t(g_TimedRestores.size()); }
+std::vector<std::pair<uint32_t, uint16_t>> TimedRestoreEntries() {
+    std::vector<std::pair<uint32_t, uint16_t>> out;
+    for (const TimedRestore& r : g_TimedRestores) out.emplace_back(r.tick, r.id);
+    return out;
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <cstdint>
 
 constexpr int32_t kSmokeEmitterSlots = 12;
@@ -37,3 +39,5 @@ void ClearTimedRestores();
 // Whether the object waits in the list to come back.
 bool TimedRestorePending(uint16_t objectId);
 int32_t TimedRestoreCount();
+// The waiting objects with their ticks, the earliest first.
+std::vector<std::pair<uint32_t, uint16_t>> TimedRestoreEntries();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/camera.h"
 #include "render/pixels8.h"
 #include "screen/cockpit_art.h"
 #include "screen/cockpit_gauges.h"
@@ -27,16 +28,20 @@ int32_t g_ArtPagesDecoded = 0;
 namespace {
 
 // The view directions of aircraft without a table of their own: pitch, heading, roll
-// (tenths of a degree) and the art view shown.
+// (tenths of a degree, a positive heading to the left) and the art view shown. Three tables
+// of nine, level, up and down (entry table * 9 + direction), then the bombsight looking down.
 struct ViewDirection {
     int16_t pitch, heading, roll;
     int8_t artView;
 };
 constexpr ViewDirection kDefaultViews[] = {
-    {0, 0, 0, 0}, {0, 900, 0, 3}, {0, -900, 0, 1}, {0, 1800, 0, 2},
-    {0, 1350, 0, 7}, {0, -1350, 0, 6}, {0, 0, 0, 0}, {0, 450, 0, 21},
-    // Up, up and left, up and right, and the bombsight looking down.
-    {900, 0, 0, 5}, {900, 900, 0, 9}, {900, -900, 0, 10}, {-900, 0, 0, 8},
+    {0, 0, 0, 0},       {0, 900, 0, 3},       {0, -900, 0, 1},       {0, 1800, 0, 2},       {0, 1350, 0, 7},
+    {0, -1350, 0, 6},   {0, 0, 0, 0},         {0, 450, 0, 21},       {0, -450, 0, 22},
+    {900, 0, 0, 5},     {450, 900, 0, 9},     {450, -900, 0, 10},    {450, 1800, 0, 11},    {450, 1350, 0, 12},
+    {450, -1350, 0, 13}, {450, 0, 0, 14},     {450, 450, 0, 23},     {450, -450, 0, 24},
+    {-900, 0, 0, 4},    {-450, 900, 0, 15},   {-450, -900, 0, 16},   {-450, 1800, 0, 17},   {-450, 1350, 0, 18},
+    {-450, -1350, 0, 19}, {-450, 0, 0, 20},   {-450, 450, 0, 25},    {-450, -450, 0, 26},
+    {-900, 0, 0, 8},
 };
 constexpr int kViewDirections = static_cast<int>(sizeof kDefaultViews / sizeof kDefaultViews[0]);
 
@@ -102,6 +107,9 @@ void SelectCockpitArtView() {
     g_ViewPitch = d.pitch;
     g_ViewHeading = d.heading;
     g_ViewRoll = d.roll;
+    // The camera turns with the view: the scene behind the art looks the same way.
+    g_ViewState.viewPitch = d.pitch;
+    g_ViewState.viewHeading = d.heading;
     g_WantedArtView = d.artView;
     g_LookingAway = (d.pitch != 0 || d.heading != 0 || g_MapMode) ? 1 : 0;
     g_ArtViewChanged = 1;

@@ -229,8 +229,6 @@ void ResetPanningClock() {
     g_panRemainderX = g_panRemainderY = 0;
 }
 
-void UpdateViewPanning(int32_t minDistance) { UpdateViewPanning(minDistance, 0, PanStick{}); }
-
 void UpdateViewPanning(int32_t minDistance, uint32_t now, const PanStick& stick) {
     const uint32_t elapsed = g_panClockStarted ? now - g_panTick : 0;
     g_panClockStarted = true;

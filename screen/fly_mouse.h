@@ -78,12 +78,6 @@ void ResetMouseFlightControls();
 // given, whose size digit (the digit before the extension) becomes '0' + k; a name without
 // such a digit is used as it is.
 const char* HelpImageTableName(int n);
-// View panning by the mouse, once a frame: a viewed aircraft out of range gives the
-// view to the next in range; the mouse's motion turns the outside view (6 tenths of a
-// degree a pixel, 1 with the left button held) and moves it up and down, or with the right
-// button held moves the eye nearer or farther (never nearer than minDistance).
-void UpdateViewPanning(int32_t minDistance);
-
 // The joystick as the view panning reads it: a stick is configured but does not fly the
 // aircraft (the mouse does, or a film plays).
 struct PanStick {
@@ -93,8 +87,11 @@ struct PanStick {
     int32_t deadX = 0, deadY = 0;      // the dead bands, in readings
     bool distanceButton = false;       // the calibrated button is held: y moves the eye
 };
-// View panning once a frame at `now` (game ticks). With the stick in use it pans instead of
-// the mouse: a full deflection turns the view once round a second (x the heading, y the
+// View panning once a frame at `now` (game ticks): a viewed aircraft out of range gives the
+// view to the next in range; the mouse's motion turns the outside view (6 tenths of a
+// degree a pixel, 1 with the left button held) and moves it up and down, or with the right
+// button held moves the eye nearer or farther (never nearer than minDistance). With the
+// stick in use it pans instead of the mouse: a full deflection turns the view once round a second (x the heading, y the
 // pitch), or with the button held changes the eye's distance by its own size a second.
 void UpdateViewPanning(int32_t minDistance, uint32_t now, const PanStick& stick);
 // The panning clock starts again and the stick's remainders are cleared.

@@ -13,22 +13,6 @@
 int32_t g_TagShortRange = 0;
 char g_RangeUnit = 'k';
 
-namespace {
-CurtainClock g_curtainClock = UpdateGameClock;
-
-// The game clock's wait between two curtain steps.
-void CurtainWait(uint32_t* last, uint32_t step) {
-    if (step == 0) return;
-    for (int guard = 0; guard < 1000000 && g_curtainClock() - *last < step; ++guard) {
-    }
-    *last = g_curtainClock();
-}
-uint32_t CurtainStep(int32_t ms, int32_t half) {
-    if (ms <= 0 || half <= 0) return 0;
-    return static_cast<uint32_t>((static_cast<int64_t>(ms) * 60 / 1000) / half);
-}
-}  // namespace
-
 std::string TargetInfoRange(int32_t range, bool shortRange, char unit) {
     char b[16];
     if (range < 0) range = 0;
@@ -105,43 +89,6 @@ bool DrawTargetInfo(const TargetInfo& info, bool highlight) {
     return true;
 }
 
-void SetCurtainClock(CurtainClock clock) { g_curtainClock = clock ? clock : UpdateGameClock; }
-
-void CurtainOpen(int32_t ms) {
-    CDDView* v = g_pFlightView;
-    if (!v) return;
-    const int32_t w = v->ScreenWidth(), h = v->ScreenHeight(), half = h / 2;
-    const uint32_t step = CurtainStep(ms, half);
-    uint32_t last = step ? g_curtainClock() : 0;
-    for (int32_t i = 0; i < half; ++i) {
-        const gfx::Rect a{0, half + i, w, half + i + 1}, b{0, half - 1 - i, w, half - i};
-        v->BltSurface(kSurfaceSafe, -1, &a, &a, 0, CDDView::kBltCopy);
-        v->BltSurface(kSurfaceSafe, -1, &b, &b, 0, CDDView::kBltCopy);
-        if (step) {
-            v->PresentPage();
-            CurtainWait(&last, step);
-        }
-    }
-    v->PresentPage();
-}
-
-void CurtainClose(int32_t ms, int colour) {
-    CDDView* v = g_pFlightView;
-    if (!v) return;
-    const int32_t w = v->ScreenWidth(), h = v->ScreenHeight(), half = h / 2;
-    const uint32_t step = CurtainStep(ms, half);
-    uint32_t last = step ? g_curtainClock() : 0;
-    for (int32_t i = 0; i < half; ++i) {
-        const gfx::Rect a{0, h - 1 - i, w, h - i}, b{0, i, w, i + 1};
-        if (!v->BltSurface(-1, -1, &a, &a, colour & 255, CDDView::kBltFill)) v->ReportError("Reverse Curtain 1 : ", kDDErrGeneric);
-        if (!v->BltSurface(-1, -1, &b, &b, colour & 255, CDDView::kBltFill)) v->ReportError("Reverse Curtain 2 : ", kDDErrGeneric);
-        if (step) {
-            v->PresentPage();
-            CurtainWait(&last, step);
-        }
-    }
-    v->PresentPage();
-}
 
 int32_t CurtainRows(uint32_t elapsedMs, uint32_t ms, int32_t half) {
     if (half <= 0) return 0;

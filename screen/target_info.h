@@ -38,17 +38,10 @@ extern char g_RangeUnit;          // the first character of the thousands unit
 // shown outside map mode, hidden by the cockpit art at its spot). True when drawn.
 bool DrawTargetInfo(const TargetInfo& info, bool highlight);
 
-// The curtains: the back page revealed from the middle, or the screen covered from the top
-// and bottom edges with one colour, spread over `ms` milliseconds (each of the half-height
-// steps waits on the game clock; 0 ms waits not at all). The clock is injectable for tests.
-using CurtainClock = uint32_t (*)();
-void SetCurtainClock(CurtainClock clock);
-void CurtainOpen(int32_t ms);
-void CurtainClose(int32_t ms, int colour);
-// The same curtains without waiting, one picture per call: how far a curtain of `ms` has
-// come after elapsedMs (half the screen height at the end; at once for 0 ms), drawn onto
-// the screen and presented. Closing: that many rows from the top and bottom edges in the
-// colour. Opening: that many rows either side of the middle from the back page, the rest
-// black. The hardware fades draw their curtain this way from each heartbeat.
+// The curtains, one picture per call: how far a curtain of `ms` has come after elapsedMs
+// (half the screen height at the end; at once for 0 ms), drawn onto the screen and
+// presented. Closing: that many rows from the top and bottom edges in the colour. Opening:
+// that many rows either side of the middle from the back page, the rest black. The hardware
+// fades draw their curtain this way from each heartbeat.
 int32_t CurtainRows(uint32_t elapsedMs, uint32_t ms, int32_t half);
 void CurtainFrame(bool closing, uint32_t elapsedMs, uint32_t ms, int colour);

@@ -615,6 +615,86 @@ TEST(FilmKeys, OnlyViewAndPlaybackKeysPass) {
     for (const Case& c : cases) EXPECT_EQ(FilmKeyAllowed(c.code), c.allowed) << c.code;
 }
 
+// The film's key records reach the world as the player pressed them: every view, layout,
+// map, help and playback key (F9 and the others), in order; keys that
+// would record, save or change settings never do.
+TEST_F(FilmPlayerTest, KeyRecordsReplayTheViewAndPlaybackKeys) {
+    const int pressed[] = {0x43, 0x3F, 0x40, 0x41, 0x44, 0x3B, 0x47, 0x48, 0x4B, 0x4D, 0x50, 0x53,
+                           0x1A, 0x1B, 0x0C, 0x0D, 0x13, 0x2E, 0x42, 0x46, 0x54, 0x58, 0x01};
+    const std::vector<int> replayed = {0x43, 0x3F, 0x40, 0x41, 0x44, 0x3B, 0x47, 0x48, 0x4B,
+                                       0x4D, 0x50, 0x53, 0x1A, 0x1B, 0x0C, 0x0D};
+    FilmBuilder b;
+    b.Theater();
+    int32_t t = 0;
+    for (int code : pressed) {
+        RawRecord k;
+        k.Byte(code).Byte(0);
+        while (k.fixed.size() < size_t(FilmFixedPartSize(kFilmKey))) k.Byte(0);
+        b.AddBytes(k.Bytes(kFilmKey, t += 5));
+    }
+    FilmPlayback p(&world);
+    const std::string bytes = b.End(t + 20);
+    ASSERT_EQ(p.Open(Write(bytes)), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p);
+    EXPECT_EQ(world.keys, replayed);
+}
+
+// After a seek the aircraft is where the film was at the seek point: from the seek on, the
+// film places it exactly as a fresh playback of that stretch does, never on the way from
+// where it stood before the seek.
+TEST_F(FilmPlayerTest, AfterASeekTheAircraftFliesTheStretchFromItsSeekPoint) {
+    // Two stretches, each a start record and 600 ticks of positions 20 ticks apart: the first
+    // flies east from x 0, the second (after a pause) from x 50000 north.
+    FilmBuilder b;
+    b.Theater();
+    for (int32_t t = 0; t <= 600; t += 20) b.Position(t, PositionValues({40, 0, 1, 900}));
+    auto second = NewRecord(kFilmStart);  // a start record carries time 0
+    second->start.aircraftType = 5;
+    second->start.x = 50000;
+    b.Add(std::move(second));
+    for (int32_t t = 0; t <= 600; t += 20) b.Position(t, PositionValues({0, 30, -1, 0}));
+    const std::string film = Write(b.End(620));
+
+    // A fresh playback: the poses from the second stretch's start.
+    FilmPlayback fresh(&world);
+    ASSERT_EQ(fresh.Open(film), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(fresh.Begin(0));
+    PlayToEnd(fresh);
+    ASSERT_EQ(fresh.SeekPointCount(), 2);
+    const std::map<uint32_t, FilmPose> played = world.placed;
+    uint32_t secondStart = 0;  // the first tick a pose of the second stretch was placed
+    for (const auto& [tick, pose] : played)
+        if (pose.x >= 50000) {
+            secondStart = tick;
+            break;
+        }
+    ASSERT_GT(secondStart, 600u);
+
+    // Played to the middle of the second stretch, then back to its seek point.
+    world.placed.clear();
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(film), FilmPlayback::OpenResult::Ok);
+    ASSERT_TRUE(p.Begin(0));
+    for (world.now = 1; world.now < secondStart + 300; ++world.now) ASSERT_FALSE(p.Step(world.now));
+    const FilmPose before = world.placed.rbegin()->second;
+    ASSERT_GT(before.y, 200);
+    p.SeekBack();
+    const uint32_t seek = world.now;
+    world.placed.clear();
+    for (; world.now < seek + 400; ++world.now) ASSERT_FALSE(p.Step(world.now));
+    ASSERT_FALSE(world.placed.empty());
+    for (const auto& [tick, pose] : world.placed) {
+        SCOPED_TRACE(tick - seek);
+        const auto same = played.find(tick - seek + secondStart);
+        ASSERT_NE(same, played.end());
+        EXPECT_EQ(pose.x, same->second.x);
+        EXPECT_EQ(pose.y, same->second.y);
+        EXPECT_EQ(pose.altitude, same->second.altitude);
+        EXPECT_EQ(pose.heading, same->second.heading);
+    }
+}
+
 namespace {
 
 // Records a film of the two-sided battle flown headless, and keeps the own

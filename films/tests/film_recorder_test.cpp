@@ -9,10 +9,12 @@
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "films/film_flight.h"
 #include "films/film_recorder.h"
 #include "films/tests/film_test_util.h"
 #include "platform/base/files.h"
 #include "platform/base/profile.h"
+#include "render/smoke_emitters.h"
 #include "testsupport/core_sandbox.h"
 
 using filmtest::MemFile;
@@ -160,6 +162,32 @@ TEST_F(FilmRecorderTest, SnapshotWritesTheOptionalStatesOnlyWhereTheAircraftHasT
         EXPECT_EQ(r->timed[0].ticks, 600);
         EXPECT_EQ(r->timed[1].ticks, -5);
     }
+}
+
+// The flight's own timed restores go into the film: each waiting object with the ticks it
+// still waits.
+TEST_F(FilmRecorderTest, TheFlightsTimedRestoresGoIntoTheFilm) {
+    ClearTimedRestores();
+    ASSERT_TRUE(AddTimedRestore(100000 + 900, 42));
+    ASSERT_TRUE(AddTimedRestore(100000 + 30, 7));
+    FilmSceneTimedRestores scene;
+    set_film_timed_restores(&scene);
+    new_film_name();
+    start_film_recording();
+    stop_film_recording();
+    set_film_timed_restores(&ring);
+    ClearTimedRestores();
+    int found = 0;
+    for (auto& r : Records(FilmBytes())) {
+        if (r->kind != kFilmTimedFlags) continue;
+        ++found;
+        ASSERT_EQ(r->timedCount, 2);
+        EXPECT_EQ(r->timed[0].object, 7);
+        EXPECT_EQ(r->timed[0].ticks, 30);
+        EXPECT_EQ(r->timed[1].object, 42);
+        EXPECT_EQ(r->timed[1].ticks, 900);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(FilmRecorderTest, TheTenthFilmOfARunIsFilm0009AndEveryNameIsListed) {

@@ -191,6 +191,28 @@ TEST_F(FlightSceneEffects, PuffsDebrisExplosionsAndGroundHitsReachTheScene) {
 // A remote player's plane lost near the own aircraft (the in-flight stream's lost-plane
 // record calls the flight's effects with its slot): the flight throws the pieces of that
 // plane's shape while its scene has a terrain, and nothing without one.
+// A ground explosion the host reports leaves its smoke burning in the scene for its time.
+TEST_F(FlightSceneEffects, AReportedGroundBurstBurnsOn) {
+    ClearGroundSmoke();
+    FlightRun run;
+    FlightStreamEffects effects(run);
+    effects.GroundBurst(16000, 32000, 0, 5, 20);
+    const auto burning = [] {
+        int n = 0;
+        for (const GroundSmokeSource& s : GetGroundSmoke()) n += s.end != 0;
+        return n;
+    };
+    EXPECT_EQ(burning(), 0) << "no terrain, no scene";
+    ASSERT_TRUE(LoadFlightTerrain(testsupport::kAirfieldTerrain, nullptr));
+    effects.GroundBurst(16000, 32000, 0, 5, 20);
+    ASSERT_EQ(burning(), 1);
+    for (const GroundSmokeSource& s : GetGroundSmoke())
+        if (s.end != 0) {
+            EXPECT_EQ(s.end - s.lastPuff, 20u * 60);
+        }
+    ClearGroundSmoke();
+}
+
 TEST_F(FlightSceneEffects, ALostRemotePlaneThrowsPiecesOfItsShape) {
     g_Hardware3D = 0;
     FreeAllShapes();

@@ -9,6 +9,7 @@
 #include "flight/flight_sound.h"
 #include "gamesound/sound_entries.h"
 #include "gamesound/flight_sound.h"
+#include "gamesound/tests/sound_fixture.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_sound_render.h"
 
@@ -79,4 +80,25 @@ TEST(FilmSoundEvents, NumbersAndEntries) {
     EXPECT_EQ(FilmSoundEventOf(CommandSound::BombWhistle, 2), 10);
     EXPECT_EQ(FilmSoundEventOf(CommandSound::BombWhistle, 3), 3);
     EXPECT_EQ(FilmSoundEventOf(CommandSound::GearGrind, 0), 0);
+}
+
+namespace {
+
+class CommandSoundTest : public gamesound_test::SoundTest {};
+
+}  // namespace
+
+// A vehicle's refused gear shift grinds its gears (the vehicle's own sound), not the
+// aircraft's gear lock.
+TEST_F(CommandSoundTest, ARefusedGearShiftGrindsTheGears) {
+    std::string error;
+    ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    ASSERT_EQ(g_Sound.Init(0), 1);
+    CopyAuthoredSounds();
+    constexpr int kJeep = 9;
+    ASSERT_EQ(g_Sound.InitFlight(kJeep, 1, 0), 1);
+    ASSERT_TRUE(g_Sound.SampleEnabled(6));
+    PlayCommandSound(CommandSound::GearGrind, 0);
+    EXPECT_EQ(g_Sound.SampleIsPlaying(6), 1);
+    EXPECT_EQ(g_Sound.SampleIsPlaying(9), 0);
 }

@@ -214,6 +214,31 @@ TEST_F(PlanesTest, LongFormRatesComeFromSpeedHeadingAndClimb) {
     EXPECT_EQ(s.heading, 900);
 }
 
+// The long form of a player riding another's aircraft (type 0) carries the climb as
+// (byte - 127) x 4 tenths of a degree: a level byte gives no vertical rate, 75 steps up a
+// 30 degree climb (half the speed upward), 75 down the same dive.
+TEST_F(PlanesTest, AnAttachedPlayersLongRecordCarriesItsClimb) {
+    const uint32_t X = 32767, Y = 32767, Z = 32767;
+    const uint32_t t = 0u | (X << 12) | ((Y >> 12) << 28);
+    const uint32_t u = (Y & 0xFFFu) | (Z << 12);
+    struct Case {
+        uint32_t climbByte;
+        int32_t vz, vx;
+    };
+    for (const Case& c : {Case{127, 0, 1000}, Case{202, 500, 866}, Case{52, -500, 866}}) {
+        SCOPED_TRACE(c.climbByte);
+        PktSetMode(1);
+        const std::string rec = N(1, 6) + N(4, t) + N(4, u) + N(4, 1000u) + N(4, c.climbByte << 24);
+        // Two records of one player: the second is smoothed and takes the rates.
+        Line(Header(1, 0, 0) + " " + rec + rec);
+        EXPECT_EQ(BadPackets(), 0);
+        const PlayerSlot& s = SlotOf(6);
+        EXPECT_NEAR(s.velocityZ, c.vz, 1);
+        EXPECT_NEAR(s.velocityX, c.vx, 1);
+        EXPECT_EQ(s.velocityY, 0);
+    }
+}
+
 TEST_F(PlanesTest, DistanceFilterOnAbsoluteRecords) {
     struct Case {
         int32_t dx, dy;

@@ -29,7 +29,7 @@ std::string Le32(int32_t v) {
 }
 
 // One view entry: tag, n records, a coded page of w x h pixels all `colour`.
-std::string ViewEntry(const char* tag, int32_t records, uint8_t colour, int32_t w = 8, int32_t h = 4) {
+std::string ArtViewEntry(const char* tag, int32_t records, uint8_t colour, int32_t w = 8, int32_t h = 4) {
     std::string e = tag;
     e += Le32(records);
     e += std::string(size_t(records) * 18, '\x05');
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(CockpitArtTest, LevelsAreTriedDownwardsThenUpwardsAndTheFoundLevelSetsThePageSize) {
-    dir.Write("p51d___4.art", ArtFile(std::string(1, '\1') + ViewEntry("FORW", 2, 7)));
+    dir.Write("p51d___4.art", ArtFile(std::string(1, '\1') + ArtViewEntry("FORW", 2, 7)));
     ReadCockpitArt(2, 0);
     const std::vector<std::string> want = {"p51d___2.art", "p51d___1.art", "p51d___0.art", "p51d___3.art",
                                            "p51d___4.art"};
@@ -84,7 +84,7 @@ TEST_F(CockpitArtTest, LevelsAreTriedDownwardsThenUpwardsAndTheFoundLevelSetsThe
 }
 
 TEST_F(CockpitArtTest, FallbackTypesAndTheGunnerWhichHasNone) {
-    dir.Write("jeep___2.art", ArtFile(std::string(1, '\1') + ViewEntry("FORW", 0, 3)));
+    dir.Write("jeep___2.art", ArtFile(std::string(1, '\1') + ArtViewEntry("FORW", 0, 3)));
     int type = 34;
     std::FILE* f = OpenCockpitArt(&type, 0);
     ASSERT_NE(f, nullptr);
@@ -97,7 +97,7 @@ TEST_F(CockpitArtTest, FallbackTypesAndTheGunnerWhichHasNone) {
 
 TEST_F(CockpitArtTest, EntriesViewsMaskUnknownTagsAndRepeatedLoads) {
     // FORW, an unknown tag (no data), BOMB, a value element.
-    const std::string payload = std::string(1, '\4') + ViewEntry("FORW", 1, 4) + "ZZZZ" + ViewEntry("BOMB", 1, 6) +
+    const std::string payload = std::string(1, '\4') + ArtViewEntry("FORW", 1, 4) + "ZZZZ" + ArtViewEntry("BOMB", 1, 6) +
                                 "DIGX" + Le32(77);
     dir.Write("spit9__2.art", ArtFile(payload));
     g_ArtViewsSetting = ~(1u << 8);
@@ -112,7 +112,7 @@ TEST_F(CockpitArtTest, EntriesViewsMaskUnknownTagsAndRepeatedLoads) {
 }
 
 TEST_F(CockpitArtTest, HeaderKindAndCountFailuresSetTheStatus) {
-    dir.Write("spit9__2.art", ArtFile(std::string(1, '\1') + ViewEntry("FORW", 0, 1), FILE_KIND_COCKPIT_DASH));
+    dir.Write("spit9__2.art", ArtFile(std::string(1, '\1') + ArtViewEntry("FORW", 0, 1), FILE_KIND_COCKPIT_DASH));
     ReadCockpitArt(5, 0);
     EXPECT_EQ(g_CockpitArt.status, 3);
     dir.Write("109f4__2.art", std::string(10, 'x'));
@@ -136,7 +136,7 @@ TEST_F(CockpitArtTest, HugeCountsAndSizesAreRefused) {
     int t = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(t);
-        const std::string payload = std::string(1, '\3') + ViewEntry("FORW", 1, 4) + c.entry + ViewEntry("BACK", 1, 4);
+        const std::string payload = std::string(1, '\3') + ArtViewEntry("FORW", 1, 4) + c.entry + ArtViewEntry("BACK", 1, 4);
         const int type = t % 2 == 0 ? 5 : 6;  // alternate so that every case reads its file
         dir.Write(ArtFileName(type, 2), ArtFile(payload));
         g_CockpitArt = CockpitArtState{};

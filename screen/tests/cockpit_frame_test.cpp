@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/camera.h"
 #include "screen/cockpit_art.h"
 #include "screen/flight_frame.h"
 #include "screen/tests/flight_screen_fixture.h"
@@ -114,3 +115,35 @@ TEST_F(CockpitFrameTest, AFailedLockAbandonsTheFrameAndKeepsTheCache) {
 }
 
 }  // namespace
+
+// The view keys' directions turn the camera the scene is drawn from, not the art alone: an
+// aircraft flying north level looks west to the left, east to the right, south to the rear
+// straight up in the up table's first view and down in the down table's (the camera's first
+// row is where it looks).
+TEST(CockpitViewDirection, TheSelectedViewTurnsTheCamera) {
+    CameraAircraft north;
+    BuildRotationFromAngles(900, 0, north.cockpitAttitude);
+    BuildRotationFromAngles(900, 0, north.orientation);
+    g_ViewState = ViewState{};
+    g_ViewState.cockpitView = 1;
+    g_CameraSources = CameraSources{};
+    g_CameraSources.current = &north;
+    struct Case {
+        int index;
+        int x, y, z;  // the way the camera looks, in steps of 16384
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, -1, 0, 0}, {2, 1, 0, 0}, {3, 0, -1, 0}, {9, 0, 0, 1}, {18, 0, 0, -1}};
+    for (const Case& c : cases) {
+        g_ViewIndex = c.index;
+        SelectCockpitArtView();
+        SetupViewCamera();
+        const int16_t* m = g_Camera.cameraMatrix;
+        EXPECT_NEAR(m[0], c.x * 16384, 40) << "view " << c.index;
+        EXPECT_NEAR(m[1], c.y * 16384, 40) << "view " << c.index;
+        EXPECT_NEAR(m[2], c.z * 16384, 40) << "view " << c.index;
+    }
+    g_ViewIndex = 0;
+    SelectCockpitArtView();
+    g_CameraSources = CameraSources{};
+    g_ViewState = ViewState{};
+}

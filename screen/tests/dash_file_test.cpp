@@ -115,6 +115,14 @@ protected:
         g_BlackoutState = kBlackoutNormal;
         FlightScreenTest::TearDown();
     }
+    // A dash of the stick indicator alone, w x h at (100, 300), set up for the own aircraft.
+    void LoadStickDash(int w, int h) {
+        const GaugeSpec stick{12, 7, 100, 300, w, h, {0, ' ', 0, 0, 0, 0}};
+        WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
+        LoadDash(2, 0, 0);
+        ASSERT_TRUE(DrawDashImage());
+        SetupCockpitGauges(own, 0, false);
+    }
     std::string Messages() {
         std::string all;
         for (int i = 0; i < 3; ++i) all += VisibleMessageLine(i) + "|";
@@ -261,6 +269,11 @@ TEST(CockpitGaugeValues, ScalingTable) {
         {1, [](Aircraft& x) { x.speedShown = -1000; }, -1000 * 1749 / 9600 + 3600},  // negative: + 3600
         {2, [](Aircraft& x) { x.heading = 0; }, 900},
         {2, [](Aircraft& x) { x.heading = 1800; }, 2700},
+        // The compass needle points the way the aircraft flies: east to the dial's right
+        // (angle 0), west to its left.
+        {2, [](Aircraft& x) { x.heading = 900; }, 0},
+        {2, [](Aircraft& x) { x.heading = 2700; }, 1800},
+        {2, [](Aircraft& x) { x.heading = 450; }, 450},
         {3, [](Aircraft& x) { x.climbRate = 3000, x.altitude = 5000; }, 1600},
         {3, [](Aircraft& x) { x.climbRate = -3000, x.altitude = 5000; }, -1600},
         {3, [](Aircraft& x) { x.climbRate = 300, x.altitude = x.floorAltitude = 700; }, 0},  // on the ground
@@ -415,11 +428,7 @@ TEST_F(DashFileTest, AmmunitionStripShowsTheWindowOfTheRoundsLeft) {
 }
 
 TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
-    const GaugeSpec stick{12, 7, 100, 300, 42, 42, {0, ' ', 0, 0, 0, 0}};
-    WriteDash(dir, "wwii___0.dsh", DashPayload({stick}, 1u << 12, 640, 250, {}));
-    LoadDash(2, 0, 0);
-    ASSERT_TRUE(DrawDashImage());
-    SetupCockpitGauges(own, 0, false);
+    LoadStickDash(42, 42);
     ASSERT_TRUE(ComposeDash());
     const int32_t cx = 100 + 21, cy = 300 + 21;  // half = (42 - 2) / 2 = 20
     EXPECT_EQ(DashPixel(cx, cy), GaugeKeyCode(' '));  // the needles' white
@@ -437,6 +446,30 @@ TEST_F(DashFileTest, StickIndicatorFollowsTheStickWithinItsGauge) {
         EXPECT_EQ(DashPixel(cx, cy), 20) << "the old cross gave its pixels back";
     }
     EXPECT_EQ(view.GetSurface(0)->Pixel(cx, cy - 20), GaugeKeyCode(' ')) << "copied to the screen page";
+}
+
+// At full deflection each way the cross stays inside a gauge that is wider than tall: its
+// centre at the gauge's edge less one pixel and the arm, along each axis by that axis's own
+// side; a stick past full deflection holds it there.
+TEST_F(DashFileTest, StickIndicatorCrossStaysInsideAWideGaugeAtFullDeflection) {
+    LoadStickDash(62, 22);
+    const int32_t cx = 100 + 31, cy = 300 + 11;  // half: 30 across, 10 down
+    struct Case {
+        int16_t dx, dy;
+        int32_t x, y;
+    };
+    const Case cases[] = {{200, 200, cx + 30, cy + 10},     {-200, -200, cx - 30, cy - 10},
+                          {200, -200, cx + 30, cy - 10},    {-200, 200, cx - 30, cy + 10},
+                          {32767, -32768, cx + 30, cy - 10}, {0, 32767, cx, cy + 10}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.dx << "," << k.dy);
+        own.rollCommand = k.dx;
+        own.pitchCommand = k.dy;
+        ASSERT_TRUE(ComposeDash());
+        EXPECT_EQ(DashPixel(k.x, k.y), GaugeKeyCode(' '));
+        EXPECT_EQ(DashPixel(k.x - 2, k.y), GaugeKeyCode(' '));
+        EXPECT_EQ(DashPixel(k.x, k.y - 2), GaugeKeyCode(' '));
+    }
 }
 
 TEST_F(DashFileTest, CounterDrawsItsThreeDigitsInItsColours) {

@@ -150,18 +150,18 @@ TEST_F(FlyMouseTest, TheMouseTurnsTheOutsideViewAndWithTheRightButtonMovesTheEye
     g_ViewState = ViewState{};
     g_viewedAircraft = 0;
     g_FlyMouse.MoveTo(10, 0);
-    UpdateViewPanning(5);
+    UpdateViewPanning(5, 0, PanStick{});
     EXPECT_EQ(g_ViewState.panHeading, 60);
     EXPECT_EQ(g_ViewState.headBack, 5);  // never nearer than the least distance
     g_FlyMouse.ButtonDown(0);  // the left button: fine steps
     g_FlyMouse.MoveTo(-51, -3);
-    UpdateViewPanning(5);
+    UpdateViewPanning(5, 0, PanStick{});
     EXPECT_EQ(g_ViewState.panHeading, 3599);  // 60 - 61, wrapped
     EXPECT_EQ(g_ViewState.panPitch, 3597);
     g_FlyMouse.ButtonUp(0);
     g_FlyMouse.ButtonDown(1);
     g_FlyMouse.MoveTo(-51, 17);
-    UpdateViewPanning(5);
+    UpdateViewPanning(5, 0, PanStick{});
     EXPECT_EQ(g_ViewState.headBack, 5 + 120);
     EXPECT_EQ(g_ViewState.panPitch, 3597);
     // The flight's own motion is read apart: the panning took none of it.
@@ -221,10 +221,10 @@ TEST_F(FlyMouseTest, AViewedAircraftThatStopsFlyingGivesTheViewBack) {
     g_viewedAircraft = 1;
     g_ViewState = ViewState{};
     g_ViewState.panHeading = 900;
-    UpdateViewPanning(5);
+    UpdateViewPanning(5, 0, PanStick{});
     EXPECT_EQ(g_viewedAircraft, 1);
     other.flags = 0;
-    UpdateViewPanning(5);
+    UpdateViewPanning(5, 0, PanStick{});
     EXPECT_EQ(g_viewedAircraft, 0);
     EXPECT_EQ(g_ViewState.panHeading, 0);  // looking ahead again
     g_aircraft[0] = g_aircraft[1] = nullptr;

@@ -348,6 +348,32 @@ TEST_F(FullDashFrameTest, TheGaugesDrawAtTheirFullDashPlaces) {
     EXPECT_EQ(Screen(p.x, p.y + 10), 15);
 }
 
+// The counter (gauge 6) has a place on the full dash but does not show there: its three
+// digits (drawn at its place on the small window's dash) appear nowhere on the full-screen
+// picture.
+TEST_F(FullDashFrameTest, TheCounterDoesNotShowOnTheFullDash) {
+    g_Dash.gauges[6] = DashGaugeRecord{};
+    g_Dash.gauges[6].type = 3;
+    g_Dash.gauges[6].x = 200;
+    g_Dash.gauges[6].y = 40;
+    g_Dash.gauges[6].width = 30;
+    g_Dash.gauges[6].height = 14;
+    g_Dash.gauges[6].word[1] = 5;
+    g_Dash.gauges[6].word[2] = 6;
+    g_DashGaugeMask |= 1u << 6;
+    ASSERT_GT(g_FullDashPlaces[6].width, 0) << "the counter has a place";
+    own.gaugeSix = 888;
+    ShowGauge(6);
+    UpdateGauge(6);
+    Look(0);
+    int counted = 0;
+    for (int y = 0; y < presenter.last.Height(); ++y)
+        for (int x = 0; x < presenter.last.Width(); ++x) counted += Screen(x, y) == 5 || Screen(x, y) == 6;
+    EXPECT_EQ(counted, 0);
+    g_DashGaugeMask &= ~(1u << 6);
+    g_Dash.gauges[6] = DashGaugeRecord{};
+}
+
 // The warning lamps on the full dash: a row of three at the places of gauges 8, 7 and 17,
 // the one of the most urgent warning lit in its frame, the other two dark; a lamp lit before
 // goes dark when another warning takes over.

@@ -106,27 +106,6 @@ TEST_F(ArtPixelTest, BoxesBehindTheCockpitArtAreNotDrawn) {
 
 class CurtainTest : public FlightScreenTest {};
 
-TEST_F(CurtainTest, ZeroMillisecondsRunsWithoutWaiting) {
-    static int reads = 0;
-    reads = 0;
-    SetCurtainClock([]() -> uint32_t { return uint32_t(++reads); });
-    // The back page holds colour 7; the curtain opens it onto the screen.
-    const gfx::Rect all{0, 0, 640, 480};
-    view.BltSurface(kSurfaceSafe, kSurfaceSafe, &all, &all, 7, CDDView::kBltFill);
-    CurtainOpen(0);
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(view.GetSurface(-1)->Pixel(0, 0), 7);
-    EXPECT_EQ(view.GetSurface(-1)->Pixel(639, 479), 7);
-    CurtainClose(0, 9);
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(view.GetSurface(-1)->Pixel(320, 239), 9);
-    EXPECT_EQ(view.GetSurface(-1)->Pixel(320, 240), 9);
-    // With time to spread, each step waits on the clock.
-    CurtainClose(8000, 3);
-    EXPECT_GT(reads, 0);
-    SetCurtainClock(nullptr);
-}
-
 TEST_F(CurtainTest, AFrameOfTheCurtainShowsHowFarItHasCome) {
     EXPECT_EQ(CurtainRows(0, 3000, 240), 0);
     EXPECT_EQ(CurtainRows(1500, 3000, 240), 120);

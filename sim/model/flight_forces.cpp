@@ -512,7 +512,7 @@ int ComputePlaneForces(uint32_t now, int n, Aircraft& a) {
         ShowFlightMessage(10083);
         a.gearState = 4;
         if (own) {
-            if (a.handling & kHandlingRetractGear) Hooks().PlaySound(FlightSound::GearLock, 0);
+            if (a.handling & kHandlingRetractGear) Hooks().PlaySound(FlightSound::GearWrecked, 0);
             Hooks().PlaySound(FlightSound::GearMotorStop, 0);
             Hooks().SendOwnStateRecord();
         }

@@ -36,6 +36,7 @@ enum class FlightSound : int {
     Touchdown4,         // belly elsewhere
     Touchdown5,         // on water
     GearLock,
+    GearWrecked,        // the gear torn off by the air load
     GearMotorStart,
     GearMotorStop,
     FlapMotor,

@@ -23,6 +23,7 @@
 #include "frontend/game_app.h"
 #include "frontend/main_airfield.h"
 #include "platform/ui/wx_ui.h"
+#include "screen/message_lines.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
@@ -199,6 +200,14 @@ TEST_F(FilmWindow, AFilmRecordedByKeysPausesSpeedsUpAndIsFollowedByKeys) {
     with(VK_CONTROL, 'R');
     ASSERT_TRUE(RunUntil(ui, [] { return g_Film.recording; }, 5000));
     const std::string film = platform::ToHostPath(g_Film.path);
+    // The camera says so in the flight's message area.
+    const auto shown = [](const std::string& start) {
+        for (int i = 0; i < 3; ++i)
+            if (VisibleMessageLine(i).rfind(start, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(ui, [&] { return shown("Camera starts (file "); }, 5000))
+        << VisibleMessageLine(0) << "|" << VisibleMessageLine(1) << "|" << VisibleMessageLine(2);
     const uint32_t start = g_gameTick;
     ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > start + 1500; }, 90000));
     // Esc leaves the flight; the film is offered for a name and stays where it is.

@@ -14,14 +14,17 @@
 #include <vector>
 
 #include "controls/macros.h"
+#include "net/pkt_codec.h"
 #include "core/game_clock.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
 #include "render/aircraft_tags.h"
 #include "render/camera.h"
 #include "screen/blackout.h"
+#include "screen/cockpit_frame.h"
 #include "screen/cockpit_gauges.h"
 #include "screen/dash_file.h"
+#include "screen/message_lines.h"
 #include "screen/screen_layout.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
@@ -378,3 +381,70 @@ TEST_F(HeardWindow, TheRoomsMusicAndOnesOwnGunsAreHeard) {
 }
 
 }  // namespace
+
+// Shift with the arrows and with Home, End, PgUp and PgDn looks the way the key lies, and
+// the scene turns with the cockpit art: the art view of that side, and the camera turned
+// from the view ahead by the view's angle (counterclockwise seen from above is to the left).
+TEST_F(FlightPlayerWindow, TheViewKeysLookTheWayTheyPointAndTheSceneTurnsWithTheArt) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    const auto yaw = [] { return std::atan2(double(g_Camera.cameraMatrix[1]), double(g_Camera.cameraMatrix[0])) * 180 / M_PI; };
+    struct Case {
+        UINT key;
+        int artView;  // FORW 0, RGHT 1, BACK 2, LEFT 3, BLNR 6, BLNL 7, FLFT 21, FRGT 22
+        double turn;  // degrees
+    };
+    const Case cases[] = {{VK_LEFT, 3, 90},   {VK_RIGHT, 1, -90}, {VK_DOWN, 2, 180}, {VK_HOME, 21, 45},
+                          {VK_PRIOR, 22, -45}, {VK_END, 7, 135},  {VK_NEXT, 6, -135}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.artView);
+        ui.Process(100);
+        ASSERT_EQ(g_WantedArtView, 0) << "ahead between the keys";
+        const double ahead = yaw();
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
+        EXPECT_TRUE(ui.KeyTo(c.key, true));
+        EXPECT_TRUE(RunUntil(ui, [&] { return g_WantedArtView == c.artView; }, 5000)) << "art " << g_WantedArtView;
+        ui.Process(100);
+        const double turned = std::remainder(yaw() - ahead - c.turn, 360.0);
+        EXPECT_LT(std::fabs(turned), 5.0) << "the camera turned " << yaw() - ahead;
+        EXPECT_TRUE(ui.KeyTo(c.key, false));
+        EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+        EXPECT_TRUE(RunUntil(ui, [] { return g_WantedArtView == 0; }, 5000));
+    }
+    // Shift+Up looks straight up (UPWD, 5).
+    EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
+    EXPECT_TRUE(ui.KeyTo(VK_UP, true));
+    EXPECT_TRUE(RunUntil(ui, [] { return g_WantedArtView == 5; }, 5000)) << "art " << g_WantedArtView;
+    ui.Process(100);
+    EXPECT_GT(g_Camera.cameraMatrix[2], 15000) << "looking up";
+    EXPECT_TRUE(ui.KeyTo(VK_UP, false));
+    EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+    EndFlight(doc);
+}
+
+// A line the codec cannot send (a local flight's line in a mode whose header has no place on
+// it) is told in the flight's message area.
+TEST_F(FlightPlayerWindow, TheLineCodecsMessageShowsInTheFlight) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    const PktLink link = g_PktLink;
+    const int mode = g_PktMode;
+    const PktWriteCursor cursor = g_PktWriteCursor;
+    const int32_t reserved = g_PktReservedBlock;
+    char line[64] = {};
+    PktSetLink(PktLink::HeadToHead);
+    PktSetMode(2);
+    PktSetWriteBuffer(line, sizeof line);
+    PktBeginFrame();
+    PktEndFrame(1, 2, 0);
+    PktSetMode(mode);
+    PktSetLink(link);
+    g_PktWriteCursor = cursor;
+    g_PktReservedBlock = reserved;
+    EXPECT_TRUE(RunUntil(ui, [] {
+        for (int i = 0; i < 3; ++i)
+            if (VisibleMessageLine(i).rfind("Illegal send_buffer", 0) == 0) return true;
+        return false;
+    }, 3000)) << VisibleMessageLine(0) << "|" << VisibleMessageLine(1) << "|" << VisibleMessageLine(2);
+    EndFlight(doc);
+}

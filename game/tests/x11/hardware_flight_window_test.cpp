@@ -5,6 +5,7 @@
 // offers the software renderer only, says so, and the same flight draws in software.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
@@ -28,6 +29,7 @@
 #include "render/view_setup.h"
 #include "screen/display_driver.h"
 #include "testsupport/temp_dir.h"
+#include "room_window.h"
 #include "screen_capture.h"
 
 namespace {
@@ -143,4 +145,61 @@ TEST(HardwareFlightWindow, FliesOnTheOpenGlDeviceWhereAContextOpens) {
 
 TEST(HardwareFlightWindow, FallsBackToSoftwareWhereNoContextOpens) {
     FlyWithTheHardwareRendererChosen({"software", [](std::string*) { return false; }, false});
+}
+
+namespace {
+
+struct HardwareViewWindow : room_window::ProgramWindowTest {
+    HardwareViewWindow() { gameKeyBindings = true; }
+};
+
+// How many pixels within 8 of (x, y) are redder by 25 than the plain sky of their row (the
+// least red of the row's sky blue in the small window): the sun's glow over the blue.
+int GlowPixels(const Png& png, int x, int y) {
+    int n = 0;
+    for (int row = std::max(y - 8, 10); row <= y + 8 && row < 310 && row < png.H(); ++row) {
+        int sky = 256;
+        for (int col = 120; col < 520 && col < png.W(); ++col) {
+            const uint32_t p = png.At(col, row);
+            if ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) > 150) sky = std::min<int>(sky, int((p >> 16) & 0xFF));
+        }
+        for (int col = std::max(x - 8, 120); col <= x + 8 && col < 520 && col < png.W(); ++col) {
+            const uint32_t p = png.At(col, row);
+            n += (p & 0xFF) > 200 && int((p >> 16) & 0xFF) >= sky + 25;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// The view keys turn the scene behind the cockpit art on the OpenGL device: over the Pacific
+// field the sun stands behind the aircraft, out of the forward view; Shift+Down looks to the
+// rear, where the sun's glow shows over the sky (a capture of the real window).
+TEST_F(HardwareViewWindow, LookingToTheRearShowsTheSunOnTheOpenGlDevice) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=2\r\n[Flight]\r\nHW=1\r\n"
+                                   "[Hardware]\r\nCurrentRenderer=OpenGL\r\n"));
+    if (g_DisplayDriver.DriverCount() < 2) GTEST_SKIP() << "no OpenGL context opens here";
+    CFlyingDoc* doc = FlyInstantAction(30);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(g_Hardware3D, 1);
+    ui.Process(200);
+    EXPECT_LT(g_HwSun.x, 0) << "ahead the sun is behind the eye";
+    EXPECT_TRUE(ui.KeyTo(VK_SHIFT, true));
+    EXPECT_TRUE(ui.KeyTo(VK_DOWN, true));
+    // The rear view's art is drawn and the sun's point lies in the small window.
+    EXPECT_TRUE(RunUntil(ui, [] { return g_HwSun.x > 0 && g_HwSun.y > 20 && g_HwSun.x < 400 && g_HwSun.y < 300; }, 10000))
+        << "sun at " << g_HwSun.x << ", " << g_HwSun.y;
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("hardware_rear_sun.png"),
+                                     [](const std::string& path) {
+                                         const Png png(path);
+                                         if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
+                                         // The device's picture lies at (120, 10) of the window.
+                                         return GlowPixels(png, int(g_HwSun.x) + 120, int(g_HwSun.y) + 10) >= 20;
+                                     }));
+    EXPECT_TRUE(ui.KeyTo(VK_DOWN, false));
+    EXPECT_TRUE(ui.KeyTo(VK_SHIFT, false));
+    ui.Process(100);
+    doc->run().flightEndTime = g_gameTick + 30;
+    EXPECT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 30000));
 }

@@ -832,6 +832,21 @@ TEST_F(EnginesAndGearTest, AFixedKindGearWillNotLowerAboveItsPressureAndWrecksWh
     EXPECT_EQ(a.gearState, 4);
 }
 
+// A retractable gear torn off by the air load sounds as wrecked, not as locking down.
+TEST_F(EnginesAndGearTest, AWreckedRetractableGearSoundsWrecked) {
+    const PlaneData& t = *GetPlaneData(2);
+    Aircraft& a = rig.InAir(2, 1000 * 128, t.topSpeed);
+    ASSERT_NE(a.handling & kHandlingRetractGear, 0);
+    a.gearState = 2;
+    rig.hooks.record = true;
+    ComputePlaneForces(++rig.now, 1, a);
+    ASSERT_GT(a.dynPressure, t.gearMaxPressure);
+    ASSERT_EQ(a.gearState, 4);
+    const auto sound = [](FlightSound s) { return "sound " + std::to_string(static_cast<int>(s)) + " 0"; };
+    EXPECT_TRUE(rig.hooks.Has(sound(FlightSound::GearWrecked)));
+    EXPECT_FALSE(rig.hooks.Has(sound(FlightSound::GearLock)));
+}
+
 TEST_F(EnginesAndGearTest, AComputerIgnoresARequestForTheGearItHas) {
     Aircraft& a = rig.InAir(2, 1000 * 128, 4000, 200, 3);
     a.gearState = 2;
