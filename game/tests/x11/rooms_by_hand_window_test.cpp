@@ -472,6 +472,61 @@ TEST_F(RoomsByHandInFolder, TheBriefingMapShowsTheTerrainAtItsWidestZoom) {
 
 #ifdef SKYREN_WORLD_DIR
 
+// The right button on the briefing map opens the room's menu with the map's own toggles at
+// its top: the first turns the fields' long names over, the second the sector numbers;
+// each is chosen by the keys in the real menu, and the map is drawn anew.
+TEST_F(RoomsByHandInFolder, TheBriefingMapsRightButtonMenuTogglesNamesAndSectorNumbers) {
+    ASSERT_NO_FATAL_FAILURE(BriefSweep());
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    const RECT pane = room->PaneRect();
+    const POINT onMap{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    const std::string before = CapturePath("by_hand_map_menu_before.png");
+    room_window::Capture(ui, before);
+    struct Case {
+        int downs;  // the item's place in the menu
+        const char* capture;
+    };
+    const Case cases[] = {{1, "by_hand_map_long_names.png"}, {2, "by_hand_map_sector_numbers.png"}};
+    std::string last = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        const int names = g_User.GetShowLongNames(), sectors = g_User.GetShowSectorLabels();
+        bool opened = false;
+        ui.OnNextModal([&](CWnd&) {
+            opened = true;
+            ui.Process(200);
+            // The pointer off the menu, so that no item is lit under it; then the keys.
+            ASSERT_TRUE(ui.MouseMoveTo(onMap.x + 400, onMap.y + 300));
+            ui.Process(100);
+            for (int i = 0; i < c.downs; ++i) ASSERT_TRUE(ui.PressKey(VK_DOWN));
+            ASSERT_TRUE(ui.PressKey(VK_RETURN));
+        });
+        POINT p = onMap;
+        View()->ClientToScreen(&p);
+        ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
+        ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
+        ASSERT_TRUE(ui.MouseButton(true, WxUi::Button::kRight));
+        ASSERT_TRUE(ui.MouseButton(false, WxUi::Button::kRight));
+        ASSERT_TRUE(RunUntil(ui, [&] {
+            return opened && (g_User.GetShowLongNames() != names || g_User.GetShowSectorLabels() != sectors);
+        }, 5000)) << "menu " << (opened ? "opened" : "not opened");
+        EXPECT_EQ(g_User.GetShowLongNames() != names, c.downs == 1);
+        EXPECT_EQ(g_User.GetShowSectorLabels() != sectors, c.downs == 2);
+        const std::string shot = CapturePath(c.capture);
+        room_window::Capture(ui, shot);
+        Png was(last), now(shot);
+        ASSERT_TRUE(was.Ok() && now.Ok());
+        EXPECT_GT(DifferentShare(was, now, pane), 0.0005) << "the map not drawn anew";
+        last = shot;
+    }
+    EXPECT_TRUE(InRoom("Briefing Room"));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
 // A film recorded in an instant action by the camera key is offered on the way back, and
 // Save moves it into the films folder under the name typed.
 TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
@@ -685,13 +740,15 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
         Key('J');
         RECT r;
         ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // Show me the Top Ten Board now
-        // Under the virtual X server the first click on the box is not taken (an open
-        // fault, seen only here): a second one then.
+        // A new player finds the board's box ticked (the board is shown unless asked
+        // otherwise); each click turns it over once.
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box as a new player finds it";
         ClickScreen(Centre(r));
         ui.Process(200);
-        if (!dlg.IsDlgButtonChecked(1470)) ClickScreen(Centre(r));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(1470)) << "the board's box after one click";
+        ClickScreen(Centre(r));
         ui.Process(200);
-        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box after a click";
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box after a second click";
         ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("road_high_score.png"));
         ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), IDOK, &r));
         ClickScreen(Centre(r));
