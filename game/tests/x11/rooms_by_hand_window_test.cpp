@@ -49,6 +49,8 @@ constexpr const char* kLabelsAlways =
     "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=1\r\nEnabled=1\r\nDelay=0\r\n"
     "[FlightControls]\r\nSetup=1\r\n";
 
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
 struct RoomsByHand : room_window::ProgramWindowTest {
     void TearDown() override {
         ProgramWindowTest::TearDown();
@@ -78,6 +80,30 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
         ClickView(512, 384);  // the pointer in the room: the labels are placed
     }
+    // A page of the sheet shown by a click on its tab (a tab out of the strip's view brought
+    // in by the strip's scroll arrows, at its right end for a later page, its left for an
+    // earlier one).
+    void ShowPageByTab(CPropertySheet& sheet, int index) {
+        RECT tab;
+        const bool later = index > ui.SheetShownPage(sheet);
+        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, index, &tab); ++scroll) {
+            RECT strip;
+            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+            ClickScreen(POINT{later ? strip.right - 8 : strip.left + 8, (strip.top + strip.bottom) / 2});
+        }
+        ASSERT_TRUE(ui.SheetTabRect(sheet, index, &tab)) << index;
+        ClickScreen(Centre(tab));
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == index; }, 3000)) << index;
+        EXPECT_EQ(sheet.GetActiveIndex(), index);
+        ui.Process(100);
+    }
+    // The button `id` of a page clicked on its box.
+    void ClickPageButton(CPropertySheet& sheet, int page, int id) {
+        RECT box;
+        ASSERT_TRUE(ui.ControlScreenRect(sheet.GetPage(page)->GetSafeHwnd(), id, &box)) << id;
+        ClickScreen(POINT{box.left + 6, (box.top + box.bottom) / 2});
+        ui.Process(100);
+    }
     // A key pressed and let go through the X server.
     void Key(UINT vk) {
         ASSERT_TRUE(ui.KeyTo(vk, true));
@@ -86,8 +112,6 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         ui.Process(30);
     }
 };
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // The shown label of the room's hot spot that runs `callback`, or null.
 CTooltipWnd* ShownLabel(HotSpotCallback callback) {
@@ -214,30 +238,11 @@ TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
     auto act = [&](CPropertySheet& sheet) {
         ui.Process(300);
         for (int i = 1; i < 8; ++i) {
-            RECT tab;
-            // A tab out of the strip's view: its scroll arrow, at the strip's right end.
-            for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &tab); ++scroll) {
-                RECT strip;
-                ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-                ClickScreen(POINT{strip.right - 8, (strip.top + strip.bottom) / 2});
-            }
-            ASSERT_TRUE(ui.SheetTabRect(sheet, i, &tab)) << pages[i];
-            ClickScreen(Centre(tab));
-            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << pages[i];
-            EXPECT_EQ(sheet.GetActiveIndex(), i) << pages[i];
-            ui.Process(100);
+            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, i)) << pages[i];
             ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(std::string("by_hand_prefs_") + pages[i] + ".png"));
         }
         // Back to the first page by its tab, then on by Ctrl+Page Down.
-        RECT first;
-        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, 0, &first); ++scroll) {
-            RECT strip;
-            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-            ClickScreen(POINT{strip.left + 8, (strip.top + strip.bottom) / 2});
-        }
-        ASSERT_TRUE(ui.SheetTabRect(sheet, 0, &first));
-        ClickScreen(Centre(first));
-        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == 0; }, 3000));
+        ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, 0));
         for (int i = 1; i <= kPrefRealism; ++i) {
             ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
             Key(VK_NEXT);
@@ -260,6 +265,92 @@ TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
     View()->SendMessage(WM_COMMAND, 82, 0);  // the room menu's "User Preferences..."
     EXPECT_TRUE(shown);
     EXPECT_EQ(g_User.GetReality(), 2);
+}
+
+// Every page opened by a click on its tab and a setting changed on each by a click on its
+// box; OK; the program left through the Main Airfield's exit and started again: each page
+// shows the setting as it was left.
+TEST_F(RoomsByHand, ASettingChangedOnEveryPreferencesPageSurvivesARestart) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n"
+                                   "[FlightControls]\r\nSetup=1\r\n"));
+    struct Setting {
+        int page, id;
+        const char* name;
+        bool radio;  // a radio button comes on; a check box turns over
+    };
+    const Setting settings[] = {
+        {kPrefFileLocations, pref_ids::kNoCdSearch, "Disable CD-ROM Search", false},
+        {kPrefFlightWindow, pref_ids::kReverse, "reverse tracking", false},
+        {kPrefCockpitDisplay, pref_ids::kTracers, "tracers", false},
+        {kPrefPerformance, pref_ids::kMaintain, "maintain the frame rate", false},
+        {kPrefInterface, pref_ids::kTipsAlways, "labels always", true},
+        {kPrefGameFeedback, pref_ids::kShowScore, "post-flight score", false},
+        {kPrefRealism, pref_ids::kAce, "Ace", true},
+        {kPrefAdvanced, pref_ids::kLoadAll, "load all shapes", true},
+    };
+    std::vector<bool> want(std::size(settings));
+    auto checked = [](CPropertySheet& sheet, const Setting& s) {
+        return static_cast<CDialog*>(sheet.GetPage(s.page))->IsDlgButtonChecked(s.id) == BST_CHECKED;
+    };
+    auto okByClick = [&](CPropertySheet& sheet) {
+        RECT ok;
+        if (ui.ControlScreenRect(sheet.GetSafeHwnd(), IDOK, &ok)) ClickScreen(Centre(ok));
+        else ui.PressButton(sheet, PSBTN_OK);
+        RunUntil(ui, [&] { return sheet.GetModalEnded(); }, 5000);
+        if (!sheet.GetModalEnded()) ui.PressButton(sheet, PSBTN_CANCEL);  // after a failed step
+    };
+    // The message the CD-ROM box gives is answered as it stands on the screen.
+    ui.AnswerMessageBoxesShown(IDOK);
+    bool shown = false;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& sheet = static_cast<CPropertySheet&>(w);
+        shown = true;
+        ui.Process(300);
+        for (size_t i = 0; i < std::size(settings); ++i) {
+            const Setting& s = settings[i];
+            SCOPED_TRACE(s.name);
+            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, s.page));
+            const bool was = checked(sheet, s);
+            if (s.radio) {
+                ASSERT_FALSE(was) << "already chosen";
+            }
+            ASSERT_NO_FATAL_FAILURE(ClickPageButton(sheet, s.page, s.id));
+            ASSERT_TRUE(RunUntil(ui, [&] { return checked(sheet, s) != was; }, 3000)) << "not taken";
+            want[i] = !was;
+        }
+        okByClick(sheet);
+    });
+    View()->SendMessage(WM_COMMAND, 82, 0);  // the room menu's "User Preferences..."
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(g_User.GetReality(), 2);
+    EXPECT_EQ(ui.MessageBoxTexts().size(), 1u);
+
+    // Out through the exit, answering Yes; and in again.
+    ui.AnswerMessageBoxesShown(IDYES);
+    ClickView(89, 546);
+    ASSERT_TRUE(RunUntil(ui, [] { return ui::QuitRequested(); }));
+    app->ExitInstance();
+    ui::ClearQuit();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_User.GetReality(), 2);
+    EXPECT_FALSE(g_System.IsCdEnabled());
+
+    shown = false;
+    ui.OnNextModal([&](CWnd& w) {
+        auto& sheet = static_cast<CPropertySheet&>(w);
+        shown = true;
+        ui.Process(300);
+        for (size_t i = 0; i < std::size(settings); ++i) {
+            const Setting& s = settings[i];
+            SCOPED_TRACE(s.name);
+            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, s.page));
+            EXPECT_EQ(checked(sheet, s), want[i]) << "after the restart";
+        }
+        ui.PressButton(sheet, PSBTN_CANCEL);
+    });
+    View()->SendMessage(WM_COMMAND, 82, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
 namespace {
