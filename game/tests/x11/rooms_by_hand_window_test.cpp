@@ -29,6 +29,7 @@
 #include "missions/mission.h"
 #include "offline/briefing_room.h"
 #include "offline/campaign_save.h"
+#include "offline/campaign_select.h"
 #include "offline/debrief_window.h"
 #include "offline/mission_select.h"
 #include "offline/ops_room.h"
@@ -868,6 +869,156 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     room_window::Capture(ui, CapturePath("road_main_airfield.png"));
     EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A newcomer's campaign, by the pointer and the keys alone: Fly a Mission, the theater, the
+// campaigns board, the Channel campaign's row and its orders, Accept, the aviator's name
+// typed, Fly, Esc; the debriefing's Save twice under one name; back to the operations room,
+// the campaigns board again, the saved campaign's row, Accept: every aviator named.
+TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[FlightControls]\r\nSetup=1\r\n");
+    ASSERT_TRUE(Start());
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    ui.AnswerMessageBoxesShown(IDYES);
+
+    // Each dialog on the road answered as a player would; its title kept.
+    std::vector<std::string> dialogs;
+    std::function<void(CWnd&)> answer = [&](CWnd& w) {
+        ui.OnNextModal(answer);
+        auto& dlg = static_cast<CDialog&>(w);
+        ui.Process(300);
+        dialogs.push_back(dlg.GetWindowText());
+        RECT r;
+        auto typeInto = [&](int box, const std::string& text) {
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), box, &r));
+            ClickScreen(Centre(r));
+            Key(VK_END);
+            for (int i = 0; i < 24; ++i) Key(VK_BACK);
+            for (char c : text) Key(UINT(std::toupper(static_cast<unsigned char>(c))));  // a letter's key
+        };
+        if (dynamic_cast<CEnterNameDlg*>(&w)) {
+            typeInto(kEnterNameEdit, "hawk");
+            Key(VK_RETURN);
+        } else if (dynamic_cast<CSaveCampaignDlg*>(&w)) {
+            typeInto(kSaveName, "dover");
+            Key(VK_RETURN);
+        } else if (dynamic_cast<CHighScoreDlg*>(&w)) {
+            Key('P');
+            Key('J');
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // no board now
+            ClickScreen(Centre(r));
+            Key(VK_RETURN);
+        } else {
+            ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("road_campaign_dialog.png"));
+            Key(VK_ESCAPE);
+        }
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    };
+    ui.OnNextModal(answer);
+
+    ClickView(660, 460);  // Fly a Mission
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Theater Selection Room"); }));
+    ClickView(830, 100);  // Europe, the Allies
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    auto* ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+
+    // The campaigns board, a row (the campaign, or its saved state named `saved`), Accept.
+    auto acceptCampaign = [&](const std::string& saved) {
+        ClickView(900, 255);
+        CCampaignSelectWnd& list = *ops->m_pCampaignWnd;
+        ASSERT_TRUE(RunUntil(ui, [&] { return list.IsWindow() && list.IsWindowVisible(); }));
+        int row = -1;
+        for (int32_t i = 0; i < int32_t(list.m_model.m_rows.size()); ++i) {
+            const CampaignListEntry& e = list.m_model.m_rows[size_t(i)];
+            if (e.campaignPath.find("channel") == std::string::npos) continue;
+            if (saved.empty() ? e.savedId == 0 : (e.savedId != 0 && e.text == saved)) row = i;
+        }
+        std::string texts;
+        for (const std::string& text : list.m_model.RowTexts()) texts += "\n" + text;
+        ASSERT_GE(row, 0) << (saved.empty() ? "the Channel campaign" : saved) << " among" << texts;
+        const RECT rows = list.m_grid.GetRowArea();
+        POINT onRow{(rows.left + rows.right) / 2, rows.top + row * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
+        list.m_grid.ClientToScreen(&onRow);
+        ClickScreen(onRow);
+        ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
+        EXPECT_EQ(list.m_model.m_nSelection, row);
+        // The orders come up under the pointer, which has not moved: the list's labels
+        // below give way to the orders' own at once.
+        auto shownTips = [](CDibPopupWnd& w) {
+            int shown = 0;
+            for (auto& spot : w.m_HotSpots)
+                if (spot.tip->GetTooltip() && spot.tip->GetTooltip()->IsWindowVisible()) ++shown;
+            return shown;
+        };
+        EXPECT_TRUE(RunUntil(ui, [&] { return shownTips(list) == 0 && shownTips(list.m_orders) > 0; }, 3000))
+            << shownTips(list) << " labels of the list, " << shownTips(list.m_orders) << " of the orders";
+        room_window::Capture(ui, CapturePath(saved.empty() ? "road_campaign_orders.png" : "road_campaign_saved_orders.png"));
+        RECT orders;
+        list.m_orders.GetWindowRect(&orders);
+        ClickScreen(POINT{orders.left + 132, orders.top + 422});  // Accept
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room"); }, 20000));
+        auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ASSERT_NE(briefing, nullptr);
+        ASSERT_TRUE(briefing->Briefed());
+        ASSERT_NE(g_pCampaign, nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(acceptCampaign(""));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:"}));
+    room_window::Capture(ui, CapturePath("road_campaign_briefing.png"));
+
+    ClickView(270, 645);  // Fly
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
+    ui.Process(500);
+    CDebriefBaseWnd* debrief = OpenDebriefWindow();
+    ASSERT_NE(debrief, nullptr);
+    room_window::Capture(ui, CapturePath("road_campaign_debrief.png"));
+
+    // Save the Campaign, twice under one name.
+    auto aviatorNames = [] {
+        std::vector<std::string> names;
+        for (const auto& [id, a] : g_pCampaign->FindState(0)->aviators) names.push_back(g_pCampaign->GetAviatorName(a.nameIndex));
+        return names;
+    };
+    const std::vector<std::string> named = aviatorNames();
+    ASSERT_GE(named.size(), 2u);
+    EXPECT_NE(std::find(named.begin(), named.end(), "hawk"), named.end());
+    for (int save = 0; save < 2; ++save) {
+        const size_t asked = dialogs.size();
+        RECT d;
+        debrief->GetWindowRect(&d);
+        ClickScreen(POINT{d.left + 130, d.top + 429});  // Save the Campaign
+        ASSERT_TRUE(RunUntil(ui, [&] { return dialogs.size() > asked; }, 10000)) << save;
+        ui.Process(300);
+        EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"})) << save;
+    }
+    RECT d;
+    debrief->GetWindowRect(&d);
+    ClickScreen(POINT{d.left + 580, d.top + 428});  // Return to Operations Room
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+
+    // The saved campaign resumed: every aviator named as when it was saved.
+    ASSERT_NO_FATAL_FAILURE(acceptCampaign("dover"));
+    std::vector<std::string> resumed = aviatorNames();
+    EXPECT_EQ(resumed, named);
+    for (const std::string& name : resumed) EXPECT_FALSE(name.empty());
+    room_window::Capture(ui, CapturePath("road_campaign_resumed.png"));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:", "Save Campaign", "Save Campaign"}));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+    EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
+    FreeOfflineCampaign();
 }
 
 #endif
