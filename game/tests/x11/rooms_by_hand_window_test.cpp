@@ -39,6 +39,7 @@
 #include "room_window.h"
 #include "platform/gfx/draw.h"
 #include "screen/cockpit_art.h"
+#include "sim/model/flight_globals.h"
 #include "screen_capture.h"
 
 namespace {
@@ -128,7 +129,7 @@ CTooltipWnd* ShownLabel(HotSpotCallback callback) {
 
 // Labels showing all the time lie over their hot spots: each click below lands on a label,
 // which hands it to the room, and the room it starts is left while the label's own click is
-// still being handled.
+// still being handled. Twenty pages, a chart opened and closed, a check ride and back.
 TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
     ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
     CTooltipWnd* label = nullptr;
@@ -168,8 +169,25 @@ TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
     ClickView((833 + 889) / 2, (33 + 62) / 2);  // Speed
     ASSERT_TRUE(RunUntil(ui, [&] { return page->m_zoom[5] && page->m_zoom[5]->IsWindowVisible(); }, 5000));
     room_window::Capture(ui, CapturePath("by_hand_reference_chart.png"));
-    page->m_zoom[5]->SendMessage(WM_COMMAND, IDOK, 0);
+    ClickView((960 + 1023) / 2, (713 + 767) / 2);  // the chart's close corner
     ASSERT_TRUE(RunUntil(ui, [&] { return !page->m_zoom[5]->IsWindowVisible(); }));
+
+    // A check ride in the page's aircraft, by its hot spot; Esc brings the page back.
+    const int type = page->m_nType;
+    ClickView(380, 700);
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }))
+        << (ui.MessageBoxTexts().empty() ? std::string() : ui.MessageBoxTexts().back());
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    ASSERT_NE(g_aircraft[0], nullptr);
+    EXPECT_EQ(g_aircraft[0]->type, type);
+    room_window::Capture(ui, CapturePath("by_hand_check_ride.png"));
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual"); }, 15000));
+    page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_nType, type);
     const int was = page->m_nType;
     ClickView(929, 745);
     ASSERT_TRUE(RunUntil(ui, [&] { return InRoom("Reference Manual") && page->m_nType != was; }));
