@@ -246,6 +246,45 @@ TEST_F(RoomsByHand, TheRoomsLabelsGiveWayToTheMissionListOverTheRoom) {
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
+// Labels shown only under the pointer: after the room's right-button menu was opened and
+// dismissed, no label but the one under the pointer stays on the room.
+TEST_F(RoomsByHand, TheRightButtonMenuLeavesNoLabelsBehind) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\n"
+                                   "Delay=0\r\n[FlightControls]\r\nSetup=1\r\n"));
+    g_TheaterIndex = 0;
+    GetConfigDoc()->GoToRoom("operations");
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    auto shownLabels = [] {
+        int shown = 0;
+        for (auto& h : g_pCurrentRoom->HotSpots())
+            if (h->m_pTip && h->m_pTip->GetTooltip() && h->m_pTip->GetTooltip()->IsWindowVisible()) ++shown;
+        return shown;
+    };
+    // On the missions chalkboard, then on the bare floor.
+    for (const POINT at : {POINT{690, 250}, POINT{120, 700}}) {
+        SCOPED_TRACE(at.x);
+        bool opened = false;
+        ui.OnNextModal([&](CWnd&) {
+            opened = true;
+            ui.Process(300);
+            room_window::Capture(ui, CapturePath("by_hand_room_menu.png"));
+            ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        });
+        POINT p = at;
+        View()->ClientToScreen(&p);
+        ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
+        ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
+        ASSERT_TRUE(ui.MouseButton(true, WxUi::Button::kRight));
+        ASSERT_TRUE(ui.MouseButton(false, WxUi::Button::kRight));
+        ASSERT_TRUE(RunUntil(ui, [&] { return opened; }, 5000));
+        ui.Process(500);
+        EXPECT_TRUE(RunUntil(ui, [&] { return shownLabels() <= 1; }, 2000)) << shownLabels() << " labels stay";
+        room_window::Capture(ui, CapturePath("by_hand_after_room_menu.png"));
+    }
+    EXPECT_TRUE(InRoom("Ops Room"));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
 // Each page of the sheet by a click on its tab, and the next by Ctrl+Page Down: the page the
 // sheet works on is the one on the screen; OK keeps the setting clicked on the page shown.
 TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
