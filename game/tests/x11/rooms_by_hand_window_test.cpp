@@ -34,6 +34,7 @@
 #include "offline/mission_select.h"
 #include "offline/ops_room.h"
 #include "offline/reference_room.h"
+#include "offline/roster_windows.h"
 #include "offline/top_ten.h"
 #include "platform/ui/wx_ui.h"
 #include "room_window.h"
@@ -885,8 +886,9 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
         asked = true;
         auto& dlg = static_cast<CDialog&>(w);
         ui.Process(300);
-        Key('P');
-        Key('J');
+        // Three initials at most: the keys past them are refused, the first stay in order.
+        for (UINT key : {'P', 'J', 'X', 'Y', 'Z'}) Key(key);
+        EXPECT_EQ(dlg.GetDlgItemText(1147), "pjx");
         RECT r;
         ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // Show me the Top Ten Board now
         // A new player finds the board's box ticked (the board is shown unless asked
@@ -907,7 +909,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
     ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
     ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 10000));
-    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "pj");
+    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "pjx");
     ASSERT_TRUE(RunUntil(ui, [] { return g_TopTenWnd && g_TopTenWnd->IsWindow() && g_TopTenWnd->IsWindowVisible(); }));
     room_window::Capture(ui, CapturePath("road_debrief_top_ten.png"));
     RECT board;
@@ -1005,6 +1007,9 @@ TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
         ClickScreen(onRow);
         ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
         EXPECT_EQ(list.m_model.m_nSelection, row);
+        // The Spitfires from Hawkinge are briefed as the British group they are.
+        EXPECT_NE(list.m_orders.m_strOrders.find("United Kingdom group A01 briefing:"), std::string::npos)
+            << list.m_orders.m_strOrders;
         // The orders come up under the pointer, which has not moved: the list's labels
         // below give way to the orders' own at once.
         auto shownTips = [](CDibPopupWnd& w) {
@@ -1028,6 +1033,30 @@ TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
     ASSERT_NO_FATAL_FAILURE(acceptCampaign(""));
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:"}));
     room_window::Capture(ui, CapturePath("road_campaign_briefing.png"));
+
+    // The duty roster: the player's flight with their planes beside the names; the group
+    // roster on the view's right edge.
+    {
+        auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ClickView(660, 645);
+        ASSERT_NE(briefing->DutyRoster(), nullptr);
+        CDutyRosterWnd& duty = *briefing->DutyRoster();
+        ASSERT_TRUE(RunUntil(ui, [&] { return duty.IsWindow() && duty.IsWindowVisible(); }));
+        ASSERT_NE(duty.GroupRoster(), nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return duty.GroupRoster()->IsWindowVisible(); }));
+        RECT view, group;
+        View()->GetWindowRect(&view);
+        duty.GroupRoster()->GetWindowRect(&group);
+        EXPECT_LE(group.right, view.right) << "the group roster runs off the view";
+        ASSERT_GE(duty.m_grid.GetRowCount(), 1);
+        std::string row;
+        duty.m_grid.GetRowText(0, row);
+        EXPECT_EQ(row.rfind("hawk", 0), 0u) << row;
+        EXPECT_EQ(row.substr(row.rfind('\t') + 1), "A011") << row;
+        room_window::Capture(ui, CapturePath("road_campaign_roster.png"));
+        ClickView(660, 645);  // the roster's hot spot again: its window to the front
+        ui.Process(200);
+    }
 
     ClickView(270, 645);  // Fly
     auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
@@ -1072,7 +1101,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
     EXPECT_EQ(resumed, named);
     for (const std::string& name : resumed) EXPECT_FALSE(name.empty());
     room_window::Capture(ui, CapturePath("road_campaign_resumed.png"));
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:", "Save Campaign", "Save Campaign"}));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:", "High Score!", "Save Campaign", "Save Campaign"}));
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
     EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
     FreeOfflineCampaign();
