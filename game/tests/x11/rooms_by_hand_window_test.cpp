@@ -61,18 +61,19 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         g_ReferenceVehicles = 0;
         g_BriefingMissionFile.clear();
     }
-    // The real pointer to a point of the screen and the left button pressed and let go there.
-    void ClickScreen(POINT p) {
+    // The real pointer to a point of the screen and a button (the left one unless told)
+    // pressed and let go there.
+    void ClickScreen(POINT p, WxUi::Button button = WxUi::Button::kLeft) {
         ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
         ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
-        ASSERT_TRUE(ui.MouseButton(true));
-        ASSERT_TRUE(ui.MouseButton(false));
+        ASSERT_TRUE(ui.MouseButton(true, button));
+        ASSERT_TRUE(ui.MouseButton(false, button));
     }
     // The same at a point of the game's view.
-    void ClickView(int x, int y) {
+    void ClickView(int x, int y, WxUi::Button button = WxUi::Button::kLeft) {
         POINT p{x, y};
         View()->ClientToScreen(&p);
-        ClickScreen(p);
+        ClickScreen(p, button);
     }
     // The operations room of the first theater, with its labels shown all the time and the
     // pointer in the room.
@@ -82,6 +83,16 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         GetConfigDoc()->GoToRoom("operations");
         ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
         ClickView(512, 384);  // the pointer in the room: the labels are placed
+    }
+    // A row of a selection window (missions or campaigns) clicked: its orders come up.
+    template <class List>
+    void ClickRowForOrders(List& list, int row) {
+        const RECT rows = list.m_grid.GetRowArea();
+        POINT onRow{(rows.left + rows.right) / 2, rows.top + row * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
+        list.m_grid.ClientToScreen(&onRow);
+        ClickScreen(onRow);
+        ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
+        EXPECT_EQ(list.m_model.m_nSelection, row);
     }
     // A page of the sheet shown by a click on its tab (a tab out of the strip's view brought
     // in by the strip's scroll arrows, at its right end for a later page, its left for an
@@ -271,12 +282,7 @@ TEST_F(RoomsByHand, TheRightButtonMenuLeavesNoLabelsBehind) {
             room_window::Capture(ui, CapturePath("by_hand_room_menu.png"));
             ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         });
-        POINT p = at;
-        View()->ClientToScreen(&p);
-        ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
-        ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
-        ASSERT_TRUE(ui.MouseButton(true, WxUi::Button::kRight));
-        ASSERT_TRUE(ui.MouseButton(false, WxUi::Button::kRight));
+        ASSERT_NO_FATAL_FAILURE(ClickView(at.x, at.y, WxUi::Button::kRight));
         ASSERT_TRUE(RunUntil(ui, [&] { return opened; }, 5000));
         ui.Process(500);
         EXPECT_TRUE(RunUntil(ui, [&] { return shownLabels() <= 1; }, 2000)) << shownLabels() << " labels stay";
@@ -356,31 +362,40 @@ TEST_F(RoomsByHand, ASettingChangedOnEveryPreferencesPageSurvivesARestart) {
         if (ui.ControlScreenRect(sheet.GetSafeHwnd(), IDOK, &ok)) ClickScreen(Centre(ok));
         else ui.PressButton(sheet, PSBTN_OK);
         RunUntil(ui, [&] { return sheet.GetModalEnded(); }, 5000);
-        if (!sheet.GetModalEnded()) ui.PressButton(sheet, PSBTN_CANCEL);  // after a failed step
+    };
+    // The sheet from the room menu's "User Preferences...": each setting's page by its tab,
+    // `atSetting` there; then OK by its button, or Cancel.
+    auto throughThePages = [&](const std::function<void(CPropertySheet&, size_t)>& atSetting, bool ok) {
+        bool shown = false;
+        ui.OnNextModal([&](CWnd& w) {
+            auto& sheet = static_cast<CPropertySheet&>(w);
+            shown = true;
+            ui.Process(300);
+            [&] {
+                for (size_t i = 0; i < std::size(settings); ++i) {
+                    SCOPED_TRACE(settings[i].name);
+                    ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, settings[i].page));
+                    ASSERT_NO_FATAL_FAILURE(atSetting(sheet, i));
+                }
+                if (ok) okByClick(sheet);
+            }();
+            if (!sheet.GetModalEnded()) ui.PressButton(sheet, PSBTN_CANCEL);  // Cancel, or a failed step
+        });
+        View()->SendMessage(WM_COMMAND, 82, 0);
+        EXPECT_TRUE(shown);
     };
     // The message the CD-ROM box gives is answered as it stands on the screen.
     ui.AnswerMessageBoxesShown(IDOK);
-    bool shown = false;
-    ui.OnNextModal([&](CWnd& w) {
-        auto& sheet = static_cast<CPropertySheet&>(w);
-        shown = true;
-        ui.Process(300);
-        for (size_t i = 0; i < std::size(settings); ++i) {
-            const Setting& s = settings[i];
-            SCOPED_TRACE(s.name);
-            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, s.page));
-            const bool was = checked(sheet, s);
-            if (s.radio) {
-                ASSERT_FALSE(was) << "already chosen";
-            }
-            ASSERT_NO_FATAL_FAILURE(ClickPageButton(sheet, s.page, s.id));
-            ASSERT_TRUE(RunUntil(ui, [&] { return checked(sheet, s) != was; }, 3000)) << "not taken";
-            want[i] = !was;
+    throughThePages([&](CPropertySheet& sheet, size_t i) {
+        const Setting& s = settings[i];
+        const bool was = checked(sheet, s);
+        if (s.radio) {
+            ASSERT_FALSE(was) << "already chosen";
         }
-        okByClick(sheet);
-    });
-    View()->SendMessage(WM_COMMAND, 82, 0);  // the room menu's "User Preferences..."
-    ASSERT_TRUE(shown);
+        ASSERT_NO_FATAL_FAILURE(ClickPageButton(sheet, s.page, s.id));
+        ASSERT_TRUE(RunUntil(ui, [&] { return checked(sheet, s) != was; }, 3000)) << "not taken";
+        want[i] = !was;
+    }, true);
     EXPECT_EQ(g_User.GetReality(), 2);
     EXPECT_EQ(ui.MessageBoxTexts().size(), 1u);
 
@@ -393,22 +408,9 @@ TEST_F(RoomsByHand, ASettingChangedOnEveryPreferencesPageSurvivesARestart) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(g_User.GetReality(), 2);
     EXPECT_FALSE(g_System.IsCdEnabled());
-
-    shown = false;
-    ui.OnNextModal([&](CWnd& w) {
-        auto& sheet = static_cast<CPropertySheet&>(w);
-        shown = true;
-        ui.Process(300);
-        for (size_t i = 0; i < std::size(settings); ++i) {
-            const Setting& s = settings[i];
-            SCOPED_TRACE(s.name);
-            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, s.page));
-            EXPECT_EQ(checked(sheet, s), want[i]) << "after the restart";
-        }
-        ui.PressButton(sheet, PSBTN_CANCEL);
-    });
-    View()->SendMessage(WM_COMMAND, 82, 0);
-    EXPECT_TRUE(shown);
+    throughThePages([&](CPropertySheet& sheet, size_t i) {
+        EXPECT_EQ(checked(sheet, settings[i]), want[i]) << "after the restart";
+    }, false);
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
@@ -651,12 +653,7 @@ TEST_F(RoomsByHandInFolder, TheBriefingMapsRightButtonMenuTogglesNamesAndSectorN
             for (int i = 0; i < c.downs; ++i) ASSERT_TRUE(ui.PressKey(VK_DOWN));
             ASSERT_TRUE(ui.PressKey(VK_RETURN));
         });
-        POINT p = onMap;
-        View()->ClientToScreen(&p);
-        ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
-        ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
-        ASSERT_TRUE(ui.MouseButton(true, WxUi::Button::kRight));
-        ASSERT_TRUE(ui.MouseButton(false, WxUi::Button::kRight));
+        ASSERT_NO_FATAL_FAILURE(ClickView(onMap.x, onMap.y, WxUi::Button::kRight));
         ASSERT_TRUE(RunUntil(ui, [&] {
             return opened && (g_User.GetShowLongNames() != names || g_User.GetShowSectorLabels() != sectors);
         }, 5000)) << "menu " << (opened ? "opened" : "not opened");
@@ -832,12 +829,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     for (int32_t row = 0; row < list.m_grid.GetRowCount(); ++row)
         if (list.m_model.Row(row).path.find("e0sweep") != std::string::npos) sweep = row;
     ASSERT_GE(sweep, 0);
-    const RECT rows = list.m_grid.GetRowArea();
-    POINT onRow{(rows.left + rows.right) / 2, rows.top + sweep * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
-    list.m_grid.ClientToScreen(&onRow);
-    ClickScreen(onRow);
-    ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
-    EXPECT_EQ(list.m_model.m_nSelection, sweep);
+    ASSERT_NO_FATAL_FAILURE(ClickRowForOrders(list, sweep));
     RECT ordersRect;
     list.m_orders.GetWindowRect(&ordersRect);
     // The pointer on the orders: their own labels, none of the list's below them.
@@ -1001,12 +993,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
         std::string texts;
         for (const std::string& text : list.m_model.RowTexts()) texts += "\n" + text;
         ASSERT_GE(row, 0) << (saved.empty() ? "the Channel campaign" : saved) << " among" << texts;
-        const RECT rows = list.m_grid.GetRowArea();
-        POINT onRow{(rows.left + rows.right) / 2, rows.top + row * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
-        list.m_grid.ClientToScreen(&onRow);
-        ClickScreen(onRow);
-        ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
-        EXPECT_EQ(list.m_model.m_nSelection, row);
+        ASSERT_NO_FATAL_FAILURE(ClickRowForOrders(list, row));
         // The Spitfires from Hawkinge are briefed as the British group they are.
         EXPECT_NE(list.m_orders.m_strOrders.find("United Kingdom group A01 briefing:"), std::string::npos)
             << list.m_orders.m_strOrders;
