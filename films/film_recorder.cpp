@@ -167,11 +167,15 @@ void new_film_name() {
     g_Film.started = false;
     g_Film.recording = false;
     g_Film.writeFailed = false;
-    char name[32];
-    std::snprintf(name, sizeof name, "FILM%04d.CAM", static_cast<int>(g_Film.counter));
-    ++g_Film.counter;
     std::string dir = g_System.GetDir(kDirTemp);
     if (dir.empty()) dir = g_System.GetDir(kDirFilms);
+    // The counter starts afresh with each run: a film an earlier run left in the folder (its
+    // Rename A Film cancelled) keeps its name, and the new film takes the next free one.
+    char name[32];
+    do {
+        std::snprintf(name, sizeof name, "FILM%04d.CAM", static_cast<int>(g_Film.counter));
+        ++g_Film.counter;
+    } while (platform::FileExists(dir + "\\" + name));
     g_Film.path = dir + "\\" + name;
     queue_film_name(name);
     g_Film.nameUsed = false;

@@ -29,14 +29,7 @@ CDibPopupWnd::CDibPopupWnd() {
     BindMessage(WM_LBUTTONDOWN, &CDibPopupWnd::OnLButtonDown);
     BindMessage(WM_LBUTTONUP, &CDibPopupWnd::OnLButtonUp);
     BindMessage(WM_SETCURSOR, [this](WPARAM, LPARAM) -> LRESULT {
-        // The pointer over this window: the room's labels below give way to it, and so do
-        // the labels of the other popups (one below would lie over this window's buttons),
-        // unless Alt asks for every label.
-        if (!g_bShowAllLabels) {
-            if (g_pCurrentRoom) g_pCurrentRoom->HideHotSpotTips();
-            for (CDibPopupWnd* other : LivePopups())
-                if (other != this) other->HideHotSpotTips();
-        }
+        QuietLabelsBelow();
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(&p);
@@ -101,7 +94,26 @@ LRESULT CDibPopupWnd::OnShowWindow(WPARAM show, LPARAM) {
         if (show) s.tip->ShowTip();
         else s.tip->HideTip();
     }
+    // Shown under a pointer that has not moved (a row clicked brings its orders up over
+    // it): the window takes the labels as if the pointer had come onto it.
+    if (show) {
+        POINT p;
+        RECT r;
+        GetCursorPos(&p);
+        GetWindowRect(&r);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) QuietLabelsBelow();
+    }
     return 0;
+}
+
+void CDibPopupWnd::QuietLabelsBelow() {
+    // The pointer over this window: the room's labels below give way to it, and so do the
+    // labels of the other popups (one below would lie over this window's buttons), unless
+    // Alt asks for every label.
+    if (g_bShowAllLabels) return;
+    if (g_pCurrentRoom) g_pCurrentRoom->HideHotSpotTips();
+    for (CDibPopupWnd* other : LivePopups())
+        if (other != this) other->HideHotSpotTips();
 }
 
 int CDibPopupWnd::Create(const DibPopupParams& p) {
@@ -111,7 +123,9 @@ int CDibPopupWnd::Create(const DibPopupParams& p) {
     m_rcDragLast = RECT{};
     m_rcDrag = RECT{p.left, p.top, p.right, p.bottom};
     CWnd* parent = p.parent ? p.parent : static_cast<CWnd*>(GetFrontEndView());
-    CreateWnd(parent, "", RECT{p.left, p.top, p.right, p.bottom}, (p.style & WS_VISIBLE) != 0);
+    const bool visible = (p.style & WS_VISIBLE) != 0;
+    CreateWnd(parent, "", RECT{p.left, p.top, p.right, p.bottom}, visible);
+    if (visible) OnShowWindow(1, 0);  // made visible: shown as by ShowWindow
     return 1;
 }
 

@@ -66,6 +66,8 @@ public:
 protected:
     // WM_SHOWWINDOW: the hot spots' tips shown or hidden with the window.
     LRESULT OnShowWindow(WPARAM show, LPARAM);
+    // The labels of the room and of the other popups hidden for this window's.
+    void QuietLabelsBelow();
 
 private:
     LRESULT OnMouseMove(WPARAM, LPARAM);

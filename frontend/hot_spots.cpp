@@ -106,7 +106,9 @@ CTooltipWnd::CTooltipWnd(CWnd* owner, const std::string& text, HCURSOR cursor)
     : m_pOwner(owner), m_text(text), m_hCursor(cursor), m_font(gfx::Font::Points("Arial", 9)) {
     BindMessage(WM_PAINT, &CTooltipWnd::OnPaint);
     BindMessage(WM_ERASEBKGND, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE})
+    // A label lies over its hot spot: the clicks on it, the right button's too (the room's
+    // menu), are the room's.
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE})
         BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return PassThrough(msg, w, l); });
     BindMessage(WM_SETCURSOR, [this](WPARAM, LPARAM) -> LRESULT {
         if (m_hCursor) ::SetCursor(m_hCursor);

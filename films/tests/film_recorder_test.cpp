@@ -208,6 +208,28 @@ TEST_F(FilmRecorderTest, TheTenthFilmOfARunIsFilm0009AndEveryNameIsListed) {
     EXPECT_EQ(name, "FILM0010.CAM");
 }
 
+// Films an earlier run left in the temporary folder (their renaming cancelled) keep their
+// names: this run's counter starts again at FILM0000 and passes over them.
+TEST_F(FilmRecorderTest, AFilmAnEarlierRunLeftIsNotOverwritten) {
+    for (const char* left : {"FILM0000.CAM", "FILM0001.CAM", "FILM0003.CAM"}) {
+        std::ofstream(Host(g_System.GetDir(kDirTemp) + "\\" + left), std::ios::binary) << "left by " << left;
+    }
+    new_film_name();
+    start_film_recording();
+    stop_film_recording();
+    EXPECT_EQ(g_Film.path, g_System.GetDir(kDirTemp) + "\\FILM0002.CAM");
+    EXPECT_EQ(FilmBytes("FILM0002.CAM").substr(0, 10), "SR FILM@*!");
+    new_film_name();
+    EXPECT_EQ(g_Film.path, g_System.GetDir(kDirTemp) + "\\FILM0004.CAM");
+    for (const char* left : {"FILM0000.CAM", "FILM0001.CAM", "FILM0003.CAM"}) {
+        EXPECT_EQ(FilmBytes(left), std::string("left by ") + left);
+    }
+    std::string name;
+    std::vector<std::string> listed;
+    while (next_queued_film_name(&name)) listed.push_back(name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"FILM0002.CAM", "FILM0004.CAM"}));
+}
+
 TEST_F(FilmRecorderTest, PauseAndResumeWriteASecondStartRecordWithANewOrigin) {
     new_film_name();
     start_film_recording();
@@ -243,6 +265,7 @@ TEST_F(FilmRecorderTest, LinesBeforeTheFirstPositionCarryTheStartsTime) {
         reset_film_module();
         g_gameTick = 100000 + 1234;
         new_film_name();
+        const std::string made = g_Film.path.substr(g_Film.path.rfind('\\') + 1);
         start_film_recording();
         if (pause != 0) {
             Advance(100);
@@ -258,7 +281,7 @@ TEST_F(FilmRecorderTest, LinesBeforeTheFirstPositionCarryTheStartsTime) {
         put_film_position();
         stop_film_recording();
         int seen = 0, starts = 0;
-        for (auto& r : Records(FilmBytes())) {
+        for (auto& r : Records(FilmBytes(made))) {
             starts += r->kind == kFilmStart;
             if (starts == (pause != 0 ? 2 : 1) && (r->kind == kFilmText || r->kind == kFilmHostLine)) {
                 EXPECT_EQ(r->time, 0) << "kind " << int(r->kind);

@@ -215,10 +215,13 @@ TEST_F(RenameFilmTest, BrowseTakesOnlyAnExistingDirectory) {
 // saving it could only fail.
 TEST_F(RenameFilmTest, EveryListedFilmIsOfferedOnceAndTheListIsFreed) {
     reset_film_module();
-    box.Write("game/TEMP/FILM0002.CAM", "SR FILM@*! a third film");
+    // Each film made after its name was given, as the camera makes them.
+    std::filesystem::remove(box.dir().path() / "game/TEMP/FILM0000.CAM");
     new_film_name();
+    box.Write("game/TEMP/FILM0000.CAM", "SR FILM@*! the new film");
     new_film_name();  // FILM0001.CAM: no file
     new_film_name();
+    box.Write("game/TEMP/FILM0002.CAM", "SR FILM@*! a third film");
     std::vector<std::string> shown;
     for (int i = 0; i < 2; ++i) {
         ui.OnNextModal([&](CWnd& w) {

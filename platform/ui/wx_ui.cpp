@@ -2102,9 +2102,9 @@ bool WxUi::KeyTo(UINT vk, bool down) {
   return ui::x11::FakeKey(keysym, down);
 }
 
-bool WxUi::MouseButton(bool down) {
+bool WxUi::MouseButton(bool down, Button button) {
   if (!m->ready) return false;
-  const bool ok = ui::x11::FakePointerButton(1, down);
+  const bool ok = ui::x11::FakePointerButton(static_cast<int>(button), down);
   Process(60);
   return ok;
 }

@@ -84,7 +84,8 @@ class WxUi : public ui::Backend {
   // The real pointer, through the X server (tests): the events reach the windows as a
   // user's would. Each processes events for a moment afterwards.
   bool MouseMoveTo(int screenX, int screenY);
-  bool MouseButton(bool down);
+  enum class Button { kLeft = 1, kRight = 3 };
+  bool MouseButton(bool down, Button button = Button::kLeft);
   // A key pressed and released through the X server (VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE,
   // VK_MENU, VK_F1); the caller lets the toolkit handle it.
   bool PressKey(UINT vk);

@@ -29,16 +29,19 @@
 #include "missions/mission.h"
 #include "offline/briefing_room.h"
 #include "offline/campaign_save.h"
+#include "offline/campaign_select.h"
 #include "offline/debrief_window.h"
 #include "offline/mission_select.h"
 #include "offline/ops_room.h"
 #include "offline/reference_room.h"
+#include "offline/roster_windows.h"
 #include "offline/top_ten.h"
 #include "platform/ui/wx_ui.h"
 #include "room_window.h"
 #include "platform/gfx/draw.h"
 #include "screen/cockpit_art.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_globals.h"
 #include "screen_capture.h"
 
 namespace {
@@ -50,6 +53,8 @@ constexpr const char* kLabelsAlways =
     "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=1\r\nEnabled=1\r\nDelay=0\r\n"
     "[FlightControls]\r\nSetup=1\r\n";
 
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
 struct RoomsByHand : room_window::ProgramWindowTest {
     void TearDown() override {
         ProgramWindowTest::TearDown();
@@ -57,18 +62,19 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         g_ReferenceVehicles = 0;
         g_BriefingMissionFile.clear();
     }
-    // The real pointer to a point of the screen and the left button pressed and let go there.
-    void ClickScreen(POINT p) {
+    // The real pointer to a point of the screen and a button (the left one unless told)
+    // pressed and let go there.
+    void ClickScreen(POINT p, WxUi::Button button = WxUi::Button::kLeft) {
         ASSERT_TRUE(ui.MouseMoveTo(p.x - 2, p.y));
         ASSERT_TRUE(ui.MouseMoveTo(p.x, p.y));
-        ASSERT_TRUE(ui.MouseButton(true));
-        ASSERT_TRUE(ui.MouseButton(false));
+        ASSERT_TRUE(ui.MouseButton(true, button));
+        ASSERT_TRUE(ui.MouseButton(false, button));
     }
     // The same at a point of the game's view.
-    void ClickView(int x, int y) {
+    void ClickView(int x, int y, WxUi::Button button = WxUi::Button::kLeft) {
         POINT p{x, y};
         View()->ClientToScreen(&p);
-        ClickScreen(p);
+        ClickScreen(p, button);
     }
     // The operations room of the first theater, with its labels shown all the time and the
     // pointer in the room.
@@ -79,6 +85,40 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
         ClickView(512, 384);  // the pointer in the room: the labels are placed
     }
+    // A row of a selection window (missions or campaigns) clicked: its orders come up.
+    template <class List>
+    void ClickRowForOrders(List& list, int row) {
+        const RECT rows = list.m_grid.GetRowArea();
+        POINT onRow{(rows.left + rows.right) / 2, rows.top + row * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
+        list.m_grid.ClientToScreen(&onRow);
+        ClickScreen(onRow);
+        ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
+        EXPECT_EQ(list.m_model.m_nSelection, row);
+    }
+    // A page of the sheet shown by a click on its tab (a tab out of the strip's view brought
+    // in by the strip's scroll arrows, at its right end for a later page, its left for an
+    // earlier one).
+    void ShowPageByTab(CPropertySheet& sheet, int index) {
+        RECT tab;
+        const bool later = index > ui.SheetShownPage(sheet);
+        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, index, &tab); ++scroll) {
+            RECT strip;
+            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+            ClickScreen(POINT{later ? strip.right - 8 : strip.left + 8, (strip.top + strip.bottom) / 2});
+        }
+        ASSERT_TRUE(ui.SheetTabRect(sheet, index, &tab)) << index;
+        ClickScreen(Centre(tab));
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == index; }, 3000)) << index;
+        EXPECT_EQ(sheet.GetActiveIndex(), index);
+        ui.Process(100);
+    }
+    // The button `id` of a page clicked on its box.
+    void ClickPageButton(CPropertySheet& sheet, int page, int id) {
+        RECT box;
+        ASSERT_TRUE(ui.ControlScreenRect(sheet.GetPage(page)->GetSafeHwnd(), id, &box)) << id;
+        ClickScreen(POINT{box.left + 6, (box.top + box.bottom) / 2});
+        ui.Process(100);
+    }
     // A key pressed and let go through the X server.
     void Key(UINT vk) {
         ASSERT_TRUE(ui.KeyTo(vk, true));
@@ -87,8 +127,6 @@ struct RoomsByHand : room_window::ProgramWindowTest {
         ui.Process(30);
     }
 };
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // The shown label of the room's hot spot that runs `callback`, or null.
 CTooltipWnd* ShownLabel(HotSpotCallback callback) {
@@ -104,7 +142,7 @@ CTooltipWnd* ShownLabel(HotSpotCallback callback) {
 
 // Labels showing all the time lie over their hot spots: each click below lands on a label,
 // which hands it to the room, and the room it starts is left while the label's own click is
-// still being handled.
+// still being handled. Twenty pages, a chart opened and closed, a check ride and back.
 TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
     ASSERT_NO_FATAL_FAILURE(EnterOpsRoomWithLabels());
     CTooltipWnd* label = nullptr;
@@ -144,8 +182,25 @@ TEST_F(RoomsByHand, TheReferenceBookFromTheOperationsRoomThroughItsLabels) {
     ClickView((833 + 889) / 2, (33 + 62) / 2);  // Speed
     ASSERT_TRUE(RunUntil(ui, [&] { return page->m_zoom[5] && page->m_zoom[5]->IsWindowVisible(); }, 5000));
     room_window::Capture(ui, CapturePath("by_hand_reference_chart.png"));
-    page->m_zoom[5]->SendMessage(WM_COMMAND, IDOK, 0);
+    ClickView((960 + 1023) / 2, (713 + 767) / 2);  // the chart's close corner
     ASSERT_TRUE(RunUntil(ui, [&] { return !page->m_zoom[5]->IsWindowVisible(); }));
+
+    // A check ride in the page's aircraft, by its hot spot; Esc brings the page back.
+    const int type = page->m_nType;
+    ClickView(380, 700);
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }))
+        << (ui.MessageBoxTexts().empty() ? std::string() : ui.MessageBoxTexts().back());
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    ASSERT_NE(g_aircraft[0], nullptr);
+    EXPECT_EQ(g_aircraft[0]->type, type);
+    room_window::Capture(ui, CapturePath("by_hand_check_ride.png"));
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Reference Manual"); }, 15000));
+    page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_nType, type);
     const int was = page->m_nType;
     ClickView(929, 745);
     ASSERT_TRUE(RunUntil(ui, [&] { return InRoom("Reference Manual") && page->m_nType != was; }));
@@ -204,6 +259,40 @@ TEST_F(RoomsByHand, TheRoomsLabelsGiveWayToTheMissionListOverTheRoom) {
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
+// Labels shown only under the pointer: after the room's right-button menu was opened and
+// dismissed, no label but the one under the pointer stays on the room.
+TEST_F(RoomsByHand, TheRightButtonMenuLeavesNoLabelsBehind) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\n"
+                                   "Delay=0\r\n[FlightControls]\r\nSetup=1\r\n"));
+    g_TheaterIndex = 0;
+    GetConfigDoc()->GoToRoom("operations");
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    auto shownLabels = [] {
+        int shown = 0;
+        for (auto& h : g_pCurrentRoom->HotSpots())
+            if (h->m_pTip && h->m_pTip->GetTooltip() && h->m_pTip->GetTooltip()->IsWindowVisible()) ++shown;
+        return shown;
+    };
+    // On the missions chalkboard, then on the bare floor.
+    for (const POINT at : {POINT{690, 250}, POINT{120, 700}}) {
+        SCOPED_TRACE(at.x);
+        bool opened = false;
+        ui.OnNextModal([&](CWnd&) {
+            opened = true;
+            ui.Process(300);
+            room_window::Capture(ui, CapturePath("by_hand_room_menu.png"));
+            ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        });
+        ASSERT_NO_FATAL_FAILURE(ClickView(at.x, at.y, WxUi::Button::kRight));
+        ASSERT_TRUE(RunUntil(ui, [&] { return opened; }, 5000));
+        ui.Process(500);
+        EXPECT_TRUE(RunUntil(ui, [&] { return shownLabels() <= 1; }, 2000)) << shownLabels() << " labels stay";
+        room_window::Capture(ui, CapturePath("by_hand_after_room_menu.png"));
+    }
+    EXPECT_TRUE(InRoom("Ops Room"));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
 // Each page of the sheet by a click on its tab, and the next by Ctrl+Page Down: the page the
 // sheet works on is the one on the screen; OK keeps the setting clicked on the page shown.
 TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
@@ -215,30 +304,11 @@ TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
     auto act = [&](CPropertySheet& sheet) {
         ui.Process(300);
         for (int i = 1; i < 8; ++i) {
-            RECT tab;
-            // A tab out of the strip's view: its scroll arrow, at the strip's right end.
-            for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &tab); ++scroll) {
-                RECT strip;
-                ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-                ClickScreen(POINT{strip.right - 8, (strip.top + strip.bottom) / 2});
-            }
-            ASSERT_TRUE(ui.SheetTabRect(sheet, i, &tab)) << pages[i];
-            ClickScreen(Centre(tab));
-            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << pages[i];
-            EXPECT_EQ(sheet.GetActiveIndex(), i) << pages[i];
-            ui.Process(100);
+            ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, i)) << pages[i];
             ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(std::string("by_hand_prefs_") + pages[i] + ".png"));
         }
         // Back to the first page by its tab, then on by Ctrl+Page Down.
-        RECT first;
-        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, 0, &first); ++scroll) {
-            RECT strip;
-            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-            ClickScreen(POINT{strip.left + 8, (strip.top + strip.bottom) / 2});
-        }
-        ASSERT_TRUE(ui.SheetTabRect(sheet, 0, &first));
-        ClickScreen(Centre(first));
-        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == 0; }, 3000));
+        ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, 0));
         for (int i = 1; i <= kPrefRealism; ++i) {
             ASSERT_TRUE(ui.KeyTo(VK_CONTROL, true));
             Key(VK_NEXT);
@@ -261,6 +331,88 @@ TEST_F(RoomsByHand, EveryPreferencesPageByItsTabAndByCtrlPageDown) {
     View()->SendMessage(WM_COMMAND, 82, 0);  // the room menu's "User Preferences..."
     EXPECT_TRUE(shown);
     EXPECT_EQ(g_User.GetReality(), 2);
+}
+
+// Every page opened by a click on its tab and a setting changed on each by a click on its
+// box; OK; the program left through the Main Airfield's exit and started again: each page
+// shows the setting as it was left.
+TEST_F(RoomsByHand, ASettingChangedOnEveryPreferencesPageSurvivesARestart) {
+    ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n"
+                                   "[FlightControls]\r\nSetup=1\r\n"));
+    struct Setting {
+        int page, id;
+        const char* name;
+        bool radio;  // a radio button comes on; a check box turns over
+    };
+    const Setting settings[] = {
+        {kPrefFileLocations, pref_ids::kNoCdSearch, "Disable CD-ROM Search", false},
+        {kPrefFlightWindow, pref_ids::kReverse, "reverse tracking", false},
+        {kPrefCockpitDisplay, pref_ids::kTracers, "tracers", false},
+        {kPrefPerformance, pref_ids::kMaintain, "maintain the frame rate", false},
+        {kPrefInterface, pref_ids::kTipsAlways, "labels always", true},
+        {kPrefGameFeedback, pref_ids::kShowScore, "post-flight score", false},
+        {kPrefRealism, pref_ids::kAce, "Ace", true},
+        {kPrefAdvanced, pref_ids::kLoadAll, "load all shapes", true},
+    };
+    std::vector<bool> want(std::size(settings));
+    auto checked = [](CPropertySheet& sheet, const Setting& s) {
+        return static_cast<CDialog*>(sheet.GetPage(s.page))->IsDlgButtonChecked(s.id) == BST_CHECKED;
+    };
+    auto okByClick = [&](CPropertySheet& sheet) {
+        RECT ok;
+        if (ui.ControlScreenRect(sheet.GetSafeHwnd(), IDOK, &ok)) ClickScreen(Centre(ok));
+        else ui.PressButton(sheet, PSBTN_OK);
+        RunUntil(ui, [&] { return sheet.GetModalEnded(); }, 5000);
+    };
+    // The sheet from the room menu's "User Preferences...": each setting's page by its tab,
+    // `atSetting` there; then OK by its button, or Cancel.
+    auto throughThePages = [&](const std::function<void(CPropertySheet&, size_t)>& atSetting, bool ok) {
+        bool shown = false;
+        ui.OnNextModal([&](CWnd& w) {
+            auto& sheet = static_cast<CPropertySheet&>(w);
+            shown = true;
+            ui.Process(300);
+            [&] {
+                for (size_t i = 0; i < std::size(settings); ++i) {
+                    SCOPED_TRACE(settings[i].name);
+                    ASSERT_NO_FATAL_FAILURE(ShowPageByTab(sheet, settings[i].page));
+                    ASSERT_NO_FATAL_FAILURE(atSetting(sheet, i));
+                }
+                if (ok) okByClick(sheet);
+            }();
+            if (!sheet.GetModalEnded()) ui.PressButton(sheet, PSBTN_CANCEL);  // Cancel, or a failed step
+        });
+        View()->SendMessage(WM_COMMAND, 82, 0);
+        EXPECT_TRUE(shown);
+    };
+    // The message the CD-ROM box gives is answered as it stands on the screen.
+    ui.AnswerMessageBoxesShown(IDOK);
+    throughThePages([&](CPropertySheet& sheet, size_t i) {
+        const Setting& s = settings[i];
+        const bool was = checked(sheet, s);
+        if (s.radio) {
+            ASSERT_FALSE(was) << "already chosen";
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickPageButton(sheet, s.page, s.id));
+        ASSERT_TRUE(RunUntil(ui, [&] { return checked(sheet, s) != was; }, 3000)) << "not taken";
+        want[i] = !was;
+    }, true);
+    EXPECT_EQ(g_User.GetReality(), 2);
+    EXPECT_EQ(ui.MessageBoxTexts().size(), 1u);
+
+    // Out through the exit, answering Yes; and in again.
+    ui.AnswerMessageBoxesShown(IDYES);
+    ClickView(89, 546);
+    ASSERT_TRUE(RunUntil(ui, [] { return ui::QuitRequested(); }));
+    app->ExitInstance();
+    ui::ClearQuit();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_User.GetReality(), 2);
+    EXPECT_FALSE(g_System.IsCdEnabled());
+    throughThePages([&](CPropertySheet& sheet, size_t i) {
+        EXPECT_EQ(checked(sheet, settings[i]), want[i]) << "after the restart";
+    }, false);
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
 namespace {
@@ -473,6 +625,56 @@ TEST_F(RoomsByHandInFolder, TheBriefingMapShowsTheTerrainAtItsWidestZoom) {
 
 #ifdef SKYREN_WORLD_DIR
 
+// The right button on the briefing map opens the room's menu with the map's own toggles at
+// its top: the first turns the fields' long names over, the second the sector numbers;
+// each is chosen by the keys in the real menu, and the map is drawn anew.
+TEST_F(RoomsByHandInFolder, TheBriefingMapsRightButtonMenuTogglesNamesAndSectorNumbers) {
+    ASSERT_NO_FATAL_FAILURE(BriefSweep());
+    auto* room = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+    const RECT pane = room->PaneRect();
+    const POINT onMap{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    const std::string before = CapturePath("by_hand_map_menu_before.png");
+    room_window::Capture(ui, before);
+    struct Case {
+        int downs;  // the item's place in the menu
+        const char* capture;
+    };
+    const Case cases[] = {{1, "by_hand_map_long_names.png"}, {2, "by_hand_map_sector_numbers.png"}};
+    std::string last = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        const int names = g_User.GetShowLongNames(), sectors = g_User.GetShowSectorLabels();
+        bool opened = false;
+        ui.OnNextModal([&](CWnd&) {
+            opened = true;
+            ui.Process(200);
+            // The pointer off the menu, so that no item is lit under it; then the keys.
+            ASSERT_TRUE(ui.MouseMoveTo(onMap.x + 400, onMap.y + 300));
+            ui.Process(100);
+            for (int i = 0; i < c.downs; ++i) ASSERT_TRUE(ui.PressKey(VK_DOWN));
+            ASSERT_TRUE(ui.PressKey(VK_RETURN));
+        });
+        ASSERT_NO_FATAL_FAILURE(ClickView(onMap.x, onMap.y, WxUi::Button::kRight));
+        ASSERT_TRUE(RunUntil(ui, [&] {
+            return opened && (g_User.GetShowLongNames() != names || g_User.GetShowSectorLabels() != sectors);
+        }, 5000)) << "menu " << (opened ? "opened" : "not opened");
+        EXPECT_EQ(g_User.GetShowLongNames() != names, c.downs == 1);
+        EXPECT_EQ(g_User.GetShowSectorLabels() != sectors, c.downs == 2);
+        const std::string shot = CapturePath(c.capture);
+        room_window::Capture(ui, shot);
+        Png was(last), now(shot);
+        ASSERT_TRUE(was.Ok() && now.Ok());
+        EXPECT_GT(DifferentShare(was, now, pane), 0.0005) << "the map not drawn anew";
+        last = shot;
+    }
+    EXPECT_TRUE(InRoom("Briefing Room"));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
 // A film recorded in an instant action by the camera key is offered on the way back, and
 // Save moves it into the films folder under the name typed.
 TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
@@ -628,12 +830,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     for (int32_t row = 0; row < list.m_grid.GetRowCount(); ++row)
         if (list.m_model.Row(row).path.find("e0sweep") != std::string::npos) sweep = row;
     ASSERT_GE(sweep, 0);
-    const RECT rows = list.m_grid.GetRowArea();
-    POINT onRow{(rows.left + rows.right) / 2, rows.top + sweep * list.m_grid.GetRowHeight() + list.m_grid.GetRowHeight() / 2};
-    list.m_grid.ClientToScreen(&onRow);
-    ClickScreen(onRow);
-    ASSERT_TRUE(RunUntil(ui, [&] { return list.m_orders.IsWindow() && list.m_orders.IsWindowVisible(); }));
-    EXPECT_EQ(list.m_model.m_nSelection, sweep);
+    ASSERT_NO_FATAL_FAILURE(ClickRowForOrders(list, sweep));
     RECT ordersRect;
     list.m_orders.GetWindowRect(&ordersRect);
     // The pointer on the orders: their own labels, none of the list's below them.
@@ -689,17 +886,20 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
         asked = true;
         auto& dlg = static_cast<CDialog&>(w);
         ui.Process(300);
-        Key('P');
-        Key('J');
+        // Three initials at most: the keys past them are refused, the first stay in order.
+        for (UINT key : {'P', 'J', 'X', 'Y', 'Z'}) Key(key);
+        EXPECT_EQ(dlg.GetDlgItemText(1147), "pjx");
         RECT r;
         ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // Show me the Top Ten Board now
-        // Under the virtual X server the first click on the box is not taken (an open
-        // fault, seen only here): a second one then.
+        // A new player finds the board's box ticked (the board is shown unless asked
+        // otherwise); each click turns it over once.
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box as a new player finds it";
         ClickScreen(Centre(r));
         ui.Process(200);
-        if (!dlg.IsDlgButtonChecked(1470)) ClickScreen(Centre(r));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(1470)) << "the board's box after one click";
+        ClickScreen(Centre(r));
         ui.Process(200);
-        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box after a click";
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1470)) << "the board's box after a second click";
         ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("road_high_score.png"));
         ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), IDOK, &r));
         ClickScreen(Centre(r));
@@ -709,7 +909,7 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
     ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
     ASSERT_TRUE(RunUntil(ui, [&] { return asked; }, 10000));
-    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "pj");
+    EXPECT_EQ(GlobalTopTen().Rows()[0].initials, "pjx");
     ASSERT_TRUE(RunUntil(ui, [] { return g_TopTenWnd && g_TopTenWnd->IsWindow() && g_TopTenWnd->IsWindowVisible(); }));
     room_window::Capture(ui, CapturePath("road_debrief_top_ten.png"));
     RECT board;
@@ -728,6 +928,178 @@ TEST_F(RoomsByHandInFolder, ANewcomersSingleMissionFromTheMainAirfieldAndBack) {
     room_window::Capture(ui, CapturePath("road_main_airfield.png"));
     EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A newcomer's campaign, by the pointer and the keys alone: Fly a Mission, the theater, the
+// campaigns board, the Channel campaign's row and its orders, Accept, the aviator's name
+// typed, Fly, Esc; the debriefing's Save twice under one name; back to the operations room,
+// the campaigns board again, the saved campaign's row, Accept: every aviator named.
+TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
+    windows.Write("SKYREN3D.INI", "[Skyrend]\r\nWizard=0\r\n[FlightControls]\r\nSetup=1\r\n");
+    ASSERT_TRUE(Start());
+    g_GuideDlg.SetAlwaysShow(CGuideDlg::kNeverShow);
+    ui.AnswerMessageBoxesShown(IDYES);
+
+    // Each dialog on the road answered as a player would; its title kept.
+    std::vector<std::string> dialogs;
+    std::function<void(CWnd&)> answer = [&](CWnd& w) {
+        ui.OnNextModal(answer);
+        auto& dlg = static_cast<CDialog&>(w);
+        ui.Process(300);
+        dialogs.push_back(dlg.GetWindowText());
+        RECT r;
+        auto typeInto = [&](int box, const std::string& text) {
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), box, &r));
+            ClickScreen(Centre(r));
+            Key(VK_END);
+            for (int i = 0; i < 24; ++i) Key(VK_BACK);
+            for (char c : text) Key(UINT(std::toupper(static_cast<unsigned char>(c))));  // a letter's key
+        };
+        if (dynamic_cast<CEnterNameDlg*>(&w)) {
+            typeInto(kEnterNameEdit, "hawk");
+            Key(VK_RETURN);
+        } else if (dynamic_cast<CSaveCampaignDlg*>(&w)) {
+            typeInto(kSaveName, "dover");
+            Key(VK_RETURN);
+        } else if (dynamic_cast<CHighScoreDlg*>(&w)) {
+            Key('P');
+            Key('J');
+            ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), 1470, &r));  // no board now
+            ClickScreen(Centre(r));
+            Key(VK_RETURN);
+        } else {
+            ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("road_campaign_dialog.png"));
+            Key(VK_ESCAPE);
+        }
+        RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+        if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+    };
+    ui.OnNextModal(answer);
+
+    ClickView(660, 460);  // Fly a Mission
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Theater Selection Room"); }));
+    ClickView(830, 100);  // Europe, the Allies
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    auto* ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+
+    // The campaigns board, a row (the campaign, or its saved state named `saved`), Accept.
+    auto acceptCampaign = [&](const std::string& saved) {
+        ClickView(900, 255);
+        CCampaignSelectWnd& list = *ops->m_pCampaignWnd;
+        ASSERT_TRUE(RunUntil(ui, [&] { return list.IsWindow() && list.IsWindowVisible(); }));
+        int row = -1;
+        for (int32_t i = 0; i < int32_t(list.m_model.m_rows.size()); ++i) {
+            const CampaignListEntry& e = list.m_model.m_rows[size_t(i)];
+            if (e.campaignPath.find("channel") == std::string::npos) continue;
+            if (saved.empty() ? e.savedId == 0 : (e.savedId != 0 && e.text == saved)) row = i;
+        }
+        std::string texts;
+        for (const std::string& text : list.m_model.RowTexts()) texts += "\n" + text;
+        ASSERT_GE(row, 0) << (saved.empty() ? "the Channel campaign" : saved) << " among" << texts;
+        ASSERT_NO_FATAL_FAILURE(ClickRowForOrders(list, row));
+        // The Spitfires from Hawkinge are briefed as the British group they are.
+        EXPECT_NE(list.m_orders.m_strOrders.find("United Kingdom group A01 briefing:"), std::string::npos)
+            << list.m_orders.m_strOrders;
+        // The orders come up under the pointer, which has not moved: the list's labels
+        // below give way to the orders' own at once.
+        auto shownTips = [](CDibPopupWnd& w) {
+            int shown = 0;
+            for (auto& spot : w.m_HotSpots)
+                if (spot.tip->GetTooltip() && spot.tip->GetTooltip()->IsWindowVisible()) ++shown;
+            return shown;
+        };
+        EXPECT_TRUE(RunUntil(ui, [&] { return shownTips(list) == 0 && shownTips(list.m_orders) > 0; }, 3000))
+            << shownTips(list) << " labels of the list, " << shownTips(list.m_orders) << " of the orders";
+        room_window::Capture(ui, CapturePath(saved.empty() ? "road_campaign_orders.png" : "road_campaign_saved_orders.png"));
+        RECT orders;
+        list.m_orders.GetWindowRect(&orders);
+        ClickScreen(POINT{orders.left + 132, orders.top + 422});  // Accept
+        ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room"); }, 20000));
+        auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ASSERT_NE(briefing, nullptr);
+        ASSERT_TRUE(briefing->Briefed());
+        ASSERT_NE(g_pCampaign, nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(acceptCampaign(""));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:"}));
+    room_window::Capture(ui, CapturePath("road_campaign_briefing.png"));
+
+    // The duty roster: the player's flight with their planes beside the names; the group
+    // roster on the view's right edge.
+    {
+        auto* briefing = dynamic_cast<COfflineBriefingRoom*>(g_pCurrentRoom);
+        ClickView(660, 645);
+        ASSERT_NE(briefing->DutyRoster(), nullptr);
+        CDutyRosterWnd& duty = *briefing->DutyRoster();
+        ASSERT_TRUE(RunUntil(ui, [&] { return duty.IsWindow() && duty.IsWindowVisible(); }));
+        ASSERT_NE(duty.GroupRoster(), nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return duty.GroupRoster()->IsWindowVisible(); }));
+        RECT view, group;
+        View()->GetWindowRect(&view);
+        duty.GroupRoster()->GetWindowRect(&group);
+        EXPECT_LE(group.right, view.right) << "the group roster runs off the view";
+        ASSERT_GE(duty.m_grid.GetRowCount(), 1);
+        std::string row;
+        duty.m_grid.GetRowText(0, row);
+        EXPECT_EQ(row.rfind("hawk", 0), 0u) << row;
+        EXPECT_EQ(row.substr(row.rfind('\t') + 1), "A011") << row;
+        room_window::Capture(ui, CapturePath("road_campaign_roster.png"));
+        ClickView(660, 645);  // the roster's hot spot again: its window to the front
+        ui.Process(200);
+    }
+
+    ClickView(270, 645);  // Fly
+    auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+    const uint32_t start = g_gameTick;
+    ASSERT_TRUE(RunUntil(ui, [&] { return flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+    ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Briefing Room") && OpenDebriefWindow() != nullptr; }, 20000));
+    ui.Process(500);
+    CDebriefBaseWnd* debrief = OpenDebriefWindow();
+    ASSERT_NE(debrief, nullptr);
+    room_window::Capture(ui, CapturePath("road_campaign_debrief.png"));
+
+    // Save the Campaign, twice under one name.
+    auto aviatorNames = [] {
+        std::vector<std::string> names;
+        for (const auto& [id, a] : g_pCampaign->FindState(0)->aviators) names.push_back(g_pCampaign->GetAviatorName(a.nameIndex));
+        return names;
+    };
+    const std::vector<std::string> named = aviatorNames();
+    ASSERT_GE(named.size(), 2u);
+    EXPECT_NE(std::find(named.begin(), named.end(), "hawk"), named.end());
+    for (int save = 0; save < 2; ++save) {
+        const size_t asked = dialogs.size();
+        RECT d;
+        debrief->GetWindowRect(&d);
+        ClickScreen(POINT{d.left + 130, d.top + 429});  // Save the Campaign
+        ASSERT_TRUE(RunUntil(ui, [&] { return dialogs.size() > asked; }, 10000)) << save;
+        ui.Process(300);
+        EXPECT_EQ(CampaignSaveNames(*g_pCampaign), (std::vector<std::string>{"dover"})) << save;
+    }
+    RECT d;
+    debrief->GetWindowRect(&d);
+    ClickScreen(POINT{d.left + 580, d.top + 428});  // Return to Operations Room
+    ASSERT_TRUE(RunUntil(ui, [] { return InRoom("Ops Room"); }));
+    ops = dynamic_cast<COpsRoom*>(g_pCurrentRoom);
+    ASSERT_NE(ops, nullptr);
+
+    // The saved campaign resumed: every aviator named as when it was saved.
+    ASSERT_NO_FATAL_FAILURE(acceptCampaign("dover"));
+    std::vector<std::string> resumed = aviatorNames();
+    EXPECT_EQ(resumed, named);
+    for (const std::string& name : resumed) EXPECT_FALSE(name.empty());
+    room_window::Capture(ui, CapturePath("road_campaign_resumed.png"));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Enter your name:", "High Score!", "Save Campaign", "Save Campaign"}));
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+    EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
+    FreeOfflineCampaign();
 }
 
 #endif
