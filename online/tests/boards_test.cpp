@@ -654,5 +654,14 @@ TEST_F(RadioFixture, VoiceTravelsAsAHostMessageAndReachesTheVoiceQueueOnlyWithSp
     for (size_t n = 0; n < received.size(); ++n) ToRadio(received.substr(0, n));
     ToRadio(received.substr(0, received.size() - 1) + "Z");
     EXPECT_TRUE(frame.VoiceQueue().empty());
+    // Seeded random changes under the sanitizers: nothing but whole packets reaches the queue.
+    std::mt19937 rng(1020);
+    for (int round = 0; round < 400; ++round) {
+        std::string m = received;
+        for (int e = 0; e < 1 + static_cast<int>(rng() % 3); ++e) m[rng() % m.size()] = static_cast<char>(1 + rng() % 255);
+        ToRadio(m);
+    }
+    for (const VoiceRecord& r : frame.VoiceQueue()) EXPECT_LE(r.data.size(), 5u);
+    frame.VoiceQueue().clear();
     g_User.SetSpeechMode(0);
 }
