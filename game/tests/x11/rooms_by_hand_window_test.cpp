@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -524,7 +525,26 @@ struct RoomsByHandInFolder : RoomsByHand {
         ASSERT_NE(room, nullptr);
         ASSERT_TRUE(room->Briefed());
     }
+    // The program's temporary folder is the folder's own TEMP (the setting put back when the
+    // test ends); the camera's state as a new process has it.
+    std::filesystem::path UseOwnTemporaryFolder() {
+        const char* was = std::getenv("TEMP");
+        restoreTemp_ = was ? std::optional<std::string>(was) : std::nullopt;
+        tempChanged_ = true;
+        const std::filesystem::path temp = game.path() / "TEMP";
+        setenv("TEMP", temp.c_str(), 1);
+        reset_film_module();
+        return temp;
+    }
+    void TearDown() override {
+        RoomsByHand::TearDown();
+        if (tempChanged_) restoreTemp_ ? (void)setenv("TEMP", restoreTemp_->c_str(), 1) : (void)unsetenv("TEMP");
+    }
     testsupport::TempDir game;
+
+private:
+    std::optional<std::string> restoreTemp_;
+    bool tempChanged_ = false;
 };
 
 constexpr int kCockpitArtText = 1147, kScaleArtwork = 1391;
@@ -728,15 +748,7 @@ TEST_F(RoomsByHandInFolder, AFilmRecordedInFlightIsSavedUnderANewName) {
 // says Yes.
 TEST_F(RoomsByHandInFolder, OnlyAFilmTheCameraMadeIsOfferedAndSavedOverAnOldOne) {
     namespace fs = std::filesystem;
-    const fs::path temp = game.path() / "TEMP";
-    const char* was = std::getenv("TEMP");
-    const std::string previous = was ? was : "";
-    setenv("TEMP", temp.c_str(), 1);
-    struct Restore {
-        std::string value;
-        bool set;
-        ~Restore() { set ? (void)setenv("TEMP", value.c_str(), 1) : (void)unsetenv("TEMP"); }
-    } restore{previous, was != nullptr};
+    const fs::path temp = UseOwnTemporaryFolder();
     game.Write("FILMS/dover.cam", "an older film");
     gameKeyBindings = true;
     ASSERT_TRUE(Start());
@@ -1100,6 +1112,63 @@ TEST_F(RoomsByHandInFolder, ANewcomersCampaignFlownSavedTwiceAndResumed) {
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
     EXPECT_TRUE(ui.MessageBoxTexts().empty()) << ui.MessageBoxTexts().front();
     FreeOfflineCampaign();
+}
+
+#endif
+
+#ifdef SKYREN_WORLD_DIR
+
+// A film kept in the temporary folder (its renaming cancelled) outlives the run: the next
+// run's first film takes the next free name and the kept one is offered no more.
+TEST_F(RoomsByHandInFolder, AFilmLeftByCancelIsKeptOverARestart) {
+    namespace fs = std::filesystem;
+    const fs::path temp = UseOwnTemporaryFolder();
+    gameKeyBindings = true;
+    // An instant action filmed by Ctrl+R, Esc, and Cancel on Rename A Film: the film offered.
+    auto filmAndCancel = [&] {
+        std::string offered;
+        CMainAirfield::OnInstantAction(0, 0, 0);
+        auto flight = [] { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); };
+        EXPECT_TRUE(RunUntil(ui, [&] { return flight() && flight()->state() == CFlyingDoc::kFlying; }));
+        const uint32_t start = g_gameTick;
+        EXPECT_TRUE(RunUntil(ui, [&] { return flight() && flight()->phase() == CFlyingDoc::kNone && g_gameTick > start + 30; }));
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+        Key('R');
+        EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+        const uint32_t filming = g_gameTick;
+        EXPECT_TRUE(RunUntil(ui, [&] { return g_Film.recording && g_gameTick > filming + 60; }));
+        ui.OnNextModal([&](CWnd& w) {
+            auto& dlg = static_cast<CDialog&>(w);
+            ui.Process(300);
+            const std::string location = dlg.GetDlgItemText(kRenameFilmLocation);
+            offered = location.substr(location.find_last_of('\\') + 1);
+            RECT cancel;
+            if (ui.ControlScreenRect(dlg.GetSafeHwnd(), IDCANCEL, &cancel)) ClickScreen(Centre(cancel));
+            RunUntil(ui, [&] { return w.GetModalEnded(); }, 5000);
+            if (!w.GetModalEnded()) dlg.EndDialog(IDCANCEL);  // after a failed step
+        });
+        EXPECT_TRUE(ui.PressKey(VK_ESCAPE));
+        EXPECT_TRUE(RunUntil(ui, [] { return InRoom("Main Airfield"); }, 20000));
+        return offered;
+    };
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(filmAndCancel(), "FILM0000.CAM");
+    ASSERT_TRUE(fs::exists(temp / "FILM0000.CAM"));
+    const std::string first = game.Read("TEMP/FILM0000.CAM");
+    EXPECT_EQ(first.substr(0, 9), "SR FILM@*");
+
+    // Out through the exit, answering Yes; and in again.
+    ui.AnswerMessageBoxesShown(IDYES);
+    ClickView(89, 546);
+    ASSERT_TRUE(RunUntil(ui, [] { return ui::QuitRequested(); }));
+    app->ExitInstance();
+    ui::ClearQuit();
+    reset_film_module();  // a new process: the camera's state as at its start, the counter at 0
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(filmAndCancel(), "FILM0001.CAM");
+    EXPECT_TRUE(game.Read("TEMP/FILM0000.CAM") == first) << "the kept film overwritten";
+    EXPECT_EQ(game.Read("TEMP/FILM0001.CAM").substr(0, 9), "SR FILM@*");
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 }
 
 #endif
