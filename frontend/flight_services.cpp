@@ -225,8 +225,14 @@ void InstallBlackoutHooks() {
 }
 
 // The weapons' scoring of bombs and targets goes to the mission's tallies; their explosions
-// and hits on ground objects to the scene.
-class ProgramWeaponHooks : public WithSceneWeaponEffects<WithPilotScoring<WeaponHooks>> {};
+// and hits on ground objects to the scene; a bomb released offline into the film recorded.
+class ProgramWeaponHooks : public WithSceneWeaponEffects<WithPilotScoring<WeaponHooks>> {
+public:
+    void FilmBomb(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t vspeed, int32_t heading, int32_t release,
+                  int32_t explode) override {
+        put_film_bomb(x, y, z, speed, vspeed, heading, static_cast<uint32_t>(release), static_cast<uint32_t>(explode));
+    }
+};
 
 // Theater and pilot files are read from the support directory; what the pilots' compiler
 // writes goes into the temporary directory.

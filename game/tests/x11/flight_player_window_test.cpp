@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "controls/macros.h"
+#include "films/film_format.h"
+#include "films/film_recorder.h"
 #include "net/pkt_codec.h"
+#include "platform/base/files.h"
+#include "sim/weapons/weapon_hooks.h"
 #include "core/game_clock.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -446,5 +450,31 @@ TEST_F(FlightPlayerWindow, TheLineCodecsMessageShowsInTheFlight) {
             if (VisibleMessageLine(i).rfind("Illegal send_buffer", 0) == 0) return true;
         return false;
     }, 3000)) << VisibleMessageLine(0) << "|" << VisibleMessageLine(1) << "|" << VisibleMessageLine(2);
+    EndFlight(doc);
+}
+
+// A bomb released in an offline flight goes into the film recorded by Ctrl+R (the weapons'
+// film hook the program installs).
+TEST_F(FlightPlayerWindow, ABombReleasedWhileFilmingGoesIntoTheFilm) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+    Tap('R');
+    EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+    ASSERT_TRUE(RunUntil(ui, [] { return g_Film.recording; }, 5000));
+    const std::string film = platform::ToHostPath(g_Film.path);
+    WHooks().FilmBomb(160000, 320000, 16000, 900, -10, 450, int32_t(g_gameTick), int32_t(g_gameTick + 600));
+    stop_film_recording();
+    std::FILE* f = std::fopen(film.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    FilmHead head;
+    ASSERT_TRUE(FilmReadHead(f, &head));
+    auto r = std::make_unique<FilmRecord>();
+    int bombs = 0;
+    while (FilmReadRecord(f, r.get(), -1, 0) != kFilmError && r->kind != kFilmEnd) bombs += r->kind == kFilmBomb;
+    std::fclose(f);
+    EXPECT_EQ(bombs, 1);
+    // The flight's end offers the film for a name: not kept.
+    ui.OnNextModal([&](CWnd& w) { ui.Click(static_cast<CDialog&>(w), IDCANCEL); });
     EndFlight(doc);
 }
