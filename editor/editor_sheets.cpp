@@ -4,6 +4,8 @@
 #include "editor/mission_countryside_page.h"
 #include "editor/mission_general_page.h"
 #include "editor/mission_groups_page.h"
+#include "editor/mission_host_pages.h"
+#include "editor/mission_scoring_page.h"
 #include "editor/mission_speech_page.h"
 #include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
@@ -14,7 +16,10 @@ CMissionProperties::CMissionProperties(CMsnView* view)
 std::vector<CEditorPage*> CMissionProperties::MakePages() {
     return {new CMissionGeneralProperties(this), new CMissionTextProperties(this), new CMissionBriefingProperties(this),
             new CMissionGroupProperties(this), new CMissionCountrysideProperties(this),
-            new CMissionFeedbackProperties(this)};
+            new CMissionScoringProperties(this), new CMissionFeedbackProperties(this),
+            // The mission's own host settings and scenario limits, after the seven pages.
+            new CMissionAdvancedProperties(this), new CMissionCustomProperties(this),
+            new CMissionRangeProperties(this)};
 }
 
 CGroupProperties::CGroupProperties(CMsnView* view)

@@ -68,8 +68,8 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ui_.Click(land, IDC_CS_MANNED);
         ui_.Click(land, IDC_CS_UPDATE);
 
-        ui_.SelectPage(sheet, 5);
-        auto& speech = *sheet.Pages().at(5);
+        ui_.SelectPage(sheet, 6);
+        auto& speech = *sheet.Pages().at(6);
         for (int k = 0; k < 3; ++k) {
             ui_.Select(speech, IDC_SPEECH_EVENT, static_cast<int>(rng() % kSpeechEvents));
             if (speech.IsDlgButtonChecked(IDC_SPEECH_STANDARD) == BST_CHECKED) ui_.Click(speech, IDC_SPEECH_STANDARD);
