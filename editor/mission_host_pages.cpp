@@ -87,10 +87,10 @@ DialogResource MakeRangesPage() {
         const RangeLineControls& c = kRangeLineControls[i];
         r.controls.push_back({Control::Static, IDC_STATIC, kRangeLineNames[i]});
         r.controls.push_back({Control::Edit, c.range, "", Style::Number});
-        r.controls.push_back({Control::UpDown, c.rangeSpin, "", Style::BuddyInt});
+        r.controls.push_back({Control::UpDown, c.rangeSpin, ""});
         r.controls.push_back({Control::Static, c.plusMinus, "+/-"});
         r.controls.push_back({Control::Edit, c.spread, "", Style::Number});
-        r.controls.push_back({Control::UpDown, c.spreadSpin, "", Style::BuddyInt});
+        r.controls.push_back({Control::UpDown, c.spreadSpin, ""});
     }
     const std::vector<ControlSpec> rest = {
         {Control::Static, IDC_STATIC, "All ranges are in yards."},
@@ -226,6 +226,8 @@ CMissionRangeProperties::CMissionRangeProperties(CEditorSheet* sheet)
     for (const RangeLineControls& c : kRangeLineControls) {
         BindCommandRange(c.range, c.range, EN_CHANGE, &CMissionRangeProperties::OnRangeChange);
         BindCommandRange(c.spread, c.spread, EN_CHANGE, &CMissionRangeProperties::OnSpreadChange);
+        BindCommand(c.rangeSpin, UDN_DELTAPOS, &CMissionRangeProperties::OnSpin);
+        BindCommand(c.spreadSpin, UDN_DELTAPOS, &CMissionRangeProperties::OnSpin);
     }
     for (int id : {IDC_RANGES_TOWER, IDC_RANGES_RADAR, IDC_RANGES_COUNTERS, IDC_RANGES_FRIENDLY_ONLY})
         BindCommandRange(id, id, BN_CLICKED, &CMissionRangeProperties::OnCheckBox);
@@ -282,13 +284,14 @@ void CMissionRangeProperties::OnRangeChange(UINT id) {
         m_ranges[i] = value;
         CSpinButtonCtrl spread(this, c.spreadSpin);
         spread.SetRange(0, value);
+        CSpinButtonCtrl(this, c.rangeSpin).SetPos(value);
         if (m_spreads[i] > value) {
             m_spreads[i] = value;
             m_loading = true;
             SetDlgItemInt(c.spread, value);
-            spread.SetPos(value);
             m_loading = false;
         }
+        spread.SetPos(m_spreads[i]);
         PageEdited();
         return;
     }
@@ -304,8 +307,22 @@ void CMissionRangeProperties::OnSpreadChange(UINT id) {
         const int value = static_cast<int>(std::clamp(typed, 0L, long{m_ranges[i]}));
         if (value == m_spreads[i]) return;
         m_spreads[i] = value;
+        CSpinButtonCtrl(this, c.spreadSpin).SetPos(value);
         PageEdited();
         return;
+    }
+}
+
+// An arrow of a range's or spread's spin: one step from the value the page holds, into the
+// edit (whose change takes it); the spin follows the edit.
+void CMissionRangeProperties::OnSpin(Notification& n) {
+    n.result = 1;
+    for (size_t i = 0; i < kRangeLineControls.size(); ++i) {
+        const RangeLineControls& c = kRangeLineControls[i];
+        if (n.idFrom == c.rangeSpin)
+            SetDlgItemInt(c.range, std::clamp(m_ranges[i] + n.delta, kRangeLeast, kRangeMost));
+        else if (n.idFrom == c.spreadSpin)
+            SetDlgItemInt(c.spread, std::clamp(m_spreads[i] + n.delta, 0, std::max(m_ranges[i], 0)));
     }
 }
 

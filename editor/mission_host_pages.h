@@ -91,6 +91,7 @@ protected:
 private:
     void OnRangeChange(UINT id);
     void OnSpreadChange(UINT id);
+    void OnSpin(Notification& n);
     void OnCheckBox(UINT id);
     void EnableFriendlyOnly();
 

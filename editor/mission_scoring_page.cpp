@@ -11,7 +11,6 @@
 namespace {
 
 const DialogResource kScoringPage{IDD_MISSION_SCORING, "Scoring", {
-    {Control::Static, IDC_STATIC, "Objectives"},
     {Control::ListBox, IDC_SCORING_LIST, ""},
     {Control::Button, IDC_SCORING_GOTO, "Go to"},
     {Control::CheckBox, 1045, "Keep"},

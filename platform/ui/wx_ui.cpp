@@ -326,10 +326,16 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
     }
     case Control::UpDown: {
       auto* s = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-      auto step = [self, dialog, id](wxSpinEvent& e, int delta) {
-        e.Veto();
+      // The dialog takes the step (or refuses it) and the widget then shows the dialog's
+      // position. The toolkit's own step is let through rather than vetoed: a veto sets the
+      // widget back, which the toolkit reports as a step the other way, and a handler that
+      // moves the position itself would be stepped back and forth without end.
+      auto step = [self, dialog, id](wxSpinEvent&, int delta) {
         if (self->syncing) return;
         if (CDialog* d = dialog()) ui::input::Spin(*d, id, delta);
+        wxTheApp->CallAfter([self, dialog, id] {
+          if (CDialog* d = dialog()) self->Sync(*d, id);
+        });
       };
       s->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) { step(e, 1); });
       s->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) { step(e, -1); });
@@ -533,8 +539,17 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
       ControlState& in = cs[i + 1];
       wxWindow* w = MakeWidget(dlg, parent, in, false, nat);
       nat.controls[in.spec.id].label = nullptr;
-      addRow(label, w, true);
       ++i;
+      // An edit with an up-down after it share the row here too.
+      if (in.spec.kind == Control::Edit && i + 1 < cs.size() && cs[i + 1].spec.kind == Control::UpDown) {
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
+        pair->Add(w, 1, wxEXPAND);
+        pair->Add(MakeWidget(dlg, parent, cs[i + 1], false, nat), 0, wxLEFT, 2);
+        addRow(label, pair, true);
+        ++i;
+      } else {
+        addRow(label, w, true);
+      }
       prevRadio = false;
       continue;
     }
@@ -890,6 +905,18 @@ void WxUi::WindowCreated(CWnd& w) {
     d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
       if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::CloseSheet(*s);
     });
+    // The toolkit sizes and places the sheet: its window rectangle follows, so that what asks
+    // where the sheet is (a press inside it or outside) gets the sheet on the screen.
+    auto follow = [d, h](wxEvent& e) {
+      if (CWnd* x = CWnd::FromHandle(h)) {
+        const wxRect r = d->GetScreenRect();
+        x->m_rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+      }
+      e.Skip();
+    };
+    d->Bind(wxEVT_SIZE, follow);
+    d->Bind(wxEVT_MOVE, follow);
+    d->Bind(wxEVT_SHOW, follow);
     d->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
       auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
       if (s && e.GetKeyCode() == WXK_ESCAPE) ui::input::CloseSheet(*s);

@@ -19,8 +19,16 @@
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/editor_sheets.h"
 #include "editor/main_frame.h"
 #include "editor/map_bar_window.h"
+#include "editor/mission_countryside_page.h"
+#include "editor/mission_general_page.h"
+#include "editor/mission_groups_page.h"
+#include "editor/mission_host_pages.h"
+#include "editor/mission_scoring_page.h"
+#include "editor/mission_speech_page.h"
+#include "editor/mission_text_pages.h"
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
@@ -400,4 +408,289 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     EXPECT_TRUE(found) << "the game's list of theater " << read.GetPointOfView() << ":\n"
                        << std::accumulate(listed.begin(), listed.end(), std::string(),
                                           [](std::string a, const std::string& b) { return a + b + "\n"; });
+}
+
+namespace {
+
+// A click with the real pointer at a screen point.
+void ClickScreen(WxUi& ui, POINT p) {
+    ui.MouseMoveTo(p.x, p.y);
+    ui.MouseButton(true);
+    ui.MouseButton(false);
+    ui.Process(150);
+}
+
+// A click on a control of a sheet's page, `dx` pixels in from its left edge (0: its middle).
+bool ClickControl(WxUi& ui, CEditorPage& page, int id, int dx = 0, int dy = 0) {
+    RECT r{};
+    if (!ui.ControlScreenRect(page.GetSafeHwnd(), id, &r)) return false;
+    ClickScreen(ui, POINT{dx ? r.left + dx : (r.left + r.right) / 2, dy ? r.top + dy : (r.top + r.bottom) / 2});
+    return true;
+}
+
+// Lower-case letters, digits and spaces typed key by key.
+void TypeKeys(WxUi& ui, const std::string& text) {
+    for (char c : text) {
+        const UINT vk = c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+        ui.KeyTo(vk, true);
+        ui.KeyTo(vk, false);
+        ui.Process(20);
+    }
+    ui.Process(100);
+}
+
+// The text of an edit cleared by keys: to its end, then back over every character.
+void ClearByKeys(WxUi& ui, size_t chars) {
+    Keys(ui, {}, VK_END);
+    for (size_t i = 0; i < chars; ++i) {
+        ui.KeyTo(VK_BACK, true);
+        ui.KeyTo(VK_BACK, false);
+    }
+    ui.Process(100);
+}
+
+}  // namespace
+
+// A sample mission of the game, its mission sheet opened from the Window menu, each of its ten
+// pages opened by a click on its tab, changed with the keyboard and the pointer and applied
+// with its own Apply button; OK closes the sheet, the mission is saved, closed and opened again
+// with every change, and the game's reader finds them in the file. Each page is captured.
+TEST(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) {
+    testsupport::TempDir windows, folder;
+    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/MISSIONS/e0bomb.msn"))
+        << "the sample world is not built";
+    const std::string game = folder.str();
+    EnterGameFolder(folder.path());
+    const std::string path = game + "/MISSIONS/e0bomb.msn";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    std::string facility;
+    int32_t groups = 0;
+    {
+        CEditorApp app;
+        app.m_startDirectory = game;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        ui.Process(300);
+        ui.AnswerFileDialog(path);
+        Keys(ui, {VK_CONTROL}, 'O');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        ASSERT_FALSE(m.IsReadOnly());
+        groups = m.GetCore()->groupCount;
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->MapBar() && view->MapBar()->Pane().IsWindowVisible(); }));
+        ui.Process(300);
+
+        // Window, Mission Properties.
+        Menu(ui, 'W', {'M'});
+        CMissionProperties& sheet = view->MissionSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
+        ui.Process(300);
+        ASSERT_EQ(sheet.Pages().size(), 10u);
+        const char* const names[10] = {"general", "text",     "briefing", "groups",   "countryside",
+                                       "scoring", "speech",   "advanced", "scenario", "ranges"};
+        auto openTab = [&](int i) {
+            RECT tab{};
+            for (int scroll = 0; scroll < 10 && !ui.SheetTabRect(sheet, i, &tab); ++scroll) {
+                RECT strip{};
+                ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+                ClickScreen(ui, POINT{strip.right - 8, (strip.top + strip.bottom) / 2});
+            }
+            ASSERT_TRUE(ui.SheetTabRect(sheet, i, &tab)) << names[i];
+            ClickScreen(ui, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << names[i];
+            EXPECT_EQ(sheet.GetActiveIndex(), i);
+            ui.Process(200);
+        };
+        auto page = [&](int i) -> CEditorPage& { return *sheet.Pages()[static_cast<size_t>(i)]; };
+        auto capture = [&](int i) {
+            ui.Process(100);
+            EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(std::string("talwick_sheet_") + names[i] + ".png")));
+        };
+        // Apply by the page's own button; nothing stays pending.
+        auto apply = [&](int i, int button) {
+            EXPECT_TRUE(page(i).IsDlgItemEnabled(button)) << names[i];
+            ASSERT_TRUE(ClickControl(ui, page(i), button));
+            EXPECT_FALSE(sheet.SetModified(-1)) << names[i];
+            EXPECT_FALSE(page(i).IsDlgItemEnabled(button)) << names[i];
+        };
+
+        // General: a new name, and the mission's own host settings.
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == 0; }, 3000));
+        // The sheet is where the toolkit put it: a press on its controls is a press inside.
+        RECT sheetRect{}, nameRect{};
+        sheet.GetWindowRect(&sheetRect);
+        ASSERT_TRUE(ui.ControlScreenRect(page(0).GetSafeHwnd(), IDC_GEN_NAME, &nameRect));
+        EXPECT_TRUE(nameRect.left >= sheetRect.left && nameRect.right <= sheetRect.right &&
+                    nameRect.top >= sheetRect.top && nameRect.bottom <= sheetRect.bottom);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_NAME));
+        ASSERT_TRUE(sheet.IsOpen()) << "a press inside the unpinned sheet keeps it open";
+        ClearByKeys(ui, m.GetMissionTitle().size() + 2);
+        TypeKeys(ui, "raid on caen");
+        EXPECT_EQ(page(0).GetDlgItemText(IDC_GEN_NAME), "raid on caen");
+        EXPECT_EQ(page(0).IsDlgButtonChecked(IDC_GEN_STANDARD_HOST), BST_CHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_STANDARD_HOST, 6));
+        ASSERT_EQ(page(0).IsDlgButtonChecked(IDC_GEN_RANDOMNESS), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_RANDOMNESS, 6));
+        capture(0);
+        apply(0, 1016);
+        EXPECT_EQ(m.GetMissionTitle(), "raid on caen");
+        EXPECT_NE(m.GetCore()->hostOptions & kHostOwnSettings, 0);
+
+        // Text: a line added to the long description.
+        openTab(1);
+        ASSERT_TRUE(ClickControl(ui, page(1), IDC_TEXT_LONG));
+        Keys(ui, {VK_CONTROL}, VK_END);
+        Keys(ui, {}, VK_RETURN);
+        TypeKeys(ui, "watch for flak");
+        capture(1);
+        apply(1, 1385);
+        EXPECT_NE(m.GetLongDescription().find("\nwatch for flak"), std::string::npos) << m.GetLongDescription();
+
+        // Briefing: the generated text of the player's group, read-only.
+        openTab(2);
+        EXPECT_FALSE(page(2).GetDlgItemText(IDC_BRIEFING_TEXT).empty());
+        capture(2);
+
+        // Groups: New adds a group, selected at once.
+        openTab(3);
+        EXPECT_EQ(CListBox(&page(3), IDC_GROUPS_LIST).GetCount(), groups);
+        ASSERT_TRUE(ClickControl(ui, page(3), IDC_GROUPS_NEW));
+        ASSERT_TRUE(RunUntil(ui, [&] { return m.GetCore()->groupCount == groups + 1; }, 3000));
+        EXPECT_EQ(view->GetCurrentGroup(), groups);
+        EXPECT_EQ(CListBox(&page(3), IDC_GROUPS_LIST).GetCount(), groups + 1);
+        capture(3);
+
+        // Countryside: the first facility renamed, Update, Apply.
+        openTab(4);
+        const int was = CListBox(&page(4), IDC_CS_LIST).GetCurSel();
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_LIST, 30, 8));
+        ASSERT_TRUE(RunUntil(ui, [&] { return CListBox(&page(4), IDC_CS_LIST).GetCurSel() != was; }, 3000));
+        const int row = CListBox(&page(4), IDC_CS_LIST).GetCurSel();
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_NAME));
+        ClearByKeys(ui, page(4).GetDlgItemText(IDC_CS_NAME).size() + 2);
+        TypeKeys(ui, "north field");
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_UPDATE));
+        capture(4);
+        apply(4, 1027);
+        facility = CListBox(&page(4), IDC_CS_LIST).GetText(row);
+        EXPECT_NE(facility.find("north field"), std::string::npos) << facility;
+
+        // Scoring: the objectives by priority; the new group's are incidental.
+        openTab(5);
+        {
+            CListBox objectives(&page(5), IDC_SCORING_LIST);
+            ASSERT_GE(objectives.GetCount(), 6);
+            EXPECT_EQ(objectives.GetText(0), "PRIMARY OBJECTIVES:");
+            std::string listed;
+            for (int i = 0; i < objectives.GetCount(); ++i) listed += objectives.GetText(i) + "\n";
+            EXPECT_NE(listed.find("SECONDARY OBJECTIVES:"), std::string::npos) << listed;
+            EXPECT_NE(listed.find("INCIDENTAL:\n"), std::string::npos) << listed;
+        }
+        capture(5);
+
+        // Speech: custom phrases for the first event.
+        openTab(6);
+        ASSERT_TRUE(ClickControl(ui, page(6), IDC_SPEECH_STANDARD, 6));
+        EXPECT_EQ(page(6).IsDlgButtonChecked(IDC_SPEECH_STANDARD), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(6), IDC_SPEECH_PHRASES));
+        TypeKeys(ui, "good shooting");
+        capture(6);
+        apply(6, 1037);
+        EXPECT_EQ(m.GetSpeechPhrase(0, 0), "good shooting");
+
+        // Advanced: easy landings, and long guns.
+        openTab(7);
+        EXPECT_TRUE(page(7).IsDlgItemVisible(IDC_ADV_GUNS));
+        ASSERT_TRUE(ClickControl(ui, page(7), IDC_ADV_EASY_LANDINGS, 6));
+        ASSERT_TRUE(ui.Choose(page(7), IDC_ADV_GUNS, 2));
+        capture(7);
+        apply(7, 1032);
+        EXPECT_NE(m.GetCore()->hostOptions & kHostEasyLandings, 0);
+        EXPECT_EQ(m.GetCore()->gunsRange, 15);
+
+        // Scenario: a mission that is no scenario shows its limits, not to be edited.
+        openTab(8);
+        for (int id : kScenarioEdits) EXPECT_FALSE(page(8).IsDlgItemEnabled(id));
+        EXPECT_EQ(page(8).GetDlgItemText(kScenarioEdits[0]), "50");
+        capture(8);
+
+        // Ranges: the bombers' radar range typed with its spread, one step up by the spread's
+        // spin, radar on.
+        openTab(9);
+        const RangeLineControls& radar = kRangeLineControls[kRangeRadarBombers];
+        EXPECT_EQ(page(9).GetDlgItemText(radar.range), "17600");
+        ASSERT_TRUE(page(9).IsDlgItemVisible(radar.spread)) << "randomness shows the spreads";
+        ASSERT_TRUE(ClickControl(ui, page(9), radar.range));
+        ClearByKeys(ui, 7);
+        TypeKeys(ui, "12000");
+        ASSERT_TRUE(ClickControl(ui, page(9), radar.spread));
+        ClearByKeys(ui, 7);
+        TypeKeys(ui, "499");
+        RECT spin{};
+        ASSERT_TRUE(ui.ControlScreenRect(page(9).GetSafeHwnd(), radar.spreadSpin, &spin));
+        ClickScreen(ui, POINT{spin.right - 8, (spin.top + spin.bottom) / 2});  // its "+"
+        EXPECT_EQ(page(9).GetDlgItemText(radar.spread), "500");
+        ASSERT_TRUE(ClickControl(ui, page(9), IDC_RANGES_RADAR, 6));
+        capture(9);
+        ASSERT_TRUE(ClickControl(ui, page(9), 1321));  // OK: applied, and the sheet closes
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }, 3000));
+        EXPECT_EQ(m.GetCore()->ranges[kRangeRadarBombers].nominal, 12000);
+        EXPECT_EQ(m.GetCore()->ranges[kRangeRadarBombers].maximum, 12500);
+        EXPECT_NE(m.GetCore()->hostOptions & kHostRadar, 0);
+        EXPECT_TRUE(doc->IsModified());
+
+        // Saved in place, closed, and opened again from the recent files.
+        ASSERT_TRUE(ui.ClickTool(*frame, ID_FILE_SAVE));
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        Menu(ui, 'F', {'C'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().empty(); }));
+        Menu(ui, 'F', {'1'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        const CMission& back = doc->GetMission();
+        EXPECT_EQ(back.GetMissionTitle(), "raid on caen");
+        EXPECT_EQ(back.GetCore()->groupCount, groups + 1);
+        EXPECT_EQ(back.GetSpeechPhrase(0, 0), "good shooting");
+        EXPECT_EQ(back.GetCore()->ranges[kRangeRadarBombers].nominal, 12000);
+        // The reopened sheet shows the changes on its pages.
+        Menu(ui, 'W', {'M'});
+        CMissionProperties& again = view->MissionSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return again.IsOpen() && again.IsWindowVisible(); }));
+        ui.Process(300);
+        EXPECT_EQ(again.Pages()[0]->GetDlgItemText(IDC_GEN_NAME), "raid on caen");
+        EXPECT_EQ(again.Pages()[0]->IsDlgButtonChecked(IDC_GEN_STANDARD_HOST), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, *again.Pages()[0], 1015));  // Cancel
+        ASSERT_TRUE(RunUntil(ui, [&] { return !again.IsOpen(); }, 3000));
+        Menu(ui, 'F', {'X'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    // The game's mission reader finds every change in the file.
+    CMission read;
+    ASSERT_EQ(read.Load(path, 0), 0);
+    const MissionCore& core = *read.GetCore();
+    EXPECT_EQ(read.GetMissionTitle(), "raid on caen");
+    EXPECT_NE(read.GetLongDescription().find("\nwatch for flak"), std::string::npos);
+    EXPECT_EQ(core.groupCount, groups + 1);
+    EXPECT_EQ(read.GetSpeechPhrase(0, 0), "good shooting");
+    EXPECT_EQ(core.hostOptions & (kHostOwnSettings | kHostEasyLandings | kHostRadar),
+              kHostOwnSettings | kHostEasyLandings | kHostRadar);
+    EXPECT_EQ(core.gunsRange, 15);
+    const RangeTriple& radar = core.ranges[kRangeRadarBombers];
+    EXPECT_EQ(std::vector<int32_t>({radar.nominal, radar.minimum, radar.maximum}),
+              std::vector<int32_t>({12000, 11500, 12500}));
+    EXPECT_EQ(core.options & 1, 1);
+    bool renamed = false;
+    for (int kind : {kFacilityAirfield, kFacilityFactory, kFacilityDepot, kFacilityPlaneFactory, kFacilityCity})
+        for (int32_t n = 0; n < 64 && !renamed; ++n) renamed = read.LookupFacilityName(kind, n) == "north field";
+    EXPECT_TRUE(renamed) << facility;
 }
