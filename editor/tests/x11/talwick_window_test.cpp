@@ -141,13 +141,20 @@ std::vector<std::string> GameMissionList(const std::string& folder, int theater)
 
 }  // namespace
 
-TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
+// Talwick's settings in a folder of their own, and a game folder for it to start in.
+class TalwickWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+        ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
+            << "the sample world is not built";
+        EnterGameFolder(folder.path());
+    }
     testsupport::TempDir windows, folder;
-    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
-        << "the sample world is not built";
     const std::string game = folder.str();
-    EnterGameFolder(folder.path());
+};
+
+TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     {
@@ -455,13 +462,7 @@ void ClearByKeys(WxUi& ui, size_t chars) {
 // pages opened by a click on its tab, changed with the keyboard and the pointer and applied
 // with its own Apply button; OK closes the sheet, the mission is saved, closed and opened again
 // with every change, and the game's reader finds them in the file. Each page is captured.
-TEST(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) {
-    testsupport::TempDir windows, folder;
-    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/MISSIONS/e0bomb.msn"))
-        << "the sample world is not built";
-    const std::string game = folder.str();
-    EnterGameFolder(folder.path());
+TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) {
     const std::string path = game + "/MISSIONS/e0bomb.msn";
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
