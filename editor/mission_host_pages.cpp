@@ -5,6 +5,7 @@
 
 #include "editor/msn_view.h"
 #include "missions/mission.h"
+#include "platform/base/mmtime.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ uint8_t AdvancedValueOfEntry(AdvancedList list, int entry) {
     return values[static_cast<size_t>(std::clamp(entry, 0, static_cast<int>(values.size()) - 1))];
 }
 
+int RangeSpinStep(uint32_t heldMs) { return heldMs >= 2000 ? 100 : heldMs >= 1000 ? 10 : 1; }
+
 int32_t ScenarioLimitOfText(const std::string& text, int32_t kept) {
     long value = 0;
     if (!EditNumber(text, &value)) return kept;
@@ -319,10 +322,18 @@ void CMissionRangeProperties::OnSpin(Notification& n) {
     n.result = 1;
     for (size_t i = 0; i < kRangeLineControls.size(); ++i) {
         const RangeLineControls& c = kRangeLineControls[i];
-        if (n.idFrom == c.rangeSpin)
-            SetDlgItemInt(c.range, std::clamp(m_ranges[i] + n.delta, kRangeLeast, kRangeMost));
-        else if (n.idFrom == c.spreadSpin)
+        if (n.idFrom == c.rangeSpin) {
+            const uint32_t now = timeGetTime();
+            if (m_heldSpin != c.rangeSpin || now - m_lastStep > kRangeSpinRepeat) {
+                m_heldSpin = c.rangeSpin;
+                m_holdStart = now;
+            }
+            m_lastStep = now;
+            const int step = n.delta * RangeSpinStep(now - m_holdStart);
+            SetDlgItemInt(c.range, std::clamp(m_ranges[i] + step, kRangeLeast, kRangeMost));
+        } else if (n.idFrom == c.spreadSpin) {
             SetDlgItemInt(c.spread, std::clamp(m_spreads[i] + n.delta, 0, std::max(m_ranges[i], 0)));
+        }
     }
 }
 

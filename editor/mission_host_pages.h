@@ -52,6 +52,10 @@ inline constexpr int IDC_RANGES_FRIENDLY_ONLY = 1366;
 inline constexpr int IDC_RANGES_STANDARD_LABEL = 1332;
 inline constexpr int kRangeLeast = 100;
 inline constexpr int kRangeMost = 30000;
+// A range's spin held down steps by 1, by 10 after a second and by 100 after two; steps
+// closer than kRangeSpinRepeat milliseconds apart belong to one hold.
+int RangeSpinStep(uint32_t heldMs);
+inline constexpr uint32_t kRangeSpinRepeat = 400;
 
 // The Scenario page's edits: total turn-out, defensive advantage, defensive lives,
 // offensive bomber.
@@ -99,6 +103,8 @@ private:
     std::array<int, 6> m_spreads{};
     bool m_tower = false, m_radar = false, m_counters = false, m_friendlyOnly = false;
     bool m_loading = false;
+    int m_heldSpin = 0;  // the range spin of the current hold
+    uint32_t m_holdStart = 0, m_lastStep = 0;
 };
 
 class CMissionCustomProperties : public CEditorPage {

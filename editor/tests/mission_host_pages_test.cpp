@@ -5,6 +5,7 @@
 
 #include "editor/mission_host_pages.h"
 #include "editor/tests/editor_fixture.h"
+#include "platform/base/mmtime.h"
 
 namespace {
 
@@ -145,6 +146,28 @@ TEST_F(HostPagesTest, RangeAndSpreadRules) {
     const RangeTriple v = Core().ranges[kRangeVisualBombers];
     EXPECT_EQ(v.minimum, 16600);
     EXPECT_EQ(v.maximum, 18600);
+}
+
+TEST_F(HostPagesTest, AHeldRangeSpinSpeedsUp) {
+    uint32_t now = 5000;
+    platform::SetMillisecondSource([&] { return now; });
+    CMissionRangeProperties& page = static_cast<CMissionRangeProperties&>(Page(kRangesPage));
+    const RangeLineControls& icons = kRangeLineControls[kRangeIconFighters];
+    const struct {
+        uint32_t at;
+        int delta, range;
+    } steps[] = {
+        {5000, 1, 17601},  {5300, 1, 17602},  {5600, 1, 17603},   {5900, 1, 17604},
+        {6200, 1, 17614},  {6500, -1, 17604}, {6800, 1, 17614},   {7100, 1, 17714},
+        {8000, 1, 17715},  // let go, and pressed anew
+        {8300, 1, 17716},  {8700, 1, 17717},
+    };
+    for (const auto& s : steps) {
+        now = s.at;
+        ASSERT_TRUE(ui_.Spin(page, icons.rangeSpin, s.delta));
+        EXPECT_EQ(page.Range(kRangeIconFighters), s.range) << s.at;
+    }
+    platform::SetMillisecondSource({});
 }
 
 TEST_F(HostPagesTest, SpreadsAreHiddenWithoutRandomness) {
