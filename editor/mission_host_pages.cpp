@@ -198,6 +198,9 @@ void CMissionAdvancedProperties::LoadData() {
     CheckDlgButton(IDC_ADV_EASY_LANDINGS, m_easyLandings ? BST_CHECKED : BST_UNCHECKED);
     ShowDlgItem(IDC_ADV_EASY_LANDINGS, own);
     ShowDlgItem(IDC_ADV_STANDARD_LABEL, !own);
+    const bool writable = !GetMission()->IsReadOnly();
+    for (const AdvancedListSpec& s : kAdvancedSpecs) EnableDlgItem(s.id, writable);
+    EnableDlgItem(IDC_ADV_EASY_LANDINGS, writable);
 }
 
 void CMissionAdvancedProperties::OnListChange(UINT id) {
@@ -269,9 +272,15 @@ void CMissionRangeProperties::LoadData() {
     for (int id : {IDC_RANGES_TOWER, IDC_RANGES_RADAR, IDC_RANGES_COUNTERS, IDC_RANGES_FRIENDLY_ONLY})
         ShowDlgItem(id, own);
     ShowDlgItem(IDC_RANGES_STANDARD_LABEL, !own);
+    const bool writable = !GetMission()->IsReadOnly();
+    for (const RangeLineControls& c : kRangeLineControls)
+        for (int id : {c.range, c.rangeSpin, c.spread, c.spreadSpin}) EnableDlgItem(id, writable);
+    for (int id : {IDC_RANGES_TOWER, IDC_RANGES_RADAR, IDC_RANGES_COUNTERS}) EnableDlgItem(id, writable);
 }
 
-void CMissionRangeProperties::EnableFriendlyOnly() { EnableDlgItem(IDC_RANGES_FRIENDLY_ONLY, m_counters); }
+void CMissionRangeProperties::EnableFriendlyOnly() {
+    EnableDlgItem(IDC_RANGES_FRIENDLY_ONLY, m_counters && !GetMission()->IsReadOnly());
+}
 
 // The range as typed or stepped: a number of 0 or less is ignored, one past the spin's
 // range is taken at its end.
@@ -374,7 +383,7 @@ CMissionCustomProperties::CMissionCustomProperties(CEditorSheet* sheet)
 bool CMissionCustomProperties::OnInitDialog() {
     for (size_t i = 0; i < kScenarioEdits.size(); ++i) CEdit(this, kScenarioEdits[i]).LimitText(kScenarioEditLength[i]);
     CEditorPage::OnInitDialog();
-    if (!GetMission()->IsScenario())
+    if (!GetMission()->IsScenario() || GetMission()->IsReadOnly())
         for (int id : kScenarioEdits) EnableDlgItem(id, false);
     return true;
 }

@@ -170,6 +170,22 @@ TEST_F(HostPagesTest, AHeldRangeSpinSpeedsUp) {
     platform::SetMillisecondSource({});
 }
 
+TEST_F(HostPagesTest, AReadOnlyMissionTakesNoHostSettings) {
+    Mission().SetReadOnly(1);
+    Core().hostOptions |= kHostCounters;
+    CEditorPage& advanced = Page(kAdvancedPage);
+    EXPECT_FALSE(ui_.Select(advanced, IDC_ADV_GUNS, 0));
+    EXPECT_FALSE(ui_.Click(advanced, IDC_ADV_EASY_LANDINGS));
+    CEditorPage& ranges = Page(kRangesPage);
+    for (const RangeLineControls& c : kRangeLineControls) {
+        EXPECT_FALSE(ui_.Type(ranges, c.range, "900"));
+        EXPECT_FALSE(ui_.Spin(ranges, c.spreadSpin, 1));
+    }
+    for (int id : {IDC_RANGES_TOWER, IDC_RANGES_RADAR, IDC_RANGES_COUNTERS, IDC_RANGES_FRIENDLY_ONLY})
+        EXPECT_FALSE(ui_.Click(ranges, id)) << id;
+    EXPECT_FALSE(View(doc_)->MissionSheet().SetModified(-1));
+}
+
 TEST_F(HostPagesTest, SpreadsAreHiddenWithoutRandomness) {
     Core().options &= ~1;
     CEditorPage& page = Page(kRangesPage);
