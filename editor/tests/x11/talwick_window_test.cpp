@@ -52,6 +52,16 @@ bool RunUntil(WxUi& ui, F done, int maxMs = 20000) {
     return done();
 }
 
+// Talwick started in the game folder with its main frame shown; null when it did not start.
+CMainFrame* StartTalwick(WxUi& ui, CEditorApp& app, const std::string& game) {
+    app.m_startDirectory = game;
+    if (!app.InitInstance() || !app.MainFrame()) return nullptr;
+    CMainFrame* frame = app.MainFrame();
+    if (!RunUntil(ui, [&] { return frame->IsWindowVisible(); })) return nullptr;
+    ui.Process(300);
+    return frame;
+}
+
 // A key with modifiers through the X server.
 void Keys(WxUi& ui, std::initializer_list<UINT> held, UINT key) {
     for (UINT k : held) ui.KeyTo(k, true);
@@ -159,12 +169,8 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
     ASSERT_TRUE(ui.IsReady());
     {
         CEditorApp app;
-        app.m_startDirectory = game;
-        ASSERT_TRUE(app.InitInstance());
-        CMainFrame* frame = app.MainFrame();
+        CMainFrame* frame = StartTalwick(ui, app, game);
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
-        ui.Process(300);
         // The toolbar: every button with the toolkit's picture and a tip; what needs a
         // mission disabled.
         const std::vector<WxUi::ShownTool> tools = ui.ShownTools(*frame);
@@ -470,12 +476,8 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
     int32_t groups = 0;
     {
         CEditorApp app;
-        app.m_startDirectory = game;
-        ASSERT_TRUE(app.InitInstance());
-        CMainFrame* frame = app.MainFrame();
+        CMainFrame* frame = StartTalwick(ui, app, game);
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
-        ui.Process(300);
         ui.AnswerFileDialog(path);
         Keys(ui, {VK_CONTROL}, 'O');
         ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
