@@ -706,13 +706,18 @@ void CGroupCrewProperties::StoreData() {
         m.SetCallSign(s.group, s.variation, n, sign);
     }
     if (lines > s.plan->planeCount) AfxMessageBox(FormatEditorString(kStrCallSignsDiscarded, lines - s.plan->planeCount));
+    // A plane without a call sign flies under its default one.
+    const auto flown = [&](int g, int k) {
+        const std::string sign = m.GetCallSign(g, s.variation, k);
+        return sign.empty() ? DefaultCallSign(m, g, k) : sign;
+    };
     for (int n = 0; n < s.plan->planeCount; ++n) {
-        const std::string sign = m.GetCallSign(s.group, s.variation, n);
+        const std::string sign = flown(s.group, n);
         bool twice = false;
         for (int g = 0; g < core.groupCount && !twice; ++g) {
             const GroupPlan* p = core.Plan(g, s.variation);
             for (int k = 0; p && k < p->planeCount && !twice; ++k)
-                twice = !(g == s.group && k == n) && m.GetCallSign(g, s.variation, k) == sign;
+                twice = !(g == s.group && k == n) && flown(g, k) == sign;
         }
         if (twice) AfxMessageBox(FormatEditorString(kStrDuplicateCallSign, sign));
     }
