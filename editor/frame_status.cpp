@@ -77,6 +77,19 @@ std::string GroupListText(const CMission& mission, int group, int variation) {
     return GroupLine(mission, group, *plan, start);
 }
 
+std::string TargetKindName(const GroupTarget& t) {
+    if (t.regionRadius != 0) return EditorString(20500);
+    if (t.objectType >= 0) return CMission::GetObjectTypeName(t.objectType);
+    switch (t.facilityKind) {
+        case kFacilityAirfield: return EditorString(11922);
+        case kFacilityFactory: return EditorString(11924);
+        case kFacilityDepot: return EditorString(11926);
+        case kFacilityPlaneFactory: return EditorString(11925);
+        case kFacilityCity: return EditorString(11923);
+        default: return EditorString(20500);
+    }
+}
+
 std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint) {
     return WaypointLineText(mission, group, variation, waypoint, false);
 }
@@ -111,8 +124,7 @@ std::string WaypointLineText(const CMission& mission, int group, int variation, 
             if (targetNames) {
                 const GroupTarget& line = w.arg == 0 ? plan->primary : plan->secondary;
                 target = mission.GetTargetName(group, variation, w.arg == 0 ? 0 : 1);
-                if (target.empty())
-                    target = line.regionRadius != 0 ? EditorString(20500) : CMission::GetObjectTypeName(line.objectType);
+                if (target.empty()) target = TargetKindName(line);
             }
             action = Format(20409, {kind, target});
             break;

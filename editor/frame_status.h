@@ -9,6 +9,11 @@
 
 class CMsnView;
 class CMission;
+struct GroupTarget;
+
+// The kind of a present target: an area "Region", else its object's type, else the kind of
+// its facility.
+std::string TargetKindName(const GroupTarget& target);
 
 // The group pane: "<code>: <planes> <nationality> <type> <start> (<role>)".
 std::string GroupStatusText(const CMission& mission, int group, int variation);

@@ -1163,9 +1163,7 @@ void CGroupTargetProperties::UpdateTarget(int which) {
     name.LimitText(40);
     SetDlgItemText(IDC_GT_NAME + o, present ? t.name : "");
     name.SetReadOnly(!present);
-    SetDlgItemText(IDC_GT_TYPE + o, !present               ? EditorString(kStrNothing)
-                                    : line.regionRadius != 0 ? EditorString(20500)
-                                                             : CMission::GetObjectTypeName(line.objectType));
+    SetDlgItemText(IDC_GT_TYPE + o, present ? TargetKindName(line) : EditorString(kStrNothing));
     SetDlgItemText(IDC_GT_WAYPOINT + o, t.waypoint > 0 ? std::to_string(t.waypoint) : "?");
     EnableDlgItem(IDC_GT_GOTO + o, t.waypoint > 0);
     const int priority = which == 0 ? IDC_GT_PRIORITY : IDC_GT_PRIORITY2;

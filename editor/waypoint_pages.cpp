@@ -6,6 +6,7 @@
 
 #include "core/message_format.h"
 #include "editor/editor_globals.h"
+#include "editor/frame_status.h"
 #include "editor/group_pages.h"
 #include "editor/msn_view.h"
 #include "editor/sheet_strings.h"
@@ -477,9 +478,7 @@ void CWaypointDetailsProperties::UpdateAttackControls() {
     int g = -1, v = 0;
     PlanOf(*this, &g, &v);
     SetDlgItemText(IDC_WD_TARGET_NAME, present ? GetMission()->GetTargetName(g, v, which != 0 ? 1 : 0) : "");
-    SetDlgItemText(IDC_WD_TARGET_KIND, !present             ? EditorString(kStrNothing)
-                                       : t.regionRadius != 0 ? EditorString(20500)
-                                                             : CMission::GetObjectTypeName(t.objectType));
+    SetDlgItemText(IDC_WD_TARGET_KIND, present ? TargetKindName(t) : EditorString(kStrNothing));
     LockReadOnlyPage(*this, {});
 }
 

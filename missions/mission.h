@@ -162,8 +162,8 @@ enum : int32_t {
     kPlanHiddenFromBriefing = 0x80,
 };
 
-// Whether a target line names a target: an area (region radius), an airfield, or an object
-// (ids from 1; 0 and -1 are no object).
+// Whether a target line names a target: an area (region radius), a facility (its kind and
+// number), or an object (ids from 1; 0 and -1 are no object).
 bool IsTargetPresent(const GroupTarget& target);
 // A Begin escort waypoint's escort flies detached (left, advance or right of its charge,
 // the first parameter) rather than close.

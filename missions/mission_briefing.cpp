@@ -236,7 +236,7 @@ int32_t CMission::GetWaypointTime(int group, int variation, int waypoint) const 
 }
 
 bool IsTargetPresent(const GroupTarget& t) {
-    return t.regionRadius != 0 || (t.facilityKind == kFacilityAirfield && t.facilityNumber >= 0) || t.objectId > 0;
+    return t.regionRadius != 0 || (t.facilityKind > 0 && t.facilityNumber >= 0) || t.objectId > 0;
 }
 
 int32_t AssociatedGroupOf(const MissionCore& core, int group) {

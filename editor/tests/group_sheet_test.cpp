@@ -269,6 +269,7 @@ TEST_F(GroupSheetTest, TargetsShowPresenceByOneRuleAndClearRemovesThem) {
         {"region", GroupTarget{-1, -1, -1, -1, kAreaTargetRadius, 0, 5, 5, 0}, true},
         {"object", GroupTarget{2, 13, -1, -1, 0, 0, 5, 5, 0}, true},
         {"airfield", GroupTarget{1, 10, 1, 1, 0, 0, 5, 5, 0}, true},
+        {"a factory by its number", GroupTarget{-1, -1, 2, 1, 0, 0, 5, 5, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,15 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/group_pages.h"
 #include "editor/main_frame.h"
 #include "editor/map_bar_window.h"
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
+#include "editor/waypoint_pages.h"
 #include "missions/mission.h"
+#include "missions/plane_type_access.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
@@ -400,4 +404,152 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     EXPECT_TRUE(found) << "the game's list of theater " << read.GetPointOfView() << ":\n"
                        << std::accumulate(listed.begin(), listed.end(), std::string(),
                                           [](std::string a, const std::string& b) { return a + b + "\n"; });
+}
+
+// A sample mission's bomber group taken through every page of the group sheet and one of
+// its waypoints through both pages of the waypoint sheet, by the real pointer and keys;
+// applied, saved, read by the game's reader and flown headless.
+TEST(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
+    testsupport::TempDir windows, folder;
+    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
+        << "the sample world is not built";
+    const std::string game = folder.str();
+    EnterGameFolder(folder.path());
+    const std::string path = game + "/MISSIONS/e0bomb.msn";
+    int bomber = -1, newType = -1, wayPoint = -1;
+    std::string error;
+    ASSERT_TRUE(PlaneCatalogueLoaded() || LoadBuiltInPlaneCatalogue(&error) == 0) << error;
+    {
+        CMission before;
+        ASSERT_EQ(before.Load(path, 0), 0);
+        for (int g = 0; g < before.GetCore()->groupCount && bomber < 0; ++g)
+            if (GetTypeMaxBombs(before.GetCore()->Plan(g, 0)->planeType) > 2) bomber = g;
+    }
+    ASSERT_GE(bomber, 0) << "the sample mission has no bomber group";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    ui.AnswerMessageBoxesShown(IDOK);  // the plan's checks say what they find
+    auto clickScreen = [&](const RECT& r) {
+        ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ui.Process(150);
+    };
+    auto clickControl = [&](CDialog& page, int id) {
+        RECT r{};
+        ASSERT_TRUE(ui.ControlScreenRect(page.GetSafeHwnd(), id, &r)) << id;
+        clickScreen(r);
+    };
+    auto tab = [&](CPropertySheet& sheet, int i, const std::string& capture) {
+        RECT r{};
+        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &r); ++scroll) {
+            RECT strip;
+            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+            // A tab out of the strip's view: the strip's scroll arrows at its ends.
+            if (i == 0) clickScreen(RECT{strip.left, strip.top, strip.left + 16, strip.bottom});
+            else clickScreen(RECT{strip.right - 16, strip.top, strip.right, strip.bottom});
+        }
+        ASSERT_TRUE(ui.SheetTabRect(sheet, i, &r)) << i;
+        clickScreen(r);
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << i;
+        ui.Process(150);
+        EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(capture)));
+    };
+    {
+        CEditorApp app;
+        app.m_startDirectory = game;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        ASSERT_TRUE(ui.DropFiles(*frame, {path}));
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        for (int k = 0; k < bomber; ++k) Keys(ui, {VK_CONTROL}, VK_DOWN);
+        if (view->GetCurrentGroup() != bomber) view->SelectGroup(bomber);
+        ASSERT_EQ(view->GetCurrentGroup(), bomber);
+
+        // Window, Group Properties: every page by its tab.
+        Menu(ui, 'W', {'G'});
+        CGroupProperties& sheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
+        sheet.SetPinned(true);  // the clicks on the sheet's tabs stay on the sheet
+        tab(sheet, 0, "talwick_group_general.png");
+        auto& general = *static_cast<CGroupGeneralProperties*>(sheet.Pages()[0]);
+        // Another bomber type for the group: the next bomber the list offers.
+        const std::vector<int>& types = general.TypesOffered();
+        int entry = -1;
+        for (size_t k = 0; k < types.size() && entry < 0; ++k)
+            if (types[k] != general.Type() && GetTypeMaxBombs(types[k]) > 2) entry = static_cast<int>(k);
+        ASSERT_GE(entry, 0);
+        newType = types[static_cast<size_t>(entry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, entry));
+        EXPECT_TRUE(ui.Type(general, IDC_GG_NAME, "Heavy Raid"));
+        tab(sheet, 1, "talwick_group_crew.png");
+        auto& crew = *sheet.Pages()[1];
+        EXPECT_TRUE(ui.Type(crew, IDC_GC_CALLSIGNS, "RAID1\r\nRAID2"));
+        tab(sheet, 2, "talwick_group_start.png");
+        tab(sheet, 3, "talwick_group_plan.png");
+        tab(sheet, 4, "talwick_group_targets.png");
+        tab(sheet, 5, "talwick_group_end.png");
+        auto& end = *sheet.Pages()[5];
+        EXPECT_TRUE(ui.Type(end, IDC_GE_COMMENTS, "Home by the coast"));
+        clickControl(end, IDC_GE_APPLY);
+        EXPECT_FALSE(sheet.SetModified(-1)) << "Apply applied";
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->planeType, newType);
+        tab(sheet, 0, "talwick_group_general_applied.png");
+        clickControl(*sheet.Pages()[0], 1051);  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }));
+
+        // Window, Waypoint Properties on the bomber's initial point: both pages.
+        const GroupPlan& plan = *m.GetCore()->Plan(bomber, 0);
+        int point = 1;
+        for (int w = 1; w + 1 < plan.waypointCount; ++w)
+            if (plan.waypoints[static_cast<size_t>(w)].action == kActionAttack) point = w;
+        view->SelectWaypoint(point);
+        Menu(ui, 'W', {'W'});
+        CWaypointProperties& wsheet = view->WaypointSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return wsheet.IsOpen() && wsheet.IsWindowVisible(); }));
+        wsheet.SetPinned(true);
+        tab(wsheet, 0, "talwick_waypoint_general.png");
+        auto& wg = *wsheet.Pages()[0];
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_ALTITUDE, "8000"));
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_COMMENT, "Climb over the Channel"));
+        tab(wsheet, 1, "talwick_waypoint_details.png");
+        const size_t shown = ui.MessageBoxTexts().size();
+        clickControl(*wsheet.Pages()[1], IDC_WD_APPLY);
+        EXPECT_FALSE(wsheet.SetModified(-1));
+        for (size_t k = shown; k < ui.MessageBoxTexts().size(); ++k)
+            std::printf("the plan's check: %s\n", ui.MessageBoxTexts()[k].c_str());
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(point)].altitude, 4000);
+        wayPoint = point;
+        clickControl(*wsheet.Pages()[1], 1086);  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !wsheet.IsOpen(); }));
+
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        Menu(ui, 'F', {'X'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    CMission read;
+    ASSERT_EQ(read.Load(path, 0), 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->planeType, newType);
+    EXPECT_EQ(read.GetGroupName(bomber), "Heavy Raid");
+    EXPECT_EQ(read.GetCallSign(bomber, 0, 1), "RAID2");
+    ASSERT_GT(wayPoint, 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(wayPoint)].altitude, 4000);
+    EXPECT_EQ(read.GetWaypointComment(bomber, 0, wayPoint), "Climb over the Channel");
+    MissionFlightOptions flight;
+    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
+    flight.missionFile = path;
+    flight.tickLimit = 300;
+    const MissionFlightResult r = RunMissionFlight(flight);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_GT(r.computerAircraft, 0);
 }
