@@ -25,6 +25,7 @@ TEST(TypeRules, LimitsAndLoadsOfEachKindOfType) {
         {30, true, 0, 0, false},       // the tank
         {32, true, 0, 0, false},       // the anti-aircraft tank
         {34, true, 0, 0, false},       // the truck
+        {35, true, 0, 0, false},       // a ground vehicle never offered: still a vehicle
         {-1, false, 40000, 2, false},
         {-2, false, 40000, 8, false},
         {-3, false, 40000, 12, false},
