@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "editor/editor_globals.h"
 #include "editor/frame_status.h"
@@ -267,6 +268,14 @@ void LockReadOnlyPage(CEditorPage& page, std::vector<int> keep) {
         if (c.text == "Keep" || c.text == "OK" || c.text == "Cancel" || c.text == "Help" || c.text == "Apply") continue;
         page.EnableDlgItem(c.id, false);
     }
+}
+
+int ReadLimitedNumber(CDialog& page, int id, int limit) {
+    const std::string text = page.GetDlgItemText(id);
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    const long kept = std::clamp<long>(value, 0, limit);
+    if (kept != value) page.SetDlgItemInt(id, static_cast<int>(kept));
+    return static_cast<int>(kept);
 }
 
 std::string CleanCallSign(const std::string& line, bool* cut) {
@@ -889,26 +898,16 @@ void CGroupStartProperties::OnInFlight() {
     PageEdited();
 }
 
-namespace {
-// A number edit within 0..limit: the corrected text is written back.
-int ReadLimited(CDialog& page, int id, int limit) {
-    const std::string text = page.GetDlgItemText(id);
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    const long kept = std::clamp<long>(value, 0, limit);
-    if (kept != value || text.empty()) page.SetDlgItemInt(id, static_cast<int>(kept));
-    return static_cast<int>(kept);
-}
-}  // namespace
 
 void CGroupStartProperties::OnAltitude() {
     if (m_filling) return;
-    const int v = ReadLimited(*this, IDC_GS_ALTITUDE, m_ceiling);
+    const int v = ReadLimitedNumber(*this, IDC_GS_ALTITUDE, m_ceiling);
     if (v != m_altitude) m_altitude = v, PageEdited();
 }
 
 void CGroupStartProperties::OnSpeed() {
     if (m_filling) return;
-    const int v = ReadLimited(*this, IDC_GS_SPEED, m_topSpeed);
+    const int v = ReadLimitedNumber(*this, IDC_GS_SPEED, m_topSpeed);
     if (v != m_speed) m_speed = v, PageEdited();
 }
 

@@ -66,6 +66,10 @@ SideAirfields AirfieldsOfSide(int side);
 // selection, open another sheet or end the sheet (`keep`, with the five common buttons).
 void LockReadOnlyPage(CEditorPage& page, std::vector<int> keep);
 
+// The number typed in edit `id`, kept within 0..limit; a number out of range is written back
+// corrected.
+int ReadLimitedNumber(CDialog& page, int id, int limit);
+
 // A call sign line as stored: at most 5 characters, each of codes 33..127.
 std::string CleanCallSign(const std::string& line, bool* cut);
 

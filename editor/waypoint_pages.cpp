@@ -270,20 +270,11 @@ void CWaypointGeneralProperties::OnAction() {
     PageEdited();
 }
 
-namespace {
-int ReadNumber(CDialog& page, int id, int limit) {
-    const std::string text = page.GetDlgItemText(id);
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    const long kept = std::clamp<long>(value, 0, limit);
-    if (kept != value) page.SetDlgItemInt(id, static_cast<int>(kept));
-    return static_cast<int>(kept);
-}
-}  // namespace
 
 void CWaypointGeneralProperties::OnAltitude() {
     WaypointRow* row = Current();
     if (m_filling || !row) return;
-    const int v = ReadNumber(*this, IDC_WG_ALTITUDE, m_ceiling);
+    const int v = ReadLimitedNumber(*this, IDC_WG_ALTITUDE, m_ceiling);
     if (v == row->altitude) return;
     row->altitude = v;
     row->changed = true;
@@ -294,7 +285,7 @@ void CWaypointGeneralProperties::OnAltitude() {
 void CWaypointGeneralProperties::OnSpeed() {
     WaypointRow* row = Current();
     if (m_filling || !row) return;
-    const int v = ReadNumber(*this, IDC_WG_SPEED, m_topSpeed);
+    const int v = ReadLimitedNumber(*this, IDC_WG_SPEED, m_topSpeed);
     if (v == row->speed) return;
     row->speed = v;
     row->changed = true;

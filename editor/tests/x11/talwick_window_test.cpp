@@ -135,15 +135,22 @@ std::vector<std::string> GameMissionList(const std::string& folder, int theater)
     return rows;
 }
 
+// Each test: its own settings folder and a game folder of the sample world.
+class TalwickWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SKYREN_WINDOWS_DIR", windows_.str().c_str(), 1);
+        ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
+            << "the sample world is not built";
+        EnterGameFolder(folder_.path());
+    }
+    testsupport::TempDir windows_, folder_;
+    const std::string game = folder_.str();
+};
+
 }  // namespace
 
-TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
-    testsupport::TempDir windows, folder;
-    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
-        << "the sample world is not built";
-    const std::string game = folder.str();
-    EnterGameFolder(folder.path());
+TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     {
@@ -409,13 +416,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
 // A sample mission's bomber group taken through every page of the group sheet and one of
 // its waypoints through both pages of the waypoint sheet, by the real pointer and keys;
 // applied, saved, read by the game's reader and flown headless.
-TEST(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
-    testsupport::TempDir windows, folder;
-    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
-        << "the sample world is not built";
-    const std::string game = folder.str();
-    EnterGameFolder(folder.path());
+TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
     const std::string path = game + "/MISSIONS/e0bomb.msn";
     int bomber = -1, newType = -1, wayPoint = -1;
     std::string error;
