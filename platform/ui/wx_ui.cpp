@@ -895,6 +895,18 @@ void WxUi::WindowCreated(CWnd& w) {
       if (s && e.GetKeyCode() == WXK_ESCAPE) ui::input::CloseSheet(*s);
       else e.Skip();
     });
+    // The sheet's screen rectangle follows the window wherever it is placed or moved: the
+    // editor's sheets tell a click on themselves from a click outside by it.
+    auto follow = [h, d](wxEvent& e) {
+      if (CWnd* x = CWnd::FromHandle(h)) {
+        const wxRect r = d->GetScreenRect();
+        x->m_rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+      }
+      e.Skip();
+    };
+    d->Bind(wxEVT_MOVE, follow);
+    d->Bind(wxEVT_SIZE, follow);
+    d->Bind(wxEVT_SHOW, follow);
     nat.win = d;
     nat.notebook = nb;
     m->natives[h] = nat;

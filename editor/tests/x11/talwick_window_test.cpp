@@ -302,6 +302,29 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         ASSERT_EQ(m.GetCore()->groupCount, 2);
         EXPECT_EQ(view->GetCurrentGroup(), 1);
         EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        // The new group's sheet opens on its General page: a bomber type from its list, then
+        // OK, and the sheet is out of the map's way.
+        ui.AnswerMessageBoxesShown(IDOK);
+        const size_t boxes = ui.MessageBoxTexts().size();
+        CGroupProperties& groupSheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return groupSheet.IsOpen() && groupSheet.IsWindowVisible(); }));
+        auto& general = *static_cast<CGroupGeneralProperties*>(groupSheet.Pages()[0]);
+        int bomberEntry = -1;
+        for (size_t k = 0; k < general.TypesOffered().size() && bomberEntry < 0; ++k)
+            if (GetTypeMaxBombs(general.TypesOffered()[k]) > 2) bomberEntry = static_cast<int>(k);
+        ASSERT_GE(bomberEntry, 0);
+        const int bomberType = general.TypesOffered()[static_cast<size_t>(bomberEntry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, bomberEntry));
+        RECT ok{};
+        ASSERT_TRUE(ui.ControlScreenRect(general.GetSafeHwnd(), 1051, &ok));
+        ui.MouseMoveTo((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ASSERT_TRUE(RunUntil(ui, [&] { return !groupSheet.IsOpen(); }));
+        for (size_t k = boxes; k < ui.MessageBoxTexts().size(); ++k)
+            ADD_FAILURE() << "message: " << ui.MessageBoxTexts()[k];
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->planeType, bomberType);
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->bombs, GetTypeMaxBombs(bomberType));
         ClickAt(ui, bar->Pane(), fp.x, fp.y);
         const GroupPlan* bombers = m.GetCore()->Plan(1, 0);
         ASSERT_NE(bombers, nullptr);
@@ -346,6 +369,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         ASSERT_EQ(back->groupCount, 2);
         EXPECT_EQ(back->Plan(0, 0)->waypointCount, 6);
         EXPECT_EQ(back->Plan(0, 0)->baseAirfield, field);
+        EXPECT_EQ(back->Plan(1, 0)->planeType, bomberType);
         EXPECT_EQ(doc->GetMission().GetMissionTitle(), "Channel Sweep");
         bar = view->MapBar();
         ASSERT_TRUE(RunUntil(ui, [&] { return bar->Pane().IsWindowVisible(); }));
@@ -477,7 +501,6 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
         Menu(ui, 'W', {'G'});
         CGroupProperties& sheet = view->GroupSheet();
         ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
-        sheet.SetPinned(true);  // the clicks on the sheet's tabs stay on the sheet
         tab(sheet, 0, "talwick_group_general.png");
         auto& general = *static_cast<CGroupGeneralProperties*>(sheet.Pages()[0]);
         // Another bomber type for the group: the next bomber the list offers.
@@ -514,7 +537,6 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
         Menu(ui, 'W', {'W'});
         CWaypointProperties& wsheet = view->WaypointSheet();
         ASSERT_TRUE(RunUntil(ui, [&] { return wsheet.IsOpen() && wsheet.IsWindowVisible(); }));
-        wsheet.SetPinned(true);
         tab(wsheet, 0, "talwick_waypoint_general.png");
         auto& wg = *wsheet.Pages()[0];
         EXPECT_TRUE(ui.Type(wg, IDC_WG_ALTITUDE, "8000"));
