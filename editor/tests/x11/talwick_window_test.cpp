@@ -144,6 +144,17 @@ protected:
             << "the sample world is not built";
         EnterGameFolder(folder_.path());
     }
+    // The saved mission flown headless over the Channel theater, as the game's flight runs it.
+    void FlyHeadless(const std::string& mission) const {
+        MissionFlightOptions flight;
+        flight.theaterDir = game + "/SUPPORT/terhteur.odt";
+        flight.missionFile = mission;
+        flight.tickLimit = 300;
+        const MissionFlightResult r = RunMissionFlight(flight);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_GT(r.computerAircraft, 0);
+        EXPECT_GT(r.ticks, 0);
+    }
     testsupport::TempDir windows_, folder_;
     const std::string game = folder_.str();
 };
@@ -416,14 +427,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
     CMission read;
     ASSERT_EQ(read.Load(saved, 0), 0);
     EXPECT_EQ(read.GetCore()->groupCount, 2);
-    MissionFlightOptions flight;
-    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = saved;
-    flight.tickLimit = 300;
-    const MissionFlightResult r = RunMissionFlight(flight);
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_GT(r.computerAircraft, 0);
-    EXPECT_GT(r.ticks, 0);
+    FlyHeadless(saved);
 
     // The game, started from the same folder, lists it among the single missions of its
     // theater of operations.
@@ -568,11 +572,5 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
     ASSERT_GT(wayPoint, 0);
     EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(wayPoint)].altitude, 4000);
     EXPECT_EQ(read.GetWaypointComment(bomber, 0, wayPoint), "Climb over the Channel");
-    MissionFlightOptions flight;
-    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = path;
-    flight.tickLimit = 300;
-    const MissionFlightResult r = RunMissionFlight(flight);
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_GT(r.computerAircraft, 0);
+    FlyHeadless(path);
 }
