@@ -380,3 +380,31 @@ TEST_F(GroupSheetTest, TheDetachedPositionIsRememberedUntilClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupSheetTest, WaypointEditsDroppedAtThePromptAreGoneFromThePage) {
+    Plan().planeType = 2;
+    FourWaypoints();
+    View(doc_)->SelectWaypoint(1);
+    auto& page = Waypoint(0);
+    const int32_t stored = Plan().waypoints[1].altitude;
+    ASSERT_TRUE(ui_.Type(page, IDC_WG_ALTITUDE, "12000"));
+    // The next waypoint of the same plan keeps the edit without a question.
+    View(doc_)->SelectWaypoint(2);
+    EXPECT_TRUE(Messages().empty());
+    // An Apply on the group sheet refreshes the waypoint sheet, which asks first: No.
+    auto& general = Group(kGeneral);
+    ASSERT_TRUE(ui_.Type(general, IDC_GG_NAME, "Renamed"));
+    ui_.AnswerMessageBox(IDNO);
+    Apply(general, IDC_GG_APPLY);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], EditorString(kStrWaypointPrompt));
+    EXPECT_EQ(Plan().waypoints[1].altitude, stored);
+    View(doc_)->SelectWaypoint(1);
+    EXPECT_EQ(page.GetDlgItemText(IDC_WG_ALTITUDE), std::to_string(stored * 2));
+    View(doc_)->WaypointSheet().ApplyAll();
+    EXPECT_EQ(Plan().waypoints[1].altitude, stored) << "a dropped edit is not applied later";
+}
+
+}  // namespace
