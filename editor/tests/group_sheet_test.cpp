@@ -408,3 +408,46 @@ TEST_F(GroupSheetTest, WaypointEditsDroppedAtThePromptAreGoneFromThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupSheetTest, FlightPlanLinesTellPlaceAndAction) {
+    FourWaypoints();
+    Mission().SetGroupCode(1, "JG2");
+    Core().groups[1].side = 1;
+    Core().groups[0].associatedGroup = 1;
+    Plan().baseAirfield = 7;  // no such field in the theater
+    Plan().recoveryAirfield = 0;
+    Plan().secondary = GroupTarget{-1, -1, -1, -1, kAreaTargetRadius, 0, 5, 5, 0};
+    struct Case {
+        const char* name;
+        int waypoint, feet, action, mode, arg;
+        std::string place, text;
+    } cases[] = {
+        {"start at a field without a name", 0, 0, kActionStart, 0, 0, "7?,", "Starting point"},
+        {"12,400 feet in thousands", 1, 12400, kActionProceed, 0, 0, "12k,", "Proceed to next waypoint"},
+        {"9,998 feet", 1, 9998, kActionProceed, 0, 0, "9998,", "Proceed to next waypoint"},
+        {"no altitude", 1, 0, kActionBeginPatrol, 0, 0, "", "Begin patrol"},
+        {"an area target without a name", 2, 0, kActionAttack, 1, 1, "", "Begin dive bombing approach to Region"},
+        {"a detached escort", 2, 0, kActionBeginEscort, 3, 0, "", "Rendezvous with JG2 and begin detached escort"},
+        {"a close escort with a detection level", 2, 0, kActionBeginEscort, 0, 2, "",
+         "Rendezvous with JG2 and begin close escort"},
+        {"the end at the base", 3, 0, kActionEnd, 0, 0, "7?,", "Ending point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissionWaypoint& w = Plan().waypoints[static_cast<size_t>(c.waypoint)];
+        w.altitude = c.feet / 2;
+        w.action = c.action;
+        w.mode = c.mode;
+        w.arg = c.arg;
+        auto& page = static_cast<CGroupFlightplanProperties&>(Group(kPlan));
+        const std::string line = page.FormatWaypointLine(c.waypoint);
+        const std::string tail = ": " + c.place + " " + c.text;
+        ASSERT_GE(line.size(), tail.size()) << line;
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+        EXPECT_EQ(line.rfind("W" + std::to_string(c.waypoint) + " [", 0), 0u) << line;
+    }
+}
+
+}  // namespace
