@@ -8,6 +8,7 @@
 #include "editor/tests/editor_fixture.h"
 #include "editor/waypoint_pages.h"
 #include "missions/tests/mission_compare.h"
+#include "testsupport/headless_flight.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class GroupSheetPropertyTest : public EditorFixture {};
 int Pick(std::mt19937& rng, int n) { return n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) : 0; }
 
 TEST_F(GroupSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
+    std::vector<std::string> saved;
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
@@ -102,9 +104,24 @@ TEST_F(GroupSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ASSERT_EQ(back.Load(path, 0), 0);
         FillDefaultCallSigns(m);
         ExpectSameMission(m, back);
+        saved.push_back(path);
         wsheet.OnSheetCancel();
         sheet.OnSheetCancel();
         Close(doc);
+    }
+    // The game's own set-up takes each and its flight runs, over the sample world's Channel
+    // (the test theater has no terrain to fly over), read as the game reads its files.
+    SetWorldFileOpener({});
+    for (const std::string& path : saved) {
+        SCOPED_TRACE(path);
+        MissionFlightOptions flight;
+        flight.theaterDir = std::string(SKYREN_BINARY_DIR) + "/game/SUPPORT/terhteur.odt";
+        flight.missionFile = path;
+        flight.tickLimit = 60;
+        const MissionFlightResult r = RunMissionFlight(flight);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_GT(r.ticks, 0);
+        EXPECT_GT(r.computerAircraft, 0);
     }
 }
 
