@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "aircraft/aircraft_types.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/main_frame.h"
@@ -150,6 +151,12 @@ bool CEditorApp::StartWorld() {
     // fonts.
     InstallEditorWorldOpener();
     SetFlightScreenFileOpener([](const std::string& name) { return OpenEditorDataFile(kEditorSupportDir, name, "rb"); });
+    // The group and waypoint sheets' type limits and loads read the aircraft catalogue.
+    std::string error;
+    if (!PlaneCatalogueLoaded() && LoadBuiltInPlaneCatalogue(&error) != 0) {
+        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     const int32_t result = InitWorldDatabase();
     if (result != 0) {
         AfxMessageBox(FormatEditorString(kStrWorldStartFailed, result), MB_OK | MB_ICONSTOP);

@@ -1,6 +1,7 @@
 #include "editor/editor_sheets.h"
 
 #include "editor/editor_globals.h"
+#include "editor/group_pages.h"
 #include "editor/mission_countryside_page.h"
 #include "editor/mission_general_page.h"
 #include "editor/mission_groups_page.h"
@@ -9,6 +10,7 @@
 #include "editor/mission_speech_page.h"
 #include "editor/mission_text_pages.h"
 #include "editor/msn_view.h"
+#include "editor/waypoint_pages.h"
 
 CMissionProperties::CMissionProperties(CMsnView* view)
     : CEditorSheet(kStrMissionSheet, view, kSheetMission, kStrMissionPrompt) {}
@@ -25,6 +27,11 @@ std::vector<CEditorPage*> CMissionProperties::MakePages() {
 CGroupProperties::CGroupProperties(CMsnView* view)
     : CEditorSheet(kStrGroupSheet, view, kSheetGroup, kStrGroupPrompt) {}
 
+std::vector<CEditorPage*> CGroupProperties::MakePages() {
+    return {new CGroupGeneralProperties(this), new CGroupCrewProperties(this), new CGroupStartProperties(this),
+            new CGroupFlightplanProperties(this), new CGroupTargetProperties(this), new CGroupEndProperties(this)};
+}
+
 void CGroupProperties::UpdateAll() {
     if (!IsOpen()) return;
     if (GetView() && GetView()->GetCurrentGroup() < 0) {
@@ -37,8 +44,23 @@ void CGroupProperties::UpdateAll() {
 CWaypointProperties::CWaypointProperties(CMsnView* view)
     : CEditorSheet(kStrWaypointSheet, view, kSheetWaypoint, kStrWaypointPrompt) {}
 
+std::vector<CEditorPage*> CWaypointProperties::MakePages() {
+    auto* general = new CWaypointGeneralProperties(this);
+    return {general, new CWaypointDetailsProperties(this, general)};
+}
+
 void CWaypointProperties::UpdateAll(int mode) {
     if (!IsOpen()) return;
-    if (mode == 0) PromptApply();
+    if (GetView() && GetView()->GetCurrentGroup() < 0) {
+        OnSheetCancel();
+        return;
+    }
+    if (mode == 0) {
+        // Edits the user kept are in the mission now, dropped ones only in the page's copy:
+        // either way the copy is read again.
+        const bool pending = SetModified(-1);
+        PromptApply();
+        if (pending && !Pages().empty()) static_cast<CWaypointGeneralProperties*>(Pages()[0])->LoadFlightPlan();
+    }
     if (mode == 0 || mode == 1) ReadPages();
 }

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_sheets.h"
+#include "editor/group_pages.h"
 #include "editor/main_frame.h"
 #include "editor/map_bar_window.h"
 #include "editor/mission_countryside_page.h"
@@ -32,7 +34,9 @@
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
+#include "editor/waypoint_pages.h"
 #include "missions/mission.h"
+#include "missions/plane_type_access.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
@@ -149,20 +153,31 @@ std::vector<std::string> GameMissionList(const std::string& folder, int theater)
     return rows;
 }
 
-}  // namespace
-
-// Talwick's settings in a folder of their own, and a game folder for it to start in.
+// Each test: its own settings folder and a game folder of the sample world.
 class TalwickWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+        setenv("SKYREN_WINDOWS_DIR", windows_.str().c_str(), 1);
         ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
             << "the sample world is not built";
-        EnterGameFolder(folder.path());
+        EnterGameFolder(folder_.path());
     }
-    testsupport::TempDir windows, folder;
-    const std::string game = folder.str();
+    // The saved mission flown headless over the Channel theater, as the game's flight runs it.
+    void FlyHeadless(const std::string& mission) const {
+        MissionFlightOptions flight;
+        flight.theaterDir = game + "/SUPPORT/terhteur.odt";
+        flight.missionFile = mission;
+        flight.tickLimit = 300;
+        const MissionFlightResult r = RunMissionFlight(flight);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_GT(r.computerAircraft, 0);
+        EXPECT_GT(r.ticks, 0);
+    }
+    testsupport::TempDir windows_, folder_;
+    const std::string game = folder_.str();
 };
+
+}  // namespace
 
 TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     WxUi ui;
@@ -312,6 +327,29 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         ASSERT_EQ(m.GetCore()->groupCount, 2);
         EXPECT_EQ(view->GetCurrentGroup(), 1);
         EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        // The new group's sheet opens on its General page: a bomber type from its list, then
+        // OK, and the sheet is out of the map's way.
+        ui.AnswerMessageBoxesShown(IDOK);
+        const size_t boxes = ui.MessageBoxTexts().size();
+        CGroupProperties& groupSheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return groupSheet.IsOpen() && groupSheet.IsWindowVisible(); }));
+        auto& general = *static_cast<CGroupGeneralProperties*>(groupSheet.Pages()[0]);
+        int bomberEntry = -1;
+        for (size_t k = 0; k < general.TypesOffered().size() && bomberEntry < 0; ++k)
+            if (GetTypeMaxBombs(general.TypesOffered()[k]) > 2) bomberEntry = static_cast<int>(k);
+        ASSERT_GE(bomberEntry, 0);
+        const int bomberType = general.TypesOffered()[static_cast<size_t>(bomberEntry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, bomberEntry));
+        RECT ok{};
+        ASSERT_TRUE(ui.ControlScreenRect(general.GetSafeHwnd(), 1051, &ok));
+        ui.MouseMoveTo((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ASSERT_TRUE(RunUntil(ui, [&] { return !groupSheet.IsOpen(); }));
+        for (size_t k = boxes; k < ui.MessageBoxTexts().size(); ++k)
+            ADD_FAILURE() << "message: " << ui.MessageBoxTexts()[k];
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->planeType, bomberType);
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->bombs, GetTypeMaxBombs(bomberType));
         ClickAt(ui, bar->Pane(), fp.x, fp.y);
         const GroupPlan* bombers = m.GetCore()->Plan(1, 0);
         ASSERT_NE(bombers, nullptr);
@@ -356,6 +394,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         ASSERT_EQ(back->groupCount, 2);
         EXPECT_EQ(back->Plan(0, 0)->waypointCount, 6);
         EXPECT_EQ(back->Plan(0, 0)->baseAirfield, field);
+        EXPECT_EQ(back->Plan(1, 0)->planeType, bomberType);
         EXPECT_EQ(doc->GetMission().GetMissionTitle(), "Channel Sweep");
         bar = view->MapBar();
         ASSERT_TRUE(RunUntil(ui, [&] { return bar->Pane().IsWindowVisible(); }));
@@ -402,14 +441,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
     CMission read;
     ASSERT_EQ(read.Load(saved, 0), 0);
     EXPECT_EQ(read.GetCore()->groupCount, 2);
-    MissionFlightOptions flight;
-    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = saved;
-    flight.tickLimit = 300;
-    const MissionFlightResult r = RunMissionFlight(flight);
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_GT(r.computerAircraft, 0);
-    EXPECT_GT(r.ticks, 0);
+    FlyHeadless(saved);
 
     // The game, started from the same folder, lists it among the single missions of its
     // theater of operations.
@@ -696,4 +728,138 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
     for (int kind : {kFacilityAirfield, kFacilityFactory, kFacilityDepot, kFacilityPlaneFactory, kFacilityCity})
         for (int32_t n = 0; n < 64 && !renamed; ++n) renamed = read.LookupFacilityName(kind, n) == "north field";
     EXPECT_TRUE(renamed) << facility;
+}
+
+// A sample mission's bomber group taken through every page of the group sheet and one of
+// its waypoints through both pages of the waypoint sheet, by the real pointer and keys;
+// applied, saved, read by the game's reader and flown headless.
+TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
+    const std::string path = game + "/MISSIONS/e0bomb.msn";
+    int bomber = -1, newType = -1, wayPoint = -1;
+    std::string error;
+    ASSERT_TRUE(PlaneCatalogueLoaded() || LoadBuiltInPlaneCatalogue(&error) == 0) << error;
+    {
+        CMission before;
+        ASSERT_EQ(before.Load(path, 0), 0);
+        for (int g = 0; g < before.GetCore()->groupCount && bomber < 0; ++g)
+            if (GetTypeMaxBombs(before.GetCore()->Plan(g, 0)->planeType) > 2) bomber = g;
+    }
+    ASSERT_GE(bomber, 0) << "the sample mission has no bomber group";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    ui.AnswerMessageBoxesShown(IDOK);  // the plan's checks say what they find
+    auto clickScreen = [&](const RECT& r) {
+        ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ui.MouseButton(true);
+        ui.MouseButton(false);
+        ui.Process(150);
+    };
+    auto clickControl = [&](CDialog& page, int id) {
+        RECT r{};
+        ASSERT_TRUE(ui.ControlScreenRect(page.GetSafeHwnd(), id, &r)) << id;
+        clickScreen(r);
+    };
+    auto tab = [&](CPropertySheet& sheet, int i, const std::string& capture) {
+        RECT r{};
+        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &r); ++scroll) {
+            RECT strip;
+            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
+            // A tab out of the strip's view: the strip's scroll arrows at its ends.
+            if (i == 0) clickScreen(RECT{strip.left, strip.top, strip.left + 16, strip.bottom});
+            else clickScreen(RECT{strip.right - 16, strip.top, strip.right, strip.bottom});
+        }
+        ASSERT_TRUE(ui.SheetTabRect(sheet, i, &r)) << i;
+        clickScreen(r);
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << i;
+        ui.Process(150);
+        EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(capture)));
+    };
+    {
+        CEditorApp app;
+        app.m_startDirectory = game;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        ASSERT_TRUE(ui.DropFiles(*frame, {path}));
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        for (int k = 0; k < bomber; ++k) Keys(ui, {VK_CONTROL}, VK_DOWN);
+        if (view->GetCurrentGroup() != bomber) view->SelectGroup(bomber);
+        ASSERT_EQ(view->GetCurrentGroup(), bomber);
+
+        // Window, Group Properties: every page by its tab.
+        Menu(ui, 'W', {'G'});
+        CGroupProperties& sheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
+        tab(sheet, 0, "talwick_group_general.png");
+        auto& general = *static_cast<CGroupGeneralProperties*>(sheet.Pages()[0]);
+        // Another bomber type for the group: the next bomber the list offers.
+        const std::vector<int>& types = general.TypesOffered();
+        int entry = -1;
+        for (size_t k = 0; k < types.size() && entry < 0; ++k)
+            if (types[k] != general.Type() && GetTypeMaxBombs(types[k]) > 2) entry = static_cast<int>(k);
+        ASSERT_GE(entry, 0);
+        newType = types[static_cast<size_t>(entry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, entry));
+        EXPECT_TRUE(ui.Type(general, IDC_GG_NAME, "Heavy Raid"));
+        tab(sheet, 1, "talwick_group_crew.png");
+        auto& crew = *sheet.Pages()[1];
+        EXPECT_TRUE(ui.Type(crew, IDC_GC_CALLSIGNS, "RAID1\r\nRAID2"));
+        tab(sheet, 2, "talwick_group_start.png");
+        tab(sheet, 3, "talwick_group_plan.png");
+        tab(sheet, 4, "talwick_group_targets.png");
+        tab(sheet, 5, "talwick_group_end.png");
+        auto& end = *sheet.Pages()[5];
+        EXPECT_TRUE(ui.Type(end, IDC_GE_COMMENTS, "Home by the coast"));
+        clickControl(end, IDC_GE_APPLY);
+        EXPECT_FALSE(sheet.SetModified(-1)) << "Apply applied";
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->planeType, newType);
+        tab(sheet, 0, "talwick_group_general_applied.png");
+        clickControl(*sheet.Pages()[0], 1051);  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }));
+
+        // Window, Waypoint Properties on the bomber's initial point: both pages.
+        const GroupPlan& plan = *m.GetCore()->Plan(bomber, 0);
+        int point = 1;
+        for (int w = 1; w + 1 < plan.waypointCount; ++w)
+            if (plan.waypoints[static_cast<size_t>(w)].action == kActionAttack) point = w;
+        view->SelectWaypoint(point);
+        Menu(ui, 'W', {'W'});
+        CWaypointProperties& wsheet = view->WaypointSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return wsheet.IsOpen() && wsheet.IsWindowVisible(); }));
+        tab(wsheet, 0, "talwick_waypoint_general.png");
+        auto& wg = *wsheet.Pages()[0];
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_ALTITUDE, "8000"));
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_COMMENT, "Climb over the Channel"));
+        tab(wsheet, 1, "talwick_waypoint_details.png");
+        const size_t shown = ui.MessageBoxTexts().size();
+        clickControl(*wsheet.Pages()[1], IDC_WD_APPLY);
+        EXPECT_FALSE(wsheet.SetModified(-1));
+        for (size_t k = shown; k < ui.MessageBoxTexts().size(); ++k)
+            std::printf("the plan's check: %s\n", ui.MessageBoxTexts()[k].c_str());
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(point)].altitude, 4000);
+        wayPoint = point;
+        clickControl(*wsheet.Pages()[1], 1086);  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !wsheet.IsOpen(); }));
+
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        Menu(ui, 'F', {'X'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    CMission read;
+    ASSERT_EQ(read.Load(path, 0), 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->planeType, newType);
+    EXPECT_EQ(read.GetGroupName(bomber), "Heavy Raid");
+    EXPECT_EQ(read.GetCallSign(bomber, 0, 1), "RAID2");
+    ASSERT_GT(wayPoint, 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(wayPoint)].altitude, 4000);
+    EXPECT_EQ(read.GetWaypointComment(bomber, 0, wayPoint), "Climb over the Channel");
+    FlyHeadless(path);
 }
