@@ -396,6 +396,27 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         for (auto& [handle, tid] : n->controls[id].treeIds)
           if (tid == e.GetItem()) ui::input::SelectTreeItem(*d, id, handle);
       });
+      // Our handle of a toolkit item (0: none).
+      auto handleOf = [self, h, id](const wxTreeItemId& item) -> HTREEITEM {
+        Native* n = self->Find(h);
+        if (!n || !item.IsOk()) return 0;
+        for (auto& [handle, tid] : n->controls[id].treeIds)
+          if (tid == item) return handle;
+        return 0;
+      };
+      t->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog(); d && handleOf(e.GetItem())) ui::input::RightClickTreeItem(*d, id, handleOf(e.GetItem()));
+      });
+      t->Bind(wxEVT_TREE_BEGIN_DRAG, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        CDialog* d = dialog();
+        if (d && handleOf(e.GetItem()) && ui::input::BeginTreeDrag(*d, id, handleOf(e.GetItem()))) e.Allow();
+      });
+      t->Bind(wxEVT_TREE_END_DRAG, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::EndTreeDrag(*d, id, handleOf(e.GetItem()));
+      });
       w = t;
       break;
     }
@@ -1371,6 +1392,7 @@ void WxUi::CursorChanged() {
   if (c == IDC_WAIT) cursor = wxCursor(wxCURSOR_WAIT);
   else if (c == IDC_IBEAM) cursor = wxCursor(wxCURSOR_IBEAM);
   else if (c == IDC_CROSS) cursor = wxCursor(wxCURSOR_CROSS);
+  else if (c == IDC_UPARROW) cursor = wxCursor(wxCURSOR_POINT_LEFT);
   else if (c == IDC_HAND) cursor = wxCursor(wxCURSOR_HAND);
   else if (c == IDC_NO) cursor = wxCursor(wxCURSOR_NO_ENTRY);
   else if (c == IDC_SIZEALL) cursor = wxCursor(wxCURSOR_SIZING);
@@ -1907,6 +1929,16 @@ bool WxUi::Type(CDialog& dlg, int id, const std::string& text) {
 bool WxUi::Choose(CDialog& dlg, int id, int index) {
   Impl::Native* n = m->Find(dlg.GetSafeHwnd());
   if (!n || !n->controls.count(id)) return false;
+  if (auto* l = dynamic_cast<wxListBox*>(n->controls[id].widget)) {
+    // A line of a list box clicked.
+    if (!l->IsEnabled() || index < 0 || index >= static_cast<int>(l->GetCount())) return false;
+    l->SetSelection(index);
+    wxCommandEvent e(wxEVT_LISTBOX, l->GetId());
+    e.SetEventObject(l);
+    e.SetInt(index);
+    l->ProcessWindowEvent(e);
+    return true;
+  }
   auto* ch = dynamic_cast<wxChoice*>(n->controls[id].widget);
   if (!ch || !ch->IsEnabled() || index < 0 || index >= static_cast<int>(ch->GetCount())) return false;
   ch->SetSelection(index);

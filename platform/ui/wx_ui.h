@@ -30,7 +30,8 @@ class WxUi : public ui::Backend {
   // action into the dialog.
   bool Type(CDialog& dlg, int id, const std::string& text);
   bool Click(CDialog& dlg, int id);
-  // An entry of a drop-down list chosen, as the user's choice in its list does.
+  // An entry of a drop-down list chosen, as the user's choice in its list does (a line of a
+  // list box clicked).
   bool Choose(CDialog& dlg, int id, int index);
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
