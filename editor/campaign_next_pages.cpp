@@ -191,7 +191,9 @@ void CCampaignScoreProperties::StoreData() {
         const int32_t o = kPlainOutcomes[i];
         const int t = m_thresholds[i];
         if (t > 0) {
-            if (c.GetLinkTarget(m_branch, o)) c.SetLinkOutcome(m_branch, o, o + kOutcomeHighScore);
+            // (A file may hold a plain and a split link at once: the plain one is then left.)
+            if (c.GetLinkTarget(m_branch, o) && !c.GetLinkTarget(m_branch, o + kOutcomeHighScore))
+                c.SetLinkOutcome(m_branch, o, o + kOutcomeHighScore);
             if (c.GetLinkTarget(m_branch, o + kOutcomeHighScore)) c.SetLinkValue(m_branch, o + kOutcomeHighScore, t);
             if (c.GetLinkTarget(m_branch, o + kOutcomeFallback)) c.SetLinkValue(m_branch, o + kOutcomeFallback, t);
         } else {
@@ -199,7 +201,8 @@ void CCampaignScoreProperties::StoreData() {
                 c.RemoveLink(m_branch, o + kOutcomeFallback);
                 View().RemoveChildItem(low);
             }
-            if (c.GetLinkTarget(m_branch, o + kOutcomeHighScore)) c.SetLinkOutcome(m_branch, o + kOutcomeHighScore, o);
+            if (c.GetLinkTarget(m_branch, o + kOutcomeHighScore) && !c.GetLinkTarget(m_branch, o))
+                c.SetLinkOutcome(m_branch, o + kOutcomeHighScore, o);
         }
     }
 }

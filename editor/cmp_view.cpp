@@ -20,6 +20,17 @@ const DialogResource kTreePane{0, "", {
 constexpr unsigned kOutcomeTags[4] = {11914, 11915, 11916, 11917};
 constexpr unsigned kStartTags[3] = {11911, 11912, 11913};
 
+// Whether a branch's successor for `code` would clash with a link it has: the code itself,
+// or for a plain outcome its high- and low-score split, and for a split link the plain one.
+// An outcome has either one plain successor or a split, never both, or one of them could
+// never be reached.
+bool OutcomeTaken(const CCampaign& c, uint16_t branch, int32_t code) {
+    const int32_t plain = code & ~(kOutcomeHighScore | kOutcomeFallback);
+    if (c.GetLinkTarget(branch, code) || (code != plain && c.GetLinkTarget(branch, plain))) return true;
+    return code == plain &&
+           (c.GetLinkTarget(branch, plain + kOutcomeHighScore) || c.GetLinkTarget(branch, plain + kOutcomeFallback));
+}
+
 // The aviators a new saved state gets: for each of the seven aviator blocks the names A1 to Z9.
 constexpr int kRosterBlocks = 7;
 
@@ -300,7 +311,7 @@ uint16_t CCmpView::CopyBranchBelow(uint16_t d, uint16_t p, uint16_t t, std::vect
         if (c.GetReplayBranch(t) != 0) return 0;
         n = c.SetReplayBranch(t, c.GetReplayLimit(p));
     } else {
-        if (c.GetLinkTarget(t, code) != 0) return 0;
+        if (OutcomeTaken(c, t, code)) return 0;
         n = c.AddLink(t, code, c.GetLinkValue(p, code));
         if (n == kCampaignLinksFull) n = 0;
     }

@@ -144,6 +144,10 @@ TEST_F(CampaignViewTest, DropsThatCannotBeMadeChangeNothing) {
     CCmpView* view = View(doc);
     view->RebuildTree();
     CCmpTreePane& pane = *view->Pane();
+    // Branch 3's success is split by a score: a plain success successor beside it could never
+    // be reached.
+    c.AddLink(3, 34, 100);
+    view->RebuildTree();
     const int branches = c.GetBranchCount();
     struct Case {
         const char* name;
@@ -155,6 +159,7 @@ TEST_F(CampaignViewTest, DropsThatCannotBeMadeChangeNothing) {
         {"the target already has a success successor", d.success, 1, false},
         {"onto its own child", d.success, d.failure, true},
         {"onto itself", d.success, d.success, false},
+        {"onto a branch whose success is split", d.success, 3, false},
         {"onto its own bail-out branch", d.success, d.bail, true},
     };
     for (const Case& k : cases) {
