@@ -86,6 +86,7 @@ std::string CCampaignNextProperties::FormatOutcomeEntry(int32_t code) const {
 
 void CCampaignNextProperties::LoadData() {
     const CCampaign& c = Campaign();
+    const uint16_t before = m_branch;
     m_branch = View().GetSelectedBranch();
     m_endOutcome = c.GetEndThreshold(m_branch);
     m_entries = BuildOutcomeList(c, m_branch);
@@ -93,8 +94,8 @@ void CCampaignNextProperties::LoadData() {
     const int selected = list.GetCurSel();
     list.ResetContent();
     for (int32_t code : m_entries) list.AddString(FormatOutcomeEntry(code));
-    // The line chosen stays chosen while the branch's list keeps it.
-    if (selected >= 0 && selected < list.GetCount() && !m_endOutcome) list.SetCurSel(selected);
+    // After a Create or Delete the line stays chosen; another branch starts with none.
+    if (m_branch == before && selected >= 0 && selected < list.GetCount() && !m_endOutcome) list.SetCurSel(selected);
     EnableDlgItem(IDC_NEXT_BRANCHES, m_endOutcome == 0);
     UpdateButtons();
 }

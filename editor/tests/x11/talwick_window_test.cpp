@@ -24,6 +24,7 @@
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
+#include "editor/tests/x11/talwick_window.h"
 #include "missions/mission.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
@@ -32,44 +33,6 @@
 #include "world/world_objects.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/editor/" + name; }
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 20000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
-}
-
-// A key with modifiers through the X server.
-void Keys(WxUi& ui, std::initializer_list<UINT> held, UINT key) {
-    for (UINT k : held) ui.KeyTo(k, true);
-    ui.KeyTo(key, true);
-    ui.KeyTo(key, false);
-    for (UINT k : held) ui.KeyTo(k, false);
-    ui.Process(150);
-}
-
-// A menu command by its mnemonics: Alt and the menu's letter, then the item's letters.
-void Menu(WxUi& ui, UINT menu, std::initializer_list<UINT> items) {
-    Keys(ui, {VK_MENU}, menu);
-    ui.Process(200);
-    for (UINT k : items) Keys(ui, {}, k);
-    ui.Process(200);
-}
-
-// A left click at a pixel of a window's client area, with the real pointer.
-void ClickAt(WxUi& ui, CWnd& wnd, int x, int y) {
-    POINT p{x, y};
-    wnd.ClientToScreen(&p);
-    ui.MouseMoveTo(p.x, p.y);
-    ui.MouseButton(true);
-    ui.MouseButton(false);
-    ui.Process(100);
-}
 
 // The pane pixel of a map point of the active mission's map.
 POINT PanePoint(CMapBarWnd& bar, int32_t x, int32_t y) {
@@ -94,23 +57,6 @@ POINT FieldPoint(int32_t field) {
     int16_t heading = 0, spare = 0;
     GetAirfieldPlacement(static_cast<uint16_t>(field), &x, &y, &z, &heading, &spare);
     return POINT{x, y};
-}
-
-// A program folder of the game for the editor and the game to share: the sample world's
-// support files (linked), a copy of its missions, and the rooms' pictures (linked; without the
-// opening's titles, so that the game's opening ends at once).
-void EnterGameFolder(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const fs::path world = SKYREN_WORLD_DIR;
-    fs::create_directory_symlink(world / "SUPPORT", folder / "SUPPORT");
-    fs::copy(world / "MISSIONS", folder / "MISSIONS", fs::copy_options::recursive);
-    fs::create_directories(folder / "DIBS");
-    for (const auto& e : fs::directory_iterator(world / "DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::create_symlink(e.path(), folder / "DIBS" / name);
-    }
-    std::ofstream(folder / "SKYREN3D").put('\n');
 }
 
 // The rows of the game's single-mission list of a theater of operations ("path<TAB>title"),

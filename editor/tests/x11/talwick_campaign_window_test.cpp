@@ -1,0 +1,187 @@
+// A campaign edited in Talwick under a (virtual) X server, as a mission maker edits one: the
+// game's sample Channel campaign is opened from the game's folder, the sheet opened from the
+// Window menu, a branch added after the first mission for the failure outcome on the Next
+// page, given the campaign's third mission on the Selected Branch page, and the campaign
+// saved. The game's campaign reader then takes that branch after a failed first mission, and
+// a headless flight flies its mission from the campaign's folder. Keys, tabs and buttons go
+// through the X server with the real pointer; the captures are kept in the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "editor/campaign_branch_page.h"
+#include "editor/campaign_next_pages.h"
+#include "editor/cmp_doc.h"
+#include "editor/cmp_view.h"
+#include "editor/editor_app.h"
+#include "editor/main_frame.h"
+#include "editor/tests/x11/talwick_window.h"
+#include "missions/campaign.h"
+#include "platform/ui/wx_ui.h"
+#include "testsupport/headless_flight.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+// A press and release of the real pointer in the middle of a screen rectangle.
+bool ClickScreen(WxUi& ui, const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return false;
+    ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ui.MouseButton(true);
+    ui.MouseButton(false);
+    ui.Process(200);
+    return true;
+}
+
+// A shown control of a dialog clicked with the real pointer.
+bool ClickControl(WxUi& ui, CDialog& dlg, int id) {
+    RECT r{};
+    return ui.ControlScreenRect(dlg.GetSafeHwnd(), id, &r) && ClickScreen(ui, r);
+}
+
+// A tab of the sheet clicked with the real pointer.
+bool ClickTab(WxUi& ui, CPropertySheet& sheet, int index) {
+    RECT r{};
+    return ui.SheetTabRect(sheet, index, &r) && ClickScreen(ui, r) && RunUntil(ui, [&] { return sheet.GetActiveIndex() == index; }, 3000);
+}
+
+}  // namespace
+
+TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheGame) {
+    testsupport::TempDir windows, folder;
+    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
+    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/MISSIONS/channel.cmp"))
+        << "the sample world is not built";
+    const std::string game = folder.str();
+    EnterGameFolder(folder.path());
+    const std::string campaignFile = game + "/MISSIONS/channel.cmp";
+    // As the sample ships, a failed first mission is flown again: no successor for failure.
+    {
+        CCampaign before;
+        ASSERT_EQ(before.Load(campaignFile, false), 0);
+        before.StartNew(1);
+        EXPECT_EQ(before.ChooseNextBranch(8, 0, 0, 0, 0), 0);
+        EXPECT_EQ(before.GetCurrentBranch(0), 1);
+    }
+    uint16_t added = 0;
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    {
+        CEditorApp app;
+        app.m_startDirectory = game;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        ui.Process(300);
+
+        // File Open (Ctrl+O): the dialog offers campaigns beside missions; the campaign opens
+        // in a window of its tree with menu 130.
+        ui.AnswerFileDialog(campaignFile);
+        Keys(ui, {VK_CONTROL}, 'O');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        ASSERT_FALSE(ui.FileDialogRequests().empty());
+        EXPECT_NE(ui.FileDialogRequests().back().filter.find("*.cmp"), std::string::npos);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        auto* doc = dynamic_cast<CCmpDoc*>(child->GetActiveDocument());
+        auto* view = dynamic_cast<CCmpView*>(child->GetActiveView());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(frame->GetMenuBar().Items().size(), 5u);  // File, View, Window, Saved States, Help
+        CCampaign& c = doc->GetCampaign();
+        EXPECT_EQ(c.GetTitle(), "Channel Front");
+        EXPECT_EQ(view->GetSelectedBranch(), 1);
+        EXPECT_EQ(view->GetBranchLabel(1), "[N] channel1.msn;  1  (Novice Start)");
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->Pane() && view->Pane()->IsWindowVisible(); }));
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(child->GetSafeHwnd(), CapturePath("talwick_campaign.png"),
+                                         WxUi::ImageHasContent));
+
+        // Window > Campaign Properties: the sheet on its General page, the statistics shown.
+        Menu(ui, 'W', {'P'});
+        CCampaignProperties& sheet = view->Sheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsWindow() && sheet.IsWindowVisible(); }));
+        ui.Process(300);
+        auto& general = static_cast<CCampaignGeneralProperties&>(*sheet.Pages()[0]);
+        EXPECT_EQ(general.Statistics().shortest, 3);
+        EXPECT_EQ(general.Statistics().longest, 3);
+        sheet.SetPinned(true);  // the clicks on the tree below must not close it
+
+        // The Next tab: the failure line, Create.
+        ASSERT_TRUE(ClickTab(ui, sheet, 2));
+        auto& next = static_cast<CCampaignNextProperties&>(*sheet.Pages()[2]);
+        ASSERT_EQ(next.Entries(), (std::vector<int32_t>{1, 2, 4, 8}));
+        ASSERT_TRUE(ui.Choose(next, IDC_NEXT_BRANCHES, 3));
+        ASSERT_TRUE(RunUntil(ui, [&] { return next.IsDlgItemEnabled(IDC_NEXT_CREATE); }, 3000));
+        ASSERT_TRUE(ClickControl(ui, next, IDC_NEXT_CREATE));
+        ASSERT_TRUE(RunUntil(ui, [&] { return c.GetLinkTarget(1, 8) != 0; }, 3000));
+        added = c.GetLinkTarget(1, 8);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(CListBox(&next, IDC_NEXT_BRANCHES).GetText(3), "Failure -> [F] *No Mission Selected*");
+        // Edit: the new branch is the sheet's.
+        ASSERT_TRUE(ClickControl(ui, next, IDC_NEXT_EDIT));
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->GetSelectedBranch() == added; }, 3000));
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(sheet.GetSafeHwnd(), CapturePath("talwick_campaign_next.png"),
+                                         WxUi::ImageHasContent));
+
+        // Selected Branch: the campaign's third mission from its folder, a comment, Apply.
+        ASSERT_TRUE(ClickTab(ui, sheet, 1));
+        auto& branch = static_cast<CCampaignBranchProperties&>(*sheet.Pages()[1]);
+        const std::vector<std::string>& files = branch.MissionFiles();
+        const auto third = std::find(files.begin(), files.end(), "channel3.msn");
+        ASSERT_NE(third, files.end());
+        ASSERT_TRUE(ui.Choose(branch, IDC_BRANCH_MISSION, static_cast<int>(third - files.begin())));
+        EXPECT_EQ(branch.GetMissionTitle(), "Channel Front 3: Rouen");
+        ASSERT_TRUE(ui.Type(branch, IDC_BRANCH_COMMENT, "After a failure"));
+        ASSERT_TRUE(ClickControl(ui, branch, 1264));
+        ASSERT_TRUE(RunUntil(ui, [&] { return c.GetBranchMissionFile(added) == "channel3.msn"; }, 3000));
+        EXPECT_EQ(view->GetBranchLabel(added), "[F] channel3.msn;  1  (After a failure)");
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(sheet.GetSafeHwnd(), CapturePath("talwick_campaign_branch.png"),
+                                         WxUi::ImageHasContent));
+        // The sheet closed with its OK button; the tree shows the new branch.
+        ASSERT_TRUE(ClickControl(ui, branch, 1263));
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsWindow(); }, 3000));
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(child->GetSafeHwnd(), CapturePath("talwick_campaign_added.png"),
+                                         WxUi::ImageHasContent));
+
+        // Saved with Ctrl+S under its own name.
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        EXPECT_EQ(doc->GetKeptPath(), campaignFile);
+
+        // File, Exit: nothing is modified, so the program ends without a question.
+        Menu(ui, 'F', {'X'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+    ASSERT_NE(added, 0);
+
+    // The game's campaign reader: a failed first mission now leads to the new branch, whose
+    // mission lies in the campaign's folder and flies.
+    CCampaign played;
+    ASSERT_EQ(played.Load(campaignFile, false), 0);
+    played.StartNew(1);
+    EXPECT_EQ(played.ChooseNextBranch(8, 0, 0, 0, 0), 1);
+    played.CommitNextBranch(true);
+    ASSERT_EQ(played.GetCurrentBranch(0), added);
+    EXPECT_EQ(played.GetBranchMissionFile(added), "channel3.msn");
+    // A success still goes on as before.
+    CCampaign success;
+    ASSERT_EQ(success.Load(campaignFile, false), 0);
+    success.StartNew(1);
+    success.ChooseNextBranch(1, 0, 0, 0, 0);
+    EXPECT_EQ(success.GetBranchMissionFile(success.GetCurrentBranch(0)), "channel2.msn");
+    MissionFlightOptions flight;
+    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
+    flight.missionFile = CampaignMissionDir(campaignFile) + "/" + played.GetBranchMissionFile(added);
+    flight.tickLimit = 300;
+    const MissionFlightResult r = RunMissionFlight(flight);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_GT(r.ticks, 0);
+}
