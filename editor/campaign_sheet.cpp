@@ -67,6 +67,7 @@ CampaignStatistics CountCampaignStatistics(const CCampaign& campaign) {
 CCampaignProperties::CCampaignProperties(CCmpView* view)
     : CEditorSheet(11800, static_cast<CWnd*>(view), kSheetCampaign, 11801), m_pCampaignView(view) {
     RegisterCampaignEditorStrings();
+    SetWindowText(EditorString(11800));
 }
 
 CCampaign& CCampaignProperties::Campaign() const { return m_pCampaignView->Campaign(); }

@@ -53,7 +53,6 @@ void CCmpTreePane::OnEndDrag(Notification& n) { m_view->OnTreeEndDrag(n.item); }
 // ---- CCmpView ----
 
 CCmpView::CCmpView() : m_sheet(this) {
-    RegisterCampaignEditorStrings();
     m_sheet.CreatePages();
     BindCommand(static_cast<int>(ID_CAMPAIGN_PROPERTIES), [this] { ShowProperties(); });
     BindCommand(static_cast<int>(ID_SAVED_STATE_ADD), [this] { OnAddSavedState(); });

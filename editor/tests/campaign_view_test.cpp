@@ -35,6 +35,20 @@ TEST_F(CampaignViewTest, ANewCampaignShowsTheThreeStartBranches) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(CampaignViewTest, ARightClickSelectsTheBranchAndShowsTheSheet) {
+    CCmpDoc* doc = New();
+    CCmpView* view = View(doc);
+    EXPECT_FALSE(view->Sheet().IsWindow());
+    ASSERT_TRUE(ui::input::RightClickTreeItem(*view->Pane(), IDC_CAMPAIGN_TREE, ItemOf(view, 3)));
+    EXPECT_EQ(view->GetSelectedBranch(), 3);
+    EXPECT_TRUE(view->Sheet().IsWindow());
+    EXPECT_EQ(view->Sheet().GetWindowText(), "Campaign Properties");
+    // Campaign Properties (32824) and the file commands are the campaign window's own.
+    view->Sheet().OnSheetCancel();
+    view->SendMessage(WM_COMMAND, ID_CAMPAIGN_PROPERTIES, 0);
+    EXPECT_TRUE(view->Sheet().IsWindow());
+}
+
 TEST_F(CampaignViewTest, TreeLabelsTagEachBranchByTheLinkThatLeadsToIt) {
     CCmpDoc* doc = New();
     CCampaign& c = doc->GetCampaign();

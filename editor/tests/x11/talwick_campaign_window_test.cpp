@@ -76,6 +76,16 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
         ui.Process(300);
 
+        // File, New Campaign: a window with the three start branches; closed again (unchanged,
+        // it asks nothing).
+        Menu(ui, 'F', {'M'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        auto* fresh = frame->MDIGetActive() ? dynamic_cast<CCmpView*>(frame->MDIGetActive()->GetActiveView()) : nullptr;
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetBranchLabel(2), "[V] *No Mission Selected*  (Veteran Start)");
+        Menu(ui, 'F', {'C'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().empty(); }));
+
         // File Open (Ctrl+O): the dialog offers campaigns beside missions; the campaign opens
         // in a window of its tree with menu 130.
         ui.AnswerFileDialog(campaignFile);
