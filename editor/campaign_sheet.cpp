@@ -70,8 +70,6 @@ CCampaignProperties::CCampaignProperties(CCmpView* view)
     SetWindowText(EditorString(11800));
 }
 
-CCampaign& CCampaignProperties::Campaign() const { return m_pCampaignView->Campaign(); }
-
 std::vector<CEditorPage*> CCampaignProperties::MakePages() {
     return {new CCampaignGeneralProperties(this), new CCampaignBranchProperties(this),
             new CCampaignNextProperties(this), new CCampaignScoreProperties(this),

@@ -32,7 +32,6 @@ class CCampaignProperties : public CEditorSheet {
 public:
     explicit CCampaignProperties(CCmpView* view);
     CCmpView* GetCampaignView() const { return m_pCampaignView; }
-    CCampaign& Campaign() const;
     // Every page reads the campaign again, the pending flag kept (after a change made at once).
     void RefreshPages() { ReadPages(); }
 

@@ -145,38 +145,4 @@ bool CCmpDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-bool CCmpDoc::DoSave(bool askForName) {
-    std::string path = m_keptPath;
-    if (askForName || path.empty()) {
-        CFileDialog dlg(false, "CMP", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Campaign Files (*.cmp)|*.cmp||",
-                        AfxGetMainWnd());
-        dlg.m_initialDir = g_MissionDirectory;
-        if (dlg.DoModal() != IDOK) return false;
-        path = dlg.GetPathName();
-        if (std::filesystem::path(path).extension().empty()) path += ".CMP";
-    }
-    return OnSaveDocument(path);
-}
-
-bool CCmpDoc::SaveModified() {
-    if (!m_modified) return true;
-    std::string name = m_campaign.GetTitle();
-    if (name.empty()) name = m_keptPath.empty() ? "Untitled" : std::filesystem::path(m_keptPath).filename().string();
-    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-        case IDYES: return DoSave(false);
-        case IDNO: return true;
-        default: return false;
-    }
-}
-
-bool CCmpDoc::OnCmdMsg(UINT id, int code) {
-    if (code != 0) return false;
-    switch (id) {
-        case ID_FILE_SAVE: DoSave(false); return true;
-        case ID_FILE_SAVE_AS: DoSave(true); return true;
-        case ID_FILE_CLOSE:
-            if (CFrameWnd* frame = GetFrame()) frame->SendMessage(WM_CLOSE);
-            return true;
-        default: return false;
-    }
-}
+std::string CCmpDoc::DocumentTitle() const { return m_campaign.GetTitle(); }

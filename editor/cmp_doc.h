@@ -8,7 +8,7 @@
 #include <string>
 
 #include "missions/campaign.h"
-#include "platform/ui/doc_view.h"
+#include "editor/editor_document.h"
 
 // The editor's campaign strings: the tree's tags and labels, the sheet's outcome names and
 // questions (safe to call more than once).
@@ -27,7 +27,7 @@ uint16_t FindBranchCycle(const CCampaign& campaign);
 // Whether `branch` is `root` or lies in the subtree below it.
 bool IsInBranchSubtree(const CCampaign& campaign, uint16_t root, uint16_t branch);
 
-class CCmpDoc : public CDocument {
+class CCmpDoc : public CEditorDocument {
 public:
     CCmpDoc();
 
@@ -38,23 +38,16 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     // Writes the campaign file and makes its missions' folder when it is missing; false with
     // a message when the file cannot be written (the document stays modified).
-    bool OnSaveDocument(const std::string& path);
-    // Save (under the kept path, else asked for one) and Save As; false when nothing was saved.
-    bool DoSave(bool askForName);
-    // A modified campaign asks "Save changes to ...?" (Yes saves, No drops, Cancel keeps the
-    // window open).
-    bool SaveModified() override;
-    // File Close, Save and Save As.
-    bool OnCmdMsg(UINT id, int code) override;
+    bool OnSaveDocument(const std::string& path) override;
 
     CCampaign& GetCampaign() { return m_campaign; }
     const CCampaign& GetCampaign() const { return m_campaign; }
-    const std::string& GetKeptPath() const { return m_keptPath; }
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+protected:
+    const char* FileExtension() const override { return "CMP"; }
+    const char* FileFilter() const override { return "Campaign Files (*.cmp)|*.cmp||"; }
+    std::string DocumentTitle() const override;
 
 private:
     CCampaign m_campaign;
-    std::string m_keptPath;
-    bool m_modified = false;
 };
