@@ -2194,6 +2194,18 @@ bool WxUi::SheetTabStripRect(CPropertySheet& sheet, RECT* screen) {
   return true;
 }
 
+bool WxUi::TreeItemScreenRect(HWND dialog, int id, HTREEITEM item, RECT* screen) {
+  Impl::Native* n = m->Find(dialog);
+  if (!n || !screen || !n->controls.count(id)) return false;
+  auto* t = dynamic_cast<wxTreeCtrl*>(n->controls[id].widget);
+  const auto it = n->controls[id].treeIds.find(item);
+  wxRect r;
+  if (!t || it == n->controls[id].treeIds.end() || !t->GetBoundingRect(it->second, r, true)) return false;
+  const wxPoint origin = t->ClientToScreen(r.GetTopLeft());
+  *screen = RECT{origin.x, origin.y, origin.x + r.width, origin.y + r.height};
+  return true;
+}
+
 int WxUi::SheetShownPage(CPropertySheet& sheet) {
   Impl::Native* n = m->Find(sheet.GetSafeHwnd());
   return n && n->notebook ? n->notebook->GetSelection() : -1;

@@ -1,8 +1,8 @@
 // A campaign edited in Talwick under a (virtual) X server, as a mission maker edits one: the
 // game's sample Channel campaign is opened from the game's folder, the sheet opened from the
 // Window menu, a branch added after the first mission for the failure outcome on the Next
-// page, given the campaign's third mission on the Selected Branch page, and the campaign
-// saved. The game's campaign reader then takes that branch after a failed first mission, and
+// page, given the campaign's third mission on the Selected Branch page, copied onto the
+// Veteran start by dragging it with the pointer, and the campaign saved. The game's campaign reader then takes that branch after a failed first mission, and
 // a headless flight flies its mission from the campaign's folder. Keys, tabs and buttons go
 // through the X server with the real pointer; the captures are kept in the build folder.
 #include <gtest/gtest.h>
@@ -157,6 +157,35 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsWindow(); }, 3000));
         ui.Process(300);
         EXPECT_TRUE(ui.CaptureWindowWhen(child->GetSafeHwnd(), CapturePath("talwick_campaign_added.png"),
+                                         WxUi::ImageHasContent));
+
+        // The new branch dragged with the real pointer onto the Veteran start: a copy hangs
+        // there by the failure outcome, the original stays.
+        RECT from{}, onto{};
+        ASSERT_TRUE(RunUntil(ui, [&] {
+            const ControlState* tree = view->Pane()->FindControl(IDC_CAMPAIGN_TREE);
+            HTREEITEM added_item = 0, veteran = 0;
+            for (const ControlState::TreeNode& node : tree->tree) {
+                if (node.data == added) added_item = node.handle;
+                if (node.data == 2) veteran = node.handle;
+            }
+            return ui.TreeItemScreenRect(view->Pane()->GetSafeHwnd(), IDC_CAMPAIGN_TREE, added_item, &from) &&
+                   ui.TreeItemScreenRect(view->Pane()->GetSafeHwnd(), IDC_CAMPAIGN_TREE, veteran, &onto);
+        }, 3000));
+        ui.MouseMoveTo((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+        ui.MouseButton(true);
+        const POINT a{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+        const POINT b{(onto.left + onto.right) / 2, (onto.top + onto.bottom) / 2};
+        for (int step = 1; step <= 8; ++step)
+            ui.MouseMoveTo(a.x + (b.x - a.x) * step / 8, a.y + (b.y - a.y) * step / 8);
+        ui.MouseButton(false);
+        ASSERT_TRUE(RunUntil(ui, [&] { return c.GetLinkTarget(2, 8) != 0; }, 3000));
+        const uint16_t copy = c.GetLinkTarget(2, 8);
+        EXPECT_EQ(c.GetBranchMissionFile(copy), "channel3.msn");
+        EXPECT_EQ(c.GetLinkTarget(1, 8), added);
+        EXPECT_EQ(view->GetSelectedBranch(), copy);
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(child->GetSafeHwnd(), CapturePath("talwick_campaign_dragged.png"),
                                          WxUi::ImageHasContent));
 
         // Saved with Ctrl+S under its own name.
