@@ -22,6 +22,8 @@ const DialogResource kBranchPage{IDD_CAMPAIGN_BRANCH, "Selected Branch", {
     {Control::Button, IDC_BRANCH_OPEN_MISSION, "Open Mission"},
     {Control::Button, IDC_BRANCH_IMPORT, "Import Mission File"},
     {Control::Button, IDC_BRANCH_EDIT_PARENT, "Edit Parent"},
+    // Keep stands above the group box: the box frames everything up to the closing buttons.
+    {Control::CheckBox, 1262, "Keep"},
     {Control::GroupBox, IDC_STATIC, "End of campaign"},
     {Control::CheckBox, IDC_BRANCH_LAST_MISSION, "Last mission of branch if"},
     {Control::RadioButton, IDC_BRANCH_END_OUTSTANDING, "Outstanding", Style::Group},
@@ -29,7 +31,6 @@ const DialogResource kBranchPage{IDD_CAMPAIGN_BRANCH, "Selected Branch", {
     {Control::RadioButton, IDC_BRANCH_END_MIXED, "Not a complete success"},
     {Control::RadioButton, IDC_BRANCH_END_FAILURE, "Failure"},
     {Control::CheckBox, IDC_BRANCH_HEROIC, "Heroic farewell"},
-    {Control::CheckBox, 1262, "Keep"},
     {Control::Button, 1263, "OK"},
     {Control::Button, 1264, "Apply"},
     {Control::Button, 1265, "Cancel"},
@@ -80,7 +81,7 @@ void CCampaignBranchProperties::LoadData() {
     m_missionFile = c.GetBranchMissionFile(m_branch);
     m_missionTitle = c.GetBranchMissionTitle(m_branch);
     m_variation = std::max(0, c.GetBranchVariation(m_branch));
-    m_comment = c.GetBranchName(m_branch).substr(0, kBranchCommentLimit);
+    m_comment = c.GetBranchName(m_branch);  // the limit holds for typing
     m_endOutcome = c.GetEndThreshold(m_branch);
     m_heroic = c.GetBranchEndFlags(m_branch) == kBranchHeroEnding;
     FillMissionList();

@@ -103,8 +103,9 @@ CCampaignGeneralProperties::CCampaignGeneralProperties(CCampaignProperties* shee
 
 void CCampaignGeneralProperties::LoadData() {
     const CCampaign& c = Campaign();
-    m_title = c.GetTitle().substr(0, kCampaignTitleLimit);
-    m_description = c.GetDescription().substr(0, kCampaignDescriptionLimit);
+    // The limits hold for typing: a longer text from the file is shown and kept whole.
+    m_title = c.GetTitle();
+    m_description = c.GetDescription();
     m_endOfWar = c.IsEndOfWar() != 0;
     m_encrypt = c.IsEnciphered();
     CEdit(this, IDC_CAMPAIGN_TITLE).LimitText(kCampaignTitleLimit);

@@ -89,6 +89,16 @@ TEST_F(CampaignPagesTest, GeneralPageAppliesTitleEndOfWarAndEncryption) {
     ui_.Click(page, IDC_CAMPAIGN_ENCRYPT);
     ui_.Click(page, kGeneralApply);
     EXPECT_FALSE(c.IsEnciphered());
+    // A longer text from a file is kept whole when only something else is applied.
+    const std::string longer(75, 'L');
+    c.SetDescription(longer);
+    View(doc)->RefreshSelectedLabel();
+    ui_.Click(page, IDC_CAMPAIGN_END_OF_WAR);
+    ui_.Click(page, kGeneralApply);
+    EXPECT_EQ(c.GetDescription(), longer);
+    EXPECT_EQ(c.IsEndOfWar(), 0);
+    ui_.Click(page, IDC_CAMPAIGN_END_OF_WAR);
+    ui_.Click(page, kGeneralApply);
     // With the end of the war, no branch can end in a heroic farewell.
     c.SetEndThreshold(1, 2);
     View(doc)->RefreshSelectedLabel();

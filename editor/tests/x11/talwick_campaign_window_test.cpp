@@ -118,6 +118,8 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         EXPECT_EQ(general.Statistics().shortest, 3);
         EXPECT_EQ(general.Statistics().longest, 3);
         sheet.SetPinned(true);  // the clicks on the tree below must not close it
+        EXPECT_TRUE(ui.CaptureWindowWhen(sheet.GetSafeHwnd(), CapturePath("talwick_campaign_general.png"),
+                                         WxUi::ImageHasContent));
 
         // The Next tab: the failure line, Create.
         ASSERT_TRUE(ClickTab(ui, sheet, 2));
@@ -135,6 +137,15 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         ASSERT_TRUE(RunUntil(ui, [&] { return view->GetSelectedBranch() == added; }, 3000));
         ui.Process(300);
         EXPECT_TRUE(ui.CaptureWindowWhen(sheet.GetSafeHwnd(), CapturePath("talwick_campaign_next.png"),
+                                         WxUi::ImageHasContent));
+
+        // The Replay tab: a branch without successors flies its mission again after every
+        // outcome.
+        ASSERT_TRUE(ClickTab(ui, sheet, 4));
+        EXPECT_EQ(sheet.Pages()[4]->GetDlgItemText(1277),
+                  "Failure\r\nNot a complete success\r\nSuccess\r\nOutstanding victory");
+        ui.Process(300);
+        EXPECT_TRUE(ui.CaptureWindowWhen(sheet.GetSafeHwnd(), CapturePath("talwick_campaign_replay.png"),
                                          WxUi::ImageHasContent));
 
         // Selected Branch: the campaign's third mission from its folder, a comment, Apply.
