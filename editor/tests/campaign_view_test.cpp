@@ -195,6 +195,30 @@ TEST_F(CampaignViewTest, DropsThatCannotBeMadeChangeNothing) {
     EXPECT_EQ(c.GetBranchCount(), branches);
 }
 
+TEST_F(CampaignViewTest, ABranchReachedTwiceInTheDraggedSubtreeIsCopiedOnce) {
+    // Made elsewhere: branch 4's success successor 5 is its bail-out branch too.
+    CCampaign c;
+    const uint16_t d = c.AddLink(1, 2, 0);
+    const uint16_t shared = c.AddLink(d, 2, 0);
+    ASSERT_EQ(c.Save(Path("shared.cmp")), 0);
+    std::string text = ReadBody(Path("shared.cmp"));
+    const std::string line = "\n0 0 3 " + std::to_string(shared) + " 2 0 0";  // branch d's second line
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at + 1, 1, std::to_string(shared));
+    WriteBody(Path("shared.cmp"), text);
+    CCmpDoc* doc = Open(Path("shared.cmp"));
+    ASSERT_NE(doc, nullptr);
+    CCampaign& edited = doc->GetCampaign();
+    ASSERT_EQ(edited.GetReplayBranch(d), shared);
+    const int before = edited.GetBranchCount();
+    const uint16_t copy = View(doc)->DropBranch(d, 1, 2);
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(edited.GetBranchCount(), before + 2);
+    EXPECT_NE(edited.GetLinkTarget(copy, 2), 0);
+    EXPECT_EQ(edited.GetReplayBranch(copy), 0);
+}
+
 TEST_F(CampaignViewTest, ACampaignFileWhoseBranchesLeadBackIsRefused) {
     // Branch 1 -> 4 -> 5 -> 4 (made elsewhere), beside a good file.
     CCampaign c;
