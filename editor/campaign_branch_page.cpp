@@ -67,15 +67,12 @@ CCampaignBranchProperties::CCampaignBranchProperties(CCampaignProperties* sheet)
     BindCommand(IDC_BRANCH_IMPORT, BN_CLICKED, &CCampaignBranchProperties::OnImport);
 }
 
-bool CCampaignBranchProperties::OnInitDialog() {
-    // The campaign's folder, by the rule the game's campaign rooms read it with.
-    const std::string path = View().GetCmpDoc()->GetKeptPath();
-    m_missionDir = path.empty() ? std::string() : CampaignMissionDir(path) + "/";
-    return CCampaignPage::OnInitDialog();
-}
-
 void CCampaignBranchProperties::LoadData() {
     m_loading = true;
+    // The campaign's folder, by the rule the game's campaign rooms read it with (taken anew:
+    // a new campaign has one from its first save on).
+    const std::string path = View().GetCmpDoc()->GetKeptPath();
+    m_missionDir = path.empty() ? std::string() : CampaignMissionDir(path) + "/";
     const CCampaign& c = Campaign();
     m_branch = View().GetSelectedBranch();
     m_missionFile = c.GetBranchMissionFile(m_branch);

@@ -42,8 +42,6 @@ public:
     int GetVariation() const { return m_variation; }
     const std::string& GetMissionTitle() const { return m_missionTitle; }
 
-    bool OnInitDialog() override;
-
 protected:
     void LoadData() override;
     void StoreData() override;
