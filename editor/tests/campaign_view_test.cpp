@@ -135,7 +135,7 @@ TEST_F(CampaignViewTest, ADraggedBranchIsCopiedWithItsSubtreeAndStaysWhereItWas)
     EXPECT_EQ(c.GetEndThreshold(copiedFailure), 4);
     EXPECT_EQ(c.GetBranchEndFlags(copiedFailure), kBranchHeroEnding);
     EXPECT_EQ(c.GetBranchMissionFile(c.GetReplayBranch(copy)), "bail.msn");
-    // The original is untouched.
+    // The dragged branch is untouched.
     EXPECT_EQ(c.GetLinkTarget(1, 2), d.success);
     EXPECT_EQ(c.GetLinkTarget(d.success, 8), d.failure);
     EXPECT_EQ(TreeLines(view), (std::vector<std::string>{

@@ -171,7 +171,7 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
                                          WxUi::ImageHasContent));
 
         // The new branch dragged with the real pointer onto the Veteran start: a copy hangs
-        // there by the failure outcome, the original stays.
+        // there by the failure outcome, the dragged branch stays.
         RECT from{}, onto{};
         ASSERT_TRUE(RunUntil(ui, [&] {
             const ControlState* tree = view->Pane()->FindControl(IDC_CAMPAIGN_TREE);
