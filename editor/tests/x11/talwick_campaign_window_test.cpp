@@ -204,6 +204,18 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
         EXPECT_EQ(doc->GetKeptPath(), campaignFile);
 
+        // Closed (File, Close) and opened again from the recent files (File, 1): the tree
+        // shows the saved branches.
+        Menu(ui, 'F', {'C'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().empty(); }));
+        EXPECT_EQ(frame->GetMenuBar().Items().size(), 3u);
+        Menu(ui, 'F', {'1'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        view = dynamic_cast<CCmpView*>(frame->MDIGetActive()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetBranchLabel(added), "[F] channel3.msn;  1  (After a failure)");
+        EXPECT_EQ(view->Campaign().GetLinkTarget(1, 8), added);
+
         // File, Exit: nothing is modified, so the program ends without a question.
         Menu(ui, 'F', {'X'});
         ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
