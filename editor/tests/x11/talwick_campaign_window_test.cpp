@@ -2,12 +2,15 @@
 // game's sample Channel campaign is opened from the game's folder, the sheet opened from the
 // Window menu, a branch added after the first mission for the failure outcome on the Next
 // page, given the campaign's third mission on the Selected Branch page, copied onto the
-// Veteran start by dragging it with the pointer, and the campaign saved. The game's campaign reader then takes that branch after a failed first mission, and
-// a headless flight flies its mission from the campaign's folder. Keys, tabs and buttons go
-// through the X server with the real pointer; the captures are kept in the build folder.
+// Veteran start by dragging it with the pointer, and the campaign saved, closed and opened
+// again. The game's own campaign step (a program of the game's code) then takes that branch
+// after a failed first mission, and a headless flight flies its mission from the campaign's
+// folder. Keys, tabs and buttons go through the X server with the real pointer; the captures
+// are kept in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "editor/main_frame.h"
 #include "editor/tests/x11/talwick_window.h"
 #include "missions/campaign.h"
+#include "platform/base/files.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
@@ -47,6 +51,35 @@ bool ClickTab(WxUi& ui, CPropertySheet& sheet, int index) {
     return ui.SheetTabRect(sheet, index, &r) && ClickScreen(ui, r) && RunUntil(ui, [&] { return sheet.GetActiveIndex() == index; }, 3000);
 }
 
+// The game's own step of a campaign after a flight of that outcome ("failure" or "success"),
+// run by the game's code in a program of its own: the branch flown, the branch that follows
+// and that branch's mission as the campaign rooms find it.
+struct GameStep {
+    unsigned flies = 0, next = 0;
+    std::string nextMission;
+};
+GameStep GameCampaignStep(const std::string& campaign, const char* outcome) {
+    GameStep step;
+    const std::string command = std::string("'") + GAME_CAMPAIGN_STEP_PROGRAM + "' '" + campaign + "' " + outcome;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return step;
+    char line[1024];
+    while (std::fgets(line, sizeof line, out)) {
+        std::string row = line;
+        while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.pop_back();
+        const size_t tab1 = row.find('\t'), tab2 = row.find('\t', tab1 + 1);
+        if (tab1 == std::string::npos || tab2 == std::string::npos) continue;
+        const unsigned branch = static_cast<unsigned>(std::stoul(row.substr(tab1 + 1, tab2 - tab1 - 1)));
+        if (row.compare(0, tab1, "flies") == 0) step.flies = branch;
+        if (row.compare(0, tab1, "next") == 0) {
+            step.next = branch;
+            step.nextMission = row.substr(tab2 + 1);
+        }
+    }
+    EXPECT_EQ(pclose(out), 0) << command;
+    return step;
+}
+
 }  // namespace
 
 TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheGame) {
@@ -57,14 +90,11 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
     const std::string game = folder.str();
     EnterGameFolder(folder.path());
     const std::string campaignFile = game + "/MISSIONS/channel.cmp";
-    // As the sample ships, a failed first mission is flown again: no successor for failure.
-    {
-        CCampaign before;
-        ASSERT_EQ(before.Load(campaignFile, false), 0);
-        before.StartNew(1);
-        EXPECT_EQ(before.ChooseNextBranch(8, 0, 0, 0, 0), 0);
-        EXPECT_EQ(before.GetCurrentBranch(0), 1);
-    }
+    // As the sample ships, the game flies a failed first mission again: no successor for
+    // failure.
+    const GameStep before = GameCampaignStep(campaignFile, "failure");
+    EXPECT_EQ(before.flies, 1u);
+    EXPECT_EQ(before.next, 1u);
     uint16_t added = 0;
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
@@ -224,24 +254,23 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
     ASSERT_NE(added, 0);
 
-    // The game's campaign reader: a failed first mission now leads to the new branch, whose
-    // mission lies in the campaign's folder and flies.
+    // The game: a failed first mission now leads to the new branch, whose mission it finds in
+    // the campaign's folder; a success still leads on to the second mission.
+    const GameStep failed = GameCampaignStep(campaignFile, "failure");
+    EXPECT_EQ(failed.flies, 1u);
+    EXPECT_EQ(failed.next, added);
+    const std::string want = CampaignMissionDir(campaignFile) + "\\channel3.msn";
+    EXPECT_EQ(failed.nextMission, want);
+    const GameStep succeeded = GameCampaignStep(campaignFile, "success");
+    EXPECT_NE(succeeded.next, added);
+    EXPECT_NE(succeeded.nextMission.find("channel2.msn"), std::string::npos) << succeeded.nextMission;
+    // The game's campaign reader reads what the editor wrote, and the branch's mission flies.
     CCampaign played;
     ASSERT_EQ(played.Load(campaignFile, false), 0);
-    played.StartNew(1);
-    EXPECT_EQ(played.ChooseNextBranch(8, 0, 0, 0, 0), 1);
-    played.CommitNextBranch(true);
-    ASSERT_EQ(played.GetCurrentBranch(0), added);
-    EXPECT_EQ(played.GetBranchMissionFile(added), "channel3.msn");
-    // A success still goes on as before.
-    CCampaign success;
-    ASSERT_EQ(success.Load(campaignFile, false), 0);
-    success.StartNew(1);
-    success.ChooseNextBranch(1, 0, 0, 0, 0);
-    EXPECT_EQ(success.GetBranchMissionFile(success.GetCurrentBranch(0)), "channel2.msn");
+    EXPECT_EQ(played.GetBranchName(added), "After a failure");
     MissionFlightOptions flight;
     flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = CampaignMissionDir(campaignFile) + "/" + played.GetBranchMissionFile(added);
+    flight.missionFile = platform::ToHostPath(failed.nextMission);
     flight.tickLimit = 300;
     const MissionFlightResult r = RunMissionFlight(flight);
     EXPECT_TRUE(r.error.empty()) << r.error;
