@@ -1,5 +1,8 @@
 #include "editor/campaign_next_pages.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "editor/cmp_doc.h"
 #include "editor/cmp_view.h"
 #include "editor/editor_globals.h"
@@ -148,9 +151,29 @@ void CCampaignNextProperties::OnDelete() {
 
 // ---- High Score page ----
 
+int ScoreSpinStep(int64_t heldMs) { return heldMs >= 3000 ? 10000 : heldMs >= 2000 ? 1000 : 100; }
+
 CCampaignScoreProperties::CCampaignScoreProperties(CCampaignProperties* sheet)
     : CCampaignPage(kScorePage, sheet, {1288, 1289, 1290, 1291, 1292}) {
     BindCommandRange(kScoreEdits[1], kScoreEdits[0], EN_CHANGE, &CCampaignScoreProperties::OnThresholdChange);
+    for (int spin : kScoreSpins) BindCommand(spin, UDN_DELTAPOS, &CCampaignScoreProperties::OnSpinStep);
+}
+
+void CCampaignScoreProperties::OnSpinStep(Notification& n) {
+    // A step that follows the last one of the same spin closely belongs to one held press.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (n.idFrom != m_heldSpin || now - m_lastStep > 250) {
+        m_heldSpin = n.idFrom;
+        m_heldSince = now;
+    }
+    m_lastStep = now;
+    const int64_t want = int64_t(n.pos) + int64_t(n.delta) * ScoreSpinStep(now - m_heldSince);
+    CSpinButtonCtrl spin(this, n.idFrom);
+    spin.SetPos(static_cast<int>(std::clamp<int64_t>(want, 0, kScoreThresholdMax)));
+    for (size_t i = 0; i < 4; ++i)
+        if (kScoreSpins[i] == n.idFrom) SetDlgItemInt(kScoreEdits[i], spin.GetPos());
+    n.result = 1;  // the step is taken here
 }
 
 bool CCampaignScoreProperties::OnInitDialog() {

@@ -64,8 +64,16 @@ protected:
 
 private:
     void OnThresholdChange(UINT id);
+    // A spin's step: 100 points a step, 1000 once the arrow is held 2 seconds, 10000 after 3.
+    void OnSpinStep(Notification& n);
 
     uint16_t m_branch = 0;
     std::array<int, 4> m_thresholds{};
     bool m_loading = false;
+    // The spin held now, since when, and its last step (steady clock, milliseconds).
+    int m_heldSpin = 0;
+    int64_t m_heldSince = 0, m_lastStep = 0;
 };
+
+// The points one step of a threshold spin moves after the arrow was held `heldMs`.
+int ScoreSpinStep(int64_t heldMs);

@@ -310,9 +310,9 @@ TEST_F(CampaignPagesTest, HighScoreThresholdSplitsAnOutcomeAndZeroJoinsItAgain) 
     const uint16_t below = c.AddLink(success, 1, 0);
     View(doc)->RebuildTree();
     auto& score = static_cast<CCampaignScoreProperties&>(Page(View(doc), kScore));
-    // 500 by the spin: the edit shows it, Apply makes the success successor a high-score one.
-    CSpinButtonCtrl(&score, kScoreSpins[1]).SetPos(499);
-    ui_.Spin(score, kScoreSpins[1], 1);
+    // 500 by the spin (five steps of 100): the edit shows it, Apply makes the success
+    // successor a high-score one.
+    ui_.Spin(score, kScoreSpins[1], 5);
     EXPECT_EQ(score.GetDlgItemText(kScoreEdits[1]), "500");
     EXPECT_EQ(score.Threshold(1), 500);
     // A threshold for an outcome with no successor changes nothing.
@@ -348,6 +348,14 @@ TEST_F(CampaignPagesTest, HighScoreThresholdSplitsAnOutcomeAndZeroJoinsItAgain) 
     EXPECT_TRUE(c.HasBranch(below));
     EXPECT_EQ(TreeLines(View(doc))[1], "  [S] *No Mission Selected*");
     EXPECT_EQ(TreeLines(View(doc)).size(), 5u);
+}
+
+TEST(CampaignScoreSpin, AHeldArrowStepsFasterAfterTwoAndThreeSeconds) {
+    const struct {
+        int64_t held;
+        int step;
+    } cases[] = {{0, 100}, {1999, 100}, {2000, 1000}, {2999, 1000}, {3000, 10000}, {60000, 10000}};
+    for (const auto& k : cases) EXPECT_EQ(ScoreSpinStep(k.held), k.step) << k.held;
 }
 
 TEST_F(CampaignPagesTest, ReplayTextNamesTheOutcomesWithoutASuccessorWorstFirst) {
