@@ -156,6 +156,9 @@ struct WxUi::Impl {
     wxWindow* widget = nullptr;
     wxWindow* label = nullptr;
     std::map<HTREEITEM, wxTreeItemId> treeIds;
+    // The tree's items as the widget shows them: the widget is built again only when they
+    // change, never for a new selection (a tree's own selection event may be running).
+    std::vector<ControlState::TreeNode> shownTree;
   };
   struct Native {
     wxWindow* win = nullptr;        // the top-level or child window
@@ -393,8 +396,11 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         CDialog* d = dialog();
         Native* n = self->Find(h);
         if (!d || !n) return;
+        // The handle is found first: selecting may change the tree and its map.
+        HTREEITEM chosen = 0;
         for (auto& [handle, tid] : n->controls[id].treeIds)
-          if (tid == e.GetItem()) ui::input::SelectTreeItem(*d, id, handle);
+          if (tid == e.GetItem()) chosen = handle;
+        if (chosen) ui::input::SelectTreeItem(*d, id, chosen);
       });
       // Our handle of a toolkit item (0: none).
       auto handleOf = [self, h, id](const wxTreeItemId& item) -> HTREEITEM {
@@ -722,15 +728,21 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
     }
     case Control::Tree: {
       auto* t = static_cast<wxTreeCtrl*>(w);
-      t->DeleteChildren(t->GetRootItem());
-      ctl.treeIds.clear();
-      for (auto& node : c->tree) {
-        wxTreeItemId parent = node.parent ? ctl.treeIds[node.parent] : t->GetRootItem();
-        if (!parent.IsOk()) parent = t->GetRootItem();
-        ctl.treeIds[node.handle] = t->AppendItem(parent, W(node.text));
+      const auto same = [](const ControlState::TreeNode& a, const ControlState::TreeNode& b) {
+        return a.handle == b.handle && a.parent == b.parent && a.text == b.text && a.expanded == b.expanded;
+      };
+      if (!std::equal(c->tree.begin(), c->tree.end(), ctl.shownTree.begin(), ctl.shownTree.end(), same)) {
+        t->DeleteChildren(t->GetRootItem());
+        ctl.treeIds.clear();
+        for (auto& node : c->tree) {
+          wxTreeItemId parent = node.parent ? ctl.treeIds[node.parent] : t->GetRootItem();
+          if (!parent.IsOk()) parent = t->GetRootItem();
+          ctl.treeIds[node.handle] = t->AppendItem(parent, W(node.text));
+        }
+        for (auto& node : c->tree)
+          if (node.expanded) t->Expand(ctl.treeIds[node.handle]);
+        ctl.shownTree = c->tree;
       }
-      for (auto& node : c->tree)
-        if (node.expanded) t->Expand(ctl.treeIds[node.handle]);
       if (c->treeSel && ctl.treeIds.count(c->treeSel)) t->SelectItem(ctl.treeIds[c->treeSel]);
       break;
     }
@@ -911,6 +923,18 @@ void WxUi::WindowCreated(CWnd& w) {
     d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
       if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::CloseSheet(*s);
     });
+    // Where the sheet is on the screen, frame and all, for code that tells a press inside it
+    // from one outside (a modeless sheet that closes on a click elsewhere).
+    const auto placed = [h, d](wxEvent& e) {
+      if (CWnd* s = CWnd::FromHandle(h)) {
+        const wxRect r = d->GetScreenRect();
+        s->m_rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+      }
+      e.Skip();
+    };
+    d->Bind(wxEVT_MOVE, placed);
+    d->Bind(wxEVT_SIZE, placed);
+    d->Bind(wxEVT_SHOW, placed);
     d->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
       auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
       if (s && e.GetKeyCode() == WXK_ESCAPE) ui::input::CloseSheet(*s);
@@ -2134,9 +2158,9 @@ bool WxUi::KeyTo(UINT vk, bool down) {
   return ui::x11::FakeKey(keysym, down);
 }
 
-bool WxUi::MouseButton(bool down) {
+bool WxUi::MouseButton(bool down, int button) {
   if (!m->ready) return false;
-  const bool ok = ui::x11::FakePointerButton(1, down);
+  const bool ok = ui::x11::FakePointerButton(button, down);
   Process(60);
   return ok;
 }

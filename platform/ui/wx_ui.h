@@ -85,7 +85,8 @@ class WxUi : public ui::Backend {
   // The real pointer, through the X server (tests): the events reach the windows as a
   // user's would. Each processes events for a moment afterwards.
   bool MouseMoveTo(int screenX, int screenY);
-  bool MouseButton(bool down);
+  // button 1 is the left, 3 the right button.
+  bool MouseButton(bool down, int button = 1);
   // A key pressed and released through the X server (VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE,
   // VK_MENU, VK_F1); the caller lets the toolkit handle it.
   bool PressKey(UINT vk);

@@ -139,9 +139,37 @@ TEST(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTheG
         EXPECT_TRUE(ui.CaptureWindowWhen(child->GetSafeHwnd(), CapturePath("talwick_campaign.png"),
                                          WxUi::ImageHasContent));
 
+        // A right click on the Ace start selects it and shows the sheet; Cancel closes it.
+        CCampaignProperties& sheet = view->Sheet();
+        auto itemOf = [&](uint16_t branch) {
+            for (const ControlState::TreeNode& node : view->Pane()->FindControl(IDC_CAMPAIGN_TREE)->tree)
+                if (node.data == branch) return node.handle;
+            return HTREEITEM(0);
+        };
+        RECT ace{};
+        ASSERT_TRUE(ui.TreeItemScreenRect(view->Pane()->GetSafeHwnd(), IDC_CAMPAIGN_TREE, itemOf(3), &ace));
+        ui.MouseMoveTo((ace.left + ace.right) / 2, (ace.top + ace.bottom) / 2);
+        ui.MouseButton(true, 3);
+        ui.MouseButton(false, 3);
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsWindow() && sheet.IsWindowVisible(); }, 3000));
+        EXPECT_EQ(view->GetSelectedBranch(), 3);
+        ui.Process(200);
+        // The unpinned sheet knows where it is: a press on its own buttons is inside it.
+        RECT sr{}, cancel{};
+        sheet.GetWindowRect(&sr);
+        ASSERT_TRUE(ui.ControlScreenRect(sheet.Pages()[0]->GetSafeHwnd(), 1250, &cancel));
+        EXPECT_TRUE(cancel.left >= sr.left && cancel.right <= sr.right && cancel.top >= sr.top &&
+                    cancel.bottom <= sr.bottom);
+        ASSERT_TRUE(ClickControl(ui, *sheet.Pages()[0], 1250));  // Cancel
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsWindow(); }, 3000));
+        // Back to the Novice start with a left click on its item.
+        RECT novice{};
+        ASSERT_TRUE(ui.TreeItemScreenRect(view->Pane()->GetSafeHwnd(), IDC_CAMPAIGN_TREE, itemOf(1), &novice));
+        ASSERT_TRUE(ClickScreen(ui, novice));
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->GetSelectedBranch() == 1; }, 3000));
+
         // Window > Campaign Properties: the sheet on its General page, the statistics shown.
         Menu(ui, 'W', {'P'});
-        CCampaignProperties& sheet = view->Sheet();
         ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsWindow() && sheet.IsWindowVisible(); }));
         ui.Process(300);
         auto& general = static_cast<CCampaignGeneralProperties&>(*sheet.Pages()[0]);
