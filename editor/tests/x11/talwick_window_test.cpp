@@ -34,6 +34,7 @@
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
+#include "editor/tests/x11/talwick_window.h"
 #include "editor/waypoint_pages.h"
 #include "missions/mission.h"
 #include "missions/plane_type_access.h"
@@ -44,54 +45,6 @@
 #include "world/world_objects.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/editor/" + name; }
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 20000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
-}
-
-// Talwick started in the game folder with its main frame shown; null when it did not start.
-CMainFrame* StartTalwick(WxUi& ui, CEditorApp& app, const std::string& game) {
-    app.m_startDirectory = game;
-    if (!app.InitInstance() || !app.MainFrame()) return nullptr;
-    CMainFrame* frame = app.MainFrame();
-    if (!RunUntil(ui, [&] { return frame->IsWindowVisible(); })) return nullptr;
-    ui.Process(300);
-    return frame;
-}
-
-// A key with modifiers through the X server.
-void Keys(WxUi& ui, std::initializer_list<UINT> held, UINT key) {
-    for (UINT k : held) ui.KeyTo(k, true);
-    ui.KeyTo(key, true);
-    ui.KeyTo(key, false);
-    for (UINT k : held) ui.KeyTo(k, false);
-    ui.Process(150);
-}
-
-// A menu command by its mnemonics: Alt and the menu's letter, then the item's letters.
-void Menu(WxUi& ui, UINT menu, std::initializer_list<UINT> items) {
-    Keys(ui, {VK_MENU}, menu);
-    ui.Process(200);
-    for (UINT k : items) Keys(ui, {}, k);
-    ui.Process(200);
-}
-
-// A left click at a pixel of a window's client area, with the real pointer.
-void ClickAt(WxUi& ui, CWnd& wnd, int x, int y) {
-    POINT p{x, y};
-    wnd.ClientToScreen(&p);
-    ui.MouseMoveTo(p.x, p.y);
-    ui.MouseButton(true);
-    ui.MouseButton(false);
-    ui.Process(100);
-}
 
 // The pane pixel of a map point of the active mission's map.
 POINT PanePoint(CMapBarWnd& bar, int32_t x, int32_t y) {
@@ -118,23 +71,6 @@ POINT FieldPoint(int32_t field) {
     return POINT{x, y};
 }
 
-// A program folder of the game for the editor and the game to share: the sample world's
-// support files (linked), a copy of its missions, and the rooms' pictures (linked; without the
-// opening's titles, so that the game's opening ends at once).
-void EnterGameFolder(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const fs::path world = SKYREN_WORLD_DIR;
-    fs::create_directory_symlink(world / "SUPPORT", folder / "SUPPORT");
-    fs::copy(world / "MISSIONS", folder / "MISSIONS", fs::copy_options::recursive);
-    fs::create_directories(folder / "DIBS");
-    for (const auto& e : fs::directory_iterator(world / "DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::create_symlink(e.path(), folder / "DIBS" / name);
-    }
-    std::ofstream(folder / "SKYREN3D").put('\n');
-}
-
 // The rows of the game's single-mission list of a theater of operations ("path<TAB>title"),
 // as the game program shows them when started from `folder`.
 std::vector<std::string> GameMissionList(const std::string& folder, int theater) {
@@ -153,29 +89,6 @@ std::vector<std::string> GameMissionList(const std::string& folder, int theater)
     return rows;
 }
 
-// Each test: its own settings folder and a game folder of the sample world.
-class TalwickWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SKYREN_WINDOWS_DIR", windows_.str().c_str(), 1);
-        ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
-            << "the sample world is not built";
-        EnterGameFolder(folder_.path());
-    }
-    // The saved mission flown headless over the Channel theater, as the game's flight runs it.
-    void FlyHeadless(const std::string& mission) const {
-        MissionFlightOptions flight;
-        flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-        flight.missionFile = mission;
-        flight.tickLimit = 300;
-        const MissionFlightResult r = RunMissionFlight(flight);
-        EXPECT_TRUE(r.error.empty()) << r.error;
-        EXPECT_GT(r.computerAircraft, 0);
-        EXPECT_GT(r.ticks, 0);
-    }
-    testsupport::TempDir windows_, folder_;
-    const std::string game = folder_.str();
-};
 
 }  // namespace
 
@@ -340,11 +253,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         ASSERT_GE(bomberEntry, 0);
         const int bomberType = general.TypesOffered()[static_cast<size_t>(bomberEntry)];
         EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, bomberEntry));
-        RECT ok{};
-        ASSERT_TRUE(ui.ControlScreenRect(general.GetSafeHwnd(), 1051, &ok));
-        ui.MouseMoveTo((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-        ui.MouseButton(true);
-        ui.MouseButton(false);
+        ASSERT_TRUE(ClickControl(ui, general, 1051));  // OK
         ASSERT_TRUE(RunUntil(ui, [&] { return !groupSheet.IsOpen(); }));
         for (size_t k = boxes; k < ui.MessageBoxTexts().size(); ++k)
             ADD_FAILURE() << "message: " << ui.MessageBoxTexts()[k];
@@ -455,46 +364,6 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
                                           [](std::string a, const std::string& b) { return a + b + "\n"; });
 }
 
-namespace {
-
-// A click with the real pointer at a screen point.
-void ClickScreen(WxUi& ui, POINT p) {
-    ui.MouseMoveTo(p.x, p.y);
-    ui.MouseButton(true);
-    ui.MouseButton(false);
-    ui.Process(150);
-}
-
-// A click on a control of a sheet's page, `dx` pixels in from its left edge (0: its middle).
-bool ClickControl(WxUi& ui, CEditorPage& page, int id, int dx = 0, int dy = 0) {
-    RECT r{};
-    if (!ui.ControlScreenRect(page.GetSafeHwnd(), id, &r)) return false;
-    ClickScreen(ui, POINT{dx ? r.left + dx : (r.left + r.right) / 2, dy ? r.top + dy : (r.top + r.bottom) / 2});
-    return true;
-}
-
-// Lower-case letters, digits and spaces typed key by key.
-void TypeKeys(WxUi& ui, const std::string& text) {
-    for (char c : text) {
-        const UINT vk = c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
-        ui.KeyTo(vk, true);
-        ui.KeyTo(vk, false);
-        ui.Process(20);
-    }
-    ui.Process(100);
-}
-
-// The text of an edit cleared by keys: to its end, then back over every character.
-void ClearByKeys(WxUi& ui, size_t chars) {
-    Keys(ui, {}, VK_END);
-    for (size_t i = 0; i < chars; ++i) {
-        ui.KeyTo(VK_BACK, true);
-        ui.KeyTo(VK_BACK, false);
-    }
-    ui.Process(100);
-}
-
-}  // namespace
 
 // A sample mission of the game, its mission sheet opened from the Window menu, each of its ten
 // pages opened by a click on its tab, changed with the keyboard and the pointer and applied
@@ -531,17 +400,8 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
         const char* const names[10] = {"general", "text",     "briefing", "groups",   "countryside",
                                        "scoring", "speech",   "advanced", "scenario", "ranges"};
         auto openTab = [&](int i) {
-            RECT tab{};
-            for (int scroll = 0; scroll < 10 && !ui.SheetTabRect(sheet, i, &tab); ++scroll) {
-                RECT strip{};
-                ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-                ClickScreen(ui, POINT{strip.right - 8, (strip.top + strip.bottom) / 2});
-            }
-            ASSERT_TRUE(ui.SheetTabRect(sheet, i, &tab)) << names[i];
-            ClickScreen(ui, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-            ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << names[i];
-            EXPECT_EQ(sheet.GetActiveIndex(), i);
-            ui.Process(200);
+            ASSERT_TRUE(ClickTab(ui, sheet, i)) << names[i];
+            ui.Process(50);
         };
         auto page = [&](int i) -> CEditorPage& { return *sheet.Pages()[static_cast<size_t>(i)]; };
         auto capture = [&](int i) {
@@ -748,38 +608,14 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     ui.AnswerMessageBoxesShown(IDOK);  // the plan's checks say what they find
-    auto clickScreen = [&](const RECT& r) {
-        ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        ui.MouseButton(true);
-        ui.MouseButton(false);
-        ui.Process(150);
-    };
-    auto clickControl = [&](CDialog& page, int id) {
-        RECT r{};
-        ASSERT_TRUE(ui.ControlScreenRect(page.GetSafeHwnd(), id, &r)) << id;
-        clickScreen(r);
-    };
     auto tab = [&](CPropertySheet& sheet, int i, const std::string& capture) {
-        RECT r{};
-        for (int scroll = 0; scroll < 8 && !ui.SheetTabRect(sheet, i, &r); ++scroll) {
-            RECT strip;
-            ASSERT_TRUE(ui.SheetTabStripRect(sheet, &strip));
-            // A tab out of the strip's view: the strip's scroll arrows at its ends.
-            if (i == 0) clickScreen(RECT{strip.left, strip.top, strip.left + 16, strip.bottom});
-            else clickScreen(RECT{strip.right - 16, strip.top, strip.right, strip.bottom});
-        }
-        ASSERT_TRUE(ui.SheetTabRect(sheet, i, &r)) << i;
-        clickScreen(r);
-        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == i; }, 3000)) << i;
-        ui.Process(150);
+        ASSERT_TRUE(ClickTab(ui, sheet, i)) << i;
         EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(capture)));
     };
     {
         CEditorApp app;
-        app.m_startDirectory = game;
-        ASSERT_TRUE(app.InitInstance());
-        CMainFrame* frame = app.MainFrame();
-        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
+        CMainFrame* frame = StartTalwick(ui, app, game);
+        ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(ui.DropFiles(*frame, {path}));
         ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
         CMsnDoc* doc = nullptr;
@@ -814,11 +650,11 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
         tab(sheet, 5, "talwick_group_end.png");
         auto& end = *sheet.Pages()[5];
         EXPECT_TRUE(ui.Type(end, IDC_GE_COMMENTS, "Home by the coast"));
-        clickControl(end, IDC_GE_APPLY);
+        ASSERT_TRUE(ClickControl(ui, end, IDC_GE_APPLY));
         EXPECT_FALSE(sheet.SetModified(-1)) << "Apply applied";
         EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->planeType, newType);
         tab(sheet, 0, "talwick_group_general_applied.png");
-        clickControl(*sheet.Pages()[0], 1051);  // OK
+        ASSERT_TRUE(ClickControl(ui, *sheet.Pages()[0], 1051));  // OK
         ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }));
 
         // Window, Waypoint Properties on the bomber's initial point: both pages.
@@ -836,13 +672,13 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
         EXPECT_TRUE(ui.Type(wg, IDC_WG_COMMENT, "Climb over the Channel"));
         tab(wsheet, 1, "talwick_waypoint_details.png");
         const size_t shown = ui.MessageBoxTexts().size();
-        clickControl(*wsheet.Pages()[1], IDC_WD_APPLY);
+        ASSERT_TRUE(ClickControl(ui, *wsheet.Pages()[1], IDC_WD_APPLY));
         EXPECT_FALSE(wsheet.SetModified(-1));
         for (size_t k = shown; k < ui.MessageBoxTexts().size(); ++k)
             std::printf("the plan's check: %s\n", ui.MessageBoxTexts()[k].c_str());
         EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(point)].altitude, 4000);
         wayPoint = point;
-        clickControl(*wsheet.Pages()[1], 1086);  // OK
+        ASSERT_TRUE(ClickControl(ui, *wsheet.Pages()[1], 1086));  // OK
         ASSERT_TRUE(RunUntil(ui, [&] { return !wsheet.IsOpen(); }));
 
         Keys(ui, {VK_CONTROL}, 'S');
