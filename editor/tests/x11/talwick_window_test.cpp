@@ -622,6 +622,8 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
         CMsnView* view = nullptr;
         ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
         CMission& m = doc->GetMission();
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->MapBar() && view->MapBar()->Pane().IsWindowVisible(); }));
+        ui.Process(300);
         for (int k = 0; k < bomber; ++k) Keys(ui, {VK_CONTROL}, VK_DOWN);
         if (view->GetCurrentGroup() != bomber) view->SelectGroup(bomber);
         ASSERT_EQ(view->GetCurrentGroup(), bomber);
