@@ -249,9 +249,7 @@ TEST_F(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTh
         EXPECT_EQ(view->Campaign().GetLinkTarget(1, 8), added);
 
         // File, Exit: nothing is modified, so the program ends without a question.
-        Menu(ui, 'F', {'X'});
-        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
-        app.ExitInstance();
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
     }
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
     ASSERT_NE(added, 0);

@@ -57,6 +57,14 @@ inline void Menu(WxUi& ui, UINT menu, std::initializer_list<UINT> items) {
     ui.Process(200);
 }
 
+// File, Exit by its keys: true once the frame is gone; the program's run then ends.
+inline bool ExitTalwick(WxUi& ui, CEditorApp& app, CMainFrame* frame) {
+    Menu(ui, 'F', {'X'});
+    const bool gone = RunUntil(ui, [&] { return !frame->IsWindow(); });
+    app.ExitInstance();
+    return gone;
+}
+
 // Lower-case letters, digits and spaces typed key by key.
 inline void TypeKeys(WxUi& ui, const std::string& text) {
     for (char c : text) {

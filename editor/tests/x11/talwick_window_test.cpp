@@ -339,9 +339,7 @@ TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) 
         EXPECT_EQ(dropped->GetKeptPath(), game + "/MISSIONS/e0sweep.msn");
 
         // File, Exit: nothing is modified, so the program ends without a question.
-        Menu(ui, 'F', {'X'});
-        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
-        app.ExitInstance();
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
     }
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 
@@ -563,9 +561,7 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
         EXPECT_EQ(again.Pages()[0]->IsDlgButtonChecked(IDC_GEN_STANDARD_HOST), BST_UNCHECKED);
         ASSERT_TRUE(ClickControl(ui, *again.Pages()[0], 1015));  // Cancel
         ASSERT_TRUE(RunUntil(ui, [&] { return !again.IsOpen(); }, 3000));
-        Menu(ui, 'F', {'X'});
-        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
-        app.ExitInstance();
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
     }
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 
@@ -685,9 +681,7 @@ TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
 
         Keys(ui, {VK_CONTROL}, 'S');
         ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
-        Menu(ui, 'F', {'X'});
-        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
-        app.ExitInstance();
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
     }
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 
