@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "aircraft/aircraft_types.h"
+#include "editor/campaign_branch_page.h"
+#include "editor/cmp_doc.h"
+#include "editor/cmp_view.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/main_frame.h"
@@ -92,7 +96,8 @@ CEditorAboutDlg::CEditorAboutDlg(CWnd* parent) : CDialog(kAboutDialog, parent) {
 // ---- CEditorApp ----
 
 CEditorApp::CEditorApp()
-    : m_template([] { return new CMsnDoc; }, [] { return new CChildFrame; }, [] { return new CMsnView; }) {}
+    : m_template([] { return new CMsnDoc; }, [] { return new CChildFrame; }, [] { return new CMsnView; }),
+      m_campaignTemplate([] { return new CCmpDoc; }, [] { return new CChildFrame; }, [] { return new CCmpView; }) {}
 
 CEditorApp::~CEditorApp() {
     CMsnDoc::SetPathNoted({});
@@ -150,6 +155,12 @@ bool CEditorApp::StartWorld() {
     // fonts.
     InstallEditorWorldOpener();
     SetFlightScreenFileOpener([](const std::string& name) { return OpenEditorDataFile(kEditorSupportDir, name, "rb"); });
+    // The group and waypoint sheets' type limits and loads read the aircraft catalogue.
+    std::string error;
+    if (!PlaneCatalogueLoaded() && LoadBuiltInPlaneCatalogue(&error) != 0) {
+        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     const int32_t result = InitWorldDatabase();
     if (result != 0) {
         AfxMessageBox(FormatEditorString(kStrWorldStartFailed, result), MB_OK | MB_ICONSTOP);
@@ -186,6 +197,7 @@ bool CEditorApp::InitInstance() {
     m_frame = std::make_unique<CMainFrame>();
     m_frame->BindCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     m_frame->BindCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_frame->BindCommand(ID_FILE_NEW_CAMPAIGN, [this] { OnFileNewCampaign(); });
     m_frame->BindCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     for (UINT id = ID_FILE_MRU_FIRST; id < ID_FILE_MRU_FIRST + CRecentFileList::kSize; ++id)
         m_frame->BindCommand(static_cast<int>(id), [this, id] { OnRecentFile(id); });
@@ -193,6 +205,13 @@ bool CEditorApp::InitInstance() {
     m_frame->SetRecentFiles(m_recent.Paths());
     m_pMainWnd = m_frame.get();
     CMsnDoc::SetPathNoted([this](const std::string& path) { NoteRecent(path); });
+    // The Selected Branch page's Open Mission: a mission window showing the branch's variation.
+    SetCampaignMissionOpener([this](const std::string& path, int variation) {
+        CMsnDoc* doc = OpenDocumentFile(path);
+        if (!doc) return false;
+        if (auto* view = dynamic_cast<CMsnView*>(doc->GetFirstView())) view->SelectVariation(variation);
+        return true;
+    });
 
     // The mission directory: the profile's, else the game's missions folder.
     const std::string missions = platform::ToHostPath(g_StartDirectory + "/MISSIONS");
@@ -207,7 +226,7 @@ bool CEditorApp::InitInstance() {
     m_frame->ShowWindow(SW_SHOW);
     for (const std::string& arg : m_args) {
         if (arg.empty() || arg[0] == '-') continue;
-        if (!OpenDocumentFile(arg)) return false;
+        if (!OpenFile(arg)) return false;
     }
     return true;
 }
@@ -224,6 +243,7 @@ int CEditorApp::ExitInstance() {
     SetFlightScreenFileOpener({});
     SetWorldFileOpener({});
     SetPinupHookInstaller({});
+    SetCampaignMissionOpener({});
     ui::SetMouseFilter({});
     return CWinApp::ExitInstance();
 }
@@ -244,25 +264,55 @@ CMsnDoc* CEditorApp::OpenDocumentFile(const std::string& path) {
     return doc;
 }
 
+CCmpDoc* CEditorApp::OpenCampaignFile(const std::string& path) {
+    if (!m_frame) return nullptr;
+    for (CMDIChildWnd* child : m_frame->MDIChildren())
+        if (auto* doc = dynamic_cast<CCmpDoc*>(child->GetActiveDocument()); doc && doc->GetKeptPath() == path) {
+            child->ActivateFrame();
+            return doc;
+        }
+    auto* doc = static_cast<CCmpDoc*>(m_campaignTemplate.OpenDocumentFile(m_frame.get(), path));
+    if (doc) NoteRecent(path);
+    else {
+        m_recent.Remove(path);
+        m_frame->SetRecentFiles(m_recent.Paths());
+    }
+    return doc;
+}
+
+CDocument* CEditorApp::OpenFile(const std::string& path) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if (extension == ".cmp") return OpenCampaignFile(path);
+    return OpenDocumentFile(path);
+}
+
+void CEditorApp::OnFileNewCampaign() {
+    if (m_frame) m_campaignTemplate.OpenDocumentFile(m_frame.get());
+}
+
 void CEditorApp::OnFileNew() {
     if (m_frame) m_template.OpenDocumentFile(m_frame.get());
 }
 
 void CEditorApp::OnFileOpen() {
-    CFileDialog dlg(true, "", "", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, MissionOpenFilter(),
-                    m_frame.get());
+    // The missions' filters with the campaign files' after the first.
+    std::string filter = MissionOpenFilter();
+    const size_t first = filter.find(" | ");
+    const std::string campaigns = "Campaign Files (*.cmp) | *.cmp;";
+    filter.insert(first == std::string::npos ? 0 : first + 3, campaigns + " | ");
+    CFileDialog dlg(true, "", "", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter, m_frame.get());
     dlg.m_initialDir = g_MissionDirectory;
     if (dlg.DoModal() != IDOK) return;
     const std::string path = dlg.GetPathName();
     g_MissionDirectory = std::filesystem::path(path).parent_path().string();
-    OpenDocumentFile(path);
+    OpenFile(path);
 }
 
 void CEditorApp::OnRecentFile(UINT id) {
     const size_t index = id - ID_FILE_MRU_FIRST;
     if (index >= m_recent.Paths().size()) return;
     const std::string path = m_recent.Paths()[index];
-    OpenDocumentFile(path);
+    OpenFile(path);
 }
 
 void CEditorApp::OnAppAbout() {

@@ -1,4 +1,5 @@
-// The application of the mission editor Talwick: the language, the mission template, the
+// The application of the mission editor Talwick: the language, the mission and campaign
+// templates, the
 // main frame, the start and mission directories, the shared world code of the game (started
 // after the command line's mission is opened... and before: see InitInstance), File New and
 // File Open, the recent missions, the About box and the exit.
@@ -16,6 +17,7 @@
 
 class CMainFrame;
 class CMsnDoc;
+class CCmpDoc;
 
 // The recent missions of the File menu: at most four full paths, newest first, kept in the
 // profile's "Recent File List" section as "File1" ... "File4".
@@ -65,10 +67,18 @@ public:
     // Opens a mission file in a window of its own; null (with the document's message) when
     // it cannot be read.
     CMsnDoc* OpenDocumentFile(const std::string& path);
+    // File New Campaign: a new campaign in a window of its own.
+    void OnFileNewCampaign();
+    // Opens a campaign file in a window of its own; null (with the document's message) when
+    // it cannot be read.
+    CCmpDoc* OpenCampaignFile(const std::string& path);
+    // A campaign file (".cmp") in a campaign window, any other in a mission window.
+    CDocument* OpenFile(const std::string& path);
     CRecentFileList& RecentFiles() { return m_recent; }
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
     CDocTemplate& Template() { return m_template; }
+    CDocTemplate& CampaignTemplate() { return m_campaignTemplate; }
 
     // The words of the command line after the program's name.
     std::vector<std::string> m_args;
@@ -87,6 +97,8 @@ private:
     platform::ResourceModule m_library = platform::kOwnResources;
     std::unique_ptr<CMainFrame> m_frame;
     CDocTemplate m_template;
+    // The campaign template: string 130, menu 130, CCmpDoc, the child frame and CCmpView.
+    CDocTemplate m_campaignTemplate;
     CRecentFileList m_recent;
     bool m_worldStarted = false;
 };

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/message_format.h"
+#include "editor/sheet_strings.h"
 #include "missions/mission.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -118,6 +119,7 @@ void RegisterEditorStrings() {
     RegisterMissionStrings();
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kEditorStrings); });
+    RegisterSheetStrings();
 }
 
 std::string EditorString(unsigned id) {

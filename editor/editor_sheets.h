@@ -21,6 +21,13 @@ public:
     explicit CGroupProperties(CMsnView* view);
     // Closes the sheet instead when the view has no current group.
     void UpdateAll() override;
+
+protected:
+    std::vector<CEditorPage*> MakePages() override;
+    // Every page reads the group again: the General page may have changed the side or the
+    // type (airfield lists, limits, labels), the Start and End pages the first and last
+    // waypoints of the flight plan.
+    void AfterApply() override { ReadPages(); }
 };
 
 class CWaypointProperties : public CEditorSheet {
@@ -29,4 +36,7 @@ public:
     // 0 settles pending edits first, 1 re-reads without asking, any other value nothing.
     void UpdateAll(int mode);
     void UpdateAll() override { UpdateAll(0); }
+
+protected:
+    std::vector<CEditorPage*> MakePages() override;
 };

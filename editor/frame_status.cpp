@@ -77,7 +77,24 @@ std::string GroupListText(const CMission& mission, int group, int variation) {
     return GroupLine(mission, group, *plan, start);
 }
 
+std::string TargetKindName(const GroupTarget& t) {
+    if (t.regionRadius != 0) return EditorString(20500);
+    if (t.objectType >= 0) return CMission::GetObjectTypeName(t.objectType);
+    switch (t.facilityKind) {
+        case kFacilityAirfield: return EditorString(11922);
+        case kFacilityFactory: return EditorString(11924);
+        case kFacilityDepot: return EditorString(11926);
+        case kFacilityPlaneFactory: return EditorString(11925);
+        case kFacilityCity: return EditorString(11923);
+        default: return EditorString(20500);
+    }
+}
+
 std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint) {
+    return WaypointLineText(mission, group, variation, waypoint, false);
+}
+
+std::string WaypointLineText(const CMission& mission, int group, int variation, int waypoint, bool targetNames) {
     const MissionCore& core = *mission.GetCore();
     const GroupPlan* plan = core.Plan(group, variation);
     if (group < 0 || group >= core.groupCount || !plan || waypoint < 0 || waypoint >= plan->waypointCount) return "";
@@ -94,8 +111,7 @@ std::string WaypointStatusText(const CMission& mission, int group, int variation
     }
     std::string action;
     auto partner = [&] {
-        const int32_t p = core.groups[group].associatedGroup;
-        return mission.GetGroupCode(p);
+        return mission.GetGroupCode(AssociatedGroupOf(core, group));
     };
     switch (w.action) {
         case 0: action = EditorString(20408); break;
@@ -103,13 +119,18 @@ std::string WaypointStatusText(const CMission& mission, int group, int variation
         case 2: {
             const std::string kind = w.mode == 0 ? EditorString(20021) : w.mode == 1 ? EditorString(20022)
                                      : w.mode == 2 ? EditorString(20020) : "";
-            const std::string target = w.arg == 0 ? EditorString(20030) : w.arg == 1 ? EditorString(20031)
-                                                                                      : EditorString(20032);
+            std::string target = w.arg == 0 ? EditorString(20030) : w.arg == 1 ? EditorString(20031)
+                                                                                : EditorString(20032);
+            if (targetNames) {
+                const GroupTarget& line = w.arg == 0 ? plan->primary : plan->secondary;
+                target = mission.GetTargetName(group, variation, w.arg == 0 ? 0 : 1);
+                if (target.empty()) target = TargetKindName(line);
+            }
             action = Format(20409, {kind, target});
             break;
         }
         case 3: action = Format(20410, {partner()}); break;
-        case 4: action = Format(20413, {partner(), EditorString(w.mode != 0 ? 20040 : 20041)}); break;
+        case 4: action = Format(20413, {partner(), EditorString(IsDetachedEscort(w) ? 20040 : 20041)}); break;
         case 5: action = EditorString(20415); break;
         case 6: action = EditorString(20416); break;
         case 7: action = EditorString(20417); break;

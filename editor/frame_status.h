@@ -9,6 +9,11 @@
 
 class CMsnView;
 class CMission;
+struct GroupTarget;
+
+// The kind of a present target: an area "Region", else its object's type, else the kind of
+// its facility.
+std::string TargetKindName(const GroupTarget& target);
 
 // The group pane: "<code>: <planes> <nationality> <type> <start> (<role>)".
 std::string GroupStatusText(const CMission& mission, int group, int variation);
@@ -18,6 +23,9 @@ std::string GroupStatusText(const CMission& mission, int group, int variation);
 std::string GroupListText(const CMission& mission, int group, int variation);
 // The waypoint pane: "W<n> [h:mm]: <place> <action>".
 std::string WaypointStatusText(const CMission& mission, int group, int variation, int waypoint);
+// The same line with an attack's target by its name (else "Region" or the object's kind),
+// as the group sheet's flight plan lists it (targetNames), or as "primary/secondary target".
+std::string WaypointLineText(const CMission& mission, int group, int variation, int waypoint, bool targetNames);
 
 // Whether a command of the mission menu is enabled for the view (null: no mission window
 // is active); *check gets its check mark (0 or 1).

@@ -5,6 +5,7 @@
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/cmp_view.h"
 #include "editor/frame_status.h"
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
@@ -47,7 +48,8 @@ CMenu HelpMenu() {
 }
 
 CMenu FileMenu(bool mission, const std::vector<std::string>& recent) {
-    CMenu file = Popup({{ID_FILE_NEW, "&New\tCtrl+N"}, {ID_FILE_OPEN, "&Open...\tCtrl+O"}});
+    CMenu file = Popup({{ID_FILE_NEW, "&New\tCtrl+N"}, {ID_FILE_NEW_CAMPAIGN, "New Ca&mpaign"},
+                        {ID_FILE_OPEN, "&Open...\tCtrl+O"}});
     if (mission) {
         file.AppendMenu(MF_STRING, ID_FILE_CLOSE, "&Close");
         file.AppendMenu(MF_STRING, ID_FILE_SAVE, "&Save\tCtrl+S");
@@ -58,6 +60,18 @@ CMenu FileMenu(bool mission, const std::vector<std::string>& recent) {
     file.AppendMenu(MF_SEPARATOR);
     file.AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
     return file;
+}
+
+// Menu 130 of a campaign window.
+CMenu CampaignBar(const std::vector<std::string>& recent) {
+    CMenu bar;
+    bar.CreatePopupMenu();
+    bar.AppendMenu(MF_POPUP, FileMenu(true, recent), "&File");
+    bar.AppendMenu(MF_POPUP, Popup({{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}}), "&View");
+    bar.AppendMenu(MF_POPUP, Popup({{ID_CAMPAIGN_PROPERTIES, "Campaign &Properties..."}}), "&Window");
+    bar.AppendMenu(MF_POPUP, Popup({{ID_SAVED_STATE_ADD, "&Add"}, {ID_SAVED_STATE_REMOVE, "&Remove"}}), "&Saved States");
+    bar.AppendMenu(MF_POPUP, HelpMenu(), "&Help");
+    return bar;
 }
 
 CMenu Bar(bool mission, const std::vector<std::string>& recent) {
@@ -230,9 +244,15 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
     BuildMenus();
 }
 
+int CMainFrame::MenuKind() const {
+    if (ActiveView()) return 1;
+    CMDIChildWnd* child = MDIGetActive();
+    return child && dynamic_cast<CCmpView*>(child->GetActiveView()) ? 2 : 0;
+}
+
 void CMainFrame::BuildMenus() {
-    m_missionMenu = ActiveView() != nullptr;
-    SetMenuBar(Bar(m_missionMenu, m_recent));
+    m_menuKind = MenuKind();
+    SetMenuBar(m_menuKind == 2 ? CampaignBar(m_recent) : Bar(m_menuKind == 1, m_recent));
 }
 
 bool CMainFrame::GetActiveMission(CMsnDoc** doc, CMsnView** view) const {
@@ -254,7 +274,7 @@ void CMainFrame::OnActiveChildChanged() {
     // Each window edits against its own theater.
     CMsnDoc* doc = nullptr;
     if (GetActiveMission(&doc, nullptr)) doc->MakeWorldCurrent();
-    if (m_missionMenu != (ActiveView() != nullptr)) BuildMenus();
+    if (m_menuKind != MenuKind()) BuildMenus();
     UpdateStatus();
 }
 
@@ -339,7 +359,7 @@ void CMainFrame::OnStatusBar() {
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
     auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
     if (!app) return;
-    for (const std::string& path : paths) app->OpenDocumentFile(path);
+    for (const std::string& path : paths) app->OpenFile(path);
 }
 
 void CMainFrame::OnToolBar() { ShowToolBar(!IsToolBarVisible()); }

@@ -21,6 +21,7 @@ inline constexpr UINT ID_UNDO_ALL = 32775;
 inline constexpr UINT ID_SHOW_ALL_PATHS = 32828;
 inline constexpr UINT ID_LABEL_ALL_FACILITIES = 32829;
 inline constexpr UINT ID_FULL_FACILITY_NAMES = 32830;
+inline constexpr UINT ID_FILE_NEW_CAMPAIGN = 32831;
 inline constexpr UINT ID_APP_EXIT = 57665;
 inline constexpr UINT ID_HELP_CONTENTS = 57667;
 inline constexpr UINT ID_FILE_MRU_FIRST = 57616;
@@ -70,7 +71,9 @@ private:
 
     CStatusBar m_status;
     std::vector<std::string> m_recent;
-    bool m_missionMenu = false;
+    // 0: menu 128 (no window), 1: menu 129 (a mission window), 2: menu 130 (a campaign window).
+    int MenuKind() const;
+    int m_menuKind = 0;
 };
 
 extern CMainFrame* g_pMainFrame;

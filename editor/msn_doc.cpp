@@ -93,42 +93,7 @@ bool CMsnDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-bool CMsnDoc::DoSave(bool askForName) {
-    std::string path = m_keptPath;
-    if (askForName || path.empty()) {
-        CFileDialog dlg(false, "MSN", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Mission Files (*.msn)|*.msn||",
-                        AfxGetMainWnd());
-        dlg.m_initialDir = g_MissionDirectory;
-        if (dlg.DoModal() != IDOK) return false;
-        path = dlg.GetPathName();
-        // A name without an extension gets the mission's.
-        if (std::filesystem::path(path).extension().empty()) path += ".MSN";
-    }
-    return OnSaveDocument(path);
-}
-
-bool CMsnDoc::SaveModified() {
-    if (!m_modified) return true;
-    std::string name = m_mission.GetMissionTitle();
-    if (name.empty()) name = m_keptPath.empty() ? "Untitled" : std::filesystem::path(m_keptPath).filename().string();
-    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-        case IDYES: return DoSave(false);
-        case IDNO: return true;
-        default: return false;
-    }
-}
-
-bool CMsnDoc::OnCmdMsg(UINT id, int code) {
-    if (code != 0) return false;
-    switch (id) {
-        case ID_FILE_SAVE: DoSave(false); return true;
-        case ID_FILE_SAVE_AS: DoSave(true); return true;
-        case ID_FILE_CLOSE:
-            if (CFrameWnd* frame = GetFrame()) frame->SendMessage(WM_CLOSE);
-            return true;
-        default: return false;
-    }
-}
+std::string CMsnDoc::DocumentTitle() const { return m_mission.GetMissionTitle(); }
 
 void CMsnDoc::LoadTerrain() { LoadTheaterFiles(true); }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "missions/mission.h"
-#include "platform/ui/doc_view.h"
+#include "editor/editor_document.h"
 
 // The base names of the terrains, by terrain number 0..7.
 extern const char* const g_TerrainNames[8];
@@ -22,7 +22,7 @@ inline constexpr int kTerrainCount = 8;
 // object data was not loaded; 0 when both loaded. The map draws terrain only while it is 0.
 extern int32_t g_TerrainLoadResult;
 
-class CMsnDoc : public CDocument {
+class CMsnDoc : public CEditorDocument {
 public:
     CMsnDoc();
     ~CMsnDoc() override;
@@ -33,7 +33,7 @@ public:
     // when it cannot be read or names no terrain.
     bool OnOpenDocument(const std::string& path) override;
     // Writes the mission file; false with a message when it cannot be written.
-    bool OnSaveDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path) override;
     // Loads the theater of the mission's terrain number and reports missing files.
     void LoadTerrain();
     // Reads the kept path again (Undo All); false when there is none or it fails.
@@ -45,25 +45,18 @@ public:
 
     CMission& GetMission() { return m_mission; }
     const CMission& GetMission() const { return m_mission; }
-    const std::string& GetKeptPath() const { return m_keptPath; }
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     void OnCloseDocument() override;
-    // A modified mission asks "Save changes to ...?" (Yes saves, No drops, Cancel keeps the
-    // window open).
-    bool SaveModified() override;
-    // Save (under the kept path, else asked for one) and Save As; false when nothing was saved.
-    bool DoSave(bool askForName);
-    // File Close, Save and Save As.
-    bool OnCmdMsg(UINT id, int code) override;
     // Told the path of every mission opened or saved (the recent-file list).
     static void SetPathNoted(std::function<void(const std::string&)> noted);
+
+protected:
+    const char* FileExtension() const override { return "MSN"; }
+    const char* FileFilter() const override { return "Mission Files (*.msn)|*.msn||"; }
+    std::string DocumentTitle() const override;
 
 private:
     void ApplyWorld(bool report);
     void LoadTheaterFiles(bool report);
 
     CMission m_mission;
-    std::string m_keptPath;
-    bool m_modified = false;
 };

@@ -1,6 +1,7 @@
 // The commands of the mission menu that the mission view carries out, and their state.
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
+#include "editor/editor_globals.h"
 #include "editor/frame_status.h"
 #include "editor/map_control_bar.h"
 #include "editor/msn_doc.h"

@@ -109,6 +109,9 @@ void ZPinupPropertySheet::OnDestroy() {
 CEditorSheet::CEditorSheet(UINT captionId, CMsnView* view, int source, UINT promptId)
     : ZPinupPropertySheet(captionId, view, 0), m_pView(view), m_source(source), m_promptId(promptId) {}
 
+CEditorSheet::CEditorSheet(UINT captionId, CWnd* parent, int source, UINT promptId)
+    : ZPinupPropertySheet(captionId, parent, 0), m_pView(nullptr), m_source(source), m_promptId(promptId) {}
+
 CEditorSheet::~CEditorSheet() {
     if (IsWindow()) DestroyWindow();
     DeletePages();
@@ -139,11 +142,15 @@ int CEditorSheet::ApplyAll() {
     for (CEditorPage* p : m_pages) p->ApplyChanges();
     if (m_pending) {
         m_pending = false;
-        if (m_pView) m_pView->GetMsnDoc()->SetModifiedFlag(true);
+        MarkDocumentModified();
     }
     if (m_pView) m_pView->RefreshSheets(m_source);
     AfterApply();
     return 1;
+}
+
+void CEditorSheet::MarkDocumentModified() {
+    if (m_pView) m_pView->GetMsnDoc()->SetModifiedFlag(true);
 }
 
 int CEditorSheet::PromptApply() {

@@ -81,6 +81,8 @@ public:
     // promptId: the question when a pending edit must be settled.
     CEditorSheet(UINT captionId, CMsnView* view, int source, UINT promptId);
     ~CEditorSheet() override;
+    // A sheet of another kind of window (no mission view): `parent` owns the sheet window.
+    CEditorSheet(UINT captionId, CWnd* parent, int source, UINT promptId);
 
     CMsnView* GetView() const { return m_pView; }
     int GetSource() const { return m_source; }
@@ -107,6 +109,8 @@ protected:
     virtual std::vector<CEditorPage*> MakePages() { return {}; }
     // After ApplyAll: pages the sheet reads again.
     virtual void AfterApply() {}
+    // ApplyAll wrote a pending edit: the document is modified (the base: the mission's).
+    virtual void MarkDocumentModified();
     void ReadPages();
 
 private:

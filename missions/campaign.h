@@ -328,6 +328,11 @@ private:
     bool writeFailed_ = false;
 };
 
+// The folder of a campaign's missions: the campaign file's path without its extension (the
+// file name up to its last '.'; a name without one is taken whole). The game's campaign
+// rooms read a branch's mission from there and the editor lists and keeps them there.
+std::string CampaignMissionDir(const std::string& campaignPath);
+
 // The campaign in play, or null.
 extern CCampaign* g_pCampaign;
 

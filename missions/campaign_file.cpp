@@ -139,6 +139,13 @@ std::string CCampaign::ReadQuotedString(const std::string& line, int n) {
     return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
 }
 
+std::string CampaignMissionDir(const std::string& campaignPath) {
+    const size_t slash = campaignPath.find_last_of("\\/:");
+    const size_t dot = campaignPath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return campaignPath;
+    return campaignPath.substr(0, dot);
+}
+
 int CCampaign::MatchSectionKeyword(const std::string& line) {
     for (int i = 0; i < 7; ++i) {
         if (line == kKeywords[i]) return i + 1;

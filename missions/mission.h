@@ -149,6 +149,31 @@ struct GroupPlan {
     std::vector<MissionWaypoint> waypoints;  // waypointCapacity long
 };
 
+// Group bits of a plan (GroupPlan::groupBits), as the flight, the briefing and the editor
+// read them.
+enum : int32_t {
+    kPlanStartsInFlight = 0x1,
+    kPlanCargo = 0x2,
+    kPlanParatroopers = 0x4,
+    kPlanPerimeterStart = 0x8,
+    kPlanTimedStart = 0x10,
+    kPlanStandby = 0x20,
+    kPlanStartDisabled = 0x40,
+    kPlanHiddenFromBriefing = 0x80,
+};
+
+// Whether a target line names a target: an area (region radius), a facility (its kind and
+// number), or an object (ids from 1; 0 and -1 are no object).
+bool IsTargetPresent(const GroupTarget& target);
+// A Begin escort waypoint's escort flies detached (left, advance or right of its charge,
+// the first parameter) rather than close.
+inline bool IsDetachedEscort(const MissionWaypoint& wp) { return wp.mode != 0; }
+
+// The estimated time in seconds from the start of the plan to its waypoint: the climb at
+// the type's rate and climb speed, the legs at their waypoints' speeds, the detour over the
+// target after an initial point, the last leg to the recovery field.
+int32_t EstimateWaypointTime(const GroupPlan& plan, int waypoint);
+
 // The 20 header words of a plan by index (file order).
 int32_t& PlanHeaderWord(GroupPlan& plan, int index);
 int32_t PlanHeaderWord(const GroupPlan& plan, int index);
@@ -230,6 +255,10 @@ struct MissionCore {
     GroupPlan* Plan(int group, int variation);
     const GroupPlan* Plan(int group, int variation) const;
 };
+
+// The escort partner of a group, or -1 when it has none (-1, its own index or a group
+// outside the mission stand for none).
+int32_t AssociatedGroupOf(const MissionCore& core, int group);
 
 // Shows a message to the user (allocation failures, import messages). The front end
 // installs a message box; until then the text goes to stderr.

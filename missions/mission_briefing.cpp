@@ -172,8 +172,8 @@ std::string CMission::GetGroupBriefing(int group, int variation) const {
     } else if (p->bombs > 1) {
         load = ", " + std::to_string(p->bombs) + " bombs";
     }
-    if (p->groupBits & 2) load += ", and cargo";
-    if (p->groupBits & 4) load += ", and Paratroopers";
+    if (p->groupBits & kPlanCargo) load += ", and cargo";
+    if (p->groupBits & kPlanParatroopers) load += ", and Paratroopers";
     out += Format(20303, {int64_t{p->planeCount}, GetPlaneTypeName(p->planeType), load});
 
     int count = std::clamp(p->waypointCount, 0, p->waypointCapacity);
@@ -200,9 +200,10 @@ std::string CMission::GetGroupBriefing(int group, int variation) const {
                 action = Format(20409, {kind, target});
                 break;
             }
-            case kActionWaitForEscort: action = Format(20410, {GetGroupName(info.associatedGroup)}); break;
+            case kActionWaitForEscort: action = Format(20410, {GetGroupName(AssociatedGroupOf(m_core, group))}); break;
             case kActionBeginEscort:
-                action = Format(20413, {GetGroupName(info.associatedGroup), Resource(wp.arg != 0 ? 20040 : 20041)});
+                action = Format(20413, {GetGroupName(AssociatedGroupOf(m_core, group)),
+                                        Resource(IsDetachedEscort(wp) ? 20040 : 20041)});
                 break;
             case kActionReleaseEscort: action = Resource(20415); break;
             case kActionBeginPatrol: action = Resource(20416); break;
@@ -231,7 +232,22 @@ std::string CMission::GetGroupBriefing(int group, int variation) const {
 
 int32_t CMission::GetWaypointTime(int group, int variation, int waypoint) const {
     const GroupPlan* p = m_core.Plan(group, variation);
-    if (!p || waypoint <= 0) {
+    return p ? EstimateWaypointTime(*p, waypoint) : 0;
+}
+
+bool IsTargetPresent(const GroupTarget& t) {
+    return t.regionRadius != 0 || (t.facilityKind > 0 && t.facilityNumber >= 0) || t.objectId > 0;
+}
+
+int32_t AssociatedGroupOf(const MissionCore& core, int group) {
+    if (group < 0 || group >= core.groupCount) return -1;
+    const int32_t partner = core.groups[static_cast<size_t>(group)].associatedGroup;
+    return partner < 0 || partner == group || partner >= core.groupCount ? -1 : partner;
+}
+
+int32_t EstimateWaypointTime(const GroupPlan& plan, int waypoint) {
+    const GroupPlan* p = &plan;
+    if (waypoint <= 0) {
         return 0;
     }
     int count = std::clamp(p->waypointCount, 0, p->waypointCapacity);
@@ -250,7 +266,7 @@ int32_t CMission::GetWaypointTime(int group, int variation, int waypoint) const 
     for (int i = 1; i <= n; ++i) {
         Point from;
         int64_t s0;
-        if (i == 1 && !(p->groupBits & 1)) {
+        if (i == 1 && !(p->groupBits & kPlanStartsInFlight)) {
             if (!airfield(p->baseAirfield, &from)) from = at(0);
             s0 = 0;
         } else {
@@ -272,7 +288,7 @@ int32_t CMission::GetWaypointTime(int group, int variation, int waypoint) const 
         if (before.action == kActionAttack) {
             const GroupTarget& t = before.arg == 0 ? p->primary : p->secondary;
             Point via = from;
-            if (t.regionRadius != 0 || (t.objectId != 0 && t.objectType != 0 && t.objectType != 6)) {
+            if (IsTargetPresent(t)) {
                 via = Point{t.x, t.y, t.z};
             }
             dx = std::llabs(to.x - via.x) + std::llabs(via.x - from.x);

@@ -10,6 +10,7 @@
 #include "world/world_objects.h"
 #include "missions/mission.h"
 #include "missions/mission_world.h"
+#include "aircraft/aircraft_types.h"
 #include "missions/plane_type_access.h"
 
 namespace {
@@ -19,10 +20,6 @@ constexpr int kFacilityWalkOrder[5] = {kFamilyAirfield, kFamilyDepot, kFamilyFac
                                        kFamilyPlaneFactory};
 
 // Type classes of the random plane types.
-constexpr uint32_t kCapGroundVehicle = 0x20;
-constexpr int32_t kHandlingBombing = 0x1;
-constexpr int32_t kHandlingBombBay = 0x4;
-constexpr int32_t kHandlingFighterSight = 0x100;
 constexpr int kTypeWhenNoCandidate = 21;
 
 // Airfields farther apart than this (sum of |dx| and |dy|) never replace a base.
@@ -43,7 +40,7 @@ std::vector<int32_t> FacilitiesOf(int family) {
 bool InClass(int type, int randomClass) {
     int32_t handling = MissionPlaneHandling(type);
     switch (randomClass) {
-        case -4: return (MissionPlaneCapabilities(type) & kCapGroundVehicle) != 0;
+        case -4: return IsVehicleType(type);
         case -3: return (handling & kHandlingBombBay) != 0;
         case -2: return (handling & kHandlingBombing) && (handling & kHandlingFighterSight);
         case -1: return (handling & kHandlingFighterSight) && !(handling & kHandlingBombBay);

@@ -7,6 +7,7 @@
 #include "offline/briefing_orders.h"
 #include "frontend/flight_services.h"
 #include "missions/mission.h"
+#include "missions/mission_objectives.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -151,7 +152,7 @@ private:
         auto lowState = [](int32_t s) { return s == 0 || s == 2; };
 
         // Survival.
-        if (plan->priority == pass.survivalPriority) {
+        if (SurvivalPriority(*plan) == pass.survivalPriority) {
             const int32_t s = State(g, friendly ? kRecLost : kRecSurvived);
             if (lowState(s) == pass.survivalLow) {
                 const uint32_t whole = State(g, kRecGroupDamaged) != 0 ? 5639 : 5640;
@@ -163,7 +164,7 @@ private:
             }
         }
         // Recovery.
-        if (pass.recovery && plan->recoveryPriority == pass.survivalPriority) {
+        if (pass.recovery && LandingPriority(*plan) == pass.survivalPriority) {
             const int32_t s = State(g, friendly ? kRecNotReachedBase : kRecReachedBase);
             if (lowState(s) == pass.survivalLow) {
                 static const uint32_t kFriendly[4] = {5644, 5643, 5643, 5654};
@@ -171,18 +172,17 @@ private:
                 lines->push_back(DebriefFill(DebriefText((friendly ? kFriendly : kOther)[s]), {c, n}));
             }
         }
-        // Targets.
+        // Targets: those the flight scores, reached through an attack waypoint.
         for (int32_t t = 0; t < 2 && pass.targetPriority >= 0; ++t) {
             const GroupTarget& target = t == 0 ? plan->primary : plan->secondary;
-            if (target.priority != pass.targetPriority) continue;
+            if (target.priority != pass.targetPriority || TargetApproach(*plan, t) < 0) continue;
             const int32_t s = State(g, (friendly ? kRecNotAchieved : kRecAchieved) + t);
             if ((s == 0) != pass.targetZero) continue;
             lines->push_back(TargetLine(g, t, friendly, s, c, n, plan->groupBits));
         }
         // Waypoints: not the first nor the last, and only those that have records.
         if (pass.waypointPriority < 0) return;
-        const int32_t count = std::min<int32_t>(plan->waypointCount, int32_t(plan->waypoints.size()));
-        for (int32_t w = 1; w < count - 1 && w < kGoalWaypoints; ++w) {
+        for (int32_t w = 1; IsScoredWaypoint(*plan, w); ++w) {
             const int32_t priority = plan->waypoints[size_t(w)].priority;
             if (priority != pass.waypointPriority) continue;
             const std::string number = std::to_string(w);
@@ -309,13 +309,7 @@ std::string DebriefActionLine(const CMission& mission, int32_t group, int32_t w)
 }
 
 std::string DebriefTargetText(const CMission& mission, int32_t group, int32_t target) {
-    const MissionCore& core = *mission.GetCore();
-    std::string name = mission.GetTargetName(group, core.currentVariation, target);
-    if (!name.empty()) return name;
-    const GroupPlan* plan = core.Plan(group, core.currentVariation);
-    if (!plan) return name;
-    const GroupTarget& t = target == 0 ? plan->primary : plan->secondary;
-    return t.regionRadius != 0 ? DebriefText(20500) : CMission::GetObjectTypeName(t.objectType);
+    return ObjectiveTargetName(mission, group, mission.GetCore()->currentVariation, target);
 }
 
 std::vector<std::string> ComposeDebrief(const CMission& mission, const DebriefResults& results,

@@ -19,7 +19,6 @@ class CMission;
 // 32/33 primary/secondary target damaged, 34/35 achieved, 36/37 not achieved, 38 planes
 // survived, 39 lost, 40 group damaged, 41 reached base, 42 did not reach base.
 constexpr int kGoalRecordCount = 43;
-constexpr int kGoalWaypoints = 16;  // waypoints that have records
 using GoalRecordBlock = std::array<ScoreCounter, kGoalRecordCount>;
 
 // The flight's block of a group, in record order.

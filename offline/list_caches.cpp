@@ -179,13 +179,6 @@ void ResetListCaches() {
     g_ListCacheFilesRead = 0;
 }
 
-std::string CampaignMissionDir(const std::string& campaignPath) {
-    const size_t slash = campaignPath.find_last_of("\\/:");
-    const size_t dot = campaignPath.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return campaignPath;
-    return campaignPath.substr(0, dot);
-}
-
 bool IsPlainMissionName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos && name.find_first_of("\\/:") == std::string::npos;
 }

@@ -38,9 +38,6 @@ std::map<std::string, ListCacheRecord> ParseListCache(const std::string& text);
 // One record's two lines.
 std::string FormatListCacheRecord(const std::string& name, int32_t theater, uint64_t fileTime);
 
-// The folder of a campaign's missions: the campaign file's path without its extension (the
-// file name up to its last '.'; a name without one is taken whole).
-std::string CampaignMissionDir(const std::string& campaignPath);
 // Whether a branch's mission name names a file inside that folder: not empty, no "..", no
 // slash or backslash, no drive.
 bool IsPlainMissionName(const std::string& name);

@@ -16,14 +16,6 @@
 #include "pilots/ai_group.h"
 #include "pilots/scenario_scores.h"
 
-// Group bits of a plan that the start of a group reads.
-enum : int32_t {
-    kPlanStartsInFlight = 0x1,
-    kPlanPerimeterStart = 0x8,
-    kPlanTimedStart = 0x10,
-    kPlanStartDisabled = 0x40,
-};
-
 struct ScenarioDrivers {
     int group = 4;
     int member = 0;

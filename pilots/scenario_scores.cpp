@@ -4,6 +4,7 @@
 
 #include "core/game_random.h"
 #include "missions/crew_roster.h"
+#include "missions/mission_objectives.h"
 #include "pilots/ai_group.h"
 #include "aircraft/aircraft_types.h"
 
@@ -81,8 +82,7 @@ void ResetScenarioScores(const std::vector<ScoreGroupSetup>& groups, int variati
         const int wc = s.waypointCount < kScoreWaypoints ? s.waypointCount : kScoreWaypoints;
         for (int w = 0; w < wc; ++w) {
             SetupScorePair(s.friendly, b.waypointHit[w], b.waypointMiss[w], s.waypointScoreType[w], 50, 0);
-            if (s.waypointAction[w] == 2) {
-                const int t = s.waypointTarget[w] == 1 ? 1 : 0;
+            if (const int t = ScoredTargetOf(s.waypointAction[w], s.waypointTarget[w]); t >= 0) {
                 SetupScorePair(s.friendly, b.targetHit[t], b.targetMiss[t], s.targetScoreType[t], 2500, -1);
                 b.impact[t].flags = 0;
                 b.impact[t].points = static_cast<int16_t>(s.friendly ? b.targetHit[t].points / 100

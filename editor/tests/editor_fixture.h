@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "aircraft/aircraft_types.h"
 #include "editor/editor_globals.h"
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
@@ -57,6 +58,10 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterEditorStrings();
+        std::string error;
+        if (!PlaneCatalogueLoaded()) {
+            ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+        }
         g_StartDirectory = dir_.str();
         g_MissionDirectory = dir_.str();
         WriteTheater("tertfeur", "Tangmere", "Caen");

@@ -2,10 +2,13 @@
 // the game's mission reader: the file holds what the pages applied.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <random>
 
 #include "editor/mission_countryside_page.h"
 #include "editor/mission_general_page.h"
+#include "editor/mission_host_pages.h"
 #include "editor/mission_speech_page.h"
 #include "editor/mission_text_pages.h"
 #include "editor/tests/editor_fixture.h"
@@ -53,6 +56,11 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ui_.Select(general, IDC_GEN_POINT_OF_VIEW, static_cast<int>(rng() % 8));
         if (rng() % 2) ui_.Click(general, IDC_GEN_RANDOMNESS);
         if (rng() % 2) ui_.Click(general, IDC_GEN_STANDARD_HOST);
+        // Even seeds always take the mission's own host settings, which the Advanced and
+        // Ranges pages edit once the General page has applied them.
+        if (seed % 2 == 0 && general.IsDlgButtonChecked(IDC_GEN_STANDARD_HOST) == BST_CHECKED)
+            ui_.Click(general, IDC_GEN_STANDARD_HOST);
+        ui_.Click(general, 1016);  // Apply
 
         ui_.SelectPage(sheet, 1);
         auto& text = *sheet.Pages().at(1);
@@ -68,14 +76,46 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ui_.Click(land, IDC_CS_MANNED);
         ui_.Click(land, IDC_CS_UPDATE);
 
-        ui_.SelectPage(sheet, 5);
-        auto& speech = *sheet.Pages().at(5);
+        ui_.SelectPage(sheet, 6);
+        auto& speech = *sheet.Pages().at(6);
         for (int k = 0; k < 3; ++k) {
             ui_.Select(speech, IDC_SPEECH_EVENT, static_cast<int>(rng() % kSpeechEvents));
             if (speech.IsDlgButtonChecked(IDC_SPEECH_STANDARD) == BST_CHECKED) ui_.Click(speech, IDC_SPEECH_STANDARD);
             ui_.Type(speech, IDC_SPEECH_PHRASES, RandomText(rng));
         }
-        ui_.Click(speech, 1037);  // Apply
+
+        std::optional<std::array<RangeTriple, 6>> typedRanges;
+        ui_.SelectPage(sheet, 7);
+        auto& advanced = *sheet.Pages().at(7);
+        const bool own = (doc->GetMission().GetCore()->hostOptions & kHostOwnSettings) != 0;
+        EXPECT_EQ(advanced.IsDlgItemVisible(IDC_ADV_GUNS), own);
+        if (own) {
+            for (int id : {IDC_ADV_DIFFICULTY, IDC_ADV_GUNS, IDC_ADV_AMMO, IDC_ADV_FRIENDLIES, IDC_ADV_ENEMIES,
+                           IDC_ADV_BOMBERS})
+                ui_.Select(advanced, id, static_cast<int>(rng() % static_cast<unsigned>(CComboBox(&advanced, id).GetCount())));
+            if (rng() % 2) ui_.Click(advanced, IDC_ADV_EASY_LANDINGS);
+
+            ui_.SelectPage(sheet, 9);
+            typedRanges.emplace();
+            auto& ranges = *sheet.Pages().at(9);
+            for (size_t i = 0; i < kRangeLineControls.size(); ++i) {
+                const RangeLineControls& c = kRangeLineControls[i];
+                const int range = std::uniform_int_distribution<int>(kRangeLeast, kRangeMost)(rng);
+                ui_.Type(ranges, c.range, std::to_string(range));
+                int spread = 0;
+                if (ranges.IsDlgItemVisible(c.spread)) {
+                    spread = std::uniform_int_distribution<int>(0, range)(rng);
+                    ui_.Type(ranges, c.spread, std::to_string(spread));
+                } else {
+                    spread = std::min(range, ranges.GetDlgItemInt(c.spread));
+                }
+                (*typedRanges)[i] = RangeTriple{range, range - spread, range + spread};
+            }
+            for (int id : {IDC_RANGES_COUNTERS, IDC_RANGES_FRIENDLY_ONLY, IDC_RANGES_RADAR, IDC_RANGES_TOWER})
+                if (rng() % 2) ui_.Click(ranges, id);
+        }
+        ui_.SelectPage(sheet, 8);
+        ui_.Click(*sheet.Pages().at(8), 1042);  // Apply
         ASSERT_FALSE(sheet.SetModified(-1));
 
         const std::string path = Path("prop" + std::to_string(seed) + ".msn");
@@ -85,6 +125,14 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         FillDefaultCallSigns(doc->GetMission());
         ExpectSameMission(doc->GetMission(), back);
         EXPECT_EQ(back.GetMissionTitle(), name.substr(0, 20));
+        if (typedRanges)
+            for (size_t i = 0; i < typedRanges->size(); ++i) {
+                const RangeTriple& want = (*typedRanges)[i];
+                const RangeTriple& got = back.GetCore()->ranges[i];
+                EXPECT_EQ(std::vector<int32_t>({got.nominal, got.minimum, got.maximum}),
+                          std::vector<int32_t>({want.nominal, want.minimum, want.maximum}))
+                    << "range line " << i + 1;
+            }
         sheet.OnSheetCancel();
         Close(doc);
     }

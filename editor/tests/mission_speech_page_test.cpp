@@ -37,7 +37,7 @@ protected:
         Mission().SetSpeechPhrase(3, 3, "After the gap");
         Mission().SetSpeechPhrase(7, 0, "Bandits!");
     }
-    CEditorPage& Page() { return MissionSheetFixture::Page(5); }
+    CEditorPage& Page() { return MissionSheetFixture::Page(6); }
 };
 
 TEST_F(SpeechPageTest, ApplyKeepsThePhrasesAfterAGapAndEveryEventNotEdited) {

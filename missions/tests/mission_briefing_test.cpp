@@ -103,8 +103,10 @@ TEST(MissionBriefing, LoadsClockAndActions) {
     c->groups[0].associatedGroup = 1;
     m.SetTargetName(0, 0, 1, "Rail yard");
     const int actions[] = {0, 1, 2, 3, 4, 4, 5, 6, 7, 12};
-    const int modes[] = {0, 1, 2, 0, 0, 0, 0, 0, 0, 0};
-    const int args[] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    // Waypoint 5 escorts close (with a detection level, which does not make it detached),
+    // waypoint 6 detached in advance.
+    const int modes[] = {0, 1, 2, 0, 0, 2, 0, 0, 0, 0};
+    const int args[] = {0, 0, 1, 0, 2, 0, 0, 0, 0, 0};
     for (int i = 0; i < 10; ++i) m.InsertWaypoint(0, 0, 1);
     for (int i = 0; i < 10; ++i) {
         MissionWaypoint& wp = p->waypoints[i + 1];
@@ -221,9 +223,14 @@ TEST_F(WaypointTimeTest, LegAfterAnAttack) {
     // An area target: the leg runs through it.
     p->primary = GroupTarget{-1, -1, -1, -1, kAreaTargetRadius, 2, 800, 800, 0};
     EXPECT_EQ(m.GetWaypointTime(0, 0, 2), 100 + 223);  // sqrt(800^2 + 1600^2) / 8
-    // An anti-aircraft gun: measured directly.
-    p->primary = GroupTarget{6, 55, -1, -1, 0, 2, 800, 800, 0};
+    // No object (id 0 or -1): measured directly.
+    p->primary = GroupTarget{6, 0, -1, -1, 0, 2, 800, 800, 0};
     EXPECT_EQ(m.GetWaypointTime(0, 0, 2), 200);
+    p->primary = GroupTarget{6, -1, -1, -1, 0, 2, 800, 800, 0};
+    EXPECT_EQ(m.GetWaypointTime(0, 0, 2), 200);
+    // An anti-aircraft gun is a target like any other object: through it.
+    p->primary = GroupTarget{6, 55, -1, -1, 0, 2, 800, 800, 0};
+    EXPECT_EQ(m.GetWaypointTime(0, 0, 2), 100 + 223);
     // Any other object: through it; the secondary target with a nonzero selector.
     p->secondary = GroupTarget{8, 56, -1, -1, 0, 2, 800, 800, 0};
     p->waypoints[1].arg = 1;

@@ -220,6 +220,7 @@ TEST(DebriefText, TargetLinesBySideStateCargoAndDamage) {
         DebriefMission m;
         for (int g = 0; g < 2; ++g) m.Plan(g).priority = 9;
         m.Plan(c.group).primary.priority = 2;
+        m.Plan(c.group).waypoints[1].action = kActionAttack;  // the approach that scores it
         m.Plan(c.group).groupBits = c.cargo;
         m.mission.SetTargetName(c.group, 0, 0, "Rail Yard");
         if (c.achievedRecord) m.Set(c.group, c.group == 0 ? 36 : 34, 3);
@@ -227,6 +228,38 @@ TEST(DebriefText, TargetLinesBySideStateCargoAndDamage) {
         const Lines goals = m.Goals();
         ASSERT_EQ(goals.size(), 2u) << c.line;
         EXPECT_EQ(goals[0], c.line);
+    }
+}
+
+// A target is told only when the flight scores it: an attack waypoint among the first 16
+// leads to it (its second parameter 1 the secondary target, anything else the primary).
+TEST(DebriefText, TargetsAreToldOnlyWhenAnAttackWaypointLeadsToThem) {
+    const struct {
+        const char* name;
+        int attackAt;  // -1 none
+        int32_t arg;
+        int32_t action;
+        bool told;
+    } cases[] = {
+        {"no attack waypoint", -1, 0, kActionAttack, false},
+        {"an attack on the primary", 1, 0, kActionAttack, true},
+        {"an attack on the secondary only", 1, 1, kActionAttack, false},
+        {"a parameter of 7 leads to the primary", 2, 7, kActionAttack, true},
+        {"an initial point is no attack", 1, 0, kActionInitialPoint, false},
+        {"an attack past the 16 scored waypoints", 17, 0, kActionAttack, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebriefMission m(20);
+        for (int g = 0; g < 2; ++g) m.Plan(g).priority = 9;
+        m.Plan(0).primary.priority = 2;
+        m.mission.SetTargetName(0, 0, 0, "Rail Yard");
+        if (c.attackAt >= 0) {
+            m.Plan(0).waypoints[size_t(c.attackAt)].action = c.action;
+            m.Plan(0).waypoints[size_t(c.attackAt)].arg = c.arg;
+        }
+        const Lines goals = m.Goals();
+        EXPECT_EQ(!goals.empty() && goals[0] == "Rail Yard was destroyed!", c.told) << (goals.empty() ? "" : goals[0]);
     }
 }
 
@@ -244,6 +277,7 @@ TEST(DebriefText, TargetTextIsItsNameElseRegionElseItsObjectType) {
         DebriefMission s;
         for (int g = 0; g < 2; ++g) s.Plan(g).priority = 9;
         s.Plan(0).secondary.priority = 1;
+        s.Plan(0).waypoints[1].action = kActionAttack, s.Plan(0).waypoints[1].arg = 1;
         s.mission.SetTargetName(0, 0, 0, "Bridge");
         s.mission.SetTargetName(0, 0, 1, "Pier 4");
         s.Set(0, 37, state);
@@ -260,6 +294,7 @@ TEST(DebriefText, PassesGoMostImportantFirstWithABlankAfterEachThatSaidSomething
     p.priority = 2, p.recoveryPriority = 1;
     m.Set(0, 39, 3);
     p.primary.priority = 2;
+    p.waypoints[1].action = kActionAttack;
     m.mission.SetTargetName(0, 0, 0, "Depot");
     p.waypoints[2].priority = 2, p.waypoints[2].action = 6;
     m.Set(0, 16 + 2, 3);

@@ -212,6 +212,41 @@ bool SelectTreeItem(CDialog& dlg, int id, HTREEITEM item) {
   return true;
 }
 
+namespace {
+LRESULT NotifyTree(CDialog& dlg, int id, int code, HTREEITEM item) {
+  Notification n;
+  n.idFrom = id;
+  n.code = code;
+  n.item = item;
+  dlg.NotifyParent(n);
+  return n.result;
+}
+bool HasTreeItem(const ControlState& s, HTREEITEM item) {
+  return std::any_of(s.tree.begin(), s.tree.end(), [item](const ControlState::TreeNode& n) { return n.handle == item; });
+}
+}  // namespace
+
+bool RightClickTreeItem(CDialog& dlg, int id, HTREEITEM item) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Tree || !HasTreeItem(*s, item)) return false;
+  if (s->treeSel != item && !SelectTreeItem(dlg, id, item)) return false;
+  NotifyTree(dlg, id, NM_RCLICK, item);
+  return true;
+}
+
+bool BeginTreeDrag(CDialog& dlg, int id, HTREEITEM item) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Tree || !HasTreeItem(*s, item)) return false;
+  return NotifyTree(dlg, id, TVN_BEGINDRAG, item) == 0;
+}
+
+bool EndTreeDrag(CDialog& dlg, int id, HTREEITEM target) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::Tree) return false;
+  NotifyTree(dlg, id, TVN_ENDDRAG, target);
+  return true;
+}
+
 bool Focus(CDialog& dlg, int id) {
   if (!Reach(dlg, id)) return false;
   dlg.GotoDlgCtrl(id);

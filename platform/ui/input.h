@@ -34,6 +34,13 @@ bool Scroll(CDialog& dlg, int id, int code, int pos = 0);
 // A tab click: TCN_SELCHANGING (a nonzero result refuses), then TCN_SELCHANGE.
 bool SelectTab(CDialog& dlg, int id, int index);
 bool SelectTreeItem(CDialog& dlg, int id, HTREEITEM item);
+// A right click on a tree item: it is selected (TVN_SELCHANGED when it was not), then NM_RCLICK
+// with the item.
+bool RightClickTreeItem(CDialog& dlg, int id, HTREEITEM item);
+// A drag on a tree: TVN_BEGINDRAG with the item pressed on (a nonzero result refuses the
+// drag), TVN_ENDDRAG with the item under the pointer at the release (0: none).
+bool BeginTreeDrag(CDialog& dlg, int id, HTREEITEM item);
+bool EndTreeDrag(CDialog& dlg, int id, HTREEITEM target);
 bool Focus(CDialog& dlg, int id);
 // Enter: the default button (or IDOK). Escape and the close box: IDCANCEL.
 bool PressEnter(CDialog& dlg);

@@ -69,7 +69,10 @@ inline constexpr int CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KI
 inline constexpr int NM_CLICK = -2, NM_DBLCLK = -3, NM_RCLICK = -5;
 inline constexpr int UDN_DELTAPOS = -722;
 inline constexpr int TCN_SELCHANGE = -551, TCN_SELCHANGING = -552;
-inline constexpr int TVN_SELCHANGED = -402;
+inline constexpr int TVN_SELCHANGED = -402, TVN_BEGINDRAG = -407;
+// The end of a drag begun on a tree item: the item under the pointer at the release (0:
+// none). The tree control reports it itself, so that its owner needs no mouse capture.
+inline constexpr int TVN_ENDDRAG = -490;
 
 // Scroll codes of WM_HSCROLL / WM_VSCROLL (scroll bars, sliders, up-down controls).
 inline constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
@@ -114,7 +117,7 @@ inline constexpr int PSBTN_BACK = 0, PSBTN_NEXT = 1, PSBTN_FINISH = 2, PSBTN_OK 
 inline constexpr DWORD PSH_HASHELP = 0x200, PSH_NOAPPLYNOW = 0x80;
 
 // Standard cursors (LoadStandardCursor); resource cursors use their own ids.
-inline constexpr UINT IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515,
+inline constexpr UINT IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515, IDC_UPARROW = 32516,
     IDC_SIZEWE = 32644, IDC_SIZEALL = 32646, IDC_NO = 32648, IDC_HAND = 32649;
 
 // Tree control insertion positions.

@@ -514,7 +514,7 @@ HCURSOR LoadCursor(UINT id) { return RT().cursors.count(id) ? static_cast<HCURSO
 
 HCURSOR LoadStandardCursor(UINT idc) {
   switch (idc) {
-    case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_SIZEWE: case IDC_SIZEALL: case IDC_NO: case IDC_HAND:
+    case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_UPARROW: case IDC_SIZEWE: case IDC_SIZEALL: case IDC_NO: case IDC_HAND:
       return static_cast<HCURSOR>(idc);
     default:
       return 0;

@@ -16,15 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "editor/editor_app.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/editor_sheets.h"
+#include "editor/group_pages.h"
 #include "editor/main_frame.h"
 #include "editor/map_bar_window.h"
+#include "editor/mission_countryside_page.h"
+#include "editor/mission_general_page.h"
+#include "editor/mission_groups_page.h"
+#include "editor/mission_host_pages.h"
+#include "editor/mission_scoring_page.h"
+#include "editor/mission_speech_page.h"
+#include "editor/mission_text_pages.h"
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/new_mission_dlg.h"
+#include "editor/tests/x11/talwick_window.h"
+#include "editor/waypoint_pages.h"
 #include "missions/mission.h"
+#include "missions/plane_type_access.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
@@ -32,44 +45,6 @@
 #include "world/world_objects.h"
 
 namespace {
-
-std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/editor/" + name; }
-
-template <class F>
-bool RunUntil(WxUi& ui, F done, int maxMs = 20000) {
-    for (int t = 0; t < maxMs; t += 20) {
-        if (done()) return true;
-        ui.Process(20);
-    }
-    return done();
-}
-
-// A key with modifiers through the X server.
-void Keys(WxUi& ui, std::initializer_list<UINT> held, UINT key) {
-    for (UINT k : held) ui.KeyTo(k, true);
-    ui.KeyTo(key, true);
-    ui.KeyTo(key, false);
-    for (UINT k : held) ui.KeyTo(k, false);
-    ui.Process(150);
-}
-
-// A menu command by its mnemonics: Alt and the menu's letter, then the item's letters.
-void Menu(WxUi& ui, UINT menu, std::initializer_list<UINT> items) {
-    Keys(ui, {VK_MENU}, menu);
-    ui.Process(200);
-    for (UINT k : items) Keys(ui, {}, k);
-    ui.Process(200);
-}
-
-// A left click at a pixel of a window's client area, with the real pointer.
-void ClickAt(WxUi& ui, CWnd& wnd, int x, int y) {
-    POINT p{x, y};
-    wnd.ClientToScreen(&p);
-    ui.MouseMoveTo(p.x, p.y);
-    ui.MouseButton(true);
-    ui.MouseButton(false);
-    ui.Process(100);
-}
 
 // The pane pixel of a map point of the active mission's map.
 POINT PanePoint(CMapBarWnd& bar, int32_t x, int32_t y) {
@@ -96,23 +71,6 @@ POINT FieldPoint(int32_t field) {
     return POINT{x, y};
 }
 
-// A program folder of the game for the editor and the game to share: the sample world's
-// support files (linked), a copy of its missions, and the rooms' pictures (linked; without the
-// opening's titles, so that the game's opening ends at once).
-void EnterGameFolder(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const fs::path world = SKYREN_WORLD_DIR;
-    fs::create_directory_symlink(world / "SUPPORT", folder / "SUPPORT");
-    fs::copy(world / "MISSIONS", folder / "MISSIONS", fs::copy_options::recursive);
-    fs::create_directories(folder / "DIBS");
-    for (const auto& e : fs::directory_iterator(world / "DIBS")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("titldrv", 0) == 0 || name.rfind("credits", 0) == 0) continue;
-        fs::create_symlink(e.path(), folder / "DIBS" / name);
-    }
-    std::ofstream(folder / "SKYREN3D").put('\n');
-}
-
 // The rows of the game's single-mission list of a theater of operations ("path<TAB>title"),
 // as the game program shows them when started from `folder`.
 std::vector<std::string> GameMissionList(const std::string& folder, int theater) {
@@ -131,25 +89,16 @@ std::vector<std::string> GameMissionList(const std::string& folder, int theater)
     return rows;
 }
 
+
 }  // namespace
 
-TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
-    testsupport::TempDir windows, folder;
-    setenv("SKYREN_WINDOWS_DIR", windows.str().c_str(), 1);
-    ASSERT_TRUE(std::filesystem::exists(std::string(SKYREN_WORLD_DIR) + "/SUPPORT/terhteur.btf"))
-        << "the sample world is not built";
-    const std::string game = folder.str();
-    EnterGameFolder(folder.path());
+TEST_F(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     WxUi ui;
     ASSERT_TRUE(ui.IsReady());
     {
         CEditorApp app;
-        app.m_startDirectory = game;
-        ASSERT_TRUE(app.InitInstance());
-        CMainFrame* frame = app.MainFrame();
+        CMainFrame* frame = StartTalwick(ui, app, game);
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(RunUntil(ui, [&] { return frame->IsWindowVisible(); }));
-        ui.Process(300);
         // The toolbar: every button with the toolkit's picture and a tip; what needs a
         // mission disabled.
         const std::vector<WxUi::ShownTool> tools = ui.ShownTools(*frame);
@@ -291,6 +240,25 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         ASSERT_EQ(m.GetCore()->groupCount, 2);
         EXPECT_EQ(view->GetCurrentGroup(), 1);
         EXPECT_EQ(view->GetEditMode(), kEditStartingPoint);
+        // The new group's sheet opens on its General page: a bomber type from its list, then
+        // OK, and the sheet is out of the map's way.
+        ui.AnswerMessageBoxesShown(IDOK);
+        const size_t boxes = ui.MessageBoxTexts().size();
+        CGroupProperties& groupSheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return groupSheet.IsOpen() && groupSheet.IsWindowVisible(); }));
+        auto& general = *static_cast<CGroupGeneralProperties*>(groupSheet.Pages()[0]);
+        int bomberEntry = -1;
+        for (size_t k = 0; k < general.TypesOffered().size() && bomberEntry < 0; ++k)
+            if (GetTypeMaxBombs(general.TypesOffered()[k]) > 2) bomberEntry = static_cast<int>(k);
+        ASSERT_GE(bomberEntry, 0);
+        const int bomberType = general.TypesOffered()[static_cast<size_t>(bomberEntry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, bomberEntry));
+        ASSERT_TRUE(ClickControl(ui, general, 1051));  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !groupSheet.IsOpen(); }));
+        for (size_t k = boxes; k < ui.MessageBoxTexts().size(); ++k)
+            ADD_FAILURE() << "message: " << ui.MessageBoxTexts()[k];
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->planeType, bomberType);
+        EXPECT_EQ(m.GetCore()->Plan(1, 0)->bombs, GetTypeMaxBombs(bomberType));
         ClickAt(ui, bar->Pane(), fp.x, fp.y);
         const GroupPlan* bombers = m.GetCore()->Plan(1, 0);
         ASSERT_NE(bombers, nullptr);
@@ -335,6 +303,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         ASSERT_EQ(back->groupCount, 2);
         EXPECT_EQ(back->Plan(0, 0)->waypointCount, 6);
         EXPECT_EQ(back->Plan(0, 0)->baseAirfield, field);
+        EXPECT_EQ(back->Plan(1, 0)->planeType, bomberType);
         EXPECT_EQ(doc->GetMission().GetMissionTitle(), "Channel Sweep");
         bar = view->MapBar();
         ASSERT_TRUE(RunUntil(ui, [&] { return bar->Pane().IsWindowVisible(); }));
@@ -370,9 +339,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
         EXPECT_EQ(dropped->GetKeptPath(), game + "/MISSIONS/e0sweep.msn");
 
         // File, Exit: nothing is modified, so the program ends without a question.
-        Menu(ui, 'F', {'X'});
-        ASSERT_TRUE(RunUntil(ui, [&] { return !frame->IsWindow(); }));
-        app.ExitInstance();
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
     }
     EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
 
@@ -381,14 +348,7 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     CMission read;
     ASSERT_EQ(read.Load(saved, 0), 0);
     EXPECT_EQ(read.GetCore()->groupCount, 2);
-    MissionFlightOptions flight;
-    flight.theaterDir = game + "/SUPPORT/terhteur.odt";
-    flight.missionFile = saved;
-    flight.tickLimit = 300;
-    const MissionFlightResult r = RunMissionFlight(flight);
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_GT(r.computerAircraft, 0);
-    EXPECT_GT(r.ticks, 0);
+    FlyHeadless(saved);
 
     // The game, started from the same folder, lists it among the single missions of its
     // theater of operations.
@@ -400,4 +360,338 @@ TEST(TalwickWindow, NewMissionEditedByMouseSavedReopenedBesideAnotherTheater) {
     EXPECT_TRUE(found) << "the game's list of theater " << read.GetPointOfView() << ":\n"
                        << std::accumulate(listed.begin(), listed.end(), std::string(),
                                           [](std::string a, const std::string& b) { return a + b + "\n"; });
+}
+
+
+// A sample mission of the game, its mission sheet opened from the Window menu, each of its ten
+// pages opened by a click on its tab, changed with the keyboard and the pointer and applied
+// with its own Apply button; OK closes the sheet, the mission is saved, closed and opened again
+// with every change, and the game's reader finds them in the file. Each page is captured.
+TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) {
+    const std::string path = game + "/MISSIONS/e0bomb.msn";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    std::string facility;
+    int32_t groups = 0;
+    {
+        CEditorApp app;
+        CMainFrame* frame = StartTalwick(ui, app, game);
+        ASSERT_NE(frame, nullptr);
+        ui.AnswerFileDialog(path);
+        Keys(ui, {VK_CONTROL}, 'O');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        ASSERT_FALSE(m.IsReadOnly());
+        groups = m.GetCore()->groupCount;
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->MapBar() && view->MapBar()->Pane().IsWindowVisible(); }));
+        ui.Process(300);
+
+        // Window, Mission Properties.
+        Menu(ui, 'W', {'M'});
+        CMissionProperties& sheet = view->MissionSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
+        ui.Process(300);
+        ASSERT_EQ(sheet.Pages().size(), 10u);
+        const char* const names[10] = {"general", "text",     "briefing", "groups",   "countryside",
+                                       "scoring", "speech",   "advanced", "scenario", "ranges"};
+        auto openTab = [&](int i) {
+            ASSERT_TRUE(ClickTab(ui, sheet, i)) << names[i];
+            ui.Process(50);
+        };
+        auto page = [&](int i) -> CEditorPage& { return *sheet.Pages()[static_cast<size_t>(i)]; };
+        auto capture = [&](int i) {
+            ui.Process(100);
+            EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(std::string("talwick_sheet_") + names[i] + ".png")));
+        };
+        // Apply by the page's own button; nothing stays pending.
+        auto apply = [&](int i, int button) {
+            EXPECT_TRUE(page(i).IsDlgItemEnabled(button)) << names[i];
+            ASSERT_TRUE(ClickControl(ui, page(i), button));
+            EXPECT_FALSE(sheet.SetModified(-1)) << names[i];
+            EXPECT_FALSE(page(i).IsDlgItemEnabled(button)) << names[i];
+        };
+
+        // General: a new name, and the mission's own host settings.
+        ASSERT_TRUE(RunUntil(ui, [&] { return ui.SheetShownPage(sheet) == 0; }, 3000));
+        // The sheet is where the toolkit put it: a press on its controls is a press inside.
+        RECT sheetRect{}, nameRect{};
+        sheet.GetWindowRect(&sheetRect);
+        ASSERT_TRUE(ui.ControlScreenRect(page(0).GetSafeHwnd(), IDC_GEN_NAME, &nameRect));
+        EXPECT_TRUE(nameRect.left >= sheetRect.left && nameRect.right <= sheetRect.right &&
+                    nameRect.top >= sheetRect.top && nameRect.bottom <= sheetRect.bottom);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_NAME));
+        ASSERT_TRUE(sheet.IsOpen()) << "a press inside the unpinned sheet keeps it open";
+        ClearByKeys(ui, m.GetMissionTitle().size() + 2);
+        TypeKeys(ui, "raid on caen");
+        EXPECT_EQ(page(0).GetDlgItemText(IDC_GEN_NAME), "raid on caen");
+        EXPECT_EQ(page(0).IsDlgButtonChecked(IDC_GEN_STANDARD_HOST), BST_CHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_STANDARD_HOST, 6));
+        ASSERT_EQ(page(0).IsDlgButtonChecked(IDC_GEN_RANDOMNESS), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(0), IDC_GEN_RANDOMNESS, 6));
+        capture(0);
+        apply(0, 1016);
+        EXPECT_EQ(m.GetMissionTitle(), "raid on caen");
+        EXPECT_NE(m.GetCore()->hostOptions & kHostOwnSettings, 0);
+
+        // Text: a line added to the long description.
+        openTab(1);
+        ASSERT_TRUE(ClickControl(ui, page(1), IDC_TEXT_LONG));
+        Keys(ui, {VK_CONTROL}, VK_END);
+        Keys(ui, {}, VK_RETURN);
+        TypeKeys(ui, "watch for flak");
+        capture(1);
+        apply(1, 1385);
+        EXPECT_NE(m.GetLongDescription().find("\nwatch for flak"), std::string::npos) << m.GetLongDescription();
+
+        // Briefing: the generated text of the player's group, read-only.
+        openTab(2);
+        EXPECT_FALSE(page(2).GetDlgItemText(IDC_BRIEFING_TEXT).empty());
+        capture(2);
+
+        // Groups: New adds a group, selected at once.
+        openTab(3);
+        EXPECT_EQ(CListBox(&page(3), IDC_GROUPS_LIST).GetCount(), groups);
+        ASSERT_TRUE(ClickControl(ui, page(3), IDC_GROUPS_NEW));
+        ASSERT_TRUE(RunUntil(ui, [&] { return m.GetCore()->groupCount == groups + 1; }, 3000));
+        EXPECT_EQ(view->GetCurrentGroup(), groups);
+        EXPECT_EQ(CListBox(&page(3), IDC_GROUPS_LIST).GetCount(), groups + 1);
+        capture(3);
+
+        // Countryside: the first facility renamed, Update, Apply.
+        openTab(4);
+        const int was = CListBox(&page(4), IDC_CS_LIST).GetCurSel();
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_LIST, 30, 8));
+        ASSERT_TRUE(RunUntil(ui, [&] { return CListBox(&page(4), IDC_CS_LIST).GetCurSel() != was; }, 3000));
+        const int row = CListBox(&page(4), IDC_CS_LIST).GetCurSel();
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_NAME));
+        ClearByKeys(ui, page(4).GetDlgItemText(IDC_CS_NAME).size() + 2);
+        TypeKeys(ui, "north field");
+        ASSERT_TRUE(ClickControl(ui, page(4), IDC_CS_UPDATE));
+        capture(4);
+        apply(4, 1027);
+        facility = CListBox(&page(4), IDC_CS_LIST).GetText(row);
+        EXPECT_NE(facility.find("north field"), std::string::npos) << facility;
+
+        // Scoring: the objectives by priority; the new group's are incidental.
+        openTab(5);
+        {
+            CListBox objectives(&page(5), IDC_SCORING_LIST);
+            ASSERT_GE(objectives.GetCount(), 6);
+            EXPECT_EQ(objectives.GetText(0), "PRIMARY OBJECTIVES:");
+            std::string listed;
+            for (int i = 0; i < objectives.GetCount(); ++i) listed += objectives.GetText(i) + "\n";
+            EXPECT_NE(listed.find("SECONDARY OBJECTIVES:"), std::string::npos) << listed;
+            EXPECT_NE(listed.find("INCIDENTAL:\n"), std::string::npos) << listed;
+        }
+        capture(5);
+
+        // Speech: custom phrases for the first event.
+        openTab(6);
+        ASSERT_TRUE(ClickControl(ui, page(6), IDC_SPEECH_STANDARD, 6));
+        EXPECT_EQ(page(6).IsDlgButtonChecked(IDC_SPEECH_STANDARD), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, page(6), IDC_SPEECH_PHRASES));
+        TypeKeys(ui, "good shooting");
+        capture(6);
+        apply(6, 1037);
+        EXPECT_EQ(m.GetSpeechPhrase(0, 0), "good shooting");
+
+        // Advanced: easy landings, and long guns.
+        openTab(7);
+        EXPECT_TRUE(page(7).IsDlgItemVisible(IDC_ADV_GUNS));
+        ASSERT_TRUE(ClickControl(ui, page(7), IDC_ADV_EASY_LANDINGS, 6));
+        ASSERT_TRUE(ui.Choose(page(7), IDC_ADV_GUNS, 2));
+        capture(7);
+        apply(7, 1032);
+        EXPECT_NE(m.GetCore()->hostOptions & kHostEasyLandings, 0);
+        EXPECT_EQ(m.GetCore()->gunsRange, 15);
+
+        // Scenario: a mission that is no scenario shows its limits, not to be edited.
+        openTab(8);
+        for (int id : kScenarioEdits) EXPECT_FALSE(page(8).IsDlgItemEnabled(id));
+        EXPECT_EQ(page(8).GetDlgItemText(kScenarioEdits[0]), "50");
+        capture(8);
+
+        // Ranges: the bombers' radar range typed with its spread, one step up by the spread's
+        // spin, radar on.
+        openTab(9);
+        const RangeLineControls& radar = kRangeLineControls[kRangeRadarBombers];
+        EXPECT_EQ(page(9).GetDlgItemText(radar.range), "17600");
+        ASSERT_TRUE(page(9).IsDlgItemVisible(radar.spread)) << "randomness shows the spreads";
+        ASSERT_TRUE(ClickControl(ui, page(9), radar.range));
+        ClearByKeys(ui, 7);
+        TypeKeys(ui, "12000");
+        ASSERT_TRUE(ClickControl(ui, page(9), radar.spread));
+        ClearByKeys(ui, 7);
+        TypeKeys(ui, "499");
+        RECT spin{};
+        ASSERT_TRUE(ui.ControlScreenRect(page(9).GetSafeHwnd(), radar.spreadSpin, &spin));
+        ClickScreen(ui, POINT{spin.right - 8, (spin.top + spin.bottom) / 2});  // its "+"
+        EXPECT_EQ(page(9).GetDlgItemText(radar.spread), "500");
+        ASSERT_TRUE(ClickControl(ui, page(9), IDC_RANGES_RADAR, 6));
+        capture(9);
+        ASSERT_TRUE(ClickControl(ui, page(9), 1321));  // OK: applied, and the sheet closes
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }, 3000));
+        EXPECT_EQ(m.GetCore()->ranges[kRangeRadarBombers].nominal, 12000);
+        EXPECT_EQ(m.GetCore()->ranges[kRangeRadarBombers].maximum, 12500);
+        EXPECT_NE(m.GetCore()->hostOptions & kHostRadar, 0);
+        EXPECT_TRUE(doc->IsModified());
+
+        // Saved in place, closed, and opened again from the recent files.
+        ASSERT_TRUE(ui.ClickTool(*frame, ID_FILE_SAVE));
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        Menu(ui, 'F', {'C'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().empty(); }));
+        Menu(ui, 'F', {'1'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        const CMission& back = doc->GetMission();
+        EXPECT_EQ(back.GetMissionTitle(), "raid on caen");
+        EXPECT_EQ(back.GetCore()->groupCount, groups + 1);
+        EXPECT_EQ(back.GetSpeechPhrase(0, 0), "good shooting");
+        EXPECT_EQ(back.GetCore()->ranges[kRangeRadarBombers].nominal, 12000);
+        // The reopened sheet shows the changes on its pages.
+        Menu(ui, 'W', {'M'});
+        CMissionProperties& again = view->MissionSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return again.IsOpen() && again.IsWindowVisible(); }));
+        ui.Process(300);
+        EXPECT_EQ(again.Pages()[0]->GetDlgItemText(IDC_GEN_NAME), "raid on caen");
+        EXPECT_EQ(again.Pages()[0]->IsDlgButtonChecked(IDC_GEN_STANDARD_HOST), BST_UNCHECKED);
+        ASSERT_TRUE(ClickControl(ui, *again.Pages()[0], 1015));  // Cancel
+        ASSERT_TRUE(RunUntil(ui, [&] { return !again.IsOpen(); }, 3000));
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    // The game's mission reader finds every change in the file.
+    CMission read;
+    ASSERT_EQ(read.Load(path, 0), 0);
+    const MissionCore& core = *read.GetCore();
+    EXPECT_EQ(read.GetMissionTitle(), "raid on caen");
+    EXPECT_NE(read.GetLongDescription().find("\nwatch for flak"), std::string::npos);
+    EXPECT_EQ(core.groupCount, groups + 1);
+    EXPECT_EQ(read.GetSpeechPhrase(0, 0), "good shooting");
+    EXPECT_EQ(core.hostOptions & (kHostOwnSettings | kHostEasyLandings | kHostRadar),
+              kHostOwnSettings | kHostEasyLandings | kHostRadar);
+    EXPECT_EQ(core.gunsRange, 15);
+    const RangeTriple& radar = core.ranges[kRangeRadarBombers];
+    EXPECT_EQ(std::vector<int32_t>({radar.nominal, radar.minimum, radar.maximum}),
+              std::vector<int32_t>({12000, 11500, 12500}));
+    EXPECT_EQ(core.options & 1, 1);
+    bool renamed = false;
+    for (int kind : {kFacilityAirfield, kFacilityFactory, kFacilityDepot, kFacilityPlaneFactory, kFacilityCity})
+        for (int32_t n = 0; n < 64 && !renamed; ++n) renamed = read.LookupFacilityName(kind, n) == "north field";
+    EXPECT_TRUE(renamed) << facility;
+}
+
+// A sample mission's bomber group taken through every page of the group sheet and one of
+// its waypoints through both pages of the waypoint sheet, by the real pointer and keys;
+// applied, saved, read by the game's reader and flown headless.
+TEST_F(TalwickWindow, ABombersGroupThroughEveryPageAndAWaypointThroughBoth) {
+    const std::string path = game + "/MISSIONS/e0bomb.msn";
+    int bomber = -1, newType = -1, wayPoint = -1;
+    std::string error;
+    ASSERT_TRUE(PlaneCatalogueLoaded() || LoadBuiltInPlaneCatalogue(&error) == 0) << error;
+    {
+        CMission before;
+        ASSERT_EQ(before.Load(path, 0), 0);
+        for (int g = 0; g < before.GetCore()->groupCount && bomber < 0; ++g)
+            if (GetTypeMaxBombs(before.GetCore()->Plan(g, 0)->planeType) > 2) bomber = g;
+    }
+    ASSERT_GE(bomber, 0) << "the sample mission has no bomber group";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    ui.AnswerMessageBoxesShown(IDOK);  // the plan's checks say what they find
+    auto tab = [&](CPropertySheet& sheet, int i, const std::string& capture) {
+        ASSERT_TRUE(ClickTab(ui, sheet, i)) << i;
+        EXPECT_TRUE(ui.CaptureWindow(sheet.GetSafeHwnd(), CapturePath(capture)));
+    };
+    {
+        CEditorApp app;
+        CMainFrame* frame = StartTalwick(ui, app, game);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(ui.DropFiles(*frame, {path}));
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        CMsnDoc* doc = nullptr;
+        CMsnView* view = nullptr;
+        ASSERT_TRUE(frame->GetActiveMission(&doc, &view));
+        CMission& m = doc->GetMission();
+        ASSERT_TRUE(RunUntil(ui, [&] { return view->MapBar() && view->MapBar()->Pane().IsWindowVisible(); }));
+        ui.Process(300);
+        for (int k = 0; k < bomber; ++k) Keys(ui, {VK_CONTROL}, VK_DOWN);
+        if (view->GetCurrentGroup() != bomber) view->SelectGroup(bomber);
+        ASSERT_EQ(view->GetCurrentGroup(), bomber);
+
+        // Window, Group Properties: every page by its tab.
+        Menu(ui, 'W', {'G'});
+        CGroupProperties& sheet = view->GroupSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return sheet.IsOpen() && sheet.IsWindowVisible(); }));
+        tab(sheet, 0, "talwick_group_general.png");
+        auto& general = *static_cast<CGroupGeneralProperties*>(sheet.Pages()[0]);
+        // Another bomber type for the group: the next bomber the list offers.
+        const std::vector<int>& types = general.TypesOffered();
+        int entry = -1;
+        for (size_t k = 0; k < types.size() && entry < 0; ++k)
+            if (types[k] != general.Type() && GetTypeMaxBombs(types[k]) > 2) entry = static_cast<int>(k);
+        ASSERT_GE(entry, 0);
+        newType = types[static_cast<size_t>(entry)];
+        EXPECT_TRUE(ui.Choose(general, IDC_GG_TYPE, entry));
+        EXPECT_TRUE(ui.Type(general, IDC_GG_NAME, "Heavy Raid"));
+        tab(sheet, 1, "talwick_group_crew.png");
+        auto& crew = *sheet.Pages()[1];
+        EXPECT_TRUE(ui.Type(crew, IDC_GC_CALLSIGNS, "RAID1\r\nRAID2"));
+        tab(sheet, 2, "talwick_group_start.png");
+        tab(sheet, 3, "talwick_group_plan.png");
+        tab(sheet, 4, "talwick_group_targets.png");
+        tab(sheet, 5, "talwick_group_end.png");
+        auto& end = *sheet.Pages()[5];
+        EXPECT_TRUE(ui.Type(end, IDC_GE_COMMENTS, "Home by the coast"));
+        ASSERT_TRUE(ClickControl(ui, end, IDC_GE_APPLY));
+        EXPECT_FALSE(sheet.SetModified(-1)) << "Apply applied";
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->planeType, newType);
+        tab(sheet, 0, "talwick_group_general_applied.png");
+        ASSERT_TRUE(ClickControl(ui, *sheet.Pages()[0], 1051));  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !sheet.IsOpen(); }));
+
+        // Window, Waypoint Properties on the bomber's initial point: both pages.
+        const GroupPlan& plan = *m.GetCore()->Plan(bomber, 0);
+        int point = 1;
+        for (int w = 1; w + 1 < plan.waypointCount; ++w)
+            if (plan.waypoints[static_cast<size_t>(w)].action == kActionAttack) point = w;
+        view->SelectWaypoint(point);
+        Menu(ui, 'W', {'W'});
+        CWaypointProperties& wsheet = view->WaypointSheet();
+        ASSERT_TRUE(RunUntil(ui, [&] { return wsheet.IsOpen() && wsheet.IsWindowVisible(); }));
+        tab(wsheet, 0, "talwick_waypoint_general.png");
+        auto& wg = *wsheet.Pages()[0];
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_ALTITUDE, "8000"));
+        EXPECT_TRUE(ui.Type(wg, IDC_WG_COMMENT, "Climb over the Channel"));
+        tab(wsheet, 1, "talwick_waypoint_details.png");
+        const size_t shown = ui.MessageBoxTexts().size();
+        ASSERT_TRUE(ClickControl(ui, *wsheet.Pages()[1], IDC_WD_APPLY));
+        EXPECT_FALSE(wsheet.SetModified(-1));
+        for (size_t k = shown; k < ui.MessageBoxTexts().size(); ++k)
+            std::printf("the plan's check: %s\n", ui.MessageBoxTexts()[k].c_str());
+        EXPECT_EQ(m.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(point)].altitude, 4000);
+        wayPoint = point;
+        ASSERT_TRUE(ClickControl(ui, *wsheet.Pages()[1], 1086));  // OK
+        ASSERT_TRUE(RunUntil(ui, [&] { return !wsheet.IsOpen(); }));
+
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
+    }
+    EXPECT_EQ(WxUi::ToolkitAssertions(), 0);
+
+    CMission read;
+    ASSERT_EQ(read.Load(path, 0), 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->planeType, newType);
+    EXPECT_EQ(read.GetGroupName(bomber), "Heavy Raid");
+    EXPECT_EQ(read.GetCallSign(bomber, 0, 1), "RAID2");
+    ASSERT_GT(wayPoint, 0);
+    EXPECT_EQ(read.GetCore()->Plan(bomber, 0)->waypoints[static_cast<size_t>(wayPoint)].altitude, 4000);
+    EXPECT_EQ(read.GetWaypointComment(bomber, 0, wayPoint), "Climb over the Channel");
+    FlyHeadless(path);
 }
