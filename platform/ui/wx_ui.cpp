@@ -156,6 +156,9 @@ struct WxUi::Impl {
     wxWindow* widget = nullptr;
     wxWindow* label = nullptr;
     std::map<HTREEITEM, wxTreeItemId> treeIds;
+    // The tree's items as the widget shows them: the widget is built again only when they
+    // change, never for a new selection (a tree's own selection event may be running).
+    std::vector<ControlState::TreeNode> shownTree;
   };
   struct Native {
     wxWindow* win = nullptr;        // the top-level or child window
@@ -326,10 +329,16 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
     }
     case Control::UpDown: {
       auto* s = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-      auto step = [self, dialog, id](wxSpinEvent& e, int delta) {
-        e.Veto();
+      // The dialog takes the step (or refuses it) and the widget then shows the dialog's
+      // position. The toolkit's own step is let through rather than vetoed: a veto sets the
+      // widget back, which the toolkit reports as a step the other way, and a handler that
+      // moves the position itself would be stepped back and forth without end.
+      auto step = [self, dialog, id](wxSpinEvent&, int delta) {
         if (self->syncing) return;
         if (CDialog* d = dialog()) ui::input::Spin(*d, id, delta);
+        wxTheApp->CallAfter([self, dialog, id] {
+          if (CDialog* d = dialog()) self->Sync(*d, id);
+        });
       };
       s->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) { step(e, 1); });
       s->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) { step(e, -1); });
@@ -393,8 +402,32 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         CDialog* d = dialog();
         Native* n = self->Find(h);
         if (!d || !n) return;
+        // The handle is found first: selecting may change the tree and its map.
+        HTREEITEM chosen = 0;
         for (auto& [handle, tid] : n->controls[id].treeIds)
-          if (tid == e.GetItem()) ui::input::SelectTreeItem(*d, id, handle);
+          if (tid == e.GetItem()) chosen = handle;
+        if (chosen) ui::input::SelectTreeItem(*d, id, chosen);
+      });
+      // Our handle of a toolkit item (0: none).
+      auto handleOf = [self, h, id](const wxTreeItemId& item) -> HTREEITEM {
+        Native* n = self->Find(h);
+        if (!n || !item.IsOk()) return 0;
+        for (auto& [handle, tid] : n->controls[id].treeIds)
+          if (tid == item) return handle;
+        return 0;
+      };
+      t->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog(); d && handleOf(e.GetItem())) ui::input::RightClickTreeItem(*d, id, handleOf(e.GetItem()));
+      });
+      t->Bind(wxEVT_TREE_BEGIN_DRAG, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        CDialog* d = dialog();
+        if (d && handleOf(e.GetItem()) && ui::input::BeginTreeDrag(*d, id, handleOf(e.GetItem()))) e.Allow();
+      });
+      t->Bind(wxEVT_TREE_END_DRAG, [self, dialog, id, handleOf](wxTreeEvent& e) {
+        if (self->syncing) return;
+        if (CDialog* d = dialog()) ui::input::EndTreeDrag(*d, id, handleOf(e.GetItem()));
       });
       w = t;
       break;
@@ -533,8 +566,17 @@ void WxUi::Impl::Build(CDialog& dlg, wxWindow* parent, Native& nat) {
       ControlState& in = cs[i + 1];
       wxWindow* w = MakeWidget(dlg, parent, in, false, nat);
       nat.controls[in.spec.id].label = nullptr;
-      addRow(label, w, true);
       ++i;
+      // An edit with an up-down after it share the row here too.
+      if (in.spec.kind == Control::Edit && i + 1 < cs.size() && cs[i + 1].spec.kind == Control::UpDown) {
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
+        pair->Add(w, 1, wxEXPAND);
+        pair->Add(MakeWidget(dlg, parent, cs[i + 1], false, nat), 0, wxLEFT, 2);
+        addRow(label, pair, true);
+        ++i;
+      } else {
+        addRow(label, w, true);
+      }
       prevRadio = false;
       continue;
     }
@@ -701,15 +743,21 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
     }
     case Control::Tree: {
       auto* t = static_cast<wxTreeCtrl*>(w);
-      t->DeleteChildren(t->GetRootItem());
-      ctl.treeIds.clear();
-      for (auto& node : c->tree) {
-        wxTreeItemId parent = node.parent ? ctl.treeIds[node.parent] : t->GetRootItem();
-        if (!parent.IsOk()) parent = t->GetRootItem();
-        ctl.treeIds[node.handle] = t->AppendItem(parent, W(node.text));
+      const auto same = [](const ControlState::TreeNode& a, const ControlState::TreeNode& b) {
+        return a.handle == b.handle && a.parent == b.parent && a.text == b.text && a.expanded == b.expanded;
+      };
+      if (!std::equal(c->tree.begin(), c->tree.end(), ctl.shownTree.begin(), ctl.shownTree.end(), same)) {
+        t->DeleteChildren(t->GetRootItem());
+        ctl.treeIds.clear();
+        for (auto& node : c->tree) {
+          wxTreeItemId parent = node.parent ? ctl.treeIds[node.parent] : t->GetRootItem();
+          if (!parent.IsOk()) parent = t->GetRootItem();
+          ctl.treeIds[node.handle] = t->AppendItem(parent, W(node.text));
+        }
+        for (auto& node : c->tree)
+          if (node.expanded) t->Expand(ctl.treeIds[node.handle]);
+        ctl.shownTree = c->tree;
       }
-      for (auto& node : c->tree)
-        if (node.expanded) t->Expand(ctl.treeIds[node.handle]);
       if (c->treeSel && ctl.treeIds.count(c->treeSel)) t->SelectItem(ctl.treeIds[c->treeSel]);
       break;
     }
@@ -890,6 +938,18 @@ void WxUi::WindowCreated(CWnd& w) {
     d->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) {
       if (auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))) ui::input::CloseSheet(*s);
     });
+    // The toolkit sizes and places the sheet: its window rectangle follows, so that what asks
+    // where the sheet is (a press inside it or outside) gets the sheet on the screen.
+    auto follow = [d, h](wxEvent& e) {
+      if (CWnd* x = CWnd::FromHandle(h)) {
+        const wxRect r = d->GetScreenRect();
+        x->m_rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+      }
+      e.Skip();
+    };
+    d->Bind(wxEVT_SIZE, follow);
+    d->Bind(wxEVT_MOVE, follow);
+    d->Bind(wxEVT_SHOW, follow);
     d->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
       auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h));
       if (s && e.GetKeyCode() == WXK_ESCAPE) ui::input::CloseSheet(*s);
@@ -1371,6 +1431,7 @@ void WxUi::CursorChanged() {
   if (c == IDC_WAIT) cursor = wxCursor(wxCURSOR_WAIT);
   else if (c == IDC_IBEAM) cursor = wxCursor(wxCURSOR_IBEAM);
   else if (c == IDC_CROSS) cursor = wxCursor(wxCURSOR_CROSS);
+  else if (c == IDC_UPARROW) cursor = wxCursor(wxCURSOR_POINT_LEFT);
   else if (c == IDC_HAND) cursor = wxCursor(wxCURSOR_HAND);
   else if (c == IDC_NO) cursor = wxCursor(wxCURSOR_NO_ENTRY);
   else if (c == IDC_SIZEALL) cursor = wxCursor(wxCURSOR_SIZING);
@@ -1907,6 +1968,16 @@ bool WxUi::Type(CDialog& dlg, int id, const std::string& text) {
 bool WxUi::Choose(CDialog& dlg, int id, int index) {
   Impl::Native* n = m->Find(dlg.GetSafeHwnd());
   if (!n || !n->controls.count(id)) return false;
+  if (auto* l = dynamic_cast<wxListBox*>(n->controls[id].widget)) {
+    // A line of a list box clicked.
+    if (!l->IsEnabled() || index < 0 || index >= static_cast<int>(l->GetCount())) return false;
+    l->SetSelection(index);
+    wxCommandEvent e(wxEVT_LISTBOX, l->GetId());
+    e.SetEventObject(l);
+    e.SetInt(index);
+    l->ProcessWindowEvent(e);
+    return true;
+  }
   auto* ch = dynamic_cast<wxChoice*>(n->controls[id].widget);
   if (!ch || !ch->IsEnabled() || index < 0 || index >= static_cast<int>(ch->GetCount())) return false;
   ch->SetSelection(index);
@@ -2159,6 +2230,18 @@ bool WxUi::SheetTabStripRect(CPropertySheet& sheet, RECT* screen) {
   const wxWindow* page = n->notebook->GetCurrentPage();
   const int pageTop = page ? page->GetScreenRect().y : all.y + 30;
   *screen = RECT{all.x, all.y, all.x + all.width, std::max(all.y + 1, pageTop)};
+  return true;
+}
+
+bool WxUi::TreeItemScreenRect(HWND dialog, int id, HTREEITEM item, RECT* screen) {
+  Impl::Native* n = m->Find(dialog);
+  if (!n || !screen || !n->controls.count(id)) return false;
+  auto* t = dynamic_cast<wxTreeCtrl*>(n->controls[id].widget);
+  const auto it = n->controls[id].treeIds.find(item);
+  wxRect r;
+  if (!t || it == n->controls[id].treeIds.end() || !t->GetBoundingRect(it->second, r, true)) return false;
+  const wxPoint origin = t->ClientToScreen(r.GetTopLeft());
+  *screen = RECT{origin.x, origin.y, origin.x + r.width, origin.y + r.height};
   return true;
 }
 

@@ -30,7 +30,8 @@ class WxUi : public ui::Backend {
   // action into the dialog.
   bool Type(CDialog& dlg, int id, const std::string& text);
   bool Click(CDialog& dlg, int id);
-  // An entry of a drop-down list chosen, as the user's choice in its list does.
+  // An entry of a drop-down list chosen, as the user's choice in its list does (a line of a
+  // list box clicked).
   bool Choose(CDialog& dlg, int id, int index);
   bool SelectPage(CPropertySheet& sheet, int index);
   bool PressButton(CPropertySheet& sheet, int button);
@@ -104,6 +105,9 @@ class WxUi : public ui::Backend {
   bool SheetTabStripRect(CPropertySheet& sheet, RECT* screen);
   // Where a shown control of a dialog (or of a sheet's page) is on the screen.
   bool ControlScreenRect(HWND dialog, int id, RECT* screen);
+  // Where an item of a dialog's tree control shows its label on the screen (false when it
+  // is not shown).
+  bool TreeItemScreenRect(HWND dialog, int id, HTREEITEM item, RECT* screen);
   // The labels of the push buttons in a window (a sheet's standard buttons, a dialog's).
   std::vector<std::string> ButtonLabels(HWND hwnd);
   // A control's height on screen and the least height the toolkit draws it at.
