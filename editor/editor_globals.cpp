@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/message_format.h"
+#include "editor/cmp_doc.h"
 #include "editor/sheet_strings.h"
 #include "missions/mission.h"
 #include "platform/base/files.h"
@@ -120,6 +121,7 @@ void RegisterEditorStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kEditorStrings); });
     RegisterSheetStrings();
+    RegisterCampaignEditorStrings();
 }
 
 std::string EditorString(unsigned id) {
