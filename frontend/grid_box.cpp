@@ -264,6 +264,13 @@ void CGridBox::OnPrevPage() {
     RowsChanged();
 }
 
+bool CGridBox::OnPageCommand(UINT id) {
+    if (id == kCmdScrollUp) OnPrevPage();
+    else if (id == kCmdScrollDown) OnNextPage();
+    else return false;
+    return true;
+}
+
 void CGridBox::OnResetColumnWidths() {
     ResetGridWidths(m_widths, m_defaultWidths, m_keys, m_nColumnCount);
     for (int32_t i = 0; i < m_nColumnCount; ++i) {

@@ -96,6 +96,9 @@ public:
 
     void OnNextPage();
     void OnPrevPage();
+    // Back (kCmdScrollUp) and More (kCmdScrollDown) as a popup window passes them on; false
+    // for any other command.
+    bool OnPageCommand(UINT id);
     void OnResetColumnWidths();
 
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -200,14 +200,6 @@ void CTooltipWnd::ShowAt(POINT pt) {
     m_anchor = pt;
 }
 
-void CTooltipWnd::FollowMouse(POINT pt) {
-    RECT r = m_rect;
-    const int32_t w = r.right - r.left, h = r.bottom - r.top;
-    RECT to{pt.x + 32, pt.y + 32, pt.x + 32 + w, pt.y + 32 + h};
-    if (m_pOwner && ui::IsFloating(this)) m_pOwner->ClientToScreen(&to);
-    MoveWindow(to, true);
-}
-
 void CTooltipWnd::Hide() {
     if (m_delayTimer) {
         KillTimer(m_delayTimer);

@@ -90,7 +90,6 @@ public:
     void Show();
     // The tip at (32, 32) from the point (owner client coordinates).
     void ShowAt(POINT pt);
-    void FollowMouse(POINT pt);
     void Hide();
 
     const std::string& GetText() const { return m_text; }

@@ -18,7 +18,6 @@ constexpr int kSendBuffer = 4096;
 
 unsigned char g_captureChannel = 0;
 uint32_t g_captureStart = 0;
-int32_t g_voiceTimeLimit = 420;
 
 bool EntriesInFlight() { return g_System.GetRunMode() == kDocFlight; }
 
@@ -34,7 +33,9 @@ void SayVoiceText(int id, const char* text) {
 
 }  // namespace
 
-void SRS_SetVoiceTimeLimit(int32_t ticks) { g_voiceTimeLimit = ticks; }
+int32_t g_VoiceTimeLimit = 420;
+
+void SRS_SetVoiceTimeLimit(int32_t ticks) { g_VoiceTimeLimit = ticks; }
 int32_t SRS_VoiceStartTick() { return static_cast<int32_t>(g_captureStart); }
 
 extern "C" {
@@ -106,8 +107,8 @@ void SRS_VoiceStart(unsigned char channel) {
 void SRS_VoiceData(intptr_t device, QELT_CaptureBuffer* buffer) {
     if (!g_Sound.IsVoiceEnabled()) return;
     if (SpeechPacket* p = QELT_SpeechInData(device, buffer, g_captureChannel)) SRS_SendVoicePacket(p);
-    if (EntriesInFlight() && g_captureStart != 0 && g_voiceTimeLimit != 0 &&
-        static_cast<int32_t>(g_gameTick - g_captureStart) > g_voiceTimeLimit) {
+    if (EntriesInFlight() && g_captureStart != 0 && g_VoiceTimeLimit != 0 &&
+        static_cast<int32_t>(g_gameTick - g_captureStart) > g_VoiceTimeLimit) {
         SRS_VoiceStop();
     }
 }

@@ -77,7 +77,10 @@ void SRS_ReceiveVoiceMessage(const unsigned char* message, int size);
 void SRS_PlayFilmVoice(int flags, int channel, int length, const unsigned char* data);
 }
 
-// The voice time limit in ticks (default 420; 0 no limit), from the host's time value.
+// The longest voice transmission in ticks of 1/60 s (default 420, 7 seconds; 0 no limit):
+// a capture in flight ends there, and the radio room times its push-to-talk with it.
+extern int32_t g_VoiceTimeLimit;
+// Sets it (the host's time value).
 void SRS_SetVoiceTimeLimit(int32_t ticks);
 int32_t SRS_VoiceStartTick();
 // Builds the head-to-head voice message of a packet into out (at most 4096 bytes); its

@@ -14,6 +14,7 @@
 #include "frontend/notice_dialogs.h"
 #include "offline/ops_room.h"
 #include "frontend/shell.h"
+#include "frontend/side_names.h"
 #include "offline/takeoff_settings.h"
 #include "missions/mission.h"
 #include "net/pkt_codec.h"
@@ -61,14 +62,6 @@ const platform::StringResource kReferenceStrings[] = {
     {5935, "Contents"},
     {5952, "Back"},
     {5953, "No data available."},
-    {5955, "Allied Forces, European Theater of Operations"},
-    {5956, "Axis Forces, European Theater of Operations"},
-    {5957, "Allied Forces, Pacific Theater of Operations"},
-    {5958, "Axis Forces, Pacific Theater of Operations"},
-    {5959, "Allied Forces, The Great War"},
-    {5960, "Central Powers, The Great War"},
-    {5961, "United Nations Forces"},
-    {5962, "North Korean Forces"},
     {6011, "This is the reference manual's table of contents. Click on a name to open its page."},
     {6012, "This is the reference manual. Click on a drawing to enlarge it; turn the model with the "
            "buttons beside it or by dragging it with the mouse."},
@@ -197,7 +190,10 @@ void RefCheckRide(int32_t, int32_t, int32_t) {
 
 void RegisterReferenceStrings() {
     static std::once_flag once;
-    std::call_once(once, [] { platform::RegisterDefaultStrings(kReferenceStrings); });
+    std::call_once(once, [] {
+        platform::RegisterDefaultStrings(kReferenceStrings);
+        RegisterSideNames();
+    });
 }
 
 // ---- CZoomWnd ----

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "frontend/side_names.h"
 #include "platform/base/string_table.h"
 
 namespace {
@@ -30,14 +31,6 @@ const platform::StringResource kClubStrings[] = {
     {5520, "Join Country %c"},
     {5521, "Cancel"},
     {5800, "The mission file could not be loaded from disk. "},
-    {5955, "Allied Forces, European Theater of Operations"},
-    {5956, "Axis Forces, European Theater of Operations"},
-    {5957, "Allied Forces, Pacific Theater of Operations"},
-    {5958, "Axis Forces, Pacific Theater of Operations"},
-    {5959, "Allied Forces, The Great War"},
-    {5960, "Central Powers, The Great War"},
-    {5961, "United Nations Forces"},
-    {5962, "North Korean Forces"},
     {6183, "View Your\nSquadron\nInformation"},
     {6184, "View Your\nSquadron\nOperations"},
     {6185, "Would you like to start a squadron?"},
@@ -53,5 +46,8 @@ const platform::StringResource kClubStrings[] = {
 
 void RegisterClubStrings() {
     static std::once_flag once;
-    std::call_once(once, [] { platform::RegisterDefaultStrings(kClubStrings); });
+    std::call_once(once, [] {
+        platform::RegisterDefaultStrings(kClubStrings);
+        RegisterSideNames();
+    });
 }

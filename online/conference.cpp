@@ -144,8 +144,10 @@ void CConferenceDoc::CreateControls(const RECT rects[6], bool fullText) {
     v.m_PlayerList.Create(rects[0], &v, CPlayerList::kId);
     v.m_PlayerList.SetItemHeight(g_PlayerRowHeight);
     v.m_GroupList.Create(rects[1], &v, CGroupList::kId);
-    v.m_ComplaintButton.Create(&v, rects[4]);
-    v.m_PageButton.Create(&v, rects[5]);
+    v.m_ComplaintButton.Create("", rects[4], &v, 5);
+    v.m_ComplaintButton.LoadBitmaps(300, 301);
+    v.m_PageButton.Create("", rects[5], &v, 6);
+    v.m_PageButton.LoadBitmaps(304, 305);
 }
 
 void CConferenceDoc::PlaceControl(int which, const RECT& rect, bool show) {
@@ -186,48 +188,6 @@ void CConferenceDoc::AppendText(const std::string& text) {
 
 CDocument* NewConferenceDoc() { return new CConferenceDoc; }
 CView* NewConferenceView() { return new CConferenceView; }
-
-// ---------------------------------------------------------------- the picture buttons
-
-bool CPictureButton::Create(CWnd* parent, const RECT& rect) {
-    BindMessage(WM_PAINT, &CPictureButton::OnPaint);
-    BindMessage(WM_LBUTTONDOWN, &CPictureButton::OnLButtonDown);
-    BindMessage(WM_LBUTTONUP, &CPictureButton::OnLButtonUp);
-    return CreateWnd(parent, "", rect, true);
-}
-
-LRESULT CPictureButton::OnPaint(WPARAM, LPARAM) {
-    RECT client{};
-    GetClientRect(&client);
-    gfx::Canvas32 c(std::max<int32_t>(1, client.right), std::max<int32_t>(1, client.bottom));
-    const int32_t w = c.Width(), h = c.Height();
-    c.Fill(gfx::Rect{0, 0, w, h}, 0xC0C0C0);
-    // A raised button, sunken while pressed, with its mark in the middle.
-    const gfx::Rgb light = m_down ? 0x404040 : 0xFFFFFF, dark = m_down ? 0xFFFFFF : 0x404040;
-    c.Line(0, 0, w - 1, 0, light);
-    c.Line(0, 0, 0, h - 1, light);
-    c.Line(0, h - 1, w - 1, h - 1, dark);
-    c.Line(w - 1, 0, w - 1, h - 1, dark);
-    const gfx::Font font = gfx::Font::Points("Arial", 11, true);
-    c.Text(font, std::string(1, m_glyph), gfx::Rect{0, 0, w, h}, m_glyph == '!' ? 0xA00000 : 0x000080,
-           gfx::kTextCentre | gfx::kTextSingleLine | gfx::kTextVCentre);
-    PaintGridCanvas(*this, c);
-    return 0;
-}
-
-LRESULT CPictureButton::OnLButtonDown(WPARAM, LPARAM) {
-    m_down = true;
-    Invalidate(false);
-    return 0;
-}
-
-LRESULT CPictureButton::OnLButtonUp(WPARAM, LPARAM) {
-    if (!m_down) return 0;
-    m_down = false;
-    Invalidate(false);
-    if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, m_id, 0);
-    return 0;
-}
 
 // ---------------------------------------------------------------- the view
 

@@ -16,6 +16,7 @@
 #include "online/officers_club.h"
 #include "online/online_room.h"
 #include "online/player_list.h"
+#include "platform/ui/owner_draw.h"
 
 class CAircraftControls;
 class CUserInfoDlg;
@@ -58,21 +59,6 @@ private:
     int32_t m_bControlsCreated = 0;
 };
 
-// A picture push button of the view (the complaint and page buttons at the chat line's end).
-class CPictureButton : public CWnd {
-public:
-    CPictureButton(UINT id, char glyph) : m_id(id), m_glyph(glyph) {}
-    bool Create(CWnd* parent, const RECT& rect);
-
-private:
-    LRESULT OnPaint(WPARAM, LPARAM);
-    LRESULT OnLButtonDown(WPARAM, LPARAM);
-    LRESULT OnLButtonUp(WPARAM, LPARAM);
-    UINT m_id;
-    char m_glyph;
-    bool m_down = false;
-};
-
 class CConferenceView : public CDIBView, public IConferenceView {
 public:
     CConferenceView();
@@ -95,8 +81,8 @@ public:
     CChatEdit m_ChatEdit;
     CPlayerList m_PlayerList;
     CGroupList m_GroupList;
-    CPictureButton m_ComplaintButton{5, '!'};
-    CPictureButton m_PageButton{6, '?'};
+    CBitmapButtonWnd m_ComplaintButton;  // id 5, pictures 300 (up) and 301 (down)
+    CBitmapButtonWnd m_PageButton;       // id 6, pictures 304 and 305
     std::unique_ptr<CComplaintDlg> m_pComplaintDlg;
     std::unique_ptr<CPageAssistantDlg> m_pPageDlg;
 

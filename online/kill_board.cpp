@@ -358,13 +358,8 @@ bool CKillBoardWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         SelectBoard(id);
         return true;
     }
+    if (m_grid.OnPageCommand(id)) return true;
     switch (id) {
-        case CGridBox::kCmdScrollUp:
-            m_grid.OnPrevPage();
-            return true;
-        case CGridBox::kCmdScrollDown:
-            m_grid.OnNextPage();
-            return true;
         case CGridBox::kCmdBuildMenu:
             OnOpenMenu();
             return true;

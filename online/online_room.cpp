@@ -27,7 +27,6 @@
 #include "world/world_objects.h"
 
 int32_t g_scenarioRole = 0;
-int32_t g_VoiceTimeLimit = 420;
 
 namespace {
 

@@ -137,6 +137,7 @@ public:
     void SetCrewDialog(std::unique_ptr<ICrewDialog> dialog) { m_pCrewDlg = std::move(dialog); }
     std::unique_ptr<ICrewDialog> TakeCrewDialog() { return std::move(m_pCrewDlg); }
     size_t OwnedWindowCount() const { return m_OwnedWindows.size(); }
+    CWnd* LatestOwnedWindow() const { return m_OwnedWindows.empty() ? nullptr : m_OwnedWindows.front().get(); }
     const HostHandlerEntry* FindHandler(const CHostMsgId& id) const;
 
     int32_t m_bRosterRequested = 0;
@@ -167,7 +168,6 @@ CRoom* CurrentOnlineRoom();
 
 // Values the host sets while the player is online.
 extern int32_t g_scenarioRole;
-extern int32_t g_VoiceTimeLimit;  // ticks of 1/60 s
 
 // The text window's one output path: appended to the room text (and the capture file).
 void AddRoomText(const std::string& text);

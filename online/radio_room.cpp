@@ -121,9 +121,13 @@ void CRadioRoom::Enter() {
     AddCallbackHotSpotById(voice, [](int32_t, int32_t, int32_t) {
         if (CRadioRoom* room = CurrentRadioRoom()) room->OnNetworkVoice();
     }, 6179);
-    auto* map = new CPolyRegion;
-    map->SetRect(RECT{616, 406, 807, 503});
-    AddRoomHotSpotById(map, "sitmap", 5019);
+    // The sector chart leads to the situation map, when the program has that room: a hot
+    // spot naming a room there is not would leave this one answering nothing.
+    if (CBaseRoom::FindRoom("sitmap")) {
+        auto* map = new CPolyRegion;
+        map->SetRect(RECT{616, 406, 807, 503});
+        AddRoomHotSpotById(map, "sitmap", 5019);
+    }
     auto* exit = new CPolyRegion;
     const POINT rings[] = {kExitSpot1[0], kExitSpot1[1], kExitSpot1[2], kExitSpot1[3],
                            kExitSpot2[0], kExitSpot2[1], kExitSpot2[2], kExitSpot2[3]};

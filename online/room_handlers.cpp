@@ -11,6 +11,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/shell.h"
+#include "gamesound/sound_entries.h"
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
@@ -337,7 +338,7 @@ void OnHostTimeValue(CHostMessage message) {
     HostFieldReader r(message, "CRoom::OnHostTimeValue");
     const int16_t seconds = r.Byte();
     if (!r.Done()) return;
-    g_VoiceTimeLimit = seconds * 60;
+    SRS_SetVoiceTimeLimit(seconds * 60);
 }
 
 void OnHostMissionFileRequest(CHostMessage message) {

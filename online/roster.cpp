@@ -177,13 +177,8 @@ void CRosterWnd::OnGoToLocation() {
 }
 
 bool CRosterWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (m_grid.OnPageCommand(LOWORD(wParam))) return true;
     switch (LOWORD(wParam)) {
-        case CGridBox::kCmdScrollUp:
-            m_grid.OnPrevPage();
-            return true;
-        case CGridBox::kCmdScrollDown:
-            m_grid.OnNextPage();
-            return true;
         case CGridBox::kCmdBuildMenu:
             OnOpenMenu();
             return true;

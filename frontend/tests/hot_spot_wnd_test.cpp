@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/user.h"
-#include "frontend/hot_spot_wnd.h"
+#include "frontend/tests/support/hot_spot_wnd.h"
 #include "platform/ui/app.h"
 #include "platform/ui/headless_ui.h"
 

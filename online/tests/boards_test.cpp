@@ -9,6 +9,7 @@
 
 #include "core/error_reporter.h"
 #include "frontend/file_exists_dlg.h"
+#include "gamesound/sound_entries.h"
 #include "online/conference.h"
 #include "online/headquarters.h"
 #include "online/kill_board.h"
@@ -385,6 +386,20 @@ TEST_F(RadioFixture, PushToTalkEndsAtTheReleaseOrTheLimitAndItsTimerGoesWithIt) 
     ui.AdvanceTime(1000);
     EXPECT_EQ(g_VoiceCapturing, 0);
     EXPECT_FALSE(ui.IsTimerSet(*view, CRadioRoom::kTalkTimer));
+}
+
+// A hot spot that names a room goes only to a room the program has (the sector chart to the
+// situation map); without it the radio room keeps its other three.
+TEST_F(RadioFixture, EveryRoomItsHotSpotsNameIsThere) {
+    radio->Enter();
+    const bool map = CBaseRoom::FindRoom("sitmap") != nullptr;
+    EXPECT_EQ(radio->HotSpots().size(), map ? 4u : 3u);
+    for (const auto& h : radio->HotSpots()) {
+        if (h->m_pRoomName) {
+            EXPECT_NE(CBaseRoom::FindRoom(h->m_pRoomName), nullptr) << h->m_pRoomName;
+        }
+    }
+    radio->Leave();
 }
 
 TEST_F(RadioFixture, ExitSendsTheBareTuneThenTheMoveBackAndTheDialogTunes) {

@@ -8,6 +8,7 @@
 
 #include "core/game_clock.h"
 #include "online/host_reader.h"
+#include "gamesound/sound_entries.h"
 #include "online/tests/online_fixture.h"
 #include "sim/model/player_slots.h"
 

@@ -20,9 +20,6 @@ class DigitalDriver;
 
 class Backend {
 public:
-    // A back end that goes first (a static one at the program's end) leaves its open
-    // driver without a back end to close.
-    virtual ~Backend();
     // How many output devices there are (0 means no sound output at all).
     virtual int DeviceCount() = 0;
     // Opens the device in exactly this format and starts pulling output from the mixer.
@@ -35,6 +32,12 @@ public:
     // which consumes the output in real time and sounds nothing).
     virtual bool ReachesDevice() const { return true; }
 
+protected:
+    // A back end is never deleted through this class (each is a static or a test's own
+    // object). One that goes first (a static one at the program's end) leaves its open
+    // driver without a back end to close.
+    ~Backend();
+
 private:
     friend class DigitalDriver;
     DigitalDriver* driver_ = nullptr;  // the open driver on this back end
@@ -42,7 +45,7 @@ private:
 
 // The test back end: nothing plays until Step is called on the test's thread, which then
 // plays the role of the audio thread.
-class ManualClockBackend : public Backend {
+class ManualClockBackend final : public Backend {
 public:
     int DeviceCount() override { return devices; }
     bool Open(const OutputFormat& format, Mixer* mixer) override;
@@ -78,9 +81,9 @@ private:
 
 // SDL audio. Opening starts SDL's audio subsystem when needed (with the driver SDL picks,
 // SDL_AUDIODRIVER included); when no device opens there, the dummy driver is used.
-class SdlBackend : public Backend {
+class SdlBackend final : public Backend {
 public:
-    ~SdlBackend() override;
+    ~SdlBackend();
     int DeviceCount() override { return 1; }
     bool Open(const OutputFormat& format, Mixer* mixer) override;
     void Close() override;

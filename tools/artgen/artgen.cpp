@@ -8,7 +8,8 @@
 //
 // It also writes the head-to-head tower (tower_art.cpp) and the controller pictures of the
 // Aircraft Controls window (device_art.cpp, 200 x 200). With an assets folder it also
-// writes the splash picture, bitmap resource 267 (400 x 300); with the pre-flight scenes
+// writes the splash picture, bitmap resource 267 (400 x 300), and the online chat line's
+// buttons, bitmaps 300, 301, 304 and 305 (28 x 24); with the pre-flight scenes
 // (data/art/preflight.txt) the film projector's pictures (640 x 480, the one size the film
 // asks for).
 #include <algorithm>
@@ -258,6 +259,30 @@ void Titles(gfx::VectorCanvas& cv, bool credits) {
         Biplane(cv, 512, 300, 300, 0x101010);
         Label(cv, "SKYREND III", 512, 500, 84, 0xF0D890);
     }
+}
+
+// The two push buttons at the end of the online chat line, 28 x 24: a bakelite key with a
+// bevel, raised (up) or pressed in (down), its mark engraved in the middle: "!" for the
+// complaint button, "?" for paging an assistant.
+void ChatButton(gfx::VectorCanvas& cv, char mark, bool down) {
+    const double w = 28, h = 24;
+    cv.Rectangle(0, 0, w, h);
+    cv.SetLinearGradient(0, 0, 0, h, {{0, 0.42, 0.36, 0.26}, {1, 0.28, 0.23, 0.16}});
+    cv.Fill();
+    const uint32_t light = down ? 0x2A2014 : 0xB8A888, dark = down ? 0xB8A888 : 0x2A2014;
+    cv.SetLineWidth(2);
+    cv.MoveTo(1, h - 1);
+    cv.LineTo(1, 1);
+    cv.LineTo(w - 1, 1);
+    SetColour(cv, light);
+    cv.Stroke();
+    cv.MoveTo(w - 1, 1);
+    cv.LineTo(w - 1, h - 1);
+    cv.LineTo(1, h - 1);
+    SetColour(cv, dark);
+    cv.Stroke();
+    const double shift = down ? 1 : 0;
+    Label(cv, std::string(1, mark), w / 2 + shift, h / 2 + shift, 16, mark == '!' ? 0xC02818 : 0xF0D890);
 }
 
 // ---- Writing ----
@@ -545,6 +570,22 @@ int main(int argc, char** argv) {
         if (!ok) {
             std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
             return 1;
+        }
+        // The chat line's buttons: 300/301 the complaint button up and down, 304/305 the
+        // page button.
+        const struct {
+            int id;
+            char mark;
+            bool down;
+        } buttons[] = {{300, '!', false}, {301, '!', true}, {304, '?', false}, {305, '?', true}};
+        for (const auto& b : buttons) {
+            gfx::VectorCanvas button(28, 24);
+            ChatButton(button, b.mark, b.down);
+            const std::string name = std::string(argv[2]) + "/bitmap" + std::to_string(b.id) + ".bmp";
+            if (!WriteDib(name, button, pal, lut)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", name.c_str());
+                return 1;
+            }
         }
     }
     return 0;

@@ -632,6 +632,8 @@ void HostCore::EnterArena(int sid, Session& s) {
     const HostTheater& theater = HostTheaters()[static_cast<size_t>(arena->theater)];
     // Versions of 0 are not compared: the host names the files, the player's own copy is used.
     Send(sid, HostOut(0, 8).Str(theater.terrain).Num5(0).Num5(0).Str(theater.objects).Num5(0).Num5(0));
+    // The longest voice transmission in the arena.
+    Send(sid, HostOut(1, 7).Byte(m_settings.voiceSeconds));
     MoveTo(sid, 1);
 }
 

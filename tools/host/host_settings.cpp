@@ -97,6 +97,12 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
             } else if (key == "handshake") {
                 if (value.size() != 27) return Fail(error, lineNo, "the handshake answer is 27 characters");
                 s.handshake = value;
+            } else if (key == "voice") {
+                char* end = nullptr;
+                const long seconds = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || seconds < 0 || seconds > 255)
+                    return Fail(error, lineNo, "voice is 0 to 255 seconds");
+                s.voiceSeconds = static_cast<int>(seconds);
             } else {
                 return Fail(error, lineNo, "unknown key " + key);
             }
@@ -140,7 +146,7 @@ bool SaveHostSettings(const std::string& path, const HostSettings& s) {
     std::ostringstream o;
     o << "# SKYREN3D host: its settings and its players (passwords only as salted hashes).\n";
     o << "[host]\nport = " << s.port << "\nversion = " << s.version << "\ngreeting = " << s.greeting
-      << "\nhandshake = " << s.handshake << "\n";
+      << "\nhandshake = " << s.handshake << "\nvoice = " << s.voiceSeconds << "\n";
     for (const HostPlayer& p : s.players) {
         o << "\n[player " << p.name << "]\npassword = " << p.password << "\n";
         if (!p.id.empty()) o << "id = " << p.id << "\n";

@@ -45,6 +45,7 @@ struct HostSettings {
     std::string version = "310b";  // the front-end version text the host accepts
     std::string greeting;          // defaults to kHostGreetingWord
     std::string handshake;         // defaults to kHostHandshakeAnswer
+    int voiceSeconds = 7;          // the longest voice transmission (0: no limit)
     std::vector<HostPlayer> players;
 
     HostSettings();

@@ -34,6 +34,7 @@
 #include "sim/model/flight_globals.h"
 #include "room_window.h"
 #include "screen_capture.h"
+#include "testsupport/disk_audio.h"
 
 namespace {
 
@@ -320,25 +321,6 @@ TEST_F(FlightPlayerWindow, OverCalaisTakesOffFromTheRunwayByTheKeys) {
 
 // ---- what the player hears ----
 
-// The raw 16-bit samples SDL's disk driver wrote from byte `from` on.
-std::vector<int16_t> ReadSamples(const std::string& path, std::uintmax_t from) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::vector<int16_t> s;
-    int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
-    return s;
-}
-
-// The level in dB below full scale of a stretch of samples (RMS).
-double LevelDb(const std::vector<int16_t>& s) {
-    if (s.empty()) return -200;
-    double sum = 0;
-    for (int16_t v : s) sum += static_cast<double>(v) * v;
-    const double rms = std::sqrt(sum / static_cast<double>(s.size()));
-    return rms <= 0 ? -200 : 20 * std::log10(rms / 32768.0);
-}
-
 struct HeardWindow : FlightPlayerWindow {
     void SetUp() override {
         out = (audioDir.path() / "device.raw").string();
@@ -350,16 +332,12 @@ struct HeardWindow : FlightPlayerWindow {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
-    std::uintmax_t Size() {
-        std::error_code ec;
-        const std::uintmax_t n = std::filesystem::file_size(out, ec);
-        return ec ? 0 : n;
-    }
+    std::uintmax_t Size() { return testsupport::DiskAudioFileSize(out); }
     // The level of what the device plays next: `bytes` more written, then measured.
     double Listen(std::uintmax_t bytes) {
         const std::uintmax_t from = Size();
         EXPECT_TRUE(RunUntil(ui, [&] { return Size() >= from + bytes; }, 60000));
-        return LevelDb(ReadSamples(out, from));
+        return testsupport::SampleLevelDb(testsupport::ReadDiskAudioSamples(out, from));
     }
     testsupport::TempDir audioDir;
     std::string out;

@@ -95,6 +95,7 @@ struct HostProgram {
     pid_t pid = 0;
     uint16_t port = 0;
     std::string lastPlayerKeys;
+    std::string hostKeys;  // more keys of the [host] section
 
     bool Start(const std::string& address) {
         const std::string file = (folder.path() / "host.ini").string();
@@ -103,8 +104,16 @@ struct HostProgram {
                                     {std::string("SKYREN3D_HOST_PASSWORD=") + password});
             if (!add || OnlineWaitExit(add) != 0) return false;
         }
-        // Keys for the last player added (bert).
+        // Keys for the last player added (bert), and the host's own.
         if (!lastPlayerKeys.empty()) std::ofstream(file, std::ios::app) << lastPlayerKeys;
+        if (!hostKeys.empty()) {
+            std::string text = OnlineFileText(file);
+            // At the end of the section, after the keys the host wrote.
+            const size_t at = text.find("\n[player");
+            if (text.find("[host]\n") == std::string::npos || at == std::string::npos) return false;
+            text.insert(at + 1, hostKeys);
+            std::ofstream(file, std::ios::trunc) << text;
+        }
         const std::string out = (folder.path() / "host.out").string();
         pid = OnlineSpawn(SKYREN_HOST_PROGRAM, {"--file", file, "--address", address, "--port", "0"}, {}, out);
         if (!pid) return false;
@@ -191,6 +200,9 @@ struct OnlineCopy {
         OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/game");
         if (!ui.IsReady()) return false;
         InstallOnlineRooms();
+        // The lobby opens once in a program's life; each copy here is a new program run,
+        // whose lobby waits for its own log-in.
+        g_LobbyEnabled = 0;
         app = std::make_unique<CGameApp>();
         app->m_commandLine = "user=" + user + " host=" + host;
         if (!app->InitInstance()) return false;
@@ -352,7 +364,7 @@ struct OnlineCopy {
                g_pArenaSelectDlg->List()->GetCount() > 0;
     }
     // The real pointer on a point of a window (client coordinates), pressed and let go.
-    void ClickWindow(CWnd& wnd, POINT pt) {
+    void ClickWindow(CWnd& wnd, POINT pt, WxUi::Button button = WxUi::Button::kLeft) {
         ComeToTop();
         // The window's own top-level window (a dialog, a popup) over the program's frames.
         CWnd* top = &wnd;
@@ -362,9 +374,24 @@ struct OnlineCopy {
         ui.Process(200);
         wnd.ClientToScreen(&pt);
         ui.MouseMoveTo(pt.x, pt.y);
-        ui.MouseButton(true);
-        ui.MouseButton(false);
+        ui.MouseButton(true, button);
+        ui.MouseButton(false, button);
         ui.Process(100);
+    }
+    // The next popup menu answered with the keys: the pointer off it, `downs` times Down,
+    // then Return (the downs-th item; separators and greyed items are passed over). True
+    // once a menu was answered.
+    std::shared_ptr<bool> ChooseFromNextMenu(int downs, POINT away) {
+        auto answered = std::make_shared<bool>(false);
+        ui.OnNextModal([this, downs, away, answered](CWnd&) {
+            ui.Process(200);
+            ui.MouseMoveTo(away.x, away.y);
+            ui.Process(100);
+            for (int i = 0; i < downs; ++i) ui.PressKey(VK_DOWN);
+            ui.PressKey(VK_RETURN);
+            *answered = true;
+        });
+        return answered;
     }
     void ClickListRow(CGridList& list, int32_t row) {
         ClickWindow(list, POINT{20, (row - list.GetTopIndex()) * list.GetItemHeight() + list.GetItemHeight() / 2});

@@ -9,13 +9,17 @@
 #include <cmath>
 
 #include "frontend/dib_popup.h"
+#include "frontend/file_exists_dlg.h"
+#include "gamesound/sound_entries.h"
 #include "online/headquarters.h"
 #include "online/kill_board.h"
+#include "online/online_dialogs.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
 #include "online/roster.h"
 #include "online_copies.h"
 #include "platform/voice/codec.h"
+#include "testsupport/disk_audio.h"
 
 namespace onlinecopies {
 namespace {
@@ -23,29 +27,9 @@ namespace {
 constexpr const char* kRoomsSecondCopy = "SKYREN_ONLINE_ROOMS_SECOND_COPY";
 constexpr const char* kSpeech = "[Sound]\r\nSpeechMode=1\r\n";
 
-// The raw 16-bit samples of a disk driver file from byte `from` on.
-std::vector<int16_t> RawSamples(const std::string& path, std::uintmax_t from) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::vector<int16_t> s;
-    int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
-    return s;
-}
-
-double RmsLevelDb(const std::vector<int16_t>& s) {
-    if (s.empty()) return -200;
-    double sum = 0;
-    for (int16_t v : s) sum += static_cast<double>(v) * v;
-    const double rms = std::sqrt(sum / static_cast<double>(s.size()));
-    return rms <= 0 ? -200 : 20 * std::log10(rms / 32768.0);
-}
-
-std::uintmax_t FileSize(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t n = std::filesystem::file_size(path, ec);
-    return ec ? 0 : n;
-}
+using testsupport::DiskAudioFileSize;
+using testsupport::ReadDiskAudioSamples;
+using testsupport::SampleLevelDb;
 
 // A spoken-like test signal for the microphone: a 440 Hz tone at the voice codec's rate
 // (16-bit mono), ten seconds.
@@ -77,6 +61,17 @@ struct DiskAudio {
     }
 };
 
+// Where the pointer rests while a menu is answered with the keys (off every menu).
+constexpr POINT kAway{1200, 1000};
+
+// A point of a grid's row (grid client coordinates), found as its own hit test finds it.
+POINT GridRowPoint(const CGridBox& grid, int32_t row) {
+    for (int32_t y = 0; y < 600; ++y)
+        if (grid.RowFromPoint(60, y) == row) return POINT{60, y + grid.GetRowHeight() / 2};
+    ADD_FAILURE() << "no row " << row << " on the grid";
+    return POINT{};
+}
+
 // The centre of a rectangle of a popup's picture.
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -86,6 +81,7 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     if (std::getenv(kRoomsSecondCopy)) GTEST_SKIP() << "the second copy";
     HostProgram host;
     host.lastPlayerKeys = "email = bert@example.org\nsquadron = Aces\nscore = 400 600 3 9 1\n";
+    host.hostKeys = "voice = 2\n";
     ASSERT_TRUE(host.Start("127.0.0.1"));
     testsupport::TempDir signals;
     setenv(kSignalFolder, signals.path().c_str(), 1);
@@ -138,13 +134,52 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow()->Kind() == 19 && BoardWindow()->RowsReceived() == 2; }));
     EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tbert\t");
     EXPECT_NE(BoardWindow()->Rows()[0].find("\t600\tA\tbert@example.org"), std::string::npos) << BoardWindow()->Rows()[0];
+    // The board's right-button menu on bert's row: Player Info, answered by the host with
+    // his information dialog, closed by its button.
+    CRoom* hq = CurrentOnlineRoom();
+    const size_t owned = hq->OwnedWindowCount();
+    auto chosen = copy.ChooseFromNextMenu(1, kAway);
+    copy.ClickWindow(BoardWindow()->m_grid, GridRowPoint(BoardWindow()->m_grid, 0), WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen && hq->OwnedWindowCount() > owned; }, 30000));
+    auto* info = dynamic_cast<CPlayerInfoDlg*>(hq->LatestOwnedWindow());
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return info->IsWindow() && info->GetDlgItemText(CPlayerInfoDlg::kHandle) == "bert"; }));
+    EXPECT_EQ(info->GetDlgItemText(CPlayerInfoDlg::kEmail), "bert@example.org");
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(info->GetSafeHwnd(), CapturePath("online_killboard_player_info.png"),
+                                          WxUi::ImageHasContent));
+    ASSERT_TRUE(copy.ClickControl(*info, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }));
+
+    // Save to file: the file dialog names a new file, the board is written with bert's
+    // address (the player saves it himself); saved again there, the "File Already Exists"
+    // question is answered Append with the real pointer and the file holds it twice.
+    const std::string saved = (audio.path() / "bombers.txt").string();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        copy.ui.AnswerFileDialog(saved);
+        chosen = copy.ChooseFromNextMenu(2, kAway);
+        bool asked = false;
+        if (round == 1)
+            copy.ui.OnNextModal([&](CWnd& question) {
+                asked = true;
+                EXPECT_EQ(question.GetWindowText(), "File Already Exists");
+                copy.ClickControl(question, kFileExistsAppend);
+            });
+        copy.ClickWindow(BoardWindow()->m_grid, GridRowPoint(BoardWindow()->m_grid, 0), WxUi::Button::kRight);
+        ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen && std::filesystem::exists(saved) && (round == 0 || asked); }, 30000));
+        copy.ui.Process(300);
+    }
+    const std::string text = OnlineFileText(saved);
+    const size_t first = text.find("bert@example.org");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("bert@example.org", first + 1), std::string::npos) << text;
     // Close Roster hides the board and keeps it for the next time.
     copy.ClickWindow(*BoardWindow(), POINT{580, 427});
     ASSERT_TRUE(RunUntil(copy.ui, [] { return !BoardWindow()->IsWindowVisible(); }));
     EXPECT_EQ(StoredKillBoardKind(), 19);
 
-    // The roster: both players, with their places.
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_in_arena"); }, 120000));
+    // The roster once bert is on the radio: both players, with their places.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_on_radio"); }, 180000));
     ASSERT_TRUE(copy.ClickSpot("View the Roster"));
     ASSERT_TRUE(RunUntil(copy.ui, [] {
         CRoom* room = CurrentOnlineRoom();
@@ -155,17 +190,31 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     roster->m_grid.GetRowText(0, row);
     EXPECT_EQ(row.substr(0, 5), "anna\t");
     EXPECT_NE(row.find("Headquarters A"), std::string::npos) << row;
+    roster->m_grid.GetRowText(1, row);
+    EXPECT_EQ(row.substr(0, 5), "bert\t");
+    EXPECT_EQ(roster->m_grid.GetRowData(1), 6001) << row;
     EXPECT_TRUE(copy.ui.CaptureWindowWhen(roster->GetSafeHwnd(), CapturePath("online_roster.png"), WxUi::ImageHasContent));
-    copy.ClickWindow(*roster, POINT{580, 423});  // Close Roster
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return CurrentOnlineRoom()->GetRosterWnd() &&
-                                             !CurrentOnlineRoom()->GetRosterWnd()->IsWindowVisible(); }));
 
-    // Down to the radio room: channel 1 of country A.
-    ASSERT_TRUE(copy.ClickSpot("Move to Radio Room"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Radio Room"); }, 30000));
+    // The roster's right-button menu: Player Info on anna's own row (the fifth line, after
+    // the three sorts and the separator) brings her information dialog.
+    const size_t ownedBefore = hq->OwnedWindowCount();
+    chosen = copy.ChooseFromNextMenu(4, kAway);
+    copy.ClickWindow(roster->m_grid, GridRowPoint(roster->m_grid, 0), WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen && hq->OwnedWindowCount() > ownedBefore; }, 30000));
+    info = dynamic_cast<CPlayerInfoDlg*>(hq->LatestOwnedWindow());
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return info->IsWindow() && info->GetDlgItemText(CPlayerInfoDlg::kHandle) == "anna"; }));
+    ASSERT_TRUE(copy.ClickControl(*info, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }));
+    // Go to location on bert's row: the host moves anna to his radio channel, the roster goes.
+    chosen = copy.ChooseFromNextMenu(5, kAway);
+    copy.ClickWindow(roster->m_grid, GridRowPoint(roster->m_grid, 1), WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen && OnlineCopy::InRoom("Radio Room"); }, 30000));
     EXPECT_EQ(CurrentOnlineRoom()->GetRoomNumber(), 6001);
     EXPECT_TRUE(copy.Capture("online_radio_anna.png"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_on_radio"); }, 120000));
+    // The arena's voice limit came from the host.
+    EXPECT_EQ(g_VoiceTimeLimit, 2 * 60);
+    OnlineRaise("anna_on_radio");
 
     // Push to talk: the real pointer held on Network Voice for two seconds.
     POINT talk{};
@@ -175,12 +224,60 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     copy.ui.MouseMoveTo(talk.x, talk.y);
     copy.ui.MouseButton(true);
     EXPECT_TRUE(RunUntil(copy.ui, [] { return g_VoiceCapturing == 1; }, 5000));
-    copy.ui.Process(2000);
+    // Held on: the capture ends at the host's limit, with the button still down.
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return g_VoiceCapturing == 0; }, 30000));
     copy.ui.MouseButton(false);
-    EXPECT_TRUE(RunUntil(copy.ui, [] { return g_VoiceCapturing == 0; }, 5000));
     EXPECT_NE(RoomText().find("START SPEAKING:"), std::string::npos);
-
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_heard"); }, 60000));
+
+    // The complaint button at the chat line's end, pressed with the real pointer: the
+    // complaint form opens (its picture drawn on the button); Cancel closes it.
+    auto* view = dynamic_cast<CConferenceView*>(copy.View());
+    ASSERT_NE(view, nullptr);
+    RECT face{};
+    view->m_ComplaintButton.GetClientRect(&face);
+    copy.ClickWindow(view->m_ComplaintButton, Centre(face));
+    auto complaintShown = [&] {
+        return view->m_pComplaintDlg && view->m_pComplaintDlg->IsWindow() && view->m_pComplaintDlg->IsWindowVisible();
+    };
+    ASSERT_TRUE(RunUntil(copy.ui, complaintShown));
+    EXPECT_TRUE(view->m_ComplaintButton.CurrentPicture().IsLoaded());
+    ASSERT_TRUE(copy.ClickControl(*view->m_pComplaintDlg, IDCANCEL));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !complaintShown(); }));
+
+    // Change Channel: the dialog refuses 1000 with its message, takes 2; the host tunes her.
+    POINT dial{};
+    ASSERT_TRUE(copy.HotSpotPoint("Change Channel", &dial));
+    bool tuned = false;
+    copy.ui.OnNextModal([&](CWnd& w) {
+        auto* dlg = dynamic_cast<CRadioChannelDlg*>(&w);
+        if (!dlg) return ADD_FAILURE() << "not the channel dialog: " << w.GetWindowText();
+        EXPECT_EQ(dlg->GetDlgItemText(CRadioChannelDlg::kChannel), "1");
+        copy.ui.Process(200);
+        copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath("online_radio_channel.png"), WxUi::ImageHasContent);
+        const size_t boxes = copy.ui.MessageBoxTexts().size();
+        copy.ui.AnswerMessageBox(IDOK);
+        copy.ui.Type(*dlg, CRadioChannelDlg::kChannel, "1000");
+        copy.ClickControl(*dlg, IDOK);
+        EXPECT_TRUE(RunUntil(copy.ui, [&] { return copy.ui.MessageBoxTexts().size() > boxes; }, 10000))
+            << "typed " << dlg->GetDlgItemText(CRadioChannelDlg::kChannel);
+        EXPECT_TRUE(dlg->IsWindow()) << "1000 was taken";
+        copy.ui.Type(*dlg, CRadioChannelDlg::kChannel, "2");
+        copy.ClickControl(*dlg, IDOK);
+        tuned = true;
+    });
+    copy.ClickView(dial);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return tuned && CurrentOnlineRoom()->GetRoomNumber() == 6002; }, 30000));
+    ASSERT_FALSE(copy.ui.MessageBoxTexts().empty());
+    EXPECT_EQ(copy.ui.MessageBoxTexts().back(), "Please enter a whole number from 1 to 999.");
+    EXPECT_TRUE(OnlineCopy::InRoom("Radio Room"));
+    const int32_t cameFrom = CurrentOnlineRoom()->m_nPrevRoomNumber;
+    // The door: out of the radio room to the room she came from.
+    ASSERT_TRUE(copy.ClickSpot("Exit Radio Room"));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return g_pCurrentRoom->GetRoomNumber() == cameFrom && g_pCurrentRoom->IsActive(); },
+                         30000))
+        << "came from " << cameFrom << ", now in " << g_pCurrentRoom->GetRoomNumber();
+    EXPECT_TRUE(copy.Capture("online_radio_exit.png"));
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
 
@@ -231,16 +328,16 @@ TEST(OnlineRoomsWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Radio Room"); }, 30000));
     EXPECT_EQ(CurrentOnlineRoom()->GetRoomNumber(), 6001);
     copy.ui.Process(1000);
-    const std::uintmax_t before = FileSize(heard);
-    const double quiet = RmsLevelDb(RawSamples(heard, before > 64000 ? before - 64000 : 0));
+    const std::uintmax_t before = DiskAudioFileSize(heard);
+    const double quiet = SampleLevelDb(ReadDiskAudioSamples(heard, before > 64000 ? before - 64000 : 0));
     OnlineRaise("bert_on_radio");
     // Anna's voice comes out of bert's sound device.
     double level = -200;
     ASSERT_TRUE(RunUntil(copy.ui, [&] {
-        const std::uintmax_t now = FileSize(heard);
-        level = RmsLevelDb(RawSamples(heard, now > 32000 ? std::max(before, now - 32000) : before));
+        const std::uintmax_t now = DiskAudioFileSize(heard);
+        level = SampleLevelDb(ReadDiskAudioSamples(heard, now > 32000 ? std::max(before, now - 32000) : before));
         return level > quiet + 20 && level > -40;
-    }, 30000)) << "quiet " << quiet << " dB, with the voice " << level << " dB";
+    }, 120000)) << "quiet " << quiet << " dB, with the voice " << level << " dB";
     std::printf("radio room: bert's output %.1f dB before the voice, %.1f dB with it\n", quiet, level);
     EXPECT_TRUE(copy.Capture("online_radio_bert.png"));
     OnlineRaise("bert_heard");

@@ -14,7 +14,7 @@
 #include "core/user.h"
 #include "frontend/grid_box.h"
 #include "frontend/grid_list.h"
-#include "frontend/hot_spot_wnd.h"
+#include "frontend/tests/support/hot_spot_wnd.h"
 #include "frontend/offline_front.h"
 #include "frontend/text_window.h"
 #include "platform/ui/app.h"

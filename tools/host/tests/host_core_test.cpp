@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "net/host_codec.h"
 #include "platform/net/host_login.h"
@@ -227,6 +228,7 @@ TEST_F(HostFixture, CrewInvitationGoesToThePlayerOfThatId) {
 TEST_F(HostFixture, SettingsFileRoundTrip) {
     const std::string path = testing::TempDir() + "host_settings_test.ini";
     settings.port = 7761;
+    settings.voiceSeconds = 12;
     ASSERT_TRUE(SaveHostSettings(path, settings));
     HostSettings back;
     std::string error;
@@ -239,6 +241,15 @@ TEST_F(HostFixture, SettingsFileRoundTrip) {
     EXPECT_EQ(back.players[1].handle, "Bert");
     EXPECT_EQ(back.players[1].country, 2);
     EXPECT_EQ(back.handshake, kHostHandshakeAnswer);
+    EXPECT_EQ(back.voiceSeconds, 12);
+    // A voice limit that is not a whole number of seconds up to 255 is named.
+    for (const char* bad : {"-1", "256", "7s", ""}) {
+        const std::string file = testing::TempDir() + "host_settings_voice.ini";
+        std::ofstream(file) << "[host]\nvoice = " << bad << "\n";
+        EXPECT_FALSE(LoadHostSettings(file, back, &error)) << bad;
+        EXPECT_NE(error.find("voice"), std::string::npos) << error;
+        std::filesystem::remove(file);
+    }
     std::FILE* f = std::fopen(path.c_str(), "ab");
     std::fputs("[player x]\ncountry = 9\n", f);
     std::fclose(f);
@@ -283,12 +294,15 @@ TEST_F(HostFixture, ArenaLogOnFromTheListToTheWorldAndTheFirstClub) {
     EXPECT_TRUE(Take(sid).empty());
     core->Receive(sid, Version());
     out = Take(sid);
-    ASSERT_GE(out.size(), 3u);
+    ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(std::make_pair(out[0].cls, out[0].kind), std::make_pair(13, 0));
     EXPECT_EQ(std::make_pair(out[1].cls, out[1].kind), std::make_pair(0, 8));
     EXPECT_NE(out[1].body.find("terhteur.btf"), std::string::npos);
     EXPECT_NE(out[1].body.find("terhteur.odt"), std::string::npos);
-    EXPECT_EQ(std::make_pair(out[2].cls, out[2].kind), std::make_pair(3, 2));
+    // The arena's voice time limit, then the first club.
+    EXPECT_EQ(std::make_pair(out[2].cls, out[2].kind), std::make_pair(1, 7));
+    EXPECT_EQ(out[2].body.back(), static_cast<char>(settings.voiceSeconds + kHostCodeBase));
+    EXPECT_EQ(std::make_pair(out[3].cls, out[3].kind), std::make_pair(3, 2));
     EXPECT_EQ(core->RoomOf(sid), 1);
 
     // A greeting answered without a chosen arena brings the list back.

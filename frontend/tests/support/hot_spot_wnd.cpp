@@ -1,6 +1,7 @@
-#include "frontend/hot_spot_wnd.h"
+#include "frontend/tests/support/hot_spot_wnd.h"
 
 #include "platform/ui/app.h"
+#include "platform/ui/tool_window.h"
 
 CHotSpotWnd::CHotSpotWnd() {
     BindMessage(WM_MOUSEMOVE, &CHotSpotWnd::OnMouseMove);
@@ -82,6 +83,14 @@ void CHotSpotWnd::ShowTipNow() {
     m_bTipShown = true;
 }
 
+void CHotSpotWnd::FollowTip(POINT pt) {
+    RECT r;
+    m_pTooltip->GetWindowRect(&r);
+    RECT to{pt.x + 32, pt.y + 32, pt.x + 32 + (r.right - r.left), pt.y + 32 + (r.bottom - r.top)};
+    if (ui::IsFloating(m_pTooltip.get())) ClientToScreen(&to);
+    m_pTooltip->MoveWindow(to, true);
+}
+
 void CHotSpotWnd::HideShownTip() {
     if (m_bTipShown && m_pTooltip) m_pTooltip->Hide();
     m_bTipShown = false;
@@ -100,7 +109,7 @@ LRESULT CHotSpotWnd::OnMouseMove(WPARAM keys, LPARAM pos) {
     } else if (m_bFollowMouse) {
         POINT c = p;
         ScreenToClient(&c);
-        m_pTooltip->FollowMouse(c);
+        FollowTip(c);
     }
     return 0;
 }

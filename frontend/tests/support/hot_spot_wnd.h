@@ -1,6 +1,8 @@
 #pragma once
 // A child window over a rectangle of its parent that labels it with a tooltip on hover and
-// reports clicks.
+// reports clicks: the test rooms' hot spot, with which the tests drive the label window
+// (CTooltipWnd) as a pointer meets it. The game's rooms need no window of their own for a
+// hot spot: they hit-test their hot spots' regions in the view and show the same labels.
 
 #include <functional>
 #include <memory>
@@ -52,6 +54,9 @@ private:
     void OnTimer(UINT_PTR id) override;
     void ShowTipNow();
     void HideShownTip();
+    // The shown tip moved, keeping its size, to 32 pixels right of and below a point of
+    // this window (client coordinates).
+    void FollowTip(POINT pt);
 
     CWnd* m_pParentWnd = nullptr;
     RECT m_designRect{};
