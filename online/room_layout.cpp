@@ -294,10 +294,14 @@ void OnHostMoveToRoom(CHostMessage message) {
     EndMoveWait();
     CRoom* old = CurrentOnlineRoom();
     if (g_pConferenceView && old) {
-        next->SetPreviousRoomAndNumber(old->GetRoomNumber(), old);
+        // A move inside the same room (another radio channel) keeps the room the player
+        // came to it from, where its exit leads: the number just taken is not a way back.
+        if (old != next) {
+            next->SetPreviousRoomAndNumber(old->GetRoomNumber(), old);
+            next->SetPreviousRoom(old);
+        }
         g_pOnlineRoom = next;
         g_pCurrentRoom = next;
-        next->SetPreviousRoom(old);
         if (old->GetCrewDialog() && next->GetTitle() != "Ready Room" && next->GetTitle() != "Situation Map") {
             // Leaving the crew is the crews' own message; without crews nothing is sent.
         }

@@ -402,6 +402,30 @@ TEST_F(RadioFixture, EveryRoomItsHotSpotsNameIsThere) {
     radio->Leave();
 }
 
+// Tuned to another channel, the radio room's exit still leads to the room the player came
+// from, not to the channel he left.
+TEST_F(RadioFixture, AChannelChangeKeepsTheWayOut) {
+    auto* hq = dynamic_cast<CRoom*>(CBaseRoom::FindRoom("hq"));
+    ASSERT_NE(hq, nullptr);
+    ASSERT_TRUE(hq->AcceptRoomNumber(101));
+    g_pOnlineRoom = hq;
+    g_pCurrentRoom = hq;
+    for (const int number : {6001, 6002}) {
+        hq->OnHostMessage(Body(3, 2).Num4(number).Message());
+        ASSERT_EQ(CurrentOnlineRoom(), radio) << number;
+        EXPECT_EQ(radio->GetRoomNumber(), number);
+        EXPECT_EQ(radio->m_nPrevRoomNumber, 101) << number;
+    }
+    link->sent.clear();
+    RadioRoomExit();
+    ASSERT_EQ(link->sent.size(), 2u);
+    CHostMessage move;
+    move.FromText(SentBodies()[1]);
+    move.SetPosition(2);
+    EXPECT_EQ(move.GetNumber(3), 101);
+    radio->Leave();
+}
+
 TEST_F(RadioFixture, ExitSendsTheBareTuneThenTheMoveBackAndTheDialogTunes) {
     radio->SetPreviousRoomAndNumber(102, nullptr);
     link->sent.clear();

@@ -34,6 +34,7 @@ public:
     Body& Byte(int32_t v) { m_msg.PutByte(v); return *this; }
     Body& Num2(int32_t v) { m_msg.PutNumber(1, static_cast<uint32_t>(v)); return *this; }
     Body& Num3(int32_t v) { m_msg.PutNumber(2, static_cast<uint32_t>(v)); return *this; }
+    Body& Num4(int32_t v) { m_msg.PutNumber(3, static_cast<uint32_t>(v)); return *this; }
     Body& Num5(int32_t v) { m_msg.PutNumber(4, static_cast<uint32_t>(v)); return *this; }
     Body& Str(const std::string& s) { m_msg.PutShortString(s); return *this; }
     // A player record.

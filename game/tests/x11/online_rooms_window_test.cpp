@@ -245,38 +245,53 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     ASSERT_TRUE(copy.ClickControl(*view->m_pComplaintDlg, IDCANCEL));
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return !complaintShown(); }));
 
-    // Change Channel: the dialog refuses 1000 with its message, takes 2; the host tunes her.
+    // Change Channel: the dialog shows the channel she is on, refuses 1000 and takes 2; the
+    // host tunes her.
     POINT dial{};
     ASSERT_TRUE(copy.HotSpotPoint("Change Channel", &dial));
     bool tuned = false;
     copy.ui.OnNextModal([&](CWnd& w) {
+        // The dialog opened on the press: the button is let go first.
+        copy.ui.MouseButton(false);
         auto* dlg = dynamic_cast<CRadioChannelDlg*>(&w);
         if (!dlg) return ADD_FAILURE() << "not the channel dialog: " << w.GetWindowText();
         EXPECT_EQ(dlg->GetDlgItemText(CRadioChannelDlg::kChannel), "1");
         copy.ui.Process(200);
         copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath("online_radio_channel.png"), WxUi::ImageHasContent);
+        // OK pressed with the real pointer: 1000 is refused with the dialog's message, 2
+        // taken.
+        auto pressOk = [&] {
+            RECT ok{};
+            ASSERT_TRUE(copy.ui.ControlScreenRect(dlg->GetSafeHwnd(), IDOK, &ok));
+            copy.ui.MouseMoveTo((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+            copy.ui.MouseButton(true);
+            copy.ui.MouseButton(false);
+            copy.ui.Process(100);
+        };
         const size_t boxes = copy.ui.MessageBoxTexts().size();
         copy.ui.AnswerMessageBox(IDOK);
         copy.ui.Type(*dlg, CRadioChannelDlg::kChannel, "1000");
-        copy.ClickControl(*dlg, IDOK);
+        pressOk();
         EXPECT_TRUE(RunUntil(copy.ui, [&] { return copy.ui.MessageBoxTexts().size() > boxes; }, 10000))
             << "typed " << dlg->GetDlgItemText(CRadioChannelDlg::kChannel);
+        if (copy.ui.MessageBoxTexts().size() > boxes) {
+            EXPECT_EQ(copy.ui.MessageBoxTexts().back(), "Please enter a whole number from 1 to 999.");
+        }
         EXPECT_TRUE(dlg->IsWindow()) << "1000 was taken";
         copy.ui.Type(*dlg, CRadioChannelDlg::kChannel, "2");
-        copy.ClickControl(*dlg, IDOK);
+        pressOk();
         tuned = true;
     });
     copy.ClickView(dial);
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return tuned && CurrentOnlineRoom()->GetRoomNumber() == 6002; }, 30000));
-    ASSERT_FALSE(copy.ui.MessageBoxTexts().empty());
-    EXPECT_EQ(copy.ui.MessageBoxTexts().back(), "Please enter a whole number from 1 to 999.");
     EXPECT_TRUE(OnlineCopy::InRoom("Radio Room"));
-    const int32_t cameFrom = CurrentOnlineRoom()->m_nPrevRoomNumber;
-    // The door: out of the radio room to the room she came from.
+    // The door: out of the radio room to the headquarters she came from (the channel she
+    // tuned away from is no way out).
+    EXPECT_EQ(CurrentOnlineRoom()->m_nPrevRoomNumber, 101);
     ASSERT_TRUE(copy.ClickSpot("Exit Radio Room"));
-    ASSERT_TRUE(RunUntil(copy.ui, [&] { return g_pCurrentRoom->GetRoomNumber() == cameFrom && g_pCurrentRoom->IsActive(); },
-                         30000))
-        << "came from " << cameFrom << ", now in " << g_pCurrentRoom->GetRoomNumber();
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000))
+        << "now in " << g_pCurrentRoom->GetRoomNumber();
+    EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 101);
     EXPECT_TRUE(copy.Capture("online_radio_exit.png"));
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
