@@ -200,8 +200,9 @@ struct OnlineCopy {
         OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/game");
         if (!ui.IsReady()) return false;
         InstallOnlineRooms();
-        // The lobby opens once in a program's life; each copy here is a new program run,
-        // whose lobby waits for its own log-in.
+        // The log-in runs and the lobby opens once in a program's life; each copy here is a
+        // new program run, with a log-in of its own.
+        g_LoginPending = 1;
         g_LobbyEnabled = 0;
         app = std::make_unique<CGameApp>();
         app->m_commandLine = "user=" + user + " host=" + host;
