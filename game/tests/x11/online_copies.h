@@ -381,14 +381,19 @@ struct OnlineCopy {
     }
     // The next popup menu answered with the keys: the pointer off it, `downs` times Down,
     // then Return (the downs-th item; separators and greyed items are passed over). True
-    // once a menu was answered.
-    std::shared_ptr<bool> ChooseFromNextMenu(int downs, POINT away) {
+    // once a menu was answered. With a capture name the screen is captured with the item lit.
+    std::shared_ptr<bool> ChooseFromNextMenu(int downs, POINT away, const std::string& capture = {}) {
         auto answered = std::make_shared<bool>(false);
-        ui.OnNextModal([this, downs, away, answered](CWnd&) {
+        ui.OnNextModal([this, downs, away, answered, capture](CWnd&) {
             ui.Process(200);
             ui.MouseMoveTo(away.x, away.y);
             ui.Process(100);
             for (int i = 0; i < downs; ++i) ui.PressKey(VK_DOWN);
+            if (!capture.empty()) {
+                ui.Process(200);
+                const char* display = std::getenv("DISPLAY");
+                CaptureScreenRect(display ? display : "", 0, 0, 1280, 1024, CapturePath(capture));
+            }
             ui.PressKey(VK_RETURN);
             *answered = true;
         });

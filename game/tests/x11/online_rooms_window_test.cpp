@@ -157,7 +157,7 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         copy.ui.AnswerFileDialog(saved);
-        chosen = copy.ChooseFromNextMenu(2, kAway);
+        chosen = copy.ChooseFromNextMenu(2, kAway, round == 0 ? "online_killboard_menu.png" : "");
         bool asked = false;
         if (round == 1)
             copy.ui.OnNextModal([&](CWnd& question) {
@@ -207,7 +207,7 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     ASSERT_TRUE(copy.ClickControl(*info, IDOK));
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }));
     // Go to location on bert's row: the host moves anna to his radio channel, the roster goes.
-    chosen = copy.ChooseFromNextMenu(5, kAway);
+    chosen = copy.ChooseFromNextMenu(5, kAway, "online_roster_menu.png");
     copy.ClickWindow(roster->m_grid, GridRowPoint(roster->m_grid, 1), WxUi::Button::kRight);
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen && OnlineCopy::InRoom("Radio Room"); }, 30000));
     EXPECT_EQ(CurrentOnlineRoom()->GetRoomNumber(), 6001);
