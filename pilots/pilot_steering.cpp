@@ -612,9 +612,12 @@ bool WatchTheGround(Aircraft& a) {
             s.speedHold = 0;
         }
         s.throttled = true;
-        // The speed hold would open the throttle again as the speed runs away from its order.
-        s.speedHold |= a.autopilotMode & (8 | 32);
-        a.autopilotMode &= ~(8 | 32);
+        // In a dive the speed hold would open the throttle again as the speed runs away from
+        // its order (a fast cruise's gentle let-down keeps it: the throttle is the hold's).
+        if (a.climbRate < -kPullOutSink * 64) {
+            s.speedHold |= a.autopilotMode & (8 | 32);
+            a.autopilotMode &= ~(8 | 32);
+        }
         a.throttleLever = 0;
         a.boostOn = 0;
     } else if (s.throttled && a.climbRate >= 0) {
