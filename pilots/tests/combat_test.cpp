@@ -293,3 +293,47 @@ TEST_F(Combat, ABombersGunnersAimByTheirCrewsSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fighter sent against a lone bomber runs in from abeam with his pull eased off (the side
+// attack's load limit falls to 1.5 g as his nose comes up); closing in for the guns he has
+// his full pull back, and keeps it. Left at the run's limit he could not turn onto the
+// bomber, and flew the rest of his flight, fights and pull-outs included, at 1.5 to 3 g.
+TEST_F(Combat, AfterTheRunInAFighterHasHisFullPullBack) {
+    SetPlaneShape(10, &bomberShape);
+    SetPlaneShape(5, &shape);
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        NewFight(seed);
+        GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
+        AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+        spec.size = 1;
+        AIGroup* bomber = CreateAIGroup(spec);
+        // A Spitfire 6 km off the bomber's way and ahead of him, flying across it.
+        AIGroup* fighter = AirborneFlight(2, 2, 5, 1, 1, 12000, 10000, 2700, 12000, -60000, 3, 3300 * 128, 110 * 64);
+        ASSERT_TRUE(bomber && fighter);
+        Aircraft& b = *bomber->members->aircraft;
+        Aircraft& f = *fighter->members->aircraft;
+        const int16_t full = 60 - 25;  // the interceptor's 6 g less an average pilot's 2.5
+        bool eased = false;
+        int close = 0, closeAndFull = 0;
+        Fly(60 * 300, [&] {
+            if (!(f.flags & kAircraftInUse) || !(b.flags & kAircraftInUse)) return true;
+            eased = eased || f.elevUpLimit < full;
+            // A second into the gun attack, within 1,400 yards of the bomber.
+            if (eased && DistanceTo3D(f, b.posX, b.posY, b.altitudeCoarse) < 1400) {
+                if (++close > 60) closeAndFull += f.elevUpLimit == full;
+            } else {
+                close = 0;
+            }
+            return false;
+        });
+        EXPECT_TRUE(eased) << "no run in from abeam";
+        EXPECT_GT(closeAndFull, 60) << "ticks close in with his full pull";
+    }
+    SetPlaneShape(5, nullptr);
+    SetPlaneShape(10, nullptr);
+}
+
+}  // namespace
