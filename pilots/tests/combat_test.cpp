@@ -336,4 +336,31 @@ TEST_F(Combat, AfterTheRunInAFighterHasHisFullPullBack) {
     SetPlaneShape(10, nullptr);
 }
 
+// When the bomber is gone the fighter flies on with the pull of his own profile again, not
+// with the one his fight against the bomber left him (the side attack's, or the
+// interceptor's lower limit).
+TEST_F(Combat, WhenTheBomberIsGoneTheFighterHasHisOwnPullBack) {
+    SetPlaneShape(10, &bomberShape);
+    SetPlaneShape(5, &shape);
+    NewFight(2);
+    GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
+    AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+    spec.size = 1;
+    AIGroup* bomber = CreateAIGroup(spec);
+    AIGroup* fighter = AirborneFlight(2, 2, 5, 1, 1, 12000, 10000, 2700, 12000, -60000, 3, 3300 * 128, 110 * 64);
+    ASSERT_TRUE(bomber && fighter);
+    Aircraft& b = *bomber->members->aircraft;
+    Aircraft& f = *fighter->members->aircraft;
+    const int16_t own = 70 - 25;  // a fighter's 7 g less an average pilot's 2.5
+    // Into the fight: he takes the bomber and makes his run.
+    Fly(60 * 300, [&] { return f.pilot->targetSlot == b.slot && f.elevUpLimit != own; });
+    ASSERT_EQ(f.pilot->targetSlot, b.slot);
+    ASSERT_NE(f.elevUpLimit, own);
+    b.flags = static_cast<int16_t>(b.flags & ~kAircraftInUse);  // the bomber is gone
+    Fly(60 * 20, [] { return false; });
+    EXPECT_EQ(f.elevUpLimit, own);
+    SetPlaneShape(5, nullptr);
+    SetPlaneShape(10, nullptr);
+}
+
 }  // namespace
