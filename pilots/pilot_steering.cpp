@@ -469,6 +469,11 @@ constexpr double kPullOutMargin = 50, kPullOutLeastMargin = 10;
 // A dive: sinking faster than this (m/s) along a path steeper than this sine (6 degrees).
 constexpr double kPullOutSink = 10;
 constexpr double kPullOutSlope = 0.1;
+// On his back in a dive steeper than this (tenths below the horizon) the pilot pulls through
+// at once: the nose comes up through the vertical and he is the right way up, where rolling
+// level first (slow on his back, and the wings carry nothing to help the roll) lets the dive
+// run away with him.
+constexpr int32_t kPullThroughPath = 600;
 
 // A pull-out under way, per aircraft slot (forgotten with another pilot in the slot): the
 // autopilot's modes and stick targets the pilot's program set, given back when it ends.
@@ -476,6 +481,7 @@ struct SteeringPullOut {
     const PilotData* pilot = nullptr;
     bool pulling = false;
     bool throttled = false;  // the throttle closed for the airframe's sake
+    int32_t speedHold = 0;   // the speed hold and boost let go with it (modes 8 and 32)
     int32_t modes = 0;
     int16_t stickPitch = 0, stickRoll = 0, throttle = 0;
     uint32_t tick = 0;  // when the watch last ran for this pilot
@@ -493,9 +499,16 @@ std::array<SteeringPullOut, kAircraftSlots> g_steeringPullOuts;
 // The height (m) lost pulling out of a dive at `v` m/s along a path `gamma` radians below
 // the horizon with `bank` radians of bank and `load` g pulled now: the wings roll level at
 // `rollRate` degrees a second; while they are past the vertical the pull is let off (it
-// would steepen the dive), then it builds up to `most` g; the load moves at `loadRate` g a
-// second (the stick's travel) after the reaction time. Flown in steps of a twentieth of a
-// second, the speed held.
+// would steepen the dive), unless the dive is steeper than the pull-through path: then he
+// pulls through the vertical and comes out the right way up. The pull builds up to `most`
+// g; the load moves at `loadRate` g a second (the stick's travel) after the reaction time.
+// Flown in steps of a twentieth of a second, the speed held.
+// Whether the pull waits for the wings to come level: on his back (bank in radians past the
+// vertical) in a dive shallower than the pull-through path (`gamma` radians below the horizon).
+bool WaitsForTheRoll(double bank, double gamma) {
+    return bank > M_PI / 2 && gamma < kPullThroughPath * M_PI / 1800.0;
+}
+
 double PullOutHeightFor(double v, double gamma, double bank, double rollRate, double load, double most,
                         double loadRate) {
     constexpr double kG = 9.81, kStep = 0.05;
@@ -505,10 +518,14 @@ double PullOutHeightFor(double v, double gamma, double bank, double rollRate, do
         lost += v * std::sin(gamma) * kStep;
         if (t >= kPullOutReaction) {
             bank = std::max(0.0, bank - roll * kStep);
-            const double target = bank > M_PI / 2 ? 0.0 : most;
+            const double target = WaitsForTheRoll(bank, gamma) ? 0.0 : most;
             load = load < target ? std::min(target, load + loadRate * kStep) : std::max(target, load - loadRate * kStep);
         }
         gamma -= (load * std::cos(bank) - std::cos(gamma)) * kG / v * kStep;
+        if (gamma > M_PI / 2) {  // pulled through the vertical: the right way up
+            gamma = M_PI - gamma;
+            bank = M_PI - bank;
+        }
     }
     return lost;
 }
@@ -565,16 +582,19 @@ bool WatchTheGround(Aircraft& a) {
     // place in memory): nothing of the last one's pull-out carries over.
     if (s.pilot != &p || g_gameTick < s.tick || g_gameTick - s.tick > 60) s = SteeringPullOut{&p};
     s.tick = g_gameTick;
+    auto openThrottle = [&] {
+        s.throttled = false;
+        a.throttleLever = s.throttle;
+        a.autopilotMode |= s.speedHold;
+    };
     auto giveBack = [&] {
-        if (s.throttled) {
-            s.throttled = false;
-            a.throttleLever = s.throttle;
+        if (s.pulling) {
+            s.pulling = false;
+            a.autopilotMode = s.modes;
+            a.stickPitch = s.stickPitch;
+            a.stickRoll = s.stickRoll;
         }
-        if (!s.pulling) return false;
-        s.pulling = false;
-        a.autopilotMode = s.modes;
-        a.stickPitch = s.stickPitch;
-        a.stickRoll = s.stickRoll;
+        if (s.throttled) openThrottle();
         return false;
     };
     if (a.groundContact || a.vehicleClass == kClassGroundVehicle || a.isPerson || Person(a)) return giveBack();
@@ -587,13 +607,21 @@ bool WatchTheGround(Aircraft& a) {
                       (int64_t{a.dynPressure} * 100 > int64_t{type->maxDynPressure} * kAirframeShare ||
                        a.mach >= kAirframeMach);
     if (fast) {
-        if (!s.throttled) s.throttle = a.throttleLever;
+        if (!s.throttled) {
+            s.throttle = a.throttleLever;
+            s.speedHold = 0;
+        }
         s.throttled = true;
+        // In a dive the speed hold would open the throttle again as the speed runs away from
+        // its order (a fast cruise's gentle let-down keeps it: the throttle is the hold's).
+        if (a.climbRate < -kPullOutSink * 64) {
+            s.speedHold |= a.autopilotMode & (8 | 32);
+            a.autopilotMode &= ~(8 | 32);
+        }
         a.throttleLever = 0;
         a.boostOn = 0;
     } else if (s.throttled && a.climbRate >= 0) {
-        s.throttled = false;
-        a.throttleLever = s.throttle;
+        openThrottle();
     }
     // Not on the way down to land (the circuit lets the floor go), nor in a dive bomber's
     // dive (his program flies it to the release and pulls out at its own height).
@@ -617,8 +645,11 @@ bool WatchTheGround(Aircraft& a) {
     // steering to the goal and the heading hold.
     a.autopilotMode = (a.autopilotMode & ~(4 | 16)) | 1 | 2;
     a.stickRoll = 0;
-    // Past the vertical the pull waits for the roll: the path target is the path itself.
-    a.stickPitch = static_cast<int16_t>(std::abs(Wrap(a.bank)) > 900 ? Wrap(a.pitch - a.aoa) : 200);
+    // Past the vertical the pull waits for the roll (the path target is the path itself),
+    // unless the dive is steep enough to pull through.
+    const int32_t path = Wrap(a.pitch - a.aoa);
+    const bool wait = WaitsForTheRoll(std::abs(Wrap(a.bank)) * M_PI / 1800.0, -path * M_PI / 1800.0);
+    a.stickPitch = static_cast<int16_t>(wait ? path : 200);
     a.rudder = a.rudderInput = 0;
     return true;
 }

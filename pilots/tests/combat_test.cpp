@@ -293,3 +293,85 @@ TEST_F(Combat, ABombersGunnersAimByTheirCrewsSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lone bomber (a B-17, its crew average) flying east at 3000 m and a Spitfire (an average
+// pilot) 6 km off its way and ahead of it, flying across it: the fighter's own program
+// flies him, against a bomber a run in from abeam and then the guns. Seeded; the shapes are
+// set for the fight and taken back after it.
+class FighterAgainstABomber : public Combat {
+protected:
+    void SetUp() override {
+        Combat::SetUp();
+        if (HasFatalFailure()) return;
+        SetPlaneShape(10, &bomberShape);
+        SetPlaneShape(5, &shape);
+    }
+    void TearDown() override {
+        SetPlaneShape(5, nullptr);
+        SetPlaneShape(10, nullptr);
+        Combat::TearDown();
+    }
+    void Meet(uint32_t seed) {
+        NewFight(seed);
+        GroupWaypoint route[2] = {{0, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
+        AIGroupSpec spec = BomberFlightSpec(1, 1, route);
+        spec.size = 1;
+        AIGroup* bomber = CreateAIGroup(spec);
+        AIGroup* fighter = AirborneFlight(2, 2, 5, 1, 1, 12000, 10000, 2700, 12000, -60000, 3, 3300 * 128, 110 * 64);
+        if (!bomber || !fighter) throw std::runtime_error("the fight could not be set up");
+        b = bomber->members->aircraft;
+        f = fighter->members->aircraft;
+    }
+    Aircraft* b = nullptr;
+    Aircraft* f = nullptr;
+};
+
+// A fighter sent against a lone bomber runs in from abeam with his pull eased off (the side
+// attack's load limit falls to 1.5 g as his nose comes up); closing in for the guns he has
+// his full pull back, and keeps it. Left at the run's limit he could not turn onto the
+// bomber, and flew the rest of his flight, fights and pull-outs included, at 1.5 to 3 g.
+TEST_F(FighterAgainstABomber, AfterTheRunInAFighterHasHisFullPullBack) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        Meet(seed);
+        Aircraft& b = *this->b;
+        Aircraft& f = *this->f;
+        const int16_t full = 60 - 25;  // the interceptor's 6 g less an average pilot's 2.5
+        bool eased = false;
+        int close = 0, closeAndFull = 0;
+        Fly(60 * 300, [&] {
+            if (!(f.flags & kAircraftInUse) || !(b.flags & kAircraftInUse)) return true;
+            eased = eased || f.elevUpLimit < full;
+            // A second into the gun attack, within 1,400 yards of the bomber.
+            if (eased && DistanceTo3D(f, b.posX, b.posY, b.altitudeCoarse) < 1400) {
+                if (++close > 60) closeAndFull += f.elevUpLimit == full;
+            } else {
+                close = 0;
+            }
+            return false;
+        });
+        EXPECT_TRUE(eased) << "no run in from abeam";
+        EXPECT_GT(closeAndFull, 60) << "ticks close in with his full pull";
+    }
+}
+
+// When the bomber is gone the fighter flies on with the pull of his own profile again, not
+// with the one his fight against the bomber left him (the side attack's, or the
+// interceptor's lower limit).
+TEST_F(FighterAgainstABomber, WhenTheBomberIsGoneTheFighterHasHisOwnPullBack) {
+    Meet(2);
+    Aircraft& b = *this->b;
+    Aircraft& f = *this->f;
+    const int16_t own = 70 - 25;  // a fighter's 7 g less an average pilot's 2.5
+    // Into the fight: he takes the bomber and makes his run.
+    Fly(60 * 300, [&] { return f.pilot->targetSlot == b.slot && f.elevUpLimit != own; });
+    ASSERT_EQ(f.pilot->targetSlot, b.slot);
+    ASSERT_NE(f.elevUpLimit, own);
+    b.flags = static_cast<int16_t>(b.flags & ~kAircraftInUse);  // the bomber is gone
+    Fly(60 * 20, [] { return false; });
+    EXPECT_EQ(f.elevUpLimit, own);
+}
+
+}  // namespace

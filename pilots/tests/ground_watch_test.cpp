@@ -12,6 +12,7 @@
 #include "core/game_clock.h"
 #include "core/game_random.h"
 #include "pilots/ai_group.h"
+#include "pilots/pilot_common.h"
 #include "pilots/pilot_steering.h"
 #include "pilots/tests/flight_fixture.h"
 #include "sim/model/flight_globals.h"
@@ -173,16 +174,20 @@ TEST_F(GroundWatch, ALetDownToALowRunIsFlownDownToIt) {
 // whole: the Great War types (whose dive limits are low) and a Second World War fighter
 // close the throttle and pull out before the dynamic pressure reaches the type's breaking
 // point, and come back to level flight above the ground. Without the watch on the airframe
-// the Camel and the Fokker broke up in the dive.
+// the Camel and the Fokker broke up in the dive; a Camel on his back comes out whole too.
+// A program that holds a fight's speed as well does not break them either.
 TEST_F(GroundWatch, ADiveAtTheGroundKeepsTheAirframeWhole) {
-    struct Case { int type; double metres, speed; int dive; } cases[] = {
-        {15, 2500, 55, 70},  // Camel
-        {17, 3000, 60, 80},  // Fokker D.VII
-        {36, 5000, 160, 70}, // P-47D
+    struct Case { int type; double metres, speed; int dive, bank; bool holdsSpeed; } cases[] = {
+        {15, 2500, 55, 70, 0, false},    // Camel
+        {17, 3000, 60, 80, 0, false},    // Fokker D.VII
+        {36, 5000, 160, 70, 0, false},   // P-47D
+        {15, 1500, 60, 75, 178, false},  // Camel on his back
+        {17, 3000, 60, 80, 0, true},     // Fokker D.VII, his program holding full speed
+        {15, 2500, 55, 70, 0, true},     // Camel
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        Aircraft& a = Diving(c.type, c.metres, c.speed, c.dive, 0);
+        SCOPED_TRACE(c.type * 1000 + c.bank + (c.holdsSpeed ? 100000 : 0));
+        Aircraft& a = Diving(c.type, c.metres, c.speed, c.dive, c.bank);
         PilotData& p = *a.pilot;
         p.nextRun = 0x7fffffff;
         p.floorAltitude = 150 * 128;
@@ -198,13 +203,68 @@ TEST_F(GroundWatch, ADiveAtTheGroundKeepsTheAirframeWhole) {
             p.goalX = a.posX + 500 * a.cosHeading / 16384;
             p.goalY = a.posY + 500 * a.sinHeading / 16384;
             p.goalZ = 0;
-            a.autopilotMode = 1 | 2 | 4 | 16;
+            a.autopilotMode = 1 | 2 | 4 | 16 | (c.holdsSpeed ? 8 : 0);
+            if (c.holdsSpeed) a.aiManeuver = 200 * 64;
             return false;
         });
         EXPECT_EQ(hooks.ended.count(a.slot), 0u) << "left the flight, reason " << hooks.ended[a.slot];
         EXPECT_LT(most, t->maxDynPressure);
         EXPECT_TRUE(levelled);
     }
+}
+
+// On his back low down, a pilot in a steep dive pulls through the vertical at once; in a
+// shallow one he rolls level before he pulls (pulling on his back would steepen it). A
+// Fokker D.VII pushed over onto his back in a fight, nose near the vertical, rolls at a
+// degree or two a second: waiting for the roll, his dive ran on until the airframe broke.
+TEST_F(GroundWatch, OnHisBackInASteepDiveHePullsThrough) {
+    struct Case { int type, dive, bank; bool pulls; } cases[] = {
+        {17, 83, -179, true},  // Fokker D.VII, nearly straight down on his back
+        {15, 70, 178, true},   // Camel
+        {17, 35, -179, false}, // a shallow dive on his back: the roll first
+        {17, 83, -20, true},   // right way up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dive * 1000 + c.bank);
+        Aircraft& a = Diving(c.type, 120, 62, c.dive, c.bank);
+        a.pilot->nextRun = 0x7fffffff;
+        a.pilot->floorAltitude = 150 * 128;
+        a.aoa = -35;  // pushed over
+        ASSERT_GT(PullOutHeight(a) + 50, 120 - a.floorAltitude / 128.0) << "a dive the watch pulls out of";
+        ASSERT_TRUE(WatchTheGround(a));
+        const int32_t path = Wrap(a.pitch - a.aoa);
+        if (c.pulls) EXPECT_EQ(a.stickPitch, 200) << "the nose up";
+        else EXPECT_EQ(a.stickPitch, path) << "the path held while the wings come level";
+        EXPECT_EQ(a.stickRoll, 0);
+    }
+}
+
+// Diving too fast for the airframe, the throttle stays closed while his program holds a
+// fight's speed: the speed hold, left on, opened it again the next step, and a Fokker D.VII
+// pulling through from his back in a fight broke up at full throttle.
+TEST_F(GroundWatch, TooFastTheThrottleStaysClosedWhateverTheSpeedHold) {
+    Aircraft& a = Diving(17, 1500, 82, 70, 0);
+    PilotData& p = *a.pilot;
+    p.nextRun = 0x7fffffff;
+    p.floorAltitude = 150 * 128;
+    a.autopilotMode = 1 | 2 | 8 | 32;  // the fight's holds: full speed
+    a.aiManeuver = 200 * 64;
+    a.throttleLever = 200;
+    const PlaneData* t = GetPlaneData(17);
+    ASSERT_NE(t, nullptr);
+    int fast = 0, least = 200;
+    Fly(60 * 3, [&] {
+        if (hooks.ended.count(a.slot)) return true;
+        a.aiManeuver = 200 * 64;  // his program's order, each run
+        // The engine's setting follows the lever a step at a time.
+        if (a.climbRate < 0 && int64_t{a.dynPressure} * 100 > int64_t{t->maxDynPressure} * 60) {
+            ++fast;
+            least = std::min<int>(least, a.throttleSetting);
+        }
+        return false;
+    });
+    EXPECT_GT(fast, 120) << "a dive too fast for the airframe";
+    EXPECT_LT(least, 100) << "the engine throttled back";
 }
 
 }  // namespace

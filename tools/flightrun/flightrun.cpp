@@ -73,8 +73,9 @@ struct FlightWatch {
             for (int i = 0; i < g_numAircraft; ++i) {
                 const Aircraft* a = g_aircraft[static_cast<size_t>(i)];
                 if (!a || !(a->flags & kAircraftInUse)) continue;
-                std::printf("minute %d slot %d type %d country %d target %d firing %d health %d size %d at %.1f %.1f km, %d m (floor %d m, over %d), %d km/h, pitch %d%s%s\n",
+                std::printf("minute %d slot %d type %d country %d target %d driver %d partner %d ammo %d firing %d health %d size %d at %.1f %.1f km, %d m (floor %d m, over %d), %d km/h, pitch %d%s%s\n",
                             tick / 3600, i, a->type, a->country, a->pilot ? a->pilot->targetSlot : -9,
+                            a->pilot ? a->pilot->driver : -9, a->pilot ? a->pilot->partner : -9, static_cast<int>(a->weaponState.ammunition),
                             a->weaponState.firingUntil > static_cast<int32_t>(g_gameTick), a->hitPoints, a->shapeSize24, a->fineX / 26214.4 - 320, a->fineY / 26214.4 - 320,
                             a->altitude / 128, a->floorAltitude / 128, a->surfaceObject, a->indicatedAirspeed * 9 / 160,
                             (a->pitch > 1800 ? a->pitch - 3600 : a->pitch) / 10, a->stalled ? ", stalled" : "",

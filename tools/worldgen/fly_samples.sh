@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Flies every sample mission headless with tools/flightrun (computer pilots, the player's
 # group on autopilot) over its theater and prints a table of what the aircraft did.
-#   bash tools/worldgen/fly_samples.sh [build folder] [ticks]
+#   bash tools/worldgen/fly_samples.sh [build folder] [ticks] [jobs]
+# The flights run side by side, at most [jobs] at once (1 unless given); the table is the same.
 set -euo pipefail
 build=${1:-build/rel}
 ticks=${2:-216000}   # one hour at 60 ticks a second
+jobs=${3:-1}
 world=$build/game
 printf '| mission | took off | met the enemy | landed | shot down | shot down by side | broke up | out of fuel | crashed | still flying | flight end | player'"'"'s seat |\n'
 printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
@@ -12,10 +14,22 @@ cd "$world/MISSIONS"
 total_met=0 total_down=0 total_broke=0 fights=0 fights_without=0
 total_landed=0 total_fuel=0 total_crashed=0 total_flying=0
 declare -A by_side=()
-for m in $(find . -name '*.msn' | sed 's|^\./||' | sort); do
+missions=$(find . -name '*.msn' | sed 's|^\./||' | sort)
+outs=$(mktemp -d)
+trap 'rm -rf "$outs"' EXIT
+i=0
+for m in $missions; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   stem=$("$OLDPWD/$build/tools/worldgen/worldgen" --stem "$m")
-  out=$("$OLDPWD/$build/tools/flightrun/flightrun" --theater "../SUPPORT/$stem.odt" --mission "$m" --ticks "$ticks" 2>&1) || {
-    printf '| %s | error: %s |\n' "$m" "$(echo "$out" | tail -1)"; continue; }
+  ( "$OLDPWD/$build/tools/flightrun/flightrun" --theater "../SUPPORT/$stem.odt" --mission "$m" --ticks "$ticks" \
+      >"$outs/$i.out" 2>&1; echo $? >"$outs/$i.rc" ) &
+  i=$((i + 1))
+done
+wait
+i=0
+for m in $missions; do
+  out=$(cat "$outs/$i.out"); rc=$(cat "$outs/$i.rc"); i=$((i + 1))
+  [ "$rc" -eq 0 ] || { printf '| %s | error: %s |\n' "$m" "$(echo "$out" | tail -1)"; continue; }
   took=$(echo "$out" | sed -n 's/^took off: \([0-9]*\) of \([0-9]*\).*/\1 of \2/p')
   met=$(echo "$out" | sed -n 's/^met the enemy: \([0-9]*\) of \([0-9]*\).*/\1 of \2/p')
   ends=$(echo "$out" | grep '^computer aircraft:')
