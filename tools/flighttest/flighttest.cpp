@@ -26,8 +26,8 @@
 //
 // --altitude flies the first top speed at that height (metres; default 50), where the
 // sea-level figure is shown but not checked. With --check the exit status is 1 when a type is
-// outside a tolerance (percent; defaults: top speeds 5, stall 10, climb 20, take-off 25,
-// ceiling 10, turn 20), 2 on a usage or file error. The take-off tolerance is the widest: the period
+// outside a tolerance (percent; defaults: top speeds 5, stall 10, climb 10, take-off 25,
+// ceiling 5, turn 20), 2 on a usage or file error. CTest runs the check over every type. The take-off tolerance is the widest: the period
 // reports seldom state a calm-wind ground run at a known weight, and the surface, the flaps
 // and the pilot change a run by a fifth or more.
 #include <algorithm>
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     int only = -1;
     int32_t altitude = 50 * 128;
     bool check = false;
-    double topTol = 5, stallTol = 10, climbTol = 20, takeoffTol = 25, ceilingTol = 10, turnTol = 20;
+    double topTol = 5, stallTol = 10, climbTol = 10, takeoffTol = 25, ceilingTol = 5, turnTol = 20;
     std::string planes = SKYREN_SOURCE_DIR "/data/planes.txt";
     std::string figures = SKYREN_SOURCE_DIR "/data/period_figures.txt";
     double turnAt = -1;  // --turn-at: only the best sustained turn at that height
