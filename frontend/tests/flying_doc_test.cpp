@@ -480,7 +480,7 @@ TEST_F(FlyingDocFixture, ExplosionShakeFadesOverTwoSeconds) {
 
 }  // namespace
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/control_colours.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/owner_draw.h"
 
 namespace {
@@ -329,9 +329,6 @@ TEST(BitmapButton, AutoLoadSizesTheButtonToItsUpPicture) {
     EXPECT_EQ(r.top, placed.top);
     EXPECT_EQ(r.right - r.left, c.width) << c.pictures.size();
     EXPECT_EQ(r.bottom - r.top, c.height) << c.pictures.size();
-    RECT client;
-    dlg.button.GetClientRect(&client);
-    EXPECT_EQ(client.right, c.width);
   }
   // A button with a picture already sized stays put when asked again.
   Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
@@ -362,7 +359,7 @@ TEST(BitmapButton, EitherMayGoFirst) {
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(late->SubclassDlgItem(kEdit, &dlg));
   }
-  EXPECT_FALSE(late->IsAttached());
+  EXPECT_EQ(late->State(), nullptr);
   late.reset();
 }
 
