@@ -1,11 +1,14 @@
-// What a dialog shows, as a test reads it: a control's enabled and visible flags and the
-// checked button of a radio group, from the dialog's own control states.
+// What a dialog shows, as a test reads it: a control's enabled and visible flags, the
+// checked button of a radio group, a list row or tree label (from the dialog's own control
+// states), and the pixels an owner drew.
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/owner_draw.h"
 
 inline bool DlgItemEnabled(const CDialog& dlg, int id) {
   const ControlState* s = dlg.FindControl(id);
@@ -42,4 +45,15 @@ inline std::string TreeItemText(const CTreeCtrl& tree, HTREEITEM item) {
     for (const ControlState::TreeNode& n : s->tree)
       if (n.handle == item) return n.text;
   return {};
+}
+
+// A pixel an owner drew into the device context, in the context's own coordinates;
+// 0xFFFFFFFF outside its area.
+inline COLORREF PixelAt(const CDC& dc, int x, int y) {
+  const ui::ImageView v = dc.View();
+  x -= dc.Area().left;
+  y -= dc.Area().top;
+  if (x < 0 || y < 0 || x >= v.width || y >= v.height) return 0xFFFFFFFFu;
+  const uint32_t p = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + y * v.stride)[x];
+  return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }

@@ -210,12 +210,6 @@ class CListBox : public CControl {
   std::string GetText(int index) const;
   int SetItemData(int index, uintptr_t data);
   uintptr_t GetItemData(int index) const;
-  // Owner-drawn lists: the row height (fixed: every index gives the same), the first row
-  // shown.
-  int SetItemHeight(int index, int height);
-  int GetItemHeight(int index) const;
-  int GetTopIndex() const;
-  int SetTopIndex(int index);
 };
 
 class CComboBox : public CListBox {
