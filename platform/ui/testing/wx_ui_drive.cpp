@@ -91,23 +91,20 @@ bool WxUi::Type(CDialog& dlg, int id, const std::string& text) {
 bool WxUi::Choose(CDialog& dlg, int id, int index) {
   Impl::Native* n = m->Find(dlg.GetSafeHwnd());
   if (!n || !n->controls.count(id)) return false;
-  if (auto* l = dynamic_cast<wxListBox*>(n->controls[id].widget)) {
-    // A line of a list box clicked.
-    if (!l->IsEnabled() || index < 0 || index >= static_cast<int>(l->GetCount())) return false;
-    l->SetSelection(index);
-    wxCommandEvent e(wxEVT_LISTBOX, l->GetId());
-    e.SetEventObject(l);
-    e.SetInt(index);
-    l->ProcessWindowEvent(e);
-    return true;
-  }
-  auto* ch = dynamic_cast<wxChoice*>(n->controls[id].widget);
-  if (!ch || !ch->IsEnabled() || index < 0 || index >= static_cast<int>(ch->GetCount())) return false;
-  ch->SetSelection(index);
-  wxCommandEvent e(wxEVT_CHOICE, ch->GetId());
-  e.SetEventObject(ch);
+  // A line of a list box clicked, or an entry of a drop-down list chosen.
+  wxWindow* w = n->controls[id].widget;
+  wxEventType type = wxEVT_NULL;
+  if (dynamic_cast<wxListBox*>(w)) type = wxEVT_LISTBOX;
+  else if (dynamic_cast<wxChoice*>(w)) type = wxEVT_CHOICE;
+  auto* items = dynamic_cast<wxControlWithItems*>(w);
+  if (type == wxEVT_NULL || !items || !items->IsEnabled() || index < 0 ||
+      index >= static_cast<int>(items->GetCount()))
+    return false;
+  items->SetSelection(index);
+  wxCommandEvent e(type, items->GetId());
+  e.SetEventObject(items);
   e.SetInt(index);
-  ch->ProcessWindowEvent(e);
+  items->ProcessWindowEvent(e);
   return true;
 }
 
