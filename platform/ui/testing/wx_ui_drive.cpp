@@ -2,7 +2,6 @@
 // widgets, answering the message, file and print boxes, the loop run for a while, captures, the
 // real pointer and keys, and where the toolkit put the tabs, controls and tree items.
 #include "platform/ui/testing/x11_input.h"
-#include "platform/ui/wx_owner_draw.h"
 #include "platform/ui/wx_ui_impl.h"
 
 #include <wx/dcclient.h>
@@ -120,7 +119,8 @@ bool WxUi::Click(CDialog& dlg, int id) {
   } else if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
     r->SetValue(true);
     type = wxEVT_RADIOBUTTON;
-  } else if (!dynamic_cast<wxButton*>(w) && !wxui::IsPushButton(w)) {
+  } else if (const ControlState* c = dlg.FindControl(id); !c || c->spec.kind != Control::Button) {
+    // A push button is the toolkit's or one of our own drawn ones; both take a button event.
     return false;
   }
   wxCommandEvent e(type, w->GetId());
