@@ -15,7 +15,7 @@
 #include "frontend/main_airfield.h"
 #include "frontend/room.h"
 #include "platform/gfx/presenter.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

@@ -135,7 +135,7 @@ function(skyren_tests name)
   if(x11srcs)
     add_executable(${name}_x11_tests ${x11srcs})
     target_include_directories(${name}_x11_tests PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name}_x11_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_x11_tests PRIVATE ${A_DEPS} platform_ui_testing GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_x11_tests PRIVATE
       SKYREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
     skyren_speed_up_shared(${name}_x11_tests TESTS)

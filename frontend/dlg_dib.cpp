@@ -341,16 +341,6 @@ bool CDIBWnd::Create(const std::string& fileName, DWORD style, const RECT& rect,
     return CreateWindow(style, rect, parent, id);
 }
 
-bool CDIBWnd::Create(CFile* file, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    m_dib.ReadFile(file);
-    return CreateWindow(style, rect, parent, id);
-}
-
-bool CDIBWnd::Create(int lzHandle, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    m_dib.ReadLZFile(lzHandle);
-    return CreateWindow(style, rect, parent, id);
-}
-
 LRESULT CDIBWnd::OnPaint(WPARAM, LPARAM) {
     // The update region is not tracked by the window layer: the whole picture is painted.
     // On a true-colour display the picture's own colours are shown, so the front-end

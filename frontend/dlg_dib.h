@@ -82,12 +82,9 @@ private:
 class CDIBWnd : public CWnd {
 public:
     CDIBWnd();
-    // Load the picture (by name, from an open plain file, or through an LZ32 handle), then
-    // create the window. The result is the window creation's: a missing picture leaves the
-    // blank one, which paints black.
+    // Loads the picture by its file name, then creates the window. The result is the window
+    // creation's: a missing picture leaves the blank one, which paints black.
     bool Create(const std::string& fileName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    bool Create(CFile* file, DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    bool Create(int lzHandle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     CDlgDib& GetDib() { return m_dib; }
     UINT GetDlgCtrlID() const { return m_id; }

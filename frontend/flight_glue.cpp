@@ -164,7 +164,6 @@ void StartFlightCountdown(int delay, int textNumber) { StartExitCountdown(delay,
 void FinishFlightCountdown() { FinishExitCountdown(); }
 void CheckFlightCountdown() { CheckExitCountdown(); }
 bool FlightGunsSilenced() { return PktGunsLocked(); }
-void ResetFlightStream() { PktResetStream(); }
 
 void FlightCommandGlue::SaveScreenshot() {
     CFlyingView* view = GetFlyingView();

@@ -57,5 +57,3 @@ void StartFlightCountdown(int delay, int textNumber);
 void FinishFlightCountdown();
 void CheckFlightCountdown();  // ends it once its deadline has passed
 bool FlightGunsSilenced();
-// The in-flight stream of a new flight (the countdown stopped).
-void ResetFlightStream();

@@ -83,8 +83,6 @@ std::optional<std::string> ProgramString(UINT id) {
     return text;
 }
 
-std::string StartupMessage(int id) { return LoadString(static_cast<uint32_t>(id)); }
-
 namespace {
 const char kMacroFileName[] = "SKYREN.MAC";
 }  // namespace

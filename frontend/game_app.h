@@ -72,8 +72,6 @@ private:
 
 // The template of a document kind 1..5 (null for the kinds the program does not have).
 CDocTemplate* GetDocumentTemplate(int kind);
-// Messages the single-instance check and start-up report through (tests read them).
-std::string StartupMessage(int id);
 // The window layer's string lookup the program installs: the current resource module's
 // string (a language catalogue's, else the default table's), none when neither has it.
 std::optional<std::string> ProgramString(UINT id);

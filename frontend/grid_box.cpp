@@ -94,16 +94,6 @@ bool CGridBox::Create(const std::string& picture, DWORD style, const RECT& rect,
     return CDIBWnd::Create(picture, style, rect, parent, id);
 }
 
-bool CGridBox::Create(CFile* file, DWORD style, const RECT& rect, const RECT& rowArea, CWnd* parent, UINT id) {
-    SetupAreas(rowArea);
-    return CDIBWnd::Create(file, style, rect, parent, id);
-}
-
-bool CGridBox::Create(int lzHandle, DWORD style, const RECT& rect, const RECT& rowArea, CWnd* parent, UINT id) {
-    SetupAreas(rowArea);
-    return CDIBWnd::Create(lzHandle, style, rect, parent, id);
-}
-
 void CGridBox::SetRowHeight(int32_t height) {
     // A row is at least one pixel high, so the visible-row division stays defined.
     m_nRowHeight = static_cast<int16_t>(std::max<int32_t>(1, static_cast<int16_t>(height)));

@@ -42,8 +42,6 @@ public:
 
     bool Create(const std::string& picture, DWORD style, const RECT& rect, const RECT& rowArea, CWnd* parent,
                 UINT id);
-    bool Create(CFile* file, DWORD style, const RECT& rect, const RECT& rowArea, CWnd* parent, UINT id);
-    bool Create(int lzHandle, DWORD style, const RECT& rect, const RECT& rowArea, CWnd* parent, UINT id);
 
     void SetRowHeight(int32_t height);
     void SetScrollUpRect(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -11,11 +11,9 @@
 #include "screen/fade_palette.h"
 
 namespace {
-VideoPlayer g_videoPlayer;
 bool g_videoPlaying = false;
 }  // namespace
 
-void SetVideoPlayer(VideoPlayer player) { g_videoPlayer = std::move(player); }
 void StopVideo() { g_videoPlaying = false; }
 
 COpenDoc::COpenDoc() {}
@@ -159,22 +157,10 @@ void COpenDoc::StartVideo() {
     m_nState = kVideo;
     ShowCursor(false);
     if (m_pView) m_pView->Clear();
-    std::string dir = g_System.GetDir(kDirProgram);
-    if (!dir.empty() && dir.back() != '\\') dir += "\\";
-    std::string path = dir + "sr3_open.avi";
-    if (!platform::FileExists(path)) {
-        std::string cd = g_System.GetCdDir(kDirProgram);
-        if (cd.size() > 1 && cd.back() != '\\') cd += "\\";
-        path = cd + "sr3_open.avi";
-        if (cd.empty() || !platform::FileExists(path)) path.clear();
-    }
-    if (path.empty() || !g_videoPlayer || !g_videoPlayer(path)) {
-        // No video, or none that can be shown: the sequence ends without it.
-        m_nState = kFinished;
-        m_bEnded = 1;
-        return;
-    }
-    m_bVideo = g_videoPlaying = true;
+    // The opening film is not shown: this program has no video player, so the sequence
+    // ends without it.
+    m_nState = kFinished;
+    m_bEnded = 1;
 }
 
 void COpenDoc::End() {

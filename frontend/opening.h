@@ -65,9 +65,5 @@ public:
     COpenDoc* m_pDoc = nullptr;
 };
 
-// Plays a video file in the main frame and posts message 1224 with wParam 1 to it when the
-// video ends; false when it cannot play it. No player is installed in this program.
-using VideoPlayer = std::function<bool(const std::string& path)>;
-void SetVideoPlayer(VideoPlayer player);
 // Stops the playing video.
 void StopVideo();

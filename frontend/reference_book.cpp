@@ -77,12 +77,12 @@ void CompleteSpecSections(SpecSections& sections, std::string_view displayName) 
     }
 }
 
-SpecSections ReadSpecFile(const std::string& path, std::string_view displayName) {
+SpecSections ReadSpecFile(std::FILE* file, std::string_view displayName) {
     std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (file) {
         bytes.resize(kSpecMaxBytes);
-        bytes.resize(std::fread(bytes.data(), 1, kSpecMaxBytes, f));
-        std::fclose(f);
+        bytes.resize(std::fread(bytes.data(), 1, kSpecMaxBytes, file));
+        std::fclose(file);
     }
     SpecSections sections = SplitSpecText(bytes);
     CompleteSpecSections(sections, displayName);

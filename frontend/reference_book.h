@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,9 @@ SpecSections SplitSpecText(std::string_view bytes);
 // empty line and "No data available."; empty sections 2 and 3 an empty line and "No data
 // available."; then the page title (section 1's first line) heads sections 2 and 3.
 void CompleteSpecSections(SpecSections& sections, std::string_view displayName);
-// Reads a data page file (at most kSpecMaxBytes of it) and completes it; a missing or
-// unreadable file gives the "No data available." pages.
-SpecSections ReadSpecFile(const std::string& path, std::string_view displayName);
+// Reads an open data page file (at most kSpecMaxBytes of it), closes it and completes the
+// page; a file that could not be opened (null) gives the "No data available." pages.
+SpecSections ReadSpecFile(std::FILE* file, std::string_view displayName);
 
 // Cuts one raw line into display lines of whole words (split at spaces) whose measured
 // width stays within maxWidth; a word wider than that stands alone on its line. An empty

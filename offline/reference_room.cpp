@@ -321,17 +321,7 @@ void CReferenceRoom::Enter() {
     m_strPrefix = ReferencePagePrefix(m_nType);
     char name[64] = "Unknown.";
     if (LoadPlaneTypeName(m_nType, name, kSpecTitleChars + 1) <= 0) std::strcpy(name, "Unknown.");
-    SpecSections raw;
-    {
-        std::string bytes;
-        if (std::FILE* f = FOpenDataFile(kDirPictures, m_strPrefix + "spc.txt", "rb", nullptr)) {
-            bytes.resize(kSpecMaxBytes);
-            bytes.resize(std::fread(bytes.data(), 1, kSpecMaxBytes, f));
-            std::fclose(f);
-        }
-        raw = SplitSpecText(bytes);
-        CompleteSpecSections(raw, name);
-    }
+    SpecSections raw = ReadSpecFile(FOpenDataFile(kDirPictures, m_strPrefix + "spc.txt", "rb", nullptr), name);
     const char* views[3] = {"sv", "tv", "fv"};
     for (int i = 0; i < 3; ++i) m_pDrawing[i] = RefLoadPicture(m_strPrefix + views[i] + m_cDigit + ".dib");
     m_strClass = m_bPlain ? "_____" : ComparisonClass(g_TheaterIndex, m_nType);

@@ -16,10 +16,11 @@
 #include "editor/editor_globals.h"
 #include "missions/campaign.h"
 #include "missions/mission.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/input.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "testsupport/dialog_view.h"
 
 class CampaignFixture : public ::testing::Test {
 protected:
@@ -65,7 +66,7 @@ protected:
         CTreeCtrl tree = view->Pane()->Tree();
         auto walk = [&](auto& self, HTREEITEM parent, int depth) -> void {
             for (HTREEITEM i = tree.GetChildItem(parent); i; i = tree.GetNextSiblingItem(i)) {
-                lines.push_back(std::string(2 * static_cast<size_t>(depth), ' ') + tree.GetItemText(i));
+                lines.push_back(std::string(2 * static_cast<size_t>(depth), ' ') + TreeItemText(tree, i));
                 self(self, i, depth + 1);
             }
         };

@@ -7,6 +7,7 @@
 #include "editor/campaign_next_pages.h"
 #include "editor/campaign_replay_page.h"
 #include "editor/tests/campaign_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -70,13 +71,13 @@ TEST_F(CampaignPagesTest, GeneralPageAppliesTitleEndOfWarAndEncryption) {
     CCampaign& c = doc->GetCampaign();
     c.SetCipherKey(false);
     CEditorPage& page = Page(View(doc), kCampaignGeneral);
-    EXPECT_FALSE(page.IsDlgItemEnabled(kCampaignGeneralApply));
+    EXPECT_FALSE(DlgItemEnabled(page, kCampaignGeneralApply));
     ui_.Type(page, IDC_CAMPAIGN_TITLE, "Channel Front of the Summer");
     EXPECT_EQ(page.GetDlgItemText(IDC_CAMPAIGN_TITLE), "Channel Front of the");
     ui_.Type(page, IDC_CAMPAIGN_DESCRIPTION, std::string(70, 'd'));
     ui_.Click(page, IDC_CAMPAIGN_END_OF_WAR);
     ui_.Click(page, IDC_CAMPAIGN_ENCRYPT);
-    EXPECT_TRUE(page.IsDlgItemEnabled(kCampaignGeneralApply));
+    EXPECT_TRUE(DlgItemEnabled(page, kCampaignGeneralApply));
     EXPECT_EQ(c.GetTitle(), "") << "nothing reaches the campaign before Apply";
     ui_.Click(page, kCampaignGeneralApply);
     EXPECT_EQ(c.GetTitle(), "Channel Front of the");
@@ -84,7 +85,7 @@ TEST_F(CampaignPagesTest, GeneralPageAppliesTitleEndOfWarAndEncryption) {
     EXPECT_EQ(c.IsEndOfWar(), 1);
     EXPECT_TRUE(c.IsEnciphered());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(page.IsDlgItemEnabled(kCampaignGeneralApply));
+    EXPECT_FALSE(DlgItemEnabled(page, kCampaignGeneralApply));
     // Off again: the key goes.
     ui_.Click(page, IDC_CAMPAIGN_ENCRYPT);
     ui_.Click(page, kCampaignGeneralApply);
@@ -103,8 +104,8 @@ TEST_F(CampaignPagesTest, GeneralPageAppliesTitleEndOfWarAndEncryption) {
     c.SetEndThreshold(1, 2);
     View(doc)->RefreshSelectedLabel();
     CEditorPage& branch = Page(View(doc), kBranch);
-    EXPECT_TRUE(branch.IsDlgItemEnabled(IDC_BRANCH_END_SUCCESS));
-    EXPECT_FALSE(branch.IsDlgItemEnabled(IDC_BRANCH_HEROIC));
+    EXPECT_TRUE(DlgItemEnabled(branch, IDC_BRANCH_END_SUCCESS));
+    EXPECT_FALSE(DlgItemEnabled(branch, IDC_BRANCH_HEROIC));
 }
 
 TEST_F(CampaignPagesTest, SelectedBranchPageListsTheCampaignsMissionsAndSetsTheBranch) {
@@ -122,14 +123,14 @@ TEST_F(CampaignPagesTest, SelectedBranchPageListsTheCampaignsMissionsAndSetsTheB
     EXPECT_EQ(page.MissionFiles(), (std::vector<std::string>{"war1.msn", "war2.msn"}));
     // A mission outside the folder: no line chosen, but the name is kept.
     EXPECT_EQ(CComboBox(&page, IDC_BRANCH_MISSION).GetCurSel(), -1);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_BRANCH_VARIATION_SPIN));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_BRANCH_EDIT_PARENT));
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_BRANCH_OPEN_MISSION));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_BRANCH_VARIATION_SPIN));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_BRANCH_EDIT_PARENT));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_BRANCH_OPEN_MISSION));
     // Choosing a mission takes its title and variation 1; the spin goes up to its three.
     ui_.Select(page, IDC_BRANCH_MISSION, 0);
     EXPECT_EQ(page.GetMissionTitle(), "Dawn Patrol");
     EXPECT_EQ(page.GetDlgItemText(IDC_BRANCH_VARIATION), "1");
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_BRANCH_VARIATION_SPIN));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_BRANCH_VARIATION_SPIN));
     ui_.Spin(page, IDC_BRANCH_VARIATION_SPIN, 1);
     ui_.Spin(page, IDC_BRANCH_VARIATION_SPIN, 1);
     ui_.Spin(page, IDC_BRANCH_VARIATION_SPIN, 1);
@@ -173,7 +174,7 @@ TEST_F(CampaignPagesTest, ALastMissionLosesItsSuccessorsAfterYesAndApply) {
     const uint16_t bail = c.SetReplayBranch(1, 2);
     View(doc)->RebuildTree();
     CEditorPage& page = Page(View(doc), kBranch);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_BRANCH_END_SUCCESS));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_BRANCH_END_SUCCESS));
     // No: the box goes off again, nothing changes.
     ui_.AnswerMessageBox(IDNO);
     ui_.Click(page, IDC_BRANCH_LAST_MISSION);
@@ -183,7 +184,7 @@ TEST_F(CampaignPagesTest, ALastMissionLosesItsSuccessorsAfterYesAndApply) {
     ui_.AnswerMessageBox(IDYES);
     ui_.Click(page, IDC_BRANCH_LAST_MISSION);
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_BRANCH_END_SUCCESS), BST_CHECKED);
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_BRANCH_HEROIC));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_BRANCH_HEROIC));
     ui_.Click(page, IDC_BRANCH_END_FAILURE);
     ui_.Click(page, IDC_BRANCH_HEROIC);
     EXPECT_TRUE(c.HasBranch(success)) << "not before Apply";
@@ -195,10 +196,10 @@ TEST_F(CampaignPagesTest, ALastMissionLosesItsSuccessorsAfterYesAndApply) {
     // The Next page lists the end alone; the Replay page offers nothing to make.
     CEditorPage& next = Page(View(doc), kNext);
     EXPECT_EQ(ListLines(next, IDC_NEXT_BRANCHES), std::vector<std::string>{"Failure -> *END*"});
-    EXPECT_FALSE(next.IsDlgItemEnabled(IDC_NEXT_BRANCHES));
+    EXPECT_FALSE(DlgItemEnabled(next, IDC_NEXT_BRANCHES));
     CEditorPage& replay = Page(View(doc), kReplay);
     EXPECT_EQ(replay.GetDlgItemText(IDC_REPLAY_OUTCOMES), "");
-    EXPECT_FALSE(replay.IsDlgItemEnabled(IDC_REPLAY_LIMIT_SPIN));
+    EXPECT_FALSE(DlgItemEnabled(replay, IDC_REPLAY_LIMIT_SPIN));
 }
 
 TEST_F(CampaignPagesTest, NextPageListsFourToEightOutcomeLines) {
@@ -246,9 +247,9 @@ TEST_F(CampaignPagesTest, NextPageCreatesOpensAndDeletesSuccessors) {
     // Create only where there is no branch; Edit and Delete only where there is one.
     for (int line = 0; line < 4; ++line) {
         ui_.Select(page, IDC_NEXT_BRANCHES, line);
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_NEXT_CREATE), line != 1) << line;
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_NEXT_EDIT), line == 1) << line;
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_NEXT_DELETE), line == 1) << line;
+        EXPECT_EQ(DlgItemEnabled(page, IDC_NEXT_CREATE), line != 1) << line;
+        EXPECT_EQ(DlgItemEnabled(page, IDC_NEXT_EDIT), line == 1) << line;
+        EXPECT_EQ(DlgItemEnabled(page, IDC_NEXT_DELETE), line == 1) << line;
     }
     // Failure: a new branch, shown in the tree at once, the document modified.
     ui_.Select(page, IDC_NEXT_BRANCHES, 3);
@@ -392,9 +393,9 @@ TEST_F(CampaignPagesTest, ReplayPageSetsTheLimitAndMakesAndClearsTheBailOutBranc
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_OUTCOMES), "Failure\r\nNot a complete success");
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_LIMIT), "3");
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_BAILOUT), "*No Branch*");
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_REPLAY_CREATE));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_EDIT));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_CLEAR));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_REPLAY_CREATE));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_EDIT));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_CLEAR));
     // The limit waits for Apply and stays within 1 to 10.
     ui_.Spin(page, IDC_REPLAY_LIMIT_SPIN, 20);
     EXPECT_EQ(page.GetReplayLimit(), 10);
@@ -410,7 +411,7 @@ TEST_F(CampaignPagesTest, ReplayPageSetsTheLimitAndMakesAndClearsTheBailOutBranc
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_LIMIT), "1");
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_BAILOUT), "[R] *No Mission Selected*");
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_CREATE));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_CREATE));
     ui_.Spin(page, IDC_REPLAY_LIMIT_SPIN, -5);
     EXPECT_EQ(page.GetReplayLimit(), 1);
     // Edit selects it; back up, Clear asks and deletes it.
@@ -424,9 +425,9 @@ TEST_F(CampaignPagesTest, ReplayPageSetsTheLimitAndMakesAndClearsTheBailOutBranc
     // A branch whose every outcome has a successor: nothing to replay, nothing to make.
     Select(View(doc), 2);
     EXPECT_EQ(page.GetDlgItemText(IDC_REPLAY_OUTCOMES), "");
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_LIMIT_SPIN));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_CREATE));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_REPLAY_EDIT));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_LIMIT_SPIN));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_CREATE));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_REPLAY_EDIT));
 }
 
 TEST_F(CampaignPagesTest, APendingEditIsOfferedBeforeTheTreeSelectionMoves) {

@@ -12,6 +12,7 @@
 #include "editor/campaign_replay_page.h"
 #include "editor/tests/campaign_fixture.h"
 #include "testsupport/random_edits.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
             case 1: {  // Next: Create or Delete on a line
                 CEditorPage& p = Page(view, 2);
                 const int lines = CListBox(&p, IDC_NEXT_BRANCHES).GetCount();
-                if (lines == 0 || !p.IsDlgItemEnabled(IDC_NEXT_BRANCHES)) break;
+                if (lines == 0 || !DlgItemEnabled(p, IDC_NEXT_BRANCHES)) break;
                 ui_.Select(p, IDC_NEXT_BRANCHES, r.Pick(0, lines - 1));
                 ui_.Click(p, r.Pick(0, 3) ? IDC_NEXT_CREATE : IDC_NEXT_DELETE);
                 break;

@@ -13,7 +13,7 @@
 #include "editor/msn_doc.h"
 #include "editor/msn_view.h"
 #include "editor/undo_buffer.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/random_edits.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/world_writers.h"

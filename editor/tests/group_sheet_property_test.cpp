@@ -9,6 +9,7 @@
 #include "editor/waypoint_pages.h"
 #include "missions/tests/mission_compare.h"
 #include "testsupport/headless_flight.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(GroupSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         };
         auto choose = [&](CEditorPage& p, int id) {
             const int n = CComboBox(&p, id).GetCount();
-            if (n > 0 && p.IsDlgItemEnabled(id)) ui_.Select(p, id, Pick(rng, n));
+            if (n > 0 && DlgItemEnabled(p, id)) ui_.Select(p, id, Pick(rng, n));
         };
         CEditorPage& general = page(0);
         ui_.Type(general, IDC_GG_NAME, "Group " + std::to_string(rng() % 1000));
@@ -94,7 +95,7 @@ TEST_F(GroupSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ui_.SelectPage(wsheet, 1);
         CEditorPage& wd = *wsheet.Pages().at(1);
         for (int id : {IDC_WD_DETACHED, IDC_WD_RIGHT, IDC_WD_DIVE, IDC_WD_SECONDARY})
-            if (wd.IsDlgItemVisible(id) && wd.IsDlgItemEnabled(id) && rng() % 2) ui_.Click(wd, id);
+            if (DlgItemVisible(wd, id) && DlgItemEnabled(wd, id) && rng() % 2) ui_.Click(wd, id);
         ui_.Click(wd, IDC_WD_APPLY);
         ASSERT_FALSE(wsheet.SetModified(-1));
 

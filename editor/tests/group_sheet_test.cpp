@@ -7,6 +7,7 @@
 #include "editor/tests/editor_fixture.h"
 #include "editor/waypoint_pages.h"
 #include "missions/plane_type_access.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(GroupSheetTest, LoadsFollowTheTypesRules) {
         if (c.bombs < 0) {
             EXPECT_TRUE(page.Torpedo());
             EXPECT_EQ(page.IsDlgButtonChecked(IDC_GG_TORPEDO), BST_CHECKED);
-            EXPECT_FALSE(page.IsDlgItemEnabled(IDC_GG_BOMBS_SPIN));
+            EXPECT_FALSE(DlgItemEnabled(page, IDC_GG_BOMBS_SPIN));
         }
         const int entry = IndexOfType(page, c.to);
         ASSERT_GE(entry, 0);
@@ -209,7 +210,7 @@ TEST_F(GroupSheetTest, EveryPageOfAReadOnlyMissionIsReadOnly) {
                 c.text == "Cancel" || c.text == "Help" || c.text == "Apply")
                 continue;
             if (c.id == IDC_GG_GROUP_SPIN || c.id == IDC_GP_LIST || c.id == IDC_GP_GOTO) continue;
-            EXPECT_FALSE(page.IsDlgItemEnabled(c.id)) << c.id << " " << c.text;
+            EXPECT_FALSE(DlgItemEnabled(page, c.id)) << c.id << " " << c.text;
         }
     }
     // Even a call sign typed past the lock is not stored.
@@ -276,7 +277,7 @@ TEST_F(GroupSheetTest, TargetsShowPresenceByOneRuleAndClearRemovesThem) {
         Plan().primary = c.t;
         auto& page = Group(kTargets);
         page.UpdateControls();
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_GT_CLEAR), c.present);
+        EXPECT_EQ(DlgItemEnabled(page, IDC_GT_CLEAR), c.present);
         EXPECT_EQ(page.GetDlgItemText(IDC_GT_TYPE) == EditorString(kStrNothing), !c.present);
         if (c.present) {
             ASSERT_TRUE(ui_.Click(page, IDC_GT_CLEAR));
@@ -292,7 +293,7 @@ TEST_F(GroupSheetTest, ARecoveryPriorityForcesDeactivationAtRecovery) {
     auto& page = Group(kEnd);
     ASSERT_TRUE(ui_.Select(page, IDC_GE_PRIORITY, 2));
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_GE_RECOVERY), BST_CHECKED);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_GE_RECOVERY + 2));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_GE_RECOVERY + 2));
     Apply(page, IDC_GE_APPLY);
     EXPECT_EQ(Plan().deactivation, 0);
     EXPECT_EQ(Plan().recoveryPriority, 2);
@@ -354,8 +355,8 @@ TEST_F(GroupSheetTest, DetailsCheckTheWholePlanAsItIsNow) {
     auto& general = Waypoint(0);
     ASSERT_TRUE(ui_.Select(general, IDC_WG_ACTION, 6));  // Initial point, level bombing
     auto& details = Waypoint(1);
-    EXPECT_FALSE(details.IsDlgItemEnabled(IDC_WD_LEVEL));
-    EXPECT_FALSE(details.IsDlgItemEnabled(IDC_WD_DIVE));
+    EXPECT_FALSE(DlgItemEnabled(details, IDC_WD_LEVEL));
+    EXPECT_FALSE(DlgItemEnabled(details, IDC_WD_DIVE));
     Apply(details, IDC_WD_APPLY);
     EXPECT_EQ(Messages(), (std::vector<std::string>{FormatEditorString(kStrCannotAttack, 1),
                                                    FormatEditorString(kStrAssignTarget, 1)}));

@@ -4,6 +4,7 @@
 
 #include "editor/mission_countryside_page.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(CountrysidePageTest, UpdateChangesTheLineAndApplyTheMission) {
     EXPECT_EQ(Line(page, 3), "Factory B:Caen Works ");
     ui_.Select(page, IDC_CS_LIST, 1);
     EXPECT_EQ(page.GetDlgItemText(IDC_CS_NAME), "Tangmere");
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_UPDATE));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_UPDATE));
     ui_.Type(page, IDC_CS_NAME, "Westhampnett");
     ui_.Click(page, IDC_CS_MANNED);
     ui_.Click(page, IDC_CS_UPDATE);
@@ -50,9 +51,9 @@ TEST_F(CountrysidePageTest, NamesAndCountriesOnlyInTheFirstVariationMannedInEver
     View(doc_)->SelectVariation(1);
     auto& page = Page();
     ui_.Select(page, IDC_CS_LIST, 0);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_NAME));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_COUNTRY));
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_CS_MANNED));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_NAME));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_COUNTRY));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_CS_MANNED));
     ui_.Click(page, IDC_CS_MANNED);
     ui_.Click(page, IDC_CS_UPDATE);
     ui_.Click(page, kCountrysideApply);
@@ -86,10 +87,10 @@ TEST_F(CountrysidePageTest, ReassignMovesEveryFacilityOfTheWorkingCountry) {
 TEST_F(CountrysidePageTest, ReadOnlyMissionOffersNoReassign) {
     Mission().SetReadOnly(1);
     auto& page = Page();
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_REASSIGN));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_REASSIGN));
     ui_.Select(page, IDC_CS_LIST, 0);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_NAME));
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_CS_COUNTRY));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_NAME));
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_CS_COUNTRY));
 }
 
 TEST_F(CountrysidePageTest, ANewTheaterIsNotedOnce) {

@@ -4,6 +4,7 @@
 
 #include "editor/mission_general_page.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(GeneralPageTest, ForcesMoveTheirGroupsToTheirNewCountry) {
         ASSERT_TRUE(ui_.Select(page, IDC_GEN_FORCE_A + c.country, c.entry));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(page.Force(k), c.forcesShown[static_cast<size_t>(k)]) << k;
         EXPECT_EQ(Core().sideForce, (std::array<int32_t, 3>{1, 2, 0})) << "nothing applied before Apply";
-        EXPECT_TRUE(page.IsDlgItemEnabled(kGeneralApply));
+        EXPECT_TRUE(DlgItemEnabled(page, kGeneralApply));
         Apply(page);
         EXPECT_EQ(Core().sideForce[0], c.forcesShown[0]);
         EXPECT_EQ(Core().groups[0].side, c.side0);
@@ -156,7 +157,7 @@ TEST_F(GeneralPageTest, ReadOnlyMissionLocksTheControlsAndStaysReadOnly) {
     auto& page = Open();
     for (int id : {IDC_GEN_FORCE_A, IDC_GEN_FORCE_A + 2, IDC_GEN_ROLE, IDC_GEN_RANDOMNESS, IDC_GEN_POINT_OF_VIEW,
                    IDC_GEN_READ_ONLY, IDC_GEN_STANDARD_HOST})
-        EXPECT_FALSE(page.IsDlgItemEnabled(id)) << id;
+        EXPECT_FALSE(DlgItemEnabled(page, id)) << id;
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_GEN_READ_ONLY), BST_CHECKED);
     Apply(page);
     EXPECT_EQ(Mission().IsReadOnly(), 1);
@@ -182,15 +183,15 @@ TEST_F(GeneralPageTest, TextsRoleAndViewAreAppliedAndTheKoreanEraOffersItsForces
     EXPECT_EQ(Mission().GetShortDescription(), "Bridges");
     EXPECT_EQ(Core().missionRole, 3);
     EXPECT_EQ(Mission().GetPointOfView(), 6);
-    EXPECT_FALSE(page.IsDlgItemEnabled(kGeneralApply));
+    EXPECT_FALSE(DlgItemEnabled(page, kGeneralApply));
 }
 
 TEST_F(GeneralPageTest, OnlineBriefingHidesRoleViewAndRandomness) {
     Mission().SetOnlineBriefing(1);
     auto& page = Open();
     for (int id : {IDC_GEN_ROLE, IDC_GEN_ROLE_LABEL, IDC_GEN_POINT_OF_VIEW, IDC_GEN_VIEW_LABEL, IDC_GEN_RANDOMNESS})
-        EXPECT_FALSE(page.IsDlgItemVisible(id)) << id;
-    EXPECT_TRUE(page.IsDlgItemVisible(IDC_GEN_NAME));
+        EXPECT_FALSE(DlgItemVisible(page, id)) << id;
+    EXPECT_TRUE(DlgItemVisible(page, IDC_GEN_NAME));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "editor/mission_groups_page.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST_F(GroupsPageTest, ButtonsFollowTheGroupCountAndReadOnly) {
         View(doc_)->SelectGroup(0);
         auto& page = Page();
         EXPECT_EQ(CListBox(&page, IDC_GROUPS_LIST).GetCount(), c.groups);
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_GROUPS_NEW), c.newOn);
-        EXPECT_EQ(page.IsDlgItemEnabled(IDC_GROUPS_DELETE), c.deleteOn);
-        EXPECT_TRUE(page.IsDlgItemEnabled(IDC_GROUPS_PROPERTIES));
+        EXPECT_EQ(DlgItemEnabled(page, IDC_GROUPS_NEW), c.newOn);
+        EXPECT_EQ(DlgItemEnabled(page, IDC_GROUPS_DELETE), c.deleteOn);
+        EXPECT_TRUE(DlgItemEnabled(page, IDC_GROUPS_PROPERTIES));
     }
 }
 

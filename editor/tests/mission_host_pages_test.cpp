@@ -6,6 +6,7 @@
 #include "editor/mission_host_pages.h"
 #include "editor/tests/editor_fixture.h"
 #include "platform/base/mmtime.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -76,22 +77,22 @@ protected:
 TEST_F(HostPagesTest, StandardHostSettingsShowOnlyTheirLabel) {
     Core().hostOptions = kHostTowerWarnings;
     CEditorPage& advanced = Page(kAdvancedPage);
-    EXPECT_TRUE(advanced.IsDlgItemVisible(IDC_ADV_STANDARD_LABEL));
+    EXPECT_TRUE(DlgItemVisible(advanced, IDC_ADV_STANDARD_LABEL));
     for (int id : {IDC_ADV_DIFFICULTY, IDC_ADV_GUNS, IDC_ADV_AMMO, IDC_ADV_FRIENDLIES, IDC_ADV_ENEMIES,
                    IDC_ADV_BOMBERS, IDC_ADV_EASY_LANDINGS})
-        EXPECT_FALSE(advanced.IsDlgItemVisible(id)) << id;
+        EXPECT_FALSE(DlgItemVisible(advanced, id)) << id;
     CEditorPage& ranges = Page(kRangesPage);
-    EXPECT_TRUE(ranges.IsDlgItemVisible(IDC_RANGES_STANDARD_LABEL));
+    EXPECT_TRUE(DlgItemVisible(ranges, IDC_RANGES_STANDARD_LABEL));
     for (const RangeLineControls& c : kRangeLineControls)
-        for (int id : {c.range, c.rangeSpin, c.spread, c.spreadSpin, c.plusMinus}) EXPECT_FALSE(ranges.IsDlgItemVisible(id)) << id;
-    EXPECT_FALSE(ranges.IsDlgItemVisible(IDC_RANGES_COUNTERS));
+        for (int id : {c.range, c.rangeSpin, c.spread, c.spreadSpin, c.plusMinus}) EXPECT_FALSE(DlgItemVisible(ranges, id)) << id;
+    EXPECT_FALSE(DlgItemVisible(ranges, IDC_RANGES_COUNTERS));
 }
 
 TEST_F(HostPagesTest, AdvancedPageWritesTheChosenEntries) {
     Core().gunsRange = 12;
     Core().enemyToughness = 0;
     CEditorPage& page = Page(kAdvancedPage);
-    EXPECT_FALSE(page.IsDlgItemVisible(IDC_ADV_STANDARD_LABEL));
+    EXPECT_FALSE(DlgItemVisible(page, IDC_ADV_STANDARD_LABEL));
     EXPECT_EQ(CComboBox(&page, IDC_ADV_GUNS).GetCurSel(), 2);
     ui_.Select(page, IDC_ADV_AMMO, 3);
     ui_.Select(page, IDC_ADV_FRIENDLIES, 5);
@@ -190,8 +191,8 @@ TEST_F(HostPagesTest, SpreadsAreHiddenWithoutRandomness) {
     Core().options &= ~1;
     CEditorPage& page = Page(kRangesPage);
     for (const RangeLineControls& c : kRangeLineControls) {
-        EXPECT_TRUE(page.IsDlgItemVisible(c.range));
-        for (int id : {c.spread, c.spreadSpin, c.plusMinus}) EXPECT_FALSE(page.IsDlgItemVisible(id)) << id;
+        EXPECT_TRUE(DlgItemVisible(page, c.range));
+        for (int id : {c.spread, c.spreadSpin, c.plusMinus}) EXPECT_FALSE(DlgItemVisible(page, id)) << id;
     }
 }
 
@@ -199,9 +200,9 @@ TEST_F(HostPagesTest, OptionBitsFromTheCheckBoxes) {
     Core().hostOptions = kHostOwnSettings | kHostTowerWarnings | kHostEasyLandings;
     CEditorPage& page = Page(kRangesPage);
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_RANGES_FRIENDLY_ONLY), BST_CHECKED) << "all information clear";
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_RANGES_FRIENDLY_ONLY)) << "only with counters";
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_RANGES_FRIENDLY_ONLY)) << "only with counters";
     ui_.Click(page, IDC_RANGES_COUNTERS);
-    EXPECT_TRUE(page.IsDlgItemEnabled(IDC_RANGES_FRIENDLY_ONLY));
+    EXPECT_TRUE(DlgItemEnabled(page, IDC_RANGES_FRIENDLY_ONLY));
     ui_.Click(page, IDC_RANGES_FRIENDLY_ONLY);
     ui_.Click(page, IDC_RANGES_TOWER);
     ui_.Click(page, IDC_RANGES_RADAR);
@@ -215,10 +216,10 @@ TEST_F(HostPagesTest, ScenarioLimitsAreShownAndKeptInAMissionThatIsNoScenario) {
     const char* shown[4] = {"30", "60", "3", "80"};
     for (size_t i = 0; i < kScenarioEdits.size(); ++i) {
         EXPECT_EQ(page.GetDlgItemText(kScenarioEdits[i]), shown[i]);
-        EXPECT_FALSE(page.IsDlgItemEnabled(kScenarioEdits[i]));
+        EXPECT_FALSE(DlgItemEnabled(page, kScenarioEdits[i]));
         EXPECT_FALSE(ui_.Type(page, kScenarioEdits[i], "99"));
     }
-    EXPECT_EQ(CEdit(&page, kScenarioEdits[2]).GetLimitText(), 1);
+    EXPECT_EQ(page.FindControl(kScenarioEdits[2])->limit, 1);
     View(doc_)->MissionSheet().ApplyAll();
     int32_t a = 0, b = 0, l = 0, o = 0;
     Mission().GetScenarioLimits(&a, &b, &l, &o);

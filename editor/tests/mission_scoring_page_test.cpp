@@ -4,6 +4,7 @@
 
 #include "editor/mission_scoring_page.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(ScoringPageTest, GoToOpensTheSheetOfTheObjectivesGroupOrWaypoint) {
     CMsnView* view = View(doc_);
     EXPECT_EQ(CListBox(&page, IDC_SCORING_LIST).GetText(1), " Black Flight does not land.");
     ui_.Select(page, IDC_SCORING_LIST, 0);
-    EXPECT_FALSE(page.IsDlgItemEnabled(IDC_SCORING_GOTO)) << "a heading leads nowhere";
+    EXPECT_FALSE(DlgItemEnabled(page, IDC_SCORING_GOTO)) << "a heading leads nowhere";
     ui_.DoubleClick(page, IDC_SCORING_LIST, 1);
     EXPECT_EQ(view->GetCurrentGroup(), 1);
     EXPECT_EQ(view->GetCurrentWaypoint(), 3) << "the landing is at the last waypoint";
@@ -156,7 +157,7 @@ TEST_F(ScoringPageTest, GoToOpensTheSheetOfTheObjectivesGroupOrWaypoint) {
     ASSERT_NE(at, lines.end());
     auto& again = Page();
     ui_.Select(again, IDC_SCORING_LIST, static_cast<int>(at - lines.begin()));
-    EXPECT_TRUE(again.IsDlgItemEnabled(IDC_SCORING_GOTO));
+    EXPECT_TRUE(DlgItemEnabled(again, IDC_SCORING_GOTO));
     ui_.Click(again, IDC_SCORING_GOTO);
     EXPECT_EQ(view->GetCurrentGroup(), 0);
     EXPECT_EQ(view->GroupSheet().IsOpen(), !view->GroupSheet().Pages().empty());

@@ -13,6 +13,7 @@
 #include "editor/mission_text_pages.h"
 #include "editor/tests/editor_fixture.h"
 #include "missions/tests/mission_compare.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
         ui_.SelectPage(sheet, 7);
         auto& advanced = *sheet.Pages().at(7);
         const bool own = (doc->GetMission().GetCore()->hostOptions & kHostOwnSettings) != 0;
-        EXPECT_EQ(advanced.IsDlgItemVisible(IDC_ADV_GUNS), own);
+        EXPECT_EQ(DlgItemVisible(advanced, IDC_ADV_GUNS), own);
         if (own) {
             for (int id : {IDC_ADV_DIFFICULTY, IDC_ADV_GUNS, IDC_ADV_AMMO, IDC_ADV_FRIENDLIES, IDC_ADV_ENEMIES,
                            IDC_ADV_BOMBERS})
@@ -103,7 +104,7 @@ TEST_F(MissionSheetPropertyTest, EveryPageAppliedIsSavedAndReadBack) {
                 const int range = std::uniform_int_distribution<int>(kRangeLeast, kRangeMost)(rng);
                 ui_.Type(ranges, c.range, std::to_string(range));
                 int spread = 0;
-                if (ranges.IsDlgItemVisible(c.spread)) {
+                if (DlgItemVisible(ranges, c.spread)) {
                     spread = std::uniform_int_distribution<int>(0, range)(rng);
                     ui_.Type(ranges, c.spread, std::to_string(spread));
                 } else {

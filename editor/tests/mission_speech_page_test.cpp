@@ -4,6 +4,7 @@
 
 #include "editor/mission_speech_page.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(SpeechPageTest, ReadOnlyMissionTakesNoPhrases) {
     auto& page = Page();
     for (int event : {0, 3}) {
         ui_.Select(page, IDC_SPEECH_EVENT, event);
-        EXPECT_FALSE(page.IsDlgItemEnabled(IDC_SPEECH_STANDARD));
+        EXPECT_FALSE(DlgItemEnabled(page, IDC_SPEECH_STANDARD));
         EXPECT_TRUE(page.FindControl(IDC_SPEECH_PHRASES)->readOnly);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "editor/mission_text_pages.h"
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(TextPageTest, TypedTextIsSavedAndReadBackWithItsEmptyAndLongLines) {
     auto& page = Page(1);
     EXPECT_EQ(page.GetDlgItemText(IDC_TEXT_DEBRIEF), "Kept\r\n\r\n  exactly ");
     ui_.Type(page, IDC_TEXT_LONG, "Take off at dawn.\r\n\r\n" + longLine + "\r\nReturn.");
-    EXPECT_TRUE(page.IsDlgItemEnabled(kTextApply));
+    EXPECT_TRUE(DlgItemEnabled(page, kTextApply));
     ui_.Click(page, kTextApply);
     const std::string want = "Take off at dawn.\n\n" + longLine + "\nReturn.\n";
     EXPECT_EQ(Mission().GetLongDescription(), want);
@@ -85,7 +86,7 @@ TEST_F(TextPageTest, BriefingShowsThePlayersGroupOfflineAndTheSelectedGroupOnlin
         page.UpdateControls();
         const int group = c.wantGroup == "Red Flight" ? 0 : 1;
         EXPECT_EQ(page.GetDlgItemText(IDC_BRIEFING_TEXT), Mission().GetGroupBriefing(group, 0));
-        EXPECT_FALSE(page.IsDlgItemEnabled(1094));
+        EXPECT_FALSE(DlgItemEnabled(page, 1094));
     }
 }
 

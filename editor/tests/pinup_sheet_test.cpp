@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/tests/editor_fixture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(SheetTest, ShowOpensUnpinnedOnceAndInstallsTheFilter) {
     EXPECT_EQ(g_PinupSheetCount, 1);
     EXPECT_TRUE(g_hPinupHook);
     EXPECT_EQ(sheet_->Page()->GetDlgItemText(kTitleEdit), "Old");
-    EXPECT_FALSE(sheet_->Page()->IsDlgItemEnabled(1087));  // nothing pending
+    EXPECT_FALSE(DlgItemEnabled(*sheet_->Page(), 1087));  // nothing pending
     ASSERT_TRUE(sheet_->Show(false));
     EXPECT_EQ(g_PinupSheetCount, 1);
     sheet_->OnSheetCancel();
@@ -90,7 +91,7 @@ TEST_F(SheetTest, EditIsPendingUntilApply) {
     ASSERT_TRUE(sheet_->Show(false));
     TypeTitle("New");
     EXPECT_TRUE(sheet_->SetModified(-1));
-    EXPECT_TRUE(sheet_->Page()->IsDlgItemEnabled(1087));
+    EXPECT_TRUE(DlgItemEnabled(*sheet_->Page(), 1087));
     EXPECT_EQ(Title(), "Old");
     doc_->SetModifiedFlag(false);
     ui_.Click(*sheet_->Page(), 1087);  // Apply
@@ -98,7 +99,7 @@ TEST_F(SheetTest, EditIsPendingUntilApply) {
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_TRUE(sheet_->IsOpen());
     EXPECT_FALSE(sheet_->SetModified(-1));
-    EXPECT_FALSE(sheet_->Page()->IsDlgItemEnabled(1087));
+    EXPECT_FALSE(DlgItemEnabled(*sheet_->Page(), 1087));
 }
 
 TEST_F(SheetTest, OkAppliesAndCloses) {
@@ -226,7 +227,7 @@ TEST_F(SheetTest, KeepAndApplyStateShowOnEveryPageWhenShown) {
     sheet_->SetPinned(true);
     sheet_->Page()->OnSetActive();
     EXPECT_EQ(sheet_->Page()->IsDlgButtonChecked(1085), BST_CHECKED);
-    EXPECT_TRUE(sheet_->Page()->IsDlgItemEnabled(1087));
+    EXPECT_TRUE(DlgItemEnabled(*sheet_->Page(), 1087));
 }
 
 // A selection change first settles the pending edit of an open sheet of the view.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/owner_draw.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"

@@ -21,10 +21,11 @@
 #include "frontend/shell_strings.h"
 #include "joystick/joystick.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/virtual_joystick.h"
 #include "testsupport/recording_force_device.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST_F(ControlsDialogs, TestAndCalibrateWarnsFirstThenCalibrates) {
     ui.OnNextModal([&](CWnd& w) {
         opened = true;
         auto& cal = dynamic_cast<CCalibrateControls&>(w);
-        EXPECT_TRUE(cal.IsDlgItemEnabled(CCalibrateControls::kCalibrateStick));
-        EXPECT_FALSE(cal.IsDlgItemEnabled(CCalibrateControls::kCalibrateRudder));
-        EXPECT_FALSE(cal.IsDlgItemEnabled(CCalibrateControls::kRudderBar));
+        EXPECT_TRUE(DlgItemEnabled(cal, CCalibrateControls::kCalibrateStick));
+        EXPECT_FALSE(DlgItemEnabled(cal, CCalibrateControls::kCalibrateRudder));
+        EXPECT_FALSE(DlgItemEnabled(cal, CCalibrateControls::kRudderBar));
         // Stick: centre, corners, then the two buttons; the readings go to memory.
         for (int i = 0; i < 5; ++i) ui.AnswerMessageBox(IDOK);
         j.SetAxis(0, 1000);
@@ -263,7 +264,7 @@ TEST_F(ControlsDialogs, StickPitchScalingStandardOrCustomAndOnlyOkHandsTheCurveB
         dlg.curve = bent;
         ui.OnNextModal([&](CWnd&) {
             EXPECT_TRUE(dlg.IsCustom());
-            EXPECT_FALSE(dlg.IsDlgItemEnabled(CStickPitchScaling::kRealism));
+            EXPECT_FALSE(DlgItemEnabled(dlg, CStickPitchScaling::kRealism));
             const RECT p = dlg.Plot();
             const int w = p.right - p.left;
             dlg.GraphButtonDown(p.left + w * 46 / 100, p.top);  // column 5, the top row
@@ -460,18 +461,18 @@ TEST_F(ForceFeedbackDialog, ControlsFollowTheBackEndAndThePort) {
         for (const Case& c : cases) {
             ui.Select(dlg, CForceFeedbackSetup::kType, c.api);
             SCOPED_TRACE(c.api);
-            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kTest)->IsWindowEnabled(), c.test);
-            for (const auto& s : CForceFeedbackSetup::kSliders) EXPECT_EQ(dlg.GetDlgItem(s.id)->IsWindowEnabled(), c.test);
-            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kCom1)->IsWindowEnabled(), c.ports);
-            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled(), c.address);
-            EXPECT_EQ(dlg.GetDlgItem(CForceFeedbackSetup::kIrq)->IsWindowEnabled(), c.address);
+            EXPECT_EQ(DlgItemEnabled(dlg, CForceFeedbackSetup::kTest), c.test);
+            for (const auto& s : CForceFeedbackSetup::kSliders) EXPECT_EQ(DlgItemEnabled(dlg, s.id), c.test);
+            EXPECT_EQ(DlgItemEnabled(dlg, CForceFeedbackSetup::kCom1), c.ports);
+            EXPECT_EQ(DlgItemEnabled(dlg, CForceFeedbackSetup::kAddress), c.address);
+            EXPECT_EQ(DlgItemEnabled(dlg, CForceFeedbackSetup::kIrq), c.address);
         }
         // I-FORCE: a COM port turns the address and IRQ off, "&Other" on again.
         ui.Select(dlg, CForceFeedbackSetup::kType, kForceIForce);
         ui.Click(dlg, CForceFeedbackSetup::kCom1 + 2);
-        EXPECT_FALSE(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled());
+        EXPECT_FALSE(DlgItemEnabled(dlg, CForceFeedbackSetup::kAddress));
         ui.Click(dlg, CForceFeedbackSetup::kOther);
-        EXPECT_TRUE(dlg.GetDlgItem(CForceFeedbackSetup::kAddress)->IsWindowEnabled());
+        EXPECT_TRUE(DlgItemEnabled(dlg, CForceFeedbackSetup::kAddress));
         ui.Click(dlg, IDCANCEL);
     });
 }

@@ -5,7 +5,7 @@
 #include "core/user.h"
 #include "frontend/dib_popup.h"
 #include "frontend/room.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

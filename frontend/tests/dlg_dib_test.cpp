@@ -9,7 +9,7 @@
 #include "platform/base/lz32.h"
 #include "platform/gfx/presenter.h"
 #include "platform/gfx/window_present.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "screen/dib.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"

@@ -9,6 +9,7 @@
 #include "frontend/flight_glue.h"
 #include "frontend/flying_doc.h"
 #include "net/host_message.h"
+#include "net/pkt_stream.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/flight_rig.h"
@@ -93,7 +94,7 @@ struct FlyingDocFixture : ::testing::Test {
         ASSERT_TRUE(g_System.InitDirectories());
         g_User.LoadSettings();
         SetFlyingDocServices(&svc);
-        ResetFlightStream();
+        PktResetStream();
     }
     void TearDown() override { SetFlyingDocServices(nullptr); }
     std::unique_ptr<CFlyingDoc> Make() {
@@ -480,7 +481,7 @@ TEST_F(FlyingDocFixture, ExplosionShakeFadesOverTwoSeconds) {
 
 }  // namespace
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 
@@ -497,13 +498,13 @@ TEST_F(FlyingDocFixture, TheMainFramesLinkChecksReachTheFlightWhileItRuns) {
         auto doc = Make();
         doc->Heartbeat();
         ASSERT_TRUE(doc->run().Running());
-        ResetFlightStream();
+        PktResetStream();
         frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
         EXPECT_TRUE(FlightGunsSilenced());  // the countdown runs: the guns are silent
         doc->run().EndOfFlight(0);
     }
     // Gone with the document.
-    ResetFlightStream();
+    PktResetStream();
     frame.SendMessage(kMsgSendLagReport, 0, MAKELPARAM(3, 3));
     EXPECT_FALSE(FlightGunsSilenced());
 }
@@ -616,7 +617,7 @@ TEST_F(FlyingDocFixture, ExitPendingOnlyOnceTheDelayNoticesAreFinished) {
     doc->Heartbeat();
     ASSERT_TRUE(doc->run().Running());
     CFlyingDoc& link = *doc;
-    ResetFlightStream();
+    PktResetStream();
     EXPECT_FALSE(link.ExitPending());
     // The countdown silences the guns; no exit is pending yet.
     link.StartExitCountdown(600, 181);
@@ -625,7 +626,7 @@ TEST_F(FlyingDocFixture, ExitPendingOnlyOnceTheDelayNoticesAreFinished) {
     // The notices finished: the next end limit ends the flight.
     FinishFlightCountdown();
     EXPECT_TRUE(link.ExitPending());
-    ResetFlightStream();
+    PktResetStream();
     EXPECT_FALSE(link.ExitPending());
     doc->run().EndOfFlight(0);
 }

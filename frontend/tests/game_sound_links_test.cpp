@@ -17,7 +17,7 @@
 #include "gamesound/sound_manager.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

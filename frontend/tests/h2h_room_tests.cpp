@@ -19,8 +19,9 @@
 #include "frontend/shell_strings.h"
 #include "net/airfield_list.h"
 #include "net/host_message.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
     EXPECT_EQ(setup->m_settings.plane[1], 40);  // their plane is the opponent's here
     EXPECT_TRUE(setup->IsDlgButtonChecked(kYourA));
     EXPECT_TRUE(setup->IsDlgButtonChecked(kTheirC));
-    EXPECT_FALSE(setup->IsDlgItemEnabled(kAccept));
-    EXPECT_TRUE(setup->IsDlgItemEnabled(kFly));
+    EXPECT_FALSE(DlgItemEnabled(*setup, kAccept));
+    EXPECT_TRUE(DlgItemEnabled(*setup, kFly));
     EXPECT_NE(setup->GetDlgItemText(kChatText).find("\r\nBob: ready?"), std::string::npos);
     net::H2HMessage m;
     std::vector<std::string> got;
@@ -118,13 +119,13 @@ TEST_F(TowerFixture, AnsweringTheCallAndAgreeingTheMatch) {
 
     // A change: Accept is offered and Fly withdrawn; the chat line goes out cut, with its end.
     ui.Type(*setup, kYourAltitude, "12000");
-    EXPECT_TRUE(setup->IsDlgItemEnabled(kAccept));
-    EXPECT_FALSE(setup->IsDlgItemEnabled(kFly));
+    EXPECT_TRUE(DlgItemEnabled(*setup, kAccept));
+    EXPECT_FALSE(DlgItemEnabled(*setup, kFly));
     ui.Type(*setup, kChatEntry, std::string(120, 'x') + "\r\n");
     EXPECT_EQ(setup->GetDlgItemText(kChatEntry), "");
     EXPECT_NE(setup->GetDlgItemText(kChatText).find("\r\nAce: " + std::string(82, 'x')), std::string::npos);
     ui.Click(*setup, kAccept);  // sends the settings and locks
-    EXPECT_FALSE(setup->IsDlgItemEnabled(kYourFuel));
+    EXPECT_FALSE(DlgItemEnabled(*setup, kYourFuel));
     got.clear();
     while (peer->Receive(m))
         if (m.kind == net::H2HMessage::Kind::Player) got.push_back(m.bytes);
@@ -183,7 +184,7 @@ TEST_F(TowerFixture, PlacingACall) {
     });
     ASSERT_TRUE(tower->PlaceH2HCall());
     EXPECT_TRUE(tower->SetupDialog()->IsWindowVisible());
-    EXPECT_FALSE(tower->SetupDialog()->IsDlgItemEnabled(kFly));  // locked, waiting for the peer
+    EXPECT_FALSE(DlgItemEnabled(*tower->SetupDialog(), kFly));  // locked, waiting for the peer
     net::H2HMessage m;
     std::vector<std::string> got;
     while (answering->Receive(m))
@@ -229,7 +230,7 @@ TEST_F(TowerFixture, NoSessionFoundOffersOnlyCancel) {
     bool okEnabled = true;
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CDialog&>(w);
-        okEnabled = d.IsDlgItemEnabled(IDOK);
+        okEnabled = DlgItemEnabled(d, IDOK);
         d.NotifyCommand(IDCANCEL, BN_CLICKED);
     });
     EXPECT_FALSE(tower->PlaceH2HCall());
@@ -270,7 +271,7 @@ TEST_F(TowerFixture, SetupDefaultsAndTheCountryRule) {
     EXPECT_TRUE(s->IsDlgButtonChecked(kTheirB));
     EXPECT_TRUE(s->IsDlgButtonChecked(kEurope));
     EXPECT_TRUE(s->IsDlgButtonChecked(kContinuous));
-    EXPECT_FALSE(s->IsDlgItemEnabled(kFly));
+    EXPECT_FALSE(DlgItemEnabled(*s, kFly));
     ui.Click(*s, kTheirA);  // the opponent takes A: you get its previous B
     EXPECT_TRUE(s->IsDlgButtonChecked(kYourB));
     EXPECT_TRUE(s->IsDlgButtonChecked(kTheirA));

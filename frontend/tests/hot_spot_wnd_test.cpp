@@ -3,7 +3,7 @@
 #include "core/user.h"
 #include "frontend/tests/support/hot_spot_wnd.h"
 #include "platform/ui/app.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/system.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/dialog_view.h"
 
 #include <cstdlib>
 
@@ -325,10 +326,10 @@ TEST(CockpitArtDlgTest, OffersGenericArtOrScalingByTheResolution) {
         ui.OnNextModal([&](CWnd& w) {
             auto& d = static_cast<CCockpitArtDlg&>(w);
             EXPECT_EQ(d.GetDlgItemText(1147), "The cockpit art of the Spitfire is missing.");
-            EXPECT_EQ(d.IsDlgItemEnabled(IDOK), c.generic);
-            EXPECT_EQ(d.IsDlgItemEnabled(kScaleArtworkId), c.scale);
-            EXPECT_FALSE(d.IsDlgItemVisible(kAdjustResolutionId));
-            EXPECT_TRUE(d.IsDlgItemEnabled(IDCANCEL));
+            EXPECT_EQ(DlgItemEnabled(d, IDOK), c.generic);
+            EXPECT_EQ(DlgItemEnabled(d, kScaleArtworkId), c.scale);
+            EXPECT_FALSE(DlgItemVisible(d, kAdjustResolutionId));
+            EXPECT_TRUE(DlgItemEnabled(d, IDCANCEL));
             ui.Click(d, c.scale ? kScaleArtworkId : IDOK);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);

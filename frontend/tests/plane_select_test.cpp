@@ -17,7 +17,7 @@
 #include "frontend/plane_select.h"
 #include "frontend/reference_book.h"
 #include "frontend/shell_strings.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

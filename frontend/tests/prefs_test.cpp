@@ -16,9 +16,10 @@
 #include "frontend/pref_pages.h"
 #include "frontend/shell_strings.h"
 #include "missions/mission.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 #include "screen/display_driver.h"
+#include "testsupport/dialog_view.h"
 
 namespace prefs_test {
 
@@ -124,12 +125,12 @@ TEST_F(PrefsTest, InterfaceTooltipRadiosGreyTheDelayAndStore) {
     RunSheet(kPrefInterface, [&](CPropertySheet& s) {
         auto& p = PageOf<CTooltipPreferences>(s, kPrefInterface);
         EXPECT_EQ(p.IsDlgButtonChecked(kTipsFlyBy), BST_CHECKED);
-        EXPECT_TRUE(p.IsDlgItemEnabled(kDelay));
+        EXPECT_TRUE(DlgItemEnabled(p, kDelay));
         EXPECT_EQ(CComboBox(&p, kDelay).GetCurSel(), 3);
         ui.Click(p, kTipsAlways);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kDelay));
+        EXPECT_FALSE(DlgItemEnabled(p, kDelay));
         ui.Click(p, kTipsFlyBy);
-        EXPECT_TRUE(p.IsDlgItemEnabled(kDelay));
+        EXPECT_TRUE(DlgItemEnabled(p, kDelay));
         EXPECT_EQ(CComboBox(&p, kDelay).GetCurSel(), 3);
         ui.Select(p, kDelay, 5);
         ui.Click(p, kTipsOff);
@@ -147,7 +148,7 @@ TEST_F(PrefsTest, InterfaceLanguageListFollowsTheInstalledLanguages) {
     g_InstalledLanguages.ids[0] = 1033;
     RunSheet(kPrefInterface, [&](CPropertySheet& s) {
         auto& p = PageOf<CTooltipPreferences>(s, kPrefInterface);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kLanguage));
+        EXPECT_FALSE(DlgItemEnabled(p, kLanguage));
         EXPECT_EQ(CComboBox(&p, kLanguage).GetLBText(0), "English");
         ui.PressButton(s, PSBTN_CANCEL);
     });
@@ -157,7 +158,7 @@ TEST_F(PrefsTest, InterfaceLanguageListFollowsTheInstalledLanguages) {
     const std::string active = testsupport::Profile("Language", "Active");
     RunSheet(kPrefInterface, [&](CPropertySheet& s) {
         auto& p = PageOf<CTooltipPreferences>(s, kPrefInterface);
-        EXPECT_TRUE(p.IsDlgItemEnabled(kLanguage));
+        EXPECT_TRUE(DlgItemEnabled(p, kLanguage));
         EXPECT_EQ(CComboBox(&p, kLanguage).GetLBText(1), "Deutsch");
         ui.Select(p, kLanguage, 1);
         ui.PressButton(s, PSBTN_CANCEL);
@@ -220,7 +221,7 @@ TEST_F(PrefsTest, FileLocationsAreCheckedInOrderAndKeepTheSheetOpen) {
 TEST_F(PrefsTest, FileLocationsStoreResolvedDirectories) {
     RunSheet(kPrefFileLocations, [&](CPropertySheet& s) {
         auto& p = PageOf<CDirectories>(s, 0);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kMainDir));
+        EXPECT_FALSE(DlgItemEnabled(p, kMainDir));
         EXPECT_EQ(p.GetEditText(kPlaneArtDir), box.Doc("game\\ART"));
         // A Linux path and a relative one are both taken, in the documented form.
         p.SetEditText(kPlaneArtDir, (box.dir().path() / "other" / "planes").string());
@@ -261,7 +262,7 @@ TEST_F(PrefsTest, BrowseCancelledOnAMissingDirectoryGivesTheProgramDirectory) {
         ui.OnNextModal([&](CWnd& w) {
             auto& b = static_cast<CBrowseDirDlg&>(w);
             CListBox list(&b, kBrowseFolders);
-            const int row = list.FindStringExact(-1, "[FILMS]");
+            const int row = ListRowOf(list, "[FILMS]");
             ASSERT_GE(row, 0);
             ui.DoubleClick(b, kBrowseFolders, row);
             ui.Click(b, IDOK);
@@ -295,10 +296,10 @@ TEST_F(PrefsTest, FlightWindowResolutionsFollowTheDesktopTheDashFilesAndTheRende
         g_User.SetHW(c.hw);
         RunSheet(kPrefFlightWindow, [&](CPropertySheet& s) {
             auto& p = PageOf<CScreenRes>(s, kPrefFlightWindow);
-            EXPECT_EQ(p.IsDlgItemEnabled(kRes640), c.r640) << c.width;
-            EXPECT_EQ(p.IsDlgItemEnabled(kRes800), c.r800) << c.width;
-            EXPECT_EQ(p.IsDlgItemEnabled(kRes1024), c.r1024) << c.width;
-            EXPECT_EQ(p.GetCheckedRadioButton(kRes640, kRes1024), c.checked);
+            EXPECT_EQ(DlgItemEnabled(p, kRes640), c.r640) << c.width;
+            EXPECT_EQ(DlgItemEnabled(p, kRes800), c.r800) << c.width;
+            EXPECT_EQ(DlgItemEnabled(p, kRes1024), c.r1024) << c.width;
+            EXPECT_EQ(CheckedRadioButton(p, kRes640, kRes1024), c.checked);
             ui.PressButton(s, PSBTN_CANCEL);
         });
         if (c.missingDash) box.Write(std::string("game/SUPPORT/") + c.missingDash, "dash");
@@ -309,17 +310,17 @@ TEST_F(PrefsTest, FlightWindowModesAndOptimisation) {
     g_User.SetScreenModes(1, 3, 3);
     RunSheet(kPrefFlightWindow, [&](CPropertySheet& s) {
         auto& p = PageOf<CScreenRes>(s, kPrefFlightWindow);
-        EXPECT_EQ(p.GetCheckedRadioButton(kModesNormal, kModesAll), kModesAll);
-        EXPECT_EQ(p.GetCheckedRadioButton(kOptNormal, kOptFull), kOptFull);
+        EXPECT_EQ(CheckedRadioButton(p, kModesNormal, kModesAll), kModesAll);
+        EXPECT_EQ(CheckedRadioButton(p, kOptNormal, kOptFull), kOptFull);
         ui.Click(p, kModesNormal);
-        EXPECT_EQ(p.GetCheckedRadioButton(kOptNormal, kOptFull), kOptNormal);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kOptCombat));
-        EXPECT_FALSE(p.IsDlgItemEnabled(kOptFull));
+        EXPECT_EQ(CheckedRadioButton(p, kOptNormal, kOptFull), kOptNormal);
+        EXPECT_FALSE(DlgItemEnabled(p, kOptCombat));
+        EXPECT_FALSE(DlgItemEnabled(p, kOptFull));
         EXPECT_EQ(g_allModesAllowed, 0);
         EXPECT_EQ(g_combatModesAllowed, 0);
         ui.Click(p, kModesCombat);
-        EXPECT_TRUE(p.IsDlgItemEnabled(kOptCombat));
-        EXPECT_FALSE(p.IsDlgItemEnabled(kOptFull));
+        EXPECT_TRUE(DlgItemEnabled(p, kOptCombat));
+        EXPECT_FALSE(DlgItemEnabled(p, kOptFull));
         ui.Click(p, kOptCombat);
         ui.PressButton(s, PSBTN_CANCEL);
     });
@@ -371,7 +372,7 @@ TEST_F(PrefsTest, PerformanceMinimumFrameRate) {
         EXPECT_EQ(p.IsDlgButtonChecked(kMaintain), BST_CHECKED);
         EXPECT_EQ(p.GetDlgItemText(kRate), "25");
         ui.Click(p, kMaintain);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kRate));
+        EXPECT_FALSE(DlgItemEnabled(p, kRate));
         ui.PressButton(s, PSBTN_OK);
     });
     EXPECT_EQ(g_User.GetMinFPS(), 25);
@@ -423,12 +424,12 @@ TEST_F(PrefsTest, PerformanceRendererChoice) {
         ASSERT_EQ(list.GetCount(), 3);
         EXPECT_EQ(list.GetCurSel(), 0);
         EXPECT_EQ(list.GetLBText(1), "3Dfx Voodoo Graphics [3D Accelerated]");
-        EXPECT_TRUE(p.IsDlgItemVisible(kStatusSoftware));
-        EXPECT_FALSE(p.IsDlgItemEnabled(kForceColorKey));
+        EXPECT_TRUE(DlgItemVisible(p, kStatusSoftware));
+        EXPECT_FALSE(DlgItemEnabled(p, kForceColorKey));
         ui.Select(p, kRenderer, 2);
         EXPECT_EQ(g_User.GetHW(), 1);  // recorded at once
-        EXPECT_TRUE(p.IsDlgItemVisible(kStatusLimited));
-        EXPECT_FALSE(p.IsDlgItemVisible(kStatusSoftware));
+        EXPECT_TRUE(DlgItemVisible(p, kStatusLimited));
+        EXPECT_FALSE(DlgItemVisible(p, kStatusSoftware));
         ui.PressButton(s, PSBTN_OK);
     });
     // The warning lists fog, filtering, then one alpha line; the texture bit was cut.
@@ -493,11 +494,11 @@ TEST_F(PrefsTest, PerformanceOpeningJudgesTheCardByItsBlitsOnly) {
     RunSheet(kPrefPerformance, [&](CPropertySheet& s) {
         auto& p = PageOf<CPerformancePage>(s, kPrefPerformance);
         EXPECT_EQ(CComboBox(&p, kRenderer).GetCurSel(), 1);
-        EXPECT_TRUE(p.IsDlgItemVisible(kStatusDx5));
+        EXPECT_TRUE(DlgItemVisible(p, kStatusDx5));
         ui.Select(p, kRenderer, 0);
         ui.Select(p, kRenderer, 1);
-        EXPECT_TRUE(p.IsDlgItemVisible(kStatusLimited));
-        EXPECT_FALSE(p.IsDlgItemVisible(kStatusDx5));
+        EXPECT_TRUE(DlgItemVisible(p, kStatusLimited));
+        EXPECT_FALSE(DlgItemVisible(p, kStatusDx5));
         ui.PressButton(s, PSBTN_CANCEL);
     });
     ASSERT_FALSE(Boxes().empty());
@@ -532,8 +533,8 @@ TEST_F(PrefsTest, CockpitUncheckingLeadClearsAndGreysFixed) {
         EXPECT_EQ(p.IsDlgButtonChecked(kFixed), BST_CHECKED);
         ui.Click(p, kLead);
         EXPECT_EQ(p.IsDlgButtonChecked(kFixed), BST_UNCHECKED);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kFixed));
-        EXPECT_FALSE(p.IsDlgItemEnabled(kLeadColor));
+        EXPECT_FALSE(DlgItemEnabled(p, kFixed));
+        EXPECT_FALSE(DlgItemEnabled(p, kLeadColor));
         ui.Click(p, kBoresight);
         EXPECT_EQ(g_User.GetGunsightType(), 2);  // written at once, without bits 1 and 4
         ui.PressButton(s, PSBTN_OK);
@@ -589,7 +590,7 @@ TEST_F(PrefsTest, RealismIsShownAndStoredOnlyWithOk) {
     g_User.SetReality(1);
     RunSheet(kPrefRealism, [&](CPropertySheet& s) {
         auto& p = PageOf<CRealism>(s, kPrefRealism);
-        EXPECT_EQ(p.GetCheckedRadioButton(kNovice, kAce), kVeteran);
+        EXPECT_EQ(CheckedRadioButton(p, kNovice, kAce), kVeteran);
         ui.Click(p, kAce);
         ui.PressButton(s, PSBTN_CANCEL);
     });
@@ -640,8 +641,8 @@ TEST_F(PrefsTest, AdvancedDistancesCacheAndShapes) {
         EXPECT_EQ(CComboBox(&p, kViewCacheSize).GetLBText(CComboBox(&p, kViewCacheSize).GetCurSel()), "5");
         ui.Type(p, kMaxDistance[2], "-7");
         ui.Click(p, kLoadAll);
-        EXPECT_FALSE(p.IsDlgItemEnabled(kMaxVisibility));
-        EXPECT_FALSE(p.IsDlgItemEnabled(kCloseVisibility));
+        EXPECT_FALSE(DlgItemEnabled(p, kMaxVisibility));
+        EXPECT_FALSE(DlgItemEnabled(p, kCloseVisibility));
         ui.Click(p, kAllowViewCache);
         ui.PressButton(s, PSBTN_OK);
     });
@@ -689,10 +690,10 @@ TEST_F(PrefsTest, DetailBitsPropagateAndCancelRestoresOnlyTheOpenSet) {
     dlg.m_nSet = 2;
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CSoftwareDetailDlg&>(w);
-        EXPECT_FALSE(d.IsDlgItemEnabled(1220));
+        EXPECT_FALSE(DlgItemEnabled(d, 1220));
         ui.Click(d, 1216);  // plane shadows off: sets 2, 3, 4
         ui.Click(d, 1219);  // hi-res shapes on: sets 2, 1, 0
-        EXPECT_TRUE(d.IsDlgItemEnabled(1220));
+        EXPECT_TRUE(DlgItemEnabled(d, 1220));
         ui.Click(d, IDCANCEL);
     });
     dlg.DoModal();
@@ -723,10 +724,10 @@ TEST_F(PrefsTest, HardwareDetailBoxesFollowTheCard) {
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CDialog&>(w);
         EXPECT_EQ(d.IsDlgButtonChecked(1224), BST_CHECKED);
-        EXPECT_FALSE(d.IsDlgItemEnabled(1224));  // no fog on this card
-        EXPECT_FALSE(d.IsDlgItemEnabled(1227));
-        EXPECT_FALSE(d.IsDlgItemEnabled(1228));
-        EXPECT_TRUE(d.IsDlgItemEnabled(1226));
+        EXPECT_FALSE(DlgItemEnabled(d, 1224));  // no fog on this card
+        EXPECT_FALSE(DlgItemEnabled(d, 1227));
+        EXPECT_FALSE(DlgItemEnabled(d, 1228));
+        EXPECT_TRUE(DlgItemEnabled(d, 1226));
         ui.Click(d, IDOK);
     });
     dlg.DoModal();
@@ -737,7 +738,7 @@ TEST_F(PrefsTest, CustomViewsClearAllKeepsForwardAndClearsTheGunners) {
     CCustomViewsDlg dlg;
     ui.OnNextModal([&](CWnd& w) {
         auto& d = static_cast<CDialog&>(w);
-        EXPECT_FALSE(d.IsDlgItemEnabled(1324));
+        EXPECT_FALSE(DlgItemEnabled(d, 1324));
         ui.Click(d, kViewsClearAll);
         ui.Click(d, IDOK);
     });
@@ -777,7 +778,7 @@ TEST_F(PrefsTest, BrowserListsRealFoldersAndWalksThem) {
     ui.OnNextModal([&](CWnd& w) {
         auto& b = static_cast<CBrowseDirDlg&>(w);
         CListBox list(&b, kBrowseFolders);
-        ui.DoubleClick(b, kBrowseFolders, list.FindStringExact(-1, "[alpha]"));
+        ui.DoubleClick(b, kBrowseFolders, ListRowOf(list, "[alpha]"));
         EXPECT_EQ(b.GetDlgItemText(kBrowsePath), box.Doc("tree\\alpha"));
         EXPECT_EQ(list.GetText(1), "[inner]");
         // The folder vanishes while it is listed: entering it stays where we are.
@@ -917,11 +918,11 @@ TEST_F(WaypointDlgTest, DeletingMovesToTheWaypointBeforeAndNeverDeletesTheEnd) {
 TEST_F(WaypointDlgTest, SixteenWaypointsDisableNewUntilOneIsDeleted) {
     for (int i = count; i < 16; ++i) ASSERT_EQ(mission.InsertWaypoint(0, 0, i), 0);
     Run(true, [&](CWaypointDlg& d) {
-        EXPECT_FALSE(d.IsDlgItemEnabled(kWaypointNew));
+        EXPECT_FALSE(DlgItemEnabled(d, kWaypointNew));
         ui.Click(d, kWaypointDelete);
-        EXPECT_TRUE(d.IsDlgItemEnabled(kWaypointNew));
+        EXPECT_TRUE(DlgItemEnabled(d, kWaypointNew));
         ui.Click(d, kWaypointNew);
-        EXPECT_FALSE(d.IsDlgItemEnabled(kWaypointNew));
+        EXPECT_FALSE(DlgItemEnabled(d, kWaypointNew));
         ui.Click(d, IDCANCEL);
     });
     EXPECT_EQ(Plan().waypointCount, 16);
@@ -930,7 +931,7 @@ TEST_F(WaypointDlgTest, SixteenWaypointsDisableNewUntilOneIsDeleted) {
 TEST_F(WaypointDlgTest, AGroupThePlayerDoesNotOwnOnlyShowsItsWaypoints) {
     Run(false, [&](CWaypointDlg& d) {
         for (int id : {kWaypointNew, kWaypointDelete, kWaypointAction, kWaypointAltitude})
-            EXPECT_FALSE(d.IsDlgItemEnabled(id)) << id;
+            EXPECT_FALSE(DlgItemEnabled(d, id)) << id;
         ui.Spin(d, kWaypointSpin, 1);
         EXPECT_EQ(d.GetDlgItemText(kWaypointNumber), "2");
         ui.Click(d, IDOK);

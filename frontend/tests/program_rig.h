@@ -18,7 +18,7 @@
 #include "frontend/offline_front.h"
 #include "frontend/sound_manager.h"
 #include "platform/base/mmtime.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 struct ProgramRig {

@@ -2,6 +2,7 @@
 // and its page order, picture names and the turning model.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -46,7 +47,7 @@ TEST(ReferenceSpecText, BadFilesAreBoundedAndFallBack) {
     fs::create_directories(dir);
     // A missing file: the display name page, its name cut to 50 characters.
     const std::string longName(80, 'N');
-    SpecSections missing = ReadSpecFile((dir / "none.txt").string(), longName);
+    SpecSections missing = ReadSpecFile(std::fopen((dir / "none.txt").c_str(), "rb"), longName);
     EXPECT_EQ(missing[0], (Lines{std::string(kSpecTitleChars, 'N'), "", "No data available."}));
     // A long line and then more lines than a page keeps, past the bytes read: lines, their
     // number and the bytes read stay bounded.
@@ -55,7 +56,7 @@ TEST(ReferenceSpecText, BadFilesAreBoundedAndFallBack) {
         f << std::string(1000, 'x') << "\\";
         for (int i = 0; i < 100000; ++i) f << "y\\";
     }
-    SpecSections big = ReadSpecFile((dir / "big.txt").string(), "Name");
+    SpecSections big = ReadSpecFile(std::fopen((dir / "big.txt").c_str(), "rb"), "Name");
     ASSERT_FALSE(big[0].empty());
     EXPECT_EQ(big[0][0].size(), kSpecMaxLineChars);
     EXPECT_LE(big[0].size(), kSpecMaxLines);

@@ -8,7 +8,7 @@
 
 #include "core/system.h"
 #include "films/film_recorder.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

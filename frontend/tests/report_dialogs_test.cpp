@@ -4,7 +4,7 @@
 
 #include "core/error_reporter.h"
 #include "frontend/notice_dialogs.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

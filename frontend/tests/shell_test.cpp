@@ -12,7 +12,7 @@
 #include "frontend/shell.h"
 #include "frontend/shell_strings.h"
 #include "net/host_message.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

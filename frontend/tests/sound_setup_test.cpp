@@ -9,10 +9,11 @@
 #include "frontend/controls_dialogs.h"
 #include "gamesound/flight_sound.h"
 #include "platform/audio/driver.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "sound/library.h"
 #include "sound/quelto.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ TEST_F(SoundSetupTest, EngineSwitchEnablesHighRevAndIdle) {
     g_User.DisableSoundEffect(2);
     CCustomSoundSetup dlg;
     ui.OnNextModal([&](CWnd&) {
-        for (int id : {1364, 1365, 1385, 1386}) EXPECT_FALSE(dlg.IsDlgItemEnabled(id)) << id;
+        for (int id : {1364, 1365, 1385, 1386}) EXPECT_FALSE(DlgItemEnabled(dlg, id)) << id;
         ui.Click(dlg, 1210);
-        for (int id : {1364, 1365, 1385, 1386}) EXPECT_TRUE(dlg.IsDlgItemEnabled(id)) << id;
+        for (int id : {1364, 1365, 1385, 1386}) EXPECT_TRUE(DlgItemEnabled(dlg, id)) << id;
         EXPECT_EQ(g_User.IsSoundEffectOn(2), 1);
         ui.Click(dlg, IDOK);
     });

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/splash.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/tool_palette.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/tool_window.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "frontend/shell_strings.h"
 #include "frontend/text_window.h"
 #include "platform/ui/control_colours.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/owner_draw.h"
 #include "testsupport/core_sandbox.h"
 

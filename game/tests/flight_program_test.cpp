@@ -28,7 +28,7 @@
 #include "missions/mission.h"
 #include "platform/base/mmtime.h"
 #include "platform/input/virtual_joystick.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "pilots/ai_group.h"
 #include "pilots/scenario_scores.h"
 #include "sim/model/aircraft_table.h"

@@ -12,7 +12,7 @@
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "screen/flight_strings.h"
 #include "testsupport/core_sandbox.h"
 

@@ -21,7 +21,7 @@
 #include "frontend/shell_strings.h"
 #include "frontend/status_window.h"
 #include "missions/mission.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/print_dialog.h"
 #include "render/palette_effects.h"
 #include "screen/fade_palette.h"

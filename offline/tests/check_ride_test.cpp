@@ -23,13 +23,14 @@
 #include "frontend/sound_manager.h"
 #include "offline/takeoff_settings.h"
 #include "platform/base/mmtime.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/dialog.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_model.h"
 #include "testsupport/core_sandbox.h"
 #include "world/world_objects.h"
 #include "frontend/tests/program_rig.h"
+#include "testsupport/dialog_view.h"
 
 #ifdef SKYREN_WORLD_DIR
 namespace {
@@ -153,11 +154,11 @@ TEST_F(CheckRideFixture, MenuCommandSetsTheTakeoffAndFliesFromTheChosenField) {
         auto& d = static_cast<CTakeoffSettingsDlg&>(w);
         EXPECT_EQ(d.GetWindowText(), "Customize Takeoff Settings");
         CComboBox t(&d, takeoff_ids::kTerrain);
-        const int pacific = t.FindStringExact(-1, "Small Pacific");
+        const int pacific = ListRowOf(t, "Small Pacific");
         ASSERT_GE(pacific, 0);
         ui.Select(d, takeoff_ids::kTerrain, pacific);
         CComboBox f(&d, takeoff_ids::kField);
-        const int row = f.FindStringExact(-1, "Banika (B)");
+        const int row = ListRowOf(f, "Banika (B)");
         ASSERT_GE(row, 0);
         ui.Select(d, takeoff_ids::kField, row);
         for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield())

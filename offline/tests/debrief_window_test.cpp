@@ -5,7 +5,7 @@
 
 #include "offline/debrief_window.h"
 #include "frontend/offline_front.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "missions/crew_roster.h"
 #include "missions/mission.h"
 #include "offline/tests/road_fixture.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "screen/flight_font.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/headless_flight.h"

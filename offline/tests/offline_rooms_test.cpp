@@ -26,7 +26,7 @@
 #include "missions/campaign.h"
 #include "missions/mission.h"
 #include "platform/base/files.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 
 namespace fs = std::filesystem;

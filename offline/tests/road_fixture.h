@@ -22,7 +22,7 @@
 #include "offline/mission_select.h"
 #include "offline/offline_road.h"
 #include "offline/tests/hawk_prompts.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "screen/flight_font.h"
 #include "testsupport/core_sandbox.h"
 

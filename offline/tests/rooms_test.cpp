@@ -13,7 +13,7 @@
 #include "frontend/shell_strings.h"
 #include "frontend/sound_manager.h"
 #include "platform/base/mmtime.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "screen/fade_palette.h"
 #include "testsupport/core_sandbox.h"
 

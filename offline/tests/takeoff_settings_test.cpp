@@ -15,10 +15,11 @@
 #include "frontend/status_window.h"
 #include "offline/takeoff_settings.h"
 #include "world/world_files.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 #include "world/world_objects.h"
 #include "world/theater.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST(TakeoffSettingsDialog, ChoosesATheaterAndStoresOnlyAfterItLoaded) {
         auto& d = static_cast<CTakeoffSettingsDlg&>(w);
         CComboBox t(&d, takeoff_ids::kTerrain);
         for (int i = 0; i < t.GetCount(); ++i) terrains.push_back(t.GetLBText(i));
-        const int pacific = t.FindStringExact(-1, "Small Pacific");
+        const int pacific = ListRowOf(t, "Small Pacific");
         ASSERT_GE(pacific, 0);
         fail = false;
         ui.Select(d, takeoff_ids::kTerrain, pacific);

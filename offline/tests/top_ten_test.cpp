@@ -13,7 +13,7 @@
 #include "offline/debrief_window.h"
 #include "frontend/sound_manager.h"
 #include "offline/top_ten.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "testsupport/bmp_writer.h"
 #include "testsupport/core_sandbox.h"
 

@@ -19,6 +19,7 @@
 #include "online/tests/online_fixture.h"
 #include "platform/ui/input.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/dialog_view.h"
 
 using namespace onlinetest;
 
@@ -511,7 +512,7 @@ TEST_F(OnlineFixture, TheScoreMessageFillsTheStoredOrderAndBothEras) {
     reply.SetPosition(2);
     CPlayerScore dlg(reply);
     ASSERT_TRUE(dlg.Create(nullptr));
-    EXPECT_EQ(CTabCtrl(&dlg, CPlayerScore::kTabs).GetItemCount(), 2);
+    EXPECT_EQ(dlg.FindControl(CPlayerScore::kTabs)->items.size(), 2u);
     EXPECT_EQ(dlg.GetDlgItemText(CPlayerScore::kFighterTotal), "777");
     ui.SelectTab(dlg, CPlayerScore::kTabs, 1);
     EXPECT_EQ(dlg.GetDlgItemText(CPlayerScore::kFighterTotal), "1777");
@@ -537,7 +538,7 @@ TEST_F(OnlineFixture, PlayerInformationShowsTheSquadronByItsState) {
         ASSERT_TRUE(dlg.Create(nullptr));
         EXPECT_EQ(dlg.GetDlgItemText(CPlayerInfoDlg::kSquadron), c.text);
         EXPECT_EQ(dlg.GetDlgItemText(CPlayerInfoDlg::kCountry), "B");
-        EXPECT_EQ(dlg.IsDlgItemEnabled(CPlayerInfoDlg::kSquadInfo), c.squadInfo);
+        EXPECT_EQ(DlgItemEnabled(dlg, CPlayerInfoDlg::kSquadInfo), c.squadInfo);
         link->sent.clear();
         ui.Click(dlg, CPlayerInfoDlg::kScore);
         ASSERT_EQ(link->sent.size(), 1u);

@@ -33,12 +33,6 @@ std::string CFileDialog::GetFileName() const {
   return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
 }
 
-std::string CFileDialog::GetFileExt() const {
-  std::string name = GetFileName();
-  auto dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
 bool BrowseForDirectory(CWnd* parent, const std::string& title, std::string& path) {
   auto chosen = ui::GetBackend().DirectoryDialog(title, path, parent ? parent->GetSafeHwnd() : 0);
   if (!chosen) return false;

@@ -19,7 +19,6 @@ class CFileDialog {
   std::string GetPathName() const { return m_path; }
   // The name without its folder.
   std::string GetFileName() const;
-  std::string GetFileExt() const;
   std::string m_initialDir;
   std::string m_title;
 

@@ -36,39 +36,3 @@ void CControl::MoveWindow(const RECT& rect, bool repaint) {
 void CControl::MoveWindow(int x, int y, int width, int height, bool repaint) {
   MoveWindow(RECT{x, y, x + width, y + height}, repaint);
 }
-
-void CControl::GetWindowRect(RECT* rect) const {
-  if (!rect) return;
-  *rect = m_pDlg && State() ? m_pDlg->GetControlRect(m_id) : RECT{};
-  if (m_pDlg && State()) m_pDlg->ClientToScreen(rect);
-}
-
-void CControl::GetClientRect(RECT* rect) const {
-  if (!rect) return;
-  const RECT r = m_pDlg && State() ? m_pDlg->GetControlRect(m_id) : RECT{};
-  *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
-}
-
-void CControl::ClientToScreen(POINT* pt) const {
-  if (!pt || !m_pDlg || !State()) return;
-  RECT r;
-  GetWindowRect(&r);
-  pt->x += r.left;
-  pt->y += r.top;
-}
-
-void CControl::ScreenToClient(POINT* pt) const {
-  if (!pt || !m_pDlg || !State()) return;
-  RECT r;
-  GetWindowRect(&r);
-  pt->x -= r.left;
-  pt->y -= r.top;
-}
-
-void CControl::ScreenToClient(RECT* rect) const {
-  if (!rect) return;
-  POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
-  ScreenToClient(&a);
-  ScreenToClient(&b);
-  *rect = RECT{a.x, a.y, b.x, b.y};
-}

@@ -24,10 +24,6 @@ int CompareNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && CompareNoCase(s.substr(0, prefix.size()), prefix) == 0;
-}
-
 int Clamp(int v, int lo, int hi) {
   if (lo > hi) std::swap(lo, hi);
   return std::max(lo, std::min(hi, v));
@@ -38,42 +34,8 @@ int Clamp(int v, int lo, int hi) {
 // ---- CControl ----
 
 ControlState* CControl::State() const { return m_pDlg ? m_pDlg->FindControl(m_id) : nullptr; }
-bool CControl::IsAttached() const { return State() != nullptr; }
 void CControl::Changed() const {
   if (m_pDlg) m_pDlg->ControlChanged(m_id);
-}
-
-bool CControl::EnableWindow(bool enable) {
-  ControlState* s = State();
-  if (!s) return false;
-  bool wasDisabled = !s->enabled;
-  s->enabled = enable;
-  Changed();
-  return wasDisabled;
-}
-bool CControl::IsWindowEnabled() const { ControlState* s = State(); return s && s->enabled; }
-bool CControl::ShowWindow(int cmd) {
-  ControlState* s = State();
-  if (!s) return false;
-  bool was = s->visible;
-  s->visible = cmd != SW_HIDE;
-  Changed();
-  return was;
-}
-bool CControl::IsWindowVisible() const { ControlState* s = State(); return s && s->visible && m_pDlg->IsWindowVisible(); }
-void CControl::SetWindowText(const std::string& text) {
-  if (m_pDlg) m_pDlg->SetDlgItemText(m_id, text);
-}
-std::string CControl::GetWindowText() const { return m_pDlg ? m_pDlg->GetDlgItemText(m_id) : std::string(); }
-void CControl::SetFocus() {
-  if (m_pDlg) m_pDlg->GotoDlgCtrl(m_id);
-}
-
-// ---- CButton ----
-
-int CButton::GetCheck() const { ControlState* s = State(); return s ? s->check : 0; }
-void CButton::SetCheck(int state) {
-  if (m_pDlg) m_pDlg->CheckDlgButton(m_id, state);
 }
 
 // ---- CEdit ----
@@ -82,7 +44,6 @@ void CEdit::LimitText(int chars) {
   if (ControlState* s = State()) s->limit = std::max(0, chars);
   Changed();
 }
-int CEdit::GetLimitText() const { ControlState* s = State(); return s ? s->limit : 0; }
 
 void CEdit::SetSel(int start, int end) {
   ControlState* s = State();
@@ -98,12 +59,6 @@ void CEdit::SetSel(int start, int end) {
     s->selEnd = end;
   }
   Changed();
-}
-
-void CEdit::GetSel(int& start, int& end) const {
-  ControlState* s = State();
-  start = s ? s->selStart : 0;
-  end = s ? s->selEnd : 0;
 }
 
 void CEdit::ReplaceSel(const std::string& text) {
@@ -231,39 +186,6 @@ std::string CListBox::GetText(int index) const {
   return t;
 }
 
-int CListBox::GetTextLen(int index) const {
-  std::string t;
-  return GetText(index, t);
-}
-
-namespace {
-template <class Pred>
-int FindFrom(const ControlState* s, int start, Pred pred) {
-  if (!s) return LB_ERR;
-  int n = static_cast<int>(s->items.size());
-  if (start < -1 || start >= n) start = -1;
-  for (int k = 1; k <= n; ++k) {
-    int i = (start + k) % n;
-    if (pred(s->items[static_cast<size_t>(i)].text)) return i;
-  }
-  return LB_ERR;
-}
-}  // namespace
-
-int CListBox::FindString(int start, const std::string& prefix) const {
-  return FindFrom(State(), start, [&](const std::string& t) { return StartsWithNoCase(t, prefix); });
-}
-
-int CListBox::FindStringExact(int start, const std::string& text) const {
-  return FindFrom(State(), start, [&](const std::string& t) { return CompareNoCase(t, text) == 0; });
-}
-
-int CListBox::SelectString(int start, const std::string& prefix) {
-  int i = FindString(start, prefix);
-  if (i == LB_ERR) return LB_ERR;
-  return SetCurSel(i);
-}
-
 int CListBox::SetItemData(int index, uintptr_t data) {
   ControlState* s = State();
   if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return LB_ERR;
@@ -275,11 +197,6 @@ uintptr_t CListBox::GetItemData(int index) const {
   ControlState* s = State();
   if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return static_cast<uintptr_t>(LB_ERR);
   return s->items[static_cast<size_t>(index)].data;
-}
-
-void CComboBox::LimitText(int chars) {
-  if (ControlState* s = State()) s->limit = std::max(0, chars);
-  Changed();
 }
 
 // ---- slider, up-down, progress, scroll bar ----
@@ -298,10 +215,6 @@ void CSliderCtrl::SetRange(int minPos, int maxPos, bool) {
     Changed();
   }
 }
-void CSliderCtrl::SetRangeMin(int minPos, bool r) { SetRange(minPos, GetRangeMax(), r); }
-void CSliderCtrl::SetRangeMax(int maxPos, bool r) { SetRange(GetRangeMin(), maxPos, r); }
-int CSliderCtrl::GetRangeMin() const { ControlState* s = State(); return s ? s->rangeMin : 0; }
-int CSliderCtrl::GetRangeMax() const { ControlState* s = State(); return s ? s->rangeMax : 0; }
 void CSliderCtrl::SetPos(int pos) {
   if (ControlState* s = State()) {
     s->pos = Clamp(pos, s->rangeMin, s->rangeMax);
@@ -345,54 +258,12 @@ int CSpinButtonCtrl::SetPos(int pos) {
 }
 int CSpinButtonCtrl::GetPos() const { ControlState* s = State(); return s ? s->pos : 0; }
 
-void CProgressCtrl::SetRange(int lower, int upper) {
-  if (ControlState* s = State()) {
-    SetRangeOf(s, lower, upper);
-    s->pos = Clamp(s->pos, lower, upper);
-    Changed();
-  }
-}
-int CProgressCtrl::SetPos(int pos) {
-  ControlState* s = State();
-  if (!s) return 0;
-  int prev = s->pos;
-  s->pos = Clamp(pos, s->rangeMin, s->rangeMax);
-  Changed();
-  return prev;
-}
-int CProgressCtrl::GetPos() const { ControlState* s = State(); return s ? s->pos : 0; }
-int CProgressCtrl::SetStep(int step) {
-  ControlState* s = State();
-  if (!s) return 0;
-  int prev = s->step;
-  s->step = step;
-  return prev;
-}
-int CProgressCtrl::StepIt() {
-  ControlState* s = State();
-  if (!s) return 0;
-  // Stepping past the end starts again from the beginning, as the progress bars did.
-  int prev = s->pos;
-  int next = s->pos + s->step;
-  if (next > s->rangeMax) next = s->rangeMin + (next - s->rangeMax);
-  if (next < s->rangeMin || next > s->rangeMax) next = s->rangeMin;
-  s->pos = next;
-  Changed();
-  return prev;
-}
-int CProgressCtrl::OffsetPos(int delta) { return SetPos(GetPos() + delta); }
-
 void CScrollBar::SetScrollRange(int minPos, int maxPos, bool) {
   if (ControlState* s = State()) {
     SetRangeOf(s, minPos, maxPos);
     s->pos = Clamp(s->pos, minPos, maxPos);
     Changed();
   }
-}
-void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
-  ControlState* s = State();
-  if (minPos) *minPos = s ? s->rangeMin : 0;
-  if (maxPos) *maxPos = s ? s->rangeMax : 0;
 }
 int CScrollBar::SetScrollPos(int pos, bool) {
   ControlState* s = State();
@@ -416,24 +287,6 @@ int CTabCtrl::InsertItem(int index, const std::string& text) {
   Changed();
   return index;
 }
-bool CTabCtrl::DeleteItem(int index) {
-  ControlState* s = State();
-  if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
-  s->items.erase(s->items.begin() + index);
-  if (s->curSel == index) s->curSel = s->items.empty() ? -1 : 0;
-  else if (s->curSel > index) --s->curSel;
-  Changed();
-  return true;
-}
-bool CTabCtrl::DeleteAllItems() {
-  ControlState* s = State();
-  if (!s) return false;
-  s->items.clear();
-  s->curSel = -1;
-  Changed();
-  return true;
-}
-int CTabCtrl::GetItemCount() const { ControlState* s = State(); return s ? static_cast<int>(s->items.size()) : 0; }
 int CTabCtrl::GetCurSel() const { ControlState* s = State(); return s ? s->curSel : -1; }
 int CTabCtrl::SetCurSel(int index) {
   ControlState* s = State();
@@ -442,11 +295,6 @@ int CTabCtrl::SetCurSel(int index) {
   s->curSel = index;
   Changed();
   return prev;
-}
-std::string CTabCtrl::GetItemText(int index) const {
-  ControlState* s = State();
-  if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return {};
-  return s->items[static_cast<size_t>(index)].text;
 }
 
 // ---- tree control ----
@@ -505,11 +353,6 @@ bool CTreeCtrl::DeleteAllItems() {
   return true;
 }
 
-UINT CTreeCtrl::GetCount() const { ControlState* s = State(); return s ? static_cast<UINT>(s->tree.size()) : 0; }
-std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
-  auto* n = Node(State(), item);
-  return n ? n->text : std::string();
-}
 bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text) {
   auto* n = Node(State(), item);
   if (!n) return false;
@@ -527,7 +370,6 @@ uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
   auto* n = Node(State(), item);
   return n ? n->data : 0;
 }
-HTREEITEM CTreeCtrl::GetSelectedItem() const { ControlState* s = State(); return s ? s->treeSel : 0; }
 bool CTreeCtrl::SelectItem(HTREEITEM item) {
   ControlState* s = State();
   if (!s || (item != 0 && !Node(s, item))) return false;
@@ -834,12 +676,6 @@ void CDialog::CheckRadioButton(int first, int last, int check) {
   }
 }
 
-int CDialog::GetCheckedRadioButton(int first, int last) const {
-  for (auto& c : m_controls)
-    if (c.spec.id >= first && c.spec.id <= last && c.check == BST_CHECKED) return c.spec.id;
-  return 0;
-}
-
 void CDialog::EnableDlgItem(int id, bool enable) {
   ControlState* s = FindControl(id);
   if (!s) return;
@@ -847,21 +683,11 @@ void CDialog::EnableDlgItem(int id, bool enable) {
   ControlChanged(id);
 }
 
-bool CDialog::IsDlgItemEnabled(int id) const {
-  const ControlState* s = FindControl(id);
-  return s && s->enabled;
-}
-
 void CDialog::ShowDlgItem(int id, bool show) {
   ControlState* s = FindControl(id);
   if (!s) return;
   s->visible = show;
   ControlChanged(id);
-}
-
-bool CDialog::IsDlgItemVisible(int id) const {
-  const ControlState* s = FindControl(id);
-  return s && s->visible;
 }
 
 void CDialog::GotoDlgCtrl(int id) {
@@ -891,8 +717,6 @@ bool Skip(CDataExchange* pDX, int id) {
 }
 }  // namespace
 
-void DDX_Control(CDataExchange* pDX, int id, CControl& control) { control.Attach(pDX->m_pDlgWnd, id); }
-
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   if (Skip(pDX, id)) return;
   if (pDX->m_bSaveAndValidate) value = pDX->m_pDlgWnd->GetDlgItemText(id);
@@ -919,66 +743,6 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
   if (Skip(pDX, id)) return;
   if (pDX->m_bSaveAndValidate) value = pDX->m_pDlgWnd->IsDlgButtonChecked(id);
   else pDX->m_pDlgWnd->CheckDlgButton(id, value);
-}
-
-void DDX_Radio(CDataExchange* pDX, int id, int& value) {
-  if (Skip(pDX, id)) return;
-  auto& cs = pDX->m_pDlgWnd->Controls();
-  size_t first = 0;
-  while (first < cs.size() && cs[first].spec.id != id) ++first;
-  if (pDX->m_bSaveAndValidate) value = -1;
-  int index = 0;
-  for (size_t i = first; i < cs.size() && cs[i].spec.kind == Control::RadioButton; ++i, ++index) {
-    if (i > first && (cs[i].spec.style & Style::Group)) break;
-    if (pDX->m_bSaveAndValidate) {
-      if (cs[i].check == BST_CHECKED) value = index;
-    } else {
-      pDX->m_pDlgWnd->CheckDlgButton(cs[i].spec.id, index == value ? BST_CHECKED : BST_UNCHECKED);
-    }
-  }
-}
-
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index) {
-  if (Skip(pDX, id)) return;
-  CListBox lb(pDX->m_pDlgWnd, id);
-  if (pDX->m_bSaveAndValidate) index = lb.GetCurSel();
-  else lb.SetCurSel(index);
-}
-
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index) { DDX_LBIndex(pDX, id, index); }
-
-void DDX_LBString(CDataExchange* pDX, int id, std::string& value) {
-  if (Skip(pDX, id)) return;
-  CListBox lb(pDX->m_pDlgWnd, id);
-  if (pDX->m_bSaveAndValidate) {
-    int i = lb.GetCurSel();
-    value = i >= 0 ? lb.GetText(i) : std::string();
-  } else if (lb.SelectString(-1, value) == LB_ERR) {
-    lb.SetCurSel(-1);
-  }
-}
-
-void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
-  if (Skip(pDX, id)) return;
-  CComboBox cb(pDX->m_pDlgWnd, id);
-  ControlState* s = cb.State();
-  if (pDX->m_bSaveAndValidate) {
-    value = s->text;
-  } else {
-    if (cb.SelectString(-1, value) == CB_ERR) {
-      s->text = value;
-      cb.SetCurSel(-1);
-      if (s->spec.kind == Control::ComboBox) s->text = value;
-      pDX->m_pDlgWnd->ControlChanged(id);
-    }
-  }
-}
-
-void DDX_Slider(CDataExchange* pDX, int id, int& value) {
-  if (Skip(pDX, id)) return;
-  CSliderCtrl sl(pDX->m_pDlgWnd, id);
-  if (pDX->m_bSaveAndValidate) value = sl.GetPos();
-  else sl.SetPos(value);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars) {

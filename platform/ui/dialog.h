@@ -157,27 +157,13 @@ class CControl {
   virtual void DrawItem(DRAWITEMSTRUCT*) {}
   virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
   void Attach(CDialog* dlg, int id) { m_pDlg = dlg; m_id = id; }
-  bool IsAttached() const;
   int GetDlgCtrlID() const { return m_id; }
   CDialog* GetDialog() const { return m_pDlg; }
-  bool EnableWindow(bool enable = true);
-  bool IsWindowEnabled() const;
-  bool ShowWindow(int cmd);
-  bool IsWindowVisible() const;
-  void SetWindowText(const std::string& text);
-  std::string GetWindowText() const;
-  void SetFocus();
   ControlState* State() const;
 
-  // Placing and measuring at run time. MoveWindow takes the dialog's client coordinates;
-  // GetWindowRect gives screen coordinates, GetClientRect the control's own size at (0, 0).
+  // Placing at run time, in the dialog's client coordinates.
   void MoveWindow(const RECT& rect, bool repaint = true);
   void MoveWindow(int x, int y, int width, int height, bool repaint = true);
-  void GetWindowRect(RECT* rect) const;
-  void GetClientRect(RECT* rect) const;
-  void ClientToScreen(POINT* pt) const;
-  void ScreenToClient(POINT* pt) const;
-  void ScreenToClient(RECT* rect) const;
 
  protected:
   void Changed() const;
@@ -189,8 +175,6 @@ class CControl {
 class CButton : public CControl {
  public:
   using CControl::CControl;
-  int GetCheck() const;
-  void SetCheck(int state);
 };
 
 class CStatic : public CControl {
@@ -203,10 +187,8 @@ class CEdit : public CControl {
   using CControl::CControl;
   // 0 removes the limit.
   void LimitText(int chars);
-  int GetLimitText() const;
   // (0, -1) selects all; start -1 removes the selection.
   void SetSel(int start, int end);
-  void GetSel(int& start, int& end) const;
   // Replaces the selection (cut to the limit), sends EN_UPDATE and EN_CHANGE.
   void ReplaceSel(const std::string& text);
   int GetLineCount() const;
@@ -226,19 +208,8 @@ class CListBox : public CControl {
   int SetCurSel(int index);
   int GetText(int index, std::string& text) const;
   std::string GetText(int index) const;
-  int GetTextLen(int index) const;
-  // Case-insensitive search from the item after start (-1: from the top), wrapping round.
-  int FindString(int start, const std::string& prefix) const;
-  int FindStringExact(int start, const std::string& text) const;
-  int SelectString(int start, const std::string& prefix);
   int SetItemData(int index, uintptr_t data);
   uintptr_t GetItemData(int index) const;
-  // Owner-drawn lists: the row height (fixed: every index gives the same), the first row
-  // shown.
-  int SetItemHeight(int index, int height);
-  int GetItemHeight(int index) const;
-  int GetTopIndex() const;
-  int SetTopIndex(int index);
 };
 
 class CComboBox : public CListBox {
@@ -246,17 +217,12 @@ class CComboBox : public CListBox {
   using CListBox::CListBox;
   int GetLBText(int index, std::string& text) const { return GetText(index, text); }
   std::string GetLBText(int index) const { return GetText(index); }
-  void LimitText(int chars);
 };
 
 class CSliderCtrl : public CControl {
  public:
   using CControl::CControl;
   void SetRange(int minPos, int maxPos, bool redraw = false);
-  void SetRangeMin(int minPos, bool redraw = false);
-  void SetRangeMax(int maxPos, bool redraw = false);
-  int GetRangeMin() const;
-  int GetRangeMax() const;
   void SetPos(int pos);
   int GetPos() const;
 };
@@ -270,22 +236,10 @@ class CSpinButtonCtrl : public CControl {
   int GetPos() const;
 };
 
-class CProgressCtrl : public CControl {
- public:
-  using CControl::CControl;
-  void SetRange(int lower, int upper);
-  int SetPos(int pos);
-  int GetPos() const;
-  int SetStep(int step);
-  int StepIt();
-  int OffsetPos(int delta);
-};
-
 class CScrollBar : public CControl {
  public:
   using CControl::CControl;
   void SetScrollRange(int minPos, int maxPos, bool redraw = true);
-  void GetScrollRange(int* minPos, int* maxPos) const;
   int SetScrollPos(int pos, bool redraw = true);
   int GetScrollPos() const;
 };
@@ -294,12 +248,8 @@ class CTabCtrl : public CControl {
  public:
   using CControl::CControl;
   int InsertItem(int index, const std::string& text);
-  bool DeleteItem(int index);
-  bool DeleteAllItems();
-  int GetItemCount() const;
   int GetCurSel() const;
   int SetCurSel(int index);
-  std::string GetItemText(int index) const;
 };
 
 class CTreeCtrl : public CControl {
@@ -308,12 +258,9 @@ class CTreeCtrl : public CControl {
   HTREEITEM InsertItem(const std::string& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
   bool DeleteItem(HTREEITEM item);
   bool DeleteAllItems();
-  UINT GetCount() const;
-  std::string GetItemText(HTREEITEM item) const;
   bool SetItemText(HTREEITEM item, const std::string& text);
   bool SetItemData(HTREEITEM item, uintptr_t data);
   uintptr_t GetItemData(HTREEITEM item) const;
-  HTREEITEM GetSelectedItem() const;
   bool SelectItem(HTREEITEM item);
   HTREEITEM GetRootItem() const;
   HTREEITEM GetParentItem(HTREEITEM item) const;
@@ -359,11 +306,8 @@ class CDialog : public CWnd {
   int IsDlgButtonChecked(int id) const;
   // Checks `check` and clears every other radio button whose id lies in [first, last].
   void CheckRadioButton(int first, int last, int check);
-  int GetCheckedRadioButton(int first, int last) const;
   void EnableDlgItem(int id, bool enable = true);
-  bool IsDlgItemEnabled(int id) const;
   void ShowDlgItem(int id, bool show = true);
-  bool IsDlgItemVisible(int id) const;
   void GotoDlgCtrl(int id);
   int GetFocusId() const { return m_focusId; }
   // The control with that id; null when the dialog has none.
@@ -425,16 +369,8 @@ class CDataExchange {
   bool m_failed = false;
 };
 
-void DDX_Control(CDataExchange* pDX, int id, CControl& control);
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 void DDX_Text(CDataExchange* pDX, int id, int& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
-// The index of the checked button in the radio group that starts at id (-1: none).
-void DDX_Radio(CDataExchange* pDX, int id, int& value);
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
-void DDX_LBString(CDataExchange* pDX, int id, std::string& value);
-void DDX_CBString(CDataExchange* pDX, int id, std::string& value);
-void DDX_Slider(CDataExchange* pDX, int id, int& value);
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

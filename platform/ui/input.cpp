@@ -247,25 +247,6 @@ bool EndTreeDrag(CDialog& dlg, int id, HTREEITEM target) {
   return true;
 }
 
-bool Focus(CDialog& dlg, int id) {
-  if (!Reach(dlg, id)) return false;
-  dlg.GotoDlgCtrl(id);
-  return true;
-}
-
-bool PressEnter(CDialog& dlg) {
-  if (!dlg.GetSafeHwnd()) return false;
-  if (const ControlState* f = dlg.FindControl(dlg.GetFocusId())) {
-    if (f->spec.kind == Control::Button) return Click(dlg, f->spec.id);
-    if (f->spec.kind == Control::Edit && (f->spec.style & Style::MultiLine)) return false;
-  }
-  for (auto& c : dlg.Controls())
-    if (c.spec.kind == Control::Button && (c.spec.style & Style::DefaultButton)) return Click(dlg, c.spec.id);
-  if (const ControlState* ok = dlg.FindControl(IDOK); ok && !ok->enabled) return false;
-  dlg.NotifyCommand(IDOK, BN_CLICKED);
-  return true;
-}
-
 bool PressEscape(CDialog& dlg) {
   if (!dlg.GetSafeHwnd()) return false;
   dlg.NotifyCommand(IDCANCEL, BN_CLICKED);

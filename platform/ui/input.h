@@ -41,9 +41,7 @@ bool RightClickTreeItem(CDialog& dlg, int id, HTREEITEM item);
 // drag), TVN_ENDDRAG with the item under the pointer at the release (0: none).
 bool BeginTreeDrag(CDialog& dlg, int id, HTREEITEM item);
 bool EndTreeDrag(CDialog& dlg, int id, HTREEITEM target);
-bool Focus(CDialog& dlg, int id);
-// Enter: the default button (or IDOK). Escape and the close box: IDCANCEL.
-bool PressEnter(CDialog& dlg);
+// Escape and the close box: IDCANCEL.
 bool PressEscape(CDialog& dlg);
 
 // A tab of a property sheet clicked.

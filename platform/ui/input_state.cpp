@@ -29,10 +29,6 @@ void SetKeyDown(UINT vk, bool down) {
   if (vk < 256) RT().keys[vk] = down;
 }
 
-void ClearKeyState() {
-  for (bool& k : RT().keys) k = false;
-}
-
 void SetCursorPosition(POINT screen) { RT().cursorPos = screen; }
 
 }  // namespace ui

@@ -3,10 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 
-#include "platform/base/text.h"
 #include "platform/ui/control_colours.h"
 
 // ---- brushes ----
@@ -22,16 +19,6 @@ constexpr COLORREF kStockColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RG
 ui::BitmapLoader& Loader() {
   static ui::BitmapLoader loader;
   return loader;
-}
-
-std::string Utf8(const std::string& text) { return platform::Cp1252ToUtf8(text); }
-
-std::string FaceFor(const std::string& windowsFace) {
-  std::string f;
-  for (char c : windowsFace) f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (f.find("times") != std::string::npos) return "Liberation Serif";
-  if (f.find("courier") != std::string::npos) return "Liberation Mono";
-  return "Liberation Sans";
 }
 
 void SetSource(cairo_t* cr, COLORREF c) {
@@ -108,8 +95,6 @@ CDC::~CDC() {
   cairo_surface_destroy(static_cast<cairo_surface_t*>(m_surface));
 }
 
-void* CDC::Cairo() const { return m_cr; }
-
 ui::ImageView CDC::View() const {
   auto* s = static_cast<cairo_surface_t*>(m_surface);
   cairo_surface_flush(s);
@@ -120,15 +105,6 @@ ui::ImageView CDC::View() const {
   v.stride = cairo_image_surface_get_stride(s);
   v.cairo = s;
   return v;
-}
-
-COLORREF CDC::GetPixel(int x, int y) const {
-  const ui::ImageView v = View();
-  x -= m_area.left;
-  y -= m_area.top;
-  if (x < 0 || y < 0 || x >= v.width || y >= v.height) return 0xFFFFFFFFu;
-  const uint32_t p = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + y * v.stride)[x];
-  return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }
 
 COLORREF CDC::SetTextColor(COLORREF colour) {
@@ -148,122 +124,12 @@ int CDC::SetBkMode(int mode) {
   return mode;
 }
 
-COLORREF CDC::SelectPen(COLORREF colour, int width) {
-  std::swap(m_pen, colour);
-  m_penWidth = std::max(1, width);
-  return colour;
-}
-
-void CDC::SelectFont(const std::string& face, int pixelHeight, bool bold) {
-  m_face = face;
-  m_fontHeight = pixelHeight > 0 ? pixelHeight : 11;
-  m_bold = bold;
-}
-
 void CDC::FillSolidRect(const RECT& r, COLORREF colour) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   auto* cr = static_cast<cairo_t*>(m_cr);
   SetSource(cr, colour);
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(cr);
-}
-
-void CDC::FillRect(const RECT& r, HBRUSH brush) {
-  COLORREF c = 0;
-  if (GetBrushColour(brush, &c)) FillSolidRect(r, c);
-}
-
-void CDC::Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  FillSolidRect(RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
-  FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
-  FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-  FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-}
-
-void CDC::MoveTo(int x, int y) { m_pos = POINT{x, y}; }
-
-void CDC::LineTo(int x, int y) {
-  auto* cr = static_cast<cairo_t*>(m_cr);
-  SetSource(cr, m_pen);
-  const int x0 = m_pos.x, y0 = m_pos.y;
-  if (m_penWidth == 1 && (x0 == x || y0 == y)) {
-    // Straight lines as pixel runs, the end point left out.
-    RECT run = x0 == x ? RECT{x, std::min(y0, y), x + 1, std::max(y0, y)}
-                       : RECT{std::min(x0, x), y, std::max(x0, x), y + 1};
-    if (x0 == x && y < y0) run = RECT{x, y + 1, x + 1, y0 + 1};
-    if (y0 == y && x < x0) run = RECT{x + 1, y, x0 + 1, y + 1};
-    FillSolidRect(run, m_pen);
-  } else {
-    cairo_set_line_width(cr, m_penWidth);
-    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
-    cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_stroke(cr);
-  }
-  m_pos = POINT{x, y};
-}
-
-namespace {
-
-void UseFont(cairo_t* cr, const std::string& face, int height, bool bold) {
-  cairo_select_font_face(cr, FaceFor(face).c_str(), CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, height);
-  // Dialog text is drawn unsmoothed, as the controls beside it.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-}
-
-}  // namespace
-
-int CDC::GetTextWidth(const std::string& text) const {
-  auto* cr = static_cast<cairo_t*>(m_cr);
-  UseFont(cr, m_face, m_fontHeight, m_bold);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, Utf8(text).c_str(), &e);
-  return static_cast<int>(std::lround(e.x_advance));
-}
-
-int CDC::GetTextHeight() const {
-  auto* cr = static_cast<cairo_t*>(m_cr);
-  UseFont(cr, m_face, m_fontHeight, m_bold);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  return static_cast<int>(std::ceil(fe.ascent + fe.descent));
-}
-
-void CDC::TextOut(int x, int y, const std::string& text) {
-  auto* cr = static_cast<cairo_t*>(m_cr);
-  const int w = GetTextWidth(text), h = GetTextHeight();
-  if (m_bkMode == OPAQUE) FillSolidRect(RECT{x, y, x + w, y + h}, m_bk);
-  UseFont(cr, m_face, m_fontHeight, m_bold);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_save(cr);
-  SetSource(cr, m_text);
-  cairo_move_to(cr, x, y + std::round(fe.ascent));
-  cairo_show_text(cr, Utf8(text).c_str());
-  cairo_restore(cr);
-}
-
-int CDC::DrawText(const std::string& text, const RECT& r, UINT flags) {
-  const int w = GetTextWidth(text), h = GetTextHeight();
-  int x = r.left, y = r.top;
-  if (flags & DT_CENTER) x = r.left + (r.right - r.left - w) / 2;
-  else if (flags & DT_RIGHT) x = r.right - w;
-  if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER)) y = r.top + (r.bottom - r.top - h) / 2;
-  else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM)) y = r.bottom - h;
-  auto* cr = static_cast<cairo_t*>(m_cr);
-  cairo_save(cr);
-  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  cairo_clip(cr);
-  TextOut(x, y, text);
-  cairo_restore(cr);
-  return h;
 }
 
 void CDC::StretchImage(const ui::ImageView& image, const RECT& r) {
@@ -316,33 +182,6 @@ CControl* CDialog::OwnerDrawControl(int id) const {
 }
 
 // ---- CListBox rows ----
-
-int CListBox::SetItemHeight(int, int height) {
-  ControlState* s = State();
-  if (!s || height <= 0 || height > 255) return LB_ERR;
-  s->itemHeight = height;
-  Changed();
-  return 0;
-}
-
-int CListBox::GetItemHeight(int) const {
-  ControlState* s = State();
-  if (!s) return LB_ERR;
-  return s->itemHeight > 0 ? s->itemHeight : ui::kDefaultItemHeight;
-}
-
-int CListBox::GetTopIndex() const {
-  ControlState* s = State();
-  return s ? s->topIndex : 0;
-}
-
-int CListBox::SetTopIndex(int index) {
-  ControlState* s = State();
-  if (!s || index < 0 || (index >= static_cast<int>(s->items.size()) && index > 0)) return LB_ERR;
-  s->topIndex = index;
-  Changed();
-  return 0;
-}
 
 // ---- CBitmapButton ----
 

@@ -15,7 +15,6 @@
 //     if (id != kList || !dis) return 0;
 //     CDC* dc = CDC::FromHandle(dis->hDC);
 //     dc->FillSolidRect(dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(128, 128, 128) : RGB(192, 192, 192));
-//     dc->TextOut(dis->rcItem.left + 1, dis->rcItem.top + 1, m_list.GetText(dis->itemID));
 //     return 1;
 //   });
 #pragma once
@@ -38,9 +37,6 @@ inline constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, 
 inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
 // Stock objects.
 inline constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4;
-// DrawText flags.
-inline constexpr UINT DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
-    DT_SINGLELINE = 0x20, DT_NOPREFIX = 0x800;
 
 // A solid brush of that colour (brushes are never freed: they are values).
 HBRUSH CreateSolidBrush(COLORREF colour);
@@ -83,7 +79,6 @@ class CDC {
   const RECT& Area() const { return m_area; }
   // The pixels (0x00RRGGBB), the area's top left first.
   ui::ImageView View() const;
-  COLORREF GetPixel(int x, int y) const;
 
   COLORREF SetTextColor(COLORREF colour);
   COLORREF GetTextColor() const { return m_text; }
@@ -95,40 +90,18 @@ class CDC {
   bool TextColourSet() const { return m_textSet; }
   bool BkColourSet() const { return m_bkSet; }
 
-  // The pen of lines and frames; returns the previous colour.
-  COLORREF SelectPen(COLORREF colour, int width = 1);
-  // A font by its Windows face name, em height in pixels.
-  void SelectFont(const std::string& face, int pixelHeight, bool bold = false);
-
   void FillSolidRect(const RECT& r, COLORREF colour);
-  void FillRect(const RECT& r, HBRUSH brush);
-  // The top and left edges in one colour, the bottom and right edges in the other.
-  void Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight);
-  void MoveTo(int x, int y);
-  // A line with the pen from the current point, up to but not including (x, y).
-  void LineTo(int x, int y);
-  // Text with its top left at (x, y); the background behind it is filled in OPAQUE mode.
-  void TextOut(int x, int y, const std::string& text);
-  // One line of text placed in r by the DT_ flags; returns the text height.
-  int DrawText(const std::string& text, const RECT& r, UINT flags);
-  int GetTextWidth(const std::string& text) const;
-  int GetTextHeight() const;
   // A picture with its top left at (x, y), or stretched into r.
   void DrawBitmap(const CBitmap& bitmap, int x, int y);
   void StretchImage(const ui::ImageView& image, const RECT& r);
 
  private:
-  void* Cairo() const;
   RECT m_area;
   void* m_surface = nullptr;  // cairo_surface_t*
   void* m_cr = nullptr;       // cairo_t*
-  COLORREF m_text = RGB(0, 0, 0), m_bk = RGB(255, 255, 255), m_pen = RGB(0, 0, 0);
-  int m_bkMode = OPAQUE, m_penWidth = 1;
+  COLORREF m_text = RGB(0, 0, 0), m_bk = RGB(255, 255, 255);
+  int m_bkMode = OPAQUE;
   bool m_textSet = false, m_bkSet = false;
-  POINT m_pos{};
-  std::string m_face = "MS Sans Serif";
-  int m_fontHeight = 11;
-  bool m_bold = false;
 };
 
 struct DRAWITEMSTRUCT {

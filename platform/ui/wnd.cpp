@@ -449,11 +449,6 @@ void CWnd::EndModalLoop(int result) {
   }
 }
 
-int CWnd::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-  ui::MessageBoxRequest r{text, caption.empty() ? ui::GetAppTitle() : caption, type, m_hWnd};
-  return ui::GetBackend().MessageBox(r);
-}
-
 void CWnd::WinHelp(DWORD data, UINT cmd) {
   std::string page = ui::HelpPageFor(cmd == HELP_CONTEXT ? data : 0);
   if (!page.empty()) ui::GetBackend().OpenHelpPage(page);

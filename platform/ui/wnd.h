@@ -160,8 +160,6 @@ class CWnd {
   bool IsInModalLoop() const { return m_inModalLoop; }
   bool GetModalEnded() const { return m_modalEnded; }
 
-  // Message box with this window as owner.
-  int MessageBox(const std::string& text, const std::string& caption = {}, UINT type = MB_OK);
   // WinHelp by context number: opens the help page when a help folder exists.
   void WinHelp(DWORD data, UINT cmd = HELP_CONTEXT);
 
@@ -268,7 +266,6 @@ const MouseFilter& GetMouseFilter();
 
 // What the back ends report of the keyboard and the pointer.
 void SetKeyDown(UINT vk, bool down);
-void ClearKeyState();
 void SetCursorPosition(POINT screen);
 
 // The string table lives below this layer's users; it is reached through this callback.

@@ -222,8 +222,6 @@ wxWindow* ReplaceWithCompactButton(wxWindow* button, HWND dlg, int id, const int
   return b;
 }
 
-bool IsPushButton(wxWindow* w) { return dynamic_cast<PushButton*>(w) != nullptr; }
-
 void ApplyControlColours(wxWindow* widget, CDialog& dlg, int id) {
   if (!widget) return;
   const ui::ControlColours c = ui::QueryControlColours(dlg, id);

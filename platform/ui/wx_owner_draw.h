@@ -18,8 +18,6 @@ wxWindow* MakeOwnerDrawButton(wxWindow* parent, HWND dlg, int id, const int* syn
 // A template button whose text the toolkit's padding would hide: replaced (the toolkit's
 // button destroyed) by one that draws the toolkit's face and its text without the padding.
 wxWindow* ReplaceWithCompactButton(wxWindow* button, HWND dlg, int id, const int* syncing);
-// One of our own push buttons (they take a button event as a click).
-bool IsPushButton(wxWindow* w);
 // Asks the dialog for the control's colours (id 0: the dialog's own) and gives them to the
 // widget; colours no longer asked for go back to the toolkit's.
 void ApplyControlColours(wxWindow* widget, CDialog& dlg, int id);

@@ -25,7 +25,12 @@ class WxUi : public ui::Backend {
   ~WxUi() override;
   // False when wxWidgets could not start (no display).
   bool IsReady() const;
+  // Toolkit assertions raised in this process (each is written to standard error).
+  static int ToolkitAssertions();
 
+  // The window tests' driving: the members from here to the back end's are defined in the
+  // window layer's test library (platform/ui/testing, target platform_ui_testing), which only
+  // the window test programs link.
   // Acting through the real widgets, as a user would: the widgets' own events carry the
   // action into the dialog.
   bool Type(CDialog& dlg, int id, const std::string& text);
@@ -95,8 +100,6 @@ class WxUi : public ui::Backend {
   // VK_OEM_COMMA and VK_OEM_PERIOD, VK_BACK, VK_RETURN, VK_TAB, VK_PRIOR, VK_NEXT, VK_MENU (Alt),
   // VK_ESCAPE, VK_DELETE, VK_HOME, VK_END and the function keys.
   bool KeyTo(UINT vk, bool down);
-  // Toolkit assertions raised in this process (each is written to standard error).
-  static int ToolkitAssertions();
   // Where a property sheet's tab is on the screen (for the real pointer), and which page
   // the sheet's notebook shows.
   bool SheetTabRect(CPropertySheet& sheet, int index, RECT* screen);

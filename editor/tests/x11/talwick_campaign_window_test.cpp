@@ -26,6 +26,7 @@
 #include "platform/ui/wx_ui.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTh
         auto& next = static_cast<CCampaignNextProperties&>(*sheet.Pages()[2]);
         ASSERT_EQ(next.Entries(), (std::vector<int32_t>{1, 2, 4, 8}));
         ASSERT_TRUE(ui.Choose(next, IDC_NEXT_BRANCHES, 3));
-        ASSERT_TRUE(RunUntil(ui, [&] { return next.IsDlgItemEnabled(IDC_NEXT_CREATE); }, 3000));
+        ASSERT_TRUE(RunUntil(ui, [&] { return DlgItemEnabled(next, IDC_NEXT_CREATE); }, 3000));
         ASSERT_TRUE(ClickControl(ui, next, IDC_NEXT_CREATE));
         ASSERT_TRUE(RunUntil(ui, [&] { return c.GetLinkTarget(1, 8) != 0; }, 3000));
         added = c.GetLinkTarget(1, 8);

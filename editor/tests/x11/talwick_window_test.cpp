@@ -43,6 +43,7 @@
 #include "testsupport/temp_dir.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -408,10 +409,10 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
         };
         // Apply by the page's own button; nothing stays pending.
         auto apply = [&](int i, int button) {
-            EXPECT_TRUE(page(i).IsDlgItemEnabled(button)) << names[i];
+            EXPECT_TRUE(DlgItemEnabled(page(i), button)) << names[i];
             ASSERT_TRUE(ClickControl(ui, page(i), button));
             EXPECT_FALSE(sheet.SetModified(-1)) << names[i];
-            EXPECT_FALSE(page(i).IsDlgItemEnabled(button)) << names[i];
+            EXPECT_FALSE(DlgItemEnabled(page(i), button)) << names[i];
         };
 
         // General: a new name, and the mission's own host settings.
@@ -500,7 +501,7 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
 
         // Advanced: easy landings, and long guns.
         openTab(7);
-        EXPECT_TRUE(page(7).IsDlgItemVisible(IDC_ADV_GUNS));
+        EXPECT_TRUE(DlgItemVisible(page(7), IDC_ADV_GUNS));
         ASSERT_TRUE(ClickControl(ui, page(7), IDC_ADV_EASY_LANDINGS, 6));
         ASSERT_TRUE(ui.Choose(page(7), IDC_ADV_GUNS, 2));
         capture(7);
@@ -510,7 +511,7 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
 
         // Scenario: a mission that is no scenario shows its limits, not to be edited.
         openTab(8);
-        for (int id : kScenarioEdits) EXPECT_FALSE(page(8).IsDlgItemEnabled(id));
+        for (int id : kScenarioEdits) EXPECT_FALSE(DlgItemEnabled(page(8), id));
         EXPECT_EQ(page(8).GetDlgItemText(kScenarioEdits[0]), "50");
         capture(8);
 
@@ -519,7 +520,7 @@ TEST_F(TalwickWindow, EveryPageOfTheMissionSheetChangedAppliedSavedAndReopened) 
         openTab(9);
         const RangeLineControls& radar = kRangeLineControls[kRangeRadarBombers];
         EXPECT_EQ(page(9).GetDlgItemText(radar.range), "17600");
-        ASSERT_TRUE(page(9).IsDlgItemVisible(radar.spread)) << "randomness shows the spreads";
+        ASSERT_TRUE(DlgItemVisible(page(9), radar.spread)) << "randomness shows the spreads";
         ASSERT_TRUE(ClickControl(ui, page(9), radar.range));
         ClearByKeys(ui, 7);
         TypeKeys(ui, "12000");

@@ -116,10 +116,8 @@ TEST(FrontendWindows, PictureWindowPaintsItsDib) {
     ASSERT_TRUE(ui.IsReady());
     CWnd frame;
     ASSERT_TRUE(frame.CreateWnd(nullptr, "Picture", RECT{40, 40, 360, 187}));
-    CFile file;
-    ASSERT_TRUE(file.Open(AssetBitmapPath(kErrorBitmap), CFile::modeRead));
     CDIBWnd pic;
-    ASSERT_TRUE(pic.Create(&file, 0, RECT{0, 20, 320, 127}, &frame, 7));
+    ASSERT_TRUE(pic.Create(AssetBitmapPath(kErrorBitmap), 0, RECT{0, 20, 320, 127}, &frame, 7));
     EXPECT_EQ(pic.GetDib().GetWidth(), 320);
     const std::string path = CapturePath("frontend_picture_window.png");
     std::remove(path.c_str());

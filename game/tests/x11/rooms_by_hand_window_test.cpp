@@ -44,6 +44,7 @@
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
 #include "screen_capture.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -574,7 +575,7 @@ TEST_F(RoomsByHandInFolder, FlyChecksTheCockpitArtAndHandsOverThePlaneCountryAnd
             ASSERT_TRUE(ui.MouseButton(false));
             ui.Process(300);
             *text = dlg.GetDlgItemText(kCockpitArtText);
-            *scaleOffered = dlg.IsDlgItemEnabled(kScaleArtwork) && !dlg.IsDlgItemEnabled(IDOK);
+            *scaleOffered = DlgItemEnabled(dlg, kScaleArtwork) && !DlgItemEnabled(dlg, IDOK);
             ui.CaptureWindow(dlg.GetSafeHwnd(), CapturePath("by_hand_cockpit_art.png"));
             RECT r;
             ASSERT_TRUE(ui.ControlScreenRect(dlg.GetSafeHwnd(), button, &r));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/png_file.h"
-#include "platform/ui/screen_read.h"
+#include "platform/ui/testing/screen_read.h"
 
 std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
 

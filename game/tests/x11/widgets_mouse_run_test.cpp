@@ -192,8 +192,8 @@ TEST(WidgetsMouseRun, HoverClickSortAndDragWithTheRealPointer) {
 
     // Sort: the Location button over the grid's third column.
     EXPECT_EQ(FirstField(grid, 0), "Red Baron");  // no sort column yet: as added
-    RECT button;
-    bar.GetDlgItem(kSortFirst + 2)->GetWindowRect(&button);
+    RECT button = bar.GetControlRect(kSortFirst + 2);
+    bar.ClientToScreen(&button);
     ASSERT_TRUE(ui.MouseMoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2));
     ASSERT_TRUE(ui.MouseButton(true));
     ASSERT_TRUE(ui.MouseButton(false));

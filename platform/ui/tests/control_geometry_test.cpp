@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_window.h"
 
@@ -32,33 +32,23 @@ TEST(ControlGeometry, TemplateRectanglesMovesAndConversions) {
   ASSERT_NE(go, nullptr);
   // Template (7, 10, 50 x 14) in the classic font's base units 6 x 13, rounded.
   EXPECT_TRUE(Same(dlg.GetControlRect(1001), RECT{11, 16, 86, 39}));
-  RECT r;
-  go->GetWindowRect(&r);
+  RECT r = dlg.GetControlRect(1001);
+  dlg.ClientToScreen(&r);
   EXPECT_TRUE(Same(r, RECT{211, 116, 286, 139}));
-  go->GetClientRect(&r);
-  EXPECT_TRUE(Same(r, RECT{0, 0, 75, 23}));
 
   // Moved by the program (dialog client coordinates), measured in screen coordinates.
   go->MoveWindow(30, 40, 60, 20);
-  go->GetWindowRect(&r);
+  EXPECT_TRUE(Same(dlg.GetControlRect(1001), RECT{30, 40, 90, 60}));
+  r = dlg.GetControlRect(1001);
+  dlg.ClientToScreen(&r);
   EXPECT_TRUE(Same(r, RECT{230, 140, 290, 160}));
   POINT corner{r.left, r.top};
   dlg.ScreenToClient(&corner);
-  r.left = corner.x;
-  r.top = corner.y;
-  EXPECT_EQ(r.left, 30);
-  EXPECT_EQ(r.top, 40);
-  POINT p{235, 145};
-  go->ScreenToClient(&p);
-  EXPECT_EQ(p.x, 5);
-  EXPECT_EQ(p.y, 5);
-  go->ClientToScreen(&p);
-  EXPECT_EQ(p.x, 235);
-  EXPECT_EQ(p.y, 145);
+  EXPECT_EQ(corner.x, 30);
+  EXPECT_EQ(corner.y, 40);
   // Upside down is empty, not negative.
   go->MoveWindow(RECT{50, 50, 40, 30});
-  go->GetClientRect(&r);
-  EXPECT_TRUE(Same(r, RECT{0, 0, 0, 0}));
+  EXPECT_TRUE(Same(dlg.GetControlRect(1001), RECT{50, 50, 50, 50}));
   // A control laid out automatically has no place without a display.
   EXPECT_TRUE(Same(dlg.GetControlRect(1002), RECT{}));
   EXPECT_TRUE(Same(dlg.GetControlRect(999), RECT{}));
@@ -74,8 +64,8 @@ TEST(ControlGeometry, ChildDialogSitsInsideItsViewAndMovesWithIt) {
   EXPECT_TRUE(map.IsWindowVisible());
   EXPECT_EQ(map.GetParent(), &view);
   map.MoveWindow(RECT{300, 10, 500, 200});
-  RECT r;
-  map.GetDlgItem(1004)->GetWindowRect(&r);
+  RECT r = map.GetControlRect(1004);
+  map.ClientToScreen(&r);
   // frame 100,50 + view 0,20 + child 300,10 + control (6, 33).
   EXPECT_TRUE(Same(r, RECT{406, 113, 466, 135}));
   // In the view's coordinates, as a room lays out its panes.

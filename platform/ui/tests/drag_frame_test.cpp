@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

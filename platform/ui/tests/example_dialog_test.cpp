@@ -1,24 +1,25 @@
-#include "platform/ui/example_dialog.h"
+#include "testsupport/example_dialog.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
+#include "testsupport/dialog_view.h"
 
 TEST(ExampleDialog, TypingEnablesAddAndAddingFillsTheList) {
   HeadlessUi ui;
   CExampleDlg dlg;
   ASSERT_TRUE(dlg.Create());
   EXPECT_EQ(dlg.GetFocusId(), 1001);
-  EXPECT_FALSE(dlg.IsDlgItemEnabled(1006));
+  EXPECT_FALSE(DlgItemEnabled(dlg, 1006));
   EXPECT_FALSE(ui.Click(dlg, 1006));  // disabled: the user cannot press it
 
   ASSERT_TRUE(ui.Type(dlg, 1001, "Kowalski"));
-  EXPECT_TRUE(dlg.IsDlgItemEnabled(1006));
+  EXPECT_TRUE(DlgItemEnabled(dlg, 1006));
   ASSERT_TRUE(ui.Click(dlg, 1006));
   EXPECT_EQ(dlg.m_name, "Kowalski");
   EXPECT_EQ(dlg.m_list.GetCount(), 1);
   EXPECT_EQ(dlg.m_list.GetText(0), "Kowalski");
-  EXPECT_FALSE(dlg.IsDlgItemEnabled(1006));
+  EXPECT_FALSE(DlgItemEnabled(dlg, 1006));
 
   // The same name again is not added twice.
   ui.Type(dlg, 1001, "kowalski");

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/ui/control_colours.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/owner_draw.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ TEST(OwnerDrawList, MeasuredOnceAtCreationWithTheOwnersHeight) {
     ASSERT_EQ(dlg.measured.size(), 1u) << c.answer;  // the plain list is not asked
     EXPECT_EQ(dlg.measured[0].first, kList);
     EXPECT_EQ(dlg.measured[0].second, ui::kDefaultItemHeight);
-    CListBox list(&dlg, kList);
-    EXPECT_EQ(list.GetItemHeight(0), c.expected) << c.answer;
+    EXPECT_EQ(dlg.FindControl(kList)->itemHeight, c.expected) << c.answer;
     dlg.DestroyWindow();
   }
 }
@@ -86,9 +86,8 @@ TEST(OwnerDrawList, PaintsVisibleRowsFromTheTopIndexWithTheirState) {
   HeadlessUi ui;
   ListDlg dlg(10);
   ASSERT_TRUE(dlg.Create());
-  CListBox list(&dlg, kList);
   ASSERT_TRUE(ui.Select(dlg, kList, 2));
-  list.SetTopIndex(1);
+  dlg.FindControl(kList)->topIndex = 1;  // scrolled down by a row
   // 25 pixels: rows 1 and 2 whole, row 3 cut; row 0 is above the top.
   auto dc = ui::PaintOwnerDrawControl(dlg, kList, 50, 25, true);
   ASSERT_TRUE(dc);
@@ -101,8 +100,8 @@ TEST(OwnerDrawList, PaintsVisibleRowsFromTheTopIndexWithTheirState) {
   EXPECT_EQ(dlg.drawn[0].itemState, 0u);
   EXPECT_EQ(dlg.drawn[2].itemData, 7u);
   EXPECT_EQ(dlg.drawn[0].CtlType, ODT_LISTBOX);
-  EXPECT_EQ(dc->GetPixel(5, 5), kLight);
-  EXPECT_EQ(dc->GetPixel(5, 15), kDark);
+  EXPECT_EQ(PixelAt(*dc, 5, 5), kLight);
+  EXPECT_EQ(PixelAt(*dc, 5, 15), kDark);
 }
 
 TEST(OwnerDrawList, BelowTheRowsTheBrushOfTheControlColours) {
@@ -114,7 +113,7 @@ TEST(OwnerDrawList, BelowTheRowsTheBrushOfTheControlColours) {
   dlg.drawn.clear();
   auto dc = ui::PaintOwnerDrawControl(dlg, kList, 40, 40);
   ASSERT_EQ(dlg.drawn.size(), 1u);
-  EXPECT_EQ(dc->GetPixel(3, 30), kLight);
+  EXPECT_EQ(PixelAt(*dc, 3, 30), kLight);
   // A disabled list draws its rows disabled.
   dlg.EnableDlgItem(kList, false);
   dlg.drawn.clear();
@@ -131,18 +130,6 @@ TEST(OwnerDrawList, OnlyOwnerDrawnControlsPaint) {
   EXPECT_FALSE(ui::PaintOwnerDrawControl(dlg, kEdit, 10, 10));
   EXPECT_FALSE(ui::PaintOwnerDrawControl(dlg, 4242, 10, 10));
   EXPECT_FALSE(ui::DrawListItem(dlg, kList, 4, *std::make_unique<CDC>(RECT{0, 0, 1, 1}), RECT{}, 0));
-}
-
-TEST(OwnerDrawList, TopIndexStaysInsideTheRows) {
-  HeadlessUi ui;
-  ListDlg dlg;
-  ASSERT_TRUE(dlg.Create());
-  CListBox list(&dlg, kList);
-  EXPECT_EQ(list.SetTopIndex(4), LB_ERR);
-  EXPECT_EQ(list.SetTopIndex(-1), LB_ERR);
-  EXPECT_EQ(list.SetTopIndex(3), 0);
-  EXPECT_EQ(list.GetTopIndex(), 3);
-  EXPECT_EQ(list.SetItemHeight(0, 0), LB_ERR);
 }
 
 TEST(ControlColours, TheOwnerAnswersPerControlKind) {
@@ -250,10 +237,10 @@ TEST(BitmapButton, AutoLoadsByCaptionAndShowsThePictureOfItsState) {
     dlg.EnableDlgItem(kButton, c.enabled);
     auto dc = ui::PaintOwnerDrawControl(dlg, kButton, 6, 5, c.focused, c.pressed);
     ASSERT_TRUE(dc);
-    EXPECT_EQ(dc->GetPixel(0, 0), c.shown) << c.enabled << c.focused << c.pressed;
-    EXPECT_EQ(dc->GetPixel(3, 2), c.shown);
+    EXPECT_EQ(PixelAt(*dc, 0, 0), c.shown) << c.enabled << c.focused << c.pressed;
+    EXPECT_EQ(PixelAt(*dc, 3, 2), c.shown);
     // Outside the picture the button face.
-    EXPECT_EQ(dc->GetPixel(5, 4), RGB(192, 192, 192));
+    EXPECT_EQ(PixelAt(*dc, 5, 4), RGB(192, 192, 192));
   }
   // Clicking it still sends the command.
   bool clicked = false;
@@ -329,9 +316,6 @@ TEST(BitmapButton, AutoLoadSizesTheButtonToItsUpPicture) {
     EXPECT_EQ(r.top, placed.top);
     EXPECT_EQ(r.right - r.left, c.width) << c.pictures.size();
     EXPECT_EQ(r.bottom - r.top, c.height) << c.pictures.size();
-    RECT client;
-    dlg.button.GetClientRect(&client);
-    EXPECT_EQ(client.right, c.width);
   }
   // A button with a picture already sized stays put when asked again.
   Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
@@ -362,7 +346,7 @@ TEST(BitmapButton, EitherMayGoFirst) {
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(late->SubclassDlgItem(kEdit, &dlg));
   }
-  EXPECT_FALSE(late->IsAttached());
+  EXPECT_EQ(late->State(), nullptr);
   late.reset();
 }
 
@@ -416,108 +400,23 @@ TEST(BitmapButtonWnd, PressedWhileHeldClickedWhenReleasedOnIt) {
 TEST(DeviceContext, DrawsInClientCoordinatesOfItsArea) {
   CDC dc(RECT{10, 20, 30, 40});
   dc.FillSolidRect(RECT{0, 0, 15, 25}, RGB(1, 2, 3));
-  EXPECT_EQ(dc.GetPixel(10, 20), RGB(1, 2, 3));
-  EXPECT_EQ(dc.GetPixel(14, 24), RGB(1, 2, 3));
-  EXPECT_EQ(dc.GetPixel(15, 25), RGB(255, 255, 255));
-  EXPECT_EQ(dc.GetPixel(9, 20), 0xFFFFFFFFu);  // outside the area
-  dc.Draw3dRect(RECT{20, 30, 25, 35}, RGB(0, 0, 0), RGB(255, 0, 0));
-  EXPECT_EQ(dc.GetPixel(20, 30), RGB(0, 0, 0));
-  EXPECT_EQ(dc.GetPixel(24, 34), RGB(255, 0, 0));
-  EXPECT_EQ(dc.GetPixel(22, 32), RGB(255, 255, 255));
-  // A line leaves out its end point.
-  dc.SelectPen(RGB(0, 255, 0));
-  dc.MoveTo(12, 38);
-  dc.LineTo(18, 38);
-  EXPECT_EQ(dc.GetPixel(12, 38), RGB(0, 255, 0));
-  EXPECT_EQ(dc.GetPixel(17, 38), RGB(0, 255, 0));
-  EXPECT_EQ(dc.GetPixel(18, 38), RGB(255, 255, 255));
-}
-
-TEST(DeviceContext, OpaqueTextFillsItsBackgroundTransparentDoesNot) {
-  for (int mode : {OPAQUE, TRANSPARENT}) {
-    CDC dc(RECT{0, 0, 80, 20});
-    dc.FillSolidRect(RECT{0, 0, 80, 20}, RGB(0, 0, 255));
-    dc.SetBkMode(mode);
-    dc.SetBkColor(RGB(192, 192, 192));
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.TextOut(2, 2, "Wi");
-    // The top left of the text cell is background, not ink.
-    EXPECT_EQ(dc.GetPixel(2, 2), mode == OPAQUE ? RGB(192, 192, 192) : RGB(0, 0, 255)) << mode;
-    int ink = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 80; ++x) ink += dc.GetPixel(x, y) == RGB(0, 0, 0);
-    EXPECT_GT(ink, 5) << mode;
-    EXPECT_GT(dc.GetTextWidth("Wi"), 5);
-    EXPECT_EQ(dc.GetPixel(60, 2), RGB(0, 0, 255));
-  }
+  EXPECT_EQ(PixelAt(dc, 10, 20), RGB(1, 2, 3));
+  EXPECT_EQ(PixelAt(dc, 14, 24), RGB(1, 2, 3));
+  EXPECT_EQ(PixelAt(dc, 15, 25), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(dc, 9, 20), 0xFFFFFFFFu);  // outside the area
 }
 
 }  // namespace
-
-namespace {
-
-// The box of the black ink in the DC (left, top, right, bottom; left -1 when none).
-RECT Ink(const CDC& dc) {
-  RECT box{-1, -1, -1, -1};
-  const RECT& a = dc.Area();
-  for (int y = a.top; y < a.bottom; ++y)
-    for (int x = a.left; x < a.right; ++x) {
-      if (dc.GetPixel(x, y) != RGB(0, 0, 0)) continue;
-      if (box.left < 0 || x < box.left) box.left = x;
-      if (box.top < 0 || y < box.top) box.top = y;
-      box.right = std::max<int32_t>(box.right, x + 1);
-      box.bottom = std::max<int32_t>(box.bottom, y + 1);
-    }
-  return box;
-}
-
-}  // namespace
-
-TEST(DeviceContext, DrawTextPlacesOneLineByItsFlags) {
-  const RECT r{0, 0, 200, 40};
-  struct Case {
-    UINT flags;
-    int minLeft, maxLeft;  // where the ink starts
-    bool centredVertically;
-  } cases[] = {
-      {DT_LEFT | DT_SINGLELINE, 0, 3, false},
-      {DT_CENTER | DT_SINGLELINE, 85, 100, false},
-      {DT_RIGHT | DT_SINGLELINE, 170, 199, false},
-      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 85, 100, true},
-  };
-  for (const Case& c : cases) {
-    CDC dc(r);
-    dc.SetBkMode(TRANSPARENT);
-    const int h = dc.DrawText("MM", r, c.flags);
-    EXPECT_EQ(h, dc.GetTextHeight());
-    const RECT ink = Ink(dc);
-    EXPECT_GE(ink.left, c.minLeft) << c.flags;
-    EXPECT_LE(ink.left, c.maxLeft) << c.flags;
-    EXPECT_LE(ink.right, r.right) << c.flags;
-    if (c.centredVertically) {
-      EXPECT_GT(ink.top, 8) << c.flags;
-      EXPECT_LT(ink.bottom, 32) << c.flags;
-    } else {
-      EXPECT_LT(ink.top, 8) << c.flags;
-    }
-  }
-  // Text is clipped to its rectangle.
-  CDC dc(r);
-  dc.DrawText("MMMMMMMMMMMMMMMMMMMM", RECT{10, 5, 40, 30}, DT_LEFT | DT_SINGLELINE);
-  const RECT ink = Ink(dc);
-  EXPECT_GE(ink.left, 10);
-  EXPECT_LE(ink.right, 40);
-}
 
 TEST(DeviceContext, PicturesStretchIntoTheirRectangleAndEmptyOnesDrawNothing) {
   CBitmap two;
   two.SetPixels(2, 1, {0xFF0000, 0x0000FF});
   CDC dc(RECT{0, 0, 20, 10});
   dc.StretchImage(two.View(), RECT{0, 0, 20, 10});
-  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
-  EXPECT_EQ(dc.GetPixel(9, 9), RGB(255, 0, 0));
-  EXPECT_EQ(dc.GetPixel(10, 0), RGB(0, 0, 255));
-  EXPECT_EQ(dc.GetPixel(19, 9), RGB(0, 0, 255));
+  EXPECT_EQ(PixelAt(dc, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(dc, 9, 9), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(dc, 10, 0), RGB(0, 0, 255));
+  EXPECT_EQ(PixelAt(dc, 19, 9), RGB(0, 0, 255));
   CBitmap bad;
   bad.SetPixels(3, 3, {1, 2});  // too few pixels: no picture
   EXPECT_FALSE(bad.IsLoaded());
@@ -526,5 +425,5 @@ TEST(DeviceContext, PicturesStretchIntoTheirRectangleAndEmptyOnesDrawNothing) {
   blank.StretchImage(two.View(), RECT{3, 3, 3, 8});
   blank.FillSolidRect(RECT{3, 3, 1, 1}, RGB(1, 1, 1));
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(blank.GetPixel(x, y), RGB(255, 255, 255));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(blank, x, y), RGB(255, 255, 255));
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 TEST(PaintImageTest, SourceIsClippedAndKeepsItsPlace) {
   HeadlessUi ui;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/print_dialog.h"
 
 namespace {

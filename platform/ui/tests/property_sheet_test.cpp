@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

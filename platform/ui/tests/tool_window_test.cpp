@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/input.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(TreeInput, RightClicksSelectFirstAndDragsReportTheirEnds) {
     // A right click on another item selects it first; on the selected one it only notifies.
     EXPECT_TRUE(ui::input::RightClickTreeItem(dlg, 1001, b));
     EXPECT_TRUE(ui::input::RightClickTreeItem(dlg, 1001, b));
-    EXPECT_EQ(tree.GetSelectedItem(), b);
+    EXPECT_EQ(dlg.FindControl(1001)->treeSel, b);
     EXPECT_EQ(dlg.seen, (std::vector<std::string>{Seen(TVN_SELCHANGED, b), Seen(NM_RCLICK, b), Seen(NM_RCLICK, b)}));
     EXPECT_FALSE(ui::input::RightClickTreeItem(dlg, 1001, 99)) << "no such item";
     // A drag: its start may be refused; its end names the item under the pointer, or none.

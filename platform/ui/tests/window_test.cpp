@@ -6,7 +6,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 #include "platform/ui/wnd.h"
 
 namespace {

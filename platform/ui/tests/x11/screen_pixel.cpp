@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/screen_read.h"
+#include "platform/ui/testing/screen_read.h"
 
 uint32_t ScreenPixel(int x, int y) {
   const std::vector<uint32_t> pixel = ui::ReadScreen("", x, y, 1, 1);

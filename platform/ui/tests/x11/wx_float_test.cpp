@@ -112,8 +112,8 @@ TEST(WxFloating, ChildDialogInAViewAndAControlMovedAtRunTime) {
   CControl* zoom = pane.GetDlgItem(1004);
   zoom->MoveWindow(30, 40, 70, 24);
   ui.Process(100);
-  RECT r;
-  zoom->GetWindowRect(&r);
+  RECT r = pane.GetControlRect(1004);
+  pane.ClientToScreen(&r);
   EXPECT_EQ(r.left, origin.x + 200 + 30);
   EXPECT_EQ(r.top, origin.y + 50 + 40);
   EXPECT_EQ(r.right - r.left, 70);

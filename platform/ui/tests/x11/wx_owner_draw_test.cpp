@@ -51,10 +51,6 @@ class RoomBitsDlg : public CDialog {
       CDC* dc = CDC::FromHandle(dis->hDC);
       const bool sel = dis->itemState & ODS_SELECTED;
       dc->FillSolidRect(dis->rcItem, sel ? kSelected : kRow);
-      dc->SetBkMode(TRANSPARENT);
-      dc->SetTextColor(sel ? RGB(255, 255, 255) : RGB(0, 0, 0));
-      dc->TextOut(dis->rcItem.left + 1, dis->rcItem.top + 1, CListBox(this, kList).GetText(dis->itemID));
-      if (sel) dc->Draw3dRect(dis->rcItem, RGB(0, 0, 0), RGB(255, 255, 255));
       return 1;
     });
   }
@@ -132,8 +128,7 @@ TEST(WxOwnerDraw, RowsButtonFaceAndColoursAreDrawnByTheDialog) {
   EXPECT_EQ(native.bottom - native.top, 16);
   EXPECT_GT(native.left, 100);
 
-  // A selection made in code repaints the rows: the selected grey moves to another row,
-  // whose text is white on grey.
+  // A selection made in code repaints the rows: the selected grey leaves the list.
   const int selectedBefore = colours[Px(kSelected)];
   CListBox(&dlg, kList).SetCurSel(-1);
   dlg.ControlChanged(kList);

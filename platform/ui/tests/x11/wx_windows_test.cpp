@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ui/example_dialog.h"
+#include "testsupport/example_dialog.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/wx_ui.h"
+#include "testsupport/dialog_view.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
   ui.Process(100);
   ASSERT_TRUE(ui.Type(dlg, 1001, "Kowalski"));
   EXPECT_EQ(dlg.GetDlgItemText(1001), "Kowalski");
-  EXPECT_TRUE(dlg.IsDlgItemEnabled(1006));  // EN_UPDATE came through the widget
+  EXPECT_TRUE(DlgItemEnabled(dlg, 1006));  // EN_UPDATE came through the widget
   ASSERT_TRUE(ui.Click(dlg, 1006));
   EXPECT_EQ(dlg.m_list.GetCount(), 1);
   ui.Type(dlg, 1001, "Nowak");
@@ -93,7 +94,7 @@ TEST(WxWindows, DialogAndPropertySheetAreDrivenAndCaptured) {
     EXPECT_TRUE(ui.SelectPage(sheet, 1));
     EXPECT_EQ(options.activations, 1);
     ui.Click(options, 2103);
-    EXPECT_EQ(options.GetCheckedRadioButton(2101, 2103), 2103);
+    EXPECT_EQ(CheckedRadioButton(options, 2101, 2103), 2103);
     captured = ui.CaptureWindowWhen(sheet.GetSafeHwnd(), sheetPng, WxUi::ImageHasContent);
     ui.PressButton(sheet, PSBTN_OK);
   });

@@ -1,4 +1,4 @@
-#include "platform/ui/headless_ui.h"
+#include "testsupport/headless_ui.h"
 
 #include <algorithm>
 
@@ -24,7 +24,20 @@ bool HeadlessUi::DoubleClick(CDialog& dlg, int id, int index) { return ui::input
 bool HeadlessUi::Spin(CDialog& dlg, int id, int delta) { return ui::input::Spin(dlg, id, delta); }
 bool HeadlessUi::Slide(CDialog& dlg, int id, int pos) { return ui::input::Slide(dlg, id, pos); }
 bool HeadlessUi::SelectTab(CDialog& dlg, int id, int index) { return ui::input::SelectTab(dlg, id, index); }
-bool HeadlessUi::PressEnter(CDialog& dlg) { return ui::input::PressEnter(dlg); }
+// Enter, as the toolkit takes it: a focused push button is clicked, a multi-line edit keeps
+// it; otherwise the default button (or IDOK) is pressed.
+bool HeadlessUi::PressEnter(CDialog& dlg) {
+  if (!dlg.GetSafeHwnd()) return false;
+  if (const ControlState* f = dlg.FindControl(dlg.GetFocusId())) {
+    if (f->spec.kind == Control::Button) return ui::input::Click(dlg, f->spec.id);
+    if (f->spec.kind == Control::Edit && (f->spec.style & Style::MultiLine)) return false;
+  }
+  for (auto& c : dlg.Controls())
+    if (c.spec.kind == Control::Button && (c.spec.style & Style::DefaultButton)) return ui::input::Click(dlg, c.spec.id);
+  if (const ControlState* ok = dlg.FindControl(IDOK); ok && !ok->enabled) return false;
+  dlg.NotifyCommand(IDOK, BN_CLICKED);
+  return true;
+}
 bool HeadlessUi::PressEscape(CDialog& dlg) { return ui::input::PressEscape(dlg); }
 bool HeadlessUi::SelectPage(CPropertySheet& sheet, int index) { return ui::input::SelectPage(sheet, index); }
 bool HeadlessUi::PressButton(CPropertySheet& sheet, int button) { return ui::input::PressSheetButton(sheet, button); }

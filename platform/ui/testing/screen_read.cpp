@@ -1,4 +1,4 @@
-#include "platform/ui/screen_read.h"
+#include "platform/ui/testing/screen_read.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

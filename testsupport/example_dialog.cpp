@@ -1,4 +1,6 @@
-#include "platform/ui/example_dialog.h"
+#include "testsupport/example_dialog.h"
+
+#include "testsupport/dialog_view.h"
 
 CExampleDlg::CExampleDlg() : CDialog(kExampleDialog) {
   BindCommand(1006, BN_CLICKED, &CExampleDlg::OnAdd);
@@ -14,7 +16,7 @@ bool CExampleDlg::OnInitDialog() {
   return false;
 }
 
-void CExampleDlg::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, 1005, m_list); }
+void CExampleDlg::DoDataExchange(CDataExchange* pDX) { m_list.Attach(pDX->m_pDlgWnd, 1005); }
 
 void CExampleDlg::OnAdd() {
   std::string name = GetDlgItemText(1001);
@@ -22,7 +24,7 @@ void CExampleDlg::OnAdd() {
     AfxMessageBox("Enter a name first.", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (m_list.FindStringExact(-1, name) == LB_ERR) m_list.SetCurSel(m_list.AddString(name));
+  if (ListRowOf(m_list, name) == LB_ERR) m_list.SetCurSel(m_list.AddString(name));
   m_name = name;
   EnableDlgItem(1006, false);
 }
