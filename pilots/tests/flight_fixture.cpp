@@ -148,7 +148,7 @@ void FlightFixture::TearDown() {
 void FlightFixture::Tick(bool withPlayer) {
     ++rig.now;
     g_gameTick = rig.now;
-    UpdateComputerPilots(rig.now);
+    testsupport::UpdateComputerPilots(rig.now);
     for (int s = withPlayer ? 0 : 1; s < g_numAircraft; ++s) {
         Aircraft* a = g_aircraft[static_cast<size_t>(s)];
         if (!a || !(a->flags & kAircraftInUse)) continue;
