@@ -155,7 +155,8 @@ void FlightFixture::Tick(bool withPlayer) {
         SelectAircraft(a);
         StepAircraft(rig.now);
     }
-    WeaponsTick(rig.now);
+    if (g_offlineSim) FlakTick(rig.now);  // the flight tick's weapons: the guns, then the bombs
+    UpdateBombTable(rig.now);
 }
 
 AIGroup* FlightFixture::AirborneFlight(int index, int country, int type, int size, int skill, int32_t x, int32_t y,

@@ -252,8 +252,3 @@ void StartFlightWeapons(int missionLoaded, uint32_t now, void (*defenses)()) {
     BuildFlakTable(missionLoaded, defenses);
     StartFlak(now);
 }
-
-void WeaponsTick(uint32_t now) {
-    if (g_offlineSim) FlakTick(now);
-    UpdateBombTable(now);
-}

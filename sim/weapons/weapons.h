@@ -66,8 +66,6 @@ void ResetWeaponTables();
 // database (head-to-head or with a mission) and started. With a mission, `defenses` (when
 // given) applies the mission's defences to the loaded guns before the table takes them.
 void StartFlightWeapons(int missionLoaded, uint32_t now, void (*defenses)() = nullptr);
-// The simulation tick's part: the guns fire (offline) and the bomb table moves.
-void WeaponsTick(uint32_t now);
 
 // ---- bullet ring ----------------------------------------------------------------------
 //
