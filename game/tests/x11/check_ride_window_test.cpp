@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "aircraft/aircraft_types.h"
@@ -57,17 +58,39 @@ void PrepareRideFolders(testsupport::TempDir& windows, testsupport::TempDir& gam
     OverrideProgramDirectory(game.path().string());
 }
 
+// The two folders prepared, the window layer up; the start-up globals back afterwards.
+class CheckRideWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareRideFolders(windows_, game_);
+        ui_ = std::make_unique<WxUi>();
+        ASSERT_TRUE(ui_->IsReady());
+    }
+    void TearDown() override {
+        ui_.reset();
+        g_TheaterIndex = -1;
+        g_ReferenceVehicles = 0;
+        g_OpsReferenceFlag = 0;
+        OverrideProgramDirectory(std::nullopt);
+        unsetenv("SKYREN_WINDOWS_DIR");
+    }
+    // The program started and at the Main Airfield with its lobby open.
+    void Start(CGameApp& app) {
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(*ui_, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+    }
+    testsupport::TempDir windows_, game_;
+    std::unique_ptr<WxUi> ui_;
+};
+
 }  // namespace
 
-TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
-    testsupport::TempDir windows, game;
-    PrepareRideFolders(windows, game);
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
+TEST_F(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
+    WxUi& ui = *ui_;
     {
         CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+        Start(app);
+        if (HasFatalFailure()) return;
 
         // The Jeep's page, entered from the operations room's vehicle book.
         g_TheaterIndex = 0;
@@ -128,23 +151,15 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
         app.ExitInstance();
         ui::ClearQuit();
     }
-    g_TheaterIndex = -1;
-    g_ReferenceVehicles = 0;
-    g_OpsReferenceFlag = 0;
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
 }
 
 // A bomber's check ride takes off with the bombs the aircraft catalogue gives the type.
-TEST(CheckRideWindow, ABombersCheckRideCarriesItsBombs) {
-    testsupport::TempDir windows, game;
-    PrepareRideFolders(windows, game);
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
+TEST_F(CheckRideWindow, ABombersCheckRideCarriesItsBombs) {
+    WxUi& ui = *ui_;
     {
         CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+        Start(app);
+        if (HasFatalFailure()) return;
         std::string error;
         if (!PlaneCatalogueLoaded()) {
             ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
@@ -185,8 +200,4 @@ TEST(CheckRideWindow, ABombersCheckRideCarriesItsBombs) {
         app.ExitInstance();
         ui::ClearQuit();
     }
-    g_TheaterIndex = -1;
-    g_OpsReferenceFlag = 0;
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
 }
