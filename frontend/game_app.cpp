@@ -336,5 +336,6 @@ int CGameApp::ExitInstance() {
     m_pMainFrame.reset();
     ui::SetStringLookup({});
     FreeObjectsList();
+    FreeFlightStrings();
     return CWinApp::ExitInstance();
 }
