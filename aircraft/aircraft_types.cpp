@@ -521,20 +521,6 @@ int ParsePlaneCatalogue(const std::string& text, const std::string& name, std::s
     return 0;
 }
 
-int LoadPlaneCatalogue(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = path + ": cannot open the file";
-        return -1;
-    }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    std::string name = path;
-    size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    return ParsePlaneCatalogue(ss.str(), name, error);
-}
-
 extern const std::string_view kEmbeddedPlanesText;
 
 int LoadBuiltInPlaneCatalogue(std::string* error) {

@@ -1,8 +1,9 @@
 // The catalogue of the 62 aircraft and vehicle types: per type its flight-data record,
 // gun stations, crew stations, capability word and display name, plus the shape record the
 // renderer installs. The figures live in the authored data file "planes.txt" (data/ in the
-// source tree), read once by LoadPlaneCatalogue. This module has no dependency on the flight
-// model, so missions, preferences and the editor can use it on their own.
+// source tree), built into the library and read once by LoadBuiltInPlaneCatalogue. This
+// module has no dependency on the flight model, so missions, preferences and the editor can
+// use it on their own.
 #pragma once
 
 #include <array>
@@ -193,11 +194,9 @@ struct PlaneTypeEntry {
     uint32_t soundClass = 0;
 };
 
-// Loads the catalogue from the data file at `path`. Returns 0 on success; on failure returns
-// -1, leaves the loaded catalogue (if any) unchanged and sets `error` to a message naming the
-// file and line ("planes.txt:12: ...").
-int LoadPlaneCatalogue(const std::string& path, std::string* error);
-// Loads the copy of "planes.txt" built into the program; same results as LoadPlaneCatalogue.
+// Loads the copy of "planes.txt" built into the program. Returns 0 on success; on failure
+// returns -1, leaves the loaded catalogue (if any) unchanged and sets `error` to a message
+// naming the file and line ("planes.txt:12: ...").
 int LoadBuiltInPlaneCatalogue(std::string* error);
 // Parses a catalogue from text (the same format); `name` names it in error messages.
 int ParsePlaneCatalogue(const std::string& text, const std::string& name, std::string* error);

@@ -22,6 +22,7 @@
 #include "pilots/pilot_steering.h"
 #include "pilots/sensing.h"
 #include "sim/model/flight_model.h"
+#include "testsupport/computer_pilots.h"
 #include "testsupport/driver_writers.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/temp_dir.h"
@@ -117,7 +118,7 @@ void Populate(FlightRig& rig) {
     for (int t = 0; t < 7 * 60; ++t) {
         ++rig.now;
         g_gameTick = rig.now;
-        UpdateComputerPilots(rig.now);
+        testsupport::UpdateComputerPilots(rig.now);
         StepAll(rig.now);
     }
 }
@@ -175,7 +176,7 @@ void BM_ComputerPilots80InCombat(benchmark::State& state) {
     for (auto _ : state) {
         ++rig.now;
         g_gameTick = rig.now;
-        UpdateComputerPilots(rig.now);
+        testsupport::UpdateComputerPilots(rig.now);
         StepAll(rig.now);
         benchmark::ClobberMemory();
         if ((rig.now & 1023) == 0) Refresh();

@@ -17,7 +17,7 @@
 #include "core/archive_stream.h"
 #include "core/file_keys.h"
 #include "platform/base/lz32.h"
-#include "platform/base/zlib_codec.h"
+#include "platform/base/reference/zlib_codec.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/szdd_writer.h"
 
@@ -91,7 +91,8 @@ void DecodeArchive(benchmark::State& state, const std::string& file, int32_t ite
             done += size_t(size);
             if (r != AS_BUFFER_FULL) break;
         }
-        CloseArchive(s);
+        CloseArchiveStream(s);
+        std::fclose(f);
         BenchCheck(done == kPayloadSize, "short decode");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

@@ -53,11 +53,6 @@ bool StickButtonPressed(int stickType, uint32_t w, uint32_t pattern) {
     return stickType == 3 ? w == pattern : (w & ~pattern) == 0;
 }
 
-int UsableButtonCount(int stickButtons, int throttlePassThrough, bool analogRudder) {
-    const int m = std::min(stickButtons, throttlePassThrough);
-    return analogRudder ? m : std::min(m, 2);
-}
-
 void JoyHatKey(int key, bool pressed, const std::function<void(int key, int action)>& run) {
     if (key < kPseudoButton1 || key >= kKeyStateSize) return;
     const uint16_t modifier = key >= kPseudoHatCentre && g_HatShift ? 0x800 : 0;

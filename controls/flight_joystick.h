@@ -41,9 +41,6 @@ bool StickButtonPressed(int stickType, uint32_t invertedButtons, uint32_t patter
 // The default pattern of button i: every bit set except bit i-1.
 inline uint32_t DefaultButtonPattern(int i) { return ~(1u << (i - 1)); }
 
-// The usable button count: the smaller of the stick's and the throttle's pass-through
-// count, limited to 2 unless the rudder pedals are analog.
-int UsableButtonCount(int stickButtons, int throttlePassThrough, bool analogRudder);
 
 // The joystick's pseudo keys: a press or release through the key bindings. A one-shot
 // command runs (through `run`) when the key goes down and no other source holds it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "controls/key_bindings.h"
 #include "controls/keyboard.h"
 #include "core/user.h"
 #include "joystick/joystick.h"
@@ -125,6 +126,8 @@ void GameJoystick::StartFlight(CUser& user, std::function<void(int key, int acti
     StopFlight();
     run_ = std::move(run);
     user.UpdateControllerTypes();  // the types of the models the profile names now
+    // The keys follow the chosen controllers: the throttle's binding set, else the stick's.
+    SetKeyBindingControllers(user.GetStickType(), user.GetThrottleBinding());
     LoadFlightJoystick(reading_, user);
     const bool throttle = user.GetThrottleAnalog() != 0;
     const bool chosen = reading_.calibration.stickType != 0 || throttle || reading_.calibration.rudderAnalog != 0;

@@ -558,27 +558,6 @@ ArchiveStream* CreateArchiveStream(std::FILE* input, std::FILE* output, uint32_t
     return s;
 }
 
-ArchiveStream* OpenArchiveFiles(const char* inputName, const char* outputName, uint32_t flags,
-                                int method, uint32_t readKey, uint32_t writeKey) {
-    if (!inputName) return nullptr;
-    std::FILE* in = std::fopen(inputName, "rb");
-    if (!in) return nullptr;
-    std::FILE* out = nullptr;
-    if (outputName) {
-        out = std::fopen(outputName, (flags & AS_OUTPUT_READ_ONLY) ? "rb" : "w+b");
-        if (!out) {
-            std::fclose(in);
-            return nullptr;
-        }
-    }
-    ArchiveStream* s = CreateArchiveStream(in, out, flags, method, readKey, writeKey);
-    if (!s) {
-        std::fclose(in);
-        if (out) std::fclose(out);
-    }
-    return s;
-}
-
 int OpenArchiveHeader(ArchiveStream* stream, TypedFileHeader* header) {
     if (!stream || !stream->input) return FH_IO_ERROR;
     return ReadFileHeader(stream->input, header, FH_NO_CHECKSUM | FH_NO_LENGTH);
@@ -694,11 +673,4 @@ bool ReadArchiveBlock(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t 
 
 void CloseArchiveStream(ArchiveStream* stream) {
     delete stream;
-}
-
-void CloseArchive(ArchiveStream* stream) {
-    if (!stream) return;
-    if (stream->input) std::fclose(stream->input);
-    if (stream->output) std::fclose(stream->output);
-    CloseArchiveStream(stream);
 }

@@ -23,7 +23,6 @@ struct ArchiveStream;
 
 // Flags.
 constexpr uint32_t AS_COMPRESSOR = 0x1;          // compressor side (not part of this system)
-constexpr uint32_t AS_OUTPUT_READ_ONLY = 0x4;    // OpenArchiveFiles: output opened for reading
 constexpr uint32_t AS_SCRAMBLED_IN = 0x10000;    // input blocks are scrambled (read key)
 constexpr uint32_t AS_SCRAMBLED_OUT = 0x20000;   // output blocks are scrambled (write key)
 constexpr uint32_t AS_CHECKSUMS_IN = 0x40000;    // input blocks carry checksums
@@ -59,11 +58,6 @@ constexpr uint32_t kArchiveStreamVersion = 1;
 ArchiveStream* CreateArchiveStream(std::FILE* input, std::FILE* output, uint32_t flags, int method,
                                    uint32_t readKey, uint32_t writeKey);
 
-// Opens the input for binary reading and the output (when named) for reading and writing,
-// created anew, or for reading only with AS_OUTPUT_READ_ONLY; null on any failure.
-ArchiveStream* OpenArchiveFiles(const char* inputName, const char* outputName, uint32_t flags,
-                                int method, uint32_t readKey, uint32_t writeKey);
-
 // Reads the typed header of the input (length and checksum tests off) and returns
 // ReadFileHeader's result; the input is then at the block word. The caller checks the kind
 // and format word.
@@ -85,8 +79,6 @@ bool ReadArchiveBlock(ArchiveStream* stream, std::vector<uint8_t>* out, int32_t 
 
 // Frees the stream; the files stay open.
 void CloseArchiveStream(ArchiveStream* stream);
-// Closes the input and output files, then frees the stream.
-void CloseArchive(ArchiveStream* stream);
 
 // The 19-bit checksum of a block's stored bytes.
 uint32_t BlockChecksum(const uint8_t* bytes, size_t count, uint32_t seed);

@@ -51,11 +51,6 @@ uint32_t CFile::Read(void* buffer, uint32_t count) {
     return static_cast<uint32_t>(std::fread(buffer, 1, count, file_));
 }
 
-bool CFile::Write(const void* buffer, uint32_t count) {
-    if (file_ == nullptr || (buffer == nullptr && count != 0)) return false;
-    return std::fwrite(buffer, 1, count, file_) == count && std::fflush(file_) == 0;
-}
-
 int64_t CFile::Seek(int64_t offset, int origin) {
     if (file_ == nullptr) return -1;
     const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
@@ -64,4 +59,3 @@ int64_t CFile::Seek(int64_t offset, int origin) {
 }
 
 int64_t CFile::GetPosition() const { return file_ ? static_cast<int64_t>(ftello(file_)) : -1; }
-

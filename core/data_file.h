@@ -33,7 +33,6 @@ public:
 
     // Bytes read (fewer at the end of the file, 0 on failure).
     uint32_t Read(void* buffer, uint32_t count);
-    bool Write(const void* buffer, uint32_t count);
     // origin 0 begin, 1 current, 2 end; the new position or -1.
     int64_t Seek(int64_t offset, int origin);
     int64_t GetPosition() const;

@@ -157,11 +157,6 @@ void CErrorReporter::FatalErrorMessage(const std::string& text) {
     TerminateProgram(1);
 }
 
-void CErrorReporter::FatalUnknownError() {
-    RegisterCoreStrings();
-    FatalErrorMessage(LoadString(5910));
-}
-
 void CErrorReporter::FatalError(int id) {
     RegisterCoreStrings();
     std::string text;
@@ -174,20 +169,4 @@ void CErrorReporter::FatalErrorNumber(int formatId, int32_t number) {
     std::string format;
     LoadId(formatId, &format);
     FatalErrorMessage(FormatString1(format, FormatErrorNumber(number)));
-}
-
-// --- Possible fatal ----------------------------------------------------------------------
-
-int CErrorReporter::PossibleFatalErrorMessage(const std::string& text) {
-    RegisterCoreStrings();
-    LogReport(5912, text);
-    const int ended = ShowReport({ReportDialog::PossibleFatal, text, TakeTimeout()});
-    return ended == 1135 ? 0 : 1;
-}
-
-int CErrorReporter::PossibleFatalError(int id) {
-    RegisterCoreStrings();
-    std::string text;
-    LoadId(id, &text);
-    return PossibleFatalErrorMessage(text);
 }

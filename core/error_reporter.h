@@ -46,15 +46,9 @@ public:
     void ReportErrorMessage(const std::string& text);
 
     // Fatal reports: logged ("Fatal Error : %s"), shown always, then the program ends.
-    [[noreturn]] void FatalUnknownError();
     [[noreturn]] void FatalError(int id);
     [[noreturn]] void FatalErrorNumber(int formatId, int32_t number);
     [[noreturn]] void FatalErrorMessage(const std::string& text);
-
-    // Possible-fatal reports: logged ("Possible Fatal Error : %s"), shown always;
-    // 0 when the dialog ended with 1135 ("go on"), else 1.
-    int PossibleFatalError(int id);
-    int PossibleFatalErrorMessage(const std::string& text);
 
     static std::string FormatErrorNumber(int32_t number) { return std::to_string(number); }
 

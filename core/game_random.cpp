@@ -24,7 +24,6 @@ void SeedGameRandom() {
     GameRandomRaw();
 }
 
-uint32_t GetRandomSeed() { return g_randomState; }
 
 void SetRandomSeed(uint32_t value) { g_randomState = value; }
 
@@ -40,29 +39,4 @@ void FormatNumberField(char* buffer, int32_t width, int32_t value) {
         buffer[pos] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-}
-
-int32_t ParseSignedNumber(const char** cursor) {
-    const char* p = *cursor;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
-    uint32_t value = 0;  // a 32-bit sum: wraps on absurdly long digit runs
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + static_cast<uint32_t>(*p - '0');
-        ++p;
-    }
-    *cursor = p;
-    if (negative) value = 0u - value;
-    return static_cast<int32_t>(value);
-}
-
-int32_t ParseSignedNumber(char** cursor) {
-    const char* p = *cursor;
-    int32_t value = ParseSignedNumber(&p);
-    *cursor = const_cast<char*>(p);
-    return value;
 }

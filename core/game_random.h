@@ -17,7 +17,6 @@ uint32_t GameRandomRaw();
 uint32_t GameRandom(uint32_t n);
 // Seeds the state from the calendar time in seconds and throws two draws away.
 void SeedGameRandom();
-uint32_t GetRandomSeed();
 // Sets the state (scenery scatter seeds it per terrain cell so a cell comes out the same).
 void SetRandomSeed(uint32_t value);
 
@@ -26,8 +25,3 @@ void SetRandomSeed(uint32_t value);
 // value with more digits than the field keeps its last `width` digits. A width of 0 or
 // less writes only the terminating zero.
 void FormatNumberField(char* buffer, int32_t width, int32_t value);
-
-// Skips spaces, reads an optional '-' and decimal digits; leaves *cursor on the first
-// character after them and returns the number (0 when there are no digits).
-int32_t ParseSignedNumber(const char** cursor);
-int32_t ParseSignedNumber(char** cursor);

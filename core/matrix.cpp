@@ -1,6 +1,5 @@
 #include "core/matrix.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/fixed_math.h"
@@ -13,11 +12,6 @@ int16_t g_ViewRelativeShift = 0;
 
 void FixedMatrixIdentity(int32_t* m) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 65536 : 0;
-}
-
-int32_t* CopyFixedMatrix(const int32_t* src, int32_t* dst) {
-    std::memmove(dst, src, 16 * sizeof(int32_t));
-    return dst + 16;
 }
 
 void TransposeFixedMatrix(const int32_t* src, int32_t* dst) {
@@ -130,60 +124,6 @@ void MatrixIdentity(float* m) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-void MatrixCopyAffine(const float* src, float* dst) {
-    for (int i = 0; i < 12; ++i) dst[i] = src[i];
-    dst[12] = dst[13] = dst[14] = 0.0f;
-    dst[15] = src[15];
-}
-
-void MatrixMultiply(const float* a, const float* b, float* out) {
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += b[4 * r + k] * a[4 * k + c];
-            out[4 * r + c] = sum;
-        }
-    }
-    out[12] = out[13] = out[14] = 0.0f;
-    float w = 0.0f;
-    for (int k = 0; k < 4; ++k) w += b[12 + k] * a[4 * k + 3];
-    out[15] = w;
-}
-
-void MatrixTranslate(float* m, float x, float y, float z) {
-    if (m[15] != 1.0f) {
-        x *= m[15];
-        y *= m[15];
-        z *= m[15];
-    }
-    m[3] += x;
-    m[7] += y;
-    m[11] += z;
-}
-
-namespace {
-
-// Rows i and j of every column: row i' = c.row i - s.row j, row j' = c.row j + s.row i.
-void RotateRows(float* m, float turns, int i, int j) {
-    if (turns == 0.0f) return;
-    double angle = static_cast<double>(turns) * 6.283185307;
-    float c = static_cast<float>(std::cos(angle));
-    float s = static_cast<float>(std::sin(angle));
-    for (int col = 0; col < 4; ++col) {
-        float vi = m[4 * i + col];
-        float vj = m[4 * j + col];
-        m[4 * i + col] = c * vi - s * vj;
-        m[4 * j + col] = c * vj + s * vi;
-    }
-}
-
-}  // namespace
-
-void MatrixRotateXY(float* m, float turns) { RotateRows(m, turns, 0, 1); }
-void MatrixRotateYZ(float* m, float turns) { RotateRows(m, turns, 1, 2); }
-// [0][j] = c.[0][j] + s.[2][j], [2][j] = c.[2][j] - s.[0][j]: the row pair (2, 0).
-void MatrixRotateXZ(float* m, float turns) { RotateRows(m, turns, 2, 0); }
-
 void RotatePoints(const float* src, float* dst, int32_t count, const float* m) {
     for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) {
         float x = src[0], y = src[1], z = src[2];
@@ -191,37 +131,9 @@ void RotatePoints(const float* src, float* dst, int32_t count, const float* m) {
     }
 }
 
-void TransformPoints(const float* src, float* dst, int32_t count, const float* m) {
-    for (int32_t i = 0; i < count; ++i, src += 6, dst += 6) {
-        float x = src[0], y = src[1], z = src[2];
-        uint32_t rest[3];
-        std::memcpy(rest, src + 3, sizeof rest);
-        for (int r = 0; r < 3; ++r)
-            dst[r] = m[4 * r] * x + m[4 * r + 1] * y + m[4 * r + 2] * z + m[4 * r + 3];
-        std::memcpy(dst + 3, rest, sizeof rest);
-    }
-}
-
 // ---- 2.14 rotations ----
 
 namespace {
-
-// Row r of the rotation times the vector, accumulated in 32 bits (the sums wrap modulo
-// 2^32, which the fixed-point results depend on).
-int32_t RowDot(const int16_t* rotation, int r, int32_t x, int32_t y, int32_t z) {
-    int64_t sum = static_cast<int64_t>(rotation[3 * r]) * x +
-                  static_cast<int64_t>(rotation[3 * r + 1]) * y +
-                  static_cast<int64_t>(rotation[3 * r + 2]) * z;
-    return static_cast<int32_t>(sum);
-}
-
-// Shift right with truncation toward zero: a negative sum is negated, shifted and
-// negated back.
-int16_t ShiftTruncate(int32_t v, int32_t shift) {
-    int64_t w = v;
-    if (w < 0) return static_cast<int16_t>(-(-w >> shift));
-    return static_cast<int16_t>(w >> shift);
-}
 
 // Divide by 16384 rounding to nearest, halves away from zero.
 int16_t RoundQ14(int32_t v) {
@@ -231,20 +143,6 @@ int16_t RoundQ14(int32_t v) {
 }
 
 }  // namespace
-
-int16_t RotateShortVectorYZ(const int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation) {
-    int32_t vx = *x, vy = *y, vz = *z;
-    *y = ShiftTruncate(RowDot(rotation, 1, vx, vy, vz), 14);
-    *z = ShiftTruncate(RowDot(rotation, 2, vx, vy, vz), 14);
-    return *z;
-}
-
-void RotateShortVectors(const int16_t* src, int16_t* dst, int32_t count, const int16_t* rotation) {
-    for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) {
-        int32_t vx = src[0], vy = src[1], vz = src[2];
-        for (int r = 0; r < 3; ++r) dst[r] = RoundQ14(RowDot(rotation, r, vx, vy, vz));
-    }
-}
 
 void RotateMatrixRows(int16_t c, int16_t s, int16_t* rowA, int16_t* rowB) {
     for (int k = 0; k < 3; ++k) {
@@ -278,8 +176,4 @@ void ScaleToViewRelative(int32_t x, int32_t y, int32_t z, int16_t* a, int16_t* b
     *b = static_cast<int16_t>(dy >> k);
     *c = static_cast<int16_t>(dz >> k);
     g_ViewRelativeShift = static_cast<int16_t>(k);
-}
-
-void ScalePointToViewRelative(const int32_t* point, int16_t* out) {
-    ScaleToViewRelative(point[0], point[1], point[2], &out[0], &out[1], &out[2]);
 }

@@ -25,8 +25,6 @@ extern int16_t g_ViewRelativeShift;
 
 // ---- 16.16 matrices ----
 void FixedMatrixIdentity(int32_t* m);
-// Copies 16 words; returns the address just past dst.
-int32_t* CopyFixedMatrix(const int32_t* src, int32_t* dst);
 // dst[r][c] = src[c][r]; src and dst distinct.
 void TransposeFixedMatrix(const int32_t* src, int32_t* dst);
 // Inverse of a rotation plus translation as the renderer uses it: the 3 x 3 part
@@ -59,22 +57,8 @@ void FixedMatrixToFloat(const int32_t* m, float* out);
 
 // ---- float matrices ----
 void MatrixIdentity(float* m);
-// Words 0..11 and 15 copied, 12..14 set to 0.
-void MatrixCopyAffine(const float* src, float* dst);
-// out = b x a (a applied to a point first, then b); out distinct from a and b.
-void MatrixMultiply(const float* a, const float* b, float* out);
-// Adds (x, y, z), times word 15 when that is not exactly 1.0, to words 3, 7, 11.
-void MatrixTranslate(float* m, float x, float y, float z);
-// Left-multiply by a rotation of `turns` of a full turn mixing rows 0 and 1 (XY),
-// 1 and 2 (YZ) or 0 and 2 (XZ); all four columns. A fraction of exactly 0 does nothing.
-void MatrixRotateXY(float* m, float turns);
-void MatrixRotateYZ(float* m, float turns);
-void MatrixRotateXZ(float* m, float turns);
 // count points of three floats turned by the 3 x 3 part. src may equal dst.
 void RotatePoints(const float* src, float* dst, int32_t count, const float* m);
-// count records of six 32-bit words: three floats transformed by rows 0..2 with the
-// translation column, the other three words copied bit for bit. src may equal dst.
-void TransformPoints(const float* src, float* dst, int32_t count, const float* m);
 
 // ---- 2.14 rotations of 16-bit vectors (sums accumulated in 32 bits) ----
 // As RotateShortVector with a shift of 14 + k. Inline, with RotateShortVector: the flight
@@ -98,14 +82,9 @@ inline void RotateShortVectorShifted(int16_t* x, int16_t* y, int16_t* z, const i
 inline void RotateShortVector(int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation) {
     RotateShortVectorShifted(x, y, z, rotation, 0);
 }
-// Only the new y (row 1) and z (row 2); x is read, not changed. Returns the new z.
-int16_t RotateShortVectorYZ(const int16_t* x, int16_t* y, int16_t* z, const int16_t* rotation);
-// count vectors of three int16, each component rounded to nearest, halves away from zero.
-void RotateShortVectors(const int16_t* src, int16_t* dst, int32_t count, const int16_t* rotation);
 // Turns two rows of a 2.14 matrix: A' = c.A + s.B, B' = c.B - s.A, element by element,
 // rounded halves away from zero.
 void RotateMatrixRows(int16_t c, int16_t s, int16_t* rowA, int16_t* rowB);
 // The vector from g_Eye to (x, y, z) shifted right by the smallest k >= 0 that brings
 // every component within -8575..8575; k is left in g_ViewRelativeShift.
 void ScaleToViewRelative(int32_t x, int32_t y, int32_t z, int16_t* a, int16_t* b, int16_t* c);
-void ScalePointToViewRelative(const int32_t* point, int16_t* out);

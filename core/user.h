@@ -77,8 +77,9 @@ public:
     // except that SetViewsLevel and SetDetailLevel write the kept set all the same.
 
     // What the flight preferences need of the aircraft catalogue and the flight code, which
-    // sit above core. The flight code installs it at start-up; until then every type has no
-    // bomb capacity, no capabilities and no handling bits, and nothing is copied.
+    // sit above core. The program installs the type facts at start-up; until then every type
+    // has no bomb capacity, no capabilities and no handling bits. It leaves the two choice
+    // calls empty: a flight's start sets the current type and country itself.
     struct PlaneTypeFacts {
         int32_t bombCapacity = 0;   // `defaultStores` of the type's flight data
         uint32_t capabilities = 0;  // the type's capability word
@@ -140,7 +141,6 @@ public:
     int GetShowLongNames() const { return m_showLongNames; }
     bool SetShowSectorLabels(int flag);
     int GetShowSectorLabels() const { return m_showSectorLabels; }
-    bool SetSafeMode(int flag);
     int GetSafeMode() const { return m_safeMode; }
     bool SetArtCacheMode(int16_t mode);
     int16_t GetArtCacheMode() const { return m_artCacheMode; }

@@ -314,11 +314,6 @@ bool CUser::SetShowSectorLabels(int flag) {
     return WriteFlightInt("ShowSectorLabels", flag);
 }
 
-bool CUser::SetSafeMode(int flag) {
-    m_safeMode = flag;
-    return WriteFlightInt("SafeMode", flag);
-}
-
 bool CUser::SetArtCacheMode(int16_t mode) {
     m_artCacheMode = mode;
     return WriteFlightInt("ArtCacheMode", mode);

@@ -33,9 +33,6 @@ bool ZPinupMouseHookProc(UINT msg, CWnd* active, POINT screen) {
 ZPinupPropertySheet::ZPinupPropertySheet(UINT captionId, CWnd* parent, int startPage)
     : CPropertySheet(captionId, parent, startPage) {}
 
-ZPinupPropertySheet::ZPinupPropertySheet(const std::string& caption, CWnd* parent, int startPage)
-    : CPropertySheet(caption, parent, startPage) {}
-
 ZPinupPropertySheet::~ZPinupPropertySheet() {
     if (IsWindow()) DestroyWindow();
 }

@@ -43,7 +43,6 @@ bool ZPinupMouseHookProc(UINT msg, CWnd* active, POINT screen);
 class ZPinupPropertySheet : public CPropertySheet {
 public:
     ZPinupPropertySheet(UINT captionId, CWnd* parent, int startPage = 0);
-    ZPinupPropertySheet(const std::string& caption, CWnd* parent, int startPage = 0);
     ~ZPinupPropertySheet() override;
 
     // Creates the sheet window; false (and no window) when the mouse filter cannot be

@@ -335,7 +335,7 @@ void MissionFlight::StartMissionWorld(int32_t baseAirfield, uint32_t now) {
         own.fineY = own.posY * 16;
         if (own.groundContact) StandOnTheGround(own);  // the field's own height
     }
-    StartFlightWeapons(1, now);
+    StartFlightWeapons(1, now, MissionApplyDefenses);
     EnterFlightByMode(now);
 }
 

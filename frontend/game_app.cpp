@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "aircraft/aircraft_types.h"
 #include "core/error_reporter.h"
 #include "core/error_state.h"
 #include "core/game_clock.h"
@@ -148,6 +149,8 @@ bool CGameApp::InitInstance() {
     ui::SetStringLookup(ProgramString);
     // A stopwatch the timer cannot serve tells the player in a message box.
     core::SetTimerMessageBox([](const char* text) { AfxMessageBox(text, MB_OK); });
+    // The running clock's start mark and the timer period.
+    StartGameTimer();
     CSplashScreen::EnableSplash(m_bShowSplash);
     CSplashScreen::ShowSplash(nullptr);
     // 5. The document templates.
@@ -212,7 +215,18 @@ bool CGameApp::InitInstance() {
                          {VK_F1 + 6, false, false, false, 32799}, {VK_F1 + 8, false, false, false, 32776},
                          {VK_F1 + 9, false, false, false, 32777}, {VK_F1 + 11, false, false, false, 32811},
                          {VK_TAB, false, false, true, 32778}});
-    // 10.
+    // 10. The flight preferences read the stores, capabilities and handling of the types
+    // from the aircraft catalogue.
+    CUser::PlaneLink planes;
+    planes.typeFacts = [](int type, CUser::PlaneTypeFacts* facts) {
+        std::string error;
+        if (!PlaneCatalogueLoaded()) LoadBuiltInPlaneCatalogue(&error);
+        const PlaneData* data = GetPlaneData(type);
+        if (data == nullptr) return false;
+        *facts = {data->defaultStores, GetPlaneCapabilities(type), data->handling};
+        return true;
+    };
+    CUser::SetPlaneLink(planes);
     g_User.LoadSettings();
     g_System.SetHostState(0);
     ClearErrorState();
@@ -320,5 +334,6 @@ int CGameApp::ExitInstance() {
     m_pMainFrame.reset();
     ui::SetStringLookup({});
     FreeObjectsList();
+    FreeFlightStrings();
     return CWinApp::ExitInstance();
 }

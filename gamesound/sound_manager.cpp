@@ -325,14 +325,6 @@ void CSound::SetInstancePan(int slot, int pan) {
     if (in->playHandle != 0 && ready_ && mode_ != 0) QELT_setParam(kPan, static_cast<unsigned long>(pan), static_cast<long>(in->playHandle));
 }
 
-// The percentage multiplies before it divides: 50 % of 100 is 50, not 0.
-void CSound::ScaleInstanceVolume(int slot, int percent) {
-    if (CInstance* in = InstanceAt(slot)) SetInstanceVolume(slot, static_cast<int>(static_cast<int64_t>(in->GetVolume()) * percent / 100));
-}
-void CSound::ScaleInstancePitch(int slot, int percent) {
-    if (CInstance* in = InstanceAt(slot)) SetInstancePitch(slot, static_cast<int>(static_cast<int64_t>(in->GetPitch()) * percent / 100));
-}
-
 int CSound::InstanceIsPlaying(int slot) {
     CInstance* in = InstanceAt(slot);
     if (!in || in->playHandle == 0 || !ready_ || mode_ == 0) return 0;

@@ -74,8 +74,6 @@ public:
     void SetInstanceVolume(int slot, int volume);
     void SetInstancePitch(int slot, int pitch);
     void SetInstancePan(int slot, int pan);
-    void ScaleInstanceVolume(int slot, int percent);
-    void ScaleInstancePitch(int slot, int percent);
     int InstanceIsPlaying(int slot);
     int SampleIsPlaying(int index);
     void Panic();

@@ -132,8 +132,9 @@ using MissionTitleReader = std::function<bool(const std::string& path, std::stri
 void SetMissionTitleReader(MissionTitleReader reader);
 
 // Asks the user for a campaign file to open (the file must exist). `filter` is the dialog's
-// filter text. Returns false when the user cancels. The front end installs it; without one
-// a folder given to CCampaign::Load counts as cancelled.
+// filter text. Returns false when the user cancels. Without one a folder given to
+// CCampaign::Load counts as cancelled. The program installs none: its rooms always name the
+// campaign file.
 using CampaignOpenDialog =
     std::function<bool(const std::string& filter, std::string* chosenPath)>;
 void SetCampaignOpenDialog(CampaignOpenDialog dialog);

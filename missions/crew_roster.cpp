@@ -386,12 +386,6 @@ void CMissionCrewSource::SetCallSign(int group, int variation, int plane,
     mission_.SetCallSign(group, variation, plane, sign);
 }
 
-std::unique_ptr<CCrewRoster> CCrewRoster::BuildFromCampaign() {
-    if (!g_pMission || !g_pCampaign) return nullptr;
-    CMissionCrewSource source(*g_pMission);
-    return BuildFromCampaign(source, *g_pCampaign);
-}
-
 void RecordAircraftLoss(int victimSlot, int killerSlot, int reason) {
     if (!g_pCrewRoster) return;
     int vg = -1, vp = -1, kg = -1, kp = -1;

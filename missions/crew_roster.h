@@ -107,8 +107,6 @@ public:
     // comment). The call signs of planes without one are stored into the mission.
     static std::unique_ptr<CCrewRoster> BuildFromCampaign(CrewRosterMission& mission,
                                                           CCampaign& campaign);
-    // The same from g_pMission and g_pCampaign; null when either is missing.
-    static std::unique_ptr<CCrewRoster> BuildFromCampaign();
 
     int GetGroupCount() const { return groupCount_; }
     int GetPlaneType(int group) const;

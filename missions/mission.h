@@ -266,9 +266,9 @@ using MissionMessageFn = std::function<void(const std::string& text)>;
 void SetMissionMessageBox(MissionMessageFn show);
 void ShowMissionMessage(const std::string& text);
 
-// The open-file dialog of CMission::Load: gets the filter text, returns true with the
-// chosen full path, false when cancelled. Until the front end installs one, every dialog
-// counts as cancelled.
+// The open-file dialog of CMission::Load for a name without an extension: gets the filter
+// text, returns true with the chosen full path, false when cancelled. Without one every
+// dialog counts as cancelled. The program installs none: its rooms always name the file.
 using MissionOpenDialogFn = std::function<bool(const std::string& filter, std::string* path)>;
 void SetMissionOpenDialog(MissionOpenDialogFn dialog);
 

@@ -126,9 +126,6 @@ public:
     virtual void RecreateOpponentTarget() {}
     virtual void SendHeadToHeadLine() {}
     virtual bool FilmPlayback() { return false; }
-    // The flight screen after the flight or film sounds stopped: view buffet cleared, the
-    // screen filled with the text background colour, keyboard out of flight mode.
-    virtual void ResetFlightScreen() {}
     virtual bool FilmRecording() { return false; }
     // While recording: the line being read goes into the film at once.
     virtual void FilmSampleNow() {}

@@ -12,12 +12,6 @@ HostTextSender g_hostSender;
 
 }  // namespace
 
-CHostMsgId SplitMessageId(uint32_t packed) {
-    const int32_t word = static_cast<int32_t>(packed);
-    return CHostMsgId::FromHalves(static_cast<int16_t>(word & 0xFFFF),
-                                  static_cast<int16_t>(word >> 16));
-}
-
 // --- building ---
 
 CHostMessage& CHostMessage::Begin(int32_t raw) {
@@ -131,12 +125,6 @@ CHostMessage& CHostMessage::FromText(std::string_view text) {
     m_finished = 0;
     m_received = 1;
     return *this;
-}
-
-CHostMessage& CHostMessage::FromText(const char* text) {
-    if (text == nullptr) return FromText(std::string_view());
-    // Look no further than the buffer can hold: a longer text is cut at 4095 bytes.
-    return FromText(std::string_view(text, strnlen(text, kTextSize)));
 }
 
 void CHostMessage::SetPosition(int32_t position) {

@@ -52,10 +52,6 @@ private:
     int16_t m_kind = 0;
 };
 
-// Splits a packed 32-bit id: the low half from bits 0-15 and the kind from bits 16-31,
-// each as a signed 16-bit value.
-CHostMsgId SplitMessageId(uint32_t packed);
-
 // The fixed-width number holder through which number fields are put and got.
 struct CHostNumber {
     int32_t value = 0;
@@ -105,7 +101,6 @@ public:
     // Wraps a received body (id and fields): copied up to its first NUL or its length; a
     // text longer than 4095 bytes is cut there and the message marked failed.
     CHostMessage& FromText(std::string_view text);
-    CHostMessage& FromText(const char* text);
     CHostMessage& GetMessageId(CHostMsgId& id);
     // 1 when the next id equals expected (the position stays after it); otherwise 0 and the
     // position is where it was.

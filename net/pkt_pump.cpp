@@ -95,4 +95,3 @@ int SetFlightStartMode(char mode) {
     return 1;
 }
 
-void ResetFlightScreenState() { Effects().ResetFlightScreen(); }

@@ -213,4 +213,3 @@ extern PktLineTakenHook g_PktLineTaken;
 
 int MarkLocalFlight();
 int SetFlightStartMode(char mode);
-void ResetFlightScreenState();

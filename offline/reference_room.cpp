@@ -447,7 +447,7 @@ void CReferenceRoom::RenderModelInto(gfx::Surface8& s) {
         const ObjectDrawSettings saved = g_ObjectDraw;
         g_ObjectDraw = DefaultObjectDrawSettings();
         SetRenderViewport(0, 0, m_nModelWidth, m_nModelHeight, m_nModelWidth, m_nModelHeight, m_modelBuffer.data(), 1);
-        FixedMatrixIdentity(g_ViewContext.viewMatrix);
+        SetSceneCameraAngles(0, 0, 0);  // a still picture: the model turns, not the camera
         for (int32_t& e : g_ViewContext.terrainEye) e = 0;
         SetLightAngles(90, 90);
         UpdateCameraLight(g_ViewContext);

@@ -522,25 +522,6 @@ void LoadProfileXref() {
     g_profileCount = count;
 }
 
-int ReloadProfileValues(int32_t* values, const std::string& path) {
-    std::string text;
-    if (!values || driver_text::ReadHostFile(path, &text) != driver_text::ReadResult::kRead) return 0;
-    std::vector<int32_t> read = ParseProfileValues(text);
-    std::copy(read.begin(), read.end(), values);
-    return 1;
-}
-
-std::string DriverLocationText(int index) {
-    for (int driver = 0; driver <= 51; ++driver) {
-        if (g_driverStart[driver] <= index && g_driverStart[driver + 1] > index) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%d:%d ", driver, index - g_driverStart[driver]);
-            return text;
-        }
-    }
-    return {};
-}
-
 int DefaultProfileOfType(int type) {
     if (type < 0 || type >= kProfileTypeCount || static_cast<int>(g_typeProfile.size()) != kProfileTypeCount)
         return -1;

@@ -128,11 +128,6 @@ void FreeDriverPrograms();
 // Frees the formations (the simulation tables' release at program exit).
 void FreeFormations();
 
-// Diagnostic reload of 100 profile values ("%d" per line) from a plain path into `values`
-// (a pilot's current profile). 0 when the file cannot be opened, else 1.
-int ReloadProfileValues(int32_t* values, const std::string& path);
-// "%d:%d " (driver, offset in it) of an absolute index among drivers 0..51; empty otherwise.
-std::string DriverLocationText(int index);
 
 // Checked look-ups of the profile tables: -1 when the type or the stored profile is not
 // valid (the caller then uses no profile of its own choosing).

@@ -122,8 +122,4 @@ ReadResult ReadSupportFile(const std::string& name, std::string* text) {
     return ReadAll(OpenWorldDataFile(name, "rb"), text);
 }
 
-ReadResult ReadHostFile(const std::string& path, std::string* text) {
-    return ReadAll(std::fopen(platform::ToHostPath(path).c_str(), "rb"), text);
-}
-
 }  // namespace driver_text

@@ -34,11 +34,10 @@ int ScanInts(const char* s, int max, int32_t* out);
 // Reads the first blank-delimited word of `s`; false when there is none.
 bool FirstWord(const char* s, std::string* word);
 
-// Whole-file helpers. ReadSupportFile opens a name in the support data directory;
-// ReadHostFile a plain path. A file that opens but cannot be read to its end (a folder of
-// that name, a read error) is kUnreadable, never an empty text.
+// Whole-file helper: ReadSupportFile opens a name in the support data directory. A file that
+// opens but cannot be read to its end (a folder of that name, a read error) is kUnreadable,
+// never an empty text.
 enum class ReadResult { kRead, kMissing, kUnreadable };
 ReadResult ReadSupportFile(const std::string& name, std::string* text);
-ReadResult ReadHostFile(const std::string& path, std::string* text);
 
 }  // namespace driver_text

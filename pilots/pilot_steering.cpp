@@ -687,9 +687,3 @@ bool UpdateComputerPilot(Aircraft& a, uint32_t now) {
     GunneryTick(a, p);
     return true;
 }
-
-void UpdateComputerPilots(uint32_t now) {
-    for (int slot = 1; slot < g_numAircraft && slot < kAircraftSlots; ++slot)
-        if (g_aircraft[slot]) UpdateComputerPilot(*g_aircraft[slot], now);
-    StepAIGroups(now);
-}

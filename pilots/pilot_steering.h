@@ -65,5 +65,3 @@ bool WatchTheGround(Aircraft& a);
 // keeps it steering towards its goal; the ground is watched (WatchTheGround). Returns false
 // when the aircraft is not (or no longer) flown by a computer pilot.
 bool UpdateComputerPilot(Aircraft& a, uint32_t now);
-// The update of every computer-flown aircraft, then the group walk.
-void UpdateComputerPilots(uint32_t now);

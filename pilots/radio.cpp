@@ -685,24 +685,3 @@ void PositionReport(AIGroup* group, PilotData* pilot, Aircraft& a) {
     SayAs(group, pilot, buf);
 }
 
-void DebugSay(const std::string& text) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "debug %d : %s", GetCurrentPlaneSlot(), text.c_str());
-    AddMessageLine(buf, 0);
-}
-
-void ListGroups() {
-    AddMessageLine("Groups:", 0);
-    char buf[160];
-    for (const AIGroup* g = g_aiGroups; g; g = g->next) {
-        const PilotData* rec = g->pilot;
-        std::snprintf(buf, sizeof buf, "Driver %d, size %d, state %d", rec ? rec->driver : -1,
-                      static_cast<int>(g->size), rec ? rec->pc : -1);
-        AddMessageLine(buf, 0);
-        const PilotData* lead = g->leader ? g->leader->pilot : nullptr;
-        std::snprintf(buf, sizeof buf, "  lead plane type %d, signals %x, lead signals %x, lead state %d",
-                      g->leader ? g->leader->type : -1, static_cast<unsigned>(g->signals),
-                      lead ? static_cast<unsigned>(lead->signals) : 0u, lead ? lead->pc : -1);
-        AddMessageLine(buf, 0);
-    }
-}

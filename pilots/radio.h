@@ -63,7 +63,3 @@ int32_t RadioFeet(int32_t feet);
 void StatusReport(AIGroup* group, PilotData* pilot, Aircraft& aircraft);
 void PositionReport(AIGroup* group, PilotData* pilot, Aircraft& aircraft);
 
-// "debug %d : %s" with the current aircraft's slot, a plain message line.
-void DebugSay(const std::string& text);
-// Diagnostic: one or two message lines per group.
-void ListGroups();

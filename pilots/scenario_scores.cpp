@@ -190,14 +190,6 @@ bool OneOf(int v, std::initializer_list<int> set) {
 
 }  // namespace
 
-const char* DebriefPictureName(int32_t number) {
-    static const char* const kNames[16] = {nullptr,         "emdweebX.dib", "emfdmg_X.dib", "emsave_X.dib",
-                                           "emace__X.dib",  "emhome_X.dib", "empow__X.dib", "_______X.dib",
-                                           "emaloneX.dib",  "embdmg_X.dib", "emstrikX.dib", "emaugerX.dib",
-                                           "emdead_X.dib",  "empng__X.dib", "embail_X.dib", "emescrtX.dib"};
-    return number > 0 && number < 16 ? kNames[number] : nullptr;
-}
-
 int32_t ChooseDebriefPicture(ScenarioEnd& e) {
     const bool bail = e.bailedOutFlag;
     e.bailedOutFlag = false;
@@ -294,9 +286,3 @@ int32_t FinishScenarioScores(ScenarioEnd& e) {
     return g_debriefPicture;
 }
 
-void FinishScenarioScores(bool normalEnd) {
-    ScenarioEnd e;
-    e.outcome = normalEnd ? 14 : 0;
-    e.flightModeBit20 = !normalEnd;
-    FinishScenarioScores(e);
-}

@@ -101,8 +101,6 @@ void TallyKill(int code);
 // the group outcomes), derives the goal flags and chooses the debriefing picture, which it
 // returns (0 none; also in g_debriefPicture).
 int32_t FinishScenarioScores(ScenarioEnd& end);
-// The same for a flight that ended normally (landed) or not.
-void FinishScenarioScores(bool normalEnd);
 
 // Scoring of bombs and targets: an impact within 500 units on both axes of the dropping
 // group's primary point (else its secondary) counts for that target; a destroyed object
@@ -113,8 +111,6 @@ void ScoreTargetDestroyed(int32_t objectId);
 // The debriefing picture for the end of the flight (1..15; 0 none), picked at random among
 // those whose condition holds.
 int32_t ChooseDebriefPicture(ScenarioEnd& end);
-// The file of a picture number ("emdweebX.dib", ...); null for 0 or an unknown number.
-const char* DebriefPictureName(int32_t number);
 extern int32_t g_debriefPicture;
 
 // The gunnery skill (0..3) of the crew of the aircraft in `slot`: its pilot's; 0 (a novice

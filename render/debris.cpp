@@ -254,12 +254,3 @@ SceneWorldServices* GetSceneWorldServices() {
     return &services;
 }
 
-void ScrollMeshGrid(std::array<int32_t, 400>& g, int32_t direction) {
-    switch (direction) {
-        case 0: std::rotate(g.begin(), g.begin() + 20, g.end()); break;
-        case 1: std::rotate(g.begin(), g.end() - 20, g.end()); break;
-        case 2: std::rotate(g.begin(), g.begin() + 1, g.end()); break;
-        case 3: std::rotate(g.begin(), g.end() - 1, g.end()); break;
-        default: break;
-    }
-}

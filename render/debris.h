@@ -73,6 +73,3 @@ public:
 };
 SceneWorldServices* GetSceneWorldServices();
 
-// The ground mesh grid: 20 x 20 values scrolled cyclically (0 rows up, 1 rows down, 2
-// values left in row order, 3 right).
-void ScrollMeshGrid(std::array<int32_t, 400>& grid, int32_t direction);

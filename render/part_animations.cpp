@@ -29,8 +29,6 @@ void SetEngineCountSource(EngineCountSource source) { g_EngineCount = source; }
 
 MovingPartState* AllocPartStates() { return new (std::nothrow) MovingPartState[kPartStateCapacity]; }
 
-void FreePartStates(MovingPartState* states) { delete[] states; }
-
 void ResetPartAnimations(int32_t shapeType, MovingPartState* states, int32_t tick) {
     if (!states) return;
     for (int i = 0; i < kPartStateCapacity; ++i) states[i] = MovingPartState{};
@@ -51,10 +49,6 @@ MovingPartState* GetShapePart(int32_t shapeType, MovingPartState* states, int32_
     for (int32_t i = 0; i < RecordCount(*level); ++i)
         if (!(states[i].flags & kPartIdle) && level->moving[size_t(i)].kind == kind) return &states[i];
     return nullptr;
-}
-
-MovingPartState* FindShapePart(int32_t shapeType, MovingPartState* states, int32_t n, bool alternate) {
-    return GetShapePart(shapeType, states, alternate ? n + 4 : n);
 }
 
 namespace {

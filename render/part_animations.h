@@ -42,8 +42,8 @@ constexpr int kPartStateCapacity = 256;
 constexpr int32_t kSpinChangeTicks = 210;
 constexpr int32_t kSpinUpEndTicks = 390;
 
+// kPartStateCapacity states, or null when memory is out; freed with delete[].
 MovingPartState* AllocPartStates();
-void FreePartStates(MovingPartState* states);
 void ResetPartAnimations(int32_t shapeType, MovingPartState* states, int32_t tick);
 MovingPartState* StartPartAnimations(int32_t shapeType, int32_t engineCount, uint32_t runningMask,
                                      uint32_t stoppedMask, int32_t unused, int32_t throttle, int32_t flag,
@@ -56,4 +56,3 @@ void SetEngineCountSource(EngineCountSource source);
 extern int16_t g_RiddenAircraftSlot;
 void UpdatePlanePartAnimations(PlayerSlot& slot, int32_t now);
 MovingPartState* GetShapePart(int32_t shapeType, MovingPartState* states, int32_t kind);
-MovingPartState* FindShapePart(int32_t shapeType, MovingPartState* states, int32_t n, bool alternate);

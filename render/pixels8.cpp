@@ -131,60 +131,6 @@ int DrawLine(const RenderTarget* target, int32_t x0, int32_t y0, int32_t x1, int
 
 namespace {
 
-// The Bresenham walk of the save-and-restore lines, from the end with the smaller major
-// coordinate; visit(pixel address, index) per pixel.
-template <typename Visit>
-void WalkLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* bits, int32_t stride,
-               Visit visit) {
-    int32_t dx = x1 - x0, dy = y1 - y0;
-    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    if ((xMajor && dx < 0) || (!xMajor && dy < 0)) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        dx = -dx;
-        dy = -dy;
-    }
-    const int32_t a = xMajor ? dx : dy;
-    const int32_t b = xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
-    const int32_t minorStep = xMajor ? (dy < 0 ? -stride : stride) : (dx < 0 ? -1 : 1);
-    const int32_t majorStep = xMajor ? 1 : stride;
-    uint8_t* p = bits + static_cast<intptr_t>(y0) * stride + x0;
-    int32_t e = 2 * b - a;
-    for (int32_t i = 0; i <= a; ++i) {
-        visit(p, i);
-        p += majorStep;
-        if (e < 0) {
-            e += 2 * b;
-        } else {
-            p += minorStep;
-            e += 2 * (b - a);
-        }
-    }
-}
-
-}  // namespace
-
-void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t* save,
-               uint8_t* bits, int32_t stride) {
-    if (!bits) return;
-    const uint8_t first = static_cast<uint8_t>(colour), rest = static_cast<uint8_t>(colour >> 8);
-    WalkLine8(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
-              static_cast<int16_t>(y1), bits, stride, [&](uint8_t* p, int32_t i) {
-                  save[i] = *p;
-                  *p = i == 0 ? first : rest;
-              });
-}
-
-void DrawLine8Alt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* save,
-                  uint8_t* bits, int32_t stride) {
-    if (!bits) return;
-    WalkLine8(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
-              static_cast<int16_t>(y1), bits, stride,
-              [&](uint8_t* p, int32_t i) { *p = save[i]; });
-}
-
-namespace {
-
 int32_t SpanRows() { return std::clamp(g_PixelLayout.screenHeight, 0, kSpanTableRows); }
 
 void WidenLeft(int32_t row, uint16_t x) {
@@ -354,28 +300,6 @@ void DrawGlyph8(int32_t x, int32_t y, uint8_t character, uint32_t foreground,
     MaskBlock(bits + static_cast<intptr_t>(y) * stride + x, stride,
               glyphData + glyphOffsets[character], cellWidth, cellWidth, cellHeight, foreground,
               background);
-}
-
-void DrawViewText(int32_t x, int32_t y, const char* text, uint32_t foreground,
-                  uint32_t background, int32_t stride) {
-    const PixelLayout& l = g_PixelLayout;
-    if (!g_TargetBits || !l.glyphOffsets || !l.glyphData) return;
-    for (; *text; ++text, x += l.charWidth)
-        DrawGlyph8(x, y, static_cast<uint8_t>(*text), foreground, background, l.glyphOffsets,
-                   l.charWidth, l.lineHeight, l.glyphData, g_TargetBits, stride);
-}
-
-void DrawGlyph8Clipped(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* mask,
-                       uint32_t foreground, uint32_t background, uint8_t* bits, int32_t stride) {
-    if (!bits) return;
-    MaskBlock(bits + static_cast<intptr_t>(y) * stride + x, stride, mask, width, width, height,
-              foreground, background);
-}
-
-void MaskedCopy8(const uint8_t* mask, uint32_t foreground, uint32_t background,
-                 uint8_t* destination, int32_t stride) {
-    const int32_t w = g_PixelLayout.tagCellWidth, h = g_PixelLayout.tagCellHeight;
-    MaskBlock(destination, stride, mask, w, w, h, foreground, background);
 }
 
 void CopyRect8(const uint8_t* sourceBits, int32_t sourceX, int32_t width, int32_t sourceStride,

@@ -40,13 +40,6 @@ constexpr int32_t kLineColour = 0, kLineMap = 1, kLinePlot = 2;
 int DrawLine(const RenderTarget* target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
              int32_t mode, uintptr_t value);
 
-// ---- save-and-restore lines (unclipped; nothing when bits is null) ----
-// Draws the line in colour, appending each old pixel to save (max(|dx|, |dy|) + 1 bytes).
-void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t* save,
-               uint8_t* bits, int32_t stride);
-// Walks the same pixels in the same order and puts the saved bytes back.
-void DrawLine8Alt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* save,
-                  uint8_t* bits, int32_t stride);
 
 // ---- overlay polygons ----
 // A vertex of the overlay polygon buffer: column and row, then fields the spans ignore.
@@ -76,19 +69,10 @@ void DrawPolygonDashed(OverlayVertex* first, OverlayVertex* end, uint32_t backgr
                        int32_t height);
 
 // ---- glyphs and masks (no clipping) ----
-// A NUL-terminated string in the cockpit font of g_PixelLayout into g_TargetBits.
-void DrawViewText(int32_t x, int32_t y, const char* text, uint32_t foreground,
-                  uint32_t background, int32_t stride);
 // One glyph cell of a font whose glyph of character c starts at glyphData + glyphOffsets[c].
 void DrawGlyph8(int32_t x, int32_t y, uint8_t character, uint32_t foreground,
                 uint32_t background, const int32_t* glyphOffsets, int32_t cellWidth,
                 int32_t cellHeight, const uint8_t* glyphData, uint8_t* bits, int32_t stride);
-// A width x height block from a packed mask.
-void DrawGlyph8Clipped(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* mask,
-                       uint32_t foreground, uint32_t background, uint8_t* bits, int32_t stride);
-// A tag cell (g_PixelLayout's tag cell size) from a packed mask at destination.
-void MaskedCopy8(const uint8_t* mask, uint32_t foreground, uint32_t background,
-                 uint8_t* destination, int32_t stride);
 void CopyRect8(const uint8_t* sourceBits, int32_t sourceX, int32_t width, int32_t sourceStride,
                int32_t sourceY, int32_t height, int32_t destX, int32_t destY, uint8_t* destBits,
                int32_t stride);

@@ -126,8 +126,6 @@ int32_t FixMul30(int32_t a, int32_t b) {
     return static_cast<int32_t>(p >> 30);
 }
 
-int32_t FixRecip30(int32_t b) { return RoundedQuotient(uint64_t(1) << 46, b, b < 0); }
-
 void SetDitherOffsets(int32_t first, int32_t second) {
     g_FillSetup.dither[0] = first;
     g_FillSetup.dither[1] = second;
@@ -187,9 +185,3 @@ int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count,
     return Dispatch(target, list, count, mode, colour, texture, table, ramp);
 }
 
-int DrawPolygonUnclipped(const RenderTarget* target, PolyVertex* vertices, int32_t count,
-                         int32_t mode, int32_t colour, const RasterTexture* texture,
-                         const uint8_t* table, const uint8_t* ramp) {
-    if (!KnownMode(mode)) return 0;
-    return Dispatch(target, vertices, count, mode, colour, texture, table, ramp);
-}

@@ -102,11 +102,6 @@ extern RasterStats g_RasterStats;
 int DrawPolygon(const RenderTarget* target, PolyVertex* vertices, int32_t count, int32_t mode,
                 int32_t colour, const RasterTexture* texture, const uint8_t* table,
                 const uint8_t* ramp);
-// The same without clipping and without the count check: all vertices lie inside the
-// clip rectangle and there are at least three.
-int DrawPolygonUnclipped(const RenderTarget* target, PolyVertex* vertices, int32_t count,
-                         int32_t mode, int32_t colour, const RasterTexture* texture,
-                         const uint8_t* table, const uint8_t* ramp);
 // The two 16.16 dither offsets of the shaded fills (defaults 0x8000 and 0).
 void SetDitherOffsets(int32_t first, int32_t second);
 
@@ -114,9 +109,6 @@ void SetDitherOffsets(int32_t first, int32_t second);
 int32_t FixDiv30(int32_t a, int32_t b);
 // (a * b + 2^29) >> 30 with a 64-bit product.
 int32_t FixMul30(int32_t a, int32_t b);
-// 2^46 / b rounded as FixDiv30, sign of b: the reciprocal of a 16.16 value in 2.30.
-// |b| > 16384.
-int32_t FixRecip30(int32_t b);
 
 // The perspective fills' texel coordinates (u, v) of a span end or run boundary: each
 // numerator * 2^30 / q truncated toward zero (kept modulo 2^32), plus half a texel in 16.16.

@@ -94,7 +94,3 @@ void SetSceneCameraAngles(int32_t heading, int32_t pitch, int32_t roll) {
     InvertFixedMatrix(m, g_ViewContext.viewMatrix);
     g_ViewContext.flags &= ~0x10000u;
 }
-
-void SetSceneRotation(int32_t heading, int32_t pitch, int32_t roll) {
-    FixedMatrixRotateHPR(g_ViewContext.viewMatrix, roll, pitch, heading);
-}

@@ -32,5 +32,3 @@ extern void (*g_ViewportResetHook)();
 // A still 3D picture: the camera matrix becomes the inverse of the rotation by heading,
 // pitch and roll (16-bit angles) and bit 16 of the view flags is cleared.
 void SetSceneCameraAngles(int32_t heading, int32_t pitch, int32_t roll);
-// Turns the camera matrix further by heading, pitch and roll.
-void SetSceneRotation(int32_t heading, int32_t pitch, int32_t roll);

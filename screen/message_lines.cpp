@@ -167,13 +167,6 @@ void TypeInputChar(char c) {
     g_inputCursorX += w;
 }
 
-void EraseInputChar() {
-    if (g_inputText.empty()) return;
-    g_inputCursorX -= InputCharWidth();
-    g_inputText.pop_back();
-    if (InputLineDrawable()) vewDrawChar(g_inputCursorX, g_ScreenLayout[kLayInputTop], ' ', kFlightTextColour, 0);
-}
-
 void ShowInputLine(const std::string& promptAndText) {
     ClearInputLine();
     g_inputShown = !promptAndText.empty();

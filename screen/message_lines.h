@@ -72,7 +72,6 @@ std::string VisibleMessageLine(int i);
 inline constexpr int32_t kInputLineLength = 80;
 void ClearInputLine();
 void TypeInputChar(char c);
-void EraseInputChar();  // the prompt is never erased
 // The whole line as the typed-line editor shows it ("" ends input): cleared, then typed.
 void ShowInputLine(const std::string& promptAndText);
 const std::string& InputLineText();

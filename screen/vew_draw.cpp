@@ -94,52 +94,6 @@ void vewDrawArtText(int32_t x, int32_t y, const std::string& text, int foregroun
     DrawTextOn(kSurfaceArtFirst + g_CurrentArtPage, x, y, text, foreground, background, g_CockpitFont);
 }
 
-namespace {
-
-// The surface of the saved lines and whether its changes are queued for the screen.
-int SavedLineSurface() { return g_FullDashShown ? kSurfaceArtFirst + g_CurrentArtPage : 0; }
-
-// The points of a line and whether both ends lie on the surface.
-bool LineFits(const gfx::Surface8& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, size_t* points) {
-    auto inside = [&s](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < s.Width() && y < s.Height(); };
-    *points = static_cast<size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
-    return inside(x0, y0) && inside(x1, y1);
-}
-
-bool SavedLineStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save,
-                   const std::vector<uint8_t>* restore) {
-    CDDView* v = g_pFlightView;
-    if (!v) return false;
-    const int index = SavedLineSurface();
-    gfx::Surface8* s = v->GetSurface(index);
-    size_t points = 0;
-    if (!s || !LineFits(*s, x0, y0, x1, y1, &points)) return false;
-    if (restore && restore->size() < points) return false;
-    SurfaceBits bits;
-    if (!v->GetBits(index, &bits)) return false;
-    if (save) {
-        save->assign(points, 0);
-        const uint32_t c = static_cast<uint32_t>(colour & 255);
-        DrawLine8(x0, y0, x1, y1, c | c << 8, save->data(), bits.bits, bits.pitch);  // first point and the rest
-    } else {
-        DrawLine8Alt(x0, y0, x1, y1, restore->data(), bits.bits, bits.pitch);
-    }
-    v->ReleaseBits(index);
-    if (index == 0)
-        QueueScreenUpdate({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
-    return true;
-}
-
-}  // namespace
-
-bool vewDrawSavedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save) {
-    return save && SavedLineStep(x0, y0, x1, y1, colour, save, nullptr);
-}
-
-bool vewRestoreLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::vector<uint8_t>& save) {
-    return SavedLineStep(x0, y0, x1, y1, 0, nullptr, &save);
-}
-
 void vewStretchCopy(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
                     int32_t height, int32_t x, int32_t y, int target) {
     CDDView* v = g_pFlightView;

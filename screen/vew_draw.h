@@ -39,15 +39,8 @@ bool QueueScreenUpdate(gfx::Rect rect);
 // not colour 0); nothing in the full-screen layout unless text is forced.
 void vewDrawArtText(int32_t x, int32_t y, const std::string& text, int foreground, int background);
 
-// The full-screen dash is on the current art page: saved lines go there, not to the screen.
+// The full-screen dash is on the current art page.
 extern int32_t g_FullDashShown;
-// A line that can be taken back: the pixels under it go into *save (one a point along the
-// line); vewRestoreLine with the same ends puts them back. On the current art page while
-// the full-screen dash is shown, else on the screen page (queued in safe mode). A line with
-// an end outside its surface, or a save buffer too short for it, draws (restores) nothing:
-// false.
-bool vewDrawSavedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int colour, std::vector<uint8_t>* save);
-bool vewRestoreLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::vector<uint8_t>& save);
 
 // Copies width x height pixels at (sourceX, sourceY) of an 8-bit image (pitch bytes a row)
 // to (x, y) of a surface: 0 the screen page (queued in safe mode), 4 the current art page,

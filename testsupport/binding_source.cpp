@@ -1,5 +1,6 @@
 #include "testsupport/binding_source.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -148,4 +149,16 @@ std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& ent
     for (const KeyBindingEntry& e : entries) put(e);
     put({});
     return b;
+}
+
+BindingFileOpener MemoryBindingFiles(const std::map<std::string, std::vector<uint8_t>>* files) {
+    return [files](const std::string& name) -> std::FILE* {
+        auto it = files->find(name);
+        if (it == files->end()) return nullptr;
+        std::FILE* f = std::tmpfile();
+        if (!f) return nullptr;
+        std::fwrite(it->second.data(), 1, it->second.size(), f);
+        std::rewind(f);
+        return f;
+    };
 }

@@ -22,3 +22,7 @@ BindingSourceResult CompileBindingSource(const std::string& keyNames, const std:
 
 // The binding file of the entries: the entries plus the terminating entry.
 std::vector<uint8_t> WriteKeyBindingFile(const std::vector<KeyBindingEntry>& entries);
+
+// A support folder in memory for LoadKeyBindings: file name -> bytes, each opened as a
+// temporary stream (null for a name it does not hold). The map outlives the opener.
+BindingFileOpener MemoryBindingFiles(const std::map<std::string, std::vector<uint8_t>>* files);

@@ -116,5 +116,4 @@ void RecordingFlightEffects::SetFlightEndTime(uint32_t tick, bool continuousBatt
 }
 void RecordingFlightEffects::RecreateOpponentTarget() { Add("opponent"); }
 void RecordingFlightEffects::SendHeadToHeadLine() { Add("send"); }
-void RecordingFlightEffects::ResetFlightScreen() { Add("screenreset"); }
 void RecordingFlightEffects::FilmSampleNow() { Add("filmsample"); }

@@ -67,7 +67,6 @@ public:
     bool FilmPlayback() override { return film; }
     bool FilmRecording() override { return recording; }
     void FilmSampleNow() override;
-    void ResetFlightScreen() override;
 
 private:
     void Add(const std::string& line) { calls.push_back(line); }

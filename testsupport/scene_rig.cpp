@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/matrix.h"
+#include "platform/gfx/art/png_file.h"
 #include "platform/gfx/palette.h"
-#include "platform/gfx/png_file.h"
 #include "render/block_cache.h"
 #include "render/debris.h"
 #include "render/flight_palette.h"

@@ -1,24 +1,47 @@
 #include "testsupport/temp_dir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/base/files.h"
+#include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// A new folder, readable by the user only, named prefix and six characters that make the
+// name unique; empty when it cannot be made.
+std::string CreateUniqueDirectory(const std::string& prefix) {
+    std::vector<char> name(prefix.begin(), prefix.end());
+    const char kPattern[] = "XXXXXX";
+    name.insert(name.end(), kPattern, kPattern + sizeof kPattern);  // with its terminator
+    if (mkdtemp(name.data()) == nullptr) return std::string();
+    return name.data();
+}
+
+// A folder that this process may create files in.
+bool IsWritableDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
 TempDir::TempDir(const std::filesystem::path& base) {
-    const std::string made = platform::CreateUniqueDirectory((base / "skyren-").string());
+    const std::string made = CreateUniqueDirectory((base / "skyren-").string());
     if (made.empty()) throw std::runtime_error("cannot create a temporary directory");
     path_ = made;
 }
 
 std::filesystem::path MemoryTempBase() {
     const std::filesystem::path shm = "/dev/shm";
-    if (platform::IsWritableDirectory(shm.string())) return shm;
+    if (IsWritableDirectory(shm.string())) return shm;
     return std::filesystem::temp_directory_path();
 }
 

@@ -3,7 +3,7 @@
 // detaches them and stops the subsystem afterwards. Real devices would take the first
 // device indexes, so the tests skip when any is listed.
 //
-// Header only: it needs GoogleTest and platform_input, which every test program using it
+// Header only: it needs GoogleTest and platform_input_virtual, which every test program using it
 // links, while testsupport itself is also built without either (for the benchmarks).
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/virtual_joystick.h"
+#include "platform/input/virtual/virtual_joystick.h"
 
 namespace testsupport {
 

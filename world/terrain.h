@@ -366,7 +366,6 @@ int32_t TRNL_UpdateView(int32_t view, int32_t x, int32_t y, int32_t z, int32_t w
 int32_t TRNL_GetSortedRenderList(int32_t view, TerrainRenderList* out);
 int32_t TRNL_AllocObject(int32_t terrainHandle, int32_t* index, DynamicObject** object);
 int32_t TRNL_FreeObject(int32_t terrainHandle, int32_t index);
-int32_t TRNL_GetObject(int32_t terrainHandle, int32_t index, DynamicObject** object);
 void TRNL_ResetDynamicObjects(TerrainView* view);
 int32_t TRNL_ProbeSegment(TerrainProbeResult* out, int32_t terrainHandle, FineUnits sx, FineUnits sy,
                           FineUnits sz, FineUnits ex, FineUnits ey, FineUnits ez, int32_t flags);

@@ -501,17 +501,6 @@ int32_t TRNL_FreeObject(int32_t terrainHandle, int32_t index) {
     return SetError(TRNL_OK);
 }
 
-int32_t TRNL_GetObject(int32_t terrainHandle, int32_t index, DynamicObject** object) {
-    if (object) *object = nullptr;
-    if (!trnl::Initialised()) return TRNL_ERR_NOT_INITIALISED;
-    TerrainSlot* t = LiveTerrain(terrainHandle);
-    if (!t) return SetError(TRNL_ERR_BAD_TERRAIN);
-    if (index < 0 || index >= t->dynamicSlotCount || !(t->dynamicRecords[index].flags & DYN_ACTIVE))
-        return SetError(TRNL_ERR_NOT_ACTIVE);
-    if (object) *object = &t->dynamicRecords[index];
-    return SetError(TRNL_OK);
-}
-
 void TRNL_ResetDynamicObjects(TerrainView* view) {
     if (!view || !trnl::Initialised()) return;
     TerrainSlot* t = ViewTerrain(view);

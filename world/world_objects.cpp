@@ -763,11 +763,6 @@ int32_t ODT_RepairAllObjects() {
     return 1;
 }
 
-int32_t ODT_IsSiteType(int32_t id) {
-    WorldObject* o = GetBody(id);
-    return o && IsSite(S().index[FindIndex(id)].type) ? 1 : 0;
-}
-
 int32_t ODT_FindNearestObject(FineUnits x, FineUnits y, FineUnits z) {
     float best = 1e30f;
     int32_t bestId = -2;

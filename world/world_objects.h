@@ -143,7 +143,6 @@ float ODT_GetObjectDamage(int32_t id);
 int32_t ODT_AddObjectDamage(int32_t id, float amount);
 int32_t ODT_SetObjectCountry(int32_t id, int32_t country);
 int32_t ODT_RepairAllObjects();
-int32_t ODT_IsSiteType(int32_t id);
 
 // Searches.
 int32_t ODT_FindNearestObject(FineUnits x, FineUnits y, FineUnits z);

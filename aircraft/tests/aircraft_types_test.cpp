@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/plane_catalogue_file.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -51,7 +52,7 @@ class PlaneCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+        ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(kPlanesPath, &error), 0) << error;
         SetPlaneNameLoader(nullptr);
         for (int t = 0; t < kPlaneTypeCount; ++t) SetPlaneShape(t, nullptr);
     }
@@ -293,9 +294,9 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
         auto path = dir.Write("planes.txt", bad);
         // A good catalogue stays in place when a damaged one is refused.
         std::string error;
-        ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+        ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(kPlanesPath, &error), 0) << error;
         const PlaneData* before = GetPlaneData(2);
-        EXPECT_EQ(LoadPlaneCatalogue(path.string(), &error), -1);
+        EXPECT_EQ(testsupport::LoadPlaneCatalogueFile(path.string(), &error), -1);
         EXPECT_NE(error.find("planes.txt:" + std::to_string(expectedLine) + ":"), std::string::npos)
             << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -307,7 +308,7 @@ TEST(PlaneCatalogueText, DamagedFilesAreRejectedNamingTheLine) {
 // propeller's low-speed thrust by the top-speed rule), one with it keeps its figure.
 TEST(PlaneCatalogueText, StaticThrustIsOptional) {
     std::string error;
-    ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+    ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(kPlanesPath, &error), 0) << error;
     EXPECT_EQ(GetPlaneData(5)->staticThrust, 0);
     EXPECT_GT(GetPlaneData(12)->staticThrust, 0);
 }
@@ -316,7 +317,7 @@ TEST(PlaneCatalogueText, BuiltInCopyIsTheSourceFile) {
     std::string error;
     ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
     PlaneData builtIn = *GetPlaneData(10);
-    ASSERT_EQ(LoadPlaneCatalogue(kPlanesPath, &error), 0) << error;
+    ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(kPlanesPath, &error), 0) << error;
     const PlaneData& file = *GetPlaneData(10);
     EXPECT_EQ(builtIn.emptyWeight, file.emptyWeight);
     EXPECT_EQ(builtIn.spinParams, file.spinParams);
@@ -333,7 +334,7 @@ TEST(PlaneCatalogueText, MissingTypeAndMissingFile) {
     EXPECT_NE(error.find("type 61 is missing"), std::string::npos) << error;
     EXPECT_GT(from, 0);
 
-    EXPECT_EQ(LoadPlaneCatalogue("/nonexistent/planes.txt", &error), -1);
+    EXPECT_EQ(testsupport::LoadPlaneCatalogueFile("/nonexistent/planes.txt", &error), -1);
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 
     // CR LF line ends read the same.

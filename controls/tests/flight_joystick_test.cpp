@@ -43,19 +43,12 @@ TEST(FlightJoystick, StickDeflectionWithDefaults) {
     EXPECT_EQ(dx(32767 + 3276 + 14746), 100);
 }
 
-TEST(FlightJoystick, ButtonsAndCounts) {
+TEST(FlightJoystick, ButtonsMatchTheirPatterns) {
     EXPECT_TRUE(StickButtonPressed(1, ~1u, DefaultButtonPattern(1)));
     EXPECT_FALSE(StickButtonPressed(1, ~0u, DefaultButtonPattern(1)));  // nothing pressed
     EXPECT_FALSE(StickButtonPressed(1, ~2u, DefaultButtonPattern(1)));
     EXPECT_FALSE(StickButtonPressed(3, ~0u, DefaultButtonPattern(1)));  // type 3: exactly the pattern
     EXPECT_TRUE(StickButtonPressed(3, ~1u, DefaultButtonPattern(1)));
-    struct Case {
-        int stick, pass;
-        bool rudder;
-        int want;
-    };
-    for (const Case& c : {Case{4, 4, true, 4}, Case{4, 0, true, 0}, Case{8, 8, false, 2}, Case{1, 8, false, 1}})
-        EXPECT_EQ(UsableButtonCount(c.stick, c.pass, c.rudder), c.want);
 }
 
 TEST(FlightJoystick, RudderEitherWay) {

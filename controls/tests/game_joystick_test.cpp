@@ -3,13 +3,17 @@
 // and a flight's reading turned on only when a chosen model's device answers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "controls/game_joystick.h"
+#include "controls/key_bindings.h"
 #include "controls/keyboard.h"
 #include "core/user.h"
 #include "joystick/joystick.h"
 #include "sim/model/aircraft_table.h"
+#include "testsupport/binding_source.h"
 #include "testsupport/core_sandbox.h"
 #include "testsupport/virtual_joystick.h"
 
@@ -136,6 +140,26 @@ TEST_F(GameJoystickFlight, NoDeviceLeavesTheKeyboardAndMouseAlone) {
     EXPECT_EQ(a.stickRoll, 17);
     int32_t reading = 0, idle = 0, range = 0;
     EXPECT_FALSE(TheGameJoystick().ReadThrottle(&reading, &idle, &range));
+}
+
+// A flight takes the key bindings of the chosen controllers: the set the throttle imposes,
+// else the stick type's.
+TEST_F(GameJoystickFlight, AFlightUsesTheKeyBindingsOfTheChosenControllers) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const char* name : kBindingFiles) files[name] = WriteKeyBindingFile({{30, 1}});
+    files["wcsmkii.bnd"] = WriteKeyBindingFile({{30, 5}});  // the CH Pro throttle's set
+    files["joystick.bnd"] = WriteKeyBindingFile({{30, 7}});  // stick type 1's set
+    InitKeyBindings();
+    LoadKeyBindings(1033, MemoryBindingFiles(&files));
+    g_User.SetStickName("GENERIC4");  // stick type 1
+    g_User.SetThrottleName("CH_PRO");  // binding set 5
+    Start();
+    EXPECT_EQ(LookupKeyBinding(30, 0), 5);
+    g_User.SetThrottleName("GENERIC");  // no binding of its own
+    Start();
+    EXPECT_EQ(LookupKeyBinding(30, 0), 7);
+    FreeKeyBindings();
+    SetKeyBindingControllers(0, 0);
 }
 
 TEST_F(GameJoystickFlight, AChosenStickDrivesTheAircraft) {

@@ -19,16 +19,7 @@ namespace {
 // The support folder of a test: file name -> bytes; open hands out a memory stream.
 struct BindingFiles {
     std::map<std::string, std::vector<uint8_t>> files;
-    BindingFileOpener Opener() {
-        return [this](const std::string& name) -> std::FILE* {
-            auto it = files.find(name);
-            if (it == files.end()) return nullptr;
-            std::FILE* f = std::tmpfile();
-            std::fwrite(it->second.data(), 1, it->second.size(), f);
-            std::rewind(f);
-            return f;
-        };
-    }
+    BindingFileOpener Opener() { return MemoryBindingFiles(&files); }
     void AllSets(const std::vector<KeyBindingEntry>& e) {
         for (const char* n : kBindingFiles) files[n] = WriteKeyBindingFile(e);
     }

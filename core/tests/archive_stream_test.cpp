@@ -37,7 +37,10 @@ public:
         TypedFileHeader h;
         header_ = OpenArchiveHeader(s_, &h);
     }
-    ~Reader() { CloseArchive(s_); }
+    ~Reader() {
+        CloseArchiveStream(s_);
+        if (f_) std::fclose(f_);
+    }
     int header() const { return header_; }
     ArchiveStream* stream() { return s_; }
 
@@ -570,19 +573,16 @@ TEST(ArchiveStream, DecodesIntoAnOutputFile) {
         b.padLastBlock = false;
         EXPECT_EQ(written, testsupport::PackBlocks(payload, b)) << outFlags;
         EXPECT_EQ(ReadArchive(s, nullptr, &size), AS_END);
-        CloseArchive(s);
+        CloseArchiveStream(s);
+        std::fclose(out);
+        std::fclose(in);
     }
 }
 
-TEST(ArchiveStream, OpenArchiveFilesAndBadCalls) {
-    EXPECT_EQ(OpenArchiveFiles("/nonexistent/skyren/cockpit.art", nullptr, 0, 0, 0, 0), nullptr);
+TEST(ArchiveStream, BadCallsAndAnEarlyClose) {
     std::string file = BuildArchive("x", Options(1, 12, 4));
-    const std::string path = testing::TempDir() + "skyren_archive_test.art";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    EXPECT_EQ(OpenArchiveFiles(path.c_str(), "/nonexistent/skyren/out", 0, 0, 0, 0), nullptr);
-    ArchiveStream* s = OpenArchiveFiles(path.c_str(), nullptr, kReaderFlags, 1, kCockpitArtReadKey, 0);
+    std::FILE* in = fmemopen(file.data(), file.size(), "rb");
+    ArchiveStream* s = CreateArchiveStream(in, nullptr, kReaderFlags, 1, kCockpitArtReadKey, 0);
     ASSERT_NE(s, nullptr);
     TypedFileHeader h;
     EXPECT_EQ(OpenArchiveHeader(s, &h), 0);
@@ -596,11 +596,9 @@ TEST(ArchiveStream, OpenArchiveFilesAndBadCalls) {
     size = 1;
     EXPECT_EQ(ReadArchive(s, &c, &size), AS_BUFFER_FULL);
     EXPECT_EQ(c, 'x');
-    CloseArchive(s);
     // Closing a stream in the middle of its decoding frees everything (checked by the sanitizer).
-    s = OpenArchiveFiles(path.c_str(), nullptr, kReaderFlags, 0, kCockpitArtReadKey, 0);
     CloseArchiveStream(s);
-    std::remove(path.c_str());
+    std::fclose(in);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -178,20 +178,6 @@ TEST_F(LogFixture, FatalReportShowsLogsAndEndsTheProgram) {
     EXPECT_EQ(box.reports[0].dialog, ReportDialog::Fatal);
     EXPECT_EQ(box.reports[0].text, "Fatal Error #77777\n");
     EXPECT_EQ(Log(), Header() + "Fatal Error : Fatal Error #77777\r\n");
-
-    EXPECT_THROW(g_ErrorReporter.FatalUnknownError(), ProgramEnded);
-    EXPECT_EQ(box.reports.back().text, "Unknown Fatal Application Error!");
-}
-
-TEST_F(LogFixture, PossibleFatalReports) {
-    OpenWithFacts();
-    box.reportAnswers = {1135, 1};
-    EXPECT_EQ(g_ErrorReporter.PossibleFatalErrorMessage("shaky"), 0);
-    EXPECT_EQ(g_ErrorReporter.PossibleFatalError(99999), 1);  // no string, no fallback: empty text
-    ASSERT_EQ(box.reports.size(), 2u);
-    EXPECT_EQ(box.reports[0].dialog, ReportDialog::PossibleFatal);
-    EXPECT_EQ(box.reports[1].text, "");
-    EXPECT_EQ(Log(), Header() + "Possible Fatal Error : shaky\r\nPossible Fatal Error : \r\n");
 }
 
 TEST(ErrorReporterTest, BeforeTheLogIsOpen) {

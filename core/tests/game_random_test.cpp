@@ -16,11 +16,11 @@ protected:
 
 TEST_F(GameRandomTest, SequenceFromZero) {
     EXPECT_EQ(GameRandom(100), 37u);
-    EXPECT_EQ(GetRandomSeed(), 65537u);
+    EXPECT_EQ(g_randomState, 65537u);
     EXPECT_EQ(GameRandom(100), 35u);
-    EXPECT_EQ(GetRandomSeed(), 3789873635u);
+    EXPECT_EQ(g_randomState, 3789873635u);
     EXPECT_EQ(GameRandom(100), 33u);
-    EXPECT_EQ(GetRandomSeed(), 3002184433u);
+    EXPECT_EQ(g_randomState, 3002184433u);
 }
 
 TEST_F(GameRandomTest, RawDrawIsTheWholeState) {
@@ -31,9 +31,9 @@ TEST_F(GameRandomTest, RawDrawIsTheWholeState) {
 
 TEST_F(GameRandomTest, ZeroAndOneStillAdvanceTheState) {
     EXPECT_EQ(GameRandom(0), 0u);
-    EXPECT_EQ(GetRandomSeed(), 65537u);
+    EXPECT_EQ(g_randomState, 65537u);
     EXPECT_EQ(GameRandom(1), 0u);
-    EXPECT_EQ(GetRandomSeed(), 3789873635u);
+    EXPECT_EQ(g_randomState, 3789873635u);
     SetRandomSeed(0);
     EXPECT_EQ(GameRandom(6), 5u);
 }
@@ -55,7 +55,7 @@ TEST_F(GameRandomTest, SeedFromCalendarTimeDiscardsTwoDraws) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::time_t before = std::time(nullptr);
         SeedGameRandom();
-        state = GetRandomSeed();
+        state = g_randomState;
         if (std::time(nullptr) != before) continue;
         SetRandomSeed(static_cast<uint32_t>(before));
         GameRandomRaw();
@@ -84,29 +84,6 @@ TEST(NumberText, FormatNumberField) {
     EXPECT_EQ(Field(12, 2147483647), "  2147483647");
     EXPECT_EQ(Field(0, 5), "");  // nothing but the terminating zero
     EXPECT_EQ(Field(-3, 5), "");
-}
-
-TEST(NumberText, ParseSignedNumber) {
-    struct Case { const char* text; int32_t value; size_t stop; };
-    const Case cases[] = {
-        {"  -42x", -42, 5},  {"abc", 0, 0},     {"- 5", 0, 1},       {"17", 17, 2},
-        {"+5", 0, 0},        {"\t5", 0, 0},     {"007 8", 7, 3},     {"", 0, 0},
-        {"   ", 0, 3},       {"-", 0, 1},       {"2147483647", 2147483647, 10},
-        {"-2147483648", -2147483647 - 1, 11},
-        {"4294967297", 1, 10},  // wraps in 32 bits
-    };
-    for (const Case& c : cases) {
-        const char* cursor = c.text;
-        EXPECT_EQ(ParseSignedNumber(&cursor), c.value) << '"' << c.text << '"';
-        EXPECT_EQ(static_cast<size_t>(cursor - c.text), c.stop) << '"' << c.text << '"';
-    }
-    char text[] = " 12,-3";
-    char* p = text;
-    EXPECT_EQ(ParseSignedNumber(&p), 12);
-    EXPECT_EQ(*p, ',');
-    ++p;
-    EXPECT_EQ(ParseSignedNumber(&p), -3);
-    EXPECT_EQ(*p, '\0');
 }
 
 }  // namespace

@@ -16,16 +16,13 @@ void FillSample(int32_t* m) {
     std::memcpy(m, values, sizeof values);
 }
 
-TEST(FixedMatrix, IdentityCopyTransposeInvert) {
+TEST(FixedMatrix, IdentityTransposeInvert) {
     FixedMatrix m;
     FixedMatrixIdentity(m);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i % 5 == 0 ? 65536 : 0) << i;
 
-    FixedMatrix a, b;
+    FixedMatrix a;
     FillSample(a);
-    EXPECT_EQ(CopyFixedMatrix(a, b), b + 16);
-    EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
-
     FixedMatrix t;
     TransposeFixedMatrix(a, t);
     for (int r = 0; r < 4; ++r)
@@ -55,11 +52,11 @@ TEST(FixedMatrix, MultiplyMayWriteIntoEitherOperand) {
         }
     }
     FixedMatrix intoA;
-    CopyFixedMatrix(a, intoA);
+    std::memcpy(intoA, a, sizeof a);
     FixedMatrixMultiply(intoA, b, intoA);
     EXPECT_EQ(0, std::memcmp(intoA, separate, sizeof separate));
     FixedMatrix intoB;
-    CopyFixedMatrix(b, intoB);
+    std::memcpy(intoB, b, sizeof b);
     FixedMatrixMultiply(a, intoB, intoB);
     EXPECT_EQ(0, std::memcmp(intoB, separate, sizeof separate));
 }
@@ -67,7 +64,7 @@ TEST(FixedMatrix, MultiplyMayWriteIntoEitherOperand) {
 TEST(FixedMatrix, RotateHPR) {
     FixedMatrix m, before;
     FillSample(m);
-    CopyFixedMatrix(m, before);
+    std::memcpy(before, m, sizeof m);
     FixedMatrixRotateHPR(m, 0, 0, 0);
     EXPECT_EQ(0, std::memcmp(m, before, sizeof m));
 
@@ -166,98 +163,12 @@ TEST(FixedMatrix, ToFloat) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(f[i], expected[i]) << i;
 }
 
-void ApplyFloat(const float* m, const float* p, float* out) {
-    for (int r = 0; r < 3; ++r) out[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
-}
-
-TEST(FloatMatrix, RotationsAndTranslate) {
-    float m[16];
-    MatrixIdentity(m);
-    MatrixRotateXY(m, 0.25f);
-    float p[6] = {1, 0, 0, 0, 0, 0}, q[6];
-    TransformPoints(p, q, 1, m);
-    EXPECT_NEAR(q[0], 0.0f, 1e-6);
-    EXPECT_NEAR(q[1], 1.0f, 1e-6);
-
-    MatrixIdentity(m);
-    MatrixRotateYZ(m, 0.25f);
-    float py[6] = {0, 1, 0, 0, 0, 0};
-    TransformPoints(py, q, 1, m);
-    EXPECT_NEAR(q[1], 0.0f, 1e-6);
-    EXPECT_NEAR(q[2], 1.0f, 1e-6);
-
-    MatrixIdentity(m);
-    MatrixRotateXZ(m, 0.25f);
-    TransformPoints(p, q, 1, m);  // [2][0] = -s
-    EXPECT_NEAR(q[0], 0.0f, 1e-6);
-    EXPECT_NEAR(q[2], -1.0f, 1e-6);
-
-    // A fraction of exactly 0 changes nothing, not even by rounding.
-    float before[16], after[16];
-    MatrixIdentity(before);
-    MatrixRotateXY(before, 0.1f);
-    std::memcpy(after, before, sizeof before);
-    MatrixRotateXY(after, 0.0f);
-    MatrixRotateYZ(after, 0.0f);
-    MatrixRotateXZ(after, 0.0f);
-    EXPECT_EQ(0, std::memcmp(before, after, sizeof before));
-
-    MatrixIdentity(m);
-    MatrixTranslate(m, 1, 2, 3);
-    EXPECT_EQ(m[3], 1.0f);
-    EXPECT_EQ(m[7], 2.0f);
-    EXPECT_EQ(m[11], 3.0f);
-    MatrixIdentity(m);
-    m[15] = 2.0f;
-    MatrixTranslate(m, 1, 2, 3);
-    EXPECT_EQ(m[3], 2.0f);
-    EXPECT_EQ(m[7], 4.0f);
-    EXPECT_EQ(m[11], 6.0f);
-}
-
-TEST(FloatMatrix, MultiplyAppliesAFirstThenB) {
-    float a[16], b[16], out[16];
-    MatrixIdentity(a);
-    MatrixTranslate(a, 10, 0, 0);
-    MatrixIdentity(b);
-    MatrixRotateXY(b, 0.25f);
-    b[12] = 7;  // the bottom row of b only reaches out[15]
-    MatrixMultiply(a, b, out);
-    float p[3] = {1, 0, 0}, viaOut[3], viaA[3], viaBoth[3];
-    ApplyFloat(out, p, viaOut);
-    ApplyFloat(a, p, viaA);
-    ApplyFloat(b, viaA, viaBoth);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(viaOut[i], viaBoth[i], 1e-5) << i;
-    EXPECT_NEAR(viaOut[1], 11.0f, 1e-5);
-    EXPECT_EQ(out[12], 0.0f);
-    EXPECT_EQ(out[13], 0.0f);
-    EXPECT_EQ(out[14], 0.0f);
-    EXPECT_EQ(out[15], 71.0f);  // sum of b[3][k].a[k][3] = 7 x 10 + 1 x 1
-
-    float copy[16];
-    std::memset(copy, 0x55, sizeof copy);
-    out[12] = 4;
-    MatrixCopyAffine(out, copy);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(copy[i], out[i]);
-    EXPECT_EQ(copy[12], 0.0f);
-    EXPECT_EQ(copy[15], out[15]);
-}
-
-TEST(FloatMatrix, PointsCopyTheirExtraWordsBitForBit) {
+TEST(FloatMatrix, RotatePointsLeavesOutTheTranslation) {
     float m[16];
     MatrixIdentity(m);
     m[3] = 1;
     m[7] = 2;
     m[11] = 3;
-    float src[6] = {4, 5, 6, 0, 0, 0};
-    const uint32_t extra[3] = {0x7fc01234u, 0xdeadbeefu, 1u};
-    std::memcpy(src + 3, extra, sizeof extra);
-    TransformPoints(src, src, 1, m);
-    EXPECT_EQ(src[0], 5.0f);
-    EXPECT_EQ(src[1], 7.0f);
-    EXPECT_EQ(src[2], 9.0f);
-    EXPECT_EQ(0, std::memcmp(src + 3, extra, sizeof extra));
-
     float pts[3] = {4, 5, 6};
     RotatePoints(pts, pts, 1, m);  // the translation column is not used
     EXPECT_EQ(pts[0], 4.0f);
@@ -294,24 +205,7 @@ TEST(RotationQ14, RotateShortVectorTruncatesTowardZero) {
     EXPECT_EQ(z, 1);
 }
 
-TEST(RotationQ14, RotateShortVectorYZLeavesX) {
-    // A quarter turn mixing y and z: y' = -z, z' = y.
-    const int16_t turn[9] = {16384, 0, 0, 0, 0, -16384, 0, 16384, 0};
-    int16_t x = 5, y = 100, z = 200;
-    EXPECT_EQ(RotateShortVectorYZ(&x, &y, &z, turn), 100);
-    EXPECT_EQ(x, 5);
-    EXPECT_EQ(y, -200);
-    EXPECT_EQ(z, 100);
-}
-
-TEST(RotationQ14, RoundingRoutinesRoundHalvesAwayFromZero) {
-    const int16_t half[9] = {8192, 0, 0, 0, 8192, 0, 0, 0, 8192};
-    const int16_t src[6] = {1, -1, 3, -3, 0, 2};
-    int16_t dst[6];
-    RotateShortVectors(src, dst, 2, half);
-    const int16_t expected[6] = {1, -1, 2, -2, 0, 1};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(dst[i], expected[i]) << i;
-
+TEST(RotationQ14, RotateMatrixRowsRoundsHalvesAwayFromZero) {
     int16_t a[3] = {100, -200, 16384}, b[3] = {7, 8, -9};
     RotateMatrixRows(16384, 0, a, b);
     EXPECT_EQ(a[0], 100);
@@ -354,11 +248,10 @@ TEST(RotationQ14, ScaleToViewRelative) {
     g_Eye[0] = 1000;
     g_Eye[1] = -1000;
     g_Eye[2] = 50;
-    int32_t point[3] = {9576, -1000, 50};
-    int16_t out[3];
-    ScalePointToViewRelative(point, out);
-    EXPECT_EQ(out[0], 4288);
-    EXPECT_EQ(out[1], 0);
+    int16_t a, b, c;
+    ScaleToViewRelative(9576, -1000, 50, &a, &b, &c);
+    EXPECT_EQ(a, 4288);
+    EXPECT_EQ(b, 0);
     EXPECT_EQ(g_ViewRelativeShift, 1);
     g_Eye[0] = g_Eye[1] = g_Eye[2] = 0;
 }

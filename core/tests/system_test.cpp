@@ -303,9 +303,9 @@ TEST(SystemTest, OpenFileInDirErrors) {
     EXPECT_EQ(g_System.OpenFileInDir(prog + "\\sub", &file, 0, &error), 0);
     EXPECT_EQ(error, 4);
     EXPECT_EQ(g_System.OpenFileInDir(prog + "\\A.TXT", &file, 2, &error), 1);
-    EXPECT_TRUE(file.Write("b", 1));
-    file.Close();
-    EXPECT_EQ(box.Read("game/a.txt"), "b");
+    char byte = 0;
+    EXPECT_EQ(file.Read(&byte, 1), 1u);  // opened for reading and writing, not truncated
+    EXPECT_EQ(byte, 'a');
 }
 
 TEST(SystemTest, OpenDataFileInAMissingDirectoryTurnsTheCdSearchOff) {

@@ -84,12 +84,11 @@ public:
             case 10: u.SetUseIAS(Value(0, 1)); break;
             case 11: u.SetTracers(Value(0, 1)); break;
             case 12:
-                switch (Pick(0, 4)) {
+                switch (Pick(0, 3)) {
                     case 0: u.SetArtHorz(Value(0, 1)); break;
                     case 1: u.SetPingFlash(Value(0, 1)); break;
                     case 2: u.SetShowLongNames(Value(0, 1)); break;
-                    case 3: u.SetShowSectorLabels(Value(0, 1)); break;
-                    default: u.SetSafeMode(Value(0, 1)); break;
+                    default: u.SetShowSectorLabels(Value(0, 1)); break;
                 }
                 break;
             case 13: u.SetArtCacheMode(static_cast<int16_t>(Value(0, 3))); break;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "sim/model/aircraft_table.h"
 #include "flight/flight_run.h"
+#include "missions/mission.h"
+#include "sim/weapons/weapons.h"
 #include "testsupport/headless_flight.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
+#include "testsupport/world_writers.h"
 
 namespace {
 
@@ -150,6 +156,72 @@ TEST(MissionFlightRun, WithoutItsSeatTheFlightFliesOnWhenAsked) {
             EXPECT_EQ(flyingAfter, 7);
         } else {
             EXPECT_LT(r.ticks, 200);
+        }
+    }
+}
+
+namespace {
+
+// The two fields of the two-sided mission, and a depot of side A with one gun beside it.
+std::string WriteTheaterWithADefendedDepot(const std::string& dir) {
+    testsupport::OdtFile file;
+    auto object = [&file](int32_t id, int32_t type, int32_t x, int32_t y, int country, int number) {
+        testsupport::OdtObject o;
+        o.id = id;
+        o.type = type;
+        o.x = o.recX = x * 16;
+        o.y = o.recY = y * 16;
+        o.country = static_cast<uint8_t>(country - 1);
+        o.number = static_cast<uint16_t>(number);
+        o.gunRange = 10;  // 1.0
+        file.objects.push_back(o);
+    };
+    object(100, 1, 0, 0, 1, 1);  // the two fields
+    object(200, 1, testsupport::kTwoSidedGap, 0, 2, 2);
+    object(10, 3, 0, 20000, 1, 1);  // depot 1
+    object(50, 6, 100, 20000, 1, 1);  // gun 1 at the depot
+    testsupport::OdtList list;
+    list.kind = 1;
+    list.first = {10};
+    list.second = {50};
+    file.lists.push_back(list);
+    const std::string path = (std::filesystem::path(dir) / testsupport::kSmallTheaterFile).string();
+    std::ofstream out(path, std::ios::binary);
+    const std::string bytes = testsupport::BuildOdt(file);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+}  // namespace
+
+// The mission's defence lists reach the flight: a gun of a depot the mission lists as
+// undefended is left without range, the same gun of a depot it does not list keeps it.
+TEST(MissionFlightRun, TheMissionsDefenceListsReachTheGuns) {
+    for (const bool listed : {false, true}) {
+        testsupport::TempDir dir;
+        WriteTheaterWithADefendedDepot(dir.str());
+        CMission m;
+        testsupport::BuildTwoSidedMission(m, 2);
+        if (listed) m.SetInDefenseList(kFacilityDepot, 1, 0, 1);
+        const std::string missionFile = (std::filesystem::path(dir.str()) / "defended.msn").string();
+        ASSERT_EQ(m.Save(missionFile, 1), kMissionOk);
+        MissionFlightOptions o;
+        o.theaterDir = dir.str();
+        o.missionFile = missionFile;
+        o.tickLimit = 2;
+        int32_t guns = -1, rangeSq = -1;
+        o.onTick = [&](int tick) {
+            if (tick != 1) return;
+            guns = g_numFlakGuns;
+            rangeSq = guns > 0 ? g_flakGuns[0].rangeSq : -1;
+        };
+        const MissionFlightResult r = RunMissionFlight(o);
+        ASSERT_EQ(r.error, "");
+        ASSERT_EQ(guns, 1) << listed;
+        if (listed) {
+            EXPECT_EQ(rangeSq, 0);
+        } else {
+            EXPECT_GT(rangeSq, 0);
         }
     }
 }

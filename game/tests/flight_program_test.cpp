@@ -27,7 +27,7 @@
 #include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "platform/base/mmtime.h"
-#include "platform/input/virtual_joystick.h"
+#include "testsupport/virtual_joystick.h"
 #include "testsupport/headless_ui.h"
 #include "pilots/ai_group.h"
 #include "pilots/scenario_scores.h"

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "aircraft/aircraft_types.h"
 #include "core/error_state.h"
 #include "core/system.h"
+#include "core/user.h"
 #include "frontend/game_app.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/shell_strings.h"
@@ -194,6 +196,24 @@ TEST_F(StartupFixture, StartUpLoadsTheFlightsStringTables) {
     SetFlightStringSource(nullptr);
     EXPECT_FALSE(started);
     EXPECT_NE(fatal.find("Error loading multi-language strings"), std::string::npos) << fatal;
+}
+
+// The flight preferences know the types' stores from the catalogue: a type that carries
+// bombs offers them to the take-off settings and to the flight.
+TEST_F(StartupFixture, StartUpGivesTheFlightPreferencesTheTypesStores) {
+    bool started = false;
+    Start(&started);
+    ASSERT_TRUE(started);
+    std::string error;
+    if (!PlaneCatalogueLoaded()) {
+        ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+    }
+    int bomber = -1;
+    for (int type = 0; type < 62 && bomber < 0; ++type)
+        if (const PlaneData* d = GetPlaneData(type); d != nullptr && d->defaultStores > 1) bomber = type;
+    ASSERT_GE(bomber, 0);
+    g_User.SetPlane(static_cast<int16_t>(bomber));
+    EXPECT_EQ(g_User.GetMaxBombLoad(), GetPlaneData(bomber)->defaultStores);
 }
 
 }  // namespace

@@ -122,19 +122,6 @@ TEST_F(SoundTest, ASampleReplacedAtAnIndexBelongsToItsNewFile) {
     g_Sound.UnloadSoundFile(b);
 }
 
-TEST_F(SoundTest, ScalingByAPercentageBelowAHundred) {
-    ASSERT_EQ(g_Sound.Init(0), 1);
-    const std::string a = WriteSound("a.qtb", {Tone("AAAA", 100)});
-    ASSERT_EQ(g_Sound.LoadSoundFile(a), 1);
-    ASSERT_EQ(g_Sound.LoadSample(a, "AAAA", 0, 100, 20000, 64), 1);
-    ASSERT_EQ(g_Sound.CreateInstance(0, 0, -1, -1, -1), 0);
-    g_Sound.ScaleInstanceVolume(0, 50);
-    g_Sound.ScaleInstancePitch(0, 75);
-    EXPECT_EQ(g_Sound.Instance(0)->GetVolume(), 50);
-    EXPECT_EQ(g_Sound.Instance(0)->GetPitch(), 15000);
-    g_Sound.UnloadSoundFile(a);
-}
-
 TEST_F(SoundTest, SampleRecordEdges) {
     ASSERT_EQ(g_Sound.Init(0), 1);
     testsupport::QtbSound s = Tone("AAAA", 11025);  // 22050 bytes

@@ -28,10 +28,9 @@ TEST(CampaignMission, BranchTitlesAreReadFromTheMissionFiles) {
     EXPECT_EQ(c.GetBranchMissionTitle(4), "lost.msn");  // no such mission: its file name
 }
 
-TEST(CampaignMission, RosterFromTheCurrentMissionAndCampaign) {
+TEST(CampaignMission, RosterFromTheMissionAndTheCampaign) {
     std::string error;
     ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
-    EXPECT_EQ(CCrewRoster::BuildFromCampaign(), nullptr);
     CMission mission;
     ASSERT_EQ(mission.AddGroup(-1), 0);
     MissionCore* core = mission.GetCore();
@@ -52,11 +51,8 @@ TEST(CampaignMission, RosterFromTheCurrentMissionAndCampaign) {
     campaign.SetAviatorPost(player, 0, 0, 0, "");
     campaign.SetAviatorPost(wing, 0, 1, 0, "");
 
-    g_pMission = &mission;
-    g_pCampaign = &campaign;
-    auto roster = CCrewRoster::BuildFromCampaign();
-    g_pMission = nullptr;
-    g_pCampaign = nullptr;
+    CMissionCrewSource source(mission);
+    auto roster = CCrewRoster::BuildFromCampaign(source, campaign);
     ASSERT_NE(roster, nullptr);
     EXPECT_EQ(roster->GetGroupCount(), 2);
     EXPECT_EQ(roster->GetCrewCount(0), 1);

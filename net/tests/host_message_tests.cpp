@@ -387,10 +387,6 @@ TEST_F(HostMessageTest, IdHalvesAndSplit) {
     EXPECT_EQ(id.GetLow(), 31);
     EXPECT_EQ(id.GetKind(), 7);
     EXPECT_EQ(id.Packed(), 31u | (7u << 16));
-    EXPECT_EQ(SplitMessageId(id.Packed()), id);
-    const CHostMsgId neg = SplitMessageId(0xFFFEFFF0u);
-    EXPECT_EQ(neg.GetLow(), -16);
-    EXPECT_EQ(neg.GetKind(), -2);
     EXPECT_FALSE(CHostMsgId(9, 7).Equals(CHostMsgId(9, 6)));
 }
 

@@ -278,8 +278,6 @@ TEST_F(StreamTest, FlightSetUpCalls) {
     EXPECT_EQ(g_PktStart.startPositionCode, -1);
     EXPECT_EQ(g_PktStart.crewStation, 0);
     EXPECT_TRUE(g_PktStart.startParametersSet);
-    ResetFlightScreenState();
-    EXPECT_TRUE(fx.Has("screenreset"));
     // The flight's own reset at its start keeps what the rooms chose.
     SetFlightStartMode('G');
     PktResetStream();

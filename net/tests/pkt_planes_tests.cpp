@@ -4,6 +4,7 @@
 
 #include "net/tests/stream_fixture.h"
 #include "aircraft/aircraft_types.h"
+#include "testsupport/plane_catalogue_file.h"
 
 namespace streamtest {
 namespace {
@@ -266,7 +267,8 @@ TEST_F(PlanesTest, DistanceFilterOnAbsoluteRecords) {
 
 TEST_F(PlanesTest, TurretTypesCarryTheTurretValue) {
     std::string error;
-    ASSERT_EQ(LoadPlaneCatalogue(std::string(SKYREN_SOURCE_DIR) + "/data/planes.txt", &error), 0) << error;
+    ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(std::string(SKYREN_SOURCE_DIR) + "/data/planes.txt", &error), 0)
+        << error;
     ASSERT_NE(GetPlaneCapabilities(30) & kCapTurretObject, 0u);
     const std::string rec = ShortAbsolute(5, 30, 1, 0, 0, 0, 0, 0, 0, 1);
     States(rec + N(1, 450));

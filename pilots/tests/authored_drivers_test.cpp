@@ -9,6 +9,7 @@
 #include "pilots/driver_check.h"
 #include "pilots/pilot_steering.h"
 #include "sim/model/flight_model.h"
+#include "testsupport/computer_pilots.h"
 #include "testsupport/flight_rig.h"
 #include "pilots/driver_program.h"
 #include "pilots/tests/driver_files.h"
@@ -114,7 +115,7 @@ TEST(AuthoredDrivers, AFlightOfFourRunsThemWithoutFailing) {
     for (int t = 0; t < 60 * 120; ++t) {
         ++rig.now;
         g_gameTick = rig.now;
-        UpdateComputerPilots(rig.now);
+        testsupport::UpdateComputerPilots(rig.now);
         for (int s = 1; s < g_numAircraft; ++s) {
             if (!(g_aircraft[s]->flags & kAircraftInUse)) continue;
             SelectAircraft(g_aircraft[s]);

@@ -241,16 +241,6 @@ TEST(DriverCompiler, AFormationFileThatCannotBeReadIsReported) {
     }
 }
 
-TEST(DriverCompiler, LocationText) {
-    DriverFiles files;
-    files.Write("rdrivers.txt", DriverScript().Driver(0).Return(0).Return(1).End().Driver(1).Return(0).End().Text());
-    CompileDrivers("rdrivers.txt");
-    ASSERT_EQ(g_StartupStatus, kStatusOk);
-    EXPECT_EQ(DriverLocationText(1), "0:1 ");
-    EXPECT_EQ(DriverLocationText(2), "1:0 ");
-    EXPECT_EQ(DriverLocationText(3), "");
-}
-
 // Seeded random scripts: what the binary holds reads back as the program compiled.
 TEST(DriverCompiler, TheBinaryReadsBackAsTheCompiledProgram) {
     std::mt19937 random(1801);

@@ -148,14 +148,15 @@ void FlightFixture::TearDown() {
 void FlightFixture::Tick(bool withPlayer) {
     ++rig.now;
     g_gameTick = rig.now;
-    UpdateComputerPilots(rig.now);
+    testsupport::UpdateComputerPilots(rig.now);
     for (int s = withPlayer ? 0 : 1; s < g_numAircraft; ++s) {
         Aircraft* a = g_aircraft[static_cast<size_t>(s)];
         if (!a || !(a->flags & kAircraftInUse)) continue;
         SelectAircraft(a);
         StepAircraft(rig.now);
     }
-    WeaponsTick(rig.now);
+    if (g_offlineSim) FlakTick(rig.now);  // the flight tick's weapons: the guns, then the bombs
+    UpdateBombTable(rig.now);
 }
 
 AIGroup* FlightFixture::AirborneFlight(int index, int country, int type, int size, int skill, int32_t x, int32_t y,

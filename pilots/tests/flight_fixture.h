@@ -17,6 +17,7 @@
 #include "pilots/scenario_scores.h"
 #include "pilots/tests/driver_files.h"
 #include "sim/weapons/weapons.h"
+#include "testsupport/computer_pilots.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/weapon_fakes.h"
 

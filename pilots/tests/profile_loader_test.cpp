@@ -162,12 +162,3 @@ TEST(ProfileLoader, OutOfMemoryIsReported) {
     EXPECT_EQ(g_profileCount, 0);
 }
 
-TEST(ProfileLoader, ReloadProfileValues) {
-    DriverFiles files;
-    std::vector<int32_t> values(kProfileValueCount, 1);
-    std::string path = files.dir.Write("tuning.txt", "10\n20\n").string();
-    EXPECT_EQ(ReloadProfileValues(values.data(), path), 1);
-    EXPECT_EQ(values[0], 10);
-    EXPECT_EQ(values[99], 20);
-    EXPECT_EQ(ReloadProfileValues(values.data(), path + ".none"), 0);
-}

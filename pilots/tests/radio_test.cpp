@@ -203,17 +203,6 @@ TEST_F(Radio, TheMissionsPhraseReplacesTheBuiltInTexts) {
     EXPECT_EQ(SpeechText(kSpeechOnFire, {"I'm on fire!"}), "I'm on fire!");
 }
 
-TEST_F(Radio, DebugLinesAndTheGroupList) {
-    SelectAircraft(ours->members->aircraft);
-    DebugSay("hello");
-    ListGroups();
-    const std::vector<std::string> plain = Texts(0);
-    ASSERT_EQ(plain.size(), 6u);
-    EXPECT_EQ(plain[0], "debug " + std::to_string(ours->members->aircraft->slot) + " : hello");
-    EXPECT_EQ(plain[1], "Groups:");
-    EXPECT_EQ(plain[2].substr(0, 9), "Driver 1,");
-}
-
 // A flight split from the player's tells him where it heads when its goal changes; other
 // flights do not, and line 176 says it only for them.
 TEST_F(Radio, AFlightSplitFromThePlayersReportsItsNewCourse) {

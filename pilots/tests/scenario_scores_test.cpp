@@ -39,7 +39,9 @@ TEST(ScenarioScores, SettlingATwoGroupMission) {
     EXPECT_EQ(g_missionScore, 1050);
     TallyKill(4);
     EXPECT_EQ(g_killTallies[0], 1);
-    FinishScenarioScores(true);
+    ScenarioEnd landed;
+    landed.outcome = 14;  // a flight that ended normally
+    FinishScenarioScores(landed);
     // 50 waypoints + 1000 kill + 500 one home + 100 second pair + 100 their second loss +
     // 2 x 5 for waypoints they missed.
     EXPECT_EQ(g_missionScore, 1760);
@@ -56,7 +58,9 @@ TEST(ScenarioScores, KillOfOurOwnCostsAThousand) {
     EXPECT_EQ(g_killTallies, (std::array<int32_t, 4>{1, 1, 1, 1}));
     ResetScenarioScores({}, 0);
     g_killTallies[3] = 1;
-    FinishScenarioScores(true);
+    ScenarioEnd landed;
+    landed.outcome = 14;  // a flight that ended normally
+    FinishScenarioScores(landed);
     EXPECT_EQ(g_missionScore, -1000);
 }
 
@@ -230,9 +234,6 @@ TEST(ScenarioScores, DebriefPictures) {
     g_missionGoalMet = 1;
     g_missionGoalLost = 0;
     EXPECT_EQ(ChooseDebriefPicture(e), 10);
-    EXPECT_STREQ(DebriefPictureName(10), "emstrikX.dib");
-    EXPECT_EQ(DebriefPictureName(0), nullptr);
-    EXPECT_EQ(DebriefPictureName(16), nullptr);
 }
 
 // The end of the flight: an aircraft still flying with lost condition adds its damage, a

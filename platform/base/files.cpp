@@ -305,19 +305,6 @@ bool HostPathExists(const std::string& hostPath) {
     return stat(hostPath.c_str(), &st) == 0;
 }
 
-bool IsWritableDirectory(const std::string& hostPath) {
-    struct stat st;
-    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(hostPath.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string CreateUniqueDirectory(const std::string& hostPrefix) {
-    std::vector<char> name(hostPrefix.begin(), hostPrefix.end());
-    const char kPattern[] = "XXXXXX";
-    name.insert(name.end(), kPattern, kPattern + sizeof kPattern);  // with its terminator
-    if (mkdtemp(name.data()) == nullptr) return std::string();
-    return name.data();
-}
-
 int OpenLockFile(const std::string& hostPath, bool* locked) {
     // The lock's folder may not be there yet (the first run makes the settings folder).
     if (const size_t slash = hostPath.find_last_of('/'); slash != std::string::npos && slash > 0) {
@@ -405,11 +392,6 @@ bool CreateDirectory(const std::string& name) {
     return !host.empty() && mkdir(host.c_str(), 0777) == 0;
 }
 
-bool RemoveDirectory(const std::string& name) {
-    const std::string host = platform::ToHostPath(name);
-    return !host.empty() && rmdir(host.c_str()) == 0;
-}
-
 bool DeleteFile(const std::string& name) {
     const std::string host = platform::ToHostPath(name);
     struct stat st;
@@ -422,12 +404,6 @@ bool GetEnvironmentVariable(const std::string& name, std::string* value) {
     if (v == nullptr) return false;
     if (value != nullptr) *value = v;
     return true;
-}
-
-bool SetEnvironmentVariable(const std::string& name, const std::string* value) {
-    if (name.empty() || name.find('=') != std::string::npos) return false;
-    if (value == nullptr) return unsetenv(name.c_str()) == 0;
-    return setenv(name.c_str(), value->c_str(), 1) == 0;
 }
 
 int FindFirstFile(const std::string& pattern, WIN32_FIND_DATA* data) {

@@ -54,11 +54,6 @@ bool GetFileSize(const std::string& name, uint64_t* size);
 
 // A file or a folder is at the path.
 bool HostPathExists(const std::string& hostPath);
-// A folder that this process may create files in.
-bool IsWritableDirectory(const std::string& hostPath);
-// Creates a new folder, readable by the user only, named hostPrefix followed by six
-// characters that make the name unique; returns its path, or empty when it cannot be made.
-std::string CreateUniqueDirectory(const std::string& hostPrefix);
 
 // A lock for a program that runs once at a time: an exclusive lock on a file, held while
 // its handle is open and given up when the process ends, however it ends. Opens the file
@@ -82,15 +77,11 @@ uint32_t GetFileAttributes(const std::string& name);
 
 // Creates one folder (its parent must exist); false when it exists or cannot be made.
 bool CreateDirectory(const std::string& name);
-// Removes an empty folder.
-bool RemoveDirectory(const std::string& name);
 // Removes a file.
 bool DeleteFile(const std::string& name);
 
 // Environment: false when the variable is not set.
 bool GetEnvironmentVariable(const std::string& name, std::string* value);
-// A null value (nullptr) removes the variable.
-bool SetEnvironmentVariable(const std::string& name, const std::string* value);
 
 // Directory search. A search lists the entries of one folder whose names match the
 // pattern's last component (see MatchWildcard), "." and ".." included as Win32 lists them,

@@ -268,21 +268,4 @@ void Line8(Surface8& surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     }
 }
 
-void DrawDragFrame8(Surface8& surface, const Rect& r, int32_t cx, int32_t cy) {
-    auto invert = [&](Rect e) {
-        e.left = std::max(e.left, 0);
-        e.top = std::max(e.top, 0);
-        e.right = std::min(e.right, surface.Width());
-        e.bottom = std::min(e.bottom, surface.Height());
-        for (int32_t y = e.top; y < e.bottom; ++y)
-            for (int32_t x = e.left; x < e.right; ++x) surface.Row(y)[x] ^= 0xFF;
-    };
-    if (r.IsEmpty()) return;
-    const int32_t bx = std::min(cx, r.Width() / 2 + 1), by = std::min(cy, r.Height() / 2 + 1);
-    invert({r.left, r.top, r.right, std::min(r.bottom, r.top + by)});
-    invert({r.left, std::max(r.top + by, r.bottom - by), r.right, r.bottom});
-    invert({r.left, r.top + by, std::min(r.right, r.left + bx), std::max(r.top + by, r.bottom - by)});
-    invert({std::max(r.left + bx, r.right - bx), r.top + by, r.right, std::max(r.top + by, r.bottom - by)});
-}
-
 }  // namespace gfx

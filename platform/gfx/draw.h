@@ -87,9 +87,6 @@ int32_t DrawText8(Surface8& surface, const Font& font, const std::string& text, 
                   unsigned flags);
 void FrameRect8(Surface8& surface, const Rect& r, uint8_t colour, int32_t width = 1);
 void Line8(Surface8& surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
-// The drag frame of a moving window: a border of the given thickness inverted (XOR 0xFF)
-// inside r; drawing it twice leaves the surface as it was.
-void DrawDragFrame8(Surface8& surface, const Rect& r, int32_t cx, int32_t cy);
 
 using platform::Cp1252ToUtf8;
 

@@ -137,9 +137,4 @@ PresentedFrame Presenter::Frame() const {
     return frame;
 }
 
-bool Presenter::WritePng(const std::string& path) const {
-    if (!surface_) return false;
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace gfx

@@ -72,8 +72,6 @@ public:
 
     // The current frame (pixels null before Resize).
     PresentedFrame Frame() const;
-    // Writes the current frame as a PNG file; false on failure.
-    bool WritePng(const std::string& path) const;
 
 private:
     void UpdateTable(const Palette& palette);

@@ -6,6 +6,10 @@
 // Drawing works as a pen does: the path operations build the current path, Fill and Stroke
 // paint it with the current source and clear it (FillPreserve keeps it for an outline).
 // Colour components run 0..1. Text is Windows-1252 on our side.
+//
+// The game only places text. Scale, the path operations after MoveTo, the gradient, the
+// line width, Fill and Stroke are built in platform_gfx_art (art/vector_paths.cpp), which
+// the tools that paint the sample art link.
 #pragma once
 
 #include <cstdint>

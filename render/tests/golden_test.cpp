@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/png_file.h"
 #include "render/camera.h"
 #include "render/pipeline.h"
 #include "render/pixels8.h"
 #include "render/raster.h"
 #include "render/tests/raster_fixture.h"
 #include "render/view_setup.h"
+#include "testsupport/png_file.h"
 
 namespace {
 

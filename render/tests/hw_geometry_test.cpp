@@ -12,6 +12,7 @@
 #include "render/palette_effects.h"
 #include "render/pipeline.h"
 #include "render/view_setup.h"
+#include "testsupport/float_matrix.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -300,8 +301,8 @@ TEST_F(HwGeometryTest, BlockFacesCulledColouredAndTextured) {
     device.Clear();
     float r[16];
     MatrixIdentity(r);
-    MatrixRotateXY(r, 0.125f);
-    MatrixRotateXZ(r, -0.1f);
+    testsupport::RotateFloatMatrixXY(r, 0.125f);
+    testsupport::RotateFloatMatrixXZ(r, -0.1f);
     r[3] = 1000;
     EXPECT_EQ(DrawTerrainObjectHW(cube.part, r, ctx, draw), 3);
 }

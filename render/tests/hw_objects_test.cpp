@@ -150,7 +150,7 @@ TEST_F(HwObjects, MovingPartsDifferFromTheSoftwareRenderer) {
     states[1].flags = kPartRunning;
     DrawShapeHW(o, ctx, 1.0f);
     EXPECT_GT(g_LastObjectDraw.faces, withRecords);
-    FreePartStates(states);
+    delete[] states;
 }
 
 TEST_F(HwObjects, ShadowLeavesOutColourStateParts) {
@@ -173,7 +173,7 @@ TEST_F(HwObjects, ShadowLeavesOutColourStateParts) {
     EXPECT_GE(withBlade, hubOnly);
     SetLightAngles(0, 0);
     EXPECT_EQ(DrawScaledShapeHW(level, m, states, 1.0f, ctx), 0) << "no shadow from a sun on the horizon";
-    FreePartStates(states);
+    delete[] states;
 }
 
 }  // namespace

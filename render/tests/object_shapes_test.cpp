@@ -237,7 +237,7 @@ struct Parts : Shapes {
         ASSERT_NE(states, nullptr);
     }
     void TearDown() override {
-        FreePartStates(states);
+        delete[] states;
         Shapes::TearDown();
     }
 };
@@ -297,7 +297,6 @@ TEST_F(Parts, GetShapePartSkipsIdleStatesAndKindEightFollowsTheFlag) {
     EXPECT_EQ(GetShapePart(2, states, 0), nullptr);  // all idle
     ResetPartAnimations(2, states, 0);
     EXPECT_EQ(GetShapePart(2, states, 4), &states[1]);
-    EXPECT_EQ(FindShapePart(2, states, 0, true), &states[1]);
     EXPECT_EQ(StartPartAnimations(2, 1, 0, 0, 0, 0, 0, states, 5), &states[2]);
     EXPECT_EQ(states[2].flags, kPartRunning);
     StartPartAnimations(2, 1, 0, 0, 0, 0, 1, states, 6);
@@ -439,7 +438,7 @@ TEST_F(Drawing, MovingPartFacesFollowTheirStates) {
     draw();
     EXPECT_GT(canvas.Count(0x43), 0);
     EXPECT_EQ(canvas.Count(0x42), 0);
-    FreePartStates(states);
+    delete[] states;
 }
 
 int g_DebrisPieces = 0;

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "render/pixels16.h"
 #include "render/pixels8.h"
 #include "render/tests/raster_fixture.h"
 
@@ -104,125 +103,6 @@ TEST(DrawLine, DiagonalStepsBothAxesAndStepRuleRoundsToNearest) {
     EXPECT_EQ(DrawLine(&d.target, 0, 0, 8, 2, kLineColour, 3), 0);
     const int rows[9] = {0, 0, 1, 1, 1, 1, 2, 2, 2};
     for (int x = 0; x <= 8; ++x) EXPECT_EQ(d.At(x, rows[x]), 3) << x;
-}
-
-TEST(SaveRestoreLines, DrawLine8ThenAltRestoresEveryOctant) {
-    std::mt19937 rng(8);
-    std::vector<uint8_t> bits(64 * 64);
-    for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
-    const std::vector<uint8_t> before = bits;
-    const int ends[][4] = {{10, 10, 50, 20}, {50, 20, 10, 10}, {10, 10, 20, 50}, {20, 50, 10, 10},
-                           {50, 10, 10, 20}, {10, 20, 50, 10}, {20, 10, 10, 50}, {10, 50, 20, 10},
-                           {5, 5, 5, 5},     {3, 40, 40, 3}};
-    for (const auto& e : ends) {
-        SCOPED_TRACE(testing::Message() << e[0] << "," << e[1] << " " << e[2] << "," << e[3]);
-        std::vector<uint8_t> save(64);
-        DrawLine8(e[0], e[1], e[2], e[3], ColourWord(0xAB), save.data(), bits.data(), 64);
-        EXPECT_EQ(bits[size_t(e[1]) * 64 + e[0]], 0xAB);
-        EXPECT_EQ(bits[size_t(e[3]) * 64 + e[2]], 0xAB);
-        DrawLine8Alt(e[0], e[1], e[2], e[3], save.data(), bits.data(), 64);
-        EXPECT_EQ(bits, before);
-    }
-    DrawLine8(0, 0, 5, 5, 1, nullptr, nullptr, 64);  // no surface: nothing
-    // The first pixel takes the fill value's lowest byte, the others its second byte; the
-    // walk starts at the end with the smaller major coordinate.
-    std::vector<uint8_t> save(8);
-    DrawLine8(6, 2, 2, 2, 0x0000CD12u, save.data(), bits.data(), 64);
-    EXPECT_EQ(bits[2 * 64 + 2], 0x12);
-    for (int x = 3; x <= 6; ++x) EXPECT_EQ(bits[2 * 64 + x], 0xCD);
-    EXPECT_EQ(save[0], before[2 * 64 + 2]);
-}
-
-TEST(SaveRestoreLines, DrawLine16ThenRestoreEveryOctantAndRunsDownward) {
-    std::mt19937 rng(16);
-    constexpr int kW = 64, kPitch = 2 * kW + 8;  // rows padded
-    std::vector<uint16_t> surf(size_t(kPitch / 2) * 64);
-    for (uint16_t& w : surf) w = static_cast<uint16_t>(rng());
-    const std::vector<uint16_t> before = surf;
-    const int ends[][4] = {{10, 10, 50, 20}, {50, 20, 10, 10}, {10, 10, 20, 50}, {20, 50, 10, 10},
-                           {50, 10, 10, 20}, {10, 20, 50, 10}, {20, 10, 10, 50}, {10, 50, 20, 10},
-                           {7, 7, 7, 7}};
-    for (const auto& e : ends) {
-        std::vector<uint16_t> save(64);
-        DrawLine16(e[0], e[1], e[2], e[3], 0xF800, save.data(), surf.data(), kPitch, kLine16Draw);
-        DrawLine16(e[0], e[1], e[2], e[3], 0, save.data(), surf.data(), kPitch, kLine16Restore);
-        EXPECT_EQ(surf, before) << e[0] << "," << e[1];
-    }
-    // (10, 20) to (0, 10) is drawn from (0, 10) downward: the save area starts there.
-    std::vector<uint16_t> save(16);
-    DrawLine16(10, 20, 0, 10, 0x1234, save.data(), surf.data(), kPitch, kLine16Draw);
-    EXPECT_EQ(save[0], before[size_t(10) * (kPitch / 2) + 0]);
-    EXPECT_EQ(save[10], before[size_t(20) * (kPitch / 2) + 10]);
-}
-
-TEST(Glyphs, MaskBlendIn8BitAndAnyNonZeroByteIn16Bit) {
-    const uint8_t mask[2 * 5] = {0xFF, 0x00, 0x0F, 0xFF, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0xFF};
-    std::vector<uint8_t> bits(8 * 4, 0xEE);
-    DrawGlyph8Clipped(1, 1, 5, 2, mask, ColourWord(0x35), ColourWord(0xC0), bits.data(), 8);
-    EXPECT_EQ(bits[8 + 1], 0x35);
-    EXPECT_EQ(bits[8 + 2], 0xC0);
-    EXPECT_EQ(bits[8 + 3], (0x35 & 0x0F) | (0xC0 & 0xF0));
-    EXPECT_EQ(bits[16 + 1], (0x35 & 0x01) | (0xC0 & 0xFE));
-    EXPECT_EQ(bits[0], 0xEE);
-    EXPECT_EQ(bits[8 + 6], 0xEE);
-
-    // 16-bit: a glyph byte of 0x01 gives the foreground.
-    const int32_t offsets[256] = {};
-    const uint8_t glyph[4] = {0x01, 0x00, 0x80, 0x00};
-    std::vector<uint16_t> surf(8 * 4, 7);
-    DrawFontChar16(2, 1, 'A', 0xAAAA, 0x5555, offsets, 2, 2, glyph, surf.data(), 16);
-    EXPECT_EQ(surf[8 + 2], 0xAAAA);
-    EXPECT_EQ(surf[8 + 3], 0x5555);
-    EXPECT_EQ(surf[16 + 2], 0xAAAA);
-    EXPECT_EQ(surf[16 + 4], 7);
-}
-
-TEST(Glyphs, TagCellsAndBlocksFollowTheLayoutsCellSize) {
-    PixelLayout saved = g_PixelLayout;
-    g_PixelLayout.tagCellWidth = 3;
-    g_PixelLayout.tagCellHeight = 2;
-    const uint8_t mask[6] = {0xFF, 0, 0xFF, 0, 0xFF, 0};
-    std::vector<uint8_t> bits(5 * 4, 9);
-    MaskedCopy8(mask, ColourWord(1), ColourWord(2), &bits[5 + 1], 5);
-    EXPECT_EQ(std::vector<uint8_t>(bits.begin() + 5, bits.begin() + 15),
-              (std::vector<uint8_t>{9, 1, 2, 1, 9, 9, 2, 1, 2, 9}));
-    std::vector<uint16_t> surf(5 * 4, 9);
-    DrawFontGlyph16(mask, 1, 2, &surf[5 + 1], 10);
-    EXPECT_EQ(std::vector<uint16_t>(surf.begin() + 5, surf.begin() + 15),
-              (std::vector<uint16_t>{9, 1, 2, 1, 9, 9, 2, 1, 2, 9}));
-    // A 2 x 2 block whose mask rows lie a tag-cell width (3) apart.
-    std::vector<uint16_t> block(4 * 3, 9);
-    DrawFontBlock16(1, 1, 2, 2, mask, 1, 2, block.data(), 8);
-    EXPECT_EQ(std::vector<uint16_t>(block.begin() + 4, block.begin() + 12),
-              (std::vector<uint16_t>{9, 1, 2, 9, 9, 2, 1, 9}));
-    // Strings advance by the cell width.
-    const int32_t offsets[256] = {};
-    const uint8_t glyph[2] = {1, 0};
-    std::vector<uint16_t> line(8, 9);
-    DrawFontString16(0, 0, "abc", 1, 2, offsets, 2, 1, glyph, line.data(), 16);
-    EXPECT_EQ(line, (std::vector<uint16_t>{1, 2, 1, 2, 1, 2, 9, 9}));
-    g_PixelLayout = saved;
-}
-
-TEST(Glyphs, ViewTextAdvancesByTheCellWidth) {
-    std::vector<int32_t> offsets(256, 0);
-    offsets['B'] = 16;
-    std::vector<uint8_t> font(32, 0);
-    for (int i = 16; i < 32; ++i) font[i] = 0xFF;  // 'B' solid, everything else empty
-    PixelLayout saved = g_PixelLayout;
-    g_PixelLayout.glyphOffsets = offsets.data();
-    g_PixelLayout.glyphData = font.data();
-    g_PixelLayout.charWidth = 4;
-    g_PixelLayout.lineHeight = 4;
-    std::vector<uint8_t> bits(16 * 4, 1);
-    g_TargetBits = bits.data();
-    DrawViewText(0, 0, "AB", ColourWord(9), ColourWord(2), 16);
-    EXPECT_EQ(bits[0], 2);
-    EXPECT_EQ(bits[4], 9);
-    EXPECT_EQ(bits[3 * 16 + 7], 9);
-    EXPECT_EQ(bits[8], 1);
-    g_PixelLayout = saved;
-    g_TargetBits = nullptr;
 }
 
 TEST(OverlaySpans, EqualColoursFillInclusiveAndDifferentOnesMarkBothEnds) {

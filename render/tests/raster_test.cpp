@@ -19,7 +19,7 @@ PolyVertex V(int32_t x, int32_t y, int32_t shade = 0, int32_t u = 0, int32_t v =
     return PolyVertex{x, y, shade, u, v, q};
 }
 
-TEST(FixedPoint30, RoundingOfDivideMultiplyAndReciprocal) {
+TEST(FixedPoint30, RoundingOfDivideAndMultiply) {
     EXPECT_EQ(FixDiv30(1, 3), 357913941);  // 2^30 / 3 = 357913941.33
     EXPECT_EQ(FixDiv30(2, 3), 715827883);  // .67 rounds up
     EXPECT_EQ(FixDiv30(5, 10), 1 << 29);
@@ -27,9 +27,6 @@ TEST(FixedPoint30, RoundingOfDivideMultiplyAndReciprocal) {
     EXPECT_EQ(FixDiv30(1, -3), -357913941);
     EXPECT_EQ(FixMul30(1 << 29, 3), 2);
     EXPECT_EQ(FixMul30(-(1 << 29), 3), -1);
-    EXPECT_EQ(FixRecip30(65536), 1073741824);
-    EXPECT_EQ(FixRecip30(-65536), -1073741824);
-    EXPECT_EQ(FixRecip30(3 * 65536), 357913941);
 }
 
 // The integer quotient the perspective coordinate must equal.
@@ -146,9 +143,6 @@ TEST(DrawPolygon, ModesWithoutRoutineDrawNothingAndAreCounted) {
         const uint32_t counted = g_RasterStats.unknownModes;
         EXPECT_EQ(DrawPolygon(&c.target, vs, 3, mode, 5 << 16, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(g_RasterStats.unknownModes, counted + 1);
-        EXPECT_EQ(DrawPolygonUnclipped(&c.target, vs, 3, mode, 5 << 16, nullptr, nullptr,
-                                       nullptr),
-                  0);
     }
     EXPECT_EQ(c.pixels, before);
     int routines = 0;

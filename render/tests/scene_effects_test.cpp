@@ -341,21 +341,4 @@ TEST_F(EffectsTest, APieceOnTheGroundGoesAtItsSecondUpdate) {
     ResetDebris();
 }
 
-TEST(MeshGrid, ScrollingThereAndBackIsTheIdentity) {
-    std::array<int32_t, 400> g;
-    for (int32_t i = 0; i < 400; ++i) g[size_t(i)] = i;
-    const auto start = g;
-    ScrollMeshGrid(g, 0);
-    EXPECT_EQ(g[380], 0);  // row 0 became row 19
-    EXPECT_EQ(g[0], 20);
-    ScrollMeshGrid(g, 1);
-    EXPECT_EQ(g, start);
-    ScrollMeshGrid(g, 2);
-    EXPECT_EQ(g[399], 0);
-    ScrollMeshGrid(g, 3);
-    EXPECT_EQ(g, start);
-    ScrollMeshGrid(g, 7);
-    EXPECT_EQ(g, start);
-}
-
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "aircraft/aircraft_types.h"
 #include "platform/gfx/palette.h"
-#include "platform/gfx/png_file.h"
 #include "render/map_overlays.h"
 #include "render/pipeline.h"
 #include "render/scene_view.h"
@@ -20,6 +19,7 @@
 #include "render/visual_effects.h"
 #include "sim/model/player_slots.h"
 #include "sim/weapons/weapons.h"
+#include "testsupport/png_file.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 

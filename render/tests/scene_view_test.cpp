@@ -94,7 +94,7 @@ TEST(SceneEntry, ContactSoundsAndCollisionKinds) {
     SetRandomSeed(12345);
     int lumber = 0, other = 0;
     for (int i = 0; i < 200; ++i) {
-        const uint32_t state = GetRandomSeed();
+        const uint32_t state = g_randomState;
         SetRandomSeed(state);
         const uint32_t draw = GameRandom(5);
         SetRandomSeed(state);

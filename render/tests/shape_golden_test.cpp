@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/matrix.h"
+#include "testsupport/png_file.h"
 #include "world/world_files.h"
-#include "platform/gfx/png_file.h"
 #include "render/camera.h"
 #include "render/flight_palette.h"
 #include "render/object_draw.h"

@@ -75,9 +75,6 @@ TEST(SceneCamera, AnglesGiveTheInverseRotationAndClearTheFlag) {
     // The heading turn gives rows (0, 1) and (-1, 0); its inverse is the transpose.
     EXPECT_NEAR(g_ViewContext.viewMatrix[1], -65536, 2);
     EXPECT_NEAR(g_ViewContext.viewMatrix[4], 65536, 2);
-    SetSceneRotation(0x4000, 0, 0);  // the same turn undoes the inverse
-    EXPECT_NEAR(g_ViewContext.viewMatrix[0], 65536, 4);
-    EXPECT_NEAR(g_ViewContext.viewMatrix[1], 0, 4);
 }
 
 // Palette effects over a four-entry screen palette.

@@ -16,12 +16,6 @@
 
 namespace {
 
-std::vector<uint8_t> Pixels(const gfx::Surface8& s) {
-    std::vector<uint8_t> out;
-    for (int32_t y = 0; y < s.Height(); ++y) out.insert(out.end(), s.Row(y), s.Row(y) + s.Width());
-    return out;
-}
-
 class FrameReadoutsTest : public FlightScreenTest {
 protected:
     void SetUp() override {
@@ -248,29 +242,6 @@ TEST_F(FrameReadoutsTest, TheBoxesOfTagLinesLeftFreeAreClearedInTheirColumns) {
     EXPECT_STREQ(g_TagListScreen.typeNames[5], "Spit9");
     g_PlaneShortNames[5] = {};
     g_TagListScreen = TagListScreen{};
-}
-
-TEST_F(FrameReadoutsTest, ASavedLineRestoredLeavesTheSurfaceAsItWas) {
-    vewFillRect(0, 0, 640, 480, 7);
-    view.GetSurface(0)->Row(100)[100] = 21;
-    const std::vector<uint8_t> before = Pixels(Page());
-    std::vector<uint8_t> save;
-    ASSERT_TRUE(vewDrawSavedLine(90, 95, 130, 105, 3, &save));
-    EXPECT_EQ(save.size(), 41u);
-    EXPECT_EQ(Page().Pixel(90, 95), 3);
-    EXPECT_EQ(Page().Pixel(130, 105), 3);
-    ASSERT_TRUE(vewRestoreLine(90, 95, 130, 105, save));
-    EXPECT_EQ(Pixels(Page()), before);
-    // An end off the page draws nothing; a short buffer restores nothing.
-    EXPECT_FALSE(vewDrawSavedLine(600, 400, 640, 400, 3, &save));
-    EXPECT_EQ(Page().Pixel(639, 400), 7);
-    std::vector<uint8_t> shortSave(3);
-    EXPECT_FALSE(vewRestoreLine(90, 95, 130, 105, shortSave));
-    // With the full-screen dash shown, the line goes onto the art page.
-    g_FullDashShown = 1;
-    ASSERT_TRUE(vewDrawSavedLine(10, 10, 20, 10, 5, &save));
-    EXPECT_EQ(ArtPage().Pixel(15, 10), 5);
-    EXPECT_EQ(Page().Pixel(15, 10), 7);
 }
 
 TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurfaceAndArtBlocksScaleWithTheWindow) {

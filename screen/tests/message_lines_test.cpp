@@ -166,7 +166,7 @@ TEST_F(MessageLinesTest, TheInputLineKeepsTheTextAfterItsPromptAndAtMostEightyCh
     EXPECT_EQ(InputCursorX(), left + 4 * 8);
     EXPECT_GT(InkInInputCell(view, left), 0);           // the prompt is shown
     EXPECT_GT(InkInInputCell(view, left + 3 * 8), 0);   // 'c'
-    for (int i = 0; i < 4; ++i) EraseInputChar();       // the fourth finds nothing to erase
+    ShowInputLine(">");                                 // the text taken back to the prompt
     EXPECT_EQ(InputLineText(), "");
     EXPECT_EQ(InputCursorX(), left + 8);
     EXPECT_GT(InkInInputCell(view, left), 0);           // the prompt stays

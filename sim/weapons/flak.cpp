@@ -65,10 +65,12 @@ void FreeFlakTables() {
     g_numActiveFlak = 0;
 }
 
-void BuildFlakTable(int missionLoaded) {
+void BuildFlakTable(int missionLoaded, void (*defenses)()) {
     FreeFlakTables();
     if (!g_headToHead && !missionLoaded) return;
     if (ODT_LoadGuns() != 0) return;
+    // The mission's sides of the guns, and its unmanned guns (no range).
+    if (missionLoaded && defenses) defenses();
     int n = ODT_GetNumGuns();
     if (n > kMaxFlakGuns) n = kMaxFlakGuns;
     if (n <= 0 || !AllocFlak(n)) {
@@ -245,13 +247,8 @@ void AddFlakGunDamage(int id, int32_t d) {
     if (FlakGun* f = GunOfTarget(id)) f->damage += d;
 }
 
-void StartFlightWeapons(int missionLoaded, uint32_t now) {
+void StartFlightWeapons(int missionLoaded, uint32_t now, void (*defenses)()) {
     ResetWeaponTables();
-    BuildFlakTable(missionLoaded);
+    BuildFlakTable(missionLoaded, defenses);
     StartFlak(now);
-}
-
-void WeaponsTick(uint32_t now) {
-    if (g_offlineSim) FlakTick(now);
-    UpdateBombTable(now);
 }

@@ -63,10 +63,9 @@ extern int32_t g_exitCountdown;                           // the exit countdown 
 // Every setting and table of the weapons back to its start (a new flight).
 void ResetWeaponTables();
 // The flight start's part: the tables reset, the anti-aircraft guns built from the world
-// database (head-to-head or with a mission) and started.
-void StartFlightWeapons(int missionLoaded, uint32_t now);
-// The simulation tick's part: the guns fire (offline) and the bomb table moves.
-void WeaponsTick(uint32_t now);
+// database (head-to-head or with a mission) and started. With a mission, `defenses` (when
+// given) applies the mission's defences to the loaded guns before the table takes them.
+void StartFlightWeapons(int missionLoaded, uint32_t now, void (*defenses)() = nullptr);
 
 // ---- bullet ring ----------------------------------------------------------------------
 //
@@ -209,7 +208,7 @@ extern int32_t g_numFlakGuns;
 extern FlakGun** g_activeFlak;
 extern int32_t g_numActiveFlak;
 
-void BuildFlakTable(int missionLoaded);
+void BuildFlakTable(int missionLoaded, void (*defenses)() = nullptr);
 // Installs a table of guns directly (tests, tools): copies them.
 void SetFlakGuns(const FlakGun* guns, int count);
 void StartFlak(uint32_t now);

@@ -8,6 +8,7 @@
 #include "frontend/reference_book.h"
 #include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
+#include "testsupport/plane_catalogue_file.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ class BookChartsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_EQ(LoadPlaneCatalogue(SKYREN_SOURCE_DIR "/data/planes.txt", &error), 0) << error;
+        ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(SKYREN_SOURCE_DIR "/data/planes.txt", &error), 0)
+            << error;
         rig.hooks.record = false;
     }
     FlightRig rig;

@@ -26,6 +26,7 @@
 #include "testsupport/dib_palette.h"
 #include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
+#include "testsupport/plane_catalogue_file.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (LoadPlaneCatalogue(planes, &error) != 0) {
+    if (testsupport::LoadPlaneCatalogueFile(planes, &error) != 0) {
         std::fprintf(stderr, "bookchart: %s\n", error.c_str());
         return 1;
     }

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/file_keys.h"
-#include "platform/gfx/png_file.h"
 #include "core/typed_file_header.h"
 #include "aircraft/aircraft_types.h"
+#include "platform/gfx/art/png_file.h"
 #include "render/palette_effects.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_art.h"

@@ -46,6 +46,7 @@
 #include "sim/model/flight_model.h"
 #include "testsupport/flight_drills.h"
 #include "testsupport/flight_rig.h"
+#include "testsupport/plane_catalogue_file.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    if (LoadPlaneCatalogue(planes, &error) != 0) {
+    if (testsupport::LoadPlaneCatalogueFile(planes, &error) != 0) {
         std::fprintf(stderr, "flighttest: %s\n", error.c_str());
         return 2;
     }

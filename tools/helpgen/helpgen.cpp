@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/png_file.h"
+#include "platform/gfx/art/png_file.h"
 #include "screen/flight_font.h"
 #include "testsupport/rle_writer.h"
 

@@ -27,12 +27,12 @@
 
 #include "core/fixed_math.h"
 #include "core/matrix.h"
+#include "platform/gfx/art/png_file.h"
 #include "world/world_files.h"
 #include "render/object_draw.h"
 #include "render/object_shapes.h"
 #include "render/shape_textures.h"
 #include "platform/gfx/palette.h"
-#include "platform/gfx/png_file.h"
 #include "render/camera.h"
 #include "render/debris.h"
 #include "render/flight_palette.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/matrix.h"
-#include "platform/gfx/png_file.h"
+#include "platform/gfx/art/png_file.h"
 #include "render/block_cache.h"
 #include "render/flight_palette.h"
 #include "render/camera.h"

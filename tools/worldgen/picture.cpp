@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gfx/png_file.h"
+#include "platform/gfx/art/png_file.h"
 #include "platform/gfx/vector_canvas.h"
 
 namespace worldgen {

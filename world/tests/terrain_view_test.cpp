@@ -202,9 +202,9 @@ TEST_F(ViewTest, DynamicObjectLimitAndOrder) {
     EXPECT_EQ(TRNL_FreeObject(terrain, 0), 19);
     EXPECT_EQ(TRNL_FreeObject(terrain, 1000), 19);
     EXPECT_EQ(TRNL_FreeObject(terrain, -1), 19);
-    DynamicObject* got;
-    EXPECT_EQ(TRNL_GetObject(terrain, 0, &got), 19);
-    EXPECT_EQ(TRNL_GetObject(terrain, 1, &got), 0);
+    const TerrainSlot* slots = TRNL_GetTerrain(terrain);
+    EXPECT_FALSE(slots->dynamicRecords[0].flags & DYN_ACTIVE);
+    EXPECT_TRUE(slots->dynamicRecords[1].flags & DYN_ACTIVE);
     // Taking again: record 0 lies before the active ones and moves to the front.
     ASSERT_EQ(TRNL_AllocObject(terrain, &index, &d), 0);
     EXPECT_EQ(index, 0);

@@ -137,8 +137,6 @@ TEST_P(OdtOrderModeTest, SameDatabase) {
     const FineUnits* p100 = ODT_GetObjectPosition(100);
     ASSERT_NE(p100, nullptr);
     EXPECT_EQ(p100[0], 600100);
-    EXPECT_EQ(ODT_IsSiteType(10), 1);
-    EXPECT_EQ(ODT_IsSiteType(100), 0);
     // The site's membership list and its mirror.
     int32_t aux, n1, n2, kind;
     EXPECT_EQ(ODT_FirstObjectList(10, &aux, &n1, &n2, &kind), 0);

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "aircraft/aircraft_types.h"
 #include "core/game_clock.h"
 #include "core/system.h"
 #include "core/user.h"
@@ -30,10 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 
 CFlyingDoc* RideFlight() { return dynamic_cast<CFlyingDoc*>(g_pCurrentDoc); }
-}  // namespace
 
-TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
-    testsupport::TempDir windows, game;
+// The program folder of a check ride: the support data, the shapes, the sample world, the
+// pilots' programs, the fonts and the room pictures; the settings folder with the controls
+// set up.
+void PrepareRideFolders(testsupport::TempDir& windows, testsupport::TempDir& game) {
     windows.Write("SKYREN3D.INI",
                   "[Skyrend]\r\nWizard=0\r\nOpsTheater=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=1\r\nDelay=0\r\n"
                   "[FlightControls]\r\nSetup=1\r\n");
@@ -53,12 +56,41 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
     room_window::CopyRoomPictures(game.path());
     setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
     OverrideProgramDirectory(game.path().string());
-    WxUi ui;
-    ASSERT_TRUE(ui.IsReady());
+}
+
+// The two folders prepared, the window layer up; the start-up globals back afterwards.
+class CheckRideWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareRideFolders(windows_, game_);
+        ui_ = std::make_unique<WxUi>();
+        ASSERT_TRUE(ui_->IsReady());
+    }
+    void TearDown() override {
+        ui_.reset();
+        g_TheaterIndex = -1;
+        g_ReferenceVehicles = 0;
+        g_OpsReferenceFlag = 0;
+        OverrideProgramDirectory(std::nullopt);
+        unsetenv("SKYREN_WINDOWS_DIR");
+    }
+    // The program started and at the Main Airfield with its lobby open.
+    void Start(CGameApp& app) {
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(RunUntil(*ui_, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+    }
+    testsupport::TempDir windows_, game_;
+    std::unique_ptr<WxUi> ui_;
+};
+
+}  // namespace
+
+TEST_F(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
+    WxUi& ui = *ui_;
     {
         CGameApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield") && g_LobbyEnabled; }));
+        Start(app);
+        if (HasFatalFailure()) return;
 
         // The Jeep's page, entered from the operations room's vehicle book.
         g_TheaterIndex = 0;
@@ -119,9 +151,53 @@ TEST(CheckRideWindow, JeepTestDriveFromItsPageAndBack) {
         app.ExitInstance();
         ui::ClearQuit();
     }
-    g_TheaterIndex = -1;
-    g_ReferenceVehicles = 0;
-    g_OpsReferenceFlag = 0;
-    OverrideProgramDirectory(std::nullopt);
-    unsetenv("SKYREN_WINDOWS_DIR");
+}
+
+// A bomber's check ride takes off with the bombs the aircraft catalogue gives the type.
+TEST_F(CheckRideWindow, ABombersCheckRideCarriesItsBombs) {
+    WxUi& ui = *ui_;
+    {
+        CGameApp app;
+        Start(app);
+        if (HasFatalFailure()) return;
+        std::string error;
+        if (!PlaneCatalogueLoaded()) {
+            ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+        }
+        int bomber = -1;
+        for (int type = 0; type < 62 && bomber < 0; ++type) {
+            const PlaneData* d = GetPlaneData(type);
+            if (d && d->defaultStores > 1 && (GetPlaneCapabilities(type) & kCapCrewStations) &&
+                !(GetPlaneCapabilities(type) & kCapGroundVehicle))
+                bomber = type;
+        }
+        ASSERT_GE(bomber, 0);
+        g_TheaterIndex = 0;
+        g_OpsReferenceFlag = 1;
+        g_User.SetPlane(static_cast<int16_t>(bomber));
+        GetConfigDoc()->GoToRoom("reference");
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }));
+        auto* page = dynamic_cast<CReferenceRoom*>(g_pCurrentRoom);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_nType, bomber);
+        const POINT ride{380, 700};
+        room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ride.x, ride.y));
+        room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ride.x, ride.y));
+        ASSERT_TRUE(RunUntil(ui, [] { return RideFlight() && RideFlight()->state() == CFlyingDoc::kFlying; }));
+        CFlyingDoc* doc = RideFlight();
+        const uint32_t start = g_gameTick;
+        ASSERT_TRUE(RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 120; }));
+        ASSERT_NE(g_aircraft[0], nullptr);
+        EXPECT_EQ(g_aircraft[0]->type, bomber);
+        EXPECT_EQ(g_aircraft[0]->ordnanceCount, GetPlaneData(bomber)->defaultStores);
+        EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_bomber_flight.png"),
+                                         [](const std::string& path) {
+                                             const Png png(path);
+                                             return png.Ok() && png.W() >= 640;
+                                         }));
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
 }

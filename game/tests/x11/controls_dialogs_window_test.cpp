@@ -11,7 +11,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/controls_dialogs.h"
-#include "platform/input/virtual_joystick.h"
+#include "testsupport/virtual_joystick.h"
 #include "platform/ui/wx_ui.h"
 #include "screen_capture.h"
 #include "testsupport/core_sandbox.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gfx/png_file.h"
 #include "platform/ui/testing/screen_read.h"
+#include "testsupport/png_file.h"
 
 std::string CapturePath(const std::string& name) { return std::string(SKYREN_BINARY_DIR) + "/" + name; }
 

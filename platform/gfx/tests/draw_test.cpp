@@ -45,17 +45,11 @@ TEST(Draw, TextLandsInOnePaletteIndexInsideItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST(Draw, DragFrameDrawnTwiceLeavesTheSurface) {
+TEST(Draw, FrameRectDrawsTheBorderOnly) {
     gfx::Surface8 s(20, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) s.Row(y)[x] = static_cast<uint8_t>(x * 13 + y);
-    gfx::Surface8 before = s;
-    gfx::DrawDragFrame8(s, gfx::Rect{2, 2, 15, 18}, 3, 3);
-    EXPECT_EQ(s.Pixel(2, 2), static_cast<uint8_t>(before.Pixel(2, 2) ^ 0xFF));
-    EXPECT_EQ(s.Pixel(8, 8), before.Pixel(8, 8));  // the inside is untouched
-    gfx::DrawDragFrame8(s, gfx::Rect{2, 2, 15, 18}, 3, 3);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(s.Pixel(x, y), before.Pixel(x, y));
+    const gfx::Surface8 before = s;
     gfx::FrameRect8(s, gfx::Rect{0, 0, 5, 5}, 9);
     EXPECT_EQ(s.Pixel(0, 4), 9);
     EXPECT_EQ(s.Pixel(2, 2), before.Pixel(2, 2));

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "testsupport/temp_dir.h"
-
 namespace gfx {
 namespace {
 
@@ -91,29 +89,6 @@ TEST(Presenter, ClipsSourcesOfOtherSizesAndRefusesWithoutSurface) {
     EXPECT_TRUE(presenter.Present(s, pal));
     EXPECT_FALSE(presenter.PresentRect(s, pal, {3, 3, 4, 4}));
     EXPECT_FALSE(presenter.Present(Surface8(), pal));
-}
-
-TEST(Presenter, WritesPngOfThePresentedFrame) {
-    testsupport::TempDir dir;
-    Presenter presenter;
-    ASSERT_TRUE(presenter.Resize(5, 4));
-    Surface8 s(5, 4);
-    s.Row(1)[2] = 1;
-    Palette pal;
-    const PaletteEntry c{0, 200, 100, 0};
-    pal.SetEntries(1, 1, &c);
-    ASSERT_TRUE(presenter.Present(s, pal));
-    const std::string path = (dir.path() / "frame.png").string();
-    ASSERT_TRUE(presenter.WritePng(path));
-    cairo_surface_t* back = cairo_image_surface_create_from_png(path.c_str());
-    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(back), 5);
-    const auto* data = cairo_image_surface_get_data(back);
-    const int stride = cairo_image_surface_get_stride(back);
-    const uint32_t p = *reinterpret_cast<const uint32_t*>(data + stride + 8);
-    EXPECT_EQ(p & 0xFFFFFF, 0x00C864u);
-    cairo_surface_destroy(back);
-    EXPECT_FALSE(presenter.WritePng((dir.path() / "no" / "such" / "x.png").string()));
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "platform/gfx/gl_device.h"
-#include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
 #include "render/hw_pipeline.h"
 #include "render/hw_textures.h"
 #include "render/hw_tint.h"
 #include "render/view_setup.h"
+#include "testsupport/png_file.h"
 
 namespace {
 
@@ -93,6 +93,7 @@ TEST(HwGl, DrawsAFrameThroughTheBatch) {
 #include "render/hw_sky.h"
 #include "render/palette_effects.h"
 #include "render/pipeline.h"
+#include "testsupport/float_matrix.h"
 
 namespace {
 
@@ -137,9 +138,9 @@ TEST(HwGl, BackgroundAndALitBlock) {
     for (OctantFaceList& o : part.octants) o = OctantFaceList{6, order};
     float rot[16], m[16];
     MatrixIdentity(rot);
-    MatrixRotateXY(rot, 30.0f / 360.0f);
+    testsupport::RotateFloatMatrixXY(rot, 30.0f / 360.0f);
     rot[3] = 0, rot[7] = 3000, rot[11] = -400;
-    MatrixMultiply(rot, ctx.viewMatrixF, m);
+    testsupport::MultiplyFloatMatrices(rot, ctx.viewMatrixF, m);
 
     device->BeginScene(0x000000);
     HwBackground b;

@@ -18,7 +18,6 @@
 
 #include "core/user.h"
 #include "platform/gfx/gl_device.h"
-#include "platform/gfx/png_file.h"
 #include "platform/ui/wx_ui.h"
 #include "render/hw_batch.h"
 #include "render/hw_billboards.h"
@@ -34,6 +33,7 @@
 #include "render/scene_view.h"
 #include "render/view_setup.h"
 #include "sim/weapons/weapons.h"
+#include "testsupport/png_file.h"
 #include "testsupport/scene_rig.h"
 #include "testsupport/temp_dir.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/plane_catalogue_file.h"
+
 namespace {
 
 std::vector<std::string> g_lines;
@@ -17,7 +19,8 @@ class AircraftTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_EQ(LoadPlaneCatalogue(std::string(SKYREN_SOURCE_DIR) + "/data/planes.txt", &error), 0)
+        ASSERT_EQ(testsupport::LoadPlaneCatalogueFile(std::string(SKYREN_SOURCE_DIR) + "/data/planes.txt", &error),
+                  0)
             << error;
         for (int i = 0; i < kAircraftSlots; ++i) {
             records_.push_back(std::make_unique<Aircraft>());

@@ -1,5 +1,5 @@
 // Virtual joysticks over SDL's virtual joystick devices.
-#include "platform/input/virtual_joystick.h"
+#include "platform/input/virtual/virtual_joystick.h"
 
 #include <SDL.h>
 

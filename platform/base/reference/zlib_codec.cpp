@@ -1,4 +1,4 @@
-#include "platform/base/zlib_codec.h"
+#include "platform/base/reference/zlib_codec.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/png_file.h"
+#include "platform/gfx/art/png_file.h"
 
 #include <cairo.h>
 
