@@ -703,7 +703,7 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
 
 void EnterOwnCockpit() {
     // The cockpit of the own aircraft's type, at the user's art detail and views.
-    g_PreferredArtLevel = g_User.GetArtDetail();
+    g_PreferredArtLevel = g_ArtDetailOverride ? g_ArtDetailInUse : g_User.GetArtDetail();
     g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());
     g_FlightWindowSize = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3) - 1;
     g_PlayerStation = 0;

@@ -19,6 +19,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/radio_room.h"
+#include "online/ready_room.h"
 #include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -462,14 +463,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         } else {
             RoomMessageBox(OnlineString(5489), MB_OK);
         }
-        CHostMessage plane;
-        plane.Begin(0).PutMessageId(CHostMsgId(0, 3)).PutNumber(1, static_cast<uint32_t>(g_User.GetPlane() + 1));
-        SendHostMessage(plane);
-        if (g_User.GetMaxBombLoad() > 0 && g_User.GetPlane() != 21) {
-            CHostMessage bombs;
-            bombs.Begin(0).PutMessageId(CHostMsgId(0, 4)).PutByte(g_User.GetBombLoad());
-            SendHostMessage(bombs);
-        }
+        SendPlaneAndBombs();
         return;
     }
     if (message.IsMessage(CHostMsgId(5, 6))) {

@@ -212,6 +212,8 @@ void OnHostArenaMove(CHostMessage message);
 
 // The ready room of a field of the player's country: the crew dialog moves along.
 void GoToReadyRoom(int16_t field);
+// The host rooms of the ready rooms: country x 1000 + field.
+inline bool IsReadyRoomNumber(int32_t number) { return number >= 1000 && number <= 4000; }
 
 // The front end's layout measures, from the main window's font.
 extern int32_t g_ChatLineHeight;

@@ -14,6 +14,7 @@
 #include "online/conference.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
+#include "online/plane_setup.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
 #include "platform/base/files.h"
@@ -89,6 +90,7 @@ void InstallOnlineRooms() {
     });
     InstallPlayerDialogs();
     InstallOnlineVoice();
+    InstallPlaneTypeFacts();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

@@ -250,7 +250,7 @@ void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
     const CDlgDib* icon = nullptr;
     if (const CRoom* room = CurrentOnlineRoom()) {
         const int number = room->GetRoomNumber();
-        if (number >= 1000 && number <= 5000) icon = item->GetIcon(0);
+        if (IsReadyRoomNumber(number)) icon = item->GetIcon(0);
         else if (room->GetTitle() == "Briefing Room") icon = item->GetIcon(1);
     }
     const int32_t indent = icon && icon->GetHeight() > tm.height ? icon->GetWidth() + 1 : 1;

@@ -69,6 +69,8 @@ public:
     void CreateGroup();
     bool IsDragging() const { return m_bDragging; }
     void BuildMenu(CArenaMenu& menu);
+    // The row the right button was pressed on (null: none).
+    CPlayerItem* ContextItem() const { return m_pContextItem; }
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     std::unique_ptr<gfx::Canvas32> Render() const;
 

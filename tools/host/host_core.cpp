@@ -393,6 +393,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         s.wantsEntry = true;
         return;
     }
+    if (OnReadyMessage(sid, s, id.cls, id.kind, msg)) return;
     if (id.cls == 3 && id.kind == 2) {
         int32_t room = 0;
         if (!number(3, room)) return dropped();

@@ -70,6 +70,15 @@ struct HostArena {
 const std::vector<HostTheater>& HostTheaters();
 const std::vector<HostArena>& HostArenas();
 
+// What a player chose in a ready room: the type (-1 none yet), its bomb load and cargo.
+struct ReadySetUp {
+    int plane = -1;
+    int bombs = 0;
+    int cargo = 0;  // 1 fuel, 2 ammo, 3 supplies, 0 none
+};
+// A ready room's number: country (1 to 3) x 1000 + field.
+inline bool IsReadyRoomNumber(int32_t room) { return room >= 1000 && room <= 3999; }
+
 class HostCore {
 public:
     using Log = std::function<void(const std::string&)>;
@@ -110,6 +119,7 @@ private:
         bool entered = false;  // the entry (13,0) with the player's own record was sent
         int arena = 0;         // the arena the host accepted; 0: at the switchboard
         bool wantsEntry = false;  // (2,28) asked to enter the accepted arena
+        ReadySetUp ready;         // the aircraft and load chosen in a ready room
     };
 
     void OnLine(int sid, Session& s, const std::string& line);
@@ -136,6 +146,9 @@ private:
     // (host_boards.cpp): true when the message or typed line was one of theirs.
     bool OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     bool OnBoardCommand(int sid, Session& s, const std::string& line);
+    // The ready rooms (host_ready.cpp): the move into one, the type mask and availability,
+    // the aircraft, its bomb load and cargo; true when the message was one of theirs.
+    bool OnReadyMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     void SendRoster(int sid);
     void Note(const std::string& text) const;
     void Save();
