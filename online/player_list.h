@@ -18,6 +18,10 @@
 
 class CArenaMenu;
 
+// The status picture a row shows in a room: 0 the crew's (the ready rooms), 1 the briefing
+// status (the briefing room), -1 none.
+int PlayerRowIconColumn(int32_t roomNumber, const std::string& roomTitle);
+
 class CPlayerList : public CWnd, public IPlayerRows {
 public:
     static constexpr UINT kId = 100;
