@@ -158,7 +158,8 @@ bool CPlaneSetupDlg::OnInitDialog() {
         EnableDlgItem(kToCountry, m_nAnnounce != 0);
         EnableDlgItem(kToRoom, m_nAnnounce != 0);
     }
-    m_bCargoPossible = (caps & kCapCargo) != 0 ? 1 : 0;
+    // The truck carries cargo too, though the catalogue keeps it a plain ground vehicle.
+    m_bCargoPossible = (caps & kCapCargo) != 0 || type == kTruckType ? 1 : 0;
     if (!m_bCargoPossible) {
         for (int id : {kCargoLabel, kAmmo, kSupplies, kParatroopers, kFuelCargo}) EnableDlgItem(id, false);
     } else if (type == kTruckType) {
