@@ -43,6 +43,9 @@ void PaintKillBoard(gfx::VectorCanvas& cv);
 void PaintRoster(gfx::VectorCanvas& cv);
 // The radio room (radio_art.cpp) in the 1024 x 599 design space of its wide picture.
 void PaintRadioRoom(gfx::VectorCanvas& cv);
+// The ready room of a land field or of a carrier (ready_art.cpp), in the 820 x 599 design
+// space of the online rooms.
+void PaintReadyRoom(gfx::VectorCanvas& cv, bool carrier);
 // The campaign's closing screens: 0 war end, 1 fallen, 2 hero, 3 end, 4 promotion.
 void PaintCampaignEnd(gfx::VectorCanvas& cv, int kind);
 // The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,
