@@ -109,6 +109,7 @@ public:
         m_nPrevRoomNumber = number;
         m_pPrevRoom = room;
     }
+    int GetPreviousRoomNumber() const { return m_nPrevRoomNumber; }
     // Command 32779: the text window over the whole screen, or back below the picture.
     void OnToggleTextWindow();
     virtual bool AcceptRoomNumber(int /*number*/) { return false; }

@@ -10,6 +10,7 @@
 #include "frontend/offline_front.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/shell.h"
+#include "online/crew.h"
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
@@ -299,7 +300,8 @@ void OnHostMoveToRoom(CHostMessage message) {
         g_pCurrentRoom = next;
         next->SetPreviousRoom(old);
         if (old->GetCrewDialog() && next->GetTitle() != "Ready Room" && next->GetTitle() != "Situation Map") {
-            // Leaving the crew is the crews' own message; without crews nothing is sent.
+            CHostMessage leave = CrewLeaveMessage(g_User.GetPlayerID());
+            SendHostMessage(leave);
         }
         if (old != next) old->Leave();
         next->Enter();
