@@ -95,8 +95,11 @@ int HostCore::Open() {
 void HostCore::Close(int sid) {
     const auto it = m_sessions.find(sid);
     if (it == m_sessions.end()) return;
+    LeaveCrews(sid);
     LeaveRoom(sid);
     m_sessions.erase(it);
+    m_positions.erase(sid);
+    m_planes.erase(sid);
 }
 
 std::string HostCore::TakeOutput(int sid) {
@@ -393,6 +396,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         s.wantsEntry = true;
         return;
     }
+    if (OnFieldMessage(sid, s, id.cls, id.kind, msg)) return;
     if (id.cls == 3 && id.kind == 2) {
         int32_t room = 0;
         if (!number(3, room)) return dropped();
@@ -515,10 +519,11 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         BroadcastRecord(sid);
         return;
     }
-    if (id.cls == 5 && (id.kind == 6 || id.kind == 9 || id.kind == 10)) {
+    if (OnCrewMessage(sid, s, id.cls, id.kind, msg)) return;
+    if (id.cls == 5 && (id.kind == 6 || id.kind == 10)) {
         std::string cpid;
         int16_t position = 0;
-        if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        if (!shortString(cpid) || (id.kind == 6 && !byte(position))) return dropped();
         // A crew position is relayed as one character: one of the printable codes only.
         if (position < 0 || position > 90) return dropped();
         const int target = FindById(cpid);
@@ -526,9 +531,6 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         const std::string own = PlayerOf(s)->id;
         if (id.kind == 6) {
             Send(target, HostOut(5, 6).Str(own).Byte(position));
-        } else if (id.kind == 9) {
-            Send(target, HostOut(5, 9));
-            Send(sid, HostOut(5, 9));
         } else {
             Send(target, HostOut(5, 10).Str(own));
         }
