@@ -17,6 +17,7 @@
 #include "mappane/briefing_map.h"
 #include "missions/mission.h"
 #include "online/airfield_info.h"
+#include "net/host_codec.h"
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
 #include "online/online_strings.h"
@@ -232,8 +233,13 @@ bool DecodeRadarContacts(CHostMessage& message, SectorCountTable* grid) {
     if (!r.Ok()) return r.Done();
     SectorCountTable read = *grid;
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t v = static_cast<uint32_t>(r.Num5());
-        if (!r.Ok()) break;
+        // Read as it stands: a contact in a column from 128 up fills the sign bit, and is
+        // skipped below like every other contact off the grid.
+        if (r.Left() < 5) {
+            r.Number(4);
+            break;
+        }
+        const uint32_t v = static_cast<uint32_t>(message.GetNumber(4));
         const uint32_t row = (v >> 16) & 0xFF, column = v >> 24;
         if (row >= uint32_t(kSectorCountSide) || column >= uint32_t(kSectorCountSide)) continue;
         auto& cell = read.entries[size_t(row * kSectorCountSide + column)];
@@ -770,7 +776,8 @@ void CSituationMap::OnMissionError(CHostMsgId, CHostMsgId) {
 
 void CSituationMap::OnHostMessage(CHostMessage message) {
     message.SetPosition(0);
-    if (message.GetTextLength() > 0 && static_cast<unsigned char>(message.GetText()[0]) == 53) {
+    // Class 15: the id's class field as received (the class + 38) is 53.
+    if (message.GetTextLength() > 0 && static_cast<unsigned char>(message.GetText()[0]) - kHostCodeBase == 53) {
         OnMissionAssignment(message);
         return;
     }
