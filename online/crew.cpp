@@ -419,8 +419,9 @@ void CCrewDlg::OnCrewMessage(CHostMessage message) {
         return;
     }
     if (message.IsMessage(CHostMsgId(5, 0))) return OnJoinRequest(message);
-    if (message.IsMessage(CHostMsgId(5, 1)) || message.IsMessage(CHostMsgId(5, 2))) {
-        const bool denied = message.IsMessage(CHostMsgId(5, 2));
+    const bool accepted = message.IsMessage(CHostMsgId(5, 1));
+    const bool denied = !accepted && message.IsMessage(CHostMsgId(5, 2));
+    if (accepted || denied) {
         HostFieldReader r(message, "CCrewDlg::OnCrewMessage (5,1)/(5,2)");
         const std::string pilot = r.ShortString();
         const int16_t kind = r.Byte();
