@@ -433,6 +433,7 @@ int main(int argc, char** argv) {
         {"hq_blnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 2); }},
         {"hq_clnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 3); }},
         {"arenasl", ".dib", artgen::PaintArenaHall},
+        {"sitmap_", ".dib", artgen::PaintSituationMap},
     };
     const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
     for (const Picture& p : online) {
