@@ -26,6 +26,7 @@
 #include "screen/dib.h"
 #include "screen/fade_palette.h"
 #include "screen/flight_font.h"
+#include "screen/screen_layout.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
 
@@ -213,7 +214,8 @@ int32_t HitTestMapLabel(const MapObjectList& fields, int32_t x, int32_t y, float
         const MapObject& o = fields.entries[i];
         if (!o.drawn) continue;
         const int32_t n = longNames ? int32_t(o.name.size()) : 5;
-        const int32_t left = o.screenX + originX, top = o.screenY + originY;
+        // The map drawing keeps the point its label is centred on.
+        const int32_t left = o.screenX + originX - n * charWidth / 2, top = o.screenY + originY - 8;
         if (px >= left && px < left + n * charWidth && py >= top && py < top + 16) return int32_t(i);
     }
     return -1;
@@ -510,6 +512,7 @@ void CSituationMap::Leave() {
     m_bStretchPicture = 0;
     m_bReady = 0;
     CloseDialogs();
+    FreeFlightScreenResources();
     CRoom::Leave();
 }
 

@@ -58,8 +58,9 @@ public:
 };
 
 // The label rectangle hit test: the records drawn, each label (n x the character width) x
-// 16 at its screen position plus the origin; n is the label's length with long names,
-// else 5. x, y are room pixels, divided by the factors. -1 when none.
+// 16 centred on its screen position (the point the map drawing centred it on) plus the
+// origin; n is the label's length with long names, else 5. x, y are room pixels, divided by
+// the factors. -1 when none.
 int32_t HitTestMapLabel(const MapObjectList& fields, int32_t x, int32_t y, float xFactor, float yFactor,
                         int32_t originX, int32_t originY, int32_t charWidth, bool longNames);
 

@@ -140,18 +140,23 @@ TEST(SituationMapView, LabelsAreHitAtTheirDrawnPlaceFiveOrAllCharactersWide) {
     fields.entries[0].drawn = 1, fields.entries[0].screenX = 100, fields.entries[0].screenY = 50;
     fields.entries[1].drawn = 1, fields.entries[1].screenX = 300, fields.entries[1].screenY = 50;
     fields.entries[2].screenX = 100, fields.entries[2].screenY = 50;  // not drawn
+    // Labels centred on (100, 50) and (300, 50) from the origin (60, 23): the first spans
+    // x 135..185 with five characters of 10 pixels (5 more each side per character with all
+    // 13 of its name: 95..225), y 65..81.
     const struct {
         int32_t x, y;
         float factor;
         bool longNames;
         int32_t index;
     } cases[] = {
-        {160 + 10, 73 + 5, 1.0f, false, 0},          // inside the first five characters
-        {160 + 5 * 10 + 2, 73 + 5, 1.0f, false, -1},  // past them
-        {160 + 5 * 10 + 2, 73 + 5, 1.0f, true, 0},    // long names: the whole label
-        {160 + 10, 73 + 16, 1.0f, false, -1},          // below the 16 rows
+        {160, 73, 1.0f, false, 0},            // its centre
+        {135, 65, 1.0f, false, 0},            // its top-left corner
+        {185, 73, 1.0f, false, -1},           // just past five characters
+        {134, 73, 1.0f, false, -1},
+        {190, 73, 1.0f, true, 0},             // long names: the whole label
+        {160, 81, 1.0f, false, -1},           // below the 16 rows
         {360, 80, 1.0f, false, 1},
-        {2 * 170, 2 * 78, 2.0f, false, 0},             // on a screen twice the picture
+        {2 * 160, 2 * 73, 2.0f, false, 0},    // on a screen twice the picture
     };
     for (const auto& c : cases)
         EXPECT_EQ(HitTestMapLabel(fields, c.x, c.y, c.factor, c.factor, 60, 23, 10, c.longNames), c.index)

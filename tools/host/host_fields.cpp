@@ -135,6 +135,7 @@ bool HostCore::OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessa
                 SendError(sid, 26, 3, 3, 2);
                 return true;
             }
+            Note("session " + std::to_string(sid) + ": to the ready room of " + f.name);
             return false;
         }
         SendError(sid, 23, 2, 3, 2);
