@@ -498,14 +498,6 @@ void CCrewDlg::StationDropped(int32_t dragged, int32_t target, bool onList, bool
     else Send(CrewDropOnStation(m_crew, dragged, target));
 }
 
-void CCrewDlg::ListDropped(const std::string& member, int32_t target) {
-    const std::optional<CHostMessage> m = CrewListDrop(m_crew, member, target);
-    if (!m) return;
-    m_crew.RemoveUnassigned(member);
-    SyncList();
-    Send(m);
-}
-
 bool CCrewDlg::OverList(POINT screen) const {
     RECT r = GetControlRect(kList);
     POINT pt = screen;

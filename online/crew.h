@@ -126,10 +126,9 @@ public:
     void OnLeaveCrew();
     // The label rectangles measured for the board (by the board's paint and by tests).
     void MeasureLabels();
-    // The board and the list report their clicks and drags here.
+    // The board reports its presses and drags here.
     void StationPressed(int32_t station, bool* drag);
     void StationDropped(int32_t dragged, int32_t target, bool onList, bool outside);
-    void ListDropped(const std::string& member, int32_t target);
     void InvalidateBoard();
     // Whether the point (screen pixels) lies over the unassigned list or the dialog.
     bool OverList(POINT screen) const;
@@ -138,7 +137,8 @@ public:
     const CrewState& Crew() const { return m_crew; }
     CrewState& MutableCrew() { return m_crew; }
     CCrewBoard* Board() const { return m_pBoard.get(); }
-    // The ready room's Fly (installed by the ready room; none: the dialog only hides).
+    // The ready room's Fly (CReadyRoom::OnFly), installed by the ready room; until one is
+    // installed Fly only hides the dialog.
     static void SetFlyHook(std::function<void()> fly);
 
 private:

@@ -122,8 +122,6 @@ public:
 
 }  // namespace
 
-CMission* AssignedMission() { return AssignedMissionHolder().get(); }
-
 // ---------------------------------------------------------------- the view
 
 void SituationMapView::SetViewport(int32_t w, int32_t h, int32_t divisor) {

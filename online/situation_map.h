@@ -166,7 +166,6 @@ private:
     int32_t m_anchorX = 0, m_anchorY = 0;
     int32_t m_dragStartRange = 0;
     SituationMapView m_view;
-    int32_t m_savedWindowType = 0;
     int32_t m_labelWidth = 10;
     int32_t m_originX = 60, m_originY = 23;
     int32_t m_nRepeat = -1;
@@ -176,13 +175,9 @@ private:
     bool m_scrollTimer = false, m_radarTimer = false;
     int32_t m_radarX = 0, m_radarY = 0;
     int32_t m_bReady = 0;
-    int32_t m_savedDetail = 0;
-    uint32_t m_savedRenderFlags = 0;
     std::unique_ptr<CAirfieldInfoDlg> m_pAirfieldDlg;
     std::unique_ptr<CStrategicReportDlg> m_pStrategicDlg;
     std::unique_ptr<CAfterActionDlg> m_pAfterActionDlg;
     std::vector<uint8_t> m_pixels, m_shown;
 };
 
-// The mission of the last accepted assignment (g_pMission while it is set).
-CMission* AssignedMission();

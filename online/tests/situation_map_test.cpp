@@ -475,9 +475,9 @@ TEST_F(MapFixture, AssignmentsAreAcceptedAskedAgainOrDeclined) {
     ToMap(tactical);
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{3, 2}, {0, 3}, {0, 4}, {3, 5}}));
     EXPECT_EQ(g_User.GetPlane(), 11);
-    ASSERT_TRUE(AssignedMission());
-    EXPECT_EQ(g_pMission, AssignedMission());
-    EXPECT_EQ(AssignedMission()->GetCore()->Plan(0, 0)->planeType, 11);
+    ASSERT_TRUE(g_pMission);
+    EXPECT_EQ(g_pMissionCore, g_pMission->GetCore());
+    EXPECT_EQ(g_pMission->GetCore()->Plan(0, 0)->planeType, 11);
     g_pMission = nullptr;
     g_pMissionCore = nullptr;
     // An assignment of a plane outside the 62 types is declined, not shown.
