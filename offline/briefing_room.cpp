@@ -421,14 +421,7 @@ void COfflineBriefingRoom::DrawMap() {
     // The map's colours are those of the flight palette a flight starts from (never one a
     // flight's cockpit art changed, nor none before the first flight); each is shown in the
     // nearest colour of the room's palette.
-    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
-    if (!pal) pal = &g_Palette;
-    std::vector<gfx::PaletteEntry> room(256);
-    pal->GetColors(0, 256, room);
-    uint8_t colour[256];
-    FlightToRoomColours(room, colour);
-    m_shown.resize(m_pixels.size());
-    for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
+    FlightPixelsToViewColours(m_pixels, &m_shown);
     if (!dib) return;
     for (int32_t y = 0; y < m_map.height(); ++y)
         for (int32_t x = 0; x < m_map.width(); ++x)

@@ -72,14 +72,6 @@ const gfx::Font& BoardFont() {
     return font;
 }
 
-template <typename... Args>
-std::string CrewFormatted(UINT id, Args... args) {
-    const std::string format = OnlineString(id);
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return buffer;
-}
-
 }  // namespace
 
 std::string CrewStationName(int16_t kind) {
@@ -431,7 +423,7 @@ void CCrewDlg::OnCrewMessage(CHostMessage message) {
             InvalidateBoard();
         }
         const std::string name = CrewStationName(kind);
-        RoomMessageBox(CrewFormatted(denied ? 5509 : 5508, name.c_str(), pilot.c_str()), 0);
+        RoomMessageBox(OnlineFormat(denied ? 5509 : 5508, name.c_str(), pilot.c_str()), 0);
     }
 }
 
@@ -449,7 +441,7 @@ void CCrewDlg::OnCrewState(CHostMessage& message) {
     char typeName[81] = {};
     if (m_crew.aircraftType >= 1 && m_crew.aircraftType <= kPlaneTypeCount)
         LoadPlaneTypeName(m_crew.aircraftType - 1, typeName, 80);
-    SetDlgItemText(kHeader, CrewFormatted(5511, m_crew.pilot.c_str(), typeName));
+    SetDlgItemText(kHeader, OnlineFormat(5511, m_crew.pilot.c_str(), typeName));
     if (typeChanged || !m_pBoard) {
         if (m_pBoard && m_pBoard->IsWindow()) m_pBoard->DestroyWindow();
         m_pBoard = std::make_unique<CCrewBoard>(this);
@@ -468,7 +460,7 @@ void CCrewDlg::OnJoinRequest(CHostMessage& message) {
     m_crew.SetKindState(kind, CrewState::kRequested);
     InvalidateBoard();
     const std::string name = CrewStationName(kind);
-    const int answer = RoomMessageBox(CrewFormatted(5510, requester.c_str(), name.c_str()), MB_YESNO);
+    const int answer = RoomMessageBox(OnlineFormat(5510, requester.c_str(), name.c_str()), MB_YESNO);
     if (answer == IDYES) {
         m_crew.expectedPilot = g_User.GetPlayerID();
         CHostMessage ask = CrewBegin(3);

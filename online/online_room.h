@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <map>
@@ -177,6 +178,14 @@ const std::string& RoomText();
 void ClearRoomText();
 // A text of the string table (empty when it has none).
 std::string OnlineString(UINT id);
+// A string of the table with its fields filled in (at most 1,023 characters).
+template <typename... Args>
+std::string OnlineFormat(UINT id, Args... args) {
+    const std::string format = OnlineString(id);
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
+    return buffer;
+}
 // A room message box with the text of a string id (or a ready text); returns the answer.
 int RoomMessageBox(const std::string& text, UINT flags, UINT helpId = 0);
 

@@ -58,14 +58,6 @@ void MapSendBare(int16_t cls, int16_t kind) {
     SendHostMessage(m);
 }
 
-template <typename... Args>
-std::string MapFormatted(UINT id, Args... args) {
-    const std::string format = OnlineString(id);
-    char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return buffer;
-}
-
 bool WorldPlacement(int32_t number, int32_t* x, int32_t* y) {
     const FineUnits* pos = ODT_GetAirfieldPosition(number);
     if (!pos) return false;
@@ -313,21 +305,21 @@ bool AssignmentIsUsable(const MissionAssignment& a) {
 std::string MissionAssignmentText(const MissionAssignment& a, const AssignmentNames& names) {
     const std::string field = names.fieldName ? names.fieldName(a.ownField) : std::string();
     const std::string plane = names.planeName ? names.planeName(a.plane - 1) : std::string();
-    const std::string distance = a.distance * 100 == 8400 ? OnlineString(6028) : MapFormatted(6021, a.distance * 100);
+    const std::string distance = a.distance * 100 == 8400 ? OnlineString(6028) : OnlineFormat(6021, a.distance * 100);
     switch (a.kind) {
         case 0: {
             const int32_t heading = names.fieldHeading ? names.fieldHeading(a.ownField) : 0;
-            return OnlineString(6015) + MapFormatted(6017, field.c_str(), heading, plane.c_str()) +
-                   MapFormatted(6019, distance.c_str());
+            return OnlineString(6015) + OnlineFormat(6017, field.c_str(), heading, plane.c_str()) +
+                   OnlineFormat(6019, distance.c_str());
         }
         case 1:
-            return OnlineString(6016) + MapFormatted(6017, field.c_str(), a.heading, plane.c_str()) +
-                   MapFormatted(6020, a.sectorX, a.sectorY, distance.c_str());
+            return OnlineString(6016) + OnlineFormat(6017, field.c_str(), a.heading, plane.c_str()) +
+                   OnlineFormat(6020, a.sectorX, a.sectorY, distance.c_str());
         case 2: {
             const UINT target = a.targetKind == 8 ? 6024 : a.targetKind == 11 ? 6025 : a.targetKind == 12 ? 6026 : 6027;
             const std::string targetField = names.fieldName ? names.fieldName(a.targetField) : std::string();
-            return OnlineString(6014) + MapFormatted(6017, field.c_str(), a.heading, plane.c_str()) +
-                   MapFormatted(6018, targetField.c_str(), OnlineString(target).c_str());
+            return OnlineString(6014) + OnlineFormat(6017, field.c_str(), a.heading, plane.c_str()) +
+                   OnlineFormat(6018, targetField.c_str(), OnlineString(target).c_str());
         }
         default: return {};
     }
@@ -623,15 +615,8 @@ void CSituationMap::Redraw() {
                           DrawSectorGrid(ctx, 0, true, true);
                           InstallViewFont(g_CockpitFont);
                       });
+    FlightPixelsToViewColours(m_pixels, &m_shown);
     CDIBView* view = GetFrontEndView();
-    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
-    if (!pal) pal = &g_Palette;
-    std::vector<gfx::PaletteEntry> room(256);
-    pal->GetColors(0, 256, room);
-    uint8_t colour[256];
-    FlightToRoomColours(room, colour);
-    m_shown.resize(m_pixels.size());
-    for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
     CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
     if (!dib) return;
     for (int32_t y = 0; y + 1 < h; ++y)

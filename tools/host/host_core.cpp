@@ -45,6 +45,15 @@ std::string FrameFromHost(std::string_view body, int sequence) {
     return text;
 }
 
+bool ReadHostShortString(CHostMessage& msg, std::string& out) {
+    const int32_t left = msg.GetTextLength() - msg.GetPosition();
+    if (left < 1) return false;
+    const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
+    if (n < 0 || n + 1 > left) return false;
+    msg.GetShortString(out);
+    return true;
+}
+
 bool IsHostRoomNumber(int32_t room) {
     return (room >= 1 && room <= 10) || (room >= 100 && room <= 103) || (room >= 1000 && room <= 3999) ||
            (room >= 5000 && room <= 9999) || (room >= 10000 && room <= 99999);
@@ -335,13 +344,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
     }
     msg.SetPosition(2);
     const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
-    const auto shortString = [&](std::string& out) {
-        if (left() < 1) return false;
-        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
-        if (n < 0 || n + 1 > left()) return false;
-        msg.GetShortString(out);
-        return true;
-    };
+    const auto shortString = [&](std::string& out) { return ReadHostShortString(msg, out); };
     const auto byte = [&](int16_t& v) {
         if (left() < 1) return false;
         msg.GetByte(v);
@@ -545,14 +548,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
 bool HostCore::VersionAccepted(int sid, CHostMessage& msg) {
     msg.SetPosition(2);
     std::string version, handshake;
-    const auto shortString = [&](std::string& out) {
-        const int32_t left = msg.GetTextLength() - msg.GetPosition();
-        if (left < 1) return false;
-        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
-        if (n < 0 || n + 1 > left) return false;
-        msg.GetShortString(out);
-        return true;
-    };
+    const auto shortString = [&](std::string& out) { return ReadHostShortString(msg, out); };
     int16_t terrain = 0;
     bool ok = shortString(version);
     if (ok && msg.GetPosition() < msg.GetTextLength()) msg.GetByte(terrain);

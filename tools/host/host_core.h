@@ -52,6 +52,9 @@ private:
 // one line feed after it.
 std::string FrameFromHost(std::string_view body, int sequence);
 
+// A short string read when it lies wholly inside the message; false (nothing read) else.
+bool ReadHostShortString(CHostMessage& msg, std::string& out);
+
 // Host room numbers.
 bool IsHostRoomNumber(int32_t room);
 

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/host_codec.h"
 #include "tools/host/host_core.h"
 
 namespace host {
@@ -16,15 +15,6 @@ namespace host {
 namespace {
 
 constexpr int kLeaves = 83, kUnassigned = 84, kMaxStations = 8;
-
-bool ReadString(CHostMessage& msg, std::string& out) {
-    const int32_t left = msg.GetTextLength() - msg.GetPosition();
-    if (left < 1) return false;
-    const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
-    if (n < 0 || n + 1 > left) return false;
-    msg.GetShortString(out);
-    return true;
-}
 
 bool ReadByte(CHostMessage& msg, int16_t& v) {
     if (msg.GetTextLength() - msg.GetPosition() < 1) return false;
@@ -175,7 +165,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     };
     if (kind == 3) {
         std::string pilot;
-        if (!ReadString(msg, pilot)) return dropped();
+        if (!ReadHostShortString(msg, pilot)) return dropped();
         Crew* crew = crewOfPilot(pilot);
         if (!crew) {
             SendError(sid, 23, 4, 5, 3);
@@ -193,7 +183,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     if (kind == 9) {
         std::string pilot;
         int16_t position = 0;
-        if (!ReadString(msg, pilot) || !ReadByte(msg, position)) return dropped();
+        if (!ReadHostShortString(msg, pilot) || !ReadByte(msg, position)) return dropped();
         const int target = FindById(pilot);
         Crew* crew = target ? crewOfPilot(pilot) : nullptr;
         if (!crew || pilot == own) {
@@ -214,7 +204,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     if (kind == 0) {
         std::string pilot;
         int16_t station = 0;
-        if (!ReadString(msg, pilot) || !ReadByte(msg, station)) return dropped();
+        if (!ReadHostShortString(msg, pilot) || !ReadByte(msg, station)) return dropped();
         Crew* crew = crewOfPilot(pilot);
         const int target = FindById(pilot);
         if (!crew || !target || pilot == own || !stationOf(*crew, station)) {
@@ -228,7 +218,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     if (kind == 1 || kind == 2) {
         std::string requester;
         int16_t station = 0;
-        if (!ReadString(msg, requester) || (kind == 1 && !ReadByte(msg, station))) return dropped();
+        if (!ReadHostShortString(msg, requester) || (kind == 1 && !ReadByte(msg, station))) return dropped();
         Crew* crew = crewOfPilot(own);
         const int target = FindById(requester);
         if (!crew || !target || !crew->requests.count(requester)) {
@@ -275,7 +265,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     if (kind == 8) {
         std::string member;
         int16_t from = 0, to = 0;
-        if (!ReadString(msg, member) || !ReadByte(msg, from) || !ReadByte(msg, to)) return dropped();
+        if (!ReadHostShortString(msg, member) || !ReadByte(msg, from) || !ReadByte(msg, to)) return dropped();
         Crew* crew = CrewOf(own);
         const bool inCrew = crew && crew->pilot == own && member != own && CrewOf(member) == crew;
         if (!inCrew || (to != kUnassigned && !stationOf(*crew, to))) {
@@ -291,7 +281,7 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
     }
     if (kind == 5) {
         std::string member;
-        if (!ReadString(msg, member)) return dropped();
+        if (!ReadHostShortString(msg, member)) return dropped();
         Crew* crew = CrewOf(member);
         if (!crew || (member != own && crew->pilot != own)) {
             SendError(sid, 23, 4, 5, 5);
