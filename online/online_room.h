@@ -125,7 +125,9 @@ public:
 
     // Class 5: the crew notices.
     void OnHostNotice(CHostMessage message);
-    // Crew commands of the popup menus.
+    // Crew commands of the popup menus: "View Crewing Information" (the rooms whose menus
+    // offer it send it here), then the player list's join and invitation.
+    static constexpr UINT kCmdCrewSelf = 32805;
     void OnCrewSelf();
     void OnJoinCrew(const std::string& pilotCpid);
     void OnInviteToCrew(const std::string& playerCpid);

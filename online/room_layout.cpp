@@ -181,6 +181,10 @@ bool CRoom::OnCmdMsg(UINT id) {
         OnToggleTextWindow();
         return true;
     }
+    if (id == kCmdCrewSelf) {
+        OnCrewSelf();
+        return true;
+    }
     return CBaseRoom::OnCmdMsg(id);
 }
 

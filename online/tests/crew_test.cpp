@@ -293,3 +293,18 @@ TEST_F(CrewFixture, LeavingSendsTheUsersOwnLeaveAndFlyOffersToSeatTheUnassigned)
     m.GetShortString(who);
     EXPECT_EQ(who, "ANN");
 }
+
+TEST_F(OnlineFixture, ViewCrewingInformationAsksForTheUsersOwnCrew) {
+    InstallCrewDialog();
+    EXPECT_TRUE(room->OnCmdMsg(CRoom::kCmdCrewSelf));
+    ASSERT_EQ(SentBodies().size(), 1u);
+    EXPECT_EQ(SentId(SentBodies()[0]), (std::pair<int, int>{5, 3}));
+    // The host's crew state opens the crew dialog, which shows the user as the pilot.
+    room->OnHostMessage(CrewStateBody("ME1", 30, {{20, ""}, {6, ""}, {14, ""}}).Message());
+    ASSERT_TRUE(room->GetCrewDialog());
+    auto* dlg = dynamic_cast<CCrewDlg*>(room->GetCrewDialog());
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->GetPilotText(), "ME1");
+    EXPECT_EQ(dlg->GetDlgItemText(CCrewDlg::kHeader).rfind("ME1 - Pilot of ", 0), 0u);
+    SetCrewDialogFactory(nullptr);
+}
