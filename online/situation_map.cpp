@@ -27,6 +27,7 @@
 #include "screen/fade_palette.h"
 #include "screen/flight_font.h"
 #include "screen/screen_layout.h"
+#include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
 
@@ -446,6 +447,8 @@ void CSituationMap::AddHotSpots() {
 }
 
 void CSituationMap::Enter() {
+    // The arena's terrain blocks, for the map's picture of the ground.
+    if (g_World && g_World->terrain != -1) TRNL_LoadTerrainBlocks(g_World->terrain);
     MapSendBare(2, 0);
     if (m_pPrevRoom) m_nMusicState = m_pPrevRoom->GetMusicState();
     AddHotSpots();

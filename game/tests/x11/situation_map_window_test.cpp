@@ -120,6 +120,12 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return OnlineFileText(hostOut).find("to the ready room of Manston") != std::string::npos; },
                          30000))
         << OnlineFileText(hostOut);
+    // Zoom In, pressed four times: a quarter of the range less each time.
+    const int32_t range = Map()->View().range;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.ClickSpot("Zoom In"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
+    EXPECT_NEAR(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75, range / 100.0);
+    EXPECT_TRUE(copy.Capture("sitmap_zoomed.png"));
     OnlineRaise("anna_done");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
