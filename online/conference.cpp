@@ -20,6 +20,7 @@
 #include "online/online_dialogs.h"
 #include "online/radio_room.h"
 #include "online/ready_room.h"
+#include "online/situation_map.h"
 #include "online/user_info_dlg.h"
 #include "platform/ui/app.h"
 
@@ -45,6 +46,7 @@ CConferenceDoc::CConferenceDoc() {
     m_rooms.push_back(std::make_unique<CArena>());
     m_rooms.push_back(std::make_unique<CRadioRoom>());
     m_rooms.push_back(std::make_unique<CReadyRoom>());
+    m_rooms.push_back(std::make_unique<CSituationMap>());
     g_System.SetDocument(this);
     g_pCurrentDoc = this;
     CRoom* arena = Room("arena");

@@ -45,15 +45,6 @@ std::string& RoomTextBuffer() {
 // The room text keeps at most this much (the text window keeps less).
 constexpr size_t kRoomTextKeep = 64 * 1024;
 
-// printf-style formatting of a string resource.
-template <typename... Args>
-std::string Format(UINT id, Args... args) {
-    const std::string format = OnlineString(id);
-    char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return buffer;
-}
-
 void SendEmpty(int16_t cls, int16_t kind) {
     CHostMessage msg;
     msg.Begin(0).PutMessageId(CHostMsgId(cls, kind));
@@ -305,7 +296,7 @@ void CRoom::ShowHostError(const CHostMsgId& error, const CHostMsgId& answered) {
     EndMoveWait();
     const auto it = m_HostErrors.find(HostMapKey(error));
     if (it == m_HostErrors.end()) {
-        AddRoomText(Format(5514, error.GetClass(), error.GetKind(), answered.GetClass(), answered.GetKind()));
+        AddRoomText(OnlineFormat(5514, error.GetClass(), error.GetKind(), answered.GetClass(), answered.GetKind()));
         return;
     }
     const HostErrorEntry& e = it->second;
@@ -360,8 +351,8 @@ void CRoom::ParseChatLine(std::string line) {
     if (delay || variance) {
         CMainFrame* frame = GetMainFrame();
         const LagStats s = frame ? (delay ? frame->GetReceiveLagStats() : frame->GetSendLagStats()) : LagStats{};
-        AddRoomText("\r\n" + Format(delay ? 10010 : 10188, s.mean, s.samples));
-        AddRoomText("\r\n" + Format(10011, s.lowest, s.highest));
+        AddRoomText("\r\n" + OnlineFormat(delay ? 10010 : 10188, s.mean, s.samples));
+        AddRoomText("\r\n" + OnlineFormat(10011, s.lowest, s.highest));
         return;
     }
     if (StartsWith(line, "/ve")) {
@@ -415,7 +406,7 @@ void CRoom::SendChat(const std::string& line) {
         for (auto it = selected.rbegin(); it != selected.rend(); ++it)
             if (*it != self) to.push_back(*it);
         if (to.empty()) {
-            AddRoomText(Format(selected.empty() ? 5513 : 5512, g_User.GetHandle().c_str(), line.c_str()));
+            AddRoomText(OnlineFormat(selected.empty() ? 5513 : 5512, g_User.GetHandle().c_str(), line.c_str()));
             return;
         }
         msg.PutByte(static_cast<int32_t>(to.size()));
@@ -471,7 +462,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         const std::string cpid = r.ShortString();
         const int16_t position = r.Byte();
         if (!r.Done()) return;
-        const int answer = RoomMessageBox(Format(5490, cpid.c_str()), MB_YESNO | MB_ICONQUESTION);
+        const int answer = RoomMessageBox(OnlineFormat(5490, cpid.c_str()), MB_YESNO | MB_ICONQUESTION);
         CHostMessage reply;
         if (answer == IDYES) {
             if (m_pCrewDlg) m_pCrewDlg->SetPilotText(cpid);
@@ -486,7 +477,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         HostFieldReader r(message, "CRoom::OnHostNotice (5,10)");
         const std::string cpid = r.ShortString();
         if (!r.Done()) return;
-        RoomMessageBox(Format(5491, cpid.c_str()), MB_OK);
+        RoomMessageBox(OnlineFormat(5491, cpid.c_str()), MB_OK);
         return;
     }
     if (message.IsMessage(CHostMsgId(5, 9))) {

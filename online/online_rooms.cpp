@@ -12,6 +12,7 @@
 #include "frontend/shell.h"
 #include "frontend/status_window.h"
 #include "online/conference.h"
+#include "online/crew.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
 #include "online/plane_setup.h"
@@ -91,6 +92,7 @@ void InstallOnlineRooms() {
     InstallPlayerDialogs();
     InstallOnlineVoice();
     InstallPlaneTypeFacts();
+    InstallCrewDialog();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

@@ -63,6 +63,8 @@ void PaintOfficersClub(gfx::VectorCanvas& cv);
 // A country's headquarters (1 to 3) and the arena's switchboard hall (hq_art.cpp), in the
 // same design space.
 void PaintHeadquarters(gfx::VectorCanvas& cv, int country);
+// The situation map's plotting table (sitmap_art.cpp).
+void PaintSituationMap(gfx::VectorCanvas& cv);
 void PaintArenaHall(gfx::VectorCanvas& cv);
 // The selection dialog's 96 x 48 picture of a theater and its arenas: 0 the Channel, 1 the
 // Solomons, 2 the picture shown for one the game does not have.

@@ -52,6 +52,9 @@ private:
 // one line feed after it.
 std::string FrameFromHost(std::string_view body, int sequence);
 
+// A short string read when it lies wholly inside the message; false (nothing read) else.
+bool ReadHostShortString(CHostMessage& msg, std::string& out);
+
 // Host room numbers.
 bool IsHostRoomNumber(int32_t room);
 
@@ -103,6 +106,30 @@ public:
     bool IsOnline(int session) const;
     const HostSettings& Settings() const { return m_settings; }
 
+    // Where a player's aircraft is while he flies (world units), as the flight's stream
+    // reports it; the radar shows it, and a player on the ground stands at his field.
+    void SetPlayerPosition(int session, int32_t x, int32_t y, bool flying);
+    // The airfields of an arena (loaded from its world on first use).
+    struct Field {
+        int number = 0;
+        std::string name;
+        int32_t x = 0, y = 0;  // map units (world / 16)
+        int heading = 0;       // degrees
+        int country = 0;
+        int status = 0;        // 0 open, 1 closed, 2 damaged
+        int fuel = 84, ammunition = 84, maintenance = 84;
+    };
+    std::vector<Field>& FieldsOf(int arena);
+    // A crew: its pilot, aircraft (type + 1) and stations with their members.
+    struct Crew {
+        std::string pilot;
+        int type = 0;
+        std::vector<std::pair<int, std::string>> stations;  // kind, member CPID
+        std::vector<std::string> unassigned;
+        std::map<std::string, int> requests;  // join requests waiting: requester, kind
+    };
+    const Crew* CrewOfPilot(const std::string& cpid) const;
+
     static constexpr size_t kMaxPending = 16384;
     // The player directory size the entry announces.
     static constexpr int kDirectorySize = 200;
@@ -150,6 +177,17 @@ private:
     // the aircraft, its bomb load and cargo; true when the message was one of theirs.
     bool OnReadyMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     void SendRoster(int sid);
+    // The arenas' airfields, the radar, the strategic and after-action reports and the
+    // mission assignments (host_fields.cpp); the crews (host_crews.cpp): true when the
+    // message was theirs.
+    bool OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    bool OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    // The player leaves any crew he is in (he left the arena or the ready rooms).
+    void LeaveCrews(int sid);
+    bool PlayerPosition(int sid, int32_t* x, int32_t* y) const;
+    Crew* CrewOf(const std::string& cpid);
+    void SendCrewState(int sid, const Crew& crew);
+    void SendCrewUpdate(const Crew& crew, int code, const std::string& member);
     void Note(const std::string& text) const;
     void Save();
 
@@ -159,6 +197,14 @@ private:
     Saver m_save;
     std::map<int, Session> m_sessions;
     int m_nextSession = 1;
+    struct Position {
+        int32_t x = 0, y = 0;
+        bool flying = false;
+    };
+    std::map<int, Position> m_positions;
+    std::map<int, int> m_planes;  // session, the chosen plane + 1
+    std::map<int, std::vector<Field>> m_fields;  // by arena
+    std::vector<Crew> m_crews;
     int16_t m_nextPlayerId = 1;
 };
 

@@ -98,6 +98,7 @@ bool HostCore::OnReadyMessage(int sid, Session& s, int cls, int kind, CHostMessa
         const int type = number - 1;
         if (Offered(type)) {
             if (type != s.ready.plane) s.ready = ReadySetUp{type, 0, 0};
+            m_planes[sid] = type + 1;
         } else {
             Note("session " + std::to_string(sid) + ": aircraft type " + std::to_string(type) + " refused");
         }

@@ -46,6 +46,9 @@ struct HostSettings {
     std::string greeting;          // defaults to kHostGreetingWord
     std::string handshake;         // defaults to kHostHandshakeAnswer
     std::vector<HostPlayer> players;
+    // Where the host reads its arenas' worlds (world/<stem>.txt) and the aircraft types
+    // (planes.txt): the game's readable data.
+    std::string dataDir = SKYREN_HOST_DATA_DIR;
 
     HostSettings();
     HostPlayer* FindPlayer(const std::string& name);

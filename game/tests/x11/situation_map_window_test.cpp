@@ -1,0 +1,152 @@
+// The situation map through the real program under the virtual X server: the host program
+// and two copies of the game (the second on an X server of its own). Bert walks from the
+// officers club to the map, clicks a field's label and goes to its ready room with the
+// Airfield Information dialog's button. Anna walks to the map: the arena's fields are drawn
+// with their labels; a click on the map asks for the radar, which shows bert at his field;
+// she opens a field's information with a click on its label and the strategic report from
+// its hot spot, then chooses a field of her own. The screens are captured.
+#include "online/airfield_info.h"
+#include "online/situation_map.h"
+#include "online_copies.h"
+
+namespace onlinecopies {
+namespace {
+
+constexpr const char* kMapSecondCopy = "SKYREN_SITMAP_SECOND_COPY";
+
+CSituationMap* Map() { return dynamic_cast<CSituationMap*>(g_pCurrentRoom); }
+
+bool MapShown() {
+    if (!OnlineCopy::InRoom("Situation Map") || !Map() || g_MapObjects.entries.empty()) return false;
+    for (const MapObject& o : g_MapObjects.entries)
+        if (o.drawn) return true;
+    return false;
+}
+
+// The view point of a field's label, by the start of its name ("A:Tang").
+bool LabelPoint(const std::string& name, POINT* pt) {
+    CSituationMap* map = Map();
+    if (!map) return false;
+    for (const MapObject& o : g_MapObjects.entries) {
+        if (!o.drawn || o.name.rfind(name, 0) != 0) continue;
+        CDIBView* view = GetFrontEndView();
+        const CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
+        if (!dib) return false;
+        const RECT s = map->ScreenRect();
+        const double fx = double(s.right - s.left) / dib->GetWidth(), fy = double(s.bottom - s.top) / dib->GetHeight();
+        // The origin: the map's rectangle over the factor.
+        const double ox = map->MapRect().left / fx, oy = map->MapRect().top / fy;
+        *pt = POINT{int32_t((ox + o.screenX) * fx), int32_t((oy + o.screenY) * fy)};
+        return map->HitTestAirfield(pt->x, pt->y) >= 0;
+    }
+    return false;
+}
+
+int32_t ContactCells() {
+    int32_t n = 0;
+    for (const auto& cell : g_SectorCounts.entries) n += SectorFirstCount(cell) + SectorSecondCount(cell) > 0;
+    return n;
+}
+
+bool ToTheMap(OnlineCopy& copy) {
+    if (!copy.ClickSpot("Choose an\r\nAirfield")) return false;
+    return RunUntil(copy.ui, MapShown, 60000);
+}
+
+}  // namespace
+
+TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
+    if (std::getenv(kMapSecondCopy)) GTEST_SKIP() << "the second copy";
+    HostProgram host;
+    ASSERT_TRUE(host.Start("127.0.0.1"));
+    testsupport::TempDir signals;
+    setenv(kSignalFolder, signals.path().c_str(), 1);
+    const std::string hostOut = (host.folder.path() / "host.out").string();
+
+    OnlineCopy copy;
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
+    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(hostOut);
+
+    SecondXServer screen;
+    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
+    const pid_t second = OnlineSpawn("/proc/self/exe",
+                                     {"--gtest_filter=SituationMapWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
+                                     {std::string(kMapSecondCopy) + "=1",
+                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
+                                      "DISPLAY=" + screen.display});
+    ASSERT_NE(second, 0);
+
+    // Anna's map: the arena's eight fields, labelled.
+    ASSERT_TRUE(ToTheMap(copy)) << "room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none") << ", fields "
+                                << g_MapObjects.entries.size();
+    EXPECT_EQ(g_MapObjects.entries.size(), 8u);
+    EXPECT_TRUE(copy.Capture("sitmap_fields.png"));
+
+    // Bert at his field: a click on the open map asks for the radar, which shows him.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_at_field"); }, 180000)) << OnlineFileText(hostOut);
+    EXPECT_NE(OnlineFileText(hostOut).find("to the ready room of Tangmere"), std::string::npos);
+    const RECT mr = Map()->MapRect();
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        copy.ClickView(POINT{mr.left + 20, mr.bottom - 20});
+        return ContactCells() > 0;
+    }, 30000));
+    EXPECT_TRUE(copy.Capture("sitmap_contacts.png"));
+
+    // A click on a field's label: its information.
+    POINT label{};
+    ASSERT_TRUE(LabelPoint("A:Bigg", &label));
+    copy.ClickView(label);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); }));
+    CAirfieldInfoDlg* info = Map()->AirfieldDialog();
+    ASSERT_EQ(info->List().GetCount(), 1);
+    EXPECT_EQ(info->List().GetText(0), "A:Biggin Hill\tOpen\t100\t100\t100\tUnknown");
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(info->GetSafeHwnd(), CapturePath("sitmap_airfield.png"), WxUi::ImageHasContent));
+
+    // The strategic report: the three countries and the arena's factories and depots.
+    ASSERT_TRUE(copy.ClickSpot("Strategic\nInformation"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        return Map()->StrategicReport() && Map()->StrategicReport()->Countries().size() == 3 &&
+               !Map()->StrategicReport()->Facilities().empty();
+    }, 30000));
+    EXPECT_EQ(Map()->StrategicReport()->Countries()[0].substr(0, 2), "A\t");
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->StrategicReport()->GetSafeHwnd(), CapturePath("sitmap_report.png"),
+                                          WxUi::ImageHasContent));
+
+    // Anna chooses Manston: its label, then Go To Airfield.
+    ASSERT_TRUE(LabelPoint("A:Mans", &label));
+    copy.ClickView(label);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); }));
+    ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return OnlineFileText(hostOut).find("to the ready room of Manston") != std::string::npos; },
+                         30000))
+        << OnlineFileText(hostOut);
+    // Zoom In, pressed four times: a quarter of the range less each time.
+    const int32_t range = Map()->View().range;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.ClickSpot("Zoom In"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
+    EXPECT_NEAR(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75, range / 100.0);
+    EXPECT_TRUE(copy.Capture("sitmap_zoomed.png"));
+    OnlineRaise("anna_done");
+    EXPECT_EQ(OnlineWaitExit(second), 0);
+}
+
+TEST(SituationMapWindow, DISABLED_SecondCopy) {
+    if (!std::getenv(kMapSecondCopy)) GTEST_SKIP() << "started by the map test";
+    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
+    OnlineCopy copy;
+    ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
+    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(ToTheMap(copy));
+    POINT label{};
+    ASSERT_TRUE(LabelPoint("A:Tang", &label));
+    copy.ClickView(label);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); }));
+    EXPECT_TRUE(copy.ui.IsReady());
+    ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return !Map()->AirfieldDialog() || !Map()->AirfieldDialog()->IsWindow(); }));
+    EXPECT_TRUE(copy.Capture("sitmap_bert.png"));
+    OnlineRaise("bert_at_field");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_done"); }, 240000));
+}
+
+}  // namespace onlinecopies
