@@ -101,8 +101,11 @@ int HostCore::FlightOf(int sid) const {
 bool HostCore::OnFlightMessage(int sid, Session& s, int cls, int kind) {
     if (cls == 3 && kind == 1 && m_seats.count(sid)) return true;  // the flight has begun
     if (cls != 3 || kind != 5) return false;
-    // Only a player at a field takes off; one already in flight asks nothing new.
-    if (!IsReadyRoom(s.room) || s.arena == 0 || m_seats.count(sid)) {
+    // Only a player at a field takes off (or one placed at a field for tests); one already
+    // in flight asks nothing new.
+    const HostPlayer* p = PlayerOf(s);
+    const bool placed = p && p->testField != 0 && s.room != 0;
+    if (!(IsReadyRoom(s.room) || placed) || s.arena == 0 || m_seats.count(sid)) {
         SendError(sid, 23, 2, 3, 5);
         return true;
     }
@@ -113,8 +116,10 @@ bool HostCore::OnFlightMessage(int sid, Session& s, int cls, int kind) {
 void HostCore::Launch(int sid, Session& s) {
     FlightSeat seat;
     seat.arena = s.arena;
+    // He comes back to the room he flew from.
     seat.readyRoom = s.room;
-    const int field = s.room % 1000;
+    const HostPlayer* p = PlayerOf(s);
+    const int field = (IsReadyRoom(s.room) || !p ? s.room : p->testField) % 1000;
     // The launch: mode, plane 0 (the player flies the aircraft he chose), the default
     // start, crew station 0, the take-off field.
     Send(sid, HostOut(12, 2).Byte(kFlightMode).Num2(0).Byte(0).Byte(0).Num2(field));

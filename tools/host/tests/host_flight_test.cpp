@@ -12,6 +12,8 @@
 #include "platform/net/host_login.h"
 #include "tools/host/host_core.h"
 #include "tools/host/tests/host_frames.h"
+#include "testsupport/temp_dir.h"
+#include <fstream>
 
 using namespace host;
 
@@ -380,6 +382,41 @@ TEST_F(FlightHost, TruncatedAndMutatedLinesNeverFaultTheHost) {
     ASSERT_FALSE(b.lines.empty());
     ASSERT_FALSE(b.lines.back().states.empty());
     EXPECT_EQ(b.lines.back().states[0].x, 500100);
+}
+
+}  // namespace
+
+namespace {
+
+// A player placed at a field for tests takes off from his club at that field and comes back
+// to the club; the players file keeps the placement.
+TEST_F(FlightHost, APlayerPlacedAtAFieldTakesOffFromHisRoomAndComesBackToIt) {
+    HostSettings placed = core->Settings();
+    placed.FindPlayer("carl")->testField = 1004;
+    core = std::make_unique<HostCore>(
+        placed, [](std::string_view pw, std::string_view stored) { return "ok:" + std::string(pw) == stored; });
+    carl = Enter("carl", "c", 2);
+    anna = Enter("anna", "a", 2);
+    Fly(anna);  // not placed: refused in the club
+    EXPECT_EQ(core->FlightOf(anna), 0);
+    Fly(carl);
+    const Output o = Take(carl, false);
+    ASSERT_FALSE(o.messages.empty());
+    EXPECT_EQ(o.messages.back().cls, 12);
+    EXPECT_EQ(o.messages.back().body.substr(2), Ch(0) + Num(1, 0) + Ch(0) + Ch(0) + Num(1, 4));
+    core->Receive(carl, PlayerLine(1, 1, 1, 1, 0, EndReport(7)));
+    EXPECT_EQ(core->RoomOf(carl), 1);
+
+    testsupport::TempDir folder;
+    const std::string file = (folder.path() / "host.ini").string();
+    ASSERT_TRUE(SaveHostSettings(file, placed));
+    HostSettings back;
+    std::string error;
+    ASSERT_TRUE(LoadHostSettings(file, back, &error)) << error;
+    EXPECT_EQ(back.FindPlayer("carl")->testField, 1004);
+    EXPECT_EQ(back.FindPlayer("anna")->testField, 0);
+    std::ofstream(file, std::ios::app) << "field = 4000\n";
+    EXPECT_FALSE(LoadHostSettings(file, back, &error));
 }
 
 }  // namespace
