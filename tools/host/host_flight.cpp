@@ -51,6 +51,7 @@ constexpr int kDownDestroyed = 2;    // '#'
 constexpr int kDownShotDown = 3;     // '$'
 constexpr int kDownCrashed = 4;      // '%'
 constexpr int kDownEnd = 8;          // ')'
+constexpr int kDownAcknowledge = 12;  // '-' count
 constexpr int kDownClockBase = 20;   // '5'
 constexpr int kDownGunFire = 25;     // ':'
 constexpr int kDownGone = 27;        // '<'
@@ -75,21 +76,39 @@ uint32_t HostTicks() {
 }
 
 // Builds one host line's records with the stream writer into a scratch buffer.
+// The writer's state is put back afterwards, so that a line being built elsewhere in the
+// process is not disturbed.
 class LineWriter {
 public:
-    LineWriter() {
+    LineWriter() : cursor_(g_PktWriteCursor), reserved_(g_PktReservedBlock), mode_(g_PktMode) {
         PktSetMode(kFlightMode);
         PktSetWriteBuffer(buffer_, kPktLineSize);
-        g_PktWriteCursor.pos = 0;
     }
-    ~LineWriter() { PktSetWriteBuffer(g_PktOutgoingLine, kPktLineSize); }
+    ~LineWriter() {
+        g_PktWriteCursor = cursor_;
+        g_PktReservedBlock = reserved_;
+        PktSetMode(mode_);
+    }
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
     std::string Text() const { return std::string(buffer_, static_cast<size_t>(g_PktWriteCursor.pos)); }
 
 private:
+    PktWriteCursor cursor_;
+    int32_t reserved_;
+    int16_t mode_;
     char buffer_[kPktLineSize];
 };
+
+// The first line and the answer to each line while the player's aircraft type is not known:
+// the clock starts and the player is asked what he flies.
+std::string TypeQuery() {
+    LineWriter w;
+    PktPutKind(kDownClockBase);
+    PktPutKind(kDownQuery);
+    PktPutByte('!' - kHostCodeBase);
+    return w.Text();
+}
 
 }  // namespace
 
@@ -129,14 +148,7 @@ void HostCore::Launch(int sid, Session& s) {
          " into the flight of arena " + std::to_string(seat.arena));
     // The first line: the clock starts, the player says what he flies, and he learns the
     // players of his flight; they learn him.
-    std::string records;
-    {
-        LineWriter w;
-        PktPutKind(kDownClockBase);
-        PktPutKind(kDownQuery);
-        PktPutByte('!' - kHostCodeBase);
-        records = w.Text();
-    }
+    std::string records = TypeQuery();
     const auto directoryRecord = [this](int16_t id) {
         const int other = FindByPlayerId(id);
         const HostPlayer* p = other ? PlayerOf(m_sessions[other]) : nullptr;
@@ -244,6 +256,21 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
         } else {
             break;
         }
+    }
+
+    // Each line is acknowledged (the player's link check counts the acknowledgements); the
+    // query goes with it until the player has said what he flies (the launch's first line
+    // may be lost: the game empties its input as the flight starts).
+    {
+        std::string answer;
+        {
+            LineWriter w;
+            PktPutKind(kDownAcknowledge);
+            PktPutByte(1);
+            answer = w.Text();
+        }
+        if (seat.type < 0) answer += TypeQuery();
+        SendFlightLine(sid, answer, {});
     }
 
     // The sender's state record and gun fire go to the others of his flight.

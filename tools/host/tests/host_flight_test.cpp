@@ -118,6 +118,15 @@ struct FlightHost : ::testing::Test {
     }
     // Splits a session's output into front-end frames and in-flight lines; a host line has
     // a header of four characters where a frame has one sequence character.
+    // The same without the host's acknowledgements of the player's own lines.
+    Output TakeRelayed(int sid) {
+        Output o = Take(sid, true);
+        std::vector<HostLine> kept;
+        for (const HostLine& l : o.lines)
+            if (l.records.substr(0, 2) != Ch(12) + Ch(1) || !l.states.empty()) kept.push_back(l);
+        o.lines = kept;
+        return o;
+    }
     Output Take(int sid, bool inFlight) {
         const std::string out = core->TakeOutput(sid);
         Output r;
@@ -232,9 +241,13 @@ TEST_F(FlightHost, EachPositionGoesToTheOthersOfTheFlightOnly) {
     Move(carl, 1002);
     Fly(carl);
     Take(carl, false);
-    // Before the type is known nothing is relayed; with it, her state record.
+    // Before the type is known nothing is relayed, and her line is answered with the
+    // acknowledgement and the question again; with it, her state record goes to bert.
     core->Receive(anna, PlayerLine(1, 500000, 600000, 7000, 900, ""));
     EXPECT_TRUE(Take(bert, true).lines.empty());
+    Output own = Take(anna, true);
+    ASSERT_EQ(own.lines.size(), 1u);
+    EXPECT_EQ(own.lines[0].records, Ch(12) + Ch(1) + Ch(20) + Ch('P' - 33) + "!");
     core->Receive(anna, PlayerLine(3, 500100, 600200, 7100, 900, TypeReply(5)));
     Output b = Take(bert, true);
     ASSERT_EQ(b.lines.size(), 1u);
@@ -246,8 +259,11 @@ TEST_F(FlightHost, EachPositionGoesToTheOthersOfTheFlightOnly) {
     EXPECT_EQ(s.x, 500100);
     EXPECT_EQ(s.y, 600200);
     EXPECT_EQ(s.z, 7100);
-    // Not back to her, not to the other arena's flight.
-    EXPECT_TRUE(Take(anna, true).lines.empty());
+    // Not back to her (she has only the acknowledgement), not to the other arena's flight.
+    own = Take(anna, true);
+    ASSERT_EQ(own.lines.size(), 1u);
+    EXPECT_EQ(own.lines[0].records, Ch(12) + Ch(1));
+    EXPECT_TRUE(own.lines[0].states.empty());
     EXPECT_TRUE(Take(carl, true).lines.empty());
 
     // Carl leaves his flight; a line-shaped frame from a player outside every flight is a front-end message that
@@ -257,8 +273,8 @@ TEST_F(FlightHost, EachPositionGoesToTheOthersOfTheFlightOnly) {
     Take(carl, true);
     core->Receive(carl, PlayerLine(6, 1, 2, 3, 0, TypeReply(3)));
     Take(carl, true);
-    EXPECT_TRUE(Take(bert, true).lines.empty());
-    EXPECT_TRUE(Take(anna, true).lines.empty());
+    EXPECT_TRUE(TakeRelayed(bert).lines.empty());
+    EXPECT_TRUE(TakeRelayed(anna).lines.empty());
 }
 
 TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
@@ -278,7 +294,7 @@ TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
     EXPECT_EQ(core->FlightOf(anna), 0);
 
     // Her aircraft breaks up, her flight ends shot down, and she is back at her field.
-    Output a = Take(anna, true);
+    Output a = TakeRelayed(anna);
     ASSERT_GE(a.lines.size(), 2u);
     EXPECT_EQ(a.lines[a.lines.size() - 2].records.substr(0, 1), Ch(2));
     EXPECT_EQ(a.lines.back().records, Ch(8) + Ch(2));
@@ -289,7 +305,7 @@ TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
     EXPECT_TRUE(moved);
     EXPECT_EQ(core->RoomOf(anna), 1001);
     // Bert hears of his kill and sees her shot down.
-    Output b = Take(bert, true);
+    Output b = TakeRelayed(bert);
     ASSERT_EQ(b.lines.size(), 2u);
     EXPECT_EQ(b.lines[0].records, Ch(0) + Ch(2));
     EXPECT_EQ(b.lines[1].records, Ch(3) + Num(1, static_cast<uint32_t>(annaId)));
