@@ -212,6 +212,18 @@ void BM_OnlineFlightStreamThroughTheHost(benchmark::State& state) {
 }
 BENCHMARK(BM_OnlineFlightStreamThroughTheHost)->Unit(benchmark::kMillisecond);
 
+// Bert's message taken by the host and what it relays to anna, once per iteration.
+void RelayFromBert(benchmark::State& state, TwoPlayers& host, const std::string& message) {
+    size_t relayed = 0;
+    for (auto _ : state) {
+        host.core->Receive(host.bert, message);
+        relayed += host.core->TakeOutput(host.anna).size();
+        host.core->TakeOutput(host.bert);
+    }
+    BenchCheck(relayed > 0, "the message reached the other player");
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The host's relay of one in-flight line to the other player of the flight.
 void BM_HostRelaysAFlightLine(benchmark::State& state) {
     TwoPlayers host;
@@ -220,15 +232,7 @@ void BM_HostRelaysAFlightLine(benchmark::State& state) {
     host.core->Receive(host.bert, OtherLine(1, 500000, 600000, 7000, 900, true));
     host.core->TakeOutput(host.anna);
     host.core->TakeOutput(host.bert);
-    const std::string line = OtherLine(2, 500100, 600200, 7000, 900, false);
-    size_t relayed = 0;
-    for (auto _ : state) {
-        host.core->Receive(host.bert, line);
-        relayed += host.core->TakeOutput(host.anna).size();
-        host.core->TakeOutput(host.bert);
-    }
-    BenchCheck(relayed > 0, "the line reached the other player");
-    state.SetItemsProcessed(state.iterations());
+    RelayFromBert(state, host, OtherLine(2, 500100, 600200, 7000, 900, false));
 }
 BENCHMARK(BM_HostRelaysAFlightLine);
 
@@ -237,16 +241,8 @@ void BM_HostRelaysAChatLine(benchmark::State& state) {
     TwoPlayers host(1001, 1001);
     CHostMessage chat = Bare(1, 1);
     chat.PutByte(0).PutShortString("Bandits at angels ten, over the Channel coast");
-    const std::string line = Frame(chat);
     host.core->TakeOutput(host.anna);
-    size_t relayed = 0;
-    for (auto _ : state) {
-        host.core->Receive(host.bert, line);
-        relayed += host.core->TakeOutput(host.anna).size();
-        host.core->TakeOutput(host.bert);
-    }
-    BenchCheck(relayed > 0, "the line reached the other player");
-    state.SetItemsProcessed(state.iterations());
+    RelayFromBert(state, host, Frame(chat));
 }
 BENCHMARK(BM_HostRelaysAChatLine);
 

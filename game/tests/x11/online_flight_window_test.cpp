@@ -15,6 +15,7 @@
 #include "online/headquarters.h"
 #include "online/kill_board.h"
 #include "online_copies.h"
+#include "net/pkt_stream.h"
 #include "render/map_overlays.h"
 #include "world/theater.h"
 #include "render/camera.h"
@@ -87,7 +88,9 @@ void SeeTheOther(OnlineCopy& copy, const std::string& who) {
         copy.Capture("online_flight_fail_" + who + ".png");
     std::printf("%s: flight seen %d running %d world [%s]\n", who.c_str(), sawFlight, sawRunning, g_LoadedObjectDataName.c_str());
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 120000))
-        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " text [" << RoomText() << "]";
+        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " lines " << g_PktReceiverStats.goodLines << "/"
+        << g_PktReceiverStats.rejectedLines << " dropped records " << g_PktStream.droppedRecords << " first slot "
+        << g_PlayerSlots[0].playerId << "," << g_PlayerSlots[0].active << "," << g_PlayerSlots[0].flags;
     // Ahead of the own aircraft it is drawn and has its place on the screen.
     ASSERT_TRUE(RunUntil(copy.ui, [] {
         PlayerSlot* p = OtherPlayer();
@@ -127,7 +130,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     if (std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "the second copy";
     HostProgram host;
     host.firstPlayerKeys = "field = 1001\n";
-    host.lastPlayerKeys = "field = 1002\n";
+    host.lastPlayerKeys = "field = 1001\n";
     ASSERT_TRUE(host.Start("127.0.0.1"));
     testsupport::TempDir signals;
     setenv(kSignalFolder, signals.path().c_str(), 1);
