@@ -187,8 +187,9 @@ void HostCore::SendFlightLine(int sid, const std::string& records, const std::st
     const int32_t length = PktEndFrame(seat.sequence, seat.lastReceived, HostTicks());
     PktSetLink(keep);
     if (length <= 0) return;
+    // No line end: the game's flight stops reading at the closing ESC of the line that ends
+    // it, and what follows (the carriage return before the front-end messages) must come next.
     session->second.out.append(g_PktWriteCursor.buffer, static_cast<size_t>(length));
-    session->second.out += '\n';
 }
 
 bool HostCore::OnFlightLine(int sid, const std::string& frame) {

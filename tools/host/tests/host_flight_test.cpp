@@ -65,6 +65,7 @@ struct Output {
     std::vector<Received> messages;  // front-end frames
     std::vector<HostLine> lines;     // in-flight lines
     bool carriageReturn = false;
+    bool returnAfterLine = false;  // the carriage return came straight after a line's ESC
 };
 
 struct FlightHost : ::testing::Test {
@@ -135,6 +136,7 @@ struct FlightHost : ::testing::Test {
         while (at < out.size()) {
             if (out[at] == '\r') {
                 r.carriageReturn = true;
+                r.returnAfterLine = at > 0 && out[at - 1] == kHostEscape;
                 flight = false;
                 ++at;
                 continue;
@@ -143,8 +145,11 @@ struct FlightHost : ::testing::Test {
             EXPECT_EQ(out[at], kHostEscape);
             EXPECT_NE(close, std::string::npos);
             if (close == std::string::npos || out[at] != kHostEscape) break;
-            const std::string frame = out.substr(at, close + 2 - at);
-            at = close + 2;
+            // A front-end frame is followed by a line feed; an in-flight line is not.
+            const bool lineFeed = close + 1 < out.size() && out[close + 1] == '\n';
+            EXPECT_EQ(lineFeed, !flight);
+            const std::string frame = out.substr(at, close + 1 - at) + "\n";
+            at = close + (lineFeed ? 2 : 1);
             const uint32_t sum = HostChecksum(kHostIncomingSeed, frame.data() + 1, frame.size() - 6);
             EXPECT_EQ(HostDecodeNumber(frame.data() + frame.size() - 5, 2), static_cast<int32_t>(sum));
             if (!flight) {
@@ -299,6 +304,7 @@ TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
     EXPECT_EQ(a.lines[a.lines.size() - 2].records.substr(0, 1), Ch(2));
     EXPECT_EQ(a.lines.back().records, Ch(8) + Ch(2));
     EXPECT_TRUE(a.carriageReturn);
+    EXPECT_TRUE(a.returnAfterLine);
     ASSERT_FALSE(a.messages.empty());
     bool moved = false;
     for (const Received& m : a.messages) moved = moved || (m.cls == 3 && m.kind == 2 && m.body.substr(2) == Num(3, 1001));
@@ -391,8 +397,8 @@ TEST_F(FlightHost, TruncatedAndMutatedLinesNeverFaultTheHost) {
         Move(bert, 2003);
         Fly(bert);
     }
-    Take(anna, false);
-    Take(bert, false);
+    core->TakeOutput(anna);
+    core->TakeOutput(bert);
     core->Receive(anna, PlayerLine(3, 500100, 600200, 7100, 900, TypeReply(5)));
     const Output b = Take(bert, true);
     ASSERT_FALSE(b.lines.empty());
