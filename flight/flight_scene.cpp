@@ -31,6 +31,11 @@ namespace {
 bool g_flightSceneTerrain = false;
 // The moving terrain object of each aircraft slot (null: none placed).
 std::array<DynamicObject*, kAircraftSlots> g_flightSceneObjects{};
+// The moving terrain object of each player slot of a flight with the in-flight stream (the
+// other players' aircraft online and head to head); null: none placed. Its placement id is
+// -10000 - the slot's index, by which the scene draws the slot and the guns' probe finds it.
+std::array<DynamicObject*, kPlayerSlotMax> g_flightSlotObjects{};
+constexpr int32_t kSlotPlacementBase = -10000;
 CameraAircraft g_flightSceneCamera;
 // The player slot that shows each aircraft slot to the tag list (-1: none). Offline the
 // flight loops a display record of each of the nearest computer aircraft back into the
@@ -101,6 +106,7 @@ void FreeFlightTerrain() {
     if (!g_flightSceneTerrain) return;
     g_flightSceneTerrain = false;
     g_flightSceneObjects.fill(nullptr);
+    g_flightSlotObjects.fill(nullptr);
     SetWorldServices(nullptr);
     EmptyTerrainCache();
     g_TerrainCacheHandle = -1;
@@ -153,6 +159,38 @@ int SyncFlightAircraftObjects() {
         d->placement->x = a->fineX;
         d->placement->y = a->fineY;
         d->placement->z = a->altitude * 64 / 312;
+        ++placed;
+    }
+    // The other players' aircraft of a stream flight: each slot in use with a state. (An
+    // offline flight's slots are its own computer aircraft, drawn above.)
+    const int slots = std::clamp<int>(g_PlayerSlotCount, 0, kPlayerSlotMax);
+    for (int i = 0; i < kPlayerSlotMax; ++i) {
+        DynamicObject*& d = g_flightSlotObjects[size_t(i)];
+        PlayerSlot& slot = g_PlayerSlots[size_t(i)];
+        const bool shown = !g_offlineSim && i < slots && slot.playerId >= 0 && slot.active && !(slot.flags & kSlotNoState);
+        if (!shown) {
+            if (d) {
+                d->data = nullptr;
+                d->flags |= DYN_FREE_ME;
+                d = nullptr;
+            }
+            continue;
+        }
+        if (!d) {
+            int32_t index = -1;
+            if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
+                d = nullptr;
+                continue;
+            }
+            d->appID = DYN_FOLLOWER;
+            d->placement->radius = 400;
+            d->placement->radiusSquared = 160000.0f;
+        }
+        d->data = &slot;
+        d->placement->id = kSlotPlacementBase - i;
+        d->placement->x = slot.x;
+        d->placement->y = slot.y;
+        d->placement->z = slot.z;
         ++placed;
     }
     return placed;

@@ -105,6 +105,7 @@ void HostCore::Close(int sid) {
     const auto it = m_sessions.find(sid);
     if (it == m_sessions.end()) return;
     LeaveCrews(sid);
+    DropFromFlight(sid);
     LeaveRoom(sid);
     m_sessions.erase(it);
     m_positions.erase(sid);
@@ -145,6 +146,8 @@ void HostCore::PingAll() {
 void HostCore::Send(int sid, const HostOut& msg) {
     const auto it = m_sessions.find(sid);
     if (it == m_sessions.end()) return;
+    // A player in flight reads in-flight lines only.
+    if (m_seats.count(sid)) return;
     Session& s = it->second;
     s.sequence = (s.sequence + 1) % kHostSequenceModulus;
     s.out += FrameFromHost(msg.Body(), s.sequence);
@@ -204,7 +207,7 @@ void HostCore::Receive(int sid, std::string_view text) {
             Note("session " + std::to_string(sid) + ": frame with a bad checksum dropped");
             continue;
         }
-        OnFrame(sid, s, frame.substr(2, bodyEnd - 2));
+        if (!OnFlightLine(sid, frame)) OnFrame(sid, s, frame.substr(2, bodyEnd - 2));
         // The session may be gone or closing after a frame.
         it = m_sessions.find(sid);
         if (it == m_sessions.end()) return;
@@ -541,6 +544,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         }
         return;
     }
+    if (OnFlightMessage(sid, s, id.cls, id.kind)) return;
     if (OnBoardMessage(sid, s, id.cls, id.kind, msg)) return;
     Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +
          ") refused");

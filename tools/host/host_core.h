@@ -105,6 +105,8 @@ public:
     int16_t PlayerIdOf(int session) const;
     bool IsOnline(int session) const;
     const HostSettings& Settings() const { return m_settings; }
+    // The arena whose flight the player flies in; 0 while he is on the ground.
+    int FlightOf(int session) const;
 
     // Where a player's aircraft is while he flies (world units), as the flight's stream
     // reports it; the radar shows it, and a player on the ground stands at his field.
@@ -188,6 +190,31 @@ private:
     Crew* CrewOf(const std::string& cpid);
     void SendCrewState(int sid, const Crew& crew);
     void SendCrewUpdate(const Crew& crew, int code, const std::string& member);
+    // The online flight (host_flight.cpp): the launch on (3,5) at a field, the in-flight
+    // lines of the players of one arena's flight relayed between them, their hits and
+    // ends, and the way back to the field's ready room.
+    struct FlightSeat {
+        int arena = 0;
+        int32_t readyRoom = 0;
+        int16_t type = -1;  // the aircraft type, once the player's line has told it
+        int sequence = 0;   // the host's line counter towards the player
+        int lastReceived = 0;  // the player's last line's sequence character
+        int damage = 0;
+        bool placed = false;  // a position has come
+        int32_t x = 0, y = 0, z = 0;
+        int16_t heading = 0, bank = 0, pitch = 0;
+    };
+    bool OnFlightMessage(int sid, Session& s, int cls, int kind);
+    // A frame of a player in flight: his in-flight line (false when it is too short to be
+    // one, so that it is taken as a front-end message).
+    bool OnFlightLine(int sid, const std::string& frame);
+    void Launch(int sid, Session& s);
+    void SendFlightLine(int sid, const std::string& records, const std::string& states);
+    void EndFlightOf(int sid, int outcome);
+    // A player who leaves the service in flight: the others see him gone.
+    void DropFromFlight(int sid);
+    void HitReported(int sid, int16_t victim, int value);
+    std::map<int, FlightSeat> m_seats;
     void Note(const std::string& text) const;
     void Save();
 

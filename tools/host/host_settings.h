@@ -38,6 +38,9 @@ struct HostPlayer {
     std::string email;     // empty: none given
     std::string squadron;  // empty: no squadron
     int fighterScore = 0, bomberScore = 0, kills = 0, missions = 0, lost = 0;
+    // For tests: the ready room (country x 1000 + field) the player takes off from when he
+    // asks to fly from another room of his arena; 0: none.
+    int testField = 0;
 };
 
 struct HostSettings {

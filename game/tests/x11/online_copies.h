@@ -28,6 +28,8 @@
 #include "frontend/main_airfield.h"
 #include "frontend/shell.h"
 #include "online/conference.h"
+#include "online/headquarters.h"
+#include "online/kill_board.h"
 #include "online/arena_room.h"
 #include "online/arena_select_dlg.h"
 #include "online/online_rooms.h"
@@ -95,6 +97,7 @@ struct HostProgram {
     pid_t pid = 0;
     uint16_t port = 0;
     std::string lastPlayerKeys;
+    std::string firstPlayerKeys;  // keys for the first player added (anna)
 
     bool Start(const std::string& address) {
         const std::string file = (folder.path() / "host.ini").string();
@@ -103,8 +106,14 @@ struct HostProgram {
                                     {std::string("SKYREN3D_HOST_PASSWORD=") + password});
             if (!add || OnlineWaitExit(add) != 0) return false;
         }
-        // Keys for the last player added (bert).
+        // Keys for the last player added (bert), and for the first at the end of her section.
         if (!lastPlayerKeys.empty()) std::ofstream(file, std::ios::app) << lastPlayerKeys;
+        if (!firstPlayerKeys.empty()) {
+            std::string text = OnlineFileText(file);
+            const size_t next = text.find("\n[player ", text.find("[player anna]"));
+            text.insert(next == std::string::npos ? text.size() : next + 1, firstPlayerKeys);
+            std::ofstream(file, std::ios::trunc) << text;
+        }
         const std::string out = (folder.path() / "host.out").string();
         pid = OnlineSpawn(SKYREN_HOST_PROGRAM, {"--file", file, "--address", address, "--port", "0"}, {}, out);
         if (!pid) return false;
@@ -413,6 +422,13 @@ struct OnlineCopy {
         return ui.CaptureWindowWhen(View()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
     }
 };
+
+// The kill board window of the headquarters the player is in, or null.
+inline CKillBoardWnd* BoardWindow() {
+    auto* hq = dynamic_cast<CHeadquarters*>(g_pCurrentRoom);
+    auto* w = hq ? dynamic_cast<CKillBoardWindow*>(hq->KillBoard()) : nullptr;
+    return w ? &w->Wnd() : nullptr;
+}
 
 inline std::string OnlineSignal(const char* name) { return std::string(std::getenv(kSignalFolder)) + "/" + name; }
 inline void OnlineRaise(const char* name) { std::ofstream(OnlineSignal(name)) << "1"; }
