@@ -16,6 +16,7 @@
 #include "frontend/reference_book.h"
 #include "frontend/sound_manager.h"
 #include "frontend/status_window.h"
+#include "online/crew.h"
 #include "online/host_reader.h"
 #include "online/officers_club.h"
 #include "online/known_players.h"
@@ -241,6 +242,10 @@ CReadyRoom::CReadyRoom() {
     RegisterReadyRoomStrings();
     RegisterPlaneSetupStrings();
     RegisterRoom("readyroom", this);
+    // The crew dialog's Fly is the ready room's: the pilot takes his crew off from here.
+    CCrewDlg::SetFlyHook([] {
+        if (auto* ready = dynamic_cast<CReadyRoom*>(CBaseRoom::FindRoom("readyroom"))) ready->OnFly();
+    });
     m_strTitle = "Ready Room";
     m_nHelpContext = 136;
     m_bStretchPicture = 1;

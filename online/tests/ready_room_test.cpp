@@ -14,6 +14,7 @@
 #include "frontend/plane_select.h"
 #include "online/plane_setup.h"
 #include "online/player_list.h"
+#include "online/crew.h"
 #include "online/ready_room.h"
 #include "online/roster.h"
 #include "online/tests/online_fixture.h"
@@ -441,6 +442,16 @@ TEST_F(ReadyFixture, FlyAsksTheHostUnlessAnotherFliesTheCrew) {
     link->sent.clear();
     ready->OnGoToBriefing();
     EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{4, 0}}));
+    ready->Leave();
+}
+
+TEST_F(ReadyFixture, TheCrewDialogsFlyTakesOffFromTheReadyRoom) {
+    ready->Enter();
+    CCrewDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    link->sent.clear();
+    dlg.OnFly();
+    EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{3, 5}}));
     ready->Leave();
 }
 

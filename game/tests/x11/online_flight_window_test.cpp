@@ -8,121 +8,13 @@
 // ends shot down and he is back in the club; anna ends her flight with ESC, is back in the
 // club, walks to her headquarters and the fighter kill board shows her kill. The screens
 // are captured.
-#include <cmath>
-
-#include "core/game_clock.h"
-#include "frontend/flying_doc.h"
-#include "online/headquarters.h"
-#include "online/kill_board.h"
-#include "online_copies.h"
-#include "net/pkt_stream.h"
-#include "render/map_overlays.h"
-#include "world/theater.h"
-#include "render/camera.h"
-#include "sim/model/aircraft_table.h"
-#include "sim/model/player_slots.h"
+#include "online_flight_steps.h"
 
 namespace onlinecopies {
 namespace {
 
 constexpr const char* kFlightSecondCopy = "SKYREN_ONLINE_FLIGHT_SECOND_COPY";
-constexpr int kVkSlash = 0xBF;  // the US keyboard's '/' key
-
-CFlyingDoc* FlyingDoc() {
-    return g_System.GetRunMode() == kDocFlight ? dynamic_cast<CFlyingDoc*>(g_System.GetDocument()) : nullptr;
-}
-bool Flying() {
-    CFlyingDoc* doc = FlyingDoc();
-    return doc && doc->run().Running() && g_aircraft[0] && g_gameTick > 0;
-}
-// The slot of the other player of the flight, once the host's lines have brought him.
-PlayerSlot* OtherPlayer() {
-    for (int s = 0; s < g_PlayerSlotCount && s < kPlayerSlotMax; ++s) {
-        PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-        if (p.playerId > 0 && p.active && !(p.flags & 0x200)) return &p;
-    }
-    return nullptr;
-}
-// The other's aircraft held `distance` fine units ahead of the own aircraft, level with it.
-void HoldAhead(PlayerSlot& slot, int32_t distance) {
-    const Aircraft& own = *g_aircraft[0];
-    const double a = own.heading * M_PI / 1800.0;
-    slot.x = own.fineX + static_cast<int32_t>(std::cos(a) * distance);
-    slot.y = own.fineY + static_cast<int32_t>(std::sin(a) * distance);
-    slot.z = static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312);
-    slot.coarseX = slot.x / 16;
-    slot.coarseY = slot.y / 16;
-    slot.coarseZ = slot.z / 16;
-    slot.reportedX = slot.x;
-    slot.reportedY = slot.y;
-    slot.reportedZ = slot.z;
-    slot.velocityX = slot.velocityY = slot.velocityZ = 0;
-    slot.corrX = slot.corrY = slot.corrZ = 0;
-    slot.corrLeftX = slot.corrLeftY = slot.corrLeftZ = 0;
-    slot.heading = slot.reportedHeading = own.heading;
-}
-// "/fly" typed into the chat line with the real keys.
-void TypeFly(OnlineCopy& copy) {
-    // A click on the picture gives the chat line the keys.
-    copy.ClickView(POINT{20, 20});
-    copy.ui.KeyTo(kVkSlash, true);
-    copy.ui.KeyTo(kVkSlash, false);
-    for (const char c : std::string("FLY")) {
-        copy.ui.KeyTo(static_cast<UINT>(c), true);
-        copy.ui.KeyTo(static_cast<UINT>(c), false);
-    }
-    copy.ui.PressKey(VK_RETURN);
-    copy.ui.Process(100);
-}
-bool CaptureFlight(OnlineCopy& copy, const std::string& name) {
-    CWnd* view = static_cast<CWnd*>(g_System.GetView());
-    return view && copy.ui.CaptureWindowWhen(view->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
-}
-// Both copies: in flight with the other's aircraft seen on the screen and on the map.
-void SeeTheOther(OnlineCopy& copy, const std::string& who) {
-    static bool sawFlight = false, sawRunning = false;
-    if (!RunUntil(copy.ui, [] {
-            sawFlight = sawFlight || g_System.GetRunMode() == kDocFlight;
-            sawRunning = sawRunning || Flying();
-            return Flying() && OtherPlayer() != nullptr; }, 60000))
-        copy.Capture("online_flight_fail_" + who + ".png");
-    std::printf("%s: flight seen %d running %d world [%s]\n", who.c_str(), sawFlight, sawRunning, g_LoadedObjectDataName.c_str());
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 120000))
-        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " lines " << g_PktReceiverStats.goodLines << "/"
-        << g_PktReceiverStats.rejectedLines << " dropped records " << g_PktStream.droppedRecords << " first slot "
-        << g_PlayerSlots[0].playerId << "," << g_PlayerSlots[0].active << "," << g_PlayerSlots[0].flags;
-    // Ahead of the own aircraft it is drawn and has its place on the screen.
-    ASSERT_TRUE(RunUntil(copy.ui, [] {
-        PlayerSlot* p = OtherPlayer();
-        if (!p) return false;
-        HoldAhead(*p, 6000);
-        return p->screenX > 0 && p->screenY > 0;
-    }, 30000));
-    EXPECT_TRUE(CaptureFlight(copy, "online_flight_" + who + ".png"));
-    // M: the map, with the other's marker about the own cross.
-    copy.ui.KeyTo('M', true);
-    copy.ui.Process(40);
-    copy.ui.KeyTo('M', false);
-    ASSERT_TRUE(RunUntil(copy.ui, [] {
-        if (PlayerSlot* p = OtherPlayer()) HoldAhead(*p, 6000);
-        return g_ViewState.mapView != 0 && g_MapAircraftStats.ownCross && g_MapAircraftStats.markers > 0;
-    }, 10000));
-    EXPECT_TRUE(CaptureFlight(copy, "online_flight_map_" + who + ".png"));
-    copy.ui.KeyTo('M', true);
-    copy.ui.Process(40);
-    copy.ui.KeyTo('M', false);
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return g_ViewState.mapView == 0; }, 10000));
-}
-// Back in the club from the flight (the post-flight picture ended with ESC).
-bool BackInTheClub(OnlineCopy& copy) {
-    return RunUntil(copy.ui, [&copy] {
-        if (g_System.GetRunMode() == kDocFlight && !Flying()) {
-            copy.ui.KeyTo(VK_ESCAPE, true);
-            copy.ui.KeyTo(VK_ESCAPE, false);
-        }
-        return OnlineCopy::InClub();
-    }, 120000);
-}
+bool BackInTheClub(OnlineCopy& copy) { return BackFromTheFlight(copy, OnlineCopy::InClub); }
 
 }  // namespace
 

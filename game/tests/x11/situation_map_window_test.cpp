@@ -5,53 +5,12 @@
 // with their labels; a click on the map asks for the radar, which shows bert at his field;
 // she opens a field's information with a click on its label and the strategic report from
 // its hot spot, then chooses a field of her own. The screens are captured.
-#include "online/airfield_info.h"
-#include "online/situation_map.h"
-#include "online_copies.h"
+#include "online_flight_steps.h"
 
 namespace onlinecopies {
 namespace {
 
 constexpr const char* kMapSecondCopy = "SKYREN_SITMAP_SECOND_COPY";
-
-CSituationMap* Map() { return dynamic_cast<CSituationMap*>(g_pCurrentRoom); }
-
-bool MapShown() {
-    if (!OnlineCopy::InRoom("Situation Map") || !Map() || g_MapObjects.entries.empty()) return false;
-    for (const MapObject& o : g_MapObjects.entries)
-        if (o.drawn) return true;
-    return false;
-}
-
-// The view point of a field's label, by the start of its name ("A:Tang").
-bool LabelPoint(const std::string& name, POINT* pt) {
-    CSituationMap* map = Map();
-    if (!map) return false;
-    for (const MapObject& o : g_MapObjects.entries) {
-        if (!o.drawn || o.name.rfind(name, 0) != 0) continue;
-        CDIBView* view = GetFrontEndView();
-        const CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
-        if (!dib) return false;
-        const RECT s = map->ScreenRect();
-        const double fx = double(s.right - s.left) / dib->GetWidth(), fy = double(s.bottom - s.top) / dib->GetHeight();
-        // The origin: the map's rectangle over the factor.
-        const double ox = map->MapRect().left / fx, oy = map->MapRect().top / fy;
-        *pt = POINT{int32_t((ox + o.screenX) * fx), int32_t((oy + o.screenY) * fy)};
-        return map->HitTestAirfield(pt->x, pt->y) >= 0;
-    }
-    return false;
-}
-
-int32_t ContactCells() {
-    int32_t n = 0;
-    for (const auto& cell : g_SectorCounts.entries) n += SectorFirstCount(cell) + SectorSecondCount(cell) > 0;
-    return n;
-}
-
-bool ToTheMap(OnlineCopy& copy) {
-    if (!copy.ClickSpot("Choose an\r\nAirfield")) return false;
-    return RunUntil(copy.ui, MapShown, 60000);
-}
 
 }  // namespace
 

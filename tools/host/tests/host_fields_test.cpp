@@ -29,6 +29,15 @@ struct FieldsFixture : HostFixture {
     void Send(int sid, CHostMsgId id) {
         Send(sid, id, [](CHostMessage&) {});
     }
+    // The player at Biggin Hill's ready room chooses an aircraft (type + 1), which the host
+    // confirms.
+    void ChoosePlane(int sid, int number) {
+        Send(sid, CHostMsgId(3, 2), [](CHostMessage& m) { m.PutNumber(3, 1001); });
+        Take(sid);
+        Send(sid, CHostMsgId(0, 3), [&](CHostMessage& m) { m.PutNumber(1, static_cast<uint32_t>(number)); });
+        const auto out = Take(sid);
+        EXPECT_TRUE(out.size() == 1 && out[0].cls == 0 && out[0].kind == 3) << number;
+    }
     static CHostMessage Reading(const Received& r) {
         CHostMessage m;
         m.FromText(r.body);
@@ -181,8 +190,7 @@ TEST_F(FieldsFixture, MissionsAreAssignedByKindOrRefusedWithTheirError) {
 
 TEST_F(FieldsFixture, ACrewIsFormedMovedAndLeftThroughTheHost) {
     // Anna flies type 11 (stations besides the pilot: co-pilot, nose, upper, waists, tail).
-    Send(a, CHostMsgId(0, 3), [](CHostMessage& m) { m.PutNumber(1, 12); });
-    EXPECT_TRUE(Take(a).empty());
+    ChoosePlane(a, 12);
     Send(a, CHostMsgId(5, 6), [](CHostMessage& m) { m.PutShortString("BRT").PutByte(84); });
     auto out = Take(a);
     const Received* state = Find(out, 5, 3);
@@ -241,7 +249,7 @@ TEST_F(FieldsFixture, ACrewIsFormedMovedAndLeftThroughTheHost) {
 }
 
 TEST_F(FieldsFixture, AJoinRequestGoesToThePilotWhoAcceptsOrDenies) {
-    Send(a, CHostMsgId(0, 3), [](CHostMessage& m) { m.PutNumber(1, 30); });  // type 29: bombardier, upper, lower
+    ChoosePlane(a, 30);  // type 29: bombardier, upper, lower
     Send(b, CHostMsgId(5, 3), [](CHostMessage& m) { m.PutShortString("ANN"); });
     ASSERT_TRUE(Find(Take(b), 5, 3));
     Send(b, CHostMsgId(5, 0), [](CHostMessage& m) { m.PutShortString("ANN").PutByte(6); });
@@ -268,7 +276,7 @@ TEST_F(FieldsFixture, AJoinRequestGoesToThePilotWhoAcceptsOrDenies) {
 }
 
 TEST_F(FieldsFixture, ACrewOfMoreThanEightStationsKeepsTheFirstEight) {
-    Send(a, CHostMsgId(0, 3), [](CHostMessage& m) { m.PutNumber(1, 11); });  // type 10: nine stations
+    ChoosePlane(a, 11);  // type 10: nine stations
     Send(a, CHostMsgId(5, 3), [](CHostMessage& m) { m.PutShortString("ANN"); });
     const auto out = Take(a);
     const Received* state = Find(out, 5, 3);

@@ -185,7 +185,7 @@ struct FlightHost : ::testing::Test {
     // Both of arena 1 at their fields and launched, their launch output read.
     void LaunchBoth() {
         Move(anna, 1001);
-        Move(bert, 2003);
+        Move(bert, 2011);
         Fly(anna);
         Fly(bert);
         Take(anna, false);
@@ -224,7 +224,7 @@ TEST_F(FlightHost, OnlyAPlayerAtAFieldTakesOffAndOneArenasPlayersFlyTogether) {
     EXPECT_EQ(core->FlightOf(anna), 1);
 
     // Bert at his field joins her flight: each learns the other's directory record.
-    Move(bert, 2003);
+    Move(bert, 2011);
     Take(bert, false);
     Fly(bert);
     o = Take(bert, false);
@@ -325,7 +325,7 @@ TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
     b = Take(bert, true);
     ASSERT_FALSE(b.lines.empty());
     EXPECT_EQ(b.lines.back().records, Ch(8) + Ch(7));
-    EXPECT_EQ(core->RoomOf(bert), 2003);
+    EXPECT_EQ(core->RoomOf(bert), 2011);
     EXPECT_EQ(Player("bert").missions, 1);
     EXPECT_EQ(Player("bert").lost, 0);
 
@@ -394,7 +394,7 @@ TEST_F(FlightHost, TruncatedAndMutatedLinesNeverFaultTheHost) {
         Fly(anna);
     }
     if (core->FlightOf(bert) == 0) {
-        Move(bert, 2003);
+        Move(bert, 2011);
         Fly(bert);
     }
     core->TakeOutput(anna);
