@@ -306,6 +306,11 @@ void CReadyRoom::AddHotSpots() {
 }
 
 void CReadyRoom::Enter() {
+    // The type tables behind the tiles, the silhouettes and the loads.
+    if (!PlaneCatalogueLoaded()) {
+        std::string error;
+        if (LoadBuiltInPlaneCatalogue(&error) != 0) g_ErrorReporter.WriteLog("Ready room: " + error + "\r\n");
+    }
     m_nMusicState = 0;
     const int sizeClass = g_User.GetScreenResolution();
     m_bCarrier = (ODT_GetAirfieldFlags(GetAirfieldNumber(g_User.GetCountry(), m_nAirfield)) & 1) != 0 ? 1 : 0;
