@@ -311,6 +311,11 @@ void CReadyRoom::AddHotSpots() {
 }
 
 void CReadyRoom::Enter() {
+    // The type tables behind the tiles, the silhouettes and the loads.
+    if (!PlaneCatalogueLoaded()) {
+        std::string error;
+        if (LoadBuiltInPlaneCatalogue(&error) != 0) g_ErrorReporter.WriteLog("Ready room: " + error + "\r\n");
+    }
     m_nMusicState = 0;
     const int sizeClass = g_User.GetScreenResolution();
     m_bCarrier = (ODT_GetAirfieldFlags(GetAirfieldNumber(g_User.GetCountry(), m_nAirfield)) & 1) != 0 ? 1 : 0;
@@ -370,10 +375,9 @@ void CReadyRoom::ReloadSilhouette() {
 void CReadyRoom::PaintSilhouette() {
     CDIBView* view = GetFrontEndView();
     CDIB* target = view ? view->GetOffscreenDib() : nullptr;
-    CFadePalette* palette = view ? view->GetViewPalette() : nullptr;
     const RECT& r = m_rcSilhouette;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (!target || !palette || !m_pSilhouette || w <= 0 || h <= 0) return;
+    if (!target || !m_bRoomColours || !m_pSilhouette || w <= 0 || h <= 0) return;
     // Each colour of the silhouette drawn with the nearest colour of the room's palette.
     uint8_t nearest[256];
     const int colours = std::min(256, m_pSilhouette->GetNumColors());
@@ -381,7 +385,7 @@ void CReadyRoom::PaintSilhouette() {
     for (int i = 0; i < colours; ++i) {
         int best = 0, bestDistance = 1 << 30;
         for (int p = 0; p < 256; ++p) {
-            const gfx::PaletteEntry& e = palette->Colour(p);
+            const gfx::PaletteEntry& e = m_RoomColours[static_cast<size_t>(p)];
             const int dr = e.red - table[4 * i + 2], dg = e.green - table[4 * i + 1], db = e.blue - table[4 * i];
             const int d = dr * dr + dg * dg + db * db;
             if (d < bestDistance) bestDistance = d, best = p;
@@ -416,6 +420,8 @@ void CReadyRoom::OnScreenLoaded() {
     m_pPalette->SetEntry(cream, RGBTRIPLE{160, 176, 176});
     m_pPalette->Realize(1, 1);
     if (m_pPicture) m_pPicture->MapToPalette(m_pPalette);
+    for (int p = 0; p < 256; ++p) m_RoomColours[static_cast<size_t>(p)] = m_pPalette->Colour(p);
+    m_bRoomColours = true;
 }
 
 void CReadyRoom::OnDraw() {

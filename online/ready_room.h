@@ -6,11 +6,13 @@
 // fly with (3,5); the host's flight launch does the rest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "online/online_room.h"
+#include "platform/gfx/palette.h"
 
 class CDlgDib;
 class CPlaneSelectDlg;
@@ -109,6 +111,9 @@ private:
     std::unique_ptr<CDlgDib> m_pSilhouette;
     RECT m_rcSilhouette{};
     std::unique_ptr<CStatusMessageDlg> m_pWaitingDlg;
+    // The room picture's colours as loaded (the palette itself fades in and out).
+    std::array<gfx::PaletteEntry, 256> m_RoomColours{};
+    bool m_bRoomColours = false;
 };
 
 // The ready room's strings (tooltips, error replies, outcomes, guide texts).

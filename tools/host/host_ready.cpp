@@ -19,7 +19,7 @@ constexpr int kTransport = 21, kTruck = 34;
 // The aircraft catalogue the host checks types against (built into the program).
 bool CatalogueReady() {
     static const bool ready = [] {
-        if (GetPlaneData(0)) return true;
+        if (PlaneCatalogueLoaded()) return true;
         std::string error;
         return LoadBuiltInPlaneCatalogue(&error) == 0;
     }();
