@@ -475,6 +475,7 @@ void CSituationMap::Enter() {
     BriefingMapLevelSize(level, &w, &h);
     // The world as the flight leaves it, the map's names of the arena's fields.
     RestoreWorld();
+    ResetFlightView();
     g_MapObjects.entries.clear();
     m_nLastDblClk = 0;
     m_bZoomedByDrag = m_bDragging = 0;
