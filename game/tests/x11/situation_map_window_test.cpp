@@ -6,6 +6,7 @@
 // she opens a field's information with a click on its label and the strategic report from
 // its hot spot, then chooses a field of her own. The screens are captured.
 #include "online/airfield_info.h"
+#include "online/online_dialogs.h"
 #include "online/situation_map.h"
 #include "online_copies.h"
 
@@ -110,6 +111,14 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     }, 30000));
     EXPECT_EQ(Map()->StrategicReport()->Countries()[0].substr(0, 2), "A\t");
     EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->StrategicReport()->GetSafeHwnd(), CapturePath("sitmap_report.png"),
+                                          WxUi::ImageHasContent));
+
+    // The after-action reports: the host's summary of her sorties.
+    ASSERT_TRUE(copy.ClickSpot("After Action\nReports"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        return Map()->AfterAction() && Map()->AfterAction()->m_strText.rfind("Sorties 0", 0) == 0;
+    }, 30000));
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->AfterAction()->GetSafeHwnd(), CapturePath("sitmap_after_action.png"),
                                           WxUi::ImageHasContent));
 
     // Anna chooses Manston: its label, then Go To Airfield.
