@@ -10,6 +10,8 @@
 #include "online/situation_map.h"
 #include "online_copies.h"
 
+#include <set>
+
 namespace onlinecopies {
 namespace {
 
@@ -81,6 +83,8 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     ASSERT_TRUE(ToTheMap(copy)) << "room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none") << ", fields "
                                 << g_MapObjects.entries.size();
     EXPECT_EQ(g_MapObjects.entries.size(), 8u);
+    // The ground under them: more than the background and the grid's and labels' colours.
+    EXPECT_GT(std::set<uint8_t>(Map()->Shown().begin(), Map()->Shown().end()).size(), 8u);
     EXPECT_TRUE(copy.Capture("sitmap_fields.png"));
 
     // Bert at his field: a click on the open map asks for the radar, which shows him.
