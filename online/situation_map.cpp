@@ -22,7 +22,11 @@
 #include "online/online_dialogs.h"
 #include "online/online_strings.h"
 #include "platform/ui/app.h"
+#include "render/block_cache.h"
+#include "render/object_shapes.h"
 #include "render/pixels8.h"
+#include "render/terrain_engine.h"
+#include "render/view_setup.h"
 #include "screen/dib.h"
 #include "screen/fade_palette.h"
 #include "screen/flight_font.h"
@@ -447,8 +451,15 @@ void CSituationMap::AddHotSpots() {
 }
 
 void CSituationMap::Enter() {
-    // The arena's terrain blocks, for the map's picture of the ground.
-    if (g_World && g_World->terrain != -1) TRNL_LoadTerrainBlocks(g_World->terrain);
+    // The arena's terrain blocks through the renderer's block shapes, for the map's picture
+    // of the ground (the log-on loads the arena's world without them).
+    if (g_World && g_World->terrain != -1) {
+        TRNL_SetEngine(GetShapeTerrainEngine());
+        InitBlockShapeCache();
+        InitTextureCache();
+        SetViewDistances(0);
+        TRNL_LoadTerrainBlocks(g_World->terrain);
+    }
     MapSendBare(2, 0);
     if (m_pPrevRoom) m_nMusicState = m_pPrevRoom->GetMusicState();
     AddHotSpots();
@@ -475,6 +486,7 @@ void CSituationMap::Enter() {
     BriefingMapLevelSize(level, &w, &h);
     // The world as the flight leaves it, the map's names of the arena's fields.
     RestoreWorld();
+    ResetFlightView();
     g_MapObjects.entries.clear();
     m_nLastDblClk = 0;
     m_bZoomedByDrag = m_bDragging = 0;

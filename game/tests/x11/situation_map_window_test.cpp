@@ -5,7 +5,10 @@
 // with their labels; a click on the map asks for the radar, which shows bert at his field;
 // she opens a field's information with a click on its label and the strategic report from
 // its hot spot, then chooses a field of her own. The screens are captured.
+#include "online/online_dialogs.h"
 #include "online_flight_steps.h"
+
+#include <set>
 
 namespace onlinecopies {
 namespace {
@@ -39,6 +42,8 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     ASSERT_TRUE(ToTheMap(copy)) << "room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none") << ", fields "
                                 << g_MapObjects.entries.size();
     EXPECT_EQ(g_MapObjects.entries.size(), 8u);
+    // The ground under them: more than the background and the grid's and labels' colours.
+    EXPECT_GT(std::set<uint8_t>(Map()->Shown().begin(), Map()->Shown().end()).size(), 8u);
     EXPECT_TRUE(copy.Capture("sitmap_fields.png"));
 
     // Bert at his field: a click on the open map asks for the radar, which shows him.
@@ -69,6 +74,14 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     }, 30000));
     EXPECT_EQ(Map()->StrategicReport()->Countries()[0].substr(0, 2), "A\t");
     EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->StrategicReport()->GetSafeHwnd(), CapturePath("sitmap_report.png"),
+                                          WxUi::ImageHasContent));
+
+    // The after-action reports: the host's summary of her sorties.
+    ASSERT_TRUE(copy.ClickSpot("After Action\nReports"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        return Map()->AfterAction() && Map()->AfterAction()->m_strText.rfind("Sorties 0", 0) == 0;
+    }, 30000));
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->AfterAction()->GetSafeHwnd(), CapturePath("sitmap_after_action.png"),
                                           WxUi::ImageHasContent));
 
     // Anna chooses Manston: its label, then Go To Airfield.
