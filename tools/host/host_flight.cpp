@@ -255,6 +255,9 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
                 type < 62)
                 seat.type = static_cast<int16_t>(type);
         } else {
+            if (kind != seat.lastUnknownKind)
+                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind));
+            seat.lastUnknownKind = kind;
             break;
         }
     }
@@ -307,6 +310,7 @@ void HostCore::HitReported(int sid, int16_t victimId, int value) {
     if (shooter == m_seats.end() || target == m_seats.end() || victim == sid ||
         target->second.arena != shooter->second.arena)
         return;
+    Note("session " + std::to_string(sid) + ": hit on player " + std::to_string(victimId));
     const int severity = value & 3;
     target->second.damage += severity == 0 ? 3 : severity == 1 ? 2 : 1;
     if (target->second.damage < kKillDamage) return;
