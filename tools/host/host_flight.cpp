@@ -34,6 +34,7 @@ constexpr int kKillDamage = 12;
 
 // Kinds of the players' lines.
 constexpr int kUpEnd = 0;          // '!' reason
+constexpr int kUpSightHit = 2;     // victim + 2, time: a hit in the sight (bullets not simulated)
 constexpr int kUpHit = 10;         // victim + 2, severity + 4 x aspect
 constexpr int kUpTimedHit = 19;    // the same with the hit-test timing option
 constexpr int kUpGunFire = 12;     // guns firing
@@ -237,6 +238,11 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
             const int32_t victim = PktGetNumber(1) - 2;
             const int32_t value = PktGetNumber(1);
             if (victim >= 0 && value >= 0) hits.emplace_back(static_cast<int16_t>(victim), value);
+        } else if (kind == kUpSightHit && need(4)) {
+            const int32_t victim = PktGetNumber(1) - 2;
+            PktGetNumber(1);
+            // As a hit at the aircraft's edge.
+            if (victim >= 0) hits.emplace_back(static_cast<int16_t>(victim), 2);
         } else if (kind == kUpGunFire) {
             firing = true;
         } else if (kind == kUpShells || kind == kUpClockReply) {

@@ -442,3 +442,20 @@ TEST_F(FlightHost, APlayerPlacedAtAFieldTakesOffFromHisRoomAndComesBackToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flight whose bullets are not simulated reports what stands in its sight: each report
+// counts as a hit at the edge, twelve shoot the target down.
+TEST_F(FlightHost, SightHitsShootDownToo) {
+    LaunchBoth();
+    const int16_t annaId = core->PlayerIdOf(anna);
+    const std::string sight = Ch(2) + Num(1, static_cast<uint32_t>(annaId + 2)) + Num(1, 17);
+    for (int i = 0; i < 11; ++i) core->Receive(bert, PlayerLine(i, 1, 1, 1, 0, sight));
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    core->Receive(bert, PlayerLine(11, 1, 1, 1, 0, sight + Ch(12)));
+    EXPECT_EQ(core->FlightOf(anna), 0);
+    EXPECT_EQ(Player("bert").kills, 1);
+}
+
+}  // namespace
