@@ -34,6 +34,7 @@ constexpr int kKillDamage = 12;
 
 // Kinds of the players' lines.
 constexpr int kUpEnd = 0;          // '!' reason
+constexpr int kUpDamage = 5;       // num2: damage done to an object or aircraft
 constexpr int kUpSightHit = 2;     // victim + 2, time: a hit in the sight (bullets not simulated)
 constexpr int kUpHit = 10;         // victim + 2, severity + 4 x aspect
 constexpr int kUpTimedHit = 19;    // the same with the hit-test timing option
@@ -52,6 +53,7 @@ constexpr int kDownDestroyed = 2;    // '#'
 constexpr int kDownShotDown = 3;     // '$'
 constexpr int kDownCrashed = 4;      // '%'
 constexpr int kDownEnd = 8;          // ')'
+constexpr int kDownAmmunition = 1;    // '"' level 0..85
 constexpr int kDownAcknowledge = 12;  // '-' count
 constexpr int kDownClockBase = 20;   // '5'
 constexpr int kDownGunFire = 25;     // ':'
@@ -102,9 +104,12 @@ private:
 };
 
 // The first line and the answer to each line while the player's aircraft type is not known:
-// the clock starts and the player is asked what he flies.
+// the ammunition, the clock's start, and the question what he flies.
 std::string TypeQuery() {
     LineWriter w;
+    // A full load of ammunition: the host does not count rounds.
+    PktPutKind(kDownAmmunition);
+    PktPutByte(84);
     PktPutKind(kDownClockBase);
     PktPutKind(kDownQuery);
     PktPutByte('!' - kHostCodeBase);
@@ -248,7 +253,7 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
         } else if (kind == kUpShells || kind == kUpClockReply) {
         } else if (kind == kUpEcho && need(1)) {
             PktGetByte();
-        } else if ((kind == kUpFlags || kind == kUpOwnState) && need(2)) {
+        } else if ((kind == kUpFlags || kind == kUpOwnState || kind == kUpDamage) && need(2)) {
             PktGetNumber(1);
         } else if (kind == kUpRequest && need(3)) {
             PktGetByte();
