@@ -22,6 +22,8 @@
 #include "render/visual_effects.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "render/camera.h"
+#include "render/view_context.h"
 #include "sim/model/player_slots.h"
 #include "world/terrain.h"
 #include "world/theater.h"
@@ -186,6 +188,8 @@ int SyncFlightAircraftObjects() {
             d->placement->radius = 400;
             d->placement->radiusSquared = 160000.0f;
         }
+        // The drawing gives the slot its screen point again when it shows it this frame.
+        slot.screenX = slot.screenY = kSlotOffScreen;
         d->data = &slot;
         d->placement->id = kSlotPlacementBase - i;
         d->placement->x = slot.x;
@@ -194,6 +198,23 @@ int SyncFlightAircraftObjects() {
         ++placed;
     }
     return placed;
+}
+
+uint16_t SlotsOnScreenMask() {
+    uint16_t mask = 0;
+    if (g_offlineSim || g_ViewState.mapView) return 0;
+    for (int i = 0; i < 16 && i < kPlayerSlotMax; ++i)
+        if (g_flightSlotObjects[size_t(i)] && g_PlayerSlots[size_t(i)].screenX != kSlotOffScreen) mask |= uint16_t(1u << i);
+    return mask;
+}
+
+bool SlotSightPoint(int slot, int32_t* x, int32_t* y, int32_t* depth) {
+    if (!(SlotsOnScreenMask() & (1u << slot))) return false;
+    const PlayerSlot& p = g_PlayerSlots[size_t(slot)];
+    *x = p.screenX - g_ViewContext.centreX;
+    *y = p.screenY - g_ViewContext.centreY;
+    *depth = p.tagRange;
+    return true;
 }
 
 int32_t PlaneEngineCount(int32_t type) {

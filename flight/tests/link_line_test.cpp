@@ -312,3 +312,16 @@ TEST_F(LinkFixture, OnlineTheTextAfterTheEndingLineGoesBackToTheFrontEnd) {
     EXPECT_EQ(run.outcome, 7);
     EXPECT_EQ(returned + host, after);
 }
+
+// The host gives an online flight its ammunition: the gauge of the own aircraft shows it (the
+// trigger refuses with an empty gauge).
+TEST_F(LinkFixture, OnlineTheHostsAmmunitionLevelFillsTheGauge) {
+    Enter(true, false);
+    SelectAircraft(g_aircraft[0]);
+    g_aircraft[0]->ammoRounds = 0;
+    host = HostLine(std::string(1, '"') + char(33 + 84));
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    EXPECT_EQ(flight.linesRead, 1);
+    EXPECT_EQ(g_aircraft[0]->ammoRounds, 84);
+}

@@ -200,6 +200,7 @@ private:
         int sequence = 0;   // the host's line counter towards the player
         int lastReceived = 0;  // the player's last line's sequence character
         int damage = 0;
+        int lastUnknownKind = -1;  // the last kind the host could not read on (logged once)
         bool placed = false;  // a position has come
         int32_t x = 0, y = 0, z = 0;
         int16_t heading = 0, bank = 0, pitch = 0;

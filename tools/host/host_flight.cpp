@@ -34,6 +34,8 @@ constexpr int kKillDamage = 12;
 
 // Kinds of the players' lines.
 constexpr int kUpEnd = 0;          // '!' reason
+constexpr int kUpDamage = 5;       // num2: damage done to an object or aircraft
+constexpr int kUpSightHit = 2;     // victim + 2, time: a hit in the sight (bullets not simulated)
 constexpr int kUpHit = 10;         // victim + 2, severity + 4 x aspect
 constexpr int kUpTimedHit = 19;    // the same with the hit-test timing option
 constexpr int kUpGunFire = 12;     // guns firing
@@ -51,6 +53,7 @@ constexpr int kDownDestroyed = 2;    // '#'
 constexpr int kDownShotDown = 3;     // '$'
 constexpr int kDownCrashed = 4;      // '%'
 constexpr int kDownEnd = 8;          // ')'
+constexpr int kDownAmmunition = 1;    // '"' level 0..85
 constexpr int kDownAcknowledge = 12;  // '-' count
 constexpr int kDownClockBase = 20;   // '5'
 constexpr int kDownGunFire = 25;     // ':'
@@ -101,9 +104,12 @@ private:
 };
 
 // The first line and the answer to each line while the player's aircraft type is not known:
-// the clock starts and the player is asked what he flies.
+// the ammunition, the clock's start, and the question what he flies.
 std::string TypeQuery() {
     LineWriter w;
+    // A full load of ammunition: the host does not count rounds.
+    PktPutKind(kDownAmmunition);
+    PktPutByte(84);
     PktPutKind(kDownClockBase);
     PktPutKind(kDownQuery);
     PktPutByte('!' - kHostCodeBase);
@@ -237,12 +243,17 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
             const int32_t victim = PktGetNumber(1) - 2;
             const int32_t value = PktGetNumber(1);
             if (victim >= 0 && value >= 0) hits.emplace_back(static_cast<int16_t>(victim), value);
+        } else if (kind == kUpSightHit && need(4)) {
+            const int32_t victim = PktGetNumber(1) - 2;
+            PktGetNumber(1);
+            // As a hit at the aircraft's edge.
+            if (victim >= 0) hits.emplace_back(static_cast<int16_t>(victim), 2);
         } else if (kind == kUpGunFire) {
             firing = true;
         } else if (kind == kUpShells || kind == kUpClockReply) {
         } else if (kind == kUpEcho && need(1)) {
             PktGetByte();
-        } else if ((kind == kUpFlags || kind == kUpOwnState) && need(2)) {
+        } else if ((kind == kUpFlags || kind == kUpOwnState || kind == kUpDamage) && need(2)) {
             PktGetNumber(1);
         } else if (kind == kUpRequest && need(3)) {
             PktGetByte();
@@ -255,6 +266,9 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
                 type < 62)
                 seat.type = static_cast<int16_t>(type);
         } else {
+            if (kind != seat.lastUnknownKind)
+                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind));
+            seat.lastUnknownKind = kind;
             break;
         }
     }
@@ -307,6 +321,7 @@ void HostCore::HitReported(int sid, int16_t victimId, int value) {
     if (shooter == m_seats.end() || target == m_seats.end() || victim == sid ||
         target->second.arena != shooter->second.arena)
         return;
+    Note("session " + std::to_string(sid) + ": hit on player " + std::to_string(victimId));
     const int severity = value & 3;
     target->second.damage += severity == 0 ? 3 : severity == 1 ? 2 : 1;
     if (target->second.damage < kKillDamage) return;

@@ -185,6 +185,7 @@ struct SecondXServer {
 
 // One copy of the game, launched for a player against the host.
 struct OnlineCopy {
+    bool gameKeyBindings = false;  // set before Start: the flight's keys reach the game as a player's do
     testsupport::TempDir windows;
     WxUi ui;
     std::unique_ptr<CGameApp> app;
@@ -202,6 +203,7 @@ struct OnlineCopy {
         InstallOnlineRooms();
         app = std::make_unique<CGameApp>();
         app->m_commandLine = "user=" + user + " host=" + host;
+        if (gameKeyBindings) app->UseGameKeyBindings();
         if (!app->InitInstance()) return false;
         // The log-in ends with the lobby open and the host connected.
         if (!RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; }, 60000)) return false;

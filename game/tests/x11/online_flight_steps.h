@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/game_clock.h"
+#include "core/matrix.h"
 #include "frontend/flying_doc.h"
 #include "net/pkt_stream.h"
 #include "online/airfield_info.h"
@@ -76,13 +77,15 @@ inline PlayerSlot* OtherPlayer() {
     }
     return nullptr;
 }
-// The other's aircraft held `distance` fine units ahead of the own aircraft, level with it.
+// The other's aircraft held `distance` fine units ahead of the own aircraft on the line its
+// guns fire along (the nose of an aircraft standing on its tail wheel points up).
 inline void HoldAhead(PlayerSlot& slot, int32_t distance) {
     const Aircraft& own = *g_aircraft[0];
-    const double a = own.heading * M_PI / 1800.0;
-    slot.x = own.fineX + static_cast<int32_t>(std::cos(a) * distance);
-    slot.y = own.fineY + static_cast<int32_t>(std::sin(a) * distance);
-    slot.z = static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312);
+    int16_t v[3] = {16000, 0, 0};
+    RotateShortVector(&v[0], &v[1], &v[2], own.viewOrient);
+    slot.x = own.fineX + v[0] * distance / 16000;
+    slot.y = own.fineY + v[1] * distance / 16000;
+    slot.z = static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312) + v[2] * distance / 16000;
     slot.coarseX = slot.x / 16;
     slot.coarseY = slot.y / 16;
     slot.coarseZ = slot.z / 16;
@@ -139,7 +142,8 @@ inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
     ASSERT_TRUE(RunUntil(copy.ui, [] {
         if (PlayerSlot* p = OtherPlayer()) HoldAhead(*p, 6000);
         return g_ViewState.mapView != 0 && g_MapAircraftStats.ownCross && g_MapAircraftStats.markers > 0;
-    }, 10000));
+    }, 10000)) << "map " << g_ViewState.mapView << " cross " << g_MapAircraftStats.ownCross << " markers "
+                << g_MapAircraftStats.markers << " slot flags " << (OtherPlayer() ? OtherPlayer()->flags : -1);
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_map_" + who + ".png"));
     copy.ui.KeyTo('M', true);
     copy.ui.Process(40);

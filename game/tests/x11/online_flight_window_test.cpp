@@ -30,6 +30,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     const std::string log = (host.folder.path() / "host.out").string();
 
     OnlineCopy copy;
+    copy.gameKeyBindings = true;
     ASSERT_TRUE(copy.Start("anna", "anna-pw", where));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
 
@@ -64,7 +65,9 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
         return OnlineRaised("bert_shot_down");
     }, 60000);
     copy.ui.KeyTo(VK_SPACE, false);
-    ASSERT_TRUE(shot) << OnlineFileText(log);
+    if (!shot) CaptureFlight(copy, "online_flight_fail_shot.png");
+    ASSERT_TRUE(shot) << OnlineFileText(log) << " ammunition " << g_aircraft[0]->ammoRounds << " guns locked "
+                      << PktGunsLocked() << " lines sent " << g_PktStream.ackCounter;
     EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_kill_anna.png"));
 
@@ -92,6 +95,7 @@ TEST(OnlineFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "started by the flight test";
     const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
+    copy.gameKeyBindings = true;
     ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
     ASSERT_TRUE(copy.FlyOnline());
     OnlineRaise("bert_in_club");

@@ -216,7 +216,7 @@ TEST_F(FlightHost, OnlyAPlayerAtAFieldTakesOffAndOneArenasPlayersFlyTogether) {
     // Mode 0, plane 0, flags 0, station 0, field 1.
     EXPECT_EQ(o.messages[0].body.substr(2), Ch(0) + Num(1, 0) + Ch(0) + Ch(0) + Num(1, 1));
     ASSERT_EQ(o.lines.size(), 1u);
-    EXPECT_EQ(o.lines[0].records, Ch(20) + Ch('P' - 33) + "!");
+    EXPECT_EQ(o.lines[0].records, Ch(1) + Ch(84) + Ch(20) + Ch('P' - 33) + "!");
     EXPECT_EQ(core->RoomOf(anna), 0);
     EXPECT_EQ(core->FlightOf(anna), 1);
     // Asked again in flight: refused (the refusal is not sent into the flight).
@@ -252,7 +252,7 @@ TEST_F(FlightHost, EachPositionGoesToTheOthersOfTheFlightOnly) {
     EXPECT_TRUE(Take(bert, true).lines.empty());
     Output own = Take(anna, true);
     ASSERT_EQ(own.lines.size(), 1u);
-    EXPECT_EQ(own.lines[0].records, Ch(12) + Ch(1) + Ch(20) + Ch('P' - 33) + "!");
+    EXPECT_EQ(own.lines[0].records, Ch(12) + Ch(1) + Ch(1) + Ch(84) + Ch(20) + Ch('P' - 33) + "!");
     core->Receive(anna, PlayerLine(3, 500100, 600200, 7100, 900, TypeReply(5)));
     Output b = Take(bert, true);
     ASSERT_EQ(b.lines.size(), 1u);
@@ -439,6 +439,23 @@ TEST_F(FlightHost, APlayerPlacedAtAFieldTakesOffFromHisRoomAndComesBackToIt) {
     EXPECT_EQ(back.FindPlayer("anna")->testField, 0);
     std::ofstream(file, std::ios::app) << "field = 4000\n";
     EXPECT_FALSE(LoadHostSettings(file, back, &error));
+}
+
+}  // namespace
+
+namespace {
+
+// A flight whose bullets are not simulated reports what stands in its sight: each report
+// counts as a hit at the edge, twelve shoot the target down.
+TEST_F(FlightHost, SightHitsShootDownToo) {
+    LaunchBoth();
+    const int16_t annaId = core->PlayerIdOf(anna);
+    const std::string sight = Ch(2) + Num(1, static_cast<uint32_t>(annaId + 2)) + Num(1, 17);
+    for (int i = 0; i < 11; ++i) core->Receive(bert, PlayerLine(i, 1, 1, 1, 0, sight));
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    core->Receive(bert, PlayerLine(11, 1, 1, 1, 0, sight + Ch(12)));
+    EXPECT_EQ(core->FlightOf(anna), 0);
+    EXPECT_EQ(Player("bert").kills, 1);
 }
 
 }  // namespace
