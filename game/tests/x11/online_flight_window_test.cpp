@@ -54,22 +54,8 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
 
     // Bert's aircraft held ahead of her guns; the space bar fires them until the host has
     // counted enough hits ("A kill has been recorded." and bert shot down).
-    PlayerSlot* bert = OtherPlayer();
-    ASSERT_NE(bert, nullptr);
-    const int16_t bertId = bert->playerId;
-    copy.ComeToTop();
-    copy.ui.KeyTo(VK_SPACE, true);
-    const bool shot = RunUntil(copy.ui, [&] {
-        PlayerSlot* p = OtherPlayer();
-        if (p && p->playerId == bertId) HoldAhead(*p, 2400);
-        return OnlineRaised("bert_shot_down");
-    }, 60000);
-    copy.ui.KeyTo(VK_SPACE, false);
-    if (!shot) CaptureFlight(copy, "online_flight_fail_shot.png");
-    ASSERT_TRUE(shot) << OnlineFileText(log) << " ammunition " << g_aircraft[0]->ammoRounds << " guns locked "
-                      << PktGunsLocked() << " lines sent " << g_PktStream.ackCounter;
-    EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
-    EXPECT_TRUE(CaptureFlight(copy, "online_flight_kill_anna.png"));
+    ShootDownTheOther(copy, "bert_shot_down", "online_flight_kill_anna.png", log);
+    if (HasFatalFailure()) return;
 
     // ESC ends her flight; the host brings her back to the club.
     copy.ComeToTop();
@@ -79,14 +65,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
 
     // The fighter board at her headquarters: her kill.
     ASSERT_TRUE(copy.ClickSpot("Go to\r\nHeadquarters"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
-    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
-                         30000));
-    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tanna\t") << BoardWindow()->Rows()[0];
-    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
-    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("online_flight_killboard.png"),
-                                          WxUi::ImageHasContent));
+    ExpectOwnKillOnTheBoard(copy, "anna", "online_flight_killboard.png");
     OnlineRaise("anna_done");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }

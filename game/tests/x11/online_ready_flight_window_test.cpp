@@ -4,10 +4,9 @@
 // ready room with the Airfield Information dialog's button; there he clicks Select Plane,
 // picks a fighter on the plane tiles with the real pointer and sets its fuel in Plane
 // Setup with the real keys. Both take off with the Fly hot spot into the one flight of
-// their arena and see each other on the screen and on the map; anna holds bert's aircraft
-// ahead of her guns and fires with the space bar until the host shoots him down. Both come
-// back to Tangmere's ready room, and anna's fighter kill board at her headquarters shows
-// the kill. The screens are captured.
+// their arena and see each other on the screen and on the map; each ends his flight with
+// ESC and is back in Tangmere's ready room. The screens are captured.
+#include "frontend/notice_dialogs.h"
 #include "frontend/plane_select.h"
 #include "online/plane_setup.h"
 #include "online/ready_room.h"
@@ -33,17 +32,22 @@ void ToTangmere(OnlineCopy& copy, const std::string& who) {
     EXPECT_TRUE(copy.Capture("ready_flight_room_" + who + ".png"));
 }
 
-// Select Plane: the first fighter the host offers at the field is clicked on its tile, and
+// Select Plane: a fighter the host offers at the field is clicked on its tile, and
 // Plane Setup takes a fuel of 50 % typed into its field; the type chosen comes back.
 int PickFighter(OnlineCopy& copy, const std::string& who) {
     int chosen = -1;
-    bool setUp = false;
+    bool setUpDone = false;
     copy.ui.OnNextModal([&](CWnd& w) {
         auto& dlg = static_cast<CPlaneSelectDlg&>(w);
-        copy.ui.Process(200);
+        // The host's answer came while Select Plane's button was still held: it is let go.
+        copy.ui.MouseButton(false);
+        copy.ui.Process(500);
         const PlaneTile* tile = nullptr;
+        // A Spitfire when the field has one, else the first type it offers.
         for (const PlaneTile& t : dlg.Tiles())
-            if (!tile && dlg.TypeState(t.type) > 0) tile = &t;
+            if (dlg.TypeState(t.type) > 0 && (!tile || (dlg.Caption(t.type).rfind("Spitfire", 0) == 0 &&
+                                                       dlg.Caption(tile->type).rfind("Spitfire", 0) != 0)))
+                tile = &t;
         RECT r{};
         if (!tile || !copy.ui.ControlScreenRect(dlg.GetSafeHwnd(), CPlaneSelectDlg::kTiles, &r)) {
             ADD_FAILURE() << who << ": no tile to pick among " << dlg.Tiles().size();
@@ -61,29 +65,43 @@ int PickFighter(OnlineCopy& copy, const std::string& who) {
         copy.ui.MouseButton(false);
         copy.ui.Process(100);
     });
-    copy.ui.OnNextModal([&](CWnd& w) {
-        auto& dlg = static_cast<CDialog&>(w);
-        copy.ui.Process(200);
-        RECT r{};
-        if (copy.ui.ControlScreenRect(dlg.GetSafeHwnd(), CPlaneSetupDlg::kFuel, &r)) {
-            copy.ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            copy.ui.MouseButton(true);
-            copy.ui.MouseButton(false);
-            for (const UINT vk : {UINT(VK_END), UINT(VK_BACK), UINT(VK_BACK), UINT(VK_BACK), UINT('5'), UINT('0')}) {
-                copy.ui.KeyTo(vk, true);
-                copy.ui.KeyTo(vk, false);
-            }
-            copy.ui.Process(100);
+    std::function<void(CWnd&)> setUp = [&](CWnd& w) {
+        // The tile's click may still be held as the next dialog comes up: it is let go.
+        copy.ui.MouseButton(false);
+        if (auto* art = dynamic_cast<CCockpitArtDlg*>(&w)) {
+            // The art of another detail level or the generic art: the offered choice.
+            copy.ui.OnNextModal(setUp);
+            copy.ClickControl(*art, art->IsDlgItemEnabled(IDOK) ? IDOK : kScaleArtworkId);
+            return;
         }
-        copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath("ready_flight_setup_" + who + ".png"),
+        auto* dlg = dynamic_cast<CPlaneSetupDlg*>(&w);
+        if (!dlg) {
+            ADD_FAILURE() << who << ": not Plane Setup";
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+            return;
+        }
+        copy.ui.Process(300);
+        // 50 % fuel typed over the field's text.
+        copy.ClickControl(*dlg, CPlaneSetupDlg::kFuel);
+        copy.ui.KeyTo(VK_CONTROL, true);
+        copy.ui.KeyTo('A', true);
+        copy.ui.KeyTo('A', false);
+        copy.ui.KeyTo(VK_CONTROL, false);
+        for (const UINT vk : {UINT('5'), UINT('0')}) {
+            copy.ui.KeyTo(vk, true);
+            copy.ui.KeyTo(vk, false);
+        }
+        copy.ui.Process(100);
+        copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath("ready_flight_setup_" + who + ".png"),
                                   WxUi::ImageHasContent);
-        setUp = copy.ClickControl(dlg, IDOK);
-    });
+        setUpDone = copy.ClickControl(*dlg, IDOK);
+    };
+    copy.ui.OnNextModal(setUp);
     if (!copy.ClickSpot("Select Plane")) {
         ADD_FAILURE() << who << ": no Select Plane hot spot";
         return -1;
     }
-    if (!RunUntil(copy.ui, [&] { return setUp && InReadyRoom(); }, 60000)) {
+    if (!RunUntil(copy.ui, [&] { return setUpDone && InReadyRoom(); }, 60000)) {
         ADD_FAILURE() << who << ": the plane was not chosen and set up (type " << chosen << ")";
         return -1;
     }
@@ -108,6 +126,7 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     const std::string log = (host.folder.path() / "host.out").string();
 
     OnlineCopy copy;
+    copy.gameKeyBindings = true;
     ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
 
@@ -133,38 +152,13 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     OnlineRaise("anna_saw_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_anna"); }, 120000));
 
-    PlayerSlot* bert = OtherPlayer();
-    ASSERT_NE(bert, nullptr);
-    const int16_t bertId = bert->playerId;
-    copy.ComeToTop();
-    copy.ui.KeyTo(VK_SPACE, true);
-    const bool shot = RunUntil(copy.ui, [&] {
-        PlayerSlot* p = OtherPlayer();
-        if (p && p->playerId == bertId) HoldAhead(*p, 2400);
-        return OnlineRaised("bert_shot_down");
-    }, 60000);
-    copy.ui.KeyTo(VK_SPACE, false);
-    ASSERT_TRUE(shot) << OnlineFileText(log);
-    EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
-    EXPECT_TRUE(CaptureFlight(copy, "ready_flight_kill_anna.png"));
-
     // ESC ends her flight; the host brings her back to the ready room she flew from.
     copy.ComeToTop();
     copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom)) << OnlineFileText(log);
+    EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
     EXPECT_TRUE(copy.Capture("ready_flight_back_anna.png"));
-
-    // Return to HQ, then the fighter kill board: her kill.
-    ASSERT_TRUE(copy.ClickSpot("Return to HQ"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
-    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
-                         30000));
-    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tanna\t") << BoardWindow()->Rows()[0];
-    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
-    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("ready_flight_killboard.png"),
-                                          WxUi::ImageHasContent));
-    OnlineRaise("anna_done");
+    OnlineRaise("anna_back");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
 
@@ -172,6 +166,7 @@ TEST(OnlineReadyFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kReadySecondCopy)) GTEST_SKIP() << "started by the ready room flight test";
     const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
+    copy.gameKeyBindings = true;
     ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
     ASSERT_TRUE(copy.FlyOnline());
     ToTangmere(copy, "bert");
@@ -180,13 +175,13 @@ TEST(OnlineReadyFlightWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(ClickFly(copy));
     SeeTheOther(copy, "ready_bert");
     OnlineRaise("bert_saw_anna");
-    // Shot down: his flight ends with that outcome and he is back in the ready room.
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return FlyingDoc() && !FlyingDoc()->run().Running(); }, 120000));
-    EXPECT_EQ(FlyingDoc()->run().outcome, 2);
-    OnlineRaise("bert_shot_down");
+    // Once anna is back on the ground he ends his flight with ESC, and is back in the ready room.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_back"); }, 240000));
+    copy.ComeToTop();
+    copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom));
+    EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
     EXPECT_TRUE(copy.Capture("ready_flight_back_bert.png"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_done"); }, 240000));
 }
 
 }  // namespace onlinecopies
