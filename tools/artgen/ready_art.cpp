@@ -53,6 +53,23 @@ const ReadyLayout& Layout(bool carrier) {
     return carrier ? ship : land;
 }
 
+// A polygon's centre (the mean of its corners).
+Pt Centre(const std::vector<Pt>& poly) {
+    Pt c{0, 0};
+    for (const Pt& p : poly) c.x += p.x, c.y += p.y;
+    c.x /= static_cast<double>(poly.size());
+    c.y /= static_cast<double>(poly.size());
+    return c;
+}
+
+// A polygon drawn in towards its centre by the factors across and down.
+std::vector<Pt> Inset(const std::vector<Pt>& poly, double sx, double sy) {
+    const Pt c = Centre(poly);
+    std::vector<Pt> out;
+    for (const Pt& p : poly) out.push_back({c.x + (p.x - c.x) * sx, c.y + (p.y - c.y) * sy});
+    return out;
+}
+
 // The part of a polygon below the line y = cut.
 std::vector<Pt> Below(const std::vector<Pt>& poly, double cut) {
     std::vector<Pt> out;
@@ -118,12 +135,7 @@ void Walls(gfx::VectorCanvas& cv, bool carrier) {
 // The open door (or hatch) to the flight line: sky, grass and a parked fighter beyond.
 void FlightDoor(gfx::VectorCanvas& cv, const ReadyLayout& l, bool carrier) {
     FillPoly(cv, l.door, 0x2A1C10);
-    std::vector<Pt> inner;
-    double cx = 0, cy = 0;
-    for (const Pt& p : l.door) cx += p.x, cy += p.y;
-    cx /= l.door.size();
-    cy /= l.door.size();
-    for (const Pt& p : l.door) inner.push_back({cx + (p.x - cx) * 0.86, cy + (p.y - cy) * 0.9});
+    const std::vector<Pt> inner = Inset(l.door, 0.86, 0.9);
     FillPoly(cv, inner, carrier ? 0x8CA8C0 : 0x9CB8CC);
     double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
     for (const Pt& p : inner) top = std::min(top, p.y), bottom = std::max(bottom, p.y), left = std::min(left, p.x),
@@ -166,37 +178,26 @@ void PaintReadyRoom(gfx::VectorCanvas& cv, bool carrier) {
     // The briefing room's door, its sign above on land.
     FillPoly(cv, l.briefingDoor, 0x3A2414);
     {
-        std::vector<Pt> panel;
-        double cx = 0, cy = 0;
-        for (const Pt& p : l.briefingDoor) cx += p.x, cy += p.y;
-        cx /= l.briefingDoor.size();
-        cy /= l.briefingDoor.size();
-        for (const Pt& p : l.briefingDoor) panel.push_back({cx + (p.x - cx) * 0.82, cy + (p.y - cy) * 0.9});
-        FillPoly(cv, panel, carrier ? 0x6A7076 : 0x6A4424);
-        Disc(cv, cx - (cx - l.briefingDoor[0].x) * 0.6, cy, 4, 0xC8A040);
+        const Pt c = Centre(l.briefingDoor);
+        FillPoly(cv, Inset(l.briefingDoor, 0.82, 0.9), carrier ? 0x6A7076 : 0x6A4424);
+        Disc(cv, c.x - (c.x - l.briefingDoor[0].x) * 0.6, c.y, 4, 0xC8A040);
     }
     if (l.briefSignX1 > l.briefSignX0)
         Sign(cv, l.briefSignX0, l.briefSignY0, l.briefSignX1, l.briefSignY1, "BRIEFING", 0xC8A040, 0x2A1A08);
     // The map table of the fields: green land, blue water, the fields marked.
     FillPoly(cv, l.mapTable, 0x3A2614);
     {
-        std::vector<Pt> map;
-        double cx = 0, cy = 0;
-        for (const Pt& p : l.mapTable) cx += p.x, cy += p.y;
-        cx /= l.mapTable.size();
-        cy /= l.mapTable.size();
-        for (const Pt& p : l.mapTable) map.push_back({cx + (p.x - cx) * 0.9, cy + (p.y - cy) * 0.7});
-        FillPoly(cv, map, 0x6A8A5A);
+        const Pt c = Centre(l.mapTable);
+        const double cx = c.x, cy = c.y;
+        FillPoly(cv, Inset(l.mapTable, 0.9, 0.7), 0x6A8A5A);
         Disc(cv, cx - 60, cy, 14, 0x4A6A8A);
         for (int i = 0; i < 5; ++i) Disc(cv, cx - 120 + i * 60, cy - 6 + (i % 2) * 10, 3.5, i % 2 ? 0xA02020 : 0x2848A0);
     }
     // The field telephone on its crate.
     FillPoly(cv, l.phone, 0x5A4428);
     {
-        double cx = 0, cy = 0;
-        for (const Pt& p : l.phone) cx += p.x, cy += p.y;
-        cx /= l.phone.size();
-        cy /= l.phone.size();
+        const Pt c = Centre(l.phone);
+        const double cx = c.x, cy = c.y;
         Rect(cv, cx - 40, cy - 28, cx + 40, cy + 14, 0x3A3C30);
         Rect(cv, cx - 34, cy - 22, cx + 34, cy + 8, 0x4E5242);
         Disc(cv, cx - 16, cy - 8, 9, 0x1E1E18);

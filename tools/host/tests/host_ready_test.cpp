@@ -17,12 +17,6 @@ struct ReadyHost : HostFixture {
         if (byte >= 0) m.PutByte(byte);
         core->Receive(sid, Client(m));
     }
-    static CHostMessage Reading(const Received& r) {
-        CHostMessage m;
-        m.FromText(r.body);
-        m.SetPosition(2);
-        return m;
-    }
     // A reply's (class, kind), or the error pair of an error reply.
     static std::pair<int, int> Pair(const Received& r) {
         if (r.cls == -1) return {static_cast<unsigned char>(r.body[1]) - 33, static_cast<unsigned char>(r.body[2]) - 33};
