@@ -267,7 +267,8 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
                 seat.type = static_cast<int16_t>(type);
         } else {
             if (kind != seat.lastUnknownKind)
-                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind));
+                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind) + ": " +
+                     frame.substr(1, frame.size() - 2));
             seat.lastUnknownKind = kind;
             break;
         }
