@@ -12,6 +12,7 @@
 
 #include "core/game_clock.h"
 #include "core/matrix.h"
+#include "flight/flight_scene.h"
 #include "frontend/flying_doc.h"
 #include "online/headquarters.h"
 #include "online/kill_board.h"
@@ -178,8 +179,12 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     }, 60000);
     copy.ui.KeyTo(VK_SPACE, false);
     if (!shot) CaptureFlight(copy, "online_flight_fail_shot.png");
+    int32_t sx = 0, sy = 0, depth = 0;
+    const bool point = bert && SlotSightPoint(static_cast<int>(bert - g_PlayerSlots.data()), &sx, &sy, &depth);
     ASSERT_TRUE(shot) << OnlineFileText(log) << " ammunition " << g_aircraft[0]->ammoRounds << " guns locked "
-                      << PktGunsLocked() << " lines sent " << g_PktStream.ackCounter;
+                      << PktGunsLocked() << " mask " << SlotsOnScreenMask() << " point " << point << " " << sx << ","
+                      << sy << " depth " << depth << " firing " << g_aircraft[0]->weaponState.firingUntil << " now "
+                      << g_gameTick << " local " << g_aircraft[0]->weaponState.localBullets;
     EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_kill_anna.png"));
 
