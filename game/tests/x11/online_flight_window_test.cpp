@@ -184,7 +184,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     ASSERT_TRUE(shot) << OnlineFileText(log) << " ammunition " << g_aircraft[0]->ammoRounds << " guns locked "
                       << PktGunsLocked() << " mask " << SlotsOnScreenMask() << " point " << point << " " << sx << ","
                       << sy << " depth " << depth << " firing " << g_aircraft[0]->weaponState.firingUntil << " now "
-                      << g_gameTick << " local " << g_aircraft[0]->weaponState.localBullets;
+                      << g_gameTick << " local " << g_aircraft[0]->weaponState.localBullets << " options " << g_flightOptions;
     EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_kill_anna.png"));
 
