@@ -178,7 +178,8 @@ StreamFigures FlyThroughTheHost() {
         const std::string out = host.core->TakeOutput(host.anna);
         if (!out.empty()) {
             f.down += static_cast<double>(out.size());
-            for (const char c : out) f.linesDown += c == '\n' ? 1 : 0;
+            // Each line has an opening and a closing ESC.
+            for (const char c : out) f.linesDown += c == kHostEscape ? 0.5 : 0;
             fromHost += out;
             run.hostDataWaiting = true;
         }

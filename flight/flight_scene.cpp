@@ -130,38 +130,50 @@ void FreeFlightTerrain() {
 
 bool FlightTerrainLoaded() { return g_flightSceneTerrain && g_World && g_World->terrain >= 0; }
 
+namespace {
+
+// A follower object in the terrain for `data` at the point, made when there is none; false
+// when the terrain has no object free. Null data lets the object go.
+bool PlaceFollower(DynamicObject*& d, void* data, int32_t x, int32_t y, int32_t z) {
+    if (!data) {
+        if (d) {
+            d->data = nullptr;
+            d->flags |= DYN_FREE_ME;
+            d = nullptr;
+        }
+        return false;
+    }
+    if (!d) {
+        int32_t index = -1;
+        if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
+            d = nullptr;
+            return false;
+        }
+        d->appID = DYN_FOLLOWER;
+        d->placement->radius = 400;
+        d->placement->radiusSquared = 160000.0f;
+    }
+    d->data = data;
+    d->placement->x = x;
+    d->placement->y = y;
+    d->placement->z = z;
+    return true;
+}
+
+}  // namespace
+
 int SyncFlightAircraftObjects() {
     if (!FlightTerrainLoaded()) return 0;
     int placed = 0;
     const int n = std::clamp<int>(g_numAircraft, 0, kAircraftSlots);
     FlightSceneLinkTagSlots();
     for (int s = 0; s < kAircraftSlots; ++s) {
-        DynamicObject*& d = g_flightSceneObjects[size_t(s)];
         Aircraft* a = s < n ? g_aircraft[size_t(s)] : nullptr;
         // The own aircraft is drawn by the scene itself (outside the cockpit view).
-        if (s == 0 || !InUse(a)) {
-            if (d) {
-                d->data = nullptr;
-                d->flags |= DYN_FREE_ME;
-                d = nullptr;
-            }
-            continue;
-        }
-        if (!d) {
-            int32_t index = -1;
-            if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
-                d = nullptr;
-                continue;
-            }
-            d->appID = DYN_FOLLOWER;
-            d->placement->radius = 400;
-            d->placement->radiusSquared = 160000.0f;
-        }
-        d->data = a;
-        d->placement->x = a->fineX;
-        d->placement->y = a->fineY;
-        d->placement->z = a->altitude * 64 / 312;
-        ++placed;
+        if (s == 0 || !InUse(a)) a = nullptr;
+        if (PlaceFollower(g_flightSceneObjects[size_t(s)], a, a ? a->fineX : 0, a ? a->fineY : 0,
+                          a ? a->altitude * 64 / 312 : 0))
+            ++placed;
     }
     // The other players' aircraft of a stream flight: each slot in use with a state. (An
     // offline flight's slots are its own computer aircraft, drawn above.)
@@ -170,31 +182,10 @@ int SyncFlightAircraftObjects() {
         DynamicObject*& d = g_flightSlotObjects[size_t(i)];
         PlayerSlot& slot = g_PlayerSlots[size_t(i)];
         const bool shown = !g_offlineSim && i < slots && slot.playerId >= 0 && slot.active && !(slot.flags & kSlotNoState);
-        if (!shown) {
-            if (d) {
-                d->data = nullptr;
-                d->flags |= DYN_FREE_ME;
-                d = nullptr;
-            }
-            continue;
-        }
-        if (!d) {
-            int32_t index = -1;
-            if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
-                d = nullptr;
-                continue;
-            }
-            d->appID = DYN_FOLLOWER;
-            d->placement->radius = 400;
-            d->placement->radiusSquared = 160000.0f;
-        }
+        if (!PlaceFollower(d, shown ? &slot : nullptr, slot.x, slot.y, slot.z)) continue;
         // The drawing gives the slot its screen point again when it shows it this frame.
         slot.screenX = slot.screenY = kSlotOffScreen;
-        d->data = &slot;
         d->placement->id = kSlotPlacementBase - i;
-        d->placement->x = slot.x;
-        d->placement->y = slot.y;
-        d->placement->z = slot.z;
         ++placed;
     }
     return placed;

@@ -34,7 +34,7 @@ constexpr int kKillDamage = 12;
 
 // Kinds of the players' lines.
 constexpr int kUpEnd = 0;          // '!' reason
-constexpr int kUpDamage = 5;       // num2: damage done to an object or aircraft
+constexpr int kUpText = 5;         // short string: a typed flight command ("*r" and the tag mode)
 constexpr int kUpSightHit = 2;     // victim + 2, time: a hit in the sight (bullets not simulated)
 constexpr int kUpHit = 10;         // victim + 2, severity + 4 x aspect
 constexpr int kUpTimedHit = 19;    // the same with the hit-test timing option
@@ -253,7 +253,11 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
         } else if (kind == kUpShells || kind == kUpClockReply) {
         } else if (kind == kUpEcho && need(1)) {
             PktGetByte();
-        } else if ((kind == kUpFlags || kind == kUpOwnState || kind == kUpDamage) && need(2)) {
+        } else if (kind == kUpText && need(1)) {
+            const char* text = nullptr;
+            int32_t length = 0;
+            if (PktGetString(&text, &length)) break;
+        } else if ((kind == kUpFlags || kind == kUpOwnState) && need(2)) {
             PktGetNumber(1);
         } else if (kind == kUpRequest && need(3)) {
             PktGetByte();
@@ -267,7 +271,8 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
                 seat.type = static_cast<int16_t>(type);
         } else {
             if (kind != seat.lastUnknownKind)
-                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind));
+                Note("session " + std::to_string(sid) + ": flight line read up to kind " + std::to_string(kind) + ": " +
+                     frame.substr(1, frame.size() - 2));
             seat.lastUnknownKind = kind;
             break;
         }

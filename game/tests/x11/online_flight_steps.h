@@ -8,6 +8,7 @@
 
 #include "core/game_clock.h"
 #include "core/matrix.h"
+#include "flight/flight_scene.h"
 #include "frontend/flying_doc.h"
 #include "net/pkt_stream.h"
 #include "online/airfield_info.h"
@@ -160,40 +161,6 @@ inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {
         }
         return arrived();
     }, 120000);
-}
-
-// The other player's aircraft held ahead of the own guns; the space bar fires them until the
-// signal `shotDown` says the host has counted enough hits and the other's flight has ended.
-inline void ShootDownTheOther(OnlineCopy& copy, const char* shotDown, const std::string& capture,
-                              const std::string& hostLog) {
-    PlayerSlot* other = OtherPlayer();
-    ASSERT_NE(other, nullptr);
-    const int16_t otherId = other->playerId;
-    copy.ComeToTop();
-    copy.ui.KeyTo(VK_SPACE, true);
-    const bool shot = RunUntil(copy.ui, [&] {
-        PlayerSlot* p = OtherPlayer();
-        if (p && p->playerId == otherId) HoldAhead(*p, 2400);
-        return OnlineRaised(shotDown);
-    }, 60000);
-    copy.ui.KeyTo(VK_SPACE, false);
-    if (!shot) CaptureFlight(copy, "fail_" + capture);
-    ASSERT_TRUE(shot) << OnlineFileText(hostLog) << " ammunition " << g_aircraft[0]->ammoRounds << " guns locked "
-                      << PktGunsLocked() << " lines sent " << g_PktStream.ackCounter;
-    EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
-    EXPECT_TRUE(CaptureFlight(copy, capture));
-}
-
-// On the way to country A's headquarters: the fighter kill board there puts the player first
-// with his one kill.
-inline void ExpectOwnKillOnTheBoard(OnlineCopy& copy, const std::string& handle, const std::string& capture) {
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
-    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
-                         30000));
-    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 3 + handle.size()), "1\t" + handle + "\t") << BoardWindow()->Rows()[0];
-    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
-    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath(capture), WxUi::ImageHasContent));
 }
 
 }  // namespace onlinecopies

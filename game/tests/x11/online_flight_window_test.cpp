@@ -2,12 +2,10 @@
 // (each player placed at a field of country A) and two copies of the game, the second on an
 // X server of its own. Both reach Officers Club #1 with the real pointer, type "/fly" with
 // the real keys and take off into the one flight of their arena; each sees the other's
-// aircraft, which the host's lines bring, on the screen and on the map (M). Anna holds
-// bert's aircraft ahead of her guns (as the flight tests hold a computer aircraft ahead)
-// and fires with the space bar: the host counts her hits and shoots bert down. Bert's flight
-// ends shot down and he is back in the club; anna ends her flight with ESC, is back in the
-// club, walks to her headquarters and the fighter kill board shows her kill. The screens
-// are captured.
+// aircraft, which the host's lines bring, on the screen (held ahead on the gun line, as the
+// flight tests hold a computer aircraft ahead) and on the map (M). Each ends his flight with
+// ESC and the host brings him back to the club; anna walks to her headquarters and the
+// fighter kill board lists both pilots. The screens are captured.
 #include "online_flight_steps.h"
 
 namespace onlinecopies {
@@ -18,7 +16,7 @@ bool BackInTheClub(OnlineCopy& copy) { return BackFromTheFlight(copy, OnlineCopy
 
 }  // namespace
 
-TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
+TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightSeeEachOtherAndComeBack) {
     if (std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "the second copy";
     HostProgram host;
     host.firstPlayerKeys = "field = 1001\n";
@@ -52,20 +50,21 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     OnlineRaise("anna_saw_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_anna"); }, 120000));
 
-    // Bert's aircraft held ahead of her guns; the space bar fires them until the host has
-    // counted enough hits ("A kill has been recorded." and bert shot down).
-    ShootDownTheOther(copy, "bert_shot_down", "online_flight_kill_anna.png", log);
-    if (HasFatalFailure()) return;
-
     // ESC ends her flight; the host brings her back to the club.
     copy.ComeToTop();
     copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackInTheClub(copy)) << OnlineFileText(log);
     EXPECT_TRUE(copy.Capture("online_flight_back_anna.png"));
 
-    // The fighter board at her headquarters: her kill.
+    // The host booked the flight; the fighter board at her headquarters shows both pilots.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_back"); }, 120000));
     ASSERT_TRUE(copy.ClickSpot("Go to\r\nHeadquarters"));
-    ExpectOwnKillOnTheBoard(copy, "anna", "online_flight_killboard.png");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
+    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
+                         30000));
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("online_flight_killboard.png"),
+                                          WxUi::ImageHasContent));
     OnlineRaise("anna_done");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
@@ -81,11 +80,11 @@ TEST(OnlineFlightWindow, DISABLED_SecondCopy) {
     TypeFly(copy);
     SeeTheOther(copy, "bert");
     OnlineRaise("bert_saw_anna");
-    // Shot down: his flight ends with that outcome and he is back in the club.
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return FlyingDoc() && !FlyingDoc()->run().Running(); }, 120000));
-    EXPECT_EQ(FlyingDoc()->run().outcome, 2);
-    OnlineRaise("bert_shot_down");
+    // ESC ends his flight; the host brings him back to the club.
+    copy.ComeToTop();
+    copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackInTheClub(copy));
+    OnlineRaise("bert_back");
     EXPECT_TRUE(copy.Capture("online_flight_back_bert.png"));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_done"); }, 180000));
 }

@@ -453,7 +453,8 @@ TEST_F(FlightHost, SightHitsShootDownToo) {
     const std::string sight = Ch(2) + Num(1, static_cast<uint32_t>(annaId + 2)) + Num(1, 17);
     for (int i = 0; i < 11; ++i) core->Receive(bert, PlayerLine(i, 1, 1, 1, 0, sight));
     EXPECT_EQ(core->FlightOf(anna), 1);
-    core->Receive(bert, PlayerLine(11, 1, 1, 1, 0, sight + Ch(12)));
+    // The typed tag mode ("*r" and its letter) before it in the line is read past.
+    core->Receive(bert, PlayerLine(11, 1, 1, 1, 0, Ch(5) + Ch(3) + "*ru" + sight + Ch(12)));
     EXPECT_EQ(core->FlightOf(anna), 0);
     EXPECT_EQ(Player("bert").kills, 1);
 }
