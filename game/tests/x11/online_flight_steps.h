@@ -8,7 +8,6 @@
 
 #include "core/game_clock.h"
 #include "core/matrix.h"
-#include "flight/flight_scene.h"
 #include "frontend/flying_doc.h"
 #include "net/pkt_stream.h"
 #include "online/airfield_info.h"
