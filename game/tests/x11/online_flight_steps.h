@@ -17,7 +17,6 @@
 #include "render/map_overlays.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/player_slots.h"
-#include "world/theater.h"
 
 namespace onlinecopies {
 
@@ -116,13 +115,8 @@ inline bool CaptureFlight(OnlineCopy& copy, const std::string& name) {
 }
 // Both copies: in flight with the other's aircraft seen on the screen and on the map.
 inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
-    static bool sawFlight = false, sawRunning = false;
-    if (!RunUntil(copy.ui, [] {
-            sawFlight = sawFlight || g_System.GetRunMode() == kDocFlight;
-            sawRunning = sawRunning || Flying();
-            return Flying() && OtherPlayer() != nullptr; }, 60000))
+    if (!RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 60000))
         copy.Capture("online_flight_fail_" + who + ".png");
-    std::printf("%s: flight seen %d running %d world [%s]\n", who.c_str(), sawFlight, sawRunning, g_LoadedObjectDataName.c_str());
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 120000))
         << "mode " << g_System.GetRunMode() << " flying " << Flying() << " lines " << g_PktReceiverStats.goodLines << "/"
         << g_PktReceiverStats.rejectedLines << " dropped records " << g_PktStream.droppedRecords << " first slot "

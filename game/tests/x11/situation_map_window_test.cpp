@@ -84,6 +84,12 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     EXPECT_TRUE(copy.ui.CaptureWindowWhen(Map()->AfterAction()->GetSafeHwnd(), CapturePath("sitmap_after_action.png"),
                                           WxUi::ImageHasContent));
 
+    // Zoom In, pressed four times: a quarter of the range less each time.
+    const int32_t range = Map()->View().range;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.ClickSpot("Zoom In"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
+    EXPECT_NEAR(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75, range / 100.0);
+    EXPECT_TRUE(copy.Capture("sitmap_zoomed.png"));
     // Anna chooses Manston: its label, then Go To Airfield.
     ASSERT_TRUE(LabelPoint("A:Mans", &label));
     copy.ClickView(label);
@@ -92,12 +98,8 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return OnlineFileText(hostOut).find("to the ready room of Manston") != std::string::npos; },
                          30000))
         << OnlineFileText(hostOut);
-    // Zoom In, pressed four times: a quarter of the range less each time.
-    const int32_t range = Map()->View().range;
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.ClickSpot("Zoom In"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
-    EXPECT_NEAR(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75, range / 100.0);
-    EXPECT_TRUE(copy.Capture("sitmap_zoomed.png"));
+    // The host's move takes her into Manston's ready room.
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Ready Room"); }, 30000));
     OnlineRaise("anna_done");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
@@ -115,7 +117,8 @@ TEST(SituationMapWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); }));
     EXPECT_TRUE(copy.ui.IsReady());
     ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return !Map()->AirfieldDialog() || !Map()->AirfieldDialog()->IsWindow(); }));
+    // The host's move takes him into Tangmere's ready room.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Ready Room"); }, 30000));
     EXPECT_TRUE(copy.Capture("sitmap_bert.png"));
     OnlineRaise("bert_at_field");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_done"); }, 240000));
