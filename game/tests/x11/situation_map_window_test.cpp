@@ -90,6 +90,10 @@ TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
     EXPECT_NEAR(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75, range / 100.0);
     EXPECT_TRUE(copy.Capture("sitmap_zoomed.png"));
+    // Zoom Out as often: the fields are in view again.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.ClickSpot("Zoom Out"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->RepeatCommand() == -1; }));
+    EXPECT_GT(Map()->View().range, range * 0.75 * 0.75 * 0.75 * 0.75);
     // Anna chooses Manston: its label, then Go To Airfield.
     ASSERT_TRUE(LabelPoint("A:Mans", &label));
     copy.ClickView(label);
