@@ -22,6 +22,8 @@
 #include "render/visual_effects.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "render/camera.h"
+#include "render/view_context.h"
 #include "sim/model/player_slots.h"
 #include "world/terrain.h"
 #include "world/theater.h"
@@ -31,6 +33,11 @@ namespace {
 bool g_flightSceneTerrain = false;
 // The moving terrain object of each aircraft slot (null: none placed).
 std::array<DynamicObject*, kAircraftSlots> g_flightSceneObjects{};
+// The moving terrain object of each player slot of a flight with the in-flight stream (the
+// other players' aircraft online and head to head); null: none placed. Its placement id is
+// -10000 - the slot's index, by which the scene draws the slot and the guns' probe finds it.
+std::array<DynamicObject*, kPlayerSlotMax> g_flightSlotObjects{};
+constexpr int32_t kSlotPlacementBase = -10000;
 CameraAircraft g_flightSceneCamera;
 // The player slot that shows each aircraft slot to the tag list (-1: none). Offline the
 // flight loops a display record of each of the nearest computer aircraft back into the
@@ -101,6 +108,7 @@ void FreeFlightTerrain() {
     if (!g_flightSceneTerrain) return;
     g_flightSceneTerrain = false;
     g_flightSceneObjects.fill(nullptr);
+    g_flightSlotObjects.fill(nullptr);
     SetWorldServices(nullptr);
     EmptyTerrainCache();
     g_TerrainCacheHandle = -1;
@@ -122,40 +130,82 @@ void FreeFlightTerrain() {
 
 bool FlightTerrainLoaded() { return g_flightSceneTerrain && g_World && g_World->terrain >= 0; }
 
+namespace {
+
+// A follower object in the terrain for `data` at the point, made when there is none; false
+// when the terrain has no object free. Null data lets the object go.
+bool PlaceFollower(DynamicObject*& d, void* data, int32_t x, int32_t y, int32_t z) {
+    if (!data) {
+        if (d) {
+            d->data = nullptr;
+            d->flags |= DYN_FREE_ME;
+            d = nullptr;
+        }
+        return false;
+    }
+    if (!d) {
+        int32_t index = -1;
+        if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
+            d = nullptr;
+            return false;
+        }
+        d->appID = DYN_FOLLOWER;
+        d->placement->radius = 400;
+        d->placement->radiusSquared = 160000.0f;
+    }
+    d->data = data;
+    d->placement->x = x;
+    d->placement->y = y;
+    d->placement->z = z;
+    return true;
+}
+
+}  // namespace
+
 int SyncFlightAircraftObjects() {
     if (!FlightTerrainLoaded()) return 0;
     int placed = 0;
     const int n = std::clamp<int>(g_numAircraft, 0, kAircraftSlots);
     FlightSceneLinkTagSlots();
     for (int s = 0; s < kAircraftSlots; ++s) {
-        DynamicObject*& d = g_flightSceneObjects[size_t(s)];
         Aircraft* a = s < n ? g_aircraft[size_t(s)] : nullptr;
         // The own aircraft is drawn by the scene itself (outside the cockpit view).
-        if (s == 0 || !InUse(a)) {
-            if (d) {
-                d->data = nullptr;
-                d->flags |= DYN_FREE_ME;
-                d = nullptr;
-            }
-            continue;
-        }
-        if (!d) {
-            int32_t index = -1;
-            if (TRNL_AllocObject(g_World->terrain, &index, &d) != TRNL_OK || !d) {
-                d = nullptr;
-                continue;
-            }
-            d->appID = DYN_FOLLOWER;
-            d->placement->radius = 400;
-            d->placement->radiusSquared = 160000.0f;
-        }
-        d->data = a;
-        d->placement->x = a->fineX;
-        d->placement->y = a->fineY;
-        d->placement->z = a->altitude * 64 / 312;
+        if (s == 0 || !InUse(a)) a = nullptr;
+        if (PlaceFollower(g_flightSceneObjects[size_t(s)], a, a ? a->fineX : 0, a ? a->fineY : 0,
+                          a ? a->altitude * 64 / 312 : 0))
+            ++placed;
+    }
+    // The other players' aircraft of a stream flight: each slot in use with a state. (An
+    // offline flight's slots are its own computer aircraft, drawn above.)
+    const int slots = std::clamp<int>(g_PlayerSlotCount, 0, kPlayerSlotMax);
+    for (int i = 0; i < kPlayerSlotMax; ++i) {
+        DynamicObject*& d = g_flightSlotObjects[size_t(i)];
+        PlayerSlot& slot = g_PlayerSlots[size_t(i)];
+        const bool shown = !g_offlineSim && i < slots && slot.playerId >= 0 && slot.active && !(slot.flags & kSlotNoState);
+        if (!PlaceFollower(d, shown ? &slot : nullptr, slot.x, slot.y, slot.z)) continue;
+        // The drawing gives the slot its screen point again when it shows it this frame.
+        slot.screenX = slot.screenY = kSlotOffScreen;
+        d->placement->id = kSlotPlacementBase - i;
         ++placed;
     }
     return placed;
+}
+
+uint16_t SlotsOnScreenMask() {
+    uint16_t mask = 0;
+    if (g_offlineSim || g_ViewState.mapView) return 0;
+    for (int i = 0; i < 16 && i < kPlayerSlotMax; ++i)
+        if (g_flightSlotObjects[size_t(i)] && g_PlayerSlots[size_t(i)].screenX != kSlotOffScreen) mask |= uint16_t(1u << i);
+    return mask;
+}
+
+bool SlotSightPoint(int slot, int32_t* x, int32_t* y, int32_t* depth) {
+    if (!(SlotsOnScreenMask() & (1u << slot))) return false;
+    const PlayerSlot& p = g_PlayerSlots[size_t(slot)];
+    *x = p.screenX - g_ViewContext.centreX;
+    *y = p.screenY - g_ViewContext.centreY;
+    *depth = p.tagRange;
+    return true;
 }
 
 int32_t PlaneEngineCount(int32_t type) {

@@ -32,6 +32,12 @@ bool FlightTerrainLoaded();
 // every computer aircraft in use, at its position; drops those whose aircraft ended.
 // Returns how many are placed.
 int SyncFlightAircraftObjects();
+// A stream flight's other players' aircraft as the last frame showed them: bit n for player
+// slot n (0..15) drawn on the screen; the slot's point relative to the view's centre (pixels)
+// and its distance (fine units / 24). None on the map or offline.
+inline constexpr int16_t kSlotOffScreen = -32768;
+uint16_t SlotsOnScreenMask();
+bool SlotSightPoint(int slot, int32_t* x, int32_t* y, int32_t* depth);
 
 // The drawing record of an aircraft: its type's shape at its position and attitude.
 void AircraftDrawRecord(const Aircraft& a, ShapeDrawObject* out);
@@ -100,4 +106,9 @@ public:
     using Base::Base;
     void SpawnExplosion(int32_t x, int32_t y, int32_t z) override { FlightExplosion(x, y, z); }
     void SpawnObjectHitEffects(int32_t id) override { FlightObjectHit(id); }
+    // The sight hits of a flight whose bullets the host resolves.
+    uint16_t TargetsOnScreenMask() override { return SlotsOnScreenMask(); }
+    bool SlotScreenPoint(int slot, int32_t* x, int32_t* y, int32_t* depth) override {
+        return SlotSightPoint(slot, x, y, depth);
+    }
 };

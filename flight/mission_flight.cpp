@@ -987,6 +987,8 @@ void MissionFlight::CountReceivedLines() {
     goodCounted_ = g_PktReceiverStats.goodLines;
     linesRead += good;
     link.good += good;
+    // The host is heard: its silence is counted from its last good line.
+    if (good > 0) run_.lastHostLineTick = g_gameTick;
 }
 
 namespace {
@@ -1024,6 +1026,11 @@ void MissionFlight::DrainReceivedHostData() {
         CountReceivedLines();
         if (!run_.Running() || run_.endedThisTick || left > 0) {
             g_pumpedRun = nullptr;
+            if ((!run_.Running() || run_.endedThisTick) && hostInput_.count > 0 && returnHost) {
+                returnHost(hostInput_.text, static_cast<size_t>(hostInput_.count));
+                hostInput_.count = 0;
+                hostInput_.text[0] = 0;
+            }
             return;
         }
     }

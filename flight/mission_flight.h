@@ -69,6 +69,9 @@ public:
     // dropped. The host's waiting text: up to n bytes into buf, the count taken.
     std::function<void(const char* text, size_t n)> sendText;
     std::function<size_t(uint8_t* buf, size_t n)> readHost;
+    // What the host sent after the line that ended the flight (the front end's messages
+    // that follow a flight) goes back to where readHost took it from.
+    std::function<void(const char* text, size_t n)> returnHost;
     int16_t headToHeadPlayer = 0;  // the own player number of a head-to-head game
     PositionSampleRing samples;
     LinkStatistics link;

@@ -96,6 +96,10 @@ void FlightStreamEffects::LoadSlotShape(int type) {
 
 void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSound(sound, volume); }
 
+void FlightStreamEffects::SetAmmunitionLevel(int level) {
+    if (Aircraft* a = g_pCurAircraft) a->ammoRounds = AmmoLevelFromHost(level);
+}
+
 void FlightStreamEffects::OwnAircraftDestroyed(int target, int reason, int propeller, int controls,
                                                int engineDamage, int fuelLeak, int failureBits) {
     Aircraft* a = g_aircraft[0];

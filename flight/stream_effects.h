@@ -43,6 +43,8 @@ public:
     void SetFlightEndTime(uint32_t tick, bool continuousBattle) override;
     // Head to head: the other side's hit on the own aircraft (its health and damage state)
     // is applied to it; the step that follows ends its flight when nothing is left.
+    // The host's ammunition level of the current aircraft: its gauge (the host counts the rounds).
+    void SetAmmunitionLevel(int level) override;
     void OwnAircraftDestroyed(int target, int reason, int propeller, int controls, int engineDamage, int fuelLeak,
                               int failureBits) override;
     // The opponent's damage record starts again at its type's full strength.

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/system.h"
+#include "frontend/room.h"
+#include "mappane/briefing_map.h"
 #include "platform/base/files.h"
 #include "platform/gfx/draw.h"
 #include "screen/fade_palette.h"
@@ -205,4 +207,16 @@ std::string CDIBView::OnScreenCapture() {
         return {};
     }
     return path;
+}
+
+void FlightPixelsToViewColours(const std::vector<uint8_t>& pixels, std::vector<uint8_t>* shown) {
+    CDIBView* view = GetFrontEndView();
+    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
+    if (!pal) pal = &g_Palette;
+    std::vector<gfx::PaletteEntry> room(256);
+    pal->GetColors(0, 256, room);
+    uint8_t colour[256];
+    FlightToRoomColours(room, colour);
+    shown->resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) (*shown)[i] = colour[pixels[i]];
 }

@@ -76,3 +76,7 @@ std::string NextCaptureName(const std::string& folder);
 // Writes an 8-bit capture file: the 14-byte file header, the 40-byte info header, the
 // 256 colours (blue, green, red, flags) and the rows bottom first. False on failure.
 bool WriteCaptureFile(const std::string& path, const gfx::Surface8& pixels, const gfx::Palette& colours);
+
+// The pixels of a picture drawn in the flight palette a flight starts from (a map), each in
+// the nearest colour of the front-end view's palette (the front end's own without a view).
+void FlightPixelsToViewColours(const std::vector<uint8_t>& pixels, std::vector<uint8_t>* shown);

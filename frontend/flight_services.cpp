@@ -80,6 +80,7 @@
 #include "screen/view_cycling.h"
 #include "films/film_recorder.h"
 #include "net/pkt_stream.h"
+#include "world/theater.h"
 
 int32_t g_flightOutcome = 0;
 
@@ -252,6 +253,17 @@ size_t ReadHostInput(uint8_t* buf, size_t n) {
     g_HostInputLength -= static_cast<int32_t>(take);
     g_HostInput[g_HostInputLength] = 0;
     return take;
+}
+
+// Text the flight took but did not read goes back before what still waits.
+void ReturnHostInput(const char* text, size_t n) {
+    const size_t waiting = static_cast<size_t>(std::max(g_HostInputLength, 0));
+    const size_t take = std::min(n, static_cast<size_t>(kHostInputSize) - std::min(waiting, static_cast<size_t>(kHostInputSize)));
+    std::memmove(g_HostInput + take, g_HostInput, waiting);
+    std::memcpy(g_HostInput, text, take);
+    g_HostInputLength = static_cast<int32_t>(waiting + take);
+    g_HostInput[g_HostInputLength] = 0;
+    g_HostInputPtr = g_HostInput;
 }
 
 }  // namespace
@@ -484,6 +496,10 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
         EnterHeadToHeadFlight(run, commands, now);
         return;
     }
+    if (!run.Modes().local) {
+        EnterOnlineFlight(run, commands, now);
+        return;
+    }
 
     // A check ride from the reference room flies without a mission.
     if (const std::string checkRide = TakeCheckRide(); !checkRide.empty()) {
@@ -658,13 +674,53 @@ void GameFlightServices::EnterHeadToHeadFlight(FlightRun& run, FlightCommands& c
     StartH2HMatchWorld(run, *mission_, match, now);
 }
 
+void GameFlightServices::EnterOnlineFlight(FlightRun& run, FlightCommands& commands, uint32_t now) {
+    // The arena's object data stays loaded from the online front end; its terrain is the
+    // flight's to load.
+    const std::string odt = g_LoadedObjectDataName;
+    if (odt.empty()) {
+        Fail(LoadString(kMissingTheaterText) + "(arena)");
+        return;
+    }
+    if (std::string error; !LoadSceneTerrain(FlightTerrainFileFor(odt), &error)) {
+        Fail(error);
+        return;
+    }
+    sceneTerrainLoaded_ = true;
+    // The launch names the plane, or leaves it to the one the player chose.
+    const int launched = g_PktStart.selectedPlane;
+    const int type = launched >= 0 && launched < kPlaneTypeTotal ? launched
+                                                                  : std::clamp<int>(g_User.GetPlane(), 0, kPlaneTypeTotal - 1);
+    g_curPlaneType = static_cast<int16_t>(type);
+    g_chosenPlane = g_curPlaneType;
+    g_curCountry = g_User.GetCountry();
+    g_curStation = 0;
+    run.message = [](const char* text, int kind) { AddMessageLine(text, kind); };
+    commands.ownGroupSide = g_curCountry;
+    mission_ = std::make_unique<MissionFlight>(run);
+    mission_->sendText = [](const char* text, size_t n) { SendNetworkText(std::string_view(text, n)); };
+    mission_->readHost = ReadHostInput;
+    mission_->returnHost = ReturnHostInput;
+    // The weapons' hits and fire go into the own line for the host to resolve.
+    weaponHooks_ = std::make_unique<WithStreamRecords<ProgramWeaponHooks>>(*mission_);
+    SetWeaponHooks(weaponHooks_.get());
+    LoadFlightShapes(FlightShapeTypes(run.Modes(), nullptr, type, 0));
+    run.takeoffField = g_PktStart.takeOffField;
+    run.ResetFlightWorld(now);
+    StartFlightWeapons(0, now);
+    mission_->EnterFlightByMode(now);
+    TheGameJoystick().StartFlight(g_User, [this](int key, int action) {
+        if (commands_ && run_ && run_->Running()) commands_->DoFlightAction(0, key, action);
+    });
+}
+
 bool GameFlightServices::ReceivePeerMessage(int* sender, std::string* data) {
     if (g_H2HLink.IsOpen() && g_H2HLink.ReceiveFlightMessage(data)) {
         *sender = g_H2HLink.PeerId() != 0 ? static_cast<int>(g_H2HLink.PeerId()) : 1;
         return true;
     }
     // The lines just handed to the host input wait for the flight's pump.
-    if (run_ && run_->Modes().headToHead && g_HostInputLength > 0) run_->hostDataWaiting = true;
+    if (run_ && !run_->Modes().offline && g_HostInputLength > 0) run_->hostDataWaiting = true;
     return false;
 }
 
@@ -703,7 +759,7 @@ void GameFlightServices::FirstFrameStart(FlightRun& run) {
 
 void EnterOwnCockpit() {
     // The cockpit of the own aircraft's type, at the user's art detail and views.
-    g_PreferredArtLevel = g_User.GetArtDetail();
+    g_PreferredArtLevel = g_ArtDetailOverride ? g_ArtDetailInUse : g_User.GetArtDetail();
     g_ArtViewsSetting = static_cast<uint32_t>(g_User.GetViews());
     g_FlightWindowSize = std::clamp<int>(g_User.GetFlightWindowType(), 1, 3) - 1;
     g_PlayerStation = 0;
@@ -1016,6 +1072,10 @@ void GameFlightServices::FreeFlight() {
         FreeFlightTerrain();
         ODT_Free();
         theaterLoaded_ = false;
+    }
+    if (sceneTerrainLoaded_) {
+        FreeFlightTerrain();
+        sceneTerrainLoaded_ = false;
     }
     if (hooks_) {
         SetFlightHooks(nullptr);

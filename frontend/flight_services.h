@@ -150,6 +150,9 @@ private:
     bool LoadFlightRecords();
     // The match agreed in the head-to-head tower, flown with its peer.
     void EnterHeadToHeadFlight(FlightRun& run, FlightCommands& commands, uint32_t now);
+    // A flight the host launched: the arena's world as the online front end loaded it, the
+    // plane and field of the launch, the lines to and from the host.
+    void EnterOnlineFlight(FlightRun& run, FlightCommands& commands, uint32_t now);
     // The check ride the reference room chose: the user's plane from the user's field in the
     // theater of `objectFile`, without a mission.
     void EnterCheckRide(FlightRun& run, FlightCommands& commands, const std::string& objectFile, uint32_t now);
@@ -163,6 +166,7 @@ private:
     FlightRun* run_ = nullptr;
     std::string enterError_;
     bool theaterLoaded_ = false;
+    bool sceneTerrainLoaded_ = false;  // an online flight's terrain (its object data is the arena's)
     // The flight settings as they were before a check ride set its own (given back after it).
     std::optional<FlightSettings> savedSettings_;
     // What the film recorder reads of this flight (the own aircraft, the theater's names).

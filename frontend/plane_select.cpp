@@ -374,13 +374,22 @@ int CheckCockpitArt(int16_t type, int allowDialog) {
     platform::RegisterDefaultStrings(kPlaneSelectStrings);
     if (g_User.GetViewsLevel() == -1) return 1;
     const int chosen = std::clamp(g_User.GetArtDetail(), 0, 4);
+    g_ArtDetailOverride = 0;
+    g_ArtDetailInUse = chosen;
     const int own = FirstArtLevel(type, chosen);
     if (own == chosen) return 1;
     const int generic = own < 0 ? FirstArtLevel(GenericArtType(type), chosen) : -1;
     const bool vehicle = (GetPlaneCapabilities(type) & kCapGroundVehicle) != 0;
     const bool warnings = g_System.GetProfile().GetProfileInt("Skyrend", "ShowCockpitArtWarnings", 1) != 0;
     if (!allowDialog || !warnings) {
-        if (own >= 0 || generic >= 0) return 1;
+        const int found = own >= 0 ? own : generic;
+        if (found >= 0) {
+            if (found != chosen) {
+                g_ArtDetailOverride = 1;
+                g_ArtDetailInUse = found;
+            }
+            return 1;
+        }
         AfxMessageBox(LoadString(vehicle ? 6119 : 5379) + "  " + LoadString(vehicle ? 6120 : 5384), MB_OK);
         return 0;
     }
@@ -408,5 +417,11 @@ int CheckCockpitArt(int16_t type, int allowDialog) {
     dlg.m_strMessage = first + (middle.empty() ? "" : "  " + middle) + "  " + last + "\r\n" + LoadString(5385);
     dlg.m_nResolution = static_cast<int16_t>(offered);
     // No art at all offers neither choice: only Cancel ends the dialog, and the flight stays.
-    return dlg.DoModal() == IDOK && offered != -2 ? 1 : 0;
+    if (dlg.DoModal() != IDOK || offered == -2) return 0;
+    if (offered >= 0) {
+        // Scale Artwork: the flight takes the offered level.
+        g_ArtDetailOverride = 1;
+        g_ArtDetailInUse = offered;
+    }
+    return 1;
 }

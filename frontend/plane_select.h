@@ -86,6 +86,6 @@ private:
 // detail (the flight scales it) or as another type's generic art. With `allowDialog` (and the
 // warnings not turned off) the "Cockpit Art Not Available" dialog explains the fallback and
 // lets the player go on or cancel; without it a fallback is taken silently. No art at all is
-// refused with a message. 1 to go on with the flight, 0 to stay. The flight's own art search
-// (OpenCockpitArt) takes the same level in the same order, so nothing else is handed over.
+// refused with a message. 1 to go on with the flight, 0 to stay. A level other than the
+// preferred one is handed to the flight in g_ArtDetailOverride and g_ArtDetailInUse.
 int CheckCockpitArt(int16_t type, int allowDialog);

@@ -9,6 +9,7 @@
 #include "render/map_overlays.h"
 #include "render/scene_view.h"
 #include "render/view_setup.h"
+#include "screen/flight_frame.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
 
@@ -258,9 +259,8 @@ int32_t BriefingMapModel::Pick(int32_t px, int32_t py) const {
     return -1;
 }
 
-int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSite>& sites,
-                          const BriefingMapStyle& style, const MapAirfieldLookup& lookup, uint8_t* pixels) {
-    const int32_t w = model.width(), h = model.height();
+void RenderTopDownView(int32_t fineX, int32_t fineY, int32_t scale, int32_t w, int32_t h, uint8_t* pixels,
+                       const std::function<void(const ViewContext&)>& overlay) {
     // The terrain from straight above; the renderer's camera and view port are put back
     // afterwards so that a flight screen sharing them is not disturbed.
     const ViewState savedState = g_ViewState;
@@ -276,7 +276,7 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     g_ViewState = ViewState{};
     g_CameraSources = CameraSources{};
     g_CameraSources.viewCentreX = w / 2;
-    SetMapCamera(FlightToFineUnits(model.centreX()), FlightToFineUnits(model.centreY()), model.scale());
+    SetMapCamera(fineX, fineY, scale);
     g_ViewState.mapView = 1;
     SetupViewCamera();
     OutsideViewFrame frame;
@@ -287,12 +287,35 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
     frame.wholeTerrain = true;
     if (g_World) frame.terrainView = g_World->view, frame.terrain = g_World->terrain;
     RenderOutsideView(frame);
+    if (overlay) overlay(g_ViewContext);
     g_ViewState = savedState;
     g_CameraSources = savedSources;
     g_ViewContext = savedContext;
     g_Hardware3D = savedHardware;
     g_TerrainDetailDivisor = savedDivisor;
     g_ObjectViewDistanceSq = savedDistance;
+}
+
+void FlightToRoomColours(const std::vector<gfx::PaletteEntry>& room, uint8_t colour[256]) {
+    const PaletteBuffer& flight = DefaultFlightPalette();
+    for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
+    for (int i = 0; i < std::min(256, int(flight.count)); ++i) {
+        int best = 0, bestD = 1 << 30;
+        for (int j = 0; j < std::min(256, int(room.size())); ++j) {
+            const int dr = room[size_t(j)].red - flight.rgb[i][0];
+            const int dg = room[size_t(j)].green - flight.rgb[i][1];
+            const int db = room[size_t(j)].blue - flight.rgb[i][2];
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestD) bestD = d, best = j;
+        }
+        colour[i] = uint8_t(best);
+    }
+}
+
+int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSite>& sites,
+                          const BriefingMapStyle& style, const MapAirfieldLookup& lookup, uint8_t* pixels) {
+    const int32_t w = model.width(), h = model.height();
+    RenderTopDownView(FlightToFineUnits(model.centreX()), FlightToFineUnits(model.centreY()), model.scale(), w, h, pixels);
     if (style.sectorNumbers && style.font && style.font->Loaded()) BriefingSectorNumbers(model, *style.font, pixels);
 
     // Sites: airfields always, the other kinds only with all sites and not too far out.

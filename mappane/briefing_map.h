@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/palette.h"
 #include "screen/flight_font.h"
+
+struct ViewContext;
 
 struct MissionCore;
 
@@ -141,6 +144,16 @@ struct BriefingMapStyle {
 // Returns the number of sites drawn.
 int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSite>& sites,
                           const BriefingMapStyle& style, const MapAirfieldLookup& lookup, uint8_t* pixels);
+
+// The renderer's top-down map of the loaded world: the camera over (fineX, fineY) world
+// units with the map scale (eye height x 16), the terrain and the sector grid drawn into
+// w x h 8-bit pixels of the flight palette; then `overlay`, given the view, draws into the
+// same picture before the renderer's state is put back.
+void RenderTopDownView(int32_t fineX, int32_t fineY, int32_t scale, int32_t w, int32_t h, uint8_t* pixels,
+                       const std::function<void(const ViewContext&)>& overlay = {});
+// The colour of a room's palette nearest to each colour of the flight palette a flight
+// starts from (a map drawn in flight colours shown in a room).
+void FlightToRoomColours(const std::vector<gfx::PaletteEntry>& room, uint8_t colour[256]);
 
 // The map's label font ("mapfont0.fnt" of the support directory, through the flight
 // screen's font opener); false when it is missing or unreadable, and the map then draws

@@ -131,8 +131,7 @@ int PktKindPayload(int kind);
 int PktRunKind(int kind);
 // Reads the flight-start block of the host's launch message at the read cursor: the stream's
 // mode, the own plane and start, the take-off field, and the link made live. The online
-// room calls it for a launch message; the program has no online room yet (it plays
-// stand-alone), so no flight of the program starts through it. 1 when the block is unreadable.
+// room calls it for the host's launch message. 1 when the block is unreadable.
 int PktOnFlightStart();
 void PktSelectCrewStation(int station, int turretValue);
 

@@ -421,26 +421,7 @@ void COfflineBriefingRoom::DrawMap() {
     // The map's colours are those of the flight palette a flight starts from (never one a
     // flight's cockpit art changed, nor none before the first flight); each is shown in the
     // nearest colour of the room's palette.
-    CFadePalette* pal = view ? view->GetViewPalette() : nullptr;
-    if (!pal) pal = &g_Palette;
-    std::vector<gfx::PaletteEntry> room(256);
-    pal->GetColors(0, 256, room);
-    const PaletteBuffer& flight = DefaultFlightPalette();
-    uint8_t colour[256];
-    for (int i = 0; i < 256; ++i) colour[i] = uint8_t(i);
-    for (int i = 0; i < std::min(256, int(flight.count)); ++i) {
-        int best = 0, bestD = 1 << 30;
-        for (int j = 0; j < 256; ++j) {
-            const int dr = room[size_t(j)].red - flight.rgb[i][0];
-            const int dg = room[size_t(j)].green - flight.rgb[i][1];
-            const int db = room[size_t(j)].blue - flight.rgb[i][2];
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestD) bestD = d, best = j;
-        }
-        colour[i] = uint8_t(best);
-    }
-    m_shown.resize(m_pixels.size());
-    for (size_t i = 0; i < m_pixels.size(); ++i) m_shown[i] = colour[m_pixels[i]];
+    FlightPixelsToViewColours(m_pixels, &m_shown);
     if (!dib) return;
     for (int32_t y = 0; y < m_map.height(); ++y)
         for (int32_t x = 0; x < m_map.width(); ++x)

@@ -19,6 +19,8 @@
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
 #include "online/radio_room.h"
+#include "online/ready_room.h"
+#include "online/situation_map.h"
 #include "online/user_info_dlg.h"
 #include "platform/ui/app.h"
 
@@ -43,6 +45,8 @@ CConferenceDoc::CConferenceDoc() {
     m_rooms.push_back(std::make_unique<CHeadquarters>());
     m_rooms.push_back(std::make_unique<CArena>());
     m_rooms.push_back(std::make_unique<CRadioRoom>());
+    m_rooms.push_back(std::make_unique<CReadyRoom>());
+    m_rooms.push_back(std::make_unique<CSituationMap>());
     g_System.SetDocument(this);
     g_pCurrentDoc = this;
     CRoom* arena = Room("arena");

@@ -24,7 +24,7 @@ const POINT kMapSpot[] = {{392, 398}, {646, 426}, {558, 445}, {542, 443}, {330, 
                           {329, 504}, {124, 555}, {0, 507},   {0, 476}};
 const POINT kWallMapSpot[] = {{0, 180}, {128, 184}, {132, 298}, {0, 308}};
 const POINT kRadioSpot[] = {{331, 496}, {542, 444}, {659, 460}, {659, 598}, {332, 598}};
-const POINT kRosterSpot[] = {{352, 106}, {543, 88}, {541, 250}, {354, 243}};
+const POINT kHqRosterSpot[] = {{352, 106}, {543, 88}, {541, 250}, {354, 243}};
 const POINT kKillBoardSpot[] = {{576, 83}, {819, 59}, {819, 258}, {573, 250}};
 const POINT kSquadronInfoSpot[] = {{461, 407}, {463, 329}, {506, 320}, {529, 294}, {583, 296}, {590, 426}};
 const POINT kSquadronOpsSpot[] = {{597, 427}, {597, 345}, {649, 336}, {673, 306}, {741, 308}, {746, 429}, {695, 450}};
@@ -132,7 +132,7 @@ void CHeadquarters::AddHotSpots() {
             if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnRadioRoom();
         }, 5434);
     }
-    AddCallbackHotSpotById(NewPolyRegion(kRosterSpot), [](int32_t, int32_t, int32_t) { RequestRoster(); }, 5305);
+    AddCallbackHotSpotById(NewPolyRegion(kHqRosterSpot), [](int32_t, int32_t, int32_t) { RequestRoster(); }, 5305);
     if (!scenario) {
         AddCommandHotSpotById(NewPolyRegion(kKillBoardSpot), kCmdKillBoard, 5307);
         AddCallbackHotSpotById(NewPolyRegion(kSquadronInfoSpot), [](int32_t, int32_t, int32_t) {

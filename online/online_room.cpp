@@ -19,6 +19,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/radio_room.h"
+#include "online/ready_room.h"
 #include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -42,15 +43,6 @@ std::string& RoomTextBuffer() {
 
 // The room text keeps at most this much (the text window keeps less).
 constexpr size_t kRoomTextKeep = 64 * 1024;
-
-// printf-style formatting of a string resource.
-template <typename... Args>
-std::string Format(UINT id, Args... args) {
-    const std::string format = OnlineString(id);
-    char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return buffer;
-}
 
 void SendEmpty(int16_t cls, int16_t kind) {
     CHostMessage msg;
@@ -303,7 +295,7 @@ void CRoom::ShowHostError(const CHostMsgId& error, const CHostMsgId& answered) {
     EndMoveWait();
     const auto it = m_HostErrors.find(HostMapKey(error));
     if (it == m_HostErrors.end()) {
-        AddRoomText(Format(5514, error.GetClass(), error.GetKind(), answered.GetClass(), answered.GetKind()));
+        AddRoomText(OnlineFormat(5514, error.GetClass(), error.GetKind(), answered.GetClass(), answered.GetKind()));
         return;
     }
     const HostErrorEntry& e = it->second;
@@ -358,8 +350,8 @@ void CRoom::ParseChatLine(std::string line) {
     if (delay || variance) {
         CMainFrame* frame = GetMainFrame();
         const LagStats s = frame ? (delay ? frame->GetReceiveLagStats() : frame->GetSendLagStats()) : LagStats{};
-        AddRoomText("\r\n" + Format(delay ? 10010 : 10188, s.mean, s.samples));
-        AddRoomText("\r\n" + Format(10011, s.lowest, s.highest));
+        AddRoomText("\r\n" + OnlineFormat(delay ? 10010 : 10188, s.mean, s.samples));
+        AddRoomText("\r\n" + OnlineFormat(10011, s.lowest, s.highest));
         return;
     }
     if (StartsWith(line, "/ve")) {
@@ -413,7 +405,7 @@ void CRoom::SendChat(const std::string& line) {
         for (auto it = selected.rbegin(); it != selected.rend(); ++it)
             if (*it != self) to.push_back(*it);
         if (to.empty()) {
-            AddRoomText(Format(selected.empty() ? 5513 : 5512, g_User.GetHandle().c_str(), line.c_str()));
+            AddRoomText(OnlineFormat(selected.empty() ? 5513 : 5512, g_User.GetHandle().c_str(), line.c_str()));
             return;
         }
         msg.PutByte(static_cast<int32_t>(to.size()));
@@ -461,14 +453,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         } else {
             RoomMessageBox(OnlineString(5489), MB_OK);
         }
-        CHostMessage plane;
-        plane.Begin(0).PutMessageId(CHostMsgId(0, 3)).PutNumber(1, static_cast<uint32_t>(g_User.GetPlane() + 1));
-        SendHostMessage(plane);
-        if (g_User.GetMaxBombLoad() > 0 && g_User.GetPlane() != 21) {
-            CHostMessage bombs;
-            bombs.Begin(0).PutMessageId(CHostMsgId(0, 4)).PutByte(g_User.GetBombLoad());
-            SendHostMessage(bombs);
-        }
+        SendPlaneAndBombs();
         return;
     }
     if (message.IsMessage(CHostMsgId(5, 6))) {
@@ -476,7 +461,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         const std::string cpid = r.ShortString();
         const int16_t position = r.Byte();
         if (!r.Done()) return;
-        const int answer = RoomMessageBox(Format(5490, cpid.c_str()), MB_YESNO | MB_ICONQUESTION);
+        const int answer = RoomMessageBox(OnlineFormat(5490, cpid.c_str()), MB_YESNO | MB_ICONQUESTION);
         CHostMessage reply;
         if (answer == IDYES) {
             if (m_pCrewDlg) m_pCrewDlg->SetPilotText(cpid);
@@ -491,7 +476,7 @@ void CRoom::OnHostNotice(CHostMessage message) {
         HostFieldReader r(message, "CRoom::OnHostNotice (5,10)");
         const std::string cpid = r.ShortString();
         if (!r.Done()) return;
-        RoomMessageBox(Format(5491, cpid.c_str()), MB_OK);
+        RoomMessageBox(OnlineFormat(5491, cpid.c_str()), MB_OK);
         return;
     }
     if (message.IsMessage(CHostMsgId(5, 9))) {

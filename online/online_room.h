@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <map>
@@ -109,6 +110,7 @@ public:
         m_nPrevRoomNumber = number;
         m_pPrevRoom = room;
     }
+    int GetPreviousRoomNumber() const { return m_nPrevRoomNumber; }
     // Command 32779: the text window over the whole screen, or back below the picture.
     void OnToggleTextWindow();
     virtual bool AcceptRoomNumber(int /*number*/) { return false; }
@@ -123,7 +125,9 @@ public:
 
     // Class 5: the crew notices.
     void OnHostNotice(CHostMessage message);
-    // Crew commands of the popup menus.
+    // Crew commands of the popup menus: "View Crewing Information" (the rooms whose menus
+    // offer it send it here), then the player list's join and invitation.
+    static constexpr UINT kCmdCrewSelf = 32805;
     void OnCrewSelf();
     void OnJoinCrew(const std::string& pilotCpid);
     void OnInviteToCrew(const std::string& playerCpid);
@@ -176,6 +180,14 @@ const std::string& RoomText();
 void ClearRoomText();
 // A text of the string table (empty when it has none).
 std::string OnlineString(UINT id);
+// A string of the table with its fields filled in (at most 1,023 characters).
+template <typename... Args>
+std::string OnlineFormat(UINT id, Args... args) {
+    const std::string format = OnlineString(id);
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
+    return buffer;
+}
 // A room message box with the text of a string id (or a ready text); returns the answer.
 int RoomMessageBox(const std::string& text, UINT flags, UINT helpId = 0);
 
@@ -212,6 +224,8 @@ void OnHostArenaMove(CHostMessage message);
 
 // The ready room of a field of the player's country: the crew dialog moves along.
 void GoToReadyRoom(int16_t field);
+// The host rooms of the ready rooms: country x 1000 + field.
+inline bool IsReadyRoomNumber(int32_t number) { return number >= 1000 && number <= 4000; }
 
 // The front end's layout measures, from the main window's font.
 extern int32_t g_ChatLineHeight;

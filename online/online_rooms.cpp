@@ -12,8 +12,10 @@
 #include "frontend/shell.h"
 #include "frontend/status_window.h"
 #include "online/conference.h"
+#include "online/crew.h"
 #include "online/online_login.h"
 #include "online/online_strings.h"
+#include "online/plane_setup.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
 #include "platform/base/files.h"
@@ -89,6 +91,8 @@ void InstallOnlineRooms() {
     });
     InstallPlayerDialogs();
     InstallOnlineVoice();
+    InstallPlaneTypeFacts();
+    InstallCrewDialog();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

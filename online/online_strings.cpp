@@ -109,6 +109,7 @@ void RegisterOnlineRoomStrings() {
     static std::once_flag once;
     std::call_once(once, [] { platform::RegisterDefaultStrings(kOnlineRoomStrings); });
     RegisterClubStrings();
+    RegisterMapCrewStrings();
     // The rooms' uploads and captures answer with the text window's messages.
     RegisterWidgetStrings();
 }

@@ -5,3 +5,5 @@
 void RegisterOnlineRoomStrings();
 // The arena's, the officers clubs' and the headquarters' texts (once).
 void RegisterClubStrings();
+// The situation map's, its dialogs' and the crews' texts (once).
+void RegisterMapCrewStrings();

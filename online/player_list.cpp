@@ -235,6 +235,12 @@ void CPlayerList::CreateGroup() {
 
 // ---- drawing ----
 
+int PlayerRowIconColumn(int32_t roomNumber, const std::string& roomTitle) {
+    if (IsReadyRoomNumber(roomNumber)) return 0;
+    if (roomTitle == "Briefing Room") return 1;
+    return -1;
+}
+
 void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
     const CPlayerItem* item = LookupItem(m_rows[static_cast<size_t>(row)]);
     if (!item) {
@@ -249,9 +255,8 @@ void CPlayerList::DrawRow(gfx::Canvas32& c, int32_t row, int32_t top) const {
     // The status picture: the crew's in the ready rooms, the briefing status in the briefing room.
     const CDlgDib* icon = nullptr;
     if (const CRoom* room = CurrentOnlineRoom()) {
-        const int number = room->GetRoomNumber();
-        if (number >= 1000 && number <= 5000) icon = item->GetIcon(0);
-        else if (room->GetTitle() == "Briefing Room") icon = item->GetIcon(1);
+        const int column = PlayerRowIconColumn(room->GetRoomNumber(), room->GetTitle());
+        if (column >= 0) icon = item->GetIcon(column);
     }
     const int32_t indent = icon && icon->GetHeight() > tm.height ? icon->GetWidth() + 1 : 1;
     c.Text(m_font, item->GetHandle(), gfx::Rect{1, top + 1, right - indent, bottom - 1}, ink,

@@ -18,6 +18,10 @@
 
 class CArenaMenu;
 
+// The status picture a row shows in a room: 0 the crew's (the ready rooms), 1 the briefing
+// status (the briefing room), -1 none.
+int PlayerRowIconColumn(int32_t roomNumber, const std::string& roomTitle);
+
 class CPlayerList : public CWnd, public IPlayerRows {
 public:
     static constexpr UINT kId = 100;
@@ -69,6 +73,8 @@ public:
     void CreateGroup();
     bool IsDragging() const { return m_bDragging; }
     void BuildMenu(CArenaMenu& menu);
+    // The row the right button was pressed on (null: none).
+    CPlayerItem* ContextItem() const { return m_pContextItem; }
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     std::unique_ptr<gfx::Canvas32> Render() const;
 

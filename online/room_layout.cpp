@@ -10,6 +10,7 @@
 #include "frontend/offline_front.h"
 #include "frontend/rename_film_dialog.h"
 #include "frontend/shell.h"
+#include "online/crew.h"
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
@@ -180,6 +181,10 @@ bool CRoom::OnCmdMsg(UINT id) {
         OnToggleTextWindow();
         return true;
     }
+    if (id == kCmdCrewSelf) {
+        OnCrewSelf();
+        return true;
+    }
     return CBaseRoom::OnCmdMsg(id);
 }
 
@@ -303,7 +308,8 @@ void OnHostMoveToRoom(CHostMessage message) {
         g_pOnlineRoom = next;
         g_pCurrentRoom = next;
         if (old->GetCrewDialog() && next->GetTitle() != "Ready Room" && next->GetTitle() != "Situation Map") {
-            // Leaving the crew is the crews' own message; without crews nothing is sent.
+            CHostMessage leave = CrewLeaveMessage(g_User.GetPlayerID());
+            SendHostMessage(leave);
         }
         if (old != next) old->Leave();
         next->Enter();

@@ -29,7 +29,7 @@ std::string RosterAirfieldName(int32_t number) {
 std::string RosterLocationText(int32_t l, char country) {
     if (l >= 1 && l <= 9) return RosterFormat(OnlineString(5497).c_str(), l);
     if (l >= 100 && l <= 103) return RosterFormat(OnlineString(5498).c_str(), country);
-    if (l >= 1000 && l <= 4000) return RosterFormat(OnlineString(5499).c_str(), RosterAirfieldName(l % 1000).c_str());
+    if (IsReadyRoomNumber(l)) return RosterFormat(OnlineString(5499).c_str(), RosterAirfieldName(l % 1000).c_str());
     if (l >= 5000 && l <= 9999) return RosterFormat(OnlineString(5500).c_str(), l % 1000);
     if (l >= 10000 && l <= 99999)
         return RosterFormat(OnlineString(5501).c_str(), RosterAirfieldName(l % 1000 / 10).c_str(), l % 10);
@@ -41,7 +41,7 @@ std::string RosterLocationText(int32_t l, char country) {
 bool CanGoToLocation(int32_t l, int32_t own) {
     if (l >= 0 && l < 10) return true;
     if (l == 100 + own) return true;
-    if (l >= 1000 && l <= 4000 && l / 1000 == own) return true;
+    if (IsReadyRoomNumber(l) && l / 1000 == own) return true;
     return l >= own * 1000 + 5000 && l < own * 1000 + 6000;
 }
 

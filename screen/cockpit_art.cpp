@@ -16,6 +16,8 @@ CockpitArtState g_CockpitArt;
 int32_t g_ArtLevel = 2;
 int32_t g_ArtPageWidth = 640, g_ArtPageHeight = 480;
 int32_t g_PreferredArtLevel = 2;
+int32_t g_ArtDetailOverride = 0;
+int32_t g_ArtDetailInUse = 0;
 uint32_t g_ArtViewsSetting = 0xFFFFFFFFu;
 int32_t g_FlightWindowSize = 0;
 int32_t g_PlayerStation = 0;

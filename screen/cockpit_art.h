@@ -53,6 +53,10 @@ extern int32_t g_ArtLevel;
 extern int32_t g_ArtPageWidth, g_ArtPageHeight;
 // The user's preferred level ("ArtDetail") and enabled views ("Views").
 extern int32_t g_PreferredArtLevel;
+// The art level the check before a flight settled on (g_ArtDetailInUse, 0..4) when it is not
+// the preferred one (g_ArtDetailOverride set); the flight's cockpit starts its search there.
+extern int32_t g_ArtDetailOverride;
+extern int32_t g_ArtDetailInUse;
 extern uint32_t g_ArtViewsSetting;
 // Flight window size index 0..2 (640, 800, 1024).
 extern int32_t g_FlightWindowSize;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -256,4 +257,71 @@ TEST_F(LinkFixture, NoisyOutgoingLineBelowHalfTheLinesAcknowledged) {
         EXPECT_EQ(g_PktStream.ackCounter, 0);
         EXPECT_EQ(flight.link.sent, 0);
     }
+}
+
+namespace {
+
+// A line as the host writes it (mode 0, the host's seed): its kind records, nothing else.
+std::string HostLine(const std::string& records) {
+    static char buffer[kPktLineSize];
+    const PktWriteCursor keep = g_PktWriteCursor;
+    const PktLink link = g_PktLink;
+    PktSetLink(PktLink::HeadToHead);
+    PktSetWriteBuffer(buffer, kPktLineSize);
+    PktBeginFrame();
+    std::memcpy(buffer + g_PktWriteCursor.pos, records.data(), records.size());
+    g_PktWriteCursor.pos += static_cast<int32_t>(records.size());
+    const int32_t length = PktEndFrame(1, 0, 0);
+    g_PktWriteCursor = keep;
+    PktSetLink(link);
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+// Online the flight ends when the host has been silent for two minutes, counted from the
+// last line it sent: a host that keeps sending keeps the flight going.
+TEST_F(LinkFixture, OnlineTheHostsLinesKeepTheFlightGoing) {
+    Enter(true, false);
+    for (int t = 0; t < 9000; ++t) {
+        if (t % 600 == 0) {
+            host += HostLine("'");
+            run.hostDataWaiting = true;
+        }
+        run.FlightTick();
+        ASSERT_TRUE(run.Running()) << t;
+    }
+    EXPECT_GE(flight.linesRead, 15);
+    // Silent from now on: the flight ends as the host not responding.
+    for (int t = 0; t < 7300 && run.Running(); ++t) run.FlightTick();
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.outcome, 11);
+}
+
+// The host's end of the flight (')') is followed by the front end's messages after it; what
+// the flight had taken of them goes back for the front end.
+TEST_F(LinkFixture, OnlineTheTextAfterTheEndingLineGoesBackToTheFrontEnd) {
+    Enter(true, false);
+    std::string returned;
+    flight.returnHost = [&returned](const char* text, size_t n) { returned.append(text, n); };
+    const std::string after = "\r\x1b!Bc!!&5,\x1b\n";
+    host = HostLine(std::string(1, ')') + char(33 + 7)) + after;
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.outcome, 7);
+    EXPECT_EQ(returned + host, after);
+}
+
+// The host gives an online flight its ammunition: the gauge of the own aircraft shows it (the
+// trigger refuses with an empty gauge).
+TEST_F(LinkFixture, OnlineTheHostsAmmunitionLevelFillsTheGauge) {
+    Enter(true, false);
+    SelectAircraft(g_aircraft[0]);
+    g_aircraft[0]->ammoRounds = 0;
+    host = HostLine(std::string(1, '"') + char(33 + 84));
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    EXPECT_EQ(flight.linesRead, 1);
+    EXPECT_EQ(g_aircraft[0]->ammoRounds, 84);
 }

@@ -1,10 +1,12 @@
 // The plane selection popup on the headless back end over the built-in aircraft catalogue:
 // which types each mode shows, the grid growing for its groups, the category view opening a
 // category, a type not available drawn but never chosen, and the head-to-head set-up's plane
-// buttons choosing through it.
+// buttons choosing through it; the cockpit-art check's search on a folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "frontend/reference_book.h"
 #include "frontend/shell_strings.h"
 #include "testsupport/headless_ui.h"
+#include "screen/cockpit_art.h"
 #include "testsupport/core_sandbox.h"
 
 namespace {
@@ -200,3 +203,156 @@ TEST_F(PlaneSelect, TheHeadToHeadPlaneButtonsChooseThroughThePopup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A k x k grid over 840 x 840 pixels: every tile is 840 / k - 8 wide.
+int GridSize(const std::vector<PlaneTile>& tiles) {
+    if (tiles.empty()) return 0;
+    const int width = tiles[0].rect.right - tiles[0].rect.left + 8;
+    return width > 0 ? 840 / width : 0;
+}
+
+// The types of each layout group, in display order.
+struct Groups {
+    std::vector<int> a, b, c;
+};
+Groups LayoutGroups() {
+    Groups g;
+    for (int t : kReferenceOrder) {
+        const uint32_t caps = GetPlaneCapabilities(t);
+        if (caps & 0x4000) continue;
+        if (caps & kCapGroundVehicle) g.c.push_back(t);
+        else if (caps & (kCapCrewStations | kCapCargo)) g.b.push_back(t);
+        else g.a.push_back(t);
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST_F(PlaneSelect, TheGridSizeForEachMixOfGroups) {
+    const Groups g = LayoutGroups();
+    ASSERT_GE(g.a.size(), 10u);
+    ASSERT_GE(g.b.size(), 3u);
+    ASSERT_GE(g.c.size(), 3u);
+    struct Case {
+        size_t a, b, c;
+        int k;
+    } cases[] = {
+        {1, 0, 0, 1},   // one type: one cell
+        {4, 0, 0, 2},   // a square
+        {5, 1, 1, 4},   // k = 3 (2 x 2 < 7), then 2 + 1 + 1 rows need 4 columns
+        {3, 3, 3, 3},   // each group one row of 3
+        {2, 1, 1, 3},   // 2 x 2 would need 3 rows
+        {10, 0, 0, 4},  // 3 x 3 < 10
+        {0, 0, 2, 2},   // vehicles only
+        {0, 3, 0, 2},   // 2 columns: 2 rows of bombers
+    };
+    for (const Case& c : cases) {
+        std::vector<int> shown(g.a.begin(), g.a.begin() + static_cast<long>(c.a));
+        shown.insert(shown.end(), g.b.begin(), g.b.begin() + static_cast<long>(c.b));
+        shown.insert(shown.end(), g.c.begin(), g.c.begin() + static_cast<long>(c.c));
+        const std::vector<PlaneTile> tiles = LayoutPlaneTiles(shown, false, 840, 840);
+        ASSERT_EQ(tiles.size(), shown.size());
+        const int k = GridSize(tiles);
+        EXPECT_EQ(k, c.k) << c.a << "/" << c.b << "/" << c.c;
+        // Each group starts on a row of its own: B after the rows of A, C after those of B.
+        const int rowsA = static_cast<int>((c.a + k - 1) / k), rowsB = static_cast<int>((c.b + k - 1) / k);
+        const int cell = 840 / k;
+        if (c.b) {
+            EXPECT_EQ(tiles[c.a].rect.top, rowsA * cell + 3);
+        }
+        if (c.c) {
+            EXPECT_EQ(tiles[c.a + c.b].rect.top, (rowsA + rowsB) * cell + 3);
+            EXPECT_EQ(tiles[c.a + c.b].rect.left, 4);
+        }
+    }
+    // The category view fills its k x k grid in type order.
+    const std::vector<PlaneTile> categories = LayoutPlaneTiles({30, 2, 23, 15}, true, 840, 840);
+    ASSERT_EQ(categories.size(), 4u);
+    EXPECT_EQ(GridSize(categories), 2);
+    EXPECT_EQ(categories[0].type, 2);
+    EXPECT_EQ(categories[1].type, 15);
+    EXPECT_EQ(categories[1].rect.left, 424);
+    EXPECT_EQ(categories[2].type, 23);
+    EXPECT_EQ(categories[2].rect.top, 423);
+}
+
+namespace {
+
+std::string g_artFolder;
+std::vector<std::string> g_artOpened;
+
+std::FILE* OpenFromArtFolder(const std::string& name) {
+    g_artOpened.push_back(name);
+    return std::fopen((g_artFolder + "/" + name).c_str(), "rb");
+}
+
+struct CockpitArtCase {
+    const char* what;
+    int chosen;
+    std::vector<int> own, generic;  // levels with a file of the Spitfire's art, of the P-51D's
+    bool dialog;
+    int answer;  // the dialog's button (0: no dialog expected)
+    int result, override, inUse;
+    std::vector<std::string> opened;  // what the check looked for, in order
+};
+
+}  // namespace
+
+TEST_F(PlaneSelect, CockpitArtIsSearchedFromTheChosenLevelDownThenUp) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "cockpit_art_search";
+    g_artFolder = folder.string();
+    SetArtFileOpener(OpenFromArtFolder);
+    const auto spit = [](int l) { return ArtFileName(5, l); };
+    const auto p51 = [](int l) { return ArtFileName(2, l); };
+    const CockpitArtCase cases[] = {
+        {"own art at the chosen level", 3, {3, 1}, {}, false, 0, 1, 0, 3, {spit(3)}},
+        {"own art only higher, no dialog", 0, {3}, {0}, false, 0, 1, 1, 3, {spit(0), spit(1), spit(2), spit(3)}},
+        {"own art lower first", 2, {4, 1}, {}, false, 0, 1, 1, 1, {spit(2), spit(1)}},
+        {"generic at the chosen level", 2, {}, {2}, false, 0, 1, 0, 2,
+         {spit(2), spit(1), spit(0), spit(3), spit(4), p51(2)}},
+        {"generic elsewhere", 2, {}, {4}, false, 0, 1, 1, 4,
+         {spit(2), spit(1), spit(0), spit(3), spit(4), p51(2), p51(1), p51(0), p51(3), p51(4)}},
+        {"no art at all", 1, {}, {}, false, 0, 0, 0, 1, {}},
+        {"scale own art", 1, {4}, {}, true, kScaleArtworkId, 1, 1, 4, {}},
+        {"use generic art", 1, {}, {1}, true, IDOK, 1, 0, 1, {}},
+        {"cancel the scaling", 1, {0}, {}, true, IDCANCEL, 0, 0, 1, {}},
+        {"no art, only cancel", 1, {}, {}, true, IDCANCEL, 0, 0, 1, {}},
+    };
+    for (const CockpitArtCase& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int l : c.own) std::ofstream(folder / spit(l)) << "art";
+        for (int l : c.generic) std::ofstream(folder / p51(l)) << "art";
+        g_User.SetScreenModes(1, 1, c.chosen);
+        g_System.GetProfile().WriteProfileInt("Skyrend", "ShowCockpitArtWarnings", c.dialog ? 1 : 0);
+        g_ArtDetailOverride = -1;
+        g_ArtDetailInUse = -1;
+        g_artOpened.clear();
+        bool dialogShown = false;
+        if (c.answer) {
+            ui.OnNextModal([&](CWnd& w) {
+                dialogShown = true;
+                ui.Click(static_cast<CDialog&>(w), c.answer);
+            });
+        } else if (c.result == 0) {
+            ui.AnswerMessageBox(IDOK);
+        }
+        EXPECT_EQ(CheckCockpitArt(5, 1), c.result) << c.what;
+        EXPECT_EQ(dialogShown, c.answer != 0) << c.what;
+        EXPECT_EQ(g_ArtDetailOverride, c.override) << c.what;
+        EXPECT_EQ(g_ArtDetailInUse, c.inUse) << c.what;
+        if (!c.opened.empty()) {
+            EXPECT_EQ(g_artOpened, c.opened) << c.what;
+        }
+    }
+    // Without the views preset the check does nothing.
+    g_User.DisableViews(0x2);
+    g_artOpened.clear();
+    EXPECT_EQ(CheckCockpitArt(5, 1), 1);
+    EXPECT_TRUE(g_artOpened.empty());
+    SetArtFileOpener(nullptr);
+    std::filesystem::remove_all(folder);
+}

@@ -2,6 +2,9 @@
 // under the sanitizers and no read past a message (seeded, so a failure repeats).
 #include <gtest/gtest.h>
 
+#include "core/game_clock.h"
+#include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "online/tests/online_fixture.h"
 
 using namespace onlinetest;
@@ -56,6 +59,35 @@ TEST_F(OnlineFixture, HandlersSurviveTruncatedAndMutatedMessages) {
     FuzzDeliver(*this, Samples(), 40, 6011);
     ClearKnownPlayers();
     g_scenarioState = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The host's flight launch (12,2), cut short and randomly changed: no fault; the whole
+// launch starts the flight document, a launch cut inside its start block leaves the player
+// in the room.
+TEST_F(OnlineFixture, FlightLaunchSurvivesTruncatedAndMutatedMessages) {
+    const std::string launch = Body(12, 2).Byte(0).Num2(0).Byte(0).Byte(0).Num2(1).Text();
+    const int before = g_System.GetRunMode();
+    g_System.SetNextDocument(kDocOnline);
+    ui.AnswerMessageBox(IDOK);
+    DeliverText(launch.substr(0, launch.size() - 1));
+    EXPECT_EQ(g_System.GetRunMode(), kDocOnline);
+    DeliverText(launch);
+    EXPECT_EQ(g_System.GetRunMode(), kDocFlight);
+    EXPECT_EQ(g_PktStart.takeOffField, 1);
+    EXPECT_EQ(g_offlineSim, 0);
+    FuzzDeliver(*this, {launch, Body(12, 2).Byte(3).Num2(62).Byte(1).Byte(9).Num2(7224).Text()}, 60, 6212);
+    EXPECT_GE(g_PktMode, 0);
+    EXPECT_LE(g_PktMode, 3);
+    EXPECT_GE(g_PktStart.crewStation, 0);
+    if (!g_System.SetNextDocument(before)) g_System.SetNextDocument(kDocOnline);
+    g_PktStreamActive = 0;
+    PktSetMode(0);
+    g_HostInputLength = 0;
+    g_HostInput[0] = 0;
 }
 
 }  // namespace

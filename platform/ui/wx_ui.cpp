@@ -373,6 +373,17 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         PaintScope scope(p, &dc);
         SendMessage(h, WM_DRAWITEM, static_cast<WPARAM>(id), 0);
       });
+      // A picture is transparent to the pointer, as a static control is: the dialog hears
+      // of the moves and clicks over it, at the point in its own client area.
+      const auto forward = [h, p](wxMouseEvent& e, UINT msg) {
+        const wxPoint at = p->GetPosition() + e.GetPosition();
+        const WPARAM keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0);
+        SendMessage(h, msg, keys, MAKELPARAM(at.x, at.y));
+        e.Skip();
+      };
+      p->Bind(wxEVT_MOTION, [forward](wxMouseEvent& e) { forward(e, WM_MOUSEMOVE); });
+      p->Bind(wxEVT_LEFT_DOWN, [forward](wxMouseEvent& e) { forward(e, WM_LBUTTONDOWN); });
+      p->Bind(wxEVT_LEFT_UP, [forward](wxMouseEvent& e) { forward(e, WM_LBUTTONUP); });
       w = p;
       break;
     }

@@ -458,6 +458,9 @@ int main(int argc, char** argv) {
         {"hq_blnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 2); }},
         {"hq_clnd", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintHeadquarters(cv, 3); }},
         {"arenasl", ".dib", artgen::PaintArenaHall},
+        {"readyrm", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReadyRoom(cv, false); }},
+        {"cvrdyrm", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReadyRoom(cv, true); }},
+        {"sitmap_", ".dib", artgen::PaintSituationMap},
     };
     const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
     for (const Picture& p : online) {

@@ -43,6 +43,9 @@ void PaintKillBoard(gfx::VectorCanvas& cv);
 void PaintRoster(gfx::VectorCanvas& cv);
 // The radio room (radio_art.cpp) in the 1024 x 599 design space of its wide picture.
 void PaintRadioRoom(gfx::VectorCanvas& cv);
+// The ready room of a land field or of a carrier (ready_art.cpp), in the 820 x 599 design
+// space of the online rooms.
+void PaintReadyRoom(gfx::VectorCanvas& cv, bool carrier);
 // The campaign's closing screens: 0 war end, 1 fallen, 2 hero, 3 end, 4 promotion.
 void PaintCampaignEnd(gfx::VectorCanvas& cv, int kind);
 // The reference book's rooms (reference_art.cpp): the manual page with or without its tabs,
@@ -60,6 +63,8 @@ void PaintOfficersClub(gfx::VectorCanvas& cv);
 // A country's headquarters (1 to 3) and the arena's switchboard hall (hq_art.cpp), in the
 // same design space.
 void PaintHeadquarters(gfx::VectorCanvas& cv, int country);
+// The situation map's plotting table (sitmap_art.cpp).
+void PaintSituationMap(gfx::VectorCanvas& cv);
 void PaintArenaHall(gfx::VectorCanvas& cv);
 // The selection dialog's 96 x 48 picture of a theater and its arenas: 0 the Channel, 1 the
 // Solomons, 2 the picture shown for one the game does not have.

@@ -20,15 +20,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool ReadShort(CHostMessage& msg, std::string& out) {
-    const int32_t left = msg.GetTextLength() - msg.GetPosition();
-    if (left < 1) return false;
-    const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - 33;
-    if (n < 0 || n + 1 > left) return false;
-    msg.GetShortString(out);
-    return true;
-}
-
 // A score set of the player score message: the landed row carries what the host keeps.
 void PutScoreSet(HostOut& m, const HostPlayer& p) {
     for (int row = 0; row < 4; ++row) {
@@ -106,7 +97,7 @@ bool HostCore::OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessa
     }
     if (cls == 2 && (kind == 9 || kind == 8)) {
         std::string cpid;
-        if (!ReadShort(msg, cpid)) {
+        if (!ReadHostShortString(msg, cpid)) {
             Note("session " + std::to_string(sid) + ": malformed message dropped");
             return true;
         }
@@ -134,7 +125,7 @@ bool HostCore::OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessa
     if (cls == 9 && kind == 7) {
         int16_t type = 0;
         std::string text;
-        if (msg.GetPosition() >= msg.GetTextLength() || (msg.GetByte(type), !ReadShort(msg, text)) || type < 0 ||
+        if (msg.GetPosition() >= msg.GetTextLength() || (msg.GetByte(type), !ReadHostShortString(msg, text)) || type < 0 ||
             type > 3) {
             Note("session " + std::to_string(sid) + ": malformed message dropped");
             return true;

@@ -45,6 +45,15 @@ std::string FrameFromHost(std::string_view body, int sequence) {
     return text;
 }
 
+bool ReadHostShortString(CHostMessage& msg, std::string& out) {
+    const int32_t left = msg.GetTextLength() - msg.GetPosition();
+    if (left < 1) return false;
+    const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
+    if (n < 0 || n + 1 > left) return false;
+    msg.GetShortString(out);
+    return true;
+}
+
 bool IsHostRoomNumber(int32_t room) {
     return (room >= 1 && room <= 10) || (room >= 100 && room <= 103) || (room >= 1000 && room <= 3999) ||
            (room >= 5000 && room <= 9999) || (room >= 10000 && room <= 99999);
@@ -95,8 +104,12 @@ int HostCore::Open() {
 void HostCore::Close(int sid) {
     const auto it = m_sessions.find(sid);
     if (it == m_sessions.end()) return;
+    LeaveCrews(sid);
+    DropFromFlight(sid);
     LeaveRoom(sid);
     m_sessions.erase(it);
+    m_positions.erase(sid);
+    m_planes.erase(sid);
 }
 
 std::string HostCore::TakeOutput(int sid) {
@@ -133,6 +146,8 @@ void HostCore::PingAll() {
 void HostCore::Send(int sid, const HostOut& msg) {
     const auto it = m_sessions.find(sid);
     if (it == m_sessions.end()) return;
+    // A player in flight reads in-flight lines only.
+    if (m_seats.count(sid)) return;
     Session& s = it->second;
     s.sequence = (s.sequence + 1) % kHostSequenceModulus;
     s.out += FrameFromHost(msg.Body(), s.sequence);
@@ -192,7 +207,7 @@ void HostCore::Receive(int sid, std::string_view text) {
             Note("session " + std::to_string(sid) + ": frame with a bad checksum dropped");
             continue;
         }
-        OnFrame(sid, s, frame.substr(2, bodyEnd - 2));
+        if (!OnFlightLine(sid, frame)) OnFrame(sid, s, frame.substr(2, bodyEnd - 2));
         // The session may be gone or closing after a frame.
         it = m_sessions.find(sid);
         if (it == m_sessions.end()) return;
@@ -332,13 +347,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
     }
     msg.SetPosition(2);
     const auto left = [&] { return msg.GetTextLength() - msg.GetPosition(); };
-    const auto shortString = [&](std::string& out) {
-        if (left() < 1) return false;
-        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
-        if (n < 0 || n + 1 > left()) return false;
-        msg.GetShortString(out);
-        return true;
-    };
+    const auto shortString = [&](std::string& out) { return ReadHostShortString(msg, out); };
     const auto byte = [&](int16_t& v) {
         if (left() < 1) return false;
         msg.GetByte(v);
@@ -393,6 +402,9 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         s.wantsEntry = true;
         return;
     }
+    // The field's state refuses a move to its ready room before the ready room takes it.
+    if (OnFieldMessage(sid, s, id.cls, id.kind, msg)) return;
+    if (OnReadyMessage(sid, s, id.cls, id.kind, msg)) return;
     if (id.cls == 3 && id.kind == 2) {
         int32_t room = 0;
         if (!number(3, room)) return dropped();
@@ -515,10 +527,11 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         BroadcastRecord(sid);
         return;
     }
-    if (id.cls == 5 && (id.kind == 6 || id.kind == 9 || id.kind == 10)) {
+    if (OnCrewMessage(sid, s, id.cls, id.kind, msg)) return;
+    if (id.cls == 5 && (id.kind == 6 || id.kind == 10)) {
         std::string cpid;
         int16_t position = 0;
-        if (!shortString(cpid) || (id.kind != 10 && !byte(position))) return dropped();
+        if (!shortString(cpid) || (id.kind == 6 && !byte(position))) return dropped();
         // A crew position is relayed as one character: one of the printable codes only.
         if (position < 0 || position > 90) return dropped();
         const int target = FindById(cpid);
@@ -526,14 +539,12 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         const std::string own = PlayerOf(s)->id;
         if (id.kind == 6) {
             Send(target, HostOut(5, 6).Str(own).Byte(position));
-        } else if (id.kind == 9) {
-            Send(target, HostOut(5, 9));
-            Send(sid, HostOut(5, 9));
         } else {
             Send(target, HostOut(5, 10).Str(own));
         }
         return;
     }
+    if (OnFlightMessage(sid, s, id.cls, id.kind)) return;
     if (OnBoardMessage(sid, s, id.cls, id.kind, msg)) return;
     Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +
          ") refused");
@@ -543,14 +554,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
 bool HostCore::VersionAccepted(int sid, CHostMessage& msg) {
     msg.SetPosition(2);
     std::string version, handshake;
-    const auto shortString = [&](std::string& out) {
-        const int32_t left = msg.GetTextLength() - msg.GetPosition();
-        if (left < 1) return false;
-        const int n = static_cast<unsigned char>(msg.GetText()[msg.GetPosition()]) - kHostCodeBase;
-        if (n < 0 || n + 1 > left) return false;
-        msg.GetShortString(out);
-        return true;
-    };
+    const auto shortString = [&](std::string& out) { return ReadHostShortString(msg, out); };
     int16_t terrain = 0;
     bool ok = shortString(version);
     if (ok && msg.GetPosition() < msg.GetTextLength()) msg.GetByte(terrain);

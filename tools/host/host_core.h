@@ -52,6 +52,9 @@ private:
 // one line feed after it.
 std::string FrameFromHost(std::string_view body, int sequence);
 
+// A short string read when it lies wholly inside the message; false (nothing read) else.
+bool ReadHostShortString(CHostMessage& msg, std::string& out);
+
 // Host room numbers.
 bool IsHostRoomNumber(int32_t room);
 
@@ -69,6 +72,15 @@ struct HostArena {
 // The theaters and arenas of the sample world.
 const std::vector<HostTheater>& HostTheaters();
 const std::vector<HostArena>& HostArenas();
+
+// What a player chose in a ready room: the type (-1 none yet), its bomb load and cargo.
+struct ReadySetUp {
+    int plane = -1;
+    int bombs = 0;
+    int cargo = 0;  // 1 fuel, 2 ammo, 3 supplies, 0 none
+};
+// A ready room's number: country (1 to 3) x 1000 + field.
+inline bool IsReadyRoomNumber(int32_t room) { return room >= 1000 && room <= 3999; }
 
 class HostCore {
 public:
@@ -93,6 +105,32 @@ public:
     int16_t PlayerIdOf(int session) const;
     bool IsOnline(int session) const;
     const HostSettings& Settings() const { return m_settings; }
+    // The arena whose flight the player flies in; 0 while he is on the ground.
+    int FlightOf(int session) const;
+
+    // Where a player's aircraft is while he flies (world units), as the flight's stream
+    // reports it; the radar shows it, and a player on the ground stands at his field.
+    void SetPlayerPosition(int session, int32_t x, int32_t y, bool flying);
+    // The airfields of an arena (loaded from its world on first use).
+    struct Field {
+        int number = 0;
+        std::string name;
+        int32_t x = 0, y = 0;  // map units (world / 16)
+        int heading = 0;       // degrees
+        int country = 0;
+        int status = 0;        // 0 open, 1 closed, 2 damaged
+        int fuel = 84, ammunition = 84, maintenance = 84;
+    };
+    std::vector<Field>& FieldsOf(int arena);
+    // A crew: its pilot, aircraft (type + 1) and stations with their members.
+    struct Crew {
+        std::string pilot;
+        int type = 0;
+        std::vector<std::pair<int, std::string>> stations;  // kind, member CPID
+        std::vector<std::string> unassigned;
+        std::map<std::string, int> requests;  // join requests waiting: requester, kind
+    };
+    const Crew* CrewOfPilot(const std::string& cpid) const;
 
     static constexpr size_t kMaxPending = 16384;
     // The player directory size the entry announces.
@@ -110,6 +148,7 @@ private:
         bool entered = false;  // the entry (13,0) with the player's own record was sent
         int arena = 0;         // the arena the host accepted; 0: at the switchboard
         bool wantsEntry = false;  // (2,28) asked to enter the accepted arena
+        ReadySetUp ready;         // the aircraft and load chosen in a ready room
     };
 
     void OnLine(int sid, Session& s, const std::string& line);
@@ -136,7 +175,47 @@ private:
     // (host_boards.cpp): true when the message or typed line was one of theirs.
     bool OnBoardMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     bool OnBoardCommand(int sid, Session& s, const std::string& line);
+    // The ready rooms (host_ready.cpp): the move into one, the type mask and availability,
+    // the aircraft, its bomb load and cargo; true when the message was one of theirs.
+    bool OnReadyMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     void SendRoster(int sid);
+    // The arenas' airfields, the radar, the strategic and after-action reports and the
+    // mission assignments (host_fields.cpp); the crews (host_crews.cpp): true when the
+    // message was theirs.
+    bool OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    bool OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    // The player leaves any crew he is in (he left the arena or the ready rooms).
+    void LeaveCrews(int sid);
+    bool PlayerPosition(int sid, int32_t* x, int32_t* y) const;
+    Crew* CrewOf(const std::string& cpid);
+    void SendCrewState(int sid, const Crew& crew);
+    void SendCrewUpdate(const Crew& crew, int code, const std::string& member);
+    // The online flight (host_flight.cpp): the launch on (3,5) at a field, the in-flight
+    // lines of the players of one arena's flight relayed between them, their hits and
+    // ends, and the way back to the field's ready room.
+    struct FlightSeat {
+        int arena = 0;
+        int32_t readyRoom = 0;
+        int16_t type = -1;  // the aircraft type, once the player's line has told it
+        int sequence = 0;   // the host's line counter towards the player
+        int lastReceived = 0;  // the player's last line's sequence character
+        int damage = 0;
+        int lastUnknownKind = -1;  // the last kind the host could not read on (logged once)
+        bool placed = false;  // a position has come
+        int32_t x = 0, y = 0, z = 0;
+        int16_t heading = 0, bank = 0, pitch = 0;
+    };
+    bool OnFlightMessage(int sid, Session& s, int cls, int kind);
+    // A frame of a player in flight: his in-flight line (false when it is too short to be
+    // one, so that it is taken as a front-end message).
+    bool OnFlightLine(int sid, const std::string& frame);
+    void Launch(int sid, Session& s);
+    void SendFlightLine(int sid, const std::string& records, const std::string& states);
+    void EndFlightOf(int sid, int outcome);
+    // A player who leaves the service in flight: the others see him gone.
+    void DropFromFlight(int sid);
+    void HitReported(int sid, int16_t victim, int value);
+    std::map<int, FlightSeat> m_seats;
     void Note(const std::string& text) const;
     void Save();
 
@@ -146,6 +225,14 @@ private:
     Saver m_save;
     std::map<int, Session> m_sessions;
     int m_nextSession = 1;
+    struct Position {
+        int32_t x = 0, y = 0;
+        bool flying = false;
+    };
+    std::map<int, Position> m_positions;
+    std::map<int, int> m_planes;  // session, the chosen plane + 1
+    std::map<int, std::vector<Field>> m_fields;  // by arena
+    std::vector<Crew> m_crews;
     int16_t m_nextPlayerId = 1;
 };
 

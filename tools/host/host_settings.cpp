@@ -125,6 +125,10 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
             } else if (key == "squadron") {
                 if (value.size() > 28) return Fail(error, lineNo, "squadron name too long");
                 player->squadron = value;
+            } else if (key == "field") {
+                const long f = std::strtol(value.c_str(), nullptr, 10);
+                if (f < 1000 || f > 3999) return Fail(error, lineNo, "field is a ready room, 1000 to 3999");
+                player->testField = static_cast<int>(f);
             } else if (key == "score") {
                 std::istringstream in(value);
                 HostPlayer& p = *player;
@@ -153,6 +157,7 @@ bool SaveHostSettings(const std::string& path, const HostSettings& s) {
         o << "handle = " << p.handle << "\ncountry = " << p.country << "\n";
         if (!p.email.empty()) o << "email = " << p.email << "\n";
         if (!p.squadron.empty()) o << "squadron = " << p.squadron << "\n";
+        if (p.testField != 0) o << "field = " << p.testField << "\n";
         o << "score = " << p.fighterScore << " " << p.bomberScore << " " << p.kills << " " << p.missions << " "
           << p.lost << "\n";
     }

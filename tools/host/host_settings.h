@@ -38,6 +38,9 @@ struct HostPlayer {
     std::string email;     // empty: none given
     std::string squadron;  // empty: no squadron
     int fighterScore = 0, bomberScore = 0, kills = 0, missions = 0, lost = 0;
+    // For tests: the ready room (country x 1000 + field) the player takes off from when he
+    // asks to fly from another room of his arena; 0: none.
+    int testField = 0;
 };
 
 struct HostSettings {
@@ -47,6 +50,9 @@ struct HostSettings {
     std::string handshake;         // defaults to kHostHandshakeAnswer
     int voiceSeconds = 7;          // the longest voice transmission (0: no limit)
     std::vector<HostPlayer> players;
+    // Where the host reads its arenas' worlds (world/<stem>.txt) and the aircraft types
+    // (planes.txt): the game's readable data.
+    std::string dataDir = SKYREN_HOST_DATA_DIR;
 
     HostSettings();
     HostPlayer* FindPlayer(const std::string& name);

@@ -28,6 +28,8 @@
 #include "frontend/main_airfield.h"
 #include "frontend/shell.h"
 #include "online/conference.h"
+#include "online/headquarters.h"
+#include "online/kill_board.h"
 #include "online/arena_room.h"
 #include "online/arena_select_dlg.h"
 #include "online/online_rooms.h"
@@ -96,6 +98,7 @@ struct HostProgram {
     uint16_t port = 0;
     std::string lastPlayerKeys;
     std::string hostKeys;  // more keys of the [host] section
+    std::string firstPlayerKeys;  // keys for the first player added (anna)
 
     bool Start(const std::string& address) {
         const std::string file = (folder.path() / "host.ini").string();
@@ -104,8 +107,15 @@ struct HostProgram {
                                     {std::string("SKYREN3D_HOST_PASSWORD=") + password});
             if (!add || OnlineWaitExit(add) != 0) return false;
         }
-        // Keys for the last player added (bert), and the host's own.
+        // Keys for the last player added (bert), for the first at the end of her section,
+        // and the host's own.
         if (!lastPlayerKeys.empty()) std::ofstream(file, std::ios::app) << lastPlayerKeys;
+        if (!firstPlayerKeys.empty()) {
+            std::string text = OnlineFileText(file);
+            const size_t next = text.find("\n[player ", text.find("[player anna]"));
+            text.insert(next == std::string::npos ? text.size() : next + 1, firstPlayerKeys);
+            std::ofstream(file, std::ios::trunc) << text;
+        }
         if (!hostKeys.empty()) {
             std::string text = OnlineFileText(file);
             // At the end of the section, after the keys the host wrote.
@@ -185,6 +195,7 @@ struct SecondXServer {
 
 // One copy of the game, launched for a player against the host.
 struct OnlineCopy {
+    bool gameKeyBindings = false;  // set before Start: the flight's keys reach the game as a player's do
     testsupport::TempDir windows;
     WxUi ui;
     std::unique_ptr<CGameApp> app;
@@ -206,6 +217,7 @@ struct OnlineCopy {
         g_LobbyEnabled = 0;
         app = std::make_unique<CGameApp>();
         app->m_commandLine = "user=" + user + " host=" + host;
+        if (gameKeyBindings) app->UseGameKeyBindings();
         if (!app->InitInstance()) return false;
         // The log-in ends with the lobby open and the host connected.
         if (!RunUntil(ui, [] { return InRoom("Main Airfield") && g_LobbyEnabled; }, 60000)) return false;
@@ -446,6 +458,13 @@ struct OnlineCopy {
         return ui.CaptureWindowWhen(View()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
     }
 };
+
+// The kill board window of the headquarters the player is in, or null.
+inline CKillBoardWnd* BoardWindow() {
+    auto* hq = dynamic_cast<CHeadquarters*>(g_pCurrentRoom);
+    auto* w = hq ? dynamic_cast<CKillBoardWindow*>(hq->KillBoard()) : nullptr;
+    return w ? &w->Wnd() : nullptr;
+}
 
 inline std::string OnlineSignal(const char* name) { return std::string(std::getenv(kSignalFolder)) + "/" + name; }
 inline void OnlineRaise(const char* name) { std::ofstream(OnlineSignal(name)) << "1"; }

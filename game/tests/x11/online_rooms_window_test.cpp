@@ -41,11 +41,6 @@ void WriteTone(const std::string& path, int rate) {
     }
 }
 
-CKillBoardWnd* BoardWindow() {
-    auto* hq = dynamic_cast<CHeadquarters*>(g_pCurrentRoom);
-    auto* w = hq ? dynamic_cast<CKillBoardWindow*>(hq->KillBoard()) : nullptr;
-    return w ? &w->Wnd() : nullptr;
-}
 
 // The disk audio driver's variables for as long as the object lives.
 struct DiskAudio {

@@ -37,12 +37,6 @@ struct BoardsFixture : HostFixture {
         m.Begin(0).PutByte(21).PutShortString(line);
         core->Receive(sid, Client(m));
     }
-    static CHostMessage Reading(const Received& r) {
-        CHostMessage m;
-        m.FromText(r.body);
-        m.SetPosition(2);
-        return m;
-    }
 };
 
 }  // namespace

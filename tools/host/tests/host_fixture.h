@@ -56,6 +56,14 @@ struct HostFixture : ::testing::Test {
         return sid;
     }
 
+    // A received message for reading, its position after the id.
+    static CHostMessage Reading(const Received& r) {
+        CHostMessage m;
+        m.FromText(r.body);
+        m.SetPosition(2);
+        return m;
+    }
+
     void Move(int sid, int room) {
         CHostMessage m;
         m.Begin(0).PutMessageId(CHostMsgId(3, 2)).PutNumber(3, static_cast<uint32_t>(room));

@@ -3,6 +3,8 @@
 // readers), under the sanitizers. Nothing may fault; what the host sends stays well framed.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ std::string Body(CHostMessage& m) {
 
 // One well-formed message of a kind the host reads, with random fields.
 std::string RandomMessage(std::mt19937& rng) {
-    std::uniform_int_distribution<int> pick(0, 17), small(0, 90), any(0, 255);
+    std::uniform_int_distribution<int> pick(0, 27), small(0, 90), any(0, 255);
     const auto text = [&](size_t n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += static_cast<char>(any(rng));
@@ -70,6 +72,21 @@ std::string RandomMessage(std::mt19937& rng) {
         case 15: m.PutMessageId(CHostMsgId(3, 4)).PutNumber(1, static_cast<uint32_t>(rng() % 5)); break;
         case 16: m.PutMessageId(CHostMsgId(2, 28)); break;
         case 17: m.PutMessageId(CHostMsgId(static_cast<int16_t>(rng() % 2 ? 9 : 2), static_cast<int16_t>(rng() % 2 ? 3 : 15))); break;
+        // The ready rooms: a field, the lists, an aircraft number, bombs and cargo.
+        case 18: m.PutMessageId(CHostMsgId(3, 2)).PutNumber(3, static_cast<uint32_t>(1000 + rng() % 4000)); break;
+        case 19: m.PutMessageId(CHostMsgId(2, static_cast<int16_t>(rng() % 2 ? 2 : 25))); break;
+        case 20: m.PutMessageId(CHostMsgId(0, 3)).PutNumber(1, static_cast<uint32_t>(rng() % 80)); break;
+        case 21: m.PutMessageId(CHostMsgId(0, static_cast<int16_t>(rng() % 2 ? 4 : 5))).PutByte(any(rng) % 90); break;
+        // The airfields, radar, reports, assignments, plane choice and crews.
+        case 22: m.PutMessageId(CHostMsgId(2, static_cast<int16_t>(std::array{0, 11, 30, 31}[rng() % 4]))); break;
+        case 23: m.PutMessageId(CHostMsgId(2, 27)).PutInt5(static_cast<int32_t>(rng())).PutInt5(static_cast<int32_t>(rng() % 2000000)); break;
+        case 24: m.PutMessageId(CHostMsgId(15, static_cast<int16_t>(rng() % 5))); break;
+        case 25: m.PutMessageId(CHostMsgId(0, 3)).PutNumber(1, static_cast<uint32_t>(rng() % 70)); break;
+        case 26:
+            m.PutMessageId(CHostMsgId(5, static_cast<int16_t>(rng() % 10))).PutShortString(rng() % 2 ? "ANN" : "BRT")
+                .PutByte(any(rng) % 90).PutByte(any(rng) % 90);
+            break;
+        case 27: m.PutMessageId(CHostMsgId(5, 7)).PutByte(small(rng)); break;
         default: m.PutByte('!' - 33).PutByte(23).PutByte(2).PutByte(3).PutByte(2); break;
     }
     return Body(m);

@@ -1,0 +1,159 @@
+// Steps of the online window tests shared by the situation map's and the online flight's:
+// the map and its field labels, and a player's flight seen from his copy of the game (the
+// other players' aircraft, held ahead of the own guns as the flight tests hold a computer
+// aircraft, the screen and the map).
+#pragma once
+
+#include <cmath>
+
+#include "core/game_clock.h"
+#include "core/matrix.h"
+#include "frontend/flying_doc.h"
+#include "net/pkt_stream.h"
+#include "online/airfield_info.h"
+#include "online/situation_map.h"
+#include "online_copies.h"
+#include "render/camera.h"
+#include "render/map_overlays.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/model/player_slots.h"
+
+namespace onlinecopies {
+
+inline CSituationMap* Map() { return dynamic_cast<CSituationMap*>(g_pCurrentRoom); }
+
+inline bool MapShown() {
+    if (!OnlineCopy::InRoom("Situation Map") || !Map() || g_MapObjects.entries.empty()) return false;
+    for (const MapObject& o : g_MapObjects.entries)
+        if (o.drawn) return true;
+    return false;
+}
+
+// The view point of a field's label, by the start of its name ("A:Tang").
+inline bool LabelPoint(const std::string& name, POINT* pt) {
+    CSituationMap* map = Map();
+    if (!map) return false;
+    for (const MapObject& o : g_MapObjects.entries) {
+        if (!o.drawn || o.name.rfind(name, 0) != 0) continue;
+        CDIBView* view = GetFrontEndView();
+        const CDIB* dib = view ? view->GetOffscreenDib() : nullptr;
+        if (!dib) return false;
+        const RECT s = map->ScreenRect();
+        const double fx = double(s.right - s.left) / dib->GetWidth(), fy = double(s.bottom - s.top) / dib->GetHeight();
+        // The origin: the map's rectangle over the factor.
+        const double ox = map->MapRect().left / fx, oy = map->MapRect().top / fy;
+        *pt = POINT{int32_t((ox + o.screenX) * fx), int32_t((oy + o.screenY) * fy)};
+        return map->HitTestAirfield(pt->x, pt->y) >= 0;
+    }
+    return false;
+}
+
+inline int32_t ContactCells() {
+    int32_t n = 0;
+    for (const auto& cell : g_SectorCounts.entries) n += SectorFirstCount(cell) + SectorSecondCount(cell) > 0;
+    return n;
+}
+
+inline bool ToTheMap(OnlineCopy& copy) {
+    if (!copy.ClickSpot("Choose an\r\nAirfield")) return false;
+    return RunUntil(copy.ui, MapShown, 60000);
+}
+
+inline constexpr int kVkSlash = 0xBF;  // the US keyboard's '/' key
+
+inline CFlyingDoc* FlyingDoc() {
+    return g_System.GetRunMode() == kDocFlight ? dynamic_cast<CFlyingDoc*>(g_System.GetDocument()) : nullptr;
+}
+inline bool Flying() {
+    CFlyingDoc* doc = FlyingDoc();
+    return doc && doc->run().Running() && g_aircraft[0] && g_gameTick > 0;
+}
+// The slot of the other player of the flight, once the host's lines have brought him.
+inline PlayerSlot* OtherPlayer() {
+    for (int s = 0; s < g_PlayerSlotCount && s < kPlayerSlotMax; ++s) {
+        PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
+        if (p.playerId > 0 && p.active && !(p.flags & 0x200)) return &p;
+    }
+    return nullptr;
+}
+// The other's aircraft held `distance` fine units ahead of the own aircraft on the line its
+// guns fire along (the nose of an aircraft standing on its tail wheel points up).
+inline void HoldAhead(PlayerSlot& slot, int32_t distance) {
+    const Aircraft& own = *g_aircraft[0];
+    int16_t v[3] = {16000, 0, 0};
+    RotateShortVector(&v[0], &v[1], &v[2], own.viewOrient);
+    slot.x = own.fineX + v[0] * distance / 16000;
+    slot.y = own.fineY + v[1] * distance / 16000;
+    slot.z = static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312) + v[2] * distance / 16000;
+    slot.coarseX = slot.x / 16;
+    slot.coarseY = slot.y / 16;
+    slot.coarseZ = slot.z / 16;
+    slot.reportedX = slot.x;
+    slot.reportedY = slot.y;
+    slot.reportedZ = slot.z;
+    slot.velocityX = slot.velocityY = slot.velocityZ = 0;
+    slot.corrX = slot.corrY = slot.corrZ = 0;
+    slot.corrLeftX = slot.corrLeftY = slot.corrLeftZ = 0;
+    slot.heading = slot.reportedHeading = own.heading;
+}
+// "/fly" typed into the chat line with the real keys.
+inline void TypeFly(OnlineCopy& copy) {
+    // A click on the picture gives the chat line the keys.
+    copy.ClickView(POINT{20, 20});
+    copy.ui.KeyTo(kVkSlash, true);
+    copy.ui.KeyTo(kVkSlash, false);
+    for (const char c : std::string("FLY")) {
+        copy.ui.KeyTo(static_cast<UINT>(c), true);
+        copy.ui.KeyTo(static_cast<UINT>(c), false);
+    }
+    copy.ui.PressKey(VK_RETURN);
+    copy.ui.Process(100);
+}
+inline bool CaptureFlight(OnlineCopy& copy, const std::string& name) {
+    CWnd* view = static_cast<CWnd*>(g_System.GetView());
+    return view && copy.ui.CaptureWindowWhen(view->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
+}
+// Both copies: in flight with the other's aircraft seen on the screen and on the map.
+inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
+    if (!RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 60000))
+        copy.Capture("online_flight_fail_" + who + ".png");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 120000))
+        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " lines " << g_PktReceiverStats.goodLines << "/"
+        << g_PktReceiverStats.rejectedLines << " dropped records " << g_PktStream.droppedRecords << " first slot "
+        << g_PlayerSlots[0].playerId << "," << g_PlayerSlots[0].active << "," << g_PlayerSlots[0].flags;
+    // Ahead of the own aircraft it is drawn and has its place on the screen.
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        PlayerSlot* p = OtherPlayer();
+        if (!p) return false;
+        HoldAhead(*p, 6000);
+        return p->screenX > 0 && p->screenY > 0;
+    }, 30000));
+    EXPECT_TRUE(CaptureFlight(copy, "online_flight_" + who + ".png"));
+    // M: the map, with the other's marker about the own cross.
+    copy.ui.KeyTo('M', true);
+    copy.ui.Process(40);
+    copy.ui.KeyTo('M', false);
+    ASSERT_TRUE(RunUntil(copy.ui, [] {
+        if (PlayerSlot* p = OtherPlayer()) HoldAhead(*p, 6000);
+        return g_ViewState.mapView != 0 && g_MapAircraftStats.ownCross && g_MapAircraftStats.markers > 0;
+    }, 10000)) << "map " << g_ViewState.mapView << " cross " << g_MapAircraftStats.ownCross << " markers "
+                << g_MapAircraftStats.markers << " slot flags " << (OtherPlayer() ? OtherPlayer()->flags : -1);
+    EXPECT_TRUE(CaptureFlight(copy, "online_flight_map_" + who + ".png"));
+    copy.ui.KeyTo('M', true);
+    copy.ui.Process(40);
+    copy.ui.KeyTo('M', false);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return g_ViewState.mapView == 0; }, 10000));
+}
+// Back on the ground from the flight (the post-flight picture ended with ESC), where
+// `arrived` says.
+inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {
+    return RunUntil(copy.ui, [&copy, arrived] {
+        if (g_System.GetRunMode() == kDocFlight && !Flying()) {
+            copy.ui.KeyTo(VK_ESCAPE, true);
+            copy.ui.KeyTo(VK_ESCAPE, false);
+        }
+        return arrived();
+    }, 120000);
+}
+
+}  // namespace onlinecopies
