@@ -110,7 +110,7 @@ public:
     bool OnInitDialog() override {
         CDialog::OnInitDialog();
         SetDlgItemText(kText, m_strText);
-        CButton(this, IDOK).EnableWindow(m_bAcceptAllowed);
+        EnableDlgItem(IDOK, m_bAcceptAllowed);
         return true;
     }
     std::string m_strText;

@@ -5,6 +5,7 @@
 #include "core/user.h"
 #include "online/crew.h"
 #include "online/tests/online_fixture.h"
+#include "testsupport/dialog_view.h"
 
 using namespace onlinetest;
 
@@ -209,7 +210,7 @@ TEST_F(CrewFixture, AJoinRequestHighlightsEveryStationOfItsKindUntilAnswered) {
     g_User.SetPlayerID("ANN");
     Give(CrewStateBody("ANN", 30, {{5, ""}, {6, ""}, {5, ""}}));
     EXPECT_EQ(dlg->GetDlgItemText(IDCANCEL), "Disband Crew");
-    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
+    EXPECT_TRUE(DlgItemEnabled(*dlg, IDOK));
     for (const int answer : {IDYES, IDNO}) {
         link->sent.clear();
         ui.AnswerMessageBox(answer);

@@ -18,6 +18,7 @@
 #include "online/ready_room.h"
 #include "online/roster.h"
 #include "online/tests/online_fixture.h"
+#include "testsupport/dialog_view.h"
 #include "screen/cockpit_art.h"
 #include "screen/flight_strings.h"
 #include "sim/model/flight_model.h"
@@ -519,11 +520,11 @@ TEST_F(ReadyFixture, PlaneSetupTorpedoCargoAndTheCrewRequest) {
     ui.OnNextModal([&](CWnd& w) {
         auto& dlg = static_cast<CPlaneSetupDlg&>(w);
         EXPECT_EQ(dlg.GetDlgItemText(CPlaneSetupDlg::kBombs), "1");
-        EXPECT_FALSE(dlg.IsDlgItemEnabled(CPlaneSetupDlg::kBombs));
+        EXPECT_FALSE(DlgItemEnabled(dlg, CPlaneSetupDlg::kBombs));
         EXPECT_TRUE(dlg.IsDlgButtonChecked(CPlaneSetupDlg::kTorpedo));
         ui.Click(dlg, CPlaneSetupDlg::kTorpedo);  // off: the full load
         EXPECT_EQ(dlg.GetDlgItemText(CPlaneSetupDlg::kBombs), std::to_string(g_User.GetMaxBombLoad()));
-        EXPECT_TRUE(dlg.IsDlgItemEnabled(CPlaneSetupDlg::kBombs));
+        EXPECT_TRUE(DlgItemEnabled(dlg, CPlaneSetupDlg::kBombs));
         ui.PressEscape(dlg);
     });
     EXPECT_FALSE(ready->OnPlaneSetup());
@@ -533,7 +534,7 @@ TEST_F(ReadyFixture, PlaneSetupTorpedoCargoAndTheCrewRequest) {
     ui.OnNextModal([&](CWnd& w) {
         auto& dlg = static_cast<CPlaneSetupDlg&>(w);
         EXPECT_EQ(dlg.GetWindowText(), "Vehicle Set-up");
-        EXPECT_FALSE(dlg.IsDlgItemEnabled(CPlaneSetupDlg::kParatroopers));
+        EXPECT_FALSE(DlgItemEnabled(dlg, CPlaneSetupDlg::kParatroopers));
         EXPECT_TRUE(dlg.IsDlgButtonChecked(CPlaneSetupDlg::kSupplies));
         ui.Click(dlg, CPlaneSetupDlg::kAmmo);
         ui.PressEnter(dlg);
@@ -556,7 +557,7 @@ TEST_F(ReadyFixture, PlaneSetupTorpedoCargoAndTheCrewRequest) {
         auto& dlg = static_cast<CPlaneSetupDlg&>(w);
         EXPECT_TRUE(dlg.IsDlgButtonChecked(CPlaneSetupDlg::kToCountry));
         ui.Click(dlg, CPlaneSetupDlg::kCrew);
-        EXPECT_FALSE(dlg.IsDlgItemEnabled(CPlaneSetupDlg::kToCountry));
+        EXPECT_FALSE(DlgItemEnabled(dlg, CPlaneSetupDlg::kToCountry));
         ui.Click(dlg, CPlaneSetupDlg::kCrew);
         announce = dlg.m_nAnnounce;
         ui.PressEnter(dlg);

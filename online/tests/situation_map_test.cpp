@@ -15,6 +15,7 @@
 #include "online/online_dialogs.h"
 #include "online/situation_map.h"
 #include "online/tests/online_fixture.h"
+#include "testsupport/dialog_view.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/world_writers.h"
 #include "world/theater.h"
@@ -420,15 +421,15 @@ TEST_F(MapFixture, TheAirfieldDialogListsTheOwnFieldsAndGoesOnlyToAnOpenOne) {
     ASSERT_TRUE(dlg);
     ASSERT_EQ(dlg->List().GetCount(), 2);  // the own fields
     EXPECT_EQ(dlg->List().GetText(1), "A:Manston\tClosed\t50\t100\t25\tUnknown");
-    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+    EXPECT_FALSE(DlgItemEnabled(*dlg, IDOK));
     dlg->List().SetCurSel(1);
     dlg->OnSelChange();
-    EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+    EXPECT_FALSE(DlgItemEnabled(*dlg, IDOK));
     dlg->OnOK();  // closed: nothing
     EXPECT_TRUE(SentIds().empty());
     dlg->List().SetCurSel(0);
     dlg->OnSelChange();
-    EXPECT_TRUE(dlg->IsDlgItemEnabled(IDOK));
+    EXPECT_TRUE(DlgItemEnabled(*dlg, IDOK));
     dlg->OnOK();
     ASSERT_EQ(SentIds().size(), 1u);
     EXPECT_EQ(SentIds()[0], (std::pair<int, int>{3, 2}));

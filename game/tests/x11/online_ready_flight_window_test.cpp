@@ -6,6 +6,7 @@
 // Setup with the real keys. Both take off with the Fly hot spot into the one flight of
 // their arena and see each other on the screen and on the map; each ends his flight with
 // ESC and is back in Tangmere's ready room. The screens are captured.
+#include "testsupport/dialog_view.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/plane_select.h"
 #include "online/plane_setup.h"
@@ -71,7 +72,7 @@ int PickFighter(OnlineCopy& copy, const std::string& who) {
         if (auto* art = dynamic_cast<CCockpitArtDlg*>(&w)) {
             // The art of another detail level or the generic art: the offered choice.
             copy.ui.OnNextModal(setUp);
-            copy.ClickControl(*art, art->IsDlgItemEnabled(IDOK) ? IDOK : kScaleArtworkId);
+            copy.ClickControl(*art, DlgItemEnabled(*art, IDOK) ? IDOK : kScaleArtworkId);
             return;
         }
         auto* dlg = dynamic_cast<CPlaneSetupDlg*>(&w);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "testsupport/dialog_view.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/plane_select.h"
 #include "online/plane_setup.h"
@@ -101,7 +102,7 @@ TEST(ReadyRoomWindow, MovedIntoAReadyRoomThePlayerChoosesAPlaneSetsItUpAndAsksTo
             ++artDialogs;
             copy.ui.MouseButton(false);
             copy.ui.OnNextModal(setUp);
-            const int button = art->IsDlgItemEnabled(IDOK) ? IDOK : kScaleArtworkId;
+            const int button = DlgItemEnabled(*art, IDOK) ? IDOK : kScaleArtworkId;
             copy.ClickControl(*art, button);
             return;
         }
