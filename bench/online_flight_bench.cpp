@@ -53,10 +53,10 @@ struct TwoPlayers {
     std::unique_ptr<host::HostCore> core;
     int anna = 0, bert = 0;
 
-    explicit TwoPlayers(int roomA = 1001, int roomB = 2001) {
+    explicit TwoPlayers(int roomA = 1001, int roomB = 2011, int countryB = 2) {
         host::HostSettings settings;
         settings.players.push_back(host::HostPlayer{"anna", "ok:a", "ANN", "Anna", 1});
-        settings.players.push_back(host::HostPlayer{"bert", "ok:b", "BRT", "Bert", 2});
+        settings.players.push_back(host::HostPlayer{"bert", "ok:b", "BRT", "Bert", countryB});
         core = std::make_unique<host::HostCore>(
             settings, [](std::string_view pw, std::string_view stored) { return "ok:" + std::string(pw) == stored; });
         anna = Enter("anna", "a", roomA);
@@ -239,7 +239,7 @@ BENCHMARK(BM_HostRelaysAFlightLine);
 
 // Reference: a chat line of the front end relayed to the other player of the room.
 void BM_HostRelaysAChatLine(benchmark::State& state) {
-    TwoPlayers host(1001, 1001);
+    TwoPlayers host(1001, 1001, 1);  // one country's field, where both talk
     CHostMessage chat = Bare(1, 1);
     chat.PutByte(0).PutShortString("Bandits at angels ten, over the Channel coast");
     host.core->TakeOutput(host.anna);

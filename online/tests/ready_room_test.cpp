@@ -295,14 +295,16 @@ TEST_F(ReadyFixture, HostMessagesInTheirOrder) {
     // (0,4): the host's bomb load.
     Deliver(Body(0, 4).Byte(3));
     EXPECT_EQ(g_User.GetBombLoad(), 3);
-    // (4,7) and (4,8): the briefing's answer by name.
+    // (4,7) and (4,8): the briefing's answer by name (after the guide's first question, when
+    // this program has not asked it before).
+    const size_t before = ui.MessageBoxes().size();
     ui.AnswerMessageBox(IDOK);
     Deliver(Body(4, 7).Num2(1).Str("Bert"));
     ui.AnswerMessageBox(IDOK);
     Deliver(Body(4, 8).Num2(1).Str("Bert"));
-    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, "Bert has accepted you into their briefing.");
-    EXPECT_EQ(ui.MessageBoxes()[1].text, "Bert has rejected your request.");
+    ASSERT_EQ(ui.MessageBoxes().size(), before + 2u);
+    EXPECT_EQ(ui.MessageBoxes()[before].text, "Bert has accepted you into their briefing.");
+    EXPECT_EQ(ui.MessageBoxes()[before + 1].text, "Bert has rejected your request.");
     // (2,32): the crowd and the scramble music.
     Deliver(Body(2, 32).Byte(1));
     EXPECT_EQ(ready->GetMusicState(), -1);
