@@ -55,7 +55,7 @@ bool ReadHostShortString(CHostMessage& msg, std::string& out) {
 }
 
 bool IsHostRoomNumber(int32_t room) {
-    return (room >= 1 && room <= 10) || (room >= 100 && room <= 103) || (room >= 1000 && room <= 3999) ||
+    return (room >= 1 && room <= 10) || (room >= 100 && room <= 103) || IsReadyRoomNumber(room) ||
            (room >= 5000 && room <= 9999) || (room >= 10000 && room <= 99999);
 }
 

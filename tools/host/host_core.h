@@ -79,8 +79,6 @@ struct ReadySetUp {
     int bombs = 0;
     int cargo = 0;  // 1 fuel, 2 ammo, 3 supplies, 0 none
 };
-// A ready room's number: country (1 to 3) x 1000 + field.
-inline bool IsReadyRoomNumber(int32_t room) { return room >= 1000 && room <= 3999; }
 
 class HostCore {
 public:

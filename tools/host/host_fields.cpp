@@ -88,7 +88,7 @@ bool HostCore::PlayerPosition(int sid, int32_t* x, int32_t* y) const {
     }
     // On the ground: at the field of his ready room.
     const auto s = m_sessions.find(sid);
-    if (s == m_sessions.end() || s->second.room < 1000 || s->second.room > 3999) return false;
+    if (s == m_sessions.end() || !IsReadyRoomNumber(s->second.room)) return false;
     const auto fields = m_fields.find(s->second.arena);
     if (fields == m_fields.end()) return false;
     for (const Field& f : fields->second)
@@ -109,7 +109,7 @@ bool HostCore::OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessa
         if (left() < 4) return false;
         const int32_t room = msg.GetNumber(3);
         msg.SetPosition(2);
-        if (room < 1000 || room > 3999) return false;
+        if (!IsReadyRoomNumber(room)) return false;
         // An arena without a world of its own takes any field number.
         if (FieldsOf(s.arena).empty()) return false;
         for (const Field& f : FieldsOf(s.arena)) {
@@ -221,7 +221,7 @@ bool HostCore::OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessa
     if (cls == 15 && kind >= 0 && kind <= 2) {
         const std::vector<Field>& fields = FieldsOf(s.arena);
         const Field* own = nullptr;
-        if (s.room >= 1000 && s.room <= 3999)
+        if (IsReadyRoomNumber(s.room))
             for (const Field& f : fields)
                 if (f.number == s.room % 1000 && f.country == country && f.status == 0) own = &f;
         for (const Field& f : fields)

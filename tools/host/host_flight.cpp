@@ -70,8 +70,6 @@ void CopyField(char* to, size_t size, std::string_view from) {
     to[n] = 0;
 }
 
-bool IsReadyRoom(int32_t room) { return room >= 1000 && room <= 3999; }
-
 uint32_t HostTicks() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() * 60 /
@@ -130,7 +128,7 @@ bool HostCore::OnFlightMessage(int sid, Session& s, int cls, int kind) {
     // in flight asks nothing new.
     const HostPlayer* p = PlayerOf(s);
     const bool placed = p && p->testField != 0 && s.room != 0;
-    if (!(IsReadyRoom(s.room) || placed) || s.arena == 0 || m_seats.count(sid)) {
+    if (!(IsReadyRoomNumber(s.room) || placed) || s.arena == 0 || m_seats.count(sid)) {
         SendError(sid, 23, 2, 3, 5);
         return true;
     }
@@ -144,7 +142,7 @@ void HostCore::Launch(int sid, Session& s) {
     // He comes back to the room he flew from.
     seat.readyRoom = s.room;
     const HostPlayer* p = PlayerOf(s);
-    const int field = (IsReadyRoom(s.room) || !p ? s.room : p->testField) % 1000;
+    const int field = (IsReadyRoomNumber(s.room) || !p ? s.room : p->testField) % 1000;
     // The launch: mode, plane 0 (the player flies the aircraft he chose), the default
     // start, crew station 0, the take-off field.
     Send(sid, HostOut(12, 2).Byte(kFlightMode).Num2(0).Byte(0).Byte(0).Num2(field));

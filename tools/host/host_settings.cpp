@@ -127,7 +127,7 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
                 player->squadron = value;
             } else if (key == "field") {
                 const long f = std::strtol(value.c_str(), nullptr, 10);
-                if (f < 1000 || f > 3999) return Fail(error, lineNo, "field is a ready room, 1000 to 3999");
+                if (f < 0 || f > 9999 || !IsReadyRoomNumber(static_cast<int32_t>(f))) return Fail(error, lineNo, "field is a ready room, 1000 to 3999");
                 player->testField = static_cast<int>(f);
             } else if (key == "score") {
                 std::istringstream in(value);

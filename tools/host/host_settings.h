@@ -25,6 +25,9 @@
 
 namespace host {
 
+// A ready room's number: country (1 to 3) x 1000 + field.
+inline bool IsReadyRoomNumber(int32_t room) { return room >= 1000 && room <= 3999; }
+
 struct HostPlayer {
     HostPlayer() = default;
     HostPlayer(std::string login, std::string hash, std::string cpid, std::string shown, int side)
