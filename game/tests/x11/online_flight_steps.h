@@ -144,6 +144,26 @@ inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
     copy.ui.KeyTo('M', false);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return g_ViewState.mapView == 0; }, 10000));
 }
+// The space bar held down with the other's aircraft held ahead on the gun line, near enough
+// for every burst to pass through it, until `down` says the host has shot him down (a minute
+// at most); true when it has.
+template <class Down>
+bool ShootTheOtherDown(OnlineCopy& copy, Down down) {
+    PlayerSlot* target = OtherPlayer();
+    if (!target) return false;
+    const int16_t id = target->playerId;
+    copy.ComeToTop();
+    copy.ui.KeyTo(VK_SPACE, true);
+    const bool shot = RunUntil(copy.ui, [&] {
+        PlayerSlot* p = OtherPlayer();
+        if (p && p->playerId == id) HoldAhead(*p, 2400);
+        return down();
+    }, 60000);
+    copy.ui.KeyTo(VK_SPACE, false);
+    return shot;
+}
+// The own flight is over (the post-flight picture shows).
+inline bool FlightOver() { return FlyingDoc() && !FlyingDoc()->run().Running(); }
 // Back on the ground from the flight (the post-flight picture ended with ESC), where
 // `arrived` says.
 inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {
