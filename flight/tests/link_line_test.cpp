@@ -396,7 +396,8 @@ TEST_F(LinkFixture, OnlineTheOwnGunsHitAnotherPlayersAircraftAndTellTheHost) {
     ASSERT_TRUE(own.weaponState.hasGuns);
     ASSERT_TRUE(own.weaponState.localBullets);
 
-    // Player 7 in a P-51D, a type whose shape no one has loaded yet (an aircraft 11 metres
+    // Player 1 (the host's first player: the number is the host's, not a slot of this
+    // flight) in a P-51D, a type whose shape no one has loaded yet (an aircraft 11 metres
     // from its middle to its farthest point): the host relays his state record.
     {
         auto shape = std::make_unique<ObjectShape>();
@@ -407,7 +408,7 @@ TEST_F(LinkFixture, OnlineTheOwnGunsHitAnotherPlayersAircraftAndTellTheHost) {
         g_ObjectShapes[kType] = std::move(shape);
         SetPlaneShape(kType, nullptr);
     }
-    constexpr int16_t kOther = 7;
+    constexpr int16_t kOther = 1;
     const auto z = [](const Aircraft& a) { return static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312); };
     host = HostLine("' " + Written([&] {
         PktPutObjectState(kOther, kType + 1, 1, own.fineX + 2400, own.fineY, z(own), own.heading, 0, 0, 1, 0, 0, 0, 0);
