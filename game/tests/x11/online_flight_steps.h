@@ -164,6 +164,19 @@ bool ShootTheOtherDown(OnlineCopy& copy, Down down) {
 }
 // The own flight is over (the post-flight picture shows).
 inline bool FlightOver() { return FlyingDoc() && !FlyingDoc()->run().Running(); }
+// Through the `door` hot spot to the headquarters of country A, whose fighter kill board
+// lists both pilots with `killer` first with his kill; the board is captured.
+inline void KillBoardShowsTheKill(OnlineCopy& copy, const char* door, const std::string& killer,
+                                  const std::string& capture) {
+    ASSERT_TRUE(copy.ClickSpot(door));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
+    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
+                         30000));
+    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, killer.size() + 3), "1\t" + killer + "\t") << BoardWindow()->Rows()[0];
+    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath(capture), WxUi::ImageHasContent));
+}
 // Back on the ground from the flight (the post-flight picture ended with ESC), where
 // `arrived` says.
 inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {

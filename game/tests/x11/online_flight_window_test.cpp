@@ -62,15 +62,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
 
     // The host booked the flight; the fighter board at her headquarters shows his kill.
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_back"); }, 120000));
-    ASSERT_TRUE(copy.ClickSpot("Go to\r\nHeadquarters"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
-    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
-                         30000));
-    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tbert\t") << BoardWindow()->Rows()[0];
-    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
-    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("online_flight_killboard.png"),
-                                          WxUi::ImageHasContent));
+    ASSERT_NO_FATAL_FAILURE(KillBoardShowsTheKill(copy, "Go to\r\nHeadquarters", "bert", "online_flight_killboard.png"));
     OnlineRaise("anna_done");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }

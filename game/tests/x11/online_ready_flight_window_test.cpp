@@ -174,15 +174,7 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     EXPECT_TRUE(copy.Capture("ready_flight_back_anna.png"));
 
     // Return to HQ: the fighter board there shows her kill.
-    ASSERT_TRUE(copy.ClickSpot("Return to HQ"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
-    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
-                         30000));
-    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, 7), "1\tanna\t") << BoardWindow()->Rows()[0];
-    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
-    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath("ready_flight_killboard.png"),
-                                          WxUi::ImageHasContent));
+    ASSERT_NO_FATAL_FAILURE(KillBoardShowsTheKill(copy, "Return to HQ", "anna", "ready_flight_killboard.png"));
     OnlineRaise("anna_back");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
