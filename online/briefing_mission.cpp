@@ -169,6 +169,8 @@ void CBriefingRoom::ResetToEmptyMission() {
     g_pMission->SetTitle("Online Mission");
     g_pMission->SetShortDescription("Online Mission");
     g_pMission->SetLongDescription("Online Mission");
+    // The empty mission holds no group until the officer's first.
+    g_pMissionCore->groupCount = 0;
     m_map.Attach(g_pMissionCore, 0, 0, 0);
     // The officer gets one group to start from; a player waits for the officer's mission.
     if (IsOfficer()) EnsureDefaultGroup();
@@ -300,6 +302,7 @@ void CBriefingRoom::OnMissionLine(int16_t last, const std::string& line) {
             return;
         }
         std::fwrite(written.data(), 1, written.size(), m_pMissionFile);
+        std::fflush(m_pMissionFile);
         return;
     }
     if (!m_pMissionFile) {

@@ -500,7 +500,7 @@ void CBriefingRoom::SetLights(int32_t on) {
 
 bool CBriefingRoom::LightsNoticeShown(bool on) const {
     const auto& tip = on ? m_pLightsOnTip : m_pLightsOffTip;
-    return tip && tip->GetSafeHwnd() && tip->IsWindowVisible();
+    return tip && ((tip->GetSafeHwnd() && tip->IsWindowVisible()) || tip->IsDelayPending());
 }
 
 void CBriefingRoom::SetMapMode(int32_t mapMode) {
