@@ -1,5 +1,7 @@
 #include "frontend/tool_palette.h"
 
+#include "platform/ui/doc_view.h"
+
 namespace {
 
 // The palette's window: a small-captioned tool window floating over its owner, with a push
@@ -99,6 +101,8 @@ bool CToolPalette::OnInitDialog() {
 
 bool CToolPalette::OnCommand(WPARAM wParam, LPARAM lParam) {
     CWnd* parent = GetParent();
+    // A view routes a command through its own handlers and then its document's (the room's).
+    if (auto* view = dynamic_cast<CView*>(parent)) return view->OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
     return parent ? parent->OnCommand(wParam, lParam) : false;
 }
 

@@ -97,6 +97,8 @@ public:
     const std::string& MissionPath() const { return m_MissionPath; }
     CToolPalette& Palette() { return m_Palette; }
     BriefingMapModel& Map() { return m_map; }
+    // The map pane's rectangle in the view (right and bottom exclusive).
+    const RECT& PaneRect() const { return m_pane; }
     int32_t MapTool() const { return m_nMapTool; }
     // The lights notice of that state is up, or about to come up after the tips' delay.
     bool LightsNoticeShown(bool on) const {
