@@ -460,7 +460,7 @@ void CBriefingRoom::SetLights(int32_t on) {
     on = on ? 1 : 0;
     if (on == m_bLights) return;
     CDIBView* view = GetFrontEndView();
-    CFadePalette* palette = view ? view->GetViewPalette() : nullptr;
+    CFadePalette* palette = m_pPalette ? m_pPalette : view ? view->GetViewPalette() : nullptr;
     if (on) {
         // One step in from black: the picture's colours back at once.
         if (palette) {
@@ -482,6 +482,11 @@ void CBriefingRoom::SetLights(int32_t on) {
         }
         GetSound().SetMusicState(0);
         GetSound().StopMusic();
+    }
+    // The picture in the palette's colours now.
+    if (view) {
+        view->UpdateColorTable();
+        view->Refresh();
     }
     m_bLights = on;
     if (g_scenarioState != 2 && !IsOfficer()) EnableSpot(*this, m_nHandSpot, on == 0);
