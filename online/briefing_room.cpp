@@ -682,8 +682,8 @@ bool CBriefingRoom::OnCmdMsg(UINT id) {
                 MissionCore* core = g_pMission->GetCore();
                 if (g_pMission->AddGroup(core->groupCount) == kMissionOk) {
                     SetNewBriefingGroupDefaults(core, core->groupCount - 1, g_User.GetCountry(), GetFieldNumber());
-                    FillGroupList();
                     SelectGroup(core->groupCount - 1);
+                    FillGroupList();
                     MarkMissionChanged();
                 }
             }

@@ -167,6 +167,8 @@ TEST_F(BriefingFixture, ASecondOfficerClearsTheFirstsMark) {
     EXPECT_EQ(g_BriefingEditable, 0);
     EXPECT_NE(LastBox().find("BRT has had a heart attack. ME1 is now in command."), std::string::npos);
     brief->Leave();
+    // The user is in no group: the mission goes with the room.
+    EXPECT_EQ(g_pMission, nullptr);
 }
 
 TEST_F(BriefingFixture, BecomingOfficerClosedInMapModeSendsNeitherFlag) {
@@ -430,6 +432,24 @@ TEST_F(BriefingFixture, DismissalMovesOnlyAMemberOfAnotherFieldsGroup) {
             EXPECT_EQ(msg.GetNumber(3), 1007);
         }
     brief->Leave();
+}
+
+TEST_F(BriefingFixture, OutsideAScenarioTheLastGroupHoldingTheUserIsHis) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(2));
+    const std::unique_ptr<CMission> m = SampleMission(4);
+    m->SetCallSign(1, 0, 0, "ME1");
+    m->SetCallSign(3, 0, 0, "ME1");
+    ASSERT_EQ(m->Save(Temp("four.msn"), 1), 0);
+    for (const std::string& l : MissionTransferLines(ReadFile(Temp("four.msn")))) Line(0, l);
+    Line(1, "");
+    EXPECT_EQ(g_pMission->GetCore()->playerGroup, 3);
+    EXPECT_EQ(g_pMission->GetCore()->shownGroup, 3);
+    // Every code of the map pane marks the mission changed.
+    EXPECT_EQ(brief->OnMapNotify(kMapNoticeSelected, 0), 1);
+    brief->Leave();
+    // A member keeps the mission for the flight.
+    EXPECT_NE(g_pMission, nullptr);
 }
 
 TEST_F(BriefingFixture, NewWaypointStopsAtSixteenAndTheDialogOpensFromTheRoom) {
