@@ -139,6 +139,27 @@ TEST_F(GroupProfileTest, AMemberlessGroupNamedLikeAKeyDeletesNoOtherKey) {
     EXPECT_EQ(testsupport::Profile("Groups", "NumGroups"), "3");
 }
 
+// Saving deletes the old groups' keys first; a member-less group's value is its name alone,
+// which must not be taken for the name of a further key of the chain.
+TEST_F(GroupProfileTest, SavingDeletesOnlyTheOldGroupsOwnKeys) {
+    for (const char* name : {"NumGroups", "Group1", "Squadron"}) {
+        SCOPED_TRACE(name);
+        g_groups.clear();
+        profile.WriteProfileString("Groups", std::nullopt, std::nullopt);
+        profile.WriteProfileString("Groups", "Squadron", "kept");  // a key the groups do not own
+        profile.WriteProfileInt("Groups", "NumGroups", 2);
+        profile.WriteProfileString("Groups", "Group0", name);
+        profile.WriteProfileString("Groups", "Group1", "Second A1");
+        LoadGroupINI(profile);
+        EXPECT_EQ(MapGroups(), (std::vector<Saved>{{name, {}}, {"Second", {"A1"}}}));
+        SaveGroupINI(profile);
+        EXPECT_EQ(testsupport::Profile("Groups", "Squadron"), "kept");
+        EXPECT_EQ(testsupport::Profile("Groups", "Group0"), name);
+        EXPECT_EQ(testsupport::Profile("Groups", "Group1"), "Second A1");
+        EXPECT_EQ(testsupport::Profile("Groups", "NumGroups"), "2");
+    }
+}
+
 TEST_F(GroupProfileTest, SeededGroupsComeBackAsSaved) {
     RandomEdits r(20261219);
     const auto word = [&](int low, int high, bool blanks) {
