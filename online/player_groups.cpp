@@ -429,6 +429,8 @@ int32_t CGroupList::CreateGroup(const std::vector<int32_t>& playerRows) {
         group->m_isMissionGroup = 1;
         group->m_missionGroupIndex = static_cast<int16_t>(g_pMission->GetCore()->groupCount - 1);
         g_pMission->SetGroupName(group->m_missionGroupIndex, name);
+        // Its planes are the chosen players, no more: the new group's default plane goes.
+        if (GroupPlan* plan = g_pMission->GetCore()->Plan(group->m_missionGroupIndex, 0)) plan->planeCount = 0;
     }
     for (const int32_t playerRow : playerRows) {
         if (playerRow < 0 || playerRow >= g_pPlayerList->RowCount()) {

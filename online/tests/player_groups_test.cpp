@@ -400,3 +400,138 @@ TEST_F(GroupListFixture, ARenameWhoseRowIsGoneKeepsTheDialogOpen) {
     ui.Click(*dlg, IDOK);
     EXPECT_TRUE(dlg->IsWindow());
 }
+
+// ---------------------------------------------------------------- mission groups
+
+namespace {
+
+// The user in the Briefing Room with a mission of two groups: "Red" (two planes, AB1 and
+// CD2) and "Blue" (none).
+struct MissionGroupFixture : GroupListFixture {
+    std::unique_ptr<CMission> mission;
+    void SetUp() override {
+        GroupListFixture::SetUp();
+        mission = std::make_unique<CMission>();
+        g_pMission = mission.get();
+        g_pMissionCore = mission->GetCore();
+        while (mission->GetCore()->groupCount < 2) ASSERT_EQ(mission->AddGroup(-1), 0);
+        ASSERT_EQ(mission->GetCore()->groupCount, 2);
+        mission->SetGroupName(0, "Red");
+        mission->SetGroupName(1, "Blue");
+        GroupPlan* red = mission->GetCore()->Plan(0, 0);
+        red->planeCount = 2;
+        red->planeType = 12;
+        red->fuel = 80;
+        red->bombs = 0;
+        red->baseAirfield = 2;
+        red->recoveryAirfield = 0;
+        mission->SetCallSign(0, 0, 0, "AB1");
+        mission->SetCallSign(0, 0, 1, "CD2");
+        mission->GetCore()->Plan(1, 0)->planeCount = 0;
+        room->m_strTitle = "Briefing Room";
+        room->m_nHelpContext = 138;
+        g_pCurrentRoom = room.get();
+        groups->ResetContent();
+        for (int16_t index = 0; index < 2; ++index) {
+            auto g = std::make_unique<CPlayerGroup>();
+            g->m_isMissionGroup = 1;
+            g->m_missionGroupIndex = index;
+            groups->AddGroup(std::move(g));
+        }
+    }
+    void TearDown() override {
+        g_pCurrentRoom = nullptr;
+        groups.reset();
+        g_pMission = nullptr;
+        g_pMissionCore = nullptr;
+        mission.reset();
+        GroupListFixture::TearDown();
+    }
+    CPlayerGroup* Group(const std::string& name) { return groups->GetGroupOfRow(groups->FindRowBeginning(name)); }
+};
+
+}  // namespace
+
+TEST_F(MissionGroupFixture, MembersAreTheCallSignsOfTheGroupsPlanes) {
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
+    CPlayerGroup* red = Group("Red");
+    CPlayerGroup* blue = Group("Blue");
+    EXPECT_EQ(red->Members(), (std::vector<std::string>{"AB1", "CD2"}));
+    EXPECT_TRUE(red->HasMember("CD2"));
+    EXPECT_TRUE(blue->IsEmpty());
+    // A player flies in one mission group only.
+    blue->AddMember("AB1");
+    EXPECT_EQ(blue->Members(), (std::vector<std::string>{"AB1"}));
+    EXPECT_EQ(red->Members(), (std::vector<std::string>{"CD2"}));
+    EXPECT_EQ(mission->GetCore()->Plan(0, 0)->planeCount, 1);
+    // The last plane takes the place of a removed one; an empty mission group stays.
+    blue->AddMember("EF3");
+    blue->AddMember("GH4");
+    blue->RemoveMember("AB1");
+    EXPECT_EQ(blue->Members(), (std::vector<std::string>{"GH4", "EF3"}));
+    red->RemoveMember("CD2");
+    EXPECT_TRUE(red->IsEmpty());
+    groups->SetCurSel(groups->FindRowBeginning("Red"));
+    groups->RemovePlayer(2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
+    // Renaming renames the mission's group.
+    red->SetName("Crimson");
+    EXPECT_EQ(mission->GetGroupName(0), "Crimson");
+    EXPECT_EQ(red->GetDisplayName(), "Crimson");
+}
+
+TEST_F(MissionGroupFixture, OnlyTheOfficerDeletesAMissionGroupAndTheOthersMoveDown) {
+    groups->SetContextRow(groups->FindRowBeginning("Red"));
+    groups->OnGroupDelete();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
+    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    g_scenarioState = 2;
+    groups->OnGroupDelete();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
+    g_scenarioState = 0;
+    groups->OnGroupDelete();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue"}));
+    EXPECT_EQ(mission->GetCore()->groupCount, 1);
+    EXPECT_EQ(Group("Blue")->m_missionGroupIndex, 0);
+    EXPECT_EQ(mission->GetGroupName(0), "Blue");
+}
+
+TEST_F(MissionGroupFixture, ANewGroupInTheBriefingRoomIsANewGroupOfTheMission) {
+    players.SetSel(0, true);
+    players.SetSel(1, true);
+    const int32_t row = groups->CreateGroup({0, 1});
+    ASSERT_GE(row, 0);
+    const CPlayerGroup* g = groups->GetGroupOfRow(row);
+    ASSERT_TRUE(g->m_isMissionGroup);
+    EXPECT_EQ(g->m_missionGroupIndex, 2);
+    EXPECT_EQ(mission->GetCore()->groupCount, 3);
+    EXPECT_EQ(g->GetDisplayName(), "Group 1");
+    EXPECT_EQ(g->Members(), (std::vector<std::string>{"P2", "P3"}));
+}
+
+TEST_F(MissionGroupFixture, LeavingTheBriefingRefillsTheKeptGroupsWithFreshKeys) {
+    // Before the briefing: a kept group under key 1.
+    groups.reset();
+    g_groups.clear();
+    g_pCurrentRoom = nullptr;
+    groups = std::make_unique<CGroupList>();
+    ASSERT_TRUE(groups->Create(RECT{0, 110, 160, 200}, nullptr, CGroupList::kId));
+    Add("Kept", {"P2"});
+    // Entering the Briefing Room empties the list; its mission groups come in.
+    g_pCurrentRoom = room.get();
+    groups->ResetContent();
+    EXPECT_TRUE(Rows().empty());
+    auto g = std::make_unique<CPlayerGroup>();
+    g->m_isMissionGroup = 1;
+    groups->AddGroup(std::move(g));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Red"}));
+    // Back in a ready room from the briefing (room 10001).
+    room->m_strTitle = "Ready Room";
+    room->SetPreviousRoomAndNumber(10001, nullptr);
+    groups->ResetContent();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"All", "Kept"}));
+    for (const auto& [key, group] : g_groups) EXPECT_FALSE(group->m_isMissionGroup);
+    const int32_t kept = groups->GetItemData(1);
+    const int32_t fresh = groups->GetItemData(Add("Later", {"P3"}));
+    EXPECT_NE(kept, fresh);
+}
