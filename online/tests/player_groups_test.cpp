@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/system.h"
+#include "aircraft/aircraft_types.h"
 #include "missions/mission.h"
+#include "online/mission_group_info.h"
 #include "online/player_groups.h"
 #include "online/player_list.h"
 #include "frontend/hot_spots.h"
@@ -534,4 +536,172 @@ TEST_F(MissionGroupFixture, LeavingTheBriefingRefillsTheKeptGroupsWithFreshKeys)
     const int32_t kept = groups->GetItemData(1);
     const int32_t fresh = groups->GetItemData(Add("Later", {"P3"}));
     EXPECT_NE(kept, fresh);
+}
+
+// ---------------------------------------------------------------- Group Information of a mission group
+
+namespace {
+
+struct MissionGroupInfoFixture : MissionGroupFixture {
+    MapWorld world;
+    void SetUp() override {
+        MissionGroupFixture::SetUp();
+        std::string error;
+        if (!PlaneCatalogueLoaded()) {
+            ASSERT_EQ(LoadBuiltInPlaneCatalogue(&error), 0) << error;
+        }
+        g_User.SetCountry(1);
+    }
+    CMissionGroupInfoDlg* Open(const std::string& name) {
+        groups->SetCurSel(groups->FindRowBeginning(name));
+        groups->SetContextRow(groups->FindRowBeginning(name));
+        groups->OnGroupInfo();
+        return dynamic_cast<CMissionGroupInfoDlg*>(room->LatestOwnedWindow());
+    }
+    std::vector<std::string> Entries(CDialog& dlg, int id) {
+        std::vector<std::string> out;
+        CComboBox list(&dlg, id);
+        for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.GetLBText(i));
+        return out;
+    }
+    std::string Chosen(CDialog& dlg, int id) {
+        CComboBox list(&dlg, id);
+        return list.GetCurSel() < 0 ? std::string() : list.GetLBText(list.GetCurSel());
+    }
+    int IndexOfType(CDialog& dlg, int type) {
+        CComboBox list(&dlg, CMissionGroupInfoDlg::kPlane);
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (static_cast<int>(list.GetItemData(i)) == type) return i;
+        return -1;
+    }
+    const GroupPlan& Red() const { return *mission->GetCore()->Plan(0, 0); }
+};
+
+// The editing controls of the dialog.
+constexpr int kEditing[] = {CMissionGroupInfoDlg::kAdd,  CMissionGroupInfoDlg::kRemove, CMissionGroupInfoDlg::kHome,
+                            CMissionGroupInfoDlg::kFinal, CMissionGroupInfoDlg::kFuel,  CMissionGroupInfoDlg::kBombs,
+                            CMissionGroupInfoDlg::kName,  CMissionGroupInfoDlg::kPlane};
+
+}  // namespace
+
+TEST_F(MissionGroupInfoFixture, OpeningShowsThePlanAndAFinalFieldOfNoneIsTheHomeField) {
+    CMissionGroupInfoDlg* dlg = Open("Red");
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetDialogId(), 248);
+    EXPECT_EQ(dlg->GetDlgItemText(CMissionGroupInfoDlg::kName), "Red");
+    EXPECT_EQ(dlg->GetDlgItemText(CMissionGroupInfoDlg::kFuel), "80");
+    EXPECT_EQ(dlg->GetDlgItemText(CMissionGroupInfoDlg::kBombs), "0");
+    // The user's own country's fields, the plan's home field chosen in both lists.
+    EXPECT_EQ(Entries(*dlg, CMissionGroupInfoDlg::kHome), (std::vector<std::string>{"Biggin Hill", "Manston"}));
+    EXPECT_EQ(Chosen(*dlg, CMissionGroupInfoDlg::kHome), "Manston");
+    EXPECT_EQ(Chosen(*dlg, CMissionGroupInfoDlg::kFinal), "Manston");
+    char name[64] = {};
+    LoadPlaneTypeName(12, name, sizeof name);
+    EXPECT_EQ(Chosen(*dlg, CMissionGroupInfoDlg::kPlane), name);
+    EXPECT_EQ(IndexOfType(*dlg, 0), -1);  // types from 2 on
+    for (int type = 2; type < kPlaneTypeTotal; ++type)
+        EXPECT_EQ(IndexOfType(*dlg, type) >= 0, (GetPlaneCapabilities(type) & kCapNotOffered) == 0) << type;
+    EXPECT_EQ(CListBox(dlg, CMissionGroupInfoDlg::kMembers).GetCount(), 2);
+    EXPECT_EQ(dlg->MaxBombs(), MaxBombsOfType(12));
+}
+
+TEST_F(MissionGroupInfoFixture, SomeoneElseSeesEverythingAndChangesNothing) {
+    for (const int32_t scenario : {0, 2}) {
+        SCOPED_TRACE(scenario);
+        g_BriefingOfficer = static_cast<int16_t>(scenario == 0 ? g_User.GetPlayerNumber() + 1 : g_User.GetPlayerNumber());
+        g_scenarioState = scenario;
+        CMissionGroupInfoDlg* dlg = Open("Red");
+        ASSERT_NE(dlg, nullptr);
+        for (const int id : kEditing) EXPECT_FALSE(dlg->FindControl(id)->enabled) << id;
+        EXPECT_EQ(dlg->GetDlgItemText(CMissionGroupInfoDlg::kFuel), "80");
+        ui.Click(*dlg, IDOK);
+        EXPECT_FALSE(dlg->IsWindow());
+        EXPECT_EQ(Red().fuel, 80);
+        EXPECT_EQ(Red().recoveryAirfield, 0);
+    }
+    g_scenarioState = 0;
+}
+
+TEST_F(MissionGroupInfoFixture, TheOfficersValuesAreStoredWithinTheirLimits) {
+    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    int bomber = -1;
+    for (int type = 2; type < kPlaneTypeTotal && bomber < 0; ++type)
+        if ((GetPlaneCapabilities(type) & kCapNotOffered) == 0 && MaxBombsOfType(type) > 0) bomber = type;
+    ASSERT_GT(bomber, 0);
+    const int32_t maxBombs = MaxBombsOfType(bomber);
+    const struct {
+        const char* fuel;
+        const char* bombs;
+        int32_t storedFuel, storedBombs;
+    } cases[] = {
+        {"150", "-3", 100, 0},
+        {"-1", "9999", 0, maxBombs},
+        {"55", "1", 55, std::min<int32_t>(1, maxBombs)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fuel);
+        CMissionGroupInfoDlg* dlg = Open("Red");
+        ASSERT_NE(dlg, nullptr);
+        for (const int id : kEditing) EXPECT_TRUE(dlg->FindControl(id)->enabled) << id;
+        ui.Select(*dlg, CMissionGroupInfoDlg::kPlane, IndexOfType(*dlg, bomber));
+        EXPECT_EQ(dlg->MaxBombs(), maxBombs);
+        ui.Select(*dlg, CMissionGroupInfoDlg::kFinal, 0);
+        ui.Type(*dlg, CMissionGroupInfoDlg::kFuel, c.fuel);
+        ui.Type(*dlg, CMissionGroupInfoDlg::kBombs, c.bombs);
+        ui.Click(*dlg, IDOK);
+        EXPECT_FALSE(dlg->IsWindow());
+        EXPECT_EQ(Red().fuel, c.storedFuel);
+        EXPECT_EQ(Red().bombs, c.storedBombs);
+        EXPECT_EQ(Red().planeType, bomber);
+        EXPECT_EQ(Red().baseAirfield, 2);
+        EXPECT_EQ(Red().recoveryAirfield, 1);
+    }
+    // In a joined scenario the home field is fixed.
+    g_scenarioState = 1;
+    CMissionGroupInfoDlg* dlg = Open("Red");
+    EXPECT_FALSE(dlg->FindControl(CMissionGroupInfoDlg::kHome)->enabled);
+    EXPECT_TRUE(dlg->FindControl(CMissionGroupInfoDlg::kFinal)->enabled);
+    g_scenarioState = 0;
+}
+
+TEST_F(MissionGroupInfoFixture, AValueThatIsNoNumberOrARenameWithoutItsRowKeepsTheDialogOpen) {
+    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    CMissionGroupInfoDlg* dlg = Open("Red");
+    ASSERT_NE(dlg, nullptr);
+    ui.Type(*dlg, CMissionGroupInfoDlg::kFuel, "lots");
+    ui.Click(*dlg, IDOK);
+    EXPECT_TRUE(dlg->IsWindow());
+    ui.Type(*dlg, CMissionGroupInfoDlg::kFuel, "20");
+    mission->SetGroupName(0, "Scarlet");  // the row still shows "Red"
+    ui.Type(*dlg, CMissionGroupInfoDlg::kName, "Crimson");
+    ui.Click(*dlg, IDOK);
+    EXPECT_TRUE(dlg->IsWindow());
+    EXPECT_EQ(Red().fuel, 80);
+    EXPECT_EQ(mission->GetGroupName(0), "Scarlet");
+    // With its row found the rename goes through and the values are stored.
+    mission->SetGroupName(0, "Red");
+    ui.Click(*dlg, IDOK);
+    EXPECT_FALSE(dlg->IsWindow());
+    EXPECT_EQ(mission->GetGroupName(0), "Crimson");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Crimson"}));
+    EXPECT_EQ(Red().fuel, 20);
+}
+
+TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
+    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    CMissionGroupInfoDlg* dlg = Open("Blue");
+    ASSERT_NE(dlg, nullptr);
+    ui.OnNextModal([&](CWnd& w) {
+        auto& add = static_cast<CDialog&>(w);
+        ui.Type(add, CAddPlayersDlg::kText, "AB1, XY7");
+        ui.Click(add, IDOK);
+    });
+    ui.Click(*dlg, CMissionGroupInfoDlg::kAdd);
+    EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"AB1", "XY7"}));
+    EXPECT_EQ(Group("Red")->Members(), (std::vector<std::string>{"CD2"}));
+    ui.Select(*dlg, CMissionGroupInfoDlg::kMembers, 0);
+    ui.AnswerMessageBox(IDYES);
+    ui.Click(*dlg, CMissionGroupInfoDlg::kRemove);
+    EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"XY7"}));
+    EXPECT_EQ(mission->GetCore()->Plan(1, 0)->planeCount, 1);
 }
