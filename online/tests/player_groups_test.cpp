@@ -705,3 +705,42 @@ TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
     EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"XY7"}));
     EXPECT_EQ(mission->GetCore()->Plan(1, 0)->planeCount, 1);
 }
+
+// ---------------------------------------------------------------- broken input
+
+TEST_F(GroupListFixture, BrokenSquadronListsAndProfileValuesAreSurvived) {
+    Add("Plain", {"P2"});
+    const std::vector<std::string> samples = {
+        Body(7, 4).Str("ME1").Str("Aces").Byte(2).Str("P3").Str("P4").Text(),
+        Body(7, 4).Str("L1").Str("Bees").Byte(1).Str("ME1").Text(),
+        Body(7, 4).Str("L1").Str("Aces").Byte(0).Text(),
+    };
+    FuzzDeliver(*this, samples, 30, 6362);
+    // The squadron group, when there is one, is the one the list shows.
+    if (const CPlayerGroup* squad = groups->GetSquadronGroup()) {
+        EXPECT_GE(groups->FindRowBeginning(squad->GetDisplayName()), 0);
+        EXPECT_TRUE(squad->HasMember("ME1"));
+    }
+    EXPECT_GE(groups->FindRowBeginning("Plain"), 0);
+    // The profile's values as a user might have edited them.
+    const CWinAppProfile& profile = g_System.GetProfile();
+    RandomEdits r(6363);
+    for (int round = 0; round < 200; ++round) {
+        profile.WriteProfileString("Groups", std::nullopt, std::nullopt);
+        profile.WriteProfileInt("Groups", "NumGroups", r.Pick(-2, 4));
+        for (int i = 0; i < 4; ++i) {
+            std::string value;
+            const int n = r.Pick(0, 40);
+            for (int c = 0; c < n; ++c) value += " ,;_xGroup0123"[r.Pick(0, 13)];
+            profile.WriteProfileString("Groups", FormatPrintf("Group%d", {int64_t{i}}), value);
+            profile.WriteProfileString("Groups", FormatPrintf("Group%dx", {int64_t{i}}), value);
+        }
+        std::map<int32_t, std::unique_ptr<CPlayerGroup>> kept;
+        kept.swap(g_groups);
+        LoadGroupINI(profile);
+        for (const auto& [key, g] : g_groups)
+            for (const std::string& m : g->Members()) EXPECT_FALSE(m.empty());
+        SaveGroupINI(profile);
+        kept.swap(g_groups);
+    }
+}
