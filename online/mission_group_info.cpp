@@ -140,7 +140,7 @@ void CMissionGroupInfoDlg::OnOK() {
     if (g_pConferenceView) g_pConferenceView->PostCommand(kCmdBriefingMissionChanged);
     if (m_pList && m_pList->GetCurSel() >= 0) {
         const CPlayerGroup* selected = m_pList->GetGroupOfRow(m_pList->GetCurSel());
-        if (selected && selected->m_isMissionGroup && g_selectMissionGroup) g_selectMissionGroup(selected->m_missionGroupIndex);
+        if (selected && selected->m_isMissionGroup) SelectBriefingGroup(selected->m_missionGroupIndex);
         m_pList->ProcessSelection(m_pList->GetCurSel());
     }
     DestroyWindow();

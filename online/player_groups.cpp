@@ -14,6 +14,7 @@
 #include "frontend/room.h"
 #include "missions/mission.h"
 #include "net/host_message.h"
+#include "online/briefing_room.h"
 #include "online/host_reader.h"
 #include "online/mission_group_info.h"
 #include "online/online_room.h"
@@ -25,8 +26,6 @@
 
 std::map<int32_t, std::unique_ptr<CPlayerGroup>> g_groups;
 CGroupList* g_pGroupList = nullptr;
-int16_t g_BriefingOfficer = -1;
-std::function<void(int16_t)> g_selectMissionGroup;
 
 namespace {
 void GroupLog(const char* what) { g_ErrorReporter.WriteLog(std::string(what) + "\r\n"); }
@@ -51,7 +50,12 @@ constexpr int kHelpBriefingRoom = 138;
 }  // namespace
 
 bool UserIsBriefingOfficer() {
-    return g_BriefingOfficer >= 0 && g_BriefingOfficer == static_cast<int16_t>(g_User.GetPlayerNumber());
+    const CBriefingRoom* briefing = CurrentBriefingRoom();
+    return briefing && briefing->IsOfficer();
+}
+
+void SelectBriefingGroup(int16_t index) {
+    if (CBriefingRoom* briefing = CurrentBriefingRoom()) briefing->SelectGroup(index);
 }
 
 bool InBriefingRoom() { return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Briefing Room"; }
@@ -662,9 +666,8 @@ void CGroupList::OnSelchange() {
         GroupLog("CGroupList::OnSelchange lookup failed");
         return;
     }
-    if (group && group->m_isMissionGroup && g_pCurrentRoom && g_pCurrentRoom->GetHelpContext() == kHelpBriefingRoom &&
-        g_selectMissionGroup)
-        g_selectMissionGroup(group->m_missionGroupIndex);
+    if (group && group->m_isMissionGroup && g_pCurrentRoom && g_pCurrentRoom->GetHelpContext() == kHelpBriefingRoom)
+        SelectBriefingGroup(group->m_missionGroupIndex);
 }
 
 bool CGroupList::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,14 +52,10 @@ private:
 // The briefing room's command that redraws the briefing after its mission changed.
 constexpr UINT kCmdBriefingMissionChanged = 160;
 
-// The player number of the officer of the briefing the user is in, -1 outside a briefing:
-// the briefing room keeps it; only the officer edits the mission groups.
-extern int16_t g_BriefingOfficer;
+// Whether the user is the officer of the briefing he is in: only he edits the mission groups.
 bool UserIsBriefingOfficer();
-// Tells the briefing room to show a mission group (by its index in the mission) as the
-// selected one; the briefing room installs it while it is the current room, and without it
-// choosing a mission group only selects its players.
-extern std::function<void(int16_t)> g_selectMissionGroup;
+// The briefing room shows that mission group (its index in the mission) as the chosen one.
+void SelectBriefingGroup(int16_t index);
 // Whether the current room is the Briefing Room.
 bool InBriefingRoom();
 

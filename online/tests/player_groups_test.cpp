@@ -6,6 +6,7 @@
 #include "core/system.h"
 #include "aircraft/aircraft_types.h"
 #include "missions/mission.h"
+#include "online/briefing_room.h"
 #include "online/mission_group_info.h"
 #include "online/player_groups.h"
 #include "online/player_list.h"
@@ -227,7 +228,6 @@ struct GroupListFixture : OnlineFixture {
     void TearDown() override {
         groups.reset();
         g_pPlayerRows = nullptr;
-        g_BriefingOfficer = -1;
         OnlineFixture::TearDown();
     }
     CPlayerItem* Known(int16_t id, const std::string& cpid, const std::string& handle) {
@@ -430,9 +430,12 @@ struct MissionGroupFixture : GroupListFixture {
         mission->SetCallSign(0, 0, 0, "AB1");
         mission->SetCallSign(0, 0, 1, "CD2");
         mission->GetCore()->Plan(1, 0)->planeCount = 0;
-        room->m_strTitle = "Briefing Room";
-        room->m_nHelpContext = 138;
+        RegisterMissionStrings();
+        g_RoomRegistry.clear();
+        room = std::make_unique<CBriefingRoom>();
+        g_pOnlineRoom = room.get();
         g_pCurrentRoom = room.get();
+        ASSERT_EQ(room->GetTitle(), "Briefing Room");
         groups->ResetContent();
         for (int16_t index = 0; index < 2; ++index) {
             auto g = std::make_unique<CPlayerGroup>();
@@ -444,11 +447,15 @@ struct MissionGroupFixture : GroupListFixture {
     void TearDown() override {
         g_pCurrentRoom = nullptr;
         groups.reset();
+        room.reset();
+        g_RoomRegistry.clear();
         g_pMission = nullptr;
         g_pMissionCore = nullptr;
         mission.reset();
         GroupListFixture::TearDown();
     }
+    // The host names the briefing's officer (4,5): the user or another player.
+    void Officer(bool user) { Deliver(Body(4, 5).Num2(user ? static_cast<int32_t>(g_User.GetPlayerNumber()) : 3)); }
     CPlayerGroup* Group(const std::string& name) { return groups->GetGroupOfRow(groups->FindRowBeginning(name)); }
 };
 
@@ -486,7 +493,7 @@ TEST_F(MissionGroupFixture, OnlyTheOfficerDeletesAMissionGroupAndTheOthersMoveDo
     groups->SetContextRow(groups->FindRowBeginning("Red"));
     groups->OnGroupDelete();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
-    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    Officer(true);
     g_scenarioState = 2;
     groups->OnGroupDelete();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Blue", "Red"}));
@@ -608,7 +615,7 @@ TEST_F(MissionGroupInfoFixture, OpeningShowsThePlanAndAFinalFieldOfNoneIsTheHome
 TEST_F(MissionGroupInfoFixture, SomeoneElseSeesEverythingAndChangesNothing) {
     for (const int32_t scenario : {0, 2}) {
         SCOPED_TRACE(scenario);
-        g_BriefingOfficer = static_cast<int16_t>(scenario == 0 ? g_User.GetPlayerNumber() + 1 : g_User.GetPlayerNumber());
+        Officer(scenario != 0);
         g_scenarioState = scenario;
         CMissionGroupInfoDlg* dlg = Open("Red");
         ASSERT_NE(dlg, nullptr);
@@ -623,7 +630,7 @@ TEST_F(MissionGroupInfoFixture, SomeoneElseSeesEverythingAndChangesNothing) {
 }
 
 TEST_F(MissionGroupInfoFixture, TheOfficersValuesAreStoredWithinTheirLimits) {
-    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    Officer(true);
     int bomber = -1;
     for (int type = 2; type < kPlaneTypeTotal && bomber < 0; ++type)
         if ((GetPlaneCapabilities(type) & kCapNotOffered) == 0 && MaxBombsOfType(type) > 0) bomber = type;
@@ -665,7 +672,7 @@ TEST_F(MissionGroupInfoFixture, TheOfficersValuesAreStoredWithinTheirLimits) {
 }
 
 TEST_F(MissionGroupInfoFixture, AValueThatIsNoNumberOrARenameWithoutItsRowKeepsTheDialogOpen) {
-    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    Officer(true);
     CMissionGroupInfoDlg* dlg = Open("Red");
     ASSERT_NE(dlg, nullptr);
     ui.Type(*dlg, CMissionGroupInfoDlg::kFuel, "lots");
@@ -688,7 +695,7 @@ TEST_F(MissionGroupInfoFixture, AValueThatIsNoNumberOrARenameWithoutItsRowKeepsT
 }
 
 TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
-    g_BriefingOfficer = static_cast<int16_t>(g_User.GetPlayerNumber());
+    Officer(true);
     CMissionGroupInfoDlg* dlg = Open("Blue");
     ASSERT_NE(dlg, nullptr);
     ui.OnNextModal([&](CWnd& w) {
