@@ -114,8 +114,6 @@ void SendMissionLine(int last, const std::string& line) {
 
 std::string CBriefingRoom::TemporaryMissionPath() { return g_System.GetDir(kDirTemp) + "\\online.msn"; }
 
-int32_t CBriefingRoom::CurrentGroup() const { return g_pMission ? g_pMission->GetCore()->shownGroup : -1; }
-
 void CBriefingRoom::CloseMissionFile() {
     if (m_pMissionFile) std::fclose(m_pMissionFile);
     m_pMissionFile = nullptr;

@@ -498,10 +498,6 @@ void CBriefingRoom::SetLights(int32_t on) {
     (on ? m_pLightsOffTip : m_pLightsOnTip)->Hide();
 }
 
-bool CBriefingRoom::LightsNoticeShown(bool on) const {
-    const auto& tip = on ? m_pLightsOnTip : m_pLightsOffTip;
-    return tip && ((tip->GetSafeHwnd() && tip->IsWindowVisible()) || tip->IsDelayPending());
-}
 
 void CBriefingRoom::SetMapMode(int32_t mapMode) {
     m_bMapMode = mapMode ? 1 : 0;

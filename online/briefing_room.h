@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "frontend/hot_spots.h"
 #include "frontend/tool_palette.h"
 #include "mappane/briefing_map.h"
 #include "mappane/briefing_map_input.h"
 #include "online/online_room.h"
 
 class CPlayerGroup;
-class CTooltipWnd;
 
 class CBriefingRoom : public CRoom {
 public:
@@ -98,8 +98,11 @@ public:
     CToolPalette& Palette() { return m_Palette; }
     BriefingMapModel& Map() { return m_map; }
     int32_t MapTool() const { return m_nMapTool; }
-    bool LightsNoticeShown(bool on) const;
-    int32_t CurrentGroup() const;
+    // The lights notice of that state is up, or about to come up after the tips' delay.
+    bool LightsNoticeShown(bool on) const {
+        const auto& tip = on ? m_pLightsOnTip : m_pLightsOffTip;
+        return tip && ((tip->GetSafeHwnd() && tip->IsWindowVisible()) || tip->IsDelayPending());
+    }
 
     // Where the received mission is written: the temporary data folder's "online.msn".
     static std::string TemporaryMissionPath();

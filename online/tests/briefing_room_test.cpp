@@ -22,23 +22,6 @@ using namespace onlinetest;
 
 namespace {
 
-struct FakeScreen : OnlineScreen {
-    bool picture = true;
-    bool ControlsCreated() const override { return true; }
-    void SetControlsCreated() override {}
-    bool IsPictureMode() const override { return picture; }
-    void SetPictureMode(bool on) override { picture = on; }
-    void GoToRoom(const std::string&) override {}
-    RECT ClientRect() const override { return RECT{0, 0, 1024, 768}; }
-    void CreateControls(const RECT*, bool) override {}
-    void PlaceControl(int, const RECT&, bool) override {}
-    void ChatKeyDown(UINT) override {}
-    void ChatKeyUp(UINT) override {}
-    void ChatChar(UINT) override {}
-    void ClearText() override {}
-    void AppendText(const std::string&) override {}
-};
-
 struct BriefingFixture : OnlineFixture {
     CBriefingRoom* brief = nullptr;
     FakeScreen screen;
@@ -79,21 +62,6 @@ struct BriefingFixture : OnlineFixture {
         g_LoadedObjectDataName.clear();
     }
     int16_t Mark(int16_t id) { return rows.LookupItem(id)->m_briefingStatus; }
-    std::vector<std::pair<int, int>> SentIds() {
-        std::vector<std::pair<int, int>> ids;
-        for (const std::string& b : SentBodies()) ids.push_back(SentId(b));
-        return ids;
-    }
-    int SentNum2(int cls, int kind) {
-        for (const std::string& b : SentBodies())
-            if (SentId(b) == std::make_pair(cls, kind) && b.size() > 3) {
-                CHostMessage m;
-                m.FromText(b);
-                m.SetPosition(2);
-                return m.GetNumber(1);
-            }
-        return -1;
-    }
     bool Sent(int cls, int kind) {
         const auto ids = SentIds();
         return std::find(ids.begin(), ids.end(), std::make_pair(cls, kind)) != ids.end();

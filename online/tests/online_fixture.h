@@ -99,6 +99,26 @@ public:
     std::string lastRemovedCpid;
 };
 
+// The screen the room framework moves rooms through: the rooms asked for are kept, and the
+// picture mode follows the text-window toggle.
+struct FakeScreen : OnlineScreen {
+    std::vector<std::string> wentTo;
+    bool picture = true;
+    bool ControlsCreated() const override { return false; }
+    void SetControlsCreated() override {}
+    bool IsPictureMode() const override { return picture; }
+    void SetPictureMode(bool on) override { picture = on; }
+    void GoToRoom(const std::string& name) override { wentTo.push_back(name); }
+    RECT ClientRect() const override { return RECT{0, 0, 1024, 768}; }
+    void CreateControls(const RECT*, bool) override {}
+    void PlaceControl(int, const RECT&, bool) override {}
+    void ChatKeyDown(UINT) override {}
+    void ChatKeyUp(UINT) override {}
+    void ChatChar(UINT) override {}
+    void ClearText() override {}
+    void AppendText(const std::string&) override {}
+};
+
 struct OnlineFixture : ::testing::Test {
     testsupport::CoreSandbox box;
     HeadlessUi ui;
@@ -145,6 +165,22 @@ struct OnlineFixture : ::testing::Test {
         std::vector<std::string> out;
         for (const std::string& s : link->sent) out.push_back(SentBody(s));
         return out;
+    }
+    std::vector<std::pair<int, int>> SentIds() {
+        std::vector<std::pair<int, int>> ids;
+        for (const std::string& b : SentBodies()) ids.push_back(SentId(b));
+        return ids;
+    }
+    // The first 2-digit number of the sent message with this id; -1 when none was sent.
+    int SentNum2(int cls, int kind) {
+        for (const std::string& b : SentBodies())
+            if (SentId(b) == std::make_pair(cls, kind) && b.size() > 3) {
+                CHostMessage m;
+                m.FromText(b);
+                m.SetPosition(2);
+                return m.GetNumber(1);
+            }
+        return -1;
     }
 };
 

@@ -61,6 +61,25 @@ struct BriefingHost : HostFixture {
         return r;
     }
 
+    // The mission lines a player received, the last member named for group 1; the count of
+    // end messages.
+    int Mission(int sid, std::vector<std::string>* lines, std::string* member) {
+        int ends = 0;
+        for (const Received& r : Take(sid)) {
+            CHostMessage m = Reading(r);
+            int16_t first = 0;
+            if (r.cls == 4 && r.kind == 21) {
+                m.GetByte(first);
+                if (first) ++ends;
+                else lines->push_back(m.GetLongString());
+            } else if (r.cls == 4 && r.kind == 26) {
+                m.GetByte(first);
+                if (first == 1) m.GetShortString(*member);
+            }
+        }
+        return ends;
+    }
+
     // Anna opens a briefing, opens it to requests and accepts the others named.
     int32_t Open(std::initializer_list<int> accepted) {
         SendText(anna, 1, "Dawn patrol");
@@ -198,22 +217,8 @@ TEST_F(BriefingHost, TheOfficersMissionIsRelayedWholeAndKeptForLateComers) {
     SendLine(anna, 1, "");
     SendMember(anna, 1, "CRL");
     std::vector<std::string> got;
-    int ends = 0;
     std::string member;
-    for (const Received& r : Take(carl)) {
-        CHostMessage m = Reading(r);
-        if (r.cls == 4 && r.kind == 21) {
-            int16_t last = 0;
-            m.GetByte(last);
-            if (last) ++ends;
-            else got.push_back(m.GetLongString());
-        } else if (r.cls == 4 && r.kind == 26) {
-            int16_t group = 0;
-            m.GetByte(group);
-            m.GetShortString(member);
-            EXPECT_EQ(group, 1);
-        }
-    }
+    int ends = Mission(carl, &got, &member);
     EXPECT_EQ(got, lines);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(member, "CRL");
@@ -223,18 +228,8 @@ TEST_F(BriefingHost, TheOfficersMissionIsRelayedWholeAndKeptForLateComers) {
     Send(anna, 7, Id(dora));
     got.clear();
     member.clear();
-    for (const Received& r : Take(dora)) {
-        CHostMessage m = Reading(r);
-        if (r.cls == 4 && r.kind == 21) {
-            int16_t last = 0;
-            m.GetByte(last);
-            if (!last) got.push_back(m.GetLongString());
-        } else if (r.cls == 4 && r.kind == 26) {
-            int16_t group = 0;
-            m.GetByte(group);
-            m.GetShortString(member);
-        }
-    }
+    ends = Mission(dora, &got, &member);
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(got, lines);
     EXPECT_EQ(member, "CRL");
 }
