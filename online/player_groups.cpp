@@ -679,11 +679,7 @@ bool CGroupList::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdGroupTemp: OnGroupTemp(); return true;
         default: break;
     }
-    if (g_pOnlineRoom && g_pOnlineRoom->OnCmdMsg(id)) return true;
-    if (!g_pConferenceView) return false;
-    if (id == static_cast<UINT>(ID_HELP)) g_pConferenceView->SendCommand(id);
-    else g_pConferenceView->PostCommand(id);
-    return true;
+    return PassListCommand(id);
 }
 
 // ---------------------------------------------------------------- drawing and input

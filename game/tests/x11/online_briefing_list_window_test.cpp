@@ -22,6 +22,17 @@ CBriefingListDlg* BriefingList() {
     return ready ? ready->GetBriefingList() : nullptr;
 }
 
+// The modal dialog a script was started for; any other is ended and reported.
+template <class Dialog>
+Dialog* Expect(CWnd& w, const char* what) {
+    auto* dlg = dynamic_cast<Dialog*>(&w);
+    if (!dlg) {
+        ADD_FAILURE() << "not " << what;
+        static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    }
+    return dlg;
+}
+
 bool CaptureDialog(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
     return copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
 }
@@ -43,24 +54,16 @@ TEST(OnlineBriefingListWindow, AMissionDeclinedThenANewBriefingFromTheReadyRoom)
     int offers = 0;
     std::string offered;
     copy.ui.OnNextModal([&](CWnd& w) {
-        auto* dlg = dynamic_cast<CAssignMissionDlg*>(&w);
-        if (!dlg) {
-            ADD_FAILURE() << "not Assign Me a Mission";
-            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
-            return;
-        }
+        auto* dlg = Expect<CAssignMissionDlg>(w, "Assign Me a Mission");
+        if (!dlg) return;
         copy.ui.MouseButton(false);
         copy.ui.Process(200);
         CaptureDialog(copy, *dlg, "briefing_list_assign.png");
         askedKind = copy.ClickControl(*dlg, CAssignMissionDlg::kTactical);
     });
     std::function<void(CWnd&)> offer = [&](CWnd& w) {
-        auto* dlg = dynamic_cast<CMissionAssignmentDlg*>(&w);
-        if (!dlg) {
-            ADD_FAILURE() << "not Mission Assignment";
-            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
-            return;
-        }
+        auto* dlg = Expect<CMissionAssignmentDlg>(w, "Mission Assignment");
+        if (!dlg) return;
         copy.ui.Process(200);
         offered = dlg->GetDlgItemText(CMissionAssignmentDlg::kText);
         if (++offers == 1) {
@@ -102,12 +105,8 @@ TEST(OnlineBriefingListWindow, AMissionDeclinedThenANewBriefingFromTheReadyRoom)
     std::string shown;
     bool described = false;
     copy.ui.OnNextModal([&](CWnd& w) {
-        auto* dlg = dynamic_cast<CBriefingDescDlg*>(&w);
-        if (!dlg) {
-            ADD_FAILURE() << "not Briefing Description";
-            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
-            return;
-        }
+        auto* dlg = Expect<CBriefingDescDlg>(w, "Briefing Description");
+        if (!dlg) return;
         copy.ui.MouseButton(false);
         copy.ui.Process(300);
         shown = dlg->GetDlgItemText(CBriefingDescDlg::kDescription);
