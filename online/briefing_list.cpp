@@ -178,7 +178,7 @@ bool CBriefingListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return true;
     }
     if (id == kHelp) {
-        if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + 220);
+        WinHelp(0x20000 + 220);
         return true;
     }
     return CDialog::OnCommand(wParam, lParam);

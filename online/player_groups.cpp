@@ -235,6 +235,11 @@ CGroupList::CGroupList() {
     BindMessage(WM_LBUTTONDOWN, &CGroupList::OnLButtonDown);
     BindMessage(WM_LBUTTONDBLCLK, &CGroupList::OnLButtonDblClk);
     BindMessage(WM_RBUTTONDOWN, &CGroupList::OnRButtonDown);
+    // Over the list the room's hot-spot labels go, unless every label or tip is to show.
+    BindMessage(WM_SETCURSOR, [](WPARAM, LPARAM) -> LRESULT {
+        if (g_pOnlineRoom && !g_bShowAllLabels && !g_User.GetTooltipsAlways()) g_pOnlineRoom->HideHotSpotTips();
+        return 0;
+    });
     for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP})
         BindMessage(msg, [this, msg](WPARAM w, LPARAM l) { return OnKey(msg, w, l); });
     g_groups.clear();
@@ -781,9 +786,7 @@ const DialogResource kGroupInfoDialog{158, "Group Information", {
 }  // namespace
 
 CAddPlayersDlg::CAddPlayersDlg() : CDialog(kAddPlayersDialog) {
-    BindCommand(kHelp, std::function<void()>([] {
-        if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + 185);
-    }));
+    BindCommand(kHelp, std::function<void()>([this] { WinHelp(0x20000 + 185); }));
 }
 
 void CAddPlayersDlg::OnOK() {
@@ -832,6 +835,7 @@ CGroupInfoDlg::CGroupInfoDlg(CPlayerGroup* group, CGroupList* list, int32_t key)
     RegisterGroupStrings();
     BindCommand(kAdd, std::function<void()>([this] { OnAdd(); }));
     BindCommand(kRemove, std::function<void()>([this] { OnRemove(); }));
+    BindCommand(kHelp, std::function<void()>([this] { WinHelp(0x20000 + 158); }));
 }
 
 bool CGroupInfoDlg::OnInitDialog() {

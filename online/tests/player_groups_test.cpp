@@ -357,6 +357,13 @@ TEST_F(GroupListFixture, GroupInformationRenamesAddsAndRemoves) {
     auto* dlg = dynamic_cast<CGroupInfoDlg*>(room->LatestOwnedWindow());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetDlgItemText(CGroupInfoDlg::kName), "Old");
+    testsupport::TempDir help;
+    help.Write(std::to_string(0x20000 + 158) + ".html", "<html>groups</html>");
+    ui::SetHelpFolder(help.str());
+    ui.Click(*dlg, CGroupInfoDlg::kHelp);
+    ui::SetHelpFolder("");
+    ASSERT_EQ(ui.HelpPagesOpened().size(), 1u);
+    EXPECT_NE(ui.HelpPagesOpened()[0].find(std::to_string(0x20000 + 158)), std::string::npos);
     // Add: every token is taken, each cut to 5 characters.
     ui.OnNextModal([&](CWnd& w) {
         auto& add = static_cast<CDialog&>(w);
