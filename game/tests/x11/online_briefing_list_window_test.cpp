@@ -3,14 +3,16 @@
 // "Assign Me a Mission", is offered one in "Mission Assignment", asks for another and
 // declines it; in the ready room he opens the Briefing List with its hot spot, starts a new
 // briefing named in "Briefing Description" with the real keys and lands in the Briefing
-// Room, where the group list's menu opens his mission group's Group Information. The
-// screens are captured.
+// Room, where the group list's menu opens his mission group's Group Information. Before,
+// in the ready room, he drags his own row onto the group list and keeps and deletes the
+// group it makes through the group list's menu. The screens are captured.
 #include "testsupport/dialog_view.h"
 #include "online/briefing_list.h"
 #include "online/briefing_room.h"
 #include "online/mission_dialogs.h"
 #include "online/mission_group_info.h"
 #include "online/player_groups.h"
+#include "online/player_list.h"
 #include "online/ready_room.h"
 #include "online_flight_steps.h"
 
@@ -88,6 +90,42 @@ TEST(OnlineBriefingListWindow, AMissionDeclinedThenANewBriefingFromTheReadyRoom)
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); }));
     ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Ready Room"); }, 30000));
+
+    // The player's own row dragged onto the group list makes a temporary group of him; the
+    // group list's menu keeps it (Temporary Group), then deletes it (Delete Group).
+    ASSERT_TRUE(g_pPlayerList && g_pGroupList && g_pPlayerList->RowCount() > 0);
+    const int32_t groupRows = g_pGroupList->GetCount();
+    {
+        POINT from{20, g_pPlayerList->GetItemHeight() / 2};
+        copy.ClickWindow(*g_pPlayerList, from);
+        ASSERT_TRUE(RunUntil(copy.ui, [] { return !g_pPlayerList->SelectedIds().empty(); }, 5000));
+        g_pPlayerList->ClientToScreen(&from);
+        RECT target{};
+        g_pGroupList->GetWindowRect(&target);
+        copy.ui.MouseMoveTo(from.x, from.y);
+        copy.ui.MouseButton(true);
+        for (int step = 1; step <= 8; ++step) {
+            copy.ui.MouseMoveTo(from.x + (target.left + 30 - from.x) * step / 8,
+                                from.y + (target.top + 5 + groupRows * g_pGroupList->GetItemHeight() - from.y) * step / 8);
+            copy.ui.Process(30);
+        }
+        copy.ui.MouseButton(false);
+        copy.ui.Process(200);
+    }
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return g_pGroupList->GetCount() == groupRows + 1; }, 10000))
+        << "group rows " << g_pGroupList->GetCount();
+    const int32_t made = g_pGroupList->GetCurSel();
+    ASSERT_GT(made, 0);
+    ASSERT_TRUE(g_pGroupList->GetGroupOfRow(made)->m_temporary);
+    const POINT away{20, 20};
+    auto kept = copy.ChooseFromNextMenu(3, away, "briefing_list_plain_group_menu.png");
+    copy.ClickWindow(*g_pGroupList, POINT{20, made * g_pGroupList->GetItemHeight() + g_pGroupList->GetItemHeight() / 2},
+                     WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *kept && !g_pGroupList->GetGroupOfRow(made)->m_temporary; }, 10000));
+    auto deleted = copy.ChooseFromNextMenu(2, away);
+    copy.ClickWindow(*g_pGroupList, POINT{20, made * g_pGroupList->GetItemHeight() + g_pGroupList->GetItemHeight() / 2},
+                     WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *deleted && g_pGroupList->GetCount() == groupRows; }, 10000));
 
     // Go to Briefing: the host's list, with no briefing running yet.
     ASSERT_TRUE(copy.ClickSpot("Go to\nBriefing"));
