@@ -473,6 +473,10 @@ bool CPlayerList::OnCommand(WPARAM wParam, LPARAM lParam) {
             return true;
         default: break;
     }
+    return PassListCommand(id);
+}
+
+bool PassListCommand(UINT id) {
     if (g_pOnlineRoom && g_pOnlineRoom->OnCmdMsg(id)) return true;
     if (!g_pConferenceView) return false;
     if (id == static_cast<UINT>(ID_HELP)) g_pConferenceView->SendCommand(id);
