@@ -6,17 +6,18 @@
 // him in, he raises his hand on the benches, is put into the new group and receives the
 // mission with Update Mission (his copy reads it into the same mission as Anna's file). Anna
 // dismisses the briefing; both are back in Tangmere's ready room and take off into one
-// flight, where each sees the other. The screens are captured.
-//
-// The way into a briefing from the ready room is the briefing list's (its Start New Briefing
-// and Go buttons); until that list is part of the program, the two requests it sends are
-// sent here as it would send them.
+// flight, where each sees the other. The screens are captured. Both reach the briefing
+// through the ready room's Briefing List: Anna with Start New Briefing and its description,
+// Bert with the briefing's row and Go.
 #include "frontend/tool_palette.h"
+#include "online/briefing_list.h"
 #include "missions/mission.h"
 #include "online/briefing_mission.h"
 #include "online/briefing_room.h"
 #include "online/player_groups.h"
+#include "online/ready_room.h"
 #include "online_flight_steps.h"
+#include "testsupport/dialog_view.h"
 #include "platform/base/files.h"
 
 namespace onlinecopies {
@@ -37,13 +38,16 @@ bool TypeGoTangmere(OnlineCopy& copy) {
     return RunUntil(copy.ui, BackAtTangmere, 30000);
 }
 
-// What the briefing list sends for its buttons.
-void SendBriefingRequest(int kind, int number, const std::string& description) {
-    CHostMessage m;
-    m.Begin(0).PutMessageId(CHostMsgId(4, static_cast<int16_t>(kind)));
-    if (kind == 1) m.PutShortString(description);
-    else m.PutNumber(1, static_cast<uint32_t>(number));
-    SendHostMessage(m);
+// The ready room's Briefing List once Go to Briefing brought the host's list; null when it
+// does not come.
+CBriefingListDlg* OpenBriefingList(OnlineCopy& copy) {
+    const auto shown = [] {
+        auto* ready = dynamic_cast<CReadyRoom*>(g_pCurrentRoom);
+        CBriefingListDlg* list = ready ? ready->GetBriefingList() : nullptr;
+        return list && list->IsWindow() && list->IsWindowVisible() ? list : nullptr;
+    };
+    if (!copy.ClickSpot("Go to\nBriefing") || !RunUntil(copy.ui, [&] { return shown() != nullptr; }, 30000)) return nullptr;
+    return shown();
 }
 
 // The view point of a pane pixel of the briefing map.
@@ -89,8 +93,22 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
     ASSERT_NE(second, 0);
 
     ASSERT_TRUE(TypeGoTangmere(copy)) << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room");
-    ASSERT_TRUE(copy.ClickSpot("Go to\nBriefing"));
-    SendBriefingRequest(1, 0, "Dawn patrol");
+    CBriefingListDlg* list = OpenBriefingList(copy);
+    ASSERT_NE(list, nullptr) << OnlineFileText(log);
+    bool described = false;
+    copy.ui.OnNextModal([&](CWnd& w) {
+        if (!dynamic_cast<CBriefingDescDlg*>(&w)) {
+            ADD_FAILURE() << "not Briefing Description";
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+            return;
+        }
+        copy.ui.MouseButton(false);
+        copy.ui.Process(300);
+        copy.TypeLine("Dawn patrol");
+        described = true;
+    });
+    ASSERT_TRUE(copy.ClickControl(*list, CBriefingListDlg::kStartNew));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return described; }, 30000));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return InTheBriefing() && CurrentBriefingRoom()->IsOfficer(); }, 30000))
         << OnlineFileText(log);
     CBriefingRoom* room = CurrentBriefingRoom();
@@ -178,9 +196,14 @@ TEST(OnlineBriefingWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(copy.FlyOnline());
     ASSERT_TRUE(TypeGoTangmere(copy));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("open"); }, 240000));
-    // The briefing list's Go on the first briefing.
-    SendBriefingRequest(6, 1, {});
+    // The Briefing List: Anna's briefing's row, then Go.
+    CBriefingListDlg* list = OpenBriefingList(copy);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return list->List().GetCount() == 1; }, 30000));
+    copy.ClickListRow(list->List(), 0);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return DlgItemEnabled(*list, CBriefingListDlg::kGo); }, 10000));
     copy.ui.AnswerMessageBox(IDOK);  // "... has accepted you into their briefing."
+    ASSERT_TRUE(copy.ClickControl(*list, CBriefingListDlg::kGo));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return InTheBriefing() && CurrentBriefingRoom()->Officer() != -1; }, 60000));
     EXPECT_FALSE(CurrentBriefingRoom()->IsOfficer());
     EXPECT_FALSE(CurrentBriefingRoom()->Palette().GetSafeHwnd());
