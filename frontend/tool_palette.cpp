@@ -1,11 +1,23 @@
 #include "frontend/tool_palette.h"
 
+#include "platform/ui/doc_view.h"
+
 namespace {
 
-// The palette's window: a small-captioned tool window floating over its owner, with no
-// controls of its own.
-const DialogResource kToolPaletteDlg{CToolPalette::kDialogId, "Briefing Operations", {}, DialogStyle::Tool, 186, 95,
-                                     "MS Sans Serif", 8};
+// The palette's window: a small-captioned tool window floating over its owner, with a push
+// button for each tool of the briefing officer's toolbar (the windowed back end draws no
+// toolbar control): a click sends the tool's command as a toolbar button would.
+const DialogResource kToolPaletteDlg{CToolPalette::kDialogId, "Briefing Operations", {
+    {Control::Button, 32781, "Cursor", 0, 0, 0, 4, 4, 58, 18},
+    {Control::Button, 32786, "New Waypoint", 0, 0, 0, 64, 4, 58, 18},
+    {Control::Button, 32796, "New Group", 0, 0, 0, 124, 4, 58, 18},
+    {Control::Button, 32788, "Open/Closed", 0, 0, 0, 4, 26, 58, 18},
+    {Control::Button, 32789, "Map/Text", 0, 0, 0, 64, 26, 58, 18},
+    {Control::Button, 32797, "Dismiss", 0, 0, 0, 124, 26, 58, 18},
+    {Control::Button, 32800, "Load Mission", 0, 0, 0, 4, 52, 58, 18},
+    {Control::Button, 32801, "Save Mission", 0, 0, 0, 64, 52, 58, 18},
+    {Control::Button, 32790, "Update Mission", 0, 0, 0, 124, 52, 58, 18},
+}, DialogStyle::Tool, 186, 95, "MS Sans Serif", 8};
 
 struct ToolBarEntry {
     UINT id;  // 0: a separator
@@ -89,6 +101,8 @@ bool CToolPalette::OnInitDialog() {
 
 bool CToolPalette::OnCommand(WPARAM wParam, LPARAM lParam) {
     CWnd* parent = GetParent();
+    // A view routes a command through its own handlers and then its document's (the room's).
+    if (auto* view = dynamic_cast<CView*>(parent)) return view->OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
     return parent ? parent->OnCommand(wParam, lParam) : false;
 }
 

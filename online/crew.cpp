@@ -13,6 +13,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/ui/app.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/doc_view.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "online/player_list.h"
 
+#include "online/briefing_room.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -95,6 +97,8 @@ void CPlayerList::AddItem(CPlayerItem* item) {
     m_idMap[item->GetId()] = item;
     // A member of the selected group comes in selected.
     if (g_pGroupList) g_pGroupList->CheckPlayer(static_cast<int32_t>(at), item->GetCPID());
+    // In a scenario's briefing the user's own entry places him in the group of the field.
+    if (CBriefingRoom* briefing = CurrentBriefingRoom()) briefing->AddUserToFieldGroup(item->GetCPID());
     if (IsWindow()) Invalidate(false);
 }
 
@@ -115,6 +119,10 @@ int32_t CPlayerList::VisibleRows() const {
 void CPlayerList::RemovePlayer(int16_t id) {
     const auto it = std::find(m_rows.begin(), m_rows.end(), id);
     if (it == m_rows.end()) return;
+    if (CBriefingRoom* briefing = CurrentBriefingRoom()) {
+        if (const auto item = m_idMap.find(id); item != m_idMap.end() && item->second)
+            briefing->RemoveUserFromGroup(item->second->GetCPID());
+    }
     DeleteRow(static_cast<int32_t>(it - m_rows.begin()));
     // The rows below move up; the list never shows empty rows below its last one while
     // rows above the top are hidden.
@@ -465,6 +473,10 @@ bool CPlayerList::OnCommand(WPARAM wParam, LPARAM lParam) {
             return true;
         default: break;
     }
+    return PassListCommand(id);
+}
+
+bool PassListCommand(UINT id) {
     if (g_pOnlineRoom && g_pOnlineRoom->OnCmdMsg(id)) return true;
     if (!g_pConferenceView) return false;
     if (id == static_cast<UINT>(ID_HELP)) g_pConferenceView->SendCommand(id);

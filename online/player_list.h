@@ -111,3 +111,7 @@ private:
 
 // The player list of the online view while it exists (null otherwise).
 extern CPlayerList* g_pPlayerList;
+
+// A command the player or group list does not handle itself: the current room's, else the
+// online view's (help is sent, everything else posted).
+bool PassListCommand(UINT id);

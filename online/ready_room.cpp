@@ -144,9 +144,8 @@ void ReadyHostCargo(CHostMessage message) {
     r.Byte();
     r.Done();
 }
-void ReadyHostBriefingList(CHostMessage) {
-    // The briefing list dialog is not part of the program yet.
-    LogDroppedHostMessage("CReadyRoom::OnHostBriefingList (no briefing list)");
+void ReadyHostBriefingList(CHostMessage message) {
+    if (auto* room = dynamic_cast<CReadyRoom*>(CurrentOnlineRoom())) room->OnHostBriefingList(message);
 }
 
 }  // namespace
@@ -263,6 +262,7 @@ CReadyRoom::CReadyRoom() {
 
 CReadyRoom::~CReadyRoom() {
     if (m_pWaitingDlg && m_pWaitingDlg->IsWindow()) m_pWaitingDlg->DestroyWindow();
+    if (m_pBriefingListDlg && m_pBriefingListDlg->IsWindow()) m_pBriefingListDlg->DestroyWindow();
 }
 
 bool CReadyRoom::AcceptRoomNumber(int number) {
@@ -347,6 +347,8 @@ void CReadyRoom::Leave() {
     m_pSilhouette.reset();
     if (m_pWaitingDlg && m_pWaitingDlg->IsWindow()) m_pWaitingDlg->DestroyWindow();
     m_pWaitingDlg.reset();
+    // The list belongs to this room's screen: it does not float over the next room.
+    if (m_pBriefingListDlg && m_pBriefingListDlg->IsWindow()) m_pBriefingListDlg->ShowWindow(SW_HIDE);
     CRoom::Leave();
 }
 
@@ -528,6 +530,16 @@ void CReadyRoom::ShowWaitingDialog() {
         m_pWaitingDlg->SetTextId(6035);
     }
     m_pWaitingDlg->Show(g_System.GetView(), "Online Multiplayer", OnlineString(6035));
+}
+
+void CReadyRoom::OnHostBriefingList(CHostMessage& message) {
+    if (!m_pBriefingListDlg) {
+        m_pBriefingListDlg = std::make_unique<CBriefingListDlg>();
+        m_pBriefingListDlg->m_onJoinRequested = [this] { ShowWaitingDialog(); };
+    }
+    if (!m_pBriefingListDlg->IsWindow()) m_pBriefingListDlg->Create(nullptr);
+    m_pBriefingListDlg->ShowWindow(SW_SHOW);
+    m_pBriefingListDlg->Fill(message);
 }
 
 void CReadyRoom::HideWaitingDialog() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "online/briefing_list.h"
 #include "online/online_room.h"
 #include "platform/gfx/palette.h"
 
@@ -82,6 +83,9 @@ public:
     bool OnPlaneSetup();
     void ShowWaitingDialog();
     void HideWaitingDialog();
+    // (4,0): the Briefing List, made on the first list and filled with each.
+    void OnHostBriefingList(CHostMessage& message);
+    CBriefingListDlg* GetBriefingList() const { return m_pBriefingListDlg.get(); }
 
     int32_t AirfieldNumber() const { return m_nAirfield; }
     bool IsCarrier() const { return m_bCarrier != 0; }
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<CDlgDib> m_pSilhouette;
     RECT m_rcSilhouette{};
     std::unique_ptr<CStatusMessageDlg> m_pWaitingDlg;
+    std::unique_ptr<CBriefingListDlg> m_pBriefingListDlg;
     // The room picture's colours as loaded (the palette itself fades in and out).
     std::array<gfx::PaletteEntry, 256> m_RoomColours{};
     bool m_bRoomColours = false;

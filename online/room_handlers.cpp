@@ -15,6 +15,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
+#include "online/player_groups.h"
 #include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -411,9 +412,8 @@ void OnHostScenarioDebriefMsg(CHostMessage message) {
     OpenHostWindow(CHostMsgId(16, 7), message, "CRoom::OnHostScenarioDebriefMsg (no window)");
 }
 
-void OnHostSquadronMembers(CHostMessage) {
-    // The group list keeps no squadron groups: the members have nowhere to go.
-    LogDroppedHostMessage("CRoom::OnHostSquadronMembers (no squadron group)");
+void OnHostSquadronMembers(CHostMessage message) {
+    if (g_pGroupList) g_pGroupList->UpdateSquadronGroup(message);
 }
 
 void OnHostSquadronInvitation(CHostMessage message) {

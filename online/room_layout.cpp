@@ -328,7 +328,12 @@ void OnHostArenaMove(CHostMessage message) {
     EndMoveWait();
     // The rows go before the players they show: no row is left on a deleted player, the
     // user's own row included.
-    if (g_pGroupList) g_pGroupList->ResetContent();
+    if (g_pGroupList) {
+        g_pGroupList->ResetContent();
+        // The squadron is the arena's: a new arena reports its own.
+        g_pGroupList->RemoveSquadronGroup();
+        g_pGroupList->SetSquadronLeader(false);
+    }
     if (g_pPlayerRows) g_pPlayerRows->RemoveAllRows();
     ClearKnownPlayers();
     if (current) current->GoToRoom("arena");

@@ -19,6 +19,7 @@
 #include "online/airfield_info.h"
 #include "net/host_codec.h"
 #include "online/host_reader.h"
+#include "online/mission_dialogs.h"
 #include "online/online_dialogs.h"
 #include "online/online_strings.h"
 #include "platform/ui/app.h"
@@ -72,50 +73,6 @@ bool WorldPlacement(int32_t number, int32_t* x, int32_t* y) {
 }
 
 CView* MapTimerView() { return g_System.GetView(); }
-
-class CAssignMissionDlg : public CDialog {
-public:
-    static constexpr int kTactical = 1434, kDefensive = 1435, kOffensive = 1436;
-    CAssignMissionDlg() : CDialog(Resource()) {
-        for (const int id : {kTactical, kDefensive, kOffensive})
-            BindCommand(id, std::function<void()>([this, id] { EndDialog(id); }));
-    }
-    static const DialogResource& Resource() {
-        static const DialogResource r{274, "Assign Me a Mission", {
-            {Control::Static, IDC_STATIC, "What kind of mission would you like to fly?"},
-            {Control::Button, kTactical, "Tactical"},
-            {Control::Button, kDefensive, "Defensive"},
-            {Control::Button, kOffensive, "Offensive"},
-            {Control::Button, IDCANCEL, "Cancel"},
-        }};
-        return r;
-    }
-};
-
-class CMissionAssignmentDlg : public CDialog {
-public:
-    static constexpr int kText = 1147, kAnother = 1460;
-    CMissionAssignmentDlg() : CDialog(Resource()) {
-        BindCommand(kAnother, std::function<void()>([this] { EndDialog(kAnother); }));
-    }
-    static const DialogResource& Resource() {
-        static const DialogResource r{246, "Mission Assignment", {
-            {Control::Edit, kText, "", Style::ReadOnly | Style::MultiLine},
-            {Control::Button, IDOK, "Accept", Style::DefaultButton},
-            {Control::Button, kAnother, "Request Another"},
-            {Control::Button, IDCANCEL, "Decline"},
-        }};
-        return r;
-    }
-    bool OnInitDialog() override {
-        CDialog::OnInitDialog();
-        SetDlgItemText(kText, m_strText);
-        EnableDlgItem(IDOK, m_bAcceptAllowed);
-        return true;
-    }
-    std::string m_strText;
-    bool m_bAcceptAllowed = true;
-};
 
 }  // namespace
 

@@ -24,6 +24,10 @@
 #include "testsupport/headless_ui.h"
 #include "screen/flight_strings.h"
 #include "testsupport/core_sandbox.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/world_writers.h"
+#include "world/world_files.h"
+#include "world/world_objects.h"
 
 namespace onlinetest {
 
@@ -95,6 +99,26 @@ public:
     std::string lastRemovedCpid;
 };
 
+// The screen the room framework moves rooms through: the rooms asked for are kept, and the
+// picture mode follows the text-window toggle.
+struct FakeScreen : OnlineScreen {
+    std::vector<std::string> wentTo;
+    bool picture = true;
+    bool ControlsCreated() const override { return false; }
+    void SetControlsCreated() override {}
+    bool IsPictureMode() const override { return picture; }
+    void SetPictureMode(bool on) override { picture = on; }
+    void GoToRoom(const std::string& name) override { wentTo.push_back(name); }
+    RECT ClientRect() const override { return RECT{0, 0, 1024, 768}; }
+    void CreateControls(const RECT*, bool) override {}
+    void PlaceControl(int, const RECT&, bool) override {}
+    void ChatKeyDown(UINT) override {}
+    void ChatKeyUp(UINT) override {}
+    void ChatChar(UINT) override {}
+    void ClearText() override {}
+    void AppendText(const std::string&) override {}
+};
+
 struct OnlineFixture : ::testing::Test {
     testsupport::CoreSandbox box;
     HeadlessUi ui;
@@ -142,6 +166,22 @@ struct OnlineFixture : ::testing::Test {
         for (const std::string& s : link->sent) out.push_back(SentBody(s));
         return out;
     }
+    std::vector<std::pair<int, int>> SentIds() {
+        std::vector<std::pair<int, int>> ids;
+        for (const std::string& b : SentBodies()) ids.push_back(SentId(b));
+        return ids;
+    }
+    // The first 2-digit number of the sent message with this id; -1 when none was sent.
+    int SentNum2(int cls, int kind) {
+        for (const std::string& b : SentBodies())
+            if (SentId(b) == std::make_pair(cls, kind) && b.size() > 3) {
+                CHostMessage m;
+                m.FromText(b);
+                m.SetPosition(2);
+                return m.GetNumber(1);
+            }
+        return -1;
+    }
 };
 
 // Every cut of each sample and a few random changes of it (no NUL: a body ends there),
@@ -170,5 +210,32 @@ inline void FuzzDeliver(OnlineFixture& f, const std::vector<std::string>& sample
         f.link->sent.clear();
     }
 }
+
+// A world of three airfields: 1 and 2 of country A, 11 of country B.
+struct MapWorld {
+    testsupport::TempDir dir;
+    MapWorld() {
+        SetWorldFileOpener([this](const std::string& name, const char* mode) {
+            return std::fopen((dir.str() + "/" + name).c_str(), mode);
+        });
+        testsupport::OdtFile f;
+        auto field = [](int32_t id, uint16_t number, int32_t x, int32_t y, uint8_t country, const char* name) {
+            testsupport::OdtObject o;
+            o.id = id, o.type = 1, o.x = x, o.y = y, o.country = country, o.number = number, o.name = name;
+            o.recX = x, o.recY = y, o.recZ = 0;
+            return o;
+        };
+        f.objects.push_back(field(10, 1, 5 * 0x80000 + 4000, 9 * 0x80000 + 8000, 0, "Biggin Hill"));
+        f.objects.push_back(field(20, 2, 7 * 0x80000, 9 * 0x80000, 0, "Manston"));
+        f.objects.push_back(field(30, 11, 12 * 0x80000 + 160, 4 * 0x80000 + 320, 1, "Saint-Omer"));
+        dir.Write("t.odt", testsupport::BuildOdt(f));
+        EXPECT_EQ(ODT_Load("t.odt", 0), 1);
+    }
+    ~MapWorld() {
+        ODT_Free();
+        SetWorldFileOpener(nullptr);
+    }
+};
+
 
 }  // namespace onlinetest

@@ -27,24 +27,6 @@ using namespace onlinetest;
 
 namespace {
 
-// The screen the room framework moves rooms through: the rooms asked for are kept.
-struct FakeScreen : OnlineScreen {
-    std::vector<std::string> wentTo;
-    bool ControlsCreated() const override { return false; }
-    void SetControlsCreated() override {}
-    bool IsPictureMode() const override { return true; }
-    void SetPictureMode(bool) override {}
-    void GoToRoom(const std::string& name) override { wentTo.push_back(name); }
-    RECT ClientRect() const override { return RECT{0, 0, 1024, 768}; }
-    void CreateControls(const RECT*, bool) override {}
-    void PlaceControl(int, const RECT&, bool) override {}
-    void ChatKeyDown(UINT) override {}
-    void ChatKeyUp(UINT) override {}
-    void ChatChar(UINT) override {}
-    void ClearText() override {}
-    void AppendText(const std::string&) override {}
-};
-
 class Crew : public ICrewDialog {
 public:
     void Hide() override { shown = false; }
@@ -90,25 +72,10 @@ struct ReadyFixture : OnlineFixture {
         CUser::SetPlaneLink({});
         g_CargoType = 0;
     }
-    std::vector<std::pair<int, int>> SentIds() {
-        std::vector<std::pair<int, int>> ids;
-        for (const std::string& b : SentBodies()) ids.push_back(SentId(b));
-        return ids;
-    }
     // The value of the first one-character field of the sent message with this id.
     int SentByte(int cls, int kind) {
         for (const std::string& b : SentBodies())
             if (SentId(b) == std::make_pair(cls, kind) && b.size() > 2) return static_cast<unsigned char>(b[2]) - 33;
-        return -1;
-    }
-    int SentNum2(int cls, int kind) {
-        for (const std::string& b : SentBodies())
-            if (SentId(b) == std::make_pair(cls, kind) && b.size() > 3) {
-                CHostMessage m;
-                m.FromText(b);
-                m.SetPosition(2);
-                return m.GetNumber(1);
-            }
         return -1;
     }
     // A bomber, a fighter, the transport and the truck.

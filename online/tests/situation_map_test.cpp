@@ -254,35 +254,6 @@ TEST(SituationMapAssignments, TheBriefingTextOfEachKind) {
     EXPECT_FALSE(ReadMissionAssignment(cut, &a));
 }
 
-namespace {
-
-// A world of three airfields: 1 and 2 of country A, 11 of country B.
-struct MapWorld {
-    testsupport::TempDir dir;
-    MapWorld() {
-        SetWorldFileOpener([this](const std::string& name, const char* mode) {
-            return std::fopen((dir.str() + "/" + name).c_str(), mode);
-        });
-        testsupport::OdtFile f;
-        auto field = [](int32_t id, uint16_t number, int32_t x, int32_t y, uint8_t country, const char* name) {
-            testsupport::OdtObject o;
-            o.id = id, o.type = 1, o.x = x, o.y = y, o.country = country, o.number = number, o.name = name;
-            o.recX = x, o.recY = y, o.recZ = 0;
-            return o;
-        };
-        f.objects.push_back(field(10, 1, 5 * 0x80000 + 4000, 9 * 0x80000 + 8000, 0, "Biggin Hill"));
-        f.objects.push_back(field(20, 2, 7 * 0x80000, 9 * 0x80000, 0, "Manston"));
-        f.objects.push_back(field(30, 11, 12 * 0x80000 + 160, 4 * 0x80000 + 320, 1, "Saint-Omer"));
-        dir.Write("t.odt", testsupport::BuildOdt(f));
-        EXPECT_EQ(ODT_Load("t.odt", 0), 1);
-    }
-    ~MapWorld() {
-        ODT_Free();
-        SetWorldFileOpener(nullptr);
-    }
-};
-
-}  // namespace
 
 TEST(SituationMapAssignments, TheMissionOfAnOffensiveOrTacticalAssignment) {
     MapWorld world;

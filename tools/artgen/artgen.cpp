@@ -461,6 +461,7 @@ int main(int argc, char** argv) {
         {"readyrm", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReadyRoom(cv, false); }},
         {"cvrdyrm", ".dib", [](gfx::VectorCanvas& cv) { artgen::PaintReadyRoom(cv, true); }},
         {"sitmap_", ".dib", artgen::PaintSituationMap},
+        {"onlnbrf", ".dib", artgen::PaintBriefingRoom},
     };
     const int onlineSizes[3][2] = {{520, 380}, {640, 468}, {820, 599}};
     for (const Picture& p : online) {

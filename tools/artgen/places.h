@@ -65,6 +65,11 @@ void PaintOfficersClub(gfx::VectorCanvas& cv);
 void PaintHeadquarters(gfx::VectorCanvas& cv, int country);
 // The situation map's plotting table (sitmap_art.cpp).
 void PaintSituationMap(gfx::VectorCanvas& cv);
+// A brass plate with a bevel round a face, and a brass arrow plate (sitmap_art.cpp).
+void Plate(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t face);
+void Arrow(gfx::VectorCanvas& cv, const std::vector<Pt>& pts);
+// The online briefing room: the briefing map on its board (briefing_art.cpp).
+void PaintBriefingRoom(gfx::VectorCanvas& cv);
 void PaintArenaHall(gfx::VectorCanvas& cv);
 // The selection dialog's 96 x 48 picture of a theater and its arenas: 0 the Channel, 1 the
 // Solomons, 2 the picture shown for one the game does not have.

@@ -10,9 +10,7 @@
 #include "places.h"
 
 namespace artgen {
-namespace {
 
-// A brass plate with a bevel.
 void Plate(gfx::VectorCanvas& cv, double x0, double y0, double x1, double y1, uint32_t face) {
     Rect(cv, x0 - 3, y0 - 3, x1 + 3, y1 + 3, 0x3A2A10);
     Rect(cv, x0, y0, x1, y1, 0xB8923A);
@@ -28,8 +26,6 @@ void Arrow(gfx::VectorCanvas& cv, const std::vector<Pt>& pts) {
     for (Pt& p : inner) p.x = cx + (p.x - cx) * 0.72, p.y = cy + (p.y - cy) * 0.72;
     FillPoly(cv, inner, 0xD0A848);
 }
-
-}  // namespace
 
 void PaintSituationMap(gfx::VectorCanvas& cv) {
     // The room's floor round the table, then the oak frame.
