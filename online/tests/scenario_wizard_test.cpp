@@ -3,6 +3,7 @@
 // messages.
 #include <random>
 
+#include "missions/mission.h"
 #include "online/scenario_debrief.h"
 #include "online/scenario_wizard.h"
 #include "online/waypoint_briefing.h"
@@ -251,4 +252,39 @@ TEST(ScenarioReaders, CutAndChangedMessagesAreReadOrRefusedWithoutFault) {
     cut.SetPosition(2);
     EXPECT_FALSE(ReadScenarioDebrief(cut, &d));
     EXPECT_TRUE(d.lines.empty());
+}
+
+TEST(WaypointBriefingText, ActionsTargetsEscortsAndComments) {
+    CMission mission;
+    mission.Reset();
+    ASSERT_EQ(mission.AddGroup(-1), 0);
+    ASSERT_EQ(mission.AddGroup(-1), 0);
+    MissionCore& core = *mission.GetCore();
+    GroupPlan& plan = core.groups[0].plans[0];
+    while (plan.waypointCount < 5) ASSERT_EQ(mission.InsertWaypoint(0, 0, 0), 0);
+    const int32_t actions[][3] = {{8, 0, 0}, {2, 1, 0}, {1, 2, 1}, {10, 0, 0}, {4, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        plan.waypoints[size_t(i)].action = actions[i][0];
+        plan.waypoints[size_t(i)].mode = actions[i][1];
+        plan.waypoints[size_t(i)].arg = actions[i][2];
+    }
+    core.groups[0].associatedGroup = 1;
+    mission.SetGroupName(1, "Blue Section");
+    mission.SetWaypointComment(0, 0, 1, "Watch for flak.");
+    const char* expected[] = {"Starting point.", "Begin dive bombing approach to primary target.",
+                              "Begin strafing approach to secondary target.", "Unknown Action.",
+                              "Rendezvous with Blue Section and begin close escort."};
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = WaypointBriefingText(mission, 0, i);
+        const std::string head = "Waypoint " + std::to_string(i) + " [" +
+                                 WaypointTimeText(mission.GetWaypointTime(0, 0, i)) + "]:\r\n    ";
+        EXPECT_EQ(text.substr(0, head.size()), head) << i;
+        EXPECT_EQ(text.substr(head.size(), std::string(expected[i]).size()), expected[i]) << text;
+    }
+    EXPECT_NE(WaypointBriefingText(mission, 0, 1).find(".\r\n   Watch for flak."), std::string::npos);
+    // A named target is named.
+    mission.SetTargetName(0, 0, 0, "Caen steel works");
+    EXPECT_NE(WaypointBriefingText(mission, 0, 1).find("approach to Caen steel works."), std::string::npos);
+    EXPECT_EQ(WaypointBriefingText(mission, 0, 5), "");
+    EXPECT_EQ(WaypointBriefingText(mission, 7, 0), "");
 }
