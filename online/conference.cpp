@@ -16,6 +16,7 @@
 #include "frontend/sound_setup_dlg.h"
 #include "net/host_codec.h"
 #include "online/arena_logon.h"
+#include "online/briefing_room.h"
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
 #include "online/radio_room.h"
@@ -47,6 +48,7 @@ CConferenceDoc::CConferenceDoc() {
     m_rooms.push_back(std::make_unique<CRadioRoom>());
     m_rooms.push_back(std::make_unique<CReadyRoom>());
     m_rooms.push_back(std::make_unique<CSituationMap>());
+    m_rooms.push_back(std::make_unique<CBriefingRoom>());
     g_System.SetDocument(this);
     g_pCurrentDoc = this;
     CRoom* arena = Room("arena");

@@ -7,6 +7,8 @@
 #include "core/message_format.h"
 #include "frontend/grid_box.h"
 #include "frontend/grid_columns.h"
+#include "frontend/online_link.h"
+#include "missions/mission.h"
 #include "online/online_room.h"
 #include "online/player_list.h"
 #include "platform/ui/input.h"
@@ -18,13 +20,84 @@ namespace {
 void GroupLog(const char* what) { g_ErrorReporter.WriteLog(std::string(what) + "\r\n"); }
 }  // namespace
 
+namespace {
+GroupPlan* MissionGroupPlan(int16_t index) {
+    if (!g_pMission) return nullptr;
+    MissionCore* core = g_pMission->GetCore();
+    if (index < 0 || index >= core->groupCount) return nullptr;
+    return core->Plan(index, 0);
+}
+
+void PostMissionChanged() {
+    if (g_pConferenceView) g_pConferenceView->PostCommand(kCmdBriefingMissionChanged);
+}
+}  // namespace
+
+std::string CPlayerGroup::GetDisplayName() const {
+    if (m_isMissionGroup && g_pMission) return g_pMission->GetGroupName(m_missionGroupIndex);
+    return m_name;
+}
+
+void CPlayerGroup::SetName(const std::string& name) {
+    m_name = name;
+    if (!m_isMissionGroup) return;
+    PostMissionChanged();
+    if (g_pMission) g_pMission->SetGroupName(m_missionGroupIndex, name);
+}
+
+std::vector<std::string> CPlayerGroup::Members() const {
+    if (!m_isMissionGroup) return m_members;
+    std::vector<std::string> signs;
+    if (const GroupPlan* plan = MissionGroupPlan(m_missionGroupIndex))
+        for (int32_t n = 0; n < plan->planeCount; ++n) signs.push_back(g_pMission->GetCallSign(m_missionGroupIndex, 0, n));
+    return signs;
+}
+
 bool CPlayerGroup::HasMember(const std::string& cpid) const {
-    return std::find(m_members.begin(), m_members.end(), cpid) != m_members.end();
+    const std::vector<std::string> members = Members();
+    return std::find(members.begin(), members.end(), cpid) != members.end();
+}
+
+bool CPlayerGroup::IsEmpty() const {
+    if (!m_isMissionGroup) return m_members.empty();
+    const GroupPlan* plan = MissionGroupPlan(m_missionGroupIndex);
+    return !plan || plan->planeCount <= 0;
+}
+
+void CPlayerGroup::AddMember(const std::string& cpid) {
+    if (!m_isMissionGroup) {
+        m_members.push_back(cpid);
+        return;
+    }
+    PostMissionChanged();
+    GroupPlan* plan = MissionGroupPlan(m_missionGroupIndex);
+    // A plan holds at most kMaxGroupPlanes call signs.
+    if (!plan || plan->planeCount < 0 || plan->planeCount >= kMaxGroupPlanes) return;
+    g_pMission->SetCallSign(m_missionGroupIndex, 0, plan->planeCount, cpid);
+    ++plan->planeCount;
+    // A player flies in one mission group only.
+    for (const auto& [key, other] : g_groups)
+        if (other.get() != this && other->m_isMissionGroup && other->m_missionGroupIndex != m_missionGroupIndex) other->RemoveMember(cpid);
 }
 
 void CPlayerGroup::RemoveMember(const std::string& cpid) {
-    const auto it = std::find(m_members.begin(), m_members.end(), cpid);
-    if (it != m_members.end()) m_members.erase(it);
+    if (!m_isMissionGroup) {
+        const auto it = std::find(m_members.begin(), m_members.end(), cpid);
+        if (it != m_members.end()) m_members.erase(it);
+        return;
+    }
+    PostMissionChanged();
+    GroupPlan* plan = MissionGroupPlan(m_missionGroupIndex);
+    if (!plan) return;
+    const int16_t g = m_missionGroupIndex;
+    for (int32_t n = 0; n < plan->planeCount; ++n) {
+        if (g_pMission->GetCallSign(g, 0, n) != cpid) continue;
+        const int32_t last = plan->planeCount - 1;
+        if (n != last) g_pMission->SetCallSign(g, 0, n, g_pMission->GetCallSign(g, 0, last));
+        g_pMission->SetCallSign(g, 0, last, "");
+        --plan->planeCount;
+        return;
+    }
 }
 
 CGroupList::CGroupList() {

@@ -16,24 +16,36 @@
 
 class CPlayerGroup {
 public:
-    const std::string& GetDisplayName() const { return m_name; }
-    void SetName(const std::string& name) { m_name = name; }
-    // Membership is an exact, case-sensitive comparison of the CPID.
+    // A mission group, while a mission is loaded: the mission group's name.
+    std::string GetDisplayName() const;
+    // A mission group also renames its mission group and redraws the briefing.
+    void SetName(const std::string& name);
+    // Membership is an exact, case-sensitive comparison of the CPID; a mission group's
+    // members are the call signs of its planes.
     bool HasMember(const std::string& cpid) const;
-    // Appended at the end.
-    void AddMember(const std::string& cpid) { m_members.push_back(cpid); }
-    // The first equal member goes.
+    // Appended at the end. A mission group gains a plane with that call sign, and the
+    // player leaves every other mission group.
+    void AddMember(const std::string& cpid);
+    // The first equal member goes (a mission group: that plane; the last takes its place).
     void RemoveMember(const std::string& cpid);
-    bool IsEmpty() const { return m_members.empty(); }
-    const std::vector<std::string>& Members() const { return m_members; }
+    bool IsEmpty() const;
+    // The members (a mission group: the call signs of its planes).
+    std::vector<std::string> Members() const;
+    void ClearMembers() { m_members.clear(); }
 
     int32_t m_temporary = 0;
     int32_t m_isSquadron = 0;
+    std::string m_leaderCpid;        // the squadron group's leader
+    int32_t m_isMissionGroup = 0;    // tied to a group of the briefing's mission
+    int16_t m_missionGroupIndex = 0; // that group's index in the current mission
 
 private:
     std::vector<std::string> m_members;
     std::string m_name;
 };
+
+// The briefing room's command that redraws the briefing after its mission changed.
+constexpr UINT kCmdBriefingMissionChanged = 160;
 
 // Every group by its key; key 0 is "All". The group list fills it and empties it when it
 // goes.

@@ -282,6 +282,7 @@ void HostCore::LeaveRoom(int sid) {
     s.room = 0;
     for (const auto& [other, o] : m_sessions)
         if (other != sid && o.phase == Phase::Online && o.room == old) Send(other, HostOut(2, 17).Num2(s.playerId));
+    if (IsBriefingRoomNumber(old)) BriefingLeft(sid, old);
 }
 
 void HostCore::MoveTo(int sid, int32_t room) {
@@ -404,6 +405,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         s.wantsEntry = true;
         return;
     }
+    if (OnBriefingMessage(sid, s, id.cls, id.kind, msg)) return;
     // The field's state refuses a move to its ready room before the ready room takes it.
     if (OnScenarioMessage(sid, s, id.cls, id.kind, msg)) return;
     if (OnFieldMessage(sid, s, id.cls, id.kind, msg)) return;

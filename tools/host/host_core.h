@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "net/host_message.h"
+#include "tools/host/host_briefing.h"
 #include "tools/host/host_settings.h"
 
 namespace host {
@@ -135,6 +136,8 @@ public:
         std::map<std::string, int> requests;  // join requests waiting: requester, kind
     };
     const Crew* CrewOfPilot(const std::string& cpid) const;
+    // The briefing whose room this is; null when none runs there.
+    const HostBriefing* BriefingInRoom(int32_t room) const;
 
     static constexpr size_t kMaxPending = 16384;
     // The player directory size the entry announces.
@@ -230,6 +233,16 @@ private:
     void SendScenarioDebrief();
     std::shared_ptr<ScenarioRun> m_scenario;
     int64_t m_now = 0;  // the last Tick's time
+    // The briefings (host_briefing.cpp): the list, a new briefing, join questions and
+    // answers, the officer's commands and the relay of his mission; true when the message
+    // was theirs. BriefingLeft follows a player out of a briefing's room.
+    bool OnBriefingMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    void BriefingLeft(int sid, int32_t room);
+    void EnterBriefing(int sid, HostBriefing& b);
+    void SendToBriefing(const HostBriefing& b, const HostOut& msg, int except);
+    HostBriefing* BriefingByNumber(int number);
+    std::map<int32_t, HostBriefing> m_briefings;  // by room
+    int m_nextBriefing = 1;
     void Note(const std::string& text) const;
     void Save();
 

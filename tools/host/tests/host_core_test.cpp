@@ -128,7 +128,9 @@ TEST_F(HostFixture, RoomNumbersAndCommands) {
         int room;
         bool ok;
     } rooms[] = {{0, false}, {1, true}, {10, true}, {11, false}, {103, true}, {1001, true},
-                 {4000, false}, {5000, true}, {99999, true}, {100000, false}};
+                 {4000, false}, {5000, true}, {9999, true}, {100000, false},
+                 // A briefing's room is entered only when its officer accepted the player.
+                 {10000, false}, {99999, false}};
     for (const auto& r : rooms) {
         Move(a, r.room);
         const auto out = Take(a);

@@ -40,7 +40,7 @@ std::string Body(CHostMessage& m) {
 
 // One well-formed message of a kind the host reads, with random fields.
 std::string RandomMessage(std::mt19937& rng) {
-    std::uniform_int_distribution<int> pick(0, 27), small(0, 90), any(0, 255);
+    std::uniform_int_distribution<int> pick(0, 31), small(0, 90), any(0, 255);
     const auto text = [&](size_t n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += static_cast<char>(any(rng));
@@ -87,6 +87,11 @@ std::string RandomMessage(std::mt19937& rng) {
                 .PutByte(any(rng) % 90).PutByte(any(rng) % 90);
             break;
         case 27: m.PutMessageId(CHostMsgId(5, 7)).PutByte(small(rng)); break;
+        // The briefings: a new one, the list, a join, the officer's and members' messages.
+        case 28: m.PutMessageId(CHostMsgId(4, static_cast<int16_t>(rng() % 2))).PutShortString(text(rng() % 70)); break;
+        case 29: m.PutMessageId(CHostMsgId(4, static_cast<int16_t>(5 + rng() % 10))).PutNumber(1, static_cast<uint32_t>(rng() % 8)); break;
+        case 30: m.PutMessageId(CHostMsgId(4, 21)).PutByte(rng() % 2).PutLongString(text(rng() % 300)); break;
+        case 31: m.PutMessageId(CHostMsgId(4, static_cast<int16_t>(rng() % 2 ? 26 : 20))).PutByte(small(rng)).PutShortString(text(4)); break;
         default: m.PutByte('!' - 33).PutByte(23).PutByte(2).PutByte(3).PutByte(2); break;
     }
     return Body(m);
