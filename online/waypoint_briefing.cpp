@@ -7,6 +7,7 @@
 #include "core/system.h"
 #include "frontend/offline_front.h"
 #include "frontend/online_link.h"
+#include "frontend/pref_dialogs.h"
 #include "missions/mission.h"
 #include "online/kill_board.h"
 #include "online/online_room.h"
@@ -52,11 +53,6 @@ std::string Fill(UINT id, const std::string& a, const std::string& b = {}) {
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer, OnlineString(id).c_str(), a.c_str(), b.c_str());
     return buffer;
-}
-
-std::function<void()>& MapHook() {
-    static std::function<void()> hook;
-    return hook;
 }
 
 std::unique_ptr<CWaypointBriefingWnd> g_pWaypointBriefing;
@@ -203,7 +199,7 @@ void CWaypointBriefingWnd::StepWaypoint(int delta) {
     if (next >= count) next = 0;
     if (next < 0) next = count - 1;
     core.shownWaypoint = next;
-    if (MapHook()) MapHook()();
+    FollowWaypointOnMap();
     Refresh();
 }
 
@@ -230,8 +226,6 @@ bool CWaypointBriefingWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         default: return CDibPopupWnd::OnCommand(wParam, lParam);
     }
 }
-
-void SetBriefingMapWaypointHook(std::function<void()> hook) { MapHook() = std::move(hook); }
 
 CWaypointBriefingWnd& OpenWaypointBriefing(bool editable) {
     if (!g_pWaypointBriefing) g_pWaypointBriefing = std::make_unique<CWaypointBriefingWnd>();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,9 +65,6 @@ private:
     int32_t m_bEditable = 0;
 };
 
-// What the briefing map does when the waypoint changes (recentres on it); the briefing room
-// installs it, and until it does only this window follows the waypoint.
-void SetBriefingMapWaypointHook(std::function<void()> hook);
 // The briefing room's "Read Briefing": the window made once, given the edit flag, created
 // when it has none, shown, refreshed and brought to the top.
 CWaypointBriefingWnd& OpenWaypointBriefing(bool editable);

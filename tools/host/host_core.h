@@ -230,6 +230,7 @@ private:
     bool OnScenarioMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     void SendScenarioState(int sid);
     void StartScenario();
+    void LaunchScenarioPilot(int sid);
     void SendScenarioDebrief();
     std::shared_ptr<ScenarioRun> m_scenario;
     int64_t m_now = 0;  // the last Tick's time

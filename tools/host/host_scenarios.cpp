@@ -35,6 +35,9 @@ bool Whole(const std::string& text, int low, int high, int* out) {
 
 int SideOf(const std::string& word) { return word == "offensive" ? 0 : word == "defensive" ? 1 : -1; }
 
+// How long after the start a player may still take off when nobody has.
+constexpr int64_t kLateSeconds = 300;
+
 // What fits one short string of the protocol.
 std::string Short(const std::string& text) { return text.substr(0, 84); }
 
@@ -156,34 +159,48 @@ bool HostCore::Tick(int64_t now) {
     }
     if (!run.started && now >= run.startAt) StartScenario();
     if (run.started && !run.debriefed) {
-        bool flying = false;
-        for (const auto& [sid, part] : run.parts) flying = flying || (part.flew && m_seats.count(sid));
-        if (!flying) SendScenarioDebrief();
+        // Once nobody flies: after the last pilot is down, or after the late-comers' time
+        // when nobody took off.
+        bool flying = false, flew = false;
+        for (const auto& [sid, part] : run.parts) {
+            flying = flying || (part.flew && m_seats.count(sid));
+            flew = flew || part.flew;
+        }
+        if (!flying && (flew || now >= run.startAt + kLateSeconds)) SendScenarioDebrief();
     }
     return true;
+}
+
+void HostCore::LaunchScenarioPilot(int sid) {
+    ScenarioRun& run = *m_scenario;
+    ScenarioPart& part = run.parts[sid];
+    const auto it = m_sessions.find(sid);
+    if (it == m_sessions.end() || it->second.phase != Phase::Online || part.role < 0 || !part.prepared ||
+        part.group < 0 || part.flew || m_seats.count(sid))
+        return;
+    Session& s = it->second;
+    const HostPlayer* p = PlayerOf(s);
+    if (!p) return;
+    // He takes off from his group's field in his group's aircraft.
+    const ScenarioGroupDef& g = run.def.groups[static_cast<size_t>(part.group)];
+    const int32_t room = p->country * 1000 + g.field;
+    if (s.room != room) MoveTo(sid, room);
+    Send(sid, HostOut(0, 3).Num2(g.type + 1));
+    s.ready.plane = g.type;
+    part.kills = p->kills;
+    part.lost = p->lost;
+    part.score = p->fighterScore;
+    part.flew = true;
+    Launch(sid, s);
 }
 
 void HostCore::StartScenario() {
     ScenarioRun& run = *m_scenario;
     run.started = true;
     Note("scenario " + run.def.name + " starts");
-    for (auto& [sid, part] : run.parts) {
-        const auto it = m_sessions.find(sid);
-        if (it == m_sessions.end() || it->second.phase != Phase::Online || part.role < 0 || !part.prepared ||
-            part.group < 0 || m_seats.count(sid))
-            continue;
-        Session& s = it->second;
-        const HostPlayer* p = PlayerOf(s);
-        if (!p) continue;
-        // He takes off from his group's field.
-        const int32_t room = p->country * 1000 + run.def.groups[static_cast<size_t>(part.group)].field;
-        if (s.room != room) MoveTo(sid, room);
-        part.kills = p->kills;
-        part.lost = p->lost;
-        part.score = p->fighterScore;
-        part.flew = true;
-        Launch(sid, s);
-    }
+    std::vector<int> sessions;
+    for (const auto& [sid, part] : run.parts) sessions.push_back(sid);
+    for (const int sid : sessions) LaunchScenarioPilot(sid);
 }
 
 void HostCore::SendScenarioDebrief() {
@@ -356,6 +373,8 @@ bool HostCore::OnScenarioMessage(int sid, Session& s, int cls, int kind, CHostMe
                           .Byte(static_cast<int>(std::min<int64_t>(84, (left + 59) / 60)))
                           .Byte(part.role == 1 ? 1 : 0)
                           .Num2(d.channel));
+            // A pilot or gunner ready after the start takes off at once.
+            if (run.started && !run.debriefed) LaunchScenarioPilot(sid);
             return true;
         }
         case 6:
