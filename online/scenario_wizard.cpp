@@ -309,7 +309,7 @@ bool CSelectSideDlg::OnInitDialog() {
     std::string text;
     for (const std::string& line : m_sides.lines) text += (text.empty() ? "" : "\r\n") + line;
     SetDlgItemText(kText, text);
-    if (CEdit* edit = static_cast<CEdit*>(GetDlgItem(kText))) edit->SetSel(0, 0);
+    CEdit(this, kText).SetSel(0, 0);
     for (int i = 0; i < 8; ++i) SetDlgItemText(kStatusLabels[i], ScenarioStatusText(m_sides.status[i]));
     SetDlgItemText(kOffensive, ScenarioForceName(m_sides.pairing, false));
     SetDlgItemText(kDefensive, ScenarioForceName(m_sides.pairing, true));
@@ -478,7 +478,7 @@ bool CPrepareMissionDlg::OnInitDialog() {
     m_nRoleKind = ScenarioRoleKind(g_scenarioRole);
     SetDlgItemText(kHeading, PreparationHeading(g_User.GetPlayerID(), m_nRoleKind, m_prep.group));
     SetDlgItemText(kText, PreparationOrders(m_nRoleKind, m_prep.channel));
-    if (CEdit* edit = static_cast<CEdit*>(GetDlgItem(kText))) edit->SetSel(0, 0);
+    CEdit(this, kText).SetSel(0, 0);
     SetDlgItemText(kTakeoff, PreparationTakeoff(m_prep.takeoffMinutes));
     const bool reserve = m_nRoleKind == kRolePilot && m_prep.reserveOffered;
     CheckDlgButton(kReserve, BST_UNCHECKED);

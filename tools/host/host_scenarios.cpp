@@ -306,7 +306,8 @@ bool HostCore::OnScenarioMessage(int sid, Session& s, int cls, int kind, CHostMe
             HostOut m(16, 2);
             int count = 0;
             for (const ScenarioGroupDef& g : d.groups) count += g.side == side;
-            m.Byte(d.pairing).Byte(count);
+            // The force shown is the player's: the pairing turned round for the defence.
+            m.Byte(side == 1 ? d.pairing ^ 1 : d.pairing).Byte(count);
             for (size_t i = 0; i < d.groups.size(); ++i) {
                 const ScenarioGroupDef& g = d.groups[i];
                 if (g.side != side) continue;

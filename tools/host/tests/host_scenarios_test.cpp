@@ -80,7 +80,7 @@ TEST_F(ScenarioHost, TheWizardsQuestionsAreAnsweredForThePlayersSide) {
 
     Send(anna, 16, 2);
     CHostMessage groups = Reading(One(anna, 16, 2));
-    EXPECT_EQ(Byte(groups), 1);
+    EXPECT_EQ(Byte(groups), 0);  // her force first: the Allies
     ASSERT_EQ(Byte(groups), 2);
     EXPECT_EQ(ReadShort(groups), "602 Squadron");
     EXPECT_EQ(groups.GetNumber(1), 3);
