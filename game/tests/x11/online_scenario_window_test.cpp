@@ -49,6 +49,9 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
     EXPECT_EQ(g_scenarioState, 2);
+    // She has turned the score after a flight off (Game Feedback): the debrief is the one
+    // window the flight leaves.
+    g_System.GetProfile().WriteProfileInt("Skyrend", "ShowPostFlightScore", 0);
 
     // The club: the side. Anna holds the defence's country, which is offered.
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Club() && Shown(Club()->SideDialog()); }, 30000)) << OnlineFileText(log);
@@ -112,10 +115,6 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     CScenarioDebriefWnd& debrief = *Debrief();
     EXPECT_EQ(debrief.View().Debrief().lines.at(0), "Victory for the Allies.");
     EXPECT_TRUE(CaptureDialog(copy, debrief, "scenario_debrief.png"));
-    {
-        const char* display = std::getenv("DISPLAY");
-        CaptureScreenRect(display ? display : "", 0, 0, 1280, 1024, CapturePath("scenario_debrief_screen.png"));
-    }
     const std::string file = OnlineFileText(platform::ToHostPath(ScenarioDebriefPath()));
     EXPECT_NE(file.find("602 Squadron\n  Sorties:  1\n"), std::string::npos) << file;
     EXPECT_NE(file.find("KILL BOARD\nSorties:   1\n"), std::string::npos) << file;
