@@ -69,10 +69,12 @@ int32_t WaypointCount(const GroupPlan& plan) {
 
 }  // namespace
 
-std::string WaypointTimeText(int32_t seconds) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d:%02d", seconds / 3600, (seconds / 60) % 60);
-    return buffer;
+std::string WaypointLine(int index, int32_t seconds, const std::string& action) {
+    RegisterWaypointStrings();
+    const int32_t s = std::max(0, seconds);
+    char line[1200];
+    std::snprintf(line, sizeof line, OnlineString(20308).c_str(), index, s / 3600, (s / 60) % 60, action.c_str());
+    return line;
 }
 
 std::string WaypointBriefingText(const CMission& mission, int group, int waypoint) {
@@ -104,10 +106,7 @@ std::string WaypointBriefingText(const CMission& mission, int group, int waypoin
         case 9: action = OnlineString(20412); break;
         default: action = "Unknown Action"; break;
     }
-    const int32_t s = std::max(0, mission.GetWaypointTime(group, 0, waypoint));
-    char line[1200];
-    std::snprintf(line, sizeof line, OnlineString(20308).c_str(), waypoint, s / 3600, (s / 60) % 60, action.c_str());
-    std::string text = line;
+    std::string text = WaypointLine(waypoint, mission.GetWaypointTime(group, 0, waypoint), action);
     const std::string comment = mission.GetWaypointComment(group, 0, waypoint);
     if (!comment.empty()) text += "   " + comment;
     return text;

@@ -16,8 +16,9 @@
 
 class CMission;
 
-// "%d:%02d": hours and minutes of a time in seconds.
-std::string WaypointTimeText(int32_t seconds);
+// The first lines of a waypoint's text: its index, the hours and minutes to it of a time in
+// seconds ("%d:%02d"), and the action.
+std::string WaypointLine(int index, int32_t seconds, const std::string& action);
 // The text of one waypoint of a group's first plan: "Waypoint n [h:mm]:", the action and
 // the comment, lines ended by "\r\n". Empty when the group or waypoint does not exist.
 std::string WaypointBriefingText(const CMission& mission, int group, int waypoint);

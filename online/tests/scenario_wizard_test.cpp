@@ -130,9 +130,9 @@ TEST_F(Wizard, TheRoleDialogJoinsOrStartsTheGroupsBriefing) {
 }
 
 TEST(WaypointBriefingTime, HoursAndMinutes) {
-    EXPECT_EQ(WaypointTimeText(3900), "1:05");
-    EXPECT_EQ(WaypointTimeText(59), "0:00");
-    EXPECT_EQ(WaypointTimeText(36000 + 600), "10:10");
+    EXPECT_EQ(WaypointLine(2, 3900, "Begin patrol"), "Waypoint 2 [1:05]:\r\n    Begin patrol.\r\n");
+    EXPECT_EQ(WaypointLine(0, 59, "Starting point"), "Waypoint 0 [0:00]:\r\n    Starting point.\r\n");
+    EXPECT_EQ(WaypointLine(7, 36000 + 600 + 59, "x").substr(0, 19), "Waypoint 7 [10:10]:");
     EXPECT_EQ(WaypointBriefingLines("Waypoint 0 [0:05]:\r\n    Begin patrol.\r\n   over the coast", 12),
               (std::vector<std::string>{"Waypoint 0", "[0:05]:", "    Begin", "patrol.", "   over the", "coast"}));
 }
@@ -276,10 +276,11 @@ TEST(WaypointBriefingText, ActionsTargetsEscortsAndComments) {
                               "Rendezvous with Blue Section and begin close escort."};
     for (int i = 0; i < 5; ++i) {
         const std::string text = WaypointBriefingText(mission, 0, i);
-        const std::string head = "Waypoint " + std::to_string(i) + " [" +
-                                 WaypointTimeText(mission.GetWaypointTime(0, 0, i)) + "]:\r\n    ";
-        EXPECT_EQ(text.substr(0, head.size()), head) << i;
-        EXPECT_EQ(text.substr(head.size(), std::string(expected[i]).size()), expected[i]) << text;
+        const std::string head = WaypointLine(i, mission.GetWaypointTime(0, 0, i), "");
+        ASSERT_EQ(head.substr(head.size() - 3), ".\r\n");
+        const std::string start = head.substr(0, head.size() - 3);
+        EXPECT_EQ(text.substr(0, start.size()), start) << i;
+        EXPECT_EQ(text.substr(start.size(), std::string(expected[i]).size()), expected[i]) << text;
     }
     EXPECT_NE(WaypointBriefingText(mission, 0, 1).find(".\r\n   Watch for flak."), std::string::npos);
     // A named target is named.
