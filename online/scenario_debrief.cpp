@@ -240,17 +240,21 @@ CScenarioDebriefWnd::~CScenarioDebriefWnd() {
 
 void CScenarioDebriefWnd::OnDebriefMessage(CHostMessage message) { m_view.OnDebriefMessage(message); }
 
-int CScenarioDebriefWnd::Create(CWnd* parent) {
+bool CreateCentredPopup(CDibPopupWnd& wnd, int width, int height, CWnd* parent) {
     DibPopupParams p;
     RECT desktop{0, 0, 1024, 768};
     if (CWnd* view = static_cast<CWnd*>(g_System.GetView())) view->GetClientRect(&desktop);
-    p.left = std::max<int>(0, (desktop.right - desktop.left - 640) / 2);
-    p.top = std::max<int>(0, (desktop.bottom - desktop.top - 480) / 2);
-    p.right = p.left + 640;
-    p.bottom = p.top + 480;
+    p.left = std::max<int>(0, (desktop.right - desktop.left - width) / 2);
+    p.top = std::max<int>(0, (desktop.bottom - desktop.top - height) / 2);
+    p.right = p.left + width;
+    p.bottom = p.top + height;
     p.style = WS_VISIBLE;
     p.parent = parent;
-    if (!CDibPopupWnd::Create(p)) return 0;
+    return wnd.Create(p) != 0;
+}
+
+int CScenarioDebriefWnd::Create(CWnd* parent) {
+    if (!CreateCentredPopup(*this, 640, 480, parent)) return 0;
     m_rcDragArea = RECT{0, 0, 640, 39};
     m_bCreated = 1;
     return 1;

@@ -82,6 +82,9 @@ private:
     int32_t m_bCreated = 0;
 };
 
+// A popup of width x height centred on the front-end view, over parent.
+bool CreateCentredPopup(CDibPopupWnd& wnd, int width, int height, CWnd* parent);
+
 // The debrief window as the rooms open it on (16,7) (installed by the program's online rooms).
 void InstallScenarioDebrief();
 // Where the debrief file goes.

@@ -29,21 +29,13 @@ const platform::StringResource kWaypointStrings[] = {
     {20031, "secondary target"},
     {20040, "detached"},
     {20041, "close"},
-    {20308, "Waypoint %d [%d:%02d]:\r\n    %s.\r\n"},
-    {20408, "Proceed to next waypoint"},
-    {20409, "Begin %s approach to %s"},
-    {20410, "Rendezvous with escort %s"},
-    {20411, "Starting point"},
-    {20412, "Ending point"},
-    {20413, "Rendezvous with %s and begin %s escort"},
-    {20415, "Release escort"},
-    {20416, "Begin patrol"},
-    {20417, "End patrol"},
 };
 
 void RegisterWaypointStrings() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The waypoint line and the actions are the mission texts.
+        RegisterMissionStrings();
         RegisterBoardStrings();
         platform::RegisterDefaultStrings(kWaypointStrings);
     });
@@ -147,16 +139,7 @@ CWaypointBriefingWnd::CWaypointBriefingWnd() { RegisterWaypointStrings(); }
 CWaypointBriefingWnd::~CWaypointBriefingWnd() = default;
 
 int CWaypointBriefingWnd::Create(CWnd* parent) {
-    DibPopupParams p;
-    RECT desktop{0, 0, 1024, 768};
-    if (CWnd* view = static_cast<CWnd*>(g_System.GetView())) view->GetClientRect(&desktop);
-    p.left = std::max<int>(0, (desktop.right - desktop.left - 440) / 2);
-    p.top = std::max<int>(0, (desktop.bottom - desktop.top - 200) / 2);
-    p.right = p.left + 440;
-    p.bottom = p.top + 200;
-    p.style = WS_VISIBLE;
-    p.parent = parent;
-    if (!CDibPopupWnd::Create(p)) return 0;
+    if (!CreateCentredPopup(*this, 440, 200, parent)) return 0;
     const int32_t th = g_TextHeight > 0 ? g_TextHeight : 16;
     m_rcDragArea = RECT{0, 0, 440, th + 10};
     m_bCreated = 1;
@@ -226,8 +209,10 @@ bool CWaypointBriefingWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+CWaypointBriefingWnd* WaypointBriefingWindow() { return g_pWaypointBriefing.get(); }
+
 CWaypointBriefingWnd& OpenWaypointBriefing(bool editable) {
-    if (!g_pWaypointBriefing) g_pWaypointBriefing = std::make_unique<CWaypointBriefingWnd>();
+    if (!WaypointBriefingWindow()) g_pWaypointBriefing = std::make_unique<CWaypointBriefingWnd>();
     CWaypointBriefingWnd& wnd = *g_pWaypointBriefing;
     wnd.SetEditable(editable);
     if (!wnd.IsWindow()) wnd.Create(static_cast<CWnd*>(g_System.GetView()));

@@ -69,5 +69,7 @@ private:
 // The briefing room's "Read Briefing": the window made once, given the edit flag, created
 // when it has none, shown, refreshed and brought to the top.
 CWaypointBriefingWnd& OpenWaypointBriefing(bool editable);
+// The window object while the briefing room keeps one (null before the first Read Briefing).
+CWaypointBriefingWnd* WaypointBriefingWindow();
 // The briefing room's Leave: the window destroyed.
 void CloseWaypointBriefing();

@@ -2,7 +2,7 @@
 // host program schedules the Channel raid, and a copy of the game walks the join wizard
 // with the real pointer: "Select a Side..." in the officers club, "Select a Group..." in
 // the headquarters, "Select a Role..." in Tangmere's ready room, then into the group's
-// briefing, where "Prepare for Mission" comes up and is finished. At the start time the
+// briefing, where "Prepare for Mission" comes up and is finished and the orders are read. At the start time the
 // host launches the flight; the player ends it with ESC, is back in the ready room and
 // gets the scenario debrief, whose file is written; its Close button ends it. The dialogs,
 // the flight and the debrief are captured.
@@ -16,6 +16,7 @@
 #include "online/ready_room.h"
 #include "online/scenario_debrief.h"
 #include "online/scenario_wizard.h"
+#include "online/waypoint_briefing.h"
 #include "online_flight_steps.h"
 
 namespace onlinecopies {
@@ -101,6 +102,15 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     copy.Capture("scenario_briefing_room.png");
     ASSERT_TRUE(copy.ClickControl(prepare, IDOK));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return !Shown(g_pPrepareMissionDlg.get()); }));
+
+    // Read Briefing: the group's orders, one waypoint at a time; Accept closes them.
+    ASSERT_TRUE(copy.ClickSpot("Read\nBriefing"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Shown(WaypointBriefingWindow()); }));
+    CWaypointBriefingWnd& orders = *WaypointBriefingWindow();
+    EXPECT_TRUE(orders.Editable());
+    EXPECT_TRUE(CaptureDialog(copy, orders, "scenario_orders.png"));
+    copy.ClickWindow(orders, POINT{382, 170});
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return !Shown(WaypointBriefingWindow()); }));
 
     // The start: the host takes her to Tangmere and into the flight in 602's Spitfire.
     ASSERT_TRUE(RunUntil(copy.ui, Flying, 240000)) << OnlineFileText(log);
