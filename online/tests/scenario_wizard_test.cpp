@@ -4,6 +4,10 @@
 #include <random>
 
 #include "missions/mission.h"
+#include "frontend/room.h"
+#include "online/headquarters.h"
+#include "online/officers_club.h"
+#include "online/ready_room.h"
 #include "online/scenario_debrief.h"
 #include "online/scenario_wizard.h"
 #include "online/waypoint_briefing.h"
@@ -288,4 +292,48 @@ TEST(WaypointBriefingText, ActionsTargetsEscortsAndComments) {
     EXPECT_NE(WaypointBriefingText(mission, 0, 1).find("approach to Caen steel works."), std::string::npos);
     EXPECT_EQ(WaypointBriefingText(mission, 0, 5), "");
     EXPECT_EQ(WaypointBriefingText(mission, 7, 0), "");
+}
+
+namespace {
+
+std::vector<std::string> WizardSamples() {
+    return {Sides(0x12).Text(),
+            Body(16, 2).Byte(1).Byte(2).Str("602 Squadron").Num2(3).Byte(45).Byte(1).Byte(4).Num2(0).Num2(0)
+                .Str("56 Squadron").Num2(2).Byte(47).Byte(4).Byte(4).Num2(0).Num2(2).Text(),
+            Body(16, 3).Str("602 Squadron").Byte(1).Byte(4).Num2(0).Num2(0).Byte(1).Str("Tangmere").Text(),
+            Body(4, 0).Byte(1).Num2(7).Str("BO1").Byte(1).Str("Raid").Text(),
+            Body(16, 5).Str("602 Squadron").Byte(2).Byte(1).Num2(12).Text(),
+            FullDebrief(50).Text()};
+}
+
+template <class Room>
+void FuzzRoom(OnlineFixture& f, uint32_t seed) {
+    g_RoomRegistry.clear();
+    f.room = std::make_unique<Room>();
+    g_pOnlineRoom = f.room.get();
+    g_User.SetCountry(1);
+    g_scenarioState = 2;
+    g_scenarioStep = 3;
+    FuzzDeliver(f, WizardSamples(), 10, seed);
+    f.room->Leave();
+    f.room.reset();
+    g_pOnlineRoom = nullptr;
+    g_RoomRegistry.clear();
+}
+
+}  // namespace
+
+// The wizard's messages and the debrief, cut short and randomly changed, delivered to the
+// rooms that show them in a committed scenario: no fault, and no dialog of a broken message.
+TEST_F(OnlineFixture, TheWizardsRoomsSurviveCutAndChangedMessages) {
+    RegisterScenarioStrings();
+    InstallScenarioDebrief();
+    FuzzRoom<COfficersClub>(*this, 6301);
+    FuzzRoom<CHeadquarters>(*this, 6302);
+    FuzzRoom<CReadyRoom>(*this, 6303);
+    EXPECT_EQ(g_pSelectGroupDlg, nullptr);
+    EXPECT_EQ(g_pSelectRoleDlg, nullptr);
+    EXPECT_EQ(g_pPrepareMissionDlg, nullptr);
+    SetHostWindowFactory(CHostMsgId(16, 7), nullptr);
+    g_scenarioState = g_scenarioStep = 0;
 }

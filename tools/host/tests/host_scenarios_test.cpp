@@ -183,3 +183,38 @@ TEST(HostScenarioFile, BadFilesAreRefusedWithTheirLine) {
         << error;
     EXPECT_EQ(def.groups.size(), 4u);
 }
+
+TEST_F(ScenarioHost, ALatePilotTakesOffAtOnceAndWithNobodyUpTheDebriefWaitsForLateComers) {
+    Move(bert, 2012);
+    Take(bert);
+    Send(bert, 16, 5);  // a staff officer
+    Take(bert);
+    core->Tick(60);
+    core->Tick(100);
+    EXPECT_TRUE(Take(bert).empty());
+    // Anna is ready after the start: she takes off at once, from Tangmere, in 602's Spitfire.
+    Move(anna, 1001);
+    Take(anna);
+    Move(anna, 1003);
+    Take(anna);
+    Send(anna, 16, 4, [](CHostMessage& m) { m.PutByte(1); });
+    Send(anna, 16, 5);
+    const std::string out = core->TakeOutput(anna);
+    EXPECT_NE(out.find(HostOut(0, 3).Num2(46).Body()), std::string::npos);
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    core->Close(anna);
+    core->Tick(101);
+    EXPECT_EQ(One(bert, 16, 7).cls, 16);
+}
+
+TEST_F(ScenarioHost, WithNobodyUpTheDebriefComesAfterTheLateComersTime) {
+    Move(bert, 2012);
+    Take(bert);
+    Send(bert, 16, 5);
+    Take(bert);
+    core->Tick(60);
+    core->Tick(359);
+    EXPECT_TRUE(Take(bert).empty());
+    core->Tick(360);
+    EXPECT_EQ(One(bert, 16, 7).cls, 16);
+}
