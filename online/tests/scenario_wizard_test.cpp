@@ -337,3 +337,56 @@ TEST_F(OnlineFixture, TheWizardsRoomsSurviveCutAndChangedMessages) {
     SetHostWindowFactory(CHostMsgId(16, 7), nullptr);
     g_scenarioState = g_scenarioStep = 0;
 }
+
+// In a committed scenario the ready room shows the role dialog on (16,3), hands it the
+// briefing list (4,0) while it exists, and shows the preparation on (16,5); the club and the
+// headquarters show the side and group dialogs.
+TEST_F(Wizard, TheRoomsShowTheirDialogsFromTheirMessages) {
+    g_RoomRegistry.clear();
+    room = std::make_unique<CReadyRoom>();
+    g_pOnlineRoom = room.get();
+    Deliver(Body(16, 3).Str("602 Squadron").Byte(0).Byte(4).Num2(0).Num2(0).Byte(0).Str("Tangmere"));
+    ASSERT_TRUE(g_pSelectRoleDlg && g_pSelectRoleDlg->IsWindow());
+    EXPECT_EQ(g_pSelectRoleDlg->GetDlgItemText(CSelectRoleDlg::kHeading), "602 Squadron - Tangmere");
+    EXPECT_FALSE(g_pSelectRoleDlg->IsDlgButtonChecked(CSelectRoleDlg::kGunner));
+    link->sent.clear();
+    Deliver(Body(4, 0).Byte(0));
+    EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{4, 1}}));
+    g_scenarioRole = 1;
+    Deliver(Body(16, 5).Str("602 Squadron").Byte(0).Byte(1).Num2(12));
+    ASSERT_TRUE(g_pPrepareMissionDlg && g_pPrepareMissionDlg->IsWindow());
+    EXPECT_EQ(g_pPrepareMissionDlg->GetDlgItemText(CPrepareMissionDlg::kTakeoff), "Takeoff is in 0 minutes.");
+    EXPECT_TRUE(g_pPrepareMissionDlg->FindControl(CPrepareMissionDlg::kReserve)->visible);
+    // Ticked, Finish asks for the reserve.
+    g_pPrepareMissionDlg->NotifyCommand(CPrepareMissionDlg::kReserve, BN_CLICKED);
+    link->sent.clear();
+    g_pPrepareMissionDlg->OnOK();
+    EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{16, 6}}));
+    EXPECT_FALSE(g_pPrepareMissionDlg->IsWindow());
+    room->Leave();
+    EXPECT_EQ(g_pSelectRoleDlg, nullptr);
+
+    room = std::make_unique<CHeadquarters>();
+    g_pOnlineRoom = room.get();
+    // Every group full: nothing selected and Next disabled.
+    Deliver(Body(16, 2).Byte(0).Byte(1).Str("A").Num2(3).Byte(45).Byte(2).Byte(2).Num2(1).Num2(1));
+    ASSERT_TRUE(g_pSelectGroupDlg && g_pSelectGroupDlg->IsWindow());
+    EXPECT_EQ(g_pSelectGroupDlg->List().GetCurSel(), -1);
+    EXPECT_FALSE(g_pSelectGroupDlg->FindControl(IDOK)->enabled);
+    EXPECT_EQ(g_pSelectGroupDlg->List().GetText(0), "A\tSpitfire Mk I\tFULL\tFULL");
+    room->Leave();
+    EXPECT_EQ(g_pSelectGroupDlg, nullptr);
+
+    room = std::make_unique<COfficersClub>();
+    g_pOnlineRoom = room.get();
+    Deliver(Sides(0x20));
+    auto* club = static_cast<COfficersClub*>(room.get());
+    ASSERT_TRUE(club->SideDialog() && club->SideDialog()->IsWindow());
+    EXPECT_FALSE(club->SideDialog()->FindControl(CSelectSideDlg::kOffensive)->enabled);
+    EXPECT_FALSE(club->SideDialog()->FindControl(CSelectSideDlg::kBalance)->visible);
+    EXPECT_TRUE(club->SideDialog()->IsDlgButtonChecked(CSelectSideDlg::kDefensive));
+    room->Leave();
+    room.reset();
+    g_RoomRegistry.clear();
+    g_scenarioState = g_scenarioStep = g_scenarioRole = 0;
+}
