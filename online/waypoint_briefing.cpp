@@ -22,19 +22,12 @@ const platform::StringResource kWaypointStrings[] = {
     {5762, "Accept\r\nThis Mission"},
     {5785, "Next Waypoint"},
     {5786, "Previous Waypoint"},
-    {20020, "strafing"},
-    {20021, "level bombing"},
-    {20022, "dive bombing"},
-    {20030, "primary target"},
-    {20031, "secondary target"},
-    {20040, "detached"},
-    {20041, "close"},
 };
 
 void RegisterWaypointStrings() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The waypoint line and the actions are the mission texts.
+        // The waypoint line, the actions and their words are the mission texts.
         RegisterMissionStrings();
         RegisterBoardStrings();
         platform::RegisterDefaultStrings(kWaypointStrings);
