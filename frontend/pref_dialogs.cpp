@@ -17,9 +17,6 @@ std::function<void()>& WaypointMapHook() {
     return hook;
 }
 
-void FollowWaypointOnMap() {
-    if (WaypointMapHook()) WaypointMapHook()();
-}
 
 // ---- detail dialogs ----
 
@@ -75,6 +72,10 @@ const DialogResource kHardwareDetail{279, "Custom Detail Setup for Hardware Acce
 }  // namespace
 
 void SetWaypointMapHook(std::function<void()> hook) { WaypointMapHook() = std::move(hook); }
+
+void FollowWaypointOnMap() {
+    if (WaypointMapHook()) WaypointMapHook()();
+}
 
 CDetailDlgBase::CDetailDlgBase(const DialogResource& resource, const std::vector<DetailBox>& boxes, CWnd* parent)
     : CDialog(resource, parent), m_boxes(boxes) {

@@ -123,6 +123,8 @@ private:
 // room's map follows it. The briefing rooms install it while they show a map; with none
 // installed there is no map to follow.
 void SetWaypointMapHook(std::function<void()> hook);
+// Runs the hook (the waypoint dialog and the waypoint briefing call it).
+void FollowWaypointOnMap();
 
 namespace pref_ids {
 inline constexpr int kDetailHelp = 1225;

@@ -18,6 +18,8 @@
 #include "online/known_players.h"
 #include "online/player_groups.h"
 #include "online/player_list.h"
+#include "online/scenario_wizard.h"
+#include "online/waypoint_briefing.h"
 #include "platform/base/string_table.h"
 #include "screen/dib.h"
 #include "screen/fade_palette.h"
@@ -225,6 +227,8 @@ void CBriefingRoom::Leave() {
         tip->reset();
     }
     CloseMissionFile();
+    DestroyScenarioDialog(g_pPrepareMissionDlg);
+    CloseWaypointBriefing();
     // A member keeps the mission for the flight; anyone else lets it go.
     if (g_pMission && FindPlayerGroup(g_User.GetPlayerID()) < 0) {
         delete g_pMission;
@@ -388,6 +392,11 @@ void CBriefingRoom::OnHostMessage(CHostMessage message) {
             const int16_t b = r.Byte();
             if (r.Done()) g_User.SetBombLoad(b);
         }
+        return;
+    }
+    message.SetPosition(0);
+    if (message.IsMessage(CHostMsgId(16, 5))) {
+        ShowScenarioDialog(g_pPrepareMissionDlg, message);
         return;
     }
     message.SetPosition(0);
@@ -635,8 +644,7 @@ bool CBriefingRoom::OnCmdMsg(UINT id) {
             MarkMissionChanged();
             return true;
         case kCmdReadBriefing:
-            // The waypoint briefing window is opened by its own part of the program.
-            LogDroppedHostMessage("CBriefingRoom::OnReadBriefing (no waypoint briefing window)");
+            OpenWaypointBriefing(g_BriefingEditable != 0);
             return true;
         case kCmdLongNames:
             g_User.SetShowLongNames(g_User.GetShowLongNames() ? 0 : 1);

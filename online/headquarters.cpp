@@ -12,6 +12,7 @@
 #include "online/host_reader.h"
 #include "online/officers_club.h"
 #include "online/player_groups.h"
+#include "online/scenario_wizard.h"
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
 
@@ -48,6 +49,9 @@ void SquadronOrders(CHostMessage message) {
 }
 void SquadronBriefing(CHostMessage message) {
     if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostSquadronBriefing(message);
+}
+void OnScenarioGroups(CHostMessage message) {
+    if (CurrentHeadquarters()) ShowScenarioDialog(g_pSelectGroupDlg, message);
 }
 
 bool HasSquadron() {
@@ -103,6 +107,7 @@ CHeadquarters::CHeadquarters() {
     for (const int16_t kind : {5, 18, 19, 20, 21, 22}) RegisterHandler(CHostMsgId(2, kind), KillBoardReply);
     RegisterHandler(CHostMsgId(7, 16), SquadronOrders);
     RegisterHandler(CHostMsgId(7, 17), SquadronBriefing);
+    RegisterHandler(CHostMsgId(16, 2), OnScenarioGroups);
 }
 
 CHeadquarters::~CHeadquarters() { CloseWindows(); }
@@ -165,6 +170,7 @@ void CHeadquarters::CloseWindows() {
         if (m_pKillBoard->Exists()) m_pKillBoard->Destroy();
         m_pKillBoard.reset();
     }
+    DestroyScenarioDialog(g_pSelectGroupDlg);
     CloseDownload();
 }
 

@@ -10,6 +10,7 @@
 #include "online/arena_logon.h"
 #include "online/host_reader.h"
 #include "online/online_dialogs.h"
+#include "online/scenario_wizard.h"
 #include "online/user_info_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_view.h"
@@ -120,6 +121,7 @@ COfficersClub::COfficersClub() {
 COfficersClub::~COfficersClub() {
     if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
     if (m_pArenaSettings && m_pArenaSettings->IsWindow()) m_pArenaSettings->DestroyWindow();
+    DestroyScenarioDialog(m_pSideDlg);
 }
 
 void COfficersClub::MoveHere(const std::string& name) {
@@ -189,6 +191,7 @@ void COfficersClub::Leave() {
     if (m_pUserInfo && m_pUserInfo->IsWindow()) m_pUserInfo->DestroyWindow();
     if (m_pArenaSettings && m_pArenaSettings->IsWindow()) m_pArenaSettings->DestroyWindow();
     m_pArenaSettings.reset();
+    DestroyScenarioDialog(m_pSideDlg);
     g_ArenaSettingsText.clear();
     CRoom::Leave();
 }
@@ -273,6 +276,10 @@ void COfficersClub::OnHostMessage(CHostMessage message) {
     message.SetPosition(0);
     if (m_pUserInfo && m_pUserInfo->IsWindow() && m_pUserInfo->OnHostMessage(message)) return;
     message.SetPosition(0);
+    if (message.IsMessage(CHostMsgId(16, 1))) {
+        ShowScenarioDialog(m_pSideDlg, message);
+        return;
+    }
     if (message.IsMessage(CHostMsgId(16, 11))) {
         HostFieldReader r(message, "COfficersClub::OnHostMessage (16,11)");
         const int16_t a = r.Byte();

@@ -13,6 +13,7 @@
 
 class CUserInfoDlg;
 class CArenaSettingsDlg;
+class CSelectSideDlg;
 
 // The arena settings text the host sends line by line.
 extern std::string g_ArenaSettingsText;
@@ -51,6 +52,7 @@ public:
     int32_t ClubNumber() const { return m_nClub; }
     CUserInfoDlg* UserInfoDialog() const { return m_pUserInfo.get(); }
     CArenaSettingsDlg* ArenaSettingsDialog() const { return m_pArenaSettings.get(); }
+    CSelectSideDlg* SideDialog() const { return m_pSideDlg.get(); }
 
 private:
     void AddHotSpots();
@@ -59,6 +61,7 @@ private:
     int32_t m_nClub = 1;
     std::unique_ptr<CUserInfoDlg> m_pUserInfo;
     std::unique_ptr<CArenaSettingsDlg> m_pArenaSettings;
+    std::unique_ptr<CSelectSideDlg> m_pSideDlg;
 };
 
 // Asks the host for the roster (the club's and the ready room's hot spot).

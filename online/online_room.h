@@ -65,8 +65,9 @@ void SetCrewDialogFactory(CrewDialogFactory factory);
 // The windows the host's answers open ((2,9) player information, (2,8) player score, (7,10)
 // squadron information, (16,7) scenario debriefing): each is made from the message by the
 // part of the program that owns it. Until one is installed its message is logged and dropped.
-// The program installs the player information and score windows (InstallPlayerDialogs);
-// the squadron information and scenario debriefing windows are not part of it yet.
+// The program installs the player information and score windows (InstallPlayerDialogs)
+// and the scenario debriefing (InstallScenarioDebrief); the squadron information window is
+// not part of it yet.
 using HostWindowFactory = std::function<std::unique_ptr<CWnd>(CHostMessage)>;
 void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory);
 // The squadron invitation's question (Accept: true); until one is installed the invitation

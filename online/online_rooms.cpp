@@ -18,6 +18,7 @@
 #include "online/plane_setup.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
+#include "online/scenario_debrief.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -93,6 +94,7 @@ void InstallOnlineRooms() {
     InstallOnlineVoice();
     InstallPlaneTypeFacts();
     InstallCrewDialog();
+    InstallScenarioDebrief();
     parts.newDocument = NewConferenceDoc;
     parts.newView = NewConferenceView;
     SetOnlineRoomParts(std::move(parts));

@@ -22,6 +22,7 @@
 #include "online/known_players.h"
 #include "online/plane_setup.h"
 #include "online/player_list.h"
+#include "online/scenario_wizard.h"
 #include "platform/base/string_table.h"
 #include "screen/cockpit_art.h"
 #include "screen/dib.h"
@@ -263,6 +264,8 @@ CReadyRoom::CReadyRoom() {
 CReadyRoom::~CReadyRoom() {
     if (m_pWaitingDlg && m_pWaitingDlg->IsWindow()) m_pWaitingDlg->DestroyWindow();
     if (m_pBriefingListDlg && m_pBriefingListDlg->IsWindow()) m_pBriefingListDlg->DestroyWindow();
+    DestroyScenarioDialog(g_pSelectRoleDlg);
+    DestroyScenarioDialog(g_pPrepareMissionDlg);
 }
 
 bool CReadyRoom::AcceptRoomNumber(int number) {
@@ -349,6 +352,8 @@ void CReadyRoom::Leave() {
     m_pWaitingDlg.reset();
     // The list belongs to this room's screen: it does not float over the next room.
     if (m_pBriefingListDlg && m_pBriefingListDlg->IsWindow()) m_pBriefingListDlg->ShowWindow(SW_HIDE);
+    DestroyScenarioDialog(g_pSelectRoleDlg);
+    DestroyScenarioDialog(g_pPrepareMissionDlg);
     CRoom::Leave();
 }
 
@@ -555,10 +560,25 @@ void CReadyRoom::OnHostMessage(CHostMessage message) {
     }
     message.SetPosition(0);
     const bool committed = g_scenarioState == 2;
-    if (committed && (message.IsMessage(CHostMsgId(16, 3)) || message.IsMessage(CHostMsgId(16, 5)))) {
-        // The scenario's role and preparation dialogs are not part of the program yet.
-        LogDroppedHostMessage("CReadyRoom::OnHostMessage (scenario dialog)");
-        return;
+    if (committed) {
+        // The scenario's dialogs read a copy; any other message goes on unread.
+        CHostMessage copy = message;
+        if (copy.IsMessage(CHostMsgId(16, 3))) {
+            ShowScenarioDialog(g_pSelectRoleDlg, copy);
+            return;
+        }
+        if (copy.IsMessage(CHostMsgId(16, 5))) {
+            HideHotSpotTips();
+            FreeHotSpots();
+            FadeOut();
+            EnterAgain();
+            ShowScenarioDialog(g_pPrepareMissionDlg, copy);
+            return;
+        }
+        if (g_pSelectRoleDlg && copy.IsMessage(CHostMsgId(4, 0))) {
+            g_pSelectRoleDlg->OnBriefingList(copy);
+            return;
+        }
     }
     message.SetPosition(0);
     const int16_t cls = static_cast<int16_t>(message.PeekByte() - 38);

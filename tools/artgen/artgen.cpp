@@ -500,6 +500,7 @@ int main(int argc, char** argv) {
         {"topten__", ".dib", artgen::PaintTopTen},
         {"killbd__", ".dib", artgen::PaintKillBoard},
         {"roster__", ".dib", artgen::PaintRoster},
+        {"scndbf__", ".dib", artgen::PaintScenarioDebrief},
     };
     for (const Picture& p : popups) {
         gfx::VectorCanvas cv(640, 480);
@@ -519,6 +520,7 @@ int main(int argc, char** argv) {
     const SizedPicture sized[] = {
         {"dutyros_.dib", 520, 480, artgen::PaintDutyRoster},
         {"grpros__.dib", 120, 270, artgen::PaintGroupRoster},
+        {"wptbrief.dib", 440, 200, artgen::PaintWaypointBriefing},
         {"bombrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 0); }},
         {"crew_ico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 1); }},
         {"handrico.dib", 32, 32, [](gfx::VectorCanvas& cv) { artgen::PaintPlayerIcon(cv, 2); }},

@@ -729,6 +729,38 @@ void PaintKillBoard(VectorCanvas& cv) {
     Button(cv, 542, 412, 618, 442, Symbol::Close);
 }
 
+// The scenario debrief (640 x 480): the operations room's debriefing board, its text on the
+// left and the kill board on the right, ruled apart, with the buttons under them.
+void PaintScenarioDebrief(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 640, 480, 0x30281E);
+    Rect(cv, 0, 0, 640, 39, 0x221A12);
+    Heading(cv, "SCENARIO DEBRIEF", 320, 26, 14, 0xE8E0C8);
+    Rect(cv, 10, 42, 632, 404, 0x5A4428);
+    Rect(cv, 14, 44, 438, 400, 0x1E2620);
+    Rect(cv, 442, 44, 628, 400, 0x222A24);
+    for (double y = 78; y < 396; y += 18) Line(cv, 450, y, 620, y, 0x34403A, 1);
+    Line(cv, 14, 40, 625, 40, 0xC8A050, 2);
+    Line(cv, 440, 35, 440, 400, 0xC8A050, 2);
+    Button(cv, 40, 410, 80, 440, Symbol::Help);
+    Button(cv, 100, 410, 150, 440, Symbol::Back);
+    Button(cv, 170, 410, 220, 440, Symbol::More);
+    Button(cv, 542, 410, 618, 440, Symbol::Close);
+}
+
+// The waypoint briefing (440 x 200): a slip of mission orders on the clipboard, the steps
+// to the next and the previous waypoint and the acceptance under it.
+void PaintWaypointBriefing(VectorCanvas& cv) {
+    Rect(cv, 0, 0, 440, 200, 0x4A3A2A);
+    Rect(cv, 0, 0, 440, 28, 0x3A2A1A);
+    Rect(cv, 8, 28, 432, 154, 0x6A5236);
+    Rect(cv, 10, 30, 430, 152, 0x262C26);
+    for (double y = 56; y < 150; y += 16) Line(cv, 18, y, 422, y, 0x34403A, 1);
+    Rect(cv, 196, 22, 244, 34, 0x9A9AA2);
+    Button(cv, 45, 160, 110, 180, Symbol::More);
+    Button(cv, 135, 160, 200, 180, Symbol::Back);
+    Button(cv, 360, 160, 405, 180, Symbol::Accept);
+}
+
 // The roster (640 x 480): the adjutant's clipboard of everybody in the arena, its paper with
 // the ruled lines of the grid, the page marks in the margin and the buttons.
 void PaintRoster(VectorCanvas& cv) {

@@ -41,6 +41,9 @@ void PaintGroupRoster(gfx::VectorCanvas& cv);
 // The online popups (640 x 480): the headquarters' kill board and the arena's roster.
 void PaintKillBoard(gfx::VectorCanvas& cv);
 void PaintRoster(gfx::VectorCanvas& cv);
+// The scenario debrief (640 x 480) and the waypoint briefing (440 x 200).
+void PaintScenarioDebrief(gfx::VectorCanvas& cv);
+void PaintWaypointBriefing(gfx::VectorCanvas& cv);
 // The radio room (radio_art.cpp) in the 1024 x 599 design space of its wide picture.
 void PaintRadioRoom(gfx::VectorCanvas& cv);
 // The ready room of a land field or of a carrier (ready_art.cpp), in the 820 x 599 design

@@ -85,7 +85,9 @@ const HostArena* FindArena(int number) {
 }  // namespace
 
 HostCore::HostCore(HostSettings settings, PasswordCheck check, Log log, Saver save)
-    : m_settings(std::move(settings)), m_check(std::move(check)), m_log(std::move(log)), m_save(std::move(save)) {}
+    : m_settings(std::move(settings)), m_check(std::move(check)), m_log(std::move(log)), m_save(std::move(save)) {
+    ScheduleScenario();
+}
 
 void HostCore::Note(const std::string& text) const {
     if (m_log) m_log(text);
@@ -405,6 +407,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
     }
     if (OnBriefingMessage(sid, s, id.cls, id.kind, msg)) return;
     // The field's state refuses a move to its ready room before the ready room takes it.
+    if (OnScenarioMessage(sid, s, id.cls, id.kind, msg)) return;
     if (OnFieldMessage(sid, s, id.cls, id.kind, msg)) return;
     if (OnReadyMessage(sid, s, id.cls, id.kind, msg)) return;
     if (id.cls == 3 && id.kind == 2) {
@@ -640,6 +643,7 @@ void HostCore::EnterArena(int sid, Session& s) {
     Send(sid, HostOut(0, 8).Str(theater.terrain).Num5(0).Num5(0).Str(theater.objects).Num5(0).Num5(0));
     // The longest voice transmission in the arena.
     Send(sid, HostOut(1, 7).Byte(m_settings.voiceSeconds));
+    SendScenarioState(sid);
     MoveTo(sid, 1);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ public:
     bool WantsClose(int session) const;
     // Pings every player online.
     void PingAll();
+    // The clock of the scheduled scenario (host_scenarios.cpp): the host's time in seconds;
+    // the first call starts the schedule. False when no scenario is scheduled.
+    bool Tick(int64_t nowSeconds);
+    // A scenario could not be read (the reason in the log): the host runs without one.
+    bool ScenarioScheduled() const { return m_scenario != nullptr; }
 
     // For tests and the log.
     int32_t RoomOf(int session) const;
@@ -217,6 +223,17 @@ private:
     void DropFromFlight(int sid);
     void HitReported(int sid, int16_t victim, int value);
     std::map<int, FlightSeat> m_seats;
+    // The scheduled scenario (host_scenarios.cpp): its messages of class 16, and the
+    // committed state told on the arena's entry.
+    struct ScenarioRun;
+    void ScheduleScenario();
+    bool OnScenarioMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    void SendScenarioState(int sid);
+    void StartScenario();
+    void LaunchScenarioPilot(int sid);
+    void SendScenarioDebrief();
+    std::shared_ptr<ScenarioRun> m_scenario;
+    int64_t m_now = 0;  // the last Tick's time
     // The briefings (host_briefing.cpp): the list, a new briefing, join questions and
     // answers, the officer's commands and the relay of his mission; true when the message
     // was theirs. BriefingLeft follows a player out of a briefing's room.

@@ -1,6 +1,10 @@
 // The host program: plays the online service for game copies on this machine or a LAN.
 //
 //   skyren_host [--file host.ini] [--address 127.0.0.1] [--port 7760]
+//               [--scenario channel_raid] [--scenario-start MINUTES]
+//
+// A scenario scheduled on the command line (or in host.ini) is read from
+// data/scenarios/<name>.txt and starts its start minutes after the host.
 //
 // The host speaks TLS to every copy that asks for it, with the certificate in host.crt and
 // its key in host.key beside the players file (made on the first start); a copy on this
@@ -8,6 +12,7 @@
 //   skyren_host --file host.ini --add-player NAME   (the password from
 //                                                    $SKYREN3D_HOST_PASSWORD or stdin)
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +30,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: skyren_host [--file FILE] [--address ADDR] [--port PORT]\n"
+                 "usage: skyren_host [--file FILE] [--address ADDR] [--port PORT] [--scenario NAME]\n"
+                 "                   [--scenario-start MINUTES]\n"
                  "       skyren_host [--file FILE] --add-player NAME\n");
     return 2;
 }
@@ -72,7 +78,8 @@ int AddPlayer(const std::string& file, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string file = "host.ini", address = "127.0.0.1", addPlayer;
+    std::string file = "host.ini", address = "127.0.0.1", addPlayer, scenario;
+    long scenarioStart = -1;
     long port = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,6 +89,8 @@ int main(int argc, char** argv) {
         else if (arg == "--address") address = value;
         else if (arg == "--port") port = std::strtol(value.c_str(), nullptr, 10);
         else if (arg == "--add-player") addPlayer = value;
+        else if (arg == "--scenario") scenario = value;
+        else if (arg == "--scenario-start") scenarioStart = std::strtol(value.c_str(), nullptr, 10);
         else return Usage();
     }
     if (!addPlayer.empty()) return AddPlayer(file, addPlayer);
@@ -92,6 +101,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (port >= 0 && port <= 65535) settings.port = static_cast<uint16_t>(port);
+    if (!scenario.empty()) {
+        if (!host::IsValidScenarioName(scenario)) return Usage();
+        settings.scenario = scenario;
+    }
+    if (scenarioStart >= 0 && scenarioStart <= 200) settings.scenarioStart = static_cast<int>(scenarioStart);
     // The certificate and its key live beside the players file.
     const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -127,8 +141,11 @@ int main(int argc, char** argv) {
         sessions.erase(conn);
     };
     int quietPolls = 0;
+    const auto started = std::chrono::steady_clock::now();
     for (;;) {
         server.Poll(1000, events);
+        // The scheduled scenario's clock.
+        core.Tick(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
         // A ping about every 30 polls (at most one a second) keeps the links honest.
         if (++quietPolls >= 30) {
             quietPolls = 0;

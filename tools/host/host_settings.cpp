@@ -24,6 +24,13 @@ bool IsValidPlayerId(const std::string& id) {
     return true;
 }
 
+bool IsValidScenarioName(const std::string& name) {
+    if (name.empty() || name.size() > 40) return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 bool IsValidHandle(const std::string& handle) {
     if (handle.empty() || handle.size() > 27) return false;
     for (const char c : handle) {
@@ -103,6 +110,15 @@ bool LoadHostSettings(const std::string& path, HostSettings& out, std::string* e
                 if (value.empty() || *end != '\0' || seconds < 0 || seconds > 255)
                     return Fail(error, lineNo, "voice is 0 to 255 seconds");
                 s.voiceSeconds = static_cast<int>(seconds);
+            } else if (key == "scenario") {
+                if (!IsValidScenarioName(value)) return Fail(error, lineNo, "a scenario is named by letters, digits and _");
+                s.scenario = value;
+            } else if (key == "scenario_start") {
+                char* end = nullptr;
+                const long minutes = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || minutes < 0 || minutes > 200)
+                    return Fail(error, lineNo, "scenario_start is 0 to 200 minutes");
+                s.scenarioStart = static_cast<int>(minutes);
             } else {
                 return Fail(error, lineNo, "unknown key " + key);
             }
@@ -151,6 +167,8 @@ bool SaveHostSettings(const std::string& path, const HostSettings& s) {
     o << "# SKYREN3D host: its settings and its players (passwords only as salted hashes).\n";
     o << "[host]\nport = " << s.port << "\nversion = " << s.version << "\ngreeting = " << s.greeting
       << "\nhandshake = " << s.handshake << "\nvoice = " << s.voiceSeconds << "\n";
+    if (!s.scenario.empty()) o << "scenario = " << s.scenario << "\n";
+    if (s.scenarioStart >= 0) o << "scenario_start = " << s.scenarioStart << "\n";
     for (const HostPlayer& p : s.players) {
         o << "\n[player " << p.name << "]\npassword = " << p.password << "\n";
         if (!p.id.empty()) o << "id = " << p.id << "\n";

@@ -15,6 +15,9 @@
 //   squadron = Aces
 //   score = 950 120 12 30 4      (fighter score, bomber score, kills, missions, planes lost)
 //
+// [host] may also schedule a scenario: scenario = channel_raid (data/scenarios/channel_raid.txt)
+// and scenario_start = 10 (minutes after the host starts; else the scenario's own start).
+//
 // Unknown keys are kept out; a bad line makes the whole file refused with its line number.
 #pragma once
 
@@ -56,6 +59,10 @@ struct HostSettings {
     // Where the host reads its arenas' worlds (world/<stem>.txt) and the aircraft types
     // (planes.txt): the game's readable data.
     std::string dataDir = SKYREN_HOST_DATA_DIR;
+    // The scheduled scenario (scenarios/<name>.txt in the data folder; empty: none) and its
+    // start in minutes after the host starts (-1: the scenario file's own).
+    std::string scenario;
+    int scenarioStart = -1;
 
     HostSettings();
     HostPlayer* FindPlayer(const std::string& name);
@@ -68,5 +75,7 @@ bool SaveHostSettings(const std::string& path, const HostSettings& settings);
 
 bool IsValidPlayerId(const std::string& id);
 bool IsValidHandle(const std::string& handle);
+// Letters, digits and _, 1 to 40 characters: a scenario's file name without folder or ending.
+bool IsValidScenarioName(const std::string& name);
 
 }  // namespace host

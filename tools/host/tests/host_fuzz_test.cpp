@@ -146,6 +146,8 @@ TEST(HostFuzz, TruncatedAndMutatedMessagesNeverFaultTheHost) {
         HostSettings settings;
         settings.players.push_back(HostPlayer{"anna", "ok:secret", "ANN", "Anna", 1});
         settings.players.push_back(HostPlayer{"bert", "ok:hunter2", "BRT", "Bert", 2});
+        // A scheduled scenario answers the messages of class 16.
+        settings.scenario = "channel_raid";
         HostCore core(settings, [](std::string_view pw, std::string_view stored) { return "ok:" + std::string(pw) == stored; });
         std::vector<int> sessions;
         for (const auto& [name, pw] : {std::pair{"anna", "secret"}, std::pair{"bert", "hunter2"}}) {
