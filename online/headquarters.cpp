@@ -12,6 +12,7 @@
 #include "online/host_reader.h"
 #include "online/officers_club.h"
 #include "online/player_groups.h"
+#include "online/squadron.h"
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
 
@@ -42,6 +43,9 @@ CHeadquarters* CurrentHeadquarters() { return dynamic_cast<CHeadquarters*>(Curre
 
 void KillBoardReply(CHostMessage message) {
     if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostKillBoard(message);
+}
+void SquadronOpsReply(CHostMessage message) {
+    if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostSquadronOps(message);
 }
 void SquadronOrders(CHostMessage message) {
     if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostSquadronOrders(message);
@@ -101,6 +105,7 @@ CHeadquarters::CHeadquarters() {
     m_strTitle = HeadquartersTitle(g_User.GetCountry());
     m_strPicture = HeadquartersPicture(g_User.GetCountry());
     for (const int16_t kind : {5, 18, 19, 20, 21, 22}) RegisterHandler(CHostMsgId(2, kind), KillBoardReply);
+    RegisterHandler(CHostMsgId(7, 14), SquadronOpsReply);
     RegisterHandler(CHostMsgId(7, 16), SquadronOrders);
     RegisterHandler(CHostMsgId(7, 17), SquadronBriefing);
 }
@@ -156,6 +161,7 @@ void CHeadquarters::Enter() {
     AddHotSpots();
     m_strPicture = HeadquartersPicture(g_User.GetCountry());
     m_bKillBoardAsked = 0;
+    m_pSquadronOps = std::make_unique<CSquadronOpsDlg>();
     CRoom::Enter();
     if (g_scenarioState == 0) g_GuideDlg.ShowGuide(5015);
 }
@@ -165,6 +171,7 @@ void CHeadquarters::CloseWindows() {
         if (m_pKillBoard->Exists()) m_pKillBoard->Destroy();
         m_pKillBoard.reset();
     }
+    m_pSquadronOps.reset();
     CloseDownload();
 }
 
@@ -234,6 +241,15 @@ void CHeadquarters::OnHostKillBoard(CHostMessage& message) {
         m_bKillBoardAsked = 0;
     }
     if (m_pKillBoard) m_pKillBoard->OnKillBoardReply(message);
+}
+
+void CHeadquarters::OnHostSquadronOps(CHostMessage& message) {
+    if (!m_pSquadronOps) return;
+    SquadronOps ops;
+    if (!ReadSquadronOps(message, g_User.GetPlayerID(), &ops)) return;
+    if (m_pSquadronOps->IsWindow()) m_pSquadronOps->DestroyWindow();
+    m_pSquadronOps->Set(ops);
+    m_pSquadronOps->Create(nullptr);
 }
 
 void CHeadquarters::OnHostSquadronOrders(CHostMessage& message) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/online_link.h"
 #include "frontend/room.h"
@@ -65,12 +66,13 @@ void SetCrewDialogFactory(CrewDialogFactory factory);
 // The windows the host's answers open ((2,9) player information, (2,8) player score, (7,10)
 // squadron information, (16,7) scenario debriefing): each is made from the message by the
 // part of the program that owns it. Until one is installed its message is logged and dropped.
-// The program installs the player information and score windows (InstallPlayerDialogs);
-// the squadron information and scenario debriefing windows are not part of it yet.
+// The program installs the player information and score windows (InstallPlayerDialogs)
+// and the squadron information (InstallSquadronDialogs); the scenario debriefing window is
+// not part of it yet.
 using HostWindowFactory = std::function<std::unique_ptr<CWnd>(CHostMessage)>;
 void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory);
 // The squadron invitation's question (Accept: true); until one is installed the invitation
-// is declined. The program installs none: it has no squadrons to join yet.
+// is declined. The program installs the invitation dialog (InstallSquadronDialogs).
 using SquadronInviteQuestion = std::function<bool(const std::string& from, const std::string& squadron)>;
 void SetSquadronInviteQuestion(SquadronInviteQuestion question);
 
@@ -270,5 +272,8 @@ extern int32_t g_PostFlightScorePending;
 
 // The upload limit of a file the host asks for (the size its message states).
 inline constexpr long kUploadLimit = 2048;
+// A line of a text file sent to the host, in pieces of at most `piece` characters, each
+// without its trailing blanks (an empty line is one empty piece).
+std::vector<std::string> UploadPieces(const std::string& line, size_t piece);
 // Whether a name the host gives is a plain file name inside the mission folder.
 bool IsPlainMissionFileName(const std::string& name);

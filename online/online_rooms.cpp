@@ -18,6 +18,7 @@
 #include "online/plane_setup.h"
 #include "online/player_search.h"
 #include "online/radio_room.h"
+#include "online/squadron.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -90,6 +91,7 @@ void InstallOnlineRooms() {
         return room && room->GetTitle() == "Arena Menu";
     });
     InstallPlayerDialogs();
+    InstallSquadronDialogs();
     InstallOnlineVoice();
     InstallPlaneTypeFacts();
     InstallCrewDialog();
