@@ -56,6 +56,8 @@ struct HostSettings {
     // Where the host reads its arenas' worlds (world/<stem>.txt) and the aircraft types
     // (planes.txt): the game's readable data.
     std::string dataDir = SKYREN_HOST_DATA_DIR;
+    // Where the host keeps its squadrons' records (empty: only while it runs).
+    std::string squadronFile;
 
     HostSettings();
     HostPlayer* FindPlayer(const std::string& name);
