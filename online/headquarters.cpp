@@ -1,6 +1,7 @@
 #include "online/headquarters.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
@@ -292,7 +293,11 @@ void CHeadquarters::OnHostSquadronBriefing(CHostMessage& message) {
     }
     const std::string received = platform::ToHostPath(m_strDownloadFile);
     CMission mission;
-    const int loaded = mission.Load(received, 0);
+    // The lines came in the mission's plain-text form: read as text. An empty download is no
+    // mission at all.
+    std::error_code ec;
+    const bool empty = std::filesystem::file_size(received, ec) == 0 || ec;
+    const int loaded = empty ? kMissionBadHeader : mission.Load(received, 1);
     if (loaded != kMissionOk) {
         char code[16];
         std::snprintf(code, sizeof code, "  #%d", loaded);
