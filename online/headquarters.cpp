@@ -248,7 +248,7 @@ void CHeadquarters::OnHostSquadronOps(CHostMessage& message) {
     if (!m_pSquadronOps) return;
     SquadronOps ops;
     if (!ReadSquadronOps(message, g_User.GetPlayerID(), &ops)) return;
-    if (m_pSquadronOps->IsWindow()) m_pSquadronOps->DestroyWindow();
+    if (m_pSquadronOps->Exists()) m_pSquadronOps->DestroyWindow();
     m_pSquadronOps->Set(ops);
     m_pSquadronOps->Create(nullptr);
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "missions/mission.h"
 #include "online/headquarters.h"
 #include "online/squadron.h"
@@ -16,6 +18,7 @@
 #include "platform/base/files.h"
 #include "platform/base/web_address.h"
 #include "platform/ui/input.h"
+#include "testsupport/temp_dir.h"
 #include "testsupport/two_sided_mission.h"
 
 using namespace onlinetest;
@@ -223,12 +226,42 @@ TEST_F(SquadronFixture, TransferNeedsExactlyOneSelectedRow) {
     EXPECT_FALSE(dlg->IsWindow());
 }
 
-TEST(WebAddress, OnlyHttpAndHttpsAddressesAreOpened) {
+namespace {
+
+// A desktop opener of our own first on the search path: it writes the one argument it was
+// given (or "several" for more) into a file of the folder.
+struct FakeOpener {
+    testsupport::TempDir folder;
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    FakeOpener() {
+        const std::string script = (folder.path() / "xdg-open").string();
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "if [ $# -ne 1 ]; then echo several > \"$0.arg\"; else printf '%s' \"$1\" > \"$0.tmp\"; "
+                                 "mv \"$0.tmp\" \"$0.arg\"; fi\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        setenv("PATH", (folder.path().string() + ":" + oldPath).c_str(), 1);
+    }
+    ~FakeOpener() { setenv("PATH", oldPath.c_str(), 1); }
+    std::string ArgumentFile() const { return (folder.path() / "xdg-open.arg").string(); }
+    // What the opener was given, once it has run (it runs beside the program).
+    std::string Opened() const {
+        for (int i = 0; i < 500 && !std::filesystem::exists(ArgumentFile()); ++i) usleep(10000);
+        std::ifstream in(ArgumentFile(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::filesystem::remove(ArgumentFile());
+        return s.str();
+    }
+};
+
+}  // namespace
+
+TEST(WebAddress, OnlyHttpAndHttpsAddressesAreOpenedAndEachAsOneArgument) {
     const std::pair<const char*, bool> cases[] = {
         {"http://example.org/aces", true},
         {"https://example.org", true},
         {"HTTP://EXAMPLE.ORG", true},
-        {"HtTpS://x.y/a?b=c&d", true},
+        {"HtTpS://x.y/a?b=c&d=$(id);e`x`", true},
         {"", false},
         {"http://", false},
         {"https:///etc/passwd", false},
@@ -244,35 +277,25 @@ TEST(WebAddress, OnlyHttpAndHttpsAddressesAreOpened) {
         {"http://exa\tmple.org", false},
         {"httpx://example.org", false},
     };
-    std::vector<std::string> opened;
-    platform::SetWebOpener([&](const std::string& a) {
-        opened.push_back(a);
-        return true;
-    });
+    FakeOpener opener;
     for (const auto& [address, ok] : cases) {
-        opened.clear();
         EXPECT_EQ(platform::IsWebAddress(address), ok) << address;
         EXPECT_EQ(platform::OpenWebAddress(address), ok) << address;
-        EXPECT_EQ(opened.size(), ok ? 1u : 0u) << address;
+        // The address arrives whole, as one argument, with nothing of it run by a shell.
         if (ok) {
-            EXPECT_EQ(opened[0], address);
+            EXPECT_EQ(opener.Opened(), address);
         }
     }
-    platform::SetWebOpener(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(opener.ArgumentFile()));
 }
 
 TEST_F(SquadronFixture, GoOpensTheSquadronsPageOnlyWhenItIsAWebAddress) {
-    std::vector<std::string> opened;
-    platform::SetWebOpener([&](const std::string& a) {
-        opened.push_back(a);
-        return true;
-    });
-    auto page = Info("ACE", {}, "https://example.org/aces");
-    ui.Click(*page, CSquadronInfoDlg::kGo);
+    FakeOpener opener;
     auto file = Info("ACE", {}, "file:///etc/passwd");
     ui.Click(*file, CSquadronInfoDlg::kGo);
-    platform::SetWebOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/aces"}));
+    auto page = Info("ACE", {}, "https://example.org/aces");
+    ui.Click(*page, CSquadronInfoDlg::kGo);
+    EXPECT_EQ(opener.Opened(), "https://example.org/aces");
 }
 
 TEST_F(SquadronFixture, TheInformationOpensFromTheHostsRecordAsTheRoomsWindow) {

@@ -5,18 +5,12 @@
 
 #include <cctype>
 #include <thread>
-#include <utility>
 
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-WebOpener& Opener() {
-    static WebOpener opener;
-    return opener;
-}
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     size_t i = 0;
@@ -56,9 +50,7 @@ bool IsWebAddress(const std::string& address) {
 
 bool OpenWebAddress(const std::string& address) {
     if (!IsWebAddress(address)) return false;
-    return Opener() ? Opener()(address) : DesktopOpen(address);
+    return DesktopOpen(address);
 }
-
-void SetWebOpener(WebOpener opener) { Opener() = std::move(opener); }
 
 }  // namespace platform

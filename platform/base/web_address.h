@@ -2,7 +2,6 @@
 // opening itself with the desktop's opener.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -15,10 +14,5 @@ bool IsWebAddress(const std::string& address);
 // started without a shell with the address as its one argument; false when the address is
 // refused or the opener does not start.
 bool OpenWebAddress(const std::string& address);
-
-// Tests put their own opener in place of the desktop's (an empty one restores it); the
-// address has been checked before it is called.
-using WebOpener = std::function<bool(const std::string& address)>;
-void SetWebOpener(WebOpener opener);
 
 }  // namespace platform

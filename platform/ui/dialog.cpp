@@ -157,23 +157,6 @@ void CListBox::ResetContent() {
 int CListBox::GetCount() const { ControlState* s = State(); return s ? static_cast<int>(s->items.size()) : LB_ERR; }
 int CListBox::GetCurSel() const { ControlState* s = State(); return s ? s->curSel : LB_ERR; }
 
-int CListBox::SetSel(int index, bool select) {
-  ControlState* s = State();
-  if (!s || !(s->spec.style & Style::MultiSelect) || index < 0 || index >= static_cast<int>(s->items.size()))
-    return LB_ERR;
-  s->items[static_cast<size_t>(index)].selected = select;
-  Changed();
-  return 0;
-}
-
-int CListBox::GetSel(int index) const {
-  ControlState* s = State();
-  if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return LB_ERR;
-  return s->items[static_cast<size_t>(index)].selected ? 1 : 0;
-}
-
-int CListBox::GetSelCount() const { return static_cast<int>(GetSelItems().size()); }
-
 std::vector<int> CListBox::GetSelItems() const {
   std::vector<int> rows;
   if (ControlState* s = State())

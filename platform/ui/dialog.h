@@ -212,10 +212,7 @@ class CListBox : public CControl {
   std::string GetText(int index) const;
   int SetItemData(int index, uintptr_t data);
   uintptr_t GetItemData(int index) const;
-  // Style::MultiSelect lists: the selection of one row, and the selected rows in order.
-  int SetSel(int index, bool select = true);
-  int GetSel(int index) const;
-  int GetSelCount() const;
+  // Style::MultiSelect lists: the selected rows in order.
   std::vector<int> GetSelItems() const;
 };
 
