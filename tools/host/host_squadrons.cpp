@@ -233,11 +233,13 @@ void HostSquadrons::Changed() {
 void HostSquadrons::SendMembers(const HostSquadron& s, const PlayerQuery& players, Outbox& out) const {
     std::vector<std::string> everyone{s.co};
     everyone.insert(everyone.end(), s.members.begin(), s.members.end());
+    // The list names everyone, the CO first: a list of none says the squadron is gone.
+    const size_t count = std::min<size_t>(everyone.size(), 200);
     for (const std::string& to : everyone) {
         if (!players(to).online) continue;
         HostOut m(7, 4);
-        m.Str(s.co).Str(s.name).Byte(static_cast<int>(std::min<size_t>(s.members.size(), 200)));
-        for (size_t i = 0; i < s.members.size() && i < 200; ++i) m.Str(s.members[i]);
+        m.Str(s.co).Str(s.name).Byte(static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i) m.Str(everyone[i]);
         out.emplace_back(to, m);
     }
 }

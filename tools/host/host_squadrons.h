@@ -5,7 +5,8 @@
 // disbands (7,7); a member withdraws (7,5). Anyone asks for a squadron's record (7,9 -> 7,10);
 // members ask for the operations (7,13 -> 7,14) and download the orders and the briefing
 // (7,15 -> 7,16, 7,17...); the CO uploads them (7,16, 7,17...) and discards them (7,18).
-// Every member online hears of a change of the member list as (7,4).
+// Every member online hears of a change of the member list as (7,4): the CO and every
+// member; a list of none tells a player he is no longer in the squadron.
 //
 // The records are kept in a readable file, written after every change:
 //

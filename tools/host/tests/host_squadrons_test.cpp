@@ -103,7 +103,7 @@ TEST_F(SquadronFixture, AStartedSquadronTakesTheInvitedPlayerAndTellsBoth) {
     auto got = Got(anna);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, 4);
-    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN"}));
+    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN", "ANN"}));
     Send(anna, To(0).PutShortString("BRT"));
     got = Got(bert);
     ASSERT_EQ(got.size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(SquadronFixture, AStartedSquadronTakesTheInvitedPlayerAndTellsBoth) {
     for (const int sid : {anna, bert}) {
         got = Got(sid);
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN", "BRT"}));
+        EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN", "ANN", "BRT"}));
     }
     // The players file names each one's squadron, for the boards and searches.
     EXPECT_GT(saves, 0);
@@ -142,7 +142,7 @@ TEST_F(SquadronFixture, TheCoChangesTheTextsAndTheNameIsToldToTheMembers) {
     Send(anna, To(12).PutByte(4).PutLongString("http://example.org/aces"));
     auto got = Got(bert);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Aces", "BRT"}));
+    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Aces", "ANN", "BRT"}));
     Take(anna);
     Send(bert, To(9).PutShortString("ANN"));
     got = Got(bert);
@@ -176,7 +176,7 @@ TEST_F(SquadronFixture, ExpelledWithdrawnAndDisbandedMembersHearTheyAreOut) {
     EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN"}));
     got = Got(anna);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN"}));
+    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"ANN", "Squadron ANN", "ANN"}));
 
     Send(anna, To(0).PutShortString("BRT"));
     Send(bert, To(2).PutShortString("ANN"));
@@ -207,7 +207,7 @@ TEST_F(SquadronFixture, TheLeadGoesToAMemberOnly) {
     Send(anna, To(11).PutShortString("BRT"));
     got = Got(bert);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"BRT", "Squadron ANN", "ANN"}));
+    EXPECT_EQ(Members(got[0]), (std::vector<std::string>{"BRT", "Squadron ANN", "BRT", "ANN"}));
     // Anna is a member now: what only the CO may do is refused.
     Take(anna);
     Send(anna, To(3).PutByte(1).PutShortString("BRT"));
