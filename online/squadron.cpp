@@ -68,21 +68,21 @@ const DialogResource kSquadronInviteDialog{292, "Invitation to Join Squadron", {
 }};
 
 const DialogResource kSquadronOpsDialog{293, "Squadron operations", {
-    {Control::GroupBox, IDC_STATIC, "Orders"},
-    {Control::Static, IDC_STATIC, "Updated by CO:"},
-    {Control::Static, CSquadronOpsDlg::kOrders, ""},
-    {Control::Button, CSquadronOpsDlg::kDownloadOrders, "Download"},
-    {Control::Button, CSquadronOpsDlg::kDiscardOrders, "Discard"},
-    {Control::Button, CSquadronOpsDlg::kUploadOrders, "Upload"},
-    {Control::GroupBox, IDC_STATIC, "Briefing"},
-    {Control::Static, IDC_STATIC, "Updated by CO:"},
-    {Control::Static, CSquadronOpsDlg::kBriefing, ""},
-    {Control::Button, CSquadronOpsDlg::kDownloadBriefing, "Download"},
-    {Control::Button, CSquadronOpsDlg::kDiscardBriefing, "Discard"},
-    {Control::Button, CSquadronOpsDlg::kUploadBriefing, "Upload"},
-    {Control::Button, IDOK, "Close", Style::DefaultButton},
-    {Control::Button, CSquadronOpsDlg::kHelp, "Help"},
-}};
+    {Control::GroupBox, IDC_STATIC, "Orders", 0, 0, 0, 7, 7, 226, 56},
+    {Control::Static, IDC_STATIC, "Updated by CO:", 0, 0, 0, 14, 20, 56, 9},
+    {Control::Static, CSquadronOpsDlg::kOrders, "", 0, 0, 0, 72, 20, 156, 9},
+    {Control::Button, CSquadronOpsDlg::kDownloadOrders, "Download", 0, 0, 0, 14, 40, 56, 14},
+    {Control::Button, CSquadronOpsDlg::kDiscardOrders, "Discard", 0, 0, 0, 78, 40, 56, 14},
+    {Control::Button, CSquadronOpsDlg::kUploadOrders, "Upload", 0, 0, 0, 142, 40, 56, 14},
+    {Control::GroupBox, IDC_STATIC, "Briefing", 0, 0, 0, 7, 69, 226, 56},
+    {Control::Static, IDC_STATIC, "Updated by CO:", 0, 0, 0, 14, 82, 56, 9},
+    {Control::Static, CSquadronOpsDlg::kBriefing, "", 0, 0, 0, 72, 82, 156, 9},
+    {Control::Button, CSquadronOpsDlg::kDownloadBriefing, "Download", 0, 0, 0, 14, 102, 56, 14},
+    {Control::Button, CSquadronOpsDlg::kDiscardBriefing, "Discard", 0, 0, 0, 78, 102, 56, 14},
+    {Control::Button, CSquadronOpsDlg::kUploadBriefing, "Upload", 0, 0, 0, 142, 102, 56, 14},
+    {Control::Button, IDOK, "Close", Style::DefaultButton, 0, 0, 112, 133, 56, 14},
+    {Control::Button, CSquadronOpsDlg::kHelp, "Help", 0, 0, 0, 176, 133, 56, 14},
+}, 0, 240, 154};
 
 constexpr int32_t kOpsHelpContext = 131365;
 

@@ -155,8 +155,8 @@ TEST(SquadronWindow, AnnaLeadsInvitesAndUploadsBertJoinsAndDownloads) {
                                           WxUi::ImageHasContent));
     OnlineRaise("anna_uploaded");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_done"); }, 240000)) << OnlineFileText(log);
-    // The motto anna typed is the squadron's.
-    EXPECT_NE(FileText((host.folder.path() / "squadrons.txt").string()).find("motto = PER ARDUA"), std::string::npos)
+    // The motto anna typed (the letter keys without Shift) is the squadron's.
+    EXPECT_NE(FileText((host.folder.path() / "squadrons.txt").string()).find("motto = per ardua"), std::string::npos)
         << FileText((host.folder.path() / "squadrons.txt").string());
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
