@@ -434,12 +434,15 @@ void CSquadronOpsDlg::OnDiscard(int kind) {
     Send(m);
 }
 
+void CSquadronOpsDlg::DiscardBeforeUpload(int kind) {
+    if ((kind == 0 ? m_ops.orders : m_ops.briefing).empty()) return;
+    CHostMessage discard = Message(18);
+    discard.PutByte(kind);
+    Send(discard);
+}
+
 void CSquadronOpsDlg::OnUploadOrders() {
-    if (!m_ops.orders.empty()) {
-        CHostMessage discard = Message(18);
-        discard.PutByte(0);
-        Send(discard);
-    }
+    DiscardBeforeUpload(0);
     CFileDialog dialog(true, "", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, OnlineString(5840), this);
     if (dialog.DoModal() == IDOK) {
         SquadronUpload upload = OrdersUpload(platform::ToHostPath(dialog.GetPathName()), dialog.GetFileName());
@@ -450,11 +453,7 @@ void CSquadronOpsDlg::OnUploadOrders() {
 }
 
 void CSquadronOpsDlg::OnUploadBriefing() {
-    if (!m_ops.briefing.empty()) {
-        CHostMessage discard = Message(18);
-        discard.PutByte(1);
-        Send(discard);
-    }
+    DiscardBeforeUpload(1);
     CFileDialog dialog(true, "msn", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, OnlineString(5819), this);
     dialog.m_initialDir = platform::ToHostPath(g_System.GetDir(kDirMissions));
     if (dialog.DoModal() == IDOK) {

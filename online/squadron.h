@@ -117,6 +117,8 @@ public:
     const SquadronOps& Ops() const { return m_ops; }
 
 private:
+    // An upload replaces the old text: it is discarded first when there is one.
+    void DiscardBeforeUpload(int kind);
     SquadronOps m_ops;
     int32_t m_bWindowExists = 0;
 };
