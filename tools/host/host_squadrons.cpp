@@ -199,7 +199,11 @@ HostSquadrons::HostSquadrons(std::string file) : m_file(std::move(file)) {}
 
 bool HostSquadrons::Load(std::string* error) {
     if (m_file.empty()) return true;
-    return LoadSquadrons(m_file, m_squadrons, error);
+    if (LoadSquadrons(m_file, m_squadrons, error)) return true;
+    // A file that cannot be read is left as it is for its keeper to mend: the squadrons then
+    // live only while the host runs.
+    m_file.clear();
+    return false;
 }
 
 void HostSquadrons::AddNamedSquadrons(const std::vector<std::pair<std::string, std::string>>& cpidAndSquadron) {
@@ -476,7 +480,7 @@ bool HostCore::OnSquadronMessage(int, Session& s, int kind, CHostMessage& msg) {
     if (!m_squadrons) {
         m_squadrons = std::make_shared<HostSquadrons>(m_settings.squadronFile);
         std::string error;
-        if (!m_squadrons->Load(&error)) Note(m_settings.squadronFile + ": " + error + "; no squadrons kept");
+        if (!m_squadrons->Load(&error)) Note(m_settings.squadronFile + ": " + error + "; the file is left as it is and no squadrons are kept in it");
         std::vector<std::pair<std::string, std::string>> named;
         for (const HostPlayer& p : m_settings.players) named.emplace_back(p.id, p.squadron);
         m_squadrons->AddNamedSquadrons(named);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "testsupport/temp_dir.h"
 #include "tools/host/host_squadrons.h"
@@ -399,6 +400,33 @@ TEST(SquadronRecords, ABrokenFileIsRefusedWithItsLine) {
         EXPECT_EQ(error, why) << text;
         EXPECT_TRUE(out.empty());
     }
+}
+
+TEST(SquadronRecords, AnUnreadableFileIsLeftAsItIsWhenTheSquadronsChange) {
+    testsupport::TempDir folder;
+    HostSettings settings;
+    settings.squadronFile = (folder.path() / "squadrons.txt").string();
+    const std::string broken = "[squadron Aces]\nco = ANN\ncolour = red\n";
+    std::ofstream(settings.squadronFile, std::ios::binary) << broken;
+    settings.players.push_back(HostPlayer{"anna", "ok:secret", "ANN", "Anna", 1});
+    std::vector<std::string> log;
+    HostCore core(settings, [](std::string_view pw, std::string_view stored) { return "ok:" + std::string(pw) == stored; },
+                  [&](const std::string& l) { log.push_back(l); });
+    const int sid = core.Open();
+    core.Receive(sid, MakeLoginLine("anna", "secret"));
+    CHostMessage v;
+    v.Begin(0).PutMessageId(CHostMsgId(2, 13)).PutShortString("310b").PutByte(1).PutShortString(kHostHandshakeAnswer);
+    core.Receive(sid, Client(v));
+    core.TakeOutput(sid);
+    core.Receive(sid, Client(To(0).PutShortString("")));
+    const std::vector<Received> got = Split(core.TakeOutput(sid));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, 4);
+    std::ifstream in(settings.squadronFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), broken);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("line 3") != std::string::npos; }));
 }
 
 TEST_F(SquadronFixture, SquadronMessagesCutShortAndChangedNeverFault) {
