@@ -15,6 +15,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/online_room.h"
+#include "online/player_groups.h"
 #include "online/roster.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
@@ -429,7 +430,11 @@ void OnHostSquadronInvitation(CHostMessage message) {
     const std::string from = r.ShortString();
     const std::string squadron = r.ShortString();
     if (!r.Done()) return;
-    const bool autoDecline = g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0) != 0;
+    // A player already in a squadron, or one who asked not to be shown them, declines at once.
+    const bool inSquadron = std::any_of(g_groups.begin(), g_groups.end(),
+                                        [](const auto& entry) { return entry.second && entry.second->m_isSquadron; });
+    const bool autoDecline =
+        inSquadron || g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0) != 0;
     const bool accept = !autoDecline && InviteQuestion() && InviteQuestion()(from, squadron);
     CHostMessage answer;
     answer.Begin(0).PutMessageId(CHostMsgId(7, accept ? 2 : 1)).PutShortString(from);

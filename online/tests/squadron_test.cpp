@@ -13,6 +13,7 @@
 
 #include "missions/mission.h"
 #include "online/headquarters.h"
+#include "online/player_groups.h"
 #include "online/squadron.h"
 #include "online/tests/online_fixture.h"
 #include "platform/base/files.h"
@@ -328,6 +329,23 @@ TEST_F(SquadronFixture, TheInvitationNamesBothAndKeepsTheCheckBox) {
         EXPECT_EQ(g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0), 1);
     }
     g_System.GetProfile().WriteProfileInt("Skyrend", "AutoDeclineSquadrons", 0);
+}
+
+TEST_F(SquadronFixture, APlayerInASquadronDeclinesAnInvitationAtOnce) {
+    auto group = std::make_unique<CPlayerGroup>();
+    group->SetName("Aces");
+    group->m_isSquadron = 1;
+    g_groups[7] = std::move(group);
+    bool asked = false;
+    ui.OnNextModal([&](CWnd& w) {
+        asked = true;
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    Deliver(Body(7, 0).Str("ZED").Str("Kings"));
+    g_groups.erase(7);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(SentIds(), (std::vector<std::pair<int, int>>{{7, 1}}));
+    EXPECT_NE(RoomText().find("You have declined an invitation from ZED to join the Kings squadron."), std::string::npos);
 }
 
 namespace {
