@@ -49,6 +49,12 @@ struct SquadronFixture : OnlineFixture {
         OnlineFixture::SetUp();
         InstallSquadronDialogs();
     }
+    void TearDown() override {
+        // The other tests of this program meet invitations without the dialog.
+        SetSquadronInviteQuestion(nullptr);
+        SetHostWindowFactory(CHostMsgId(7, 10), nullptr);
+        OnlineFixture::TearDown();
+    }
     std::unique_ptr<CSquadronInfoDlg> Info(const std::string& co, const std::vector<std::string>& members,
                                            const std::string& url = "http://example.org/aces") {
         auto dlg = std::make_unique<CSquadronInfoDlg>(Received(RecordText(co, members, url)));
@@ -581,7 +587,6 @@ TEST_F(SquadronFixture, SquadronMessagesCutShortAndChangedNeverFault) {
     // Invitations are declined by the fuzz's question, so that no modal loop waits.
     SetSquadronInviteQuestion([](const std::string&, const std::string&) { return false; });
     FuzzDeliver(*this, samples, 30, 7145);
-    InstallSquadronDialogs();
     static_cast<CHeadquarters*>(room.get())->Leave();
     room.reset();
     g_pOnlineRoom = nullptr;
