@@ -1,6 +1,7 @@
 #include "online/headquarters.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/error_reporter.h"
 #include "core/system.h"
@@ -13,6 +14,7 @@
 #include "online/officers_club.h"
 #include "online/player_groups.h"
 #include "online/scenario_wizard.h"
+#include "online/squadron.h"
 #include "platform/base/files.h"
 #include "platform/ui/app.h"
 
@@ -43,6 +45,9 @@ CHeadquarters* CurrentHeadquarters() { return dynamic_cast<CHeadquarters*>(Curre
 
 void KillBoardReply(CHostMessage message) {
     if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostKillBoard(message);
+}
+void SquadronOpsReply(CHostMessage message) {
+    if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostSquadronOps(message);
 }
 void SquadronOrders(CHostMessage message) {
     if (CHeadquarters* hq = CurrentHeadquarters()) hq->OnHostSquadronOrders(message);
@@ -105,6 +110,7 @@ CHeadquarters::CHeadquarters() {
     m_strTitle = HeadquartersTitle(g_User.GetCountry());
     m_strPicture = HeadquartersPicture(g_User.GetCountry());
     for (const int16_t kind : {5, 18, 19, 20, 21, 22}) RegisterHandler(CHostMsgId(2, kind), KillBoardReply);
+    RegisterHandler(CHostMsgId(7, 14), SquadronOpsReply);
     RegisterHandler(CHostMsgId(7, 16), SquadronOrders);
     RegisterHandler(CHostMsgId(7, 17), SquadronBriefing);
     RegisterHandler(CHostMsgId(16, 2), OnScenarioGroups);
@@ -161,6 +167,7 @@ void CHeadquarters::Enter() {
     AddHotSpots();
     m_strPicture = HeadquartersPicture(g_User.GetCountry());
     m_bKillBoardAsked = 0;
+    m_pSquadronOps = std::make_unique<CSquadronOpsDlg>();
     CRoom::Enter();
     if (g_scenarioState == 0) g_GuideDlg.ShowGuide(5015);
 }
@@ -171,6 +178,7 @@ void CHeadquarters::CloseWindows() {
         m_pKillBoard.reset();
     }
     DestroyScenarioDialog(g_pSelectGroupDlg);
+    m_pSquadronOps.reset();
     CloseDownload();
 }
 
@@ -242,6 +250,15 @@ void CHeadquarters::OnHostKillBoard(CHostMessage& message) {
     if (m_pKillBoard) m_pKillBoard->OnKillBoardReply(message);
 }
 
+void CHeadquarters::OnHostSquadronOps(CHostMessage& message) {
+    if (!m_pSquadronOps) return;
+    SquadronOps ops;
+    if (!ReadSquadronOps(message, g_User.GetPlayerID(), &ops)) return;
+    if (m_pSquadronOps->Exists()) m_pSquadronOps->DestroyWindow();
+    m_pSquadronOps->Set(ops);
+    m_pSquadronOps->Create(nullptr);
+}
+
 void CHeadquarters::OnHostSquadronOrders(CHostMessage& message) {
     HostFieldReader r(message, "CHeadquarters (7,16)");
     const int16_t kind = r.Byte();
@@ -282,7 +299,11 @@ void CHeadquarters::OnHostSquadronBriefing(CHostMessage& message) {
     }
     const std::string received = platform::ToHostPath(m_strDownloadFile);
     CMission mission;
-    const int loaded = mission.Load(received, 0);
+    // The lines came in the mission's plain-text form: read as text. An empty download is no
+    // mission at all.
+    std::error_code ec;
+    const bool empty = std::filesystem::file_size(received, ec) == 0 || ec;
+    const int loaded = empty ? kMissionBadHeader : mission.Load(received, 1);
     if (loaded != kMissionOk) {
         char code[16];
         std::snprintf(code, sizeof code, "  #%d", loaded);

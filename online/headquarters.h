@@ -13,6 +13,8 @@
 
 #include "online/online_room.h"
 
+class CSquadronOpsDlg;
+
 // The kill board window as the headquarters drives it: made on the first reply asked for,
 // emptied and shown again on a later one, given every reply.
 class IKillBoardWindow {
@@ -49,6 +51,7 @@ public:
     void OnSquadronOps();
     // The handlers of this room's host messages.
     void OnHostKillBoard(CHostMessage& message);
+    void OnHostSquadronOps(CHostMessage& message);
     void OnHostSquadronOrders(CHostMessage& message);
     void OnHostSquadronBriefing(CHostMessage& message);
 
@@ -56,6 +59,7 @@ public:
     IKillBoardWindow* KillBoard() const { return m_pKillBoard.get(); }
     bool Downloading() const { return m_pDownload != nullptr; }
     const std::string& DownloadPath() const { return m_strDownloadPath; }
+    CSquadronOpsDlg* SquadronOpsDialog() const { return m_pSquadronOps.get(); }
 
 private:
     void AddHotSpots();
@@ -63,6 +67,8 @@ private:
     void CloseDownload();
 
     std::unique_ptr<IKillBoardWindow> m_pKillBoard;
+    // Made on every Enter, its window made again for every (7,14), gone on Leave.
+    std::unique_ptr<CSquadronOpsDlg> m_pSquadronOps;
     int32_t m_bKillBoardAsked = 0;
     std::FILE* m_pDownload = nullptr;
     int16_t m_nDownloadKind = 0;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/online_link.h"
 #include "frontend/room.h"
@@ -66,12 +67,12 @@ void SetCrewDialogFactory(CrewDialogFactory factory);
 // squadron information, (16,7) scenario debriefing): each is made from the message by the
 // part of the program that owns it. Until one is installed its message is logged and dropped.
 // The program installs the player information and score windows (InstallPlayerDialogs)
-// and the scenario debriefing (InstallScenarioDebrief); the squadron information window is
-// not part of it yet.
+// the scenario debriefing (InstallScenarioDebrief) and the squadron information
+// (InstallSquadronDialogs).
 using HostWindowFactory = std::function<std::unique_ptr<CWnd>(CHostMessage)>;
 void SetHostWindowFactory(const CHostMsgId& id, HostWindowFactory factory);
 // The squadron invitation's question (Accept: true); until one is installed the invitation
-// is declined. The program installs none: it has no squadrons to join yet.
+// is declined. The program installs the invitation dialog (InstallSquadronDialogs).
 using SquadronInviteQuestion = std::function<bool(const std::string& from, const std::string& squadron)>;
 void SetSquadronInviteQuestion(SquadronInviteQuestion question);
 
@@ -271,5 +272,8 @@ extern int32_t g_PostFlightScorePending;
 
 // The upload limit of a file the host asks for (the size its message states).
 inline constexpr long kUploadLimit = 2048;
+// A line of a text file sent to the host, in pieces of at most `piece` characters, each
+// without its trailing blanks (an empty line is one empty piece).
+std::vector<std::string> UploadPieces(const std::string& line, size_t piece);
 // Whether a name the host gives is a plain file name inside the mission folder.
 bool IsPlainMissionFileName(const std::string& name);

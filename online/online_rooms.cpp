@@ -19,6 +19,7 @@
 #include "online/player_search.h"
 #include "online/radio_room.h"
 #include "online/scenario_debrief.h"
+#include "online/squadron.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
 
@@ -91,6 +92,7 @@ void InstallOnlineRooms() {
         return room && room->GetTitle() == "Arena Menu";
     });
     InstallPlayerDialogs();
+    InstallSquadronDialogs();
     InstallOnlineVoice();
     InstallPlaneTypeFacts();
     InstallCrewDialog();

@@ -89,11 +89,7 @@ void UploadFile(const std::string& path, const std::string& fileName, UploadKind
     SendHostMessage(start);
     std::string line;
     while (std::getline(in, line)) {
-        size_t at = 0;
-        do {
-            std::string piece = line.substr(at, kind.piece);
-            at += kind.piece;
-            while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+        for (const std::string& piece : UploadPieces(line, kind.piece)) {
             CHostMessage msg;
             if (kind.mission) {
                 msg.Begin(0).PutMessageId(CHostMsgId(16, 10)).PutShortString(fileName).PutByte(0).PutLongString(piece);
@@ -101,7 +97,7 @@ void UploadFile(const std::string& path, const std::string& fileName, UploadKind
                 msg.Begin(0).PutMessageId(CHostMsgId(9, 17)).PutByte(0).PutShortString(piece);
             }
             SendHostMessage(msg);
-        } while (at < line.size());
+        }
     }
     CHostMessage end;
     if (kind.mission) {
@@ -119,6 +115,18 @@ void SendErrorReply(int16_t errClass, int16_t errKind, int16_t cls, int16_t kind
 }
 
 }  // namespace
+
+std::vector<std::string> UploadPieces(const std::string& line, size_t piece) {
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    do {
+        std::string part = line.substr(at, piece);
+        at += piece;
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.pop_back();
+        pieces.push_back(std::move(part));
+    } while (at < line.size());
+    return pieces;
+}
 
 bool IsPlainMissionFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -421,7 +429,11 @@ void OnHostSquadronInvitation(CHostMessage message) {
     const std::string from = r.ShortString();
     const std::string squadron = r.ShortString();
     if (!r.Done()) return;
-    const bool autoDecline = g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0) != 0;
+    // A player already in a squadron, or one who asked not to be shown them, declines at once.
+    const bool inSquadron = std::any_of(g_groups.begin(), g_groups.end(),
+                                        [](const auto& entry) { return entry.second && entry.second->m_isSquadron; });
+    const bool autoDecline =
+        inSquadron || g_System.GetProfile().GetProfileInt("Skyrend", "AutoDeclineSquadrons", 0) != 0;
     const bool accept = !autoDecline && InviteQuestion() && InviteQuestion()(from, squadron);
     CHostMessage answer;
     answer.Begin(0).PutMessageId(CHostMsgId(7, accept ? 2 : 1)).PutShortString(from);

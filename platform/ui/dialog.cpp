@@ -157,6 +157,14 @@ void CListBox::ResetContent() {
 int CListBox::GetCount() const { ControlState* s = State(); return s ? static_cast<int>(s->items.size()) : LB_ERR; }
 int CListBox::GetCurSel() const { ControlState* s = State(); return s ? s->curSel : LB_ERR; }
 
+std::vector<int> CListBox::GetSelItems() const {
+  std::vector<int> rows;
+  if (ControlState* s = State())
+    for (size_t i = 0; i < s->items.size(); ++i)
+      if (s->items[i].selected) rows.push_back(static_cast<int>(i));
+  return rows;
+}
+
 int CListBox::SetCurSel(int index) {
   ControlState* s = State();
   if (!s) return LB_ERR;

@@ -58,6 +58,7 @@ inline constexpr uint32_t Wrap = 1u << 14;      // up-down: past one end goes to
 // List box: rows of a fixed height drawn by the owner; button: drawn by the owner (a bitmap
 // button). See platform/ui/owner_draw.h.
 inline constexpr uint32_t OwnerDraw = 1u << 15;
+inline constexpr uint32_t MultiSelect = 1u << 16;  // list box: any number of rows selected
 }  // namespace Style
 
 namespace DialogStyle {
@@ -106,6 +107,7 @@ struct ControlState {
   struct Item {
     std::string text;
     uintptr_t data = 0;
+    bool selected = false;  // a row of a Style::MultiSelect list box
   };
   struct TreeNode {
     HTREEITEM handle = 0;
@@ -210,6 +212,8 @@ class CListBox : public CControl {
   std::string GetText(int index) const;
   int SetItemData(int index, uintptr_t data);
   uintptr_t GetItemData(int index) const;
+  // Style::MultiSelect lists: the selected rows in order.
+  std::vector<int> GetSelItems() const;
 };
 
 class CComboBox : public CListBox {

@@ -116,6 +116,20 @@ bool Select(CDialog& dlg, int id, int index) {
   return true;
 }
 
+bool SelectRows(CDialog& dlg, int id, const std::vector<int>& rows) {
+  ControlState* s = Reach(dlg, id);
+  if (!s || s->spec.kind != Control::ListBox || !(s->spec.style & Style::MultiSelect)) return false;
+  for (const int row : rows)
+    if (row < 0 || row >= static_cast<int>(s->items.size())) return false;
+  TakeFocus(dlg, id);
+  for (auto& item : s->items) item.selected = false;
+  for (const int row : rows) s->items[static_cast<size_t>(row)].selected = true;
+  s->curSel = rows.empty() ? -1 : rows.front();
+  dlg.ControlChanged(id);
+  dlg.NotifyCommand(id, LBN_SELCHANGE);
+  return true;
+}
+
 bool DoubleClick(CDialog& dlg, int id, int index) {
   ControlState* s = Reach(dlg, id);
   if (!s) return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/property_sheet.h"
@@ -20,6 +21,9 @@ bool Type(CDialog& dlg, int id, const std::string& text);
 bool Click(CDialog& dlg, int id);
 // Selects an item of a list box or combo box: LBN_SELCHANGE / CBN_SELCHANGE.
 bool Select(CDialog& dlg, int id, int index);
+// Sets the selected rows of a Style::MultiSelect list box (the first becomes the current
+// row): LBN_SELCHANGE.
+bool SelectRows(CDialog& dlg, int id, const std::vector<int>& rows);
 // Selects and double-clicks an item: LBN_SELCHANGE then LBN_DBLCLK.
 bool DoubleClick(CDialog& dlg, int id, int index);
 // An up-down arrow: UDN_DELTAPOS (the handler may refuse), then the position moves within

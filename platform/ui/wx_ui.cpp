@@ -220,10 +220,21 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
         w = wxui::MakeOwnerDrawList(parent, h, id, &self->syncing);
         break;
       }
-      auto* l = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 90));
-      l->Bind(wxEVT_LISTBOX, [self, dialog, id](wxCommandEvent& e) {
+      const bool multi = (c.spec.style & Style::MultiSelect) != 0;
+      auto* l = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 90), 0, nullptr,
+                              multi ? wxLB_EXTENDED : wxLB_SINGLE);
+      l->Bind(wxEVT_LISTBOX, [self, dialog, id, multi, l](wxCommandEvent& e) {
         if (self->syncing) return;
-        if (CDialog* d = dialog()) ui::input::Select(*d, id, e.GetSelection());
+        CDialog* d = dialog();
+        if (!d) return;
+        if (!multi) {
+          ui::input::Select(*d, id, e.GetSelection());
+          return;
+        }
+        wxArrayInt chosen;
+        l->GetSelections(chosen);
+        std::vector<int> rows(chosen.begin(), chosen.end());
+        ui::input::SelectRows(*d, id, rows);
       });
       l->Bind(wxEVT_LISTBOX_DCLICK, [self, dialog, id](wxCommandEvent& e) {
         if (self->syncing) return;
@@ -621,7 +632,12 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       }
       auto* l = static_cast<wxListBox*>(w);
       if (!sameItems(l->GetStrings())) l->Set(itemStrings());
-      if (c->curSel >= 0) l->SetSelection(c->curSel);
+      if (c->spec.style & Style::MultiSelect) {
+        for (size_t i = 0; i < c->items.size() && i < l->GetCount(); ++i) {
+          const int row = static_cast<int>(i);
+          if (l->IsSelected(row) != c->items[i].selected) l->SetSelection(row, c->items[i].selected);
+        }
+      } else if (c->curSel >= 0) l->SetSelection(c->curSel);
       else if (l->GetSelection() != wxNOT_FOUND) l->SetSelection(wxNOT_FOUND);
       break;
     }

@@ -549,6 +549,7 @@ void HostCore::OnFrame(int sid, Session& s, const std::string& body) {
         }
         return;
     }
+    if (id.cls == 7 && OnSquadronMessage(sid, s, id.kind, msg)) return;
     if (OnFlightMessage(sid, s, id.cls, id.kind)) return;
     if (OnBoardMessage(sid, s, id.cls, id.kind, msg)) return;
     Note("session " + std::to_string(sid) + ": message (" + std::to_string(id.cls) + "," + std::to_string(id.kind) +

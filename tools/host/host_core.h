@@ -27,6 +27,8 @@
 
 namespace host {
 
+class HostSquadrons;
+
 // A host message being built: the id as the host writes it (class + 38), then fields.
 class HostOut {
 public:
@@ -191,6 +193,8 @@ private:
     // message was theirs.
     bool OnFieldMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
     bool OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessage& msg);
+    // The squadrons (host_squadrons.cpp): a message of class 7; true when it was theirs.
+    bool OnSquadronMessage(int sid, Session& s, int kind, CHostMessage& msg);
     // The player leaves any crew he is in (he left the arena or the ready rooms).
     void LeaveCrews(int sid);
     bool PlayerPosition(int sid, int32_t* x, int32_t* y) const;
@@ -261,6 +265,7 @@ private:
     std::map<int, int> m_planes;  // session, the chosen plane + 1
     std::map<int, std::vector<Field>> m_fields;  // by arena
     std::vector<Crew> m_crews;
+    std::shared_ptr<HostSquadrons> m_squadrons;  // read on the first squadron message
     int16_t m_nextPlayerId = 1;
 };
 

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
     const std::string certFile = folder + "host.crt", keyFile = folder + "host.key";
+    settings.squadronFile = folder + "squadrons.txt";
     if (!net::LoadOrMakeHostCertificate(certFile, keyFile, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

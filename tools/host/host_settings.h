@@ -63,6 +63,8 @@ struct HostSettings {
     // start in minutes after the host starts (-1: the scenario file's own).
     std::string scenario;
     int scenarioStart = -1;
+    // Where the host keeps its squadrons' records (empty: only while it runs).
+    std::string squadronFile;
 
     HostSettings();
     HostPlayer* FindPlayer(const std::string& name);

@@ -7,6 +7,7 @@
 
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
 #include "testsupport/headless_ui.h"
 #include "testsupport/dialog_view.h"
 
@@ -150,6 +151,36 @@ TEST(DialogControls, GetDlgItemIntReadsLikeTheOriginal) {
   }
   dlg.SetDlgItemInt(1002, -5);
   EXPECT_EQ(dlg.GetDlgItemText(1002), "-5");
+}
+
+TEST(DialogControls, AListOfSeveralSelectedRowsKeepsThemWithTheirItems) {
+  static const DialogResource kMulti{1, "Members", {
+      {Control::ListBox, 7, "", Style::MultiSelect},
+      {Control::ListBox, 8, ""},
+  }};
+  HeadlessUi ui;
+  CDialog dlg(kMulti);
+  dlg.Create();
+  CListBox rows(&dlg, 7), single(&dlg, 8);
+  for (const char* s : {"ACE", "BOB", "CY", "DAN"}) {
+    rows.AddString(s);
+    single.AddString(s);
+  }
+  EXPECT_TRUE(rows.GetSelItems().empty());
+  ASSERT_TRUE(ui::input::SelectRows(dlg, 7, {1, 3}));
+  EXPECT_EQ(rows.GetSelItems(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(rows.GetCurSel(), 1);
+  // A row taken out takes its selection with it; the rows after it keep theirs.
+  rows.DeleteString(0);
+  EXPECT_EQ(rows.GetSelItems(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(rows.GetText(2), "DAN");
+  // Rows that are not there, and a list of one selection, refuse it.
+  EXPECT_FALSE(ui::input::SelectRows(dlg, 7, {0, 9}));
+  EXPECT_EQ(rows.GetSelItems(), (std::vector<int>{0, 2}));
+  EXPECT_FALSE(ui::input::SelectRows(dlg, 8, {0, 1}));
+  ASSERT_TRUE(ui::input::SelectRows(dlg, 7, {}));
+  EXPECT_TRUE(rows.GetSelItems().empty());
+  EXPECT_EQ(rows.GetCurSel(), -1);
 }
 
 TEST(DialogControls, ListBoxOperations) {
