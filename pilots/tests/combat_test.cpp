@@ -380,5 +380,22 @@ TEST_F(FighterAgainstABomber, WhenTheBomberIsGoneTheFighterHasHisOwnPullBack) {
     EXPECT_EQ(f.elevUpLimit, own);
 }
 
+// An average pilot against a lone bomber, seeded: after his run in he works round to the
+// bomber's tail and shoots it down within ten minutes in most runs, and its gunners hit
+// back. Passing it from abeam with the gun attack alone, he downed it in two runs of six.
+TEST_F(FighterAgainstABomber, AnAverageFighterDownsALoneBomberInMostRuns) {
+    int downed = 0, hitBack = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        Meet(seed);
+        const int bs = b->slot, fs = f->slot;
+        Fly(60 * 600, [&] { return hooks.ended.count(bs) || hooks.ended.count(fs); });
+        downed += hooks.ended.count(bs) && hooks.ended[bs] == 2;
+        hitBack += hooks.ended.count(fs) || f->hitPoints < 84;
+    }
+    EXPECT_GE(downed, 4) << "bombers shot down of 6";
+    EXPECT_GT(hitBack, 0) << "fighters hit by the gunners";
+}
+
 }  // namespace
 
