@@ -87,8 +87,8 @@ constexpr double kSternOffset = 500, kSternAbove = 100;
 constexpr double kSternCone = 0.58, kSternReach = 900;
 
 // Gun attack: the goal on (or ahead of) the target, the trigger on a rough aim (never on a
-// friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his
-// guns' lead point flown every tick until his next run).
+// friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his gun
+// solution watched every tick until his next run, the steering left at this goal).
 void GunAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
