@@ -140,7 +140,7 @@ bool StartFromTakeoffOverride(Aircraft& a, bool online, uint32_t now) {
     a.restartHeading = heading;
     a.enginesRunning = static_cast<int16_t>((1 << a.engineCount) - 1);
     a.enginesStarted = a.enginesRunning;
-    a.throttleLever = a.throttleSetting = 200;
+    SetThrottleSetting(a, 200);
     const int32_t wheels = a.gearHeight * 4 / 312;
     if (online && z <= wheels) {
         // On the ground at the point, wheels down.

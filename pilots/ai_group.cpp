@@ -212,7 +212,7 @@ Aircraft* MakeMemberAircraft(const AIGroupSpec& spec, int k) {
             a->wheelHeight = 0;
         }
         a->floorAltitude = a->wheelHeight + a->terrainHeight;
-        a->throttleLever = a->throttleSetting = 170;
+        SetThrottleSetting(*a, 170);
     }
     return a;
 }

@@ -81,9 +81,14 @@ void NextPatternPoint(PilotData& p, AIGroup* group) {
     PatternPointGoal(p, group);
 }
 
+// The attack from astern: the point flown to behind the target and above him (world units),
+// and the sector astern (tangent of its half angle, and its depth) the gun attack starts in.
+constexpr double kSternOffset = 500, kSternAbove = 100;
+constexpr double kSternCone = 0.58, kSternReach = 900;
+
 // Gun attack: the goal on (or ahead of) the target, the trigger on a rough aim (never on a
-// friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his
-// guns' lead point flown every tick until his next run).
+// friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his gun
+// solution watched every tick until his next run, the steering left at this goal).
 void GunAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
@@ -111,6 +116,32 @@ void GunAttack(Aircraft& a, PilotData& p) {
     } else {
         LeadPursuit(a, p, false);
     }
+}
+
+// Attack from astern (action 64, against a bomber once the run in is over): within 600 yards
+// and no more than 30 degrees off his tail, the gun attack; from anywhere else the goal is a
+// point 330 yards behind him and a little above, flown at full power. The gun attack alone
+// took him from wherever the run in left the fighter: a beam or head-on pass at a bomber
+// went by him in a second or two, most of them out of reach.
+void SternAttack(Aircraft& a, PilotData& p) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    int16_t sn, cs;
+    SinCosTenths(t->heading, &sn, &cs);
+    const double fx = cs / 16384.0, fy = sn / 16384.0;
+    const double rx = static_cast<double>(a.posX) - t->posX, ry = static_cast<double>(a.posY) - t->posY;
+    const double along = rx * fx + ry * fy, across = std::fabs(rx * fy - ry * fx);
+    const bool astern = along < 0 && across < -along * kSternCone && -along < kSternReach;
+    if (astern) {
+        GunAttack(a, p);
+        return;
+    }
+    p.goalX = t->posX - static_cast<int32_t>(kSternOffset * fx);
+    p.goalY = t->posY - static_cast<int32_t>(kSternOffset * fy);
+    p.goalZ = t->altitudeCoarse + kSternAbove;
+    // Full power closes on him; the program's holds are his own (the fight's).
+    a.autopilotMode |= 16;
+    a.throttleLever = 200;
 }
 
 // Firing decision: a burst when the target sits inside a cone that depends on the range,
@@ -324,6 +355,7 @@ void DoAttackAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         }
         break;
     case 11: GunAttack(a, p); break;
+    case 64: SternAttack(a, p); break;
     case 12: FiringDecision(a, p); break;
     case 23: PickTargetInView(a, p); break;
     case 35:

@@ -446,6 +446,12 @@ void FormationAction(AIGroup* group) {
             if (ma->aiManeuver == 0) {
                 ma->throttleLever = 180;
                 ma->autopilotMode &= ~8;
+            } else if (m->targetSlot < 0) {
+                // Off a fight he holds the route's speed: his own program's holds (set once
+                // at the start, or given back by a call) would leave him at whatever power
+                // he was placed with, and a flight placed running at full power ran away
+                // from its escort.
+                ma->autopilotMode |= 8;
             }
             continue;
         }

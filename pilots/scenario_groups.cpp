@@ -244,7 +244,7 @@ void PrepareStartInFlight(Aircraft& a) {
     }
     a.enginesRunning = static_cast<int16_t>((1 << a.engineCount) - 1);
     a.enginesStarted = a.enginesRunning;
-    a.throttleLever = a.throttleSetting = 200;
+    SetThrottleSetting(a, 200);
     PilotData* p = a.pilot;
     AIGroup* g = p ? p->group : nullptr;
     const int k = MemberIndex(g, p);

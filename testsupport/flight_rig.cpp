@@ -83,9 +83,7 @@ Aircraft& FlightRig::InAir(int type, int32_t altitude, int32_t speed, int lever,
         a.wheelHeight = 0;
     }
     a.floorAltitude = a.wheelHeight + a.terrainHeight;
-    a.throttleLever = static_cast<int16_t>(lever);
-    a.throttleSetting = static_cast<int16_t>(lever);
-    a.engineSoundPitch = static_cast<int16_t>((205 - IntRoot(lever * 200) * 205 / 200) * 2);
+    SetThrottleSetting(a, static_cast<int16_t>(lever));
     a.indicatedAirspeed = static_cast<int16_t>(speed);
     a.speedShown = static_cast<int16_t>(speed);
     BuildOrientation(a);

@@ -543,13 +543,16 @@ TEST_F(SquadOrderFlightTest, LandSendsTheWingmenHomeToLand) {
 namespace {
 
 // The player's other flight, A02, flies its route 30000 units (about 18 km) south of his, far
-// out of sight of his wingmen.
+// out of sight of his wingmen, and on along its course for 100000 units (about 60 km) past the
+// enemy's field: at its speed it is still flying its course when the escort has kept station
+// on it (the escort about a flight circling the end of its route is another matter).
 class SquadEscortTest : public SquadOrderFlightTest {
 protected:
     void Prepare(CMission& m) override {
         SquadOrderFlightTest::Prepare(m);
         GroupPlan& p = Plan(1);
         for (int w = 0; w < p.waypointCount; ++w) p.waypoints[static_cast<size_t>(w)].y -= 30000;
+        p.waypoints[static_cast<size_t>(p.waypointCount - 1)].x += 100000;
     }
     // The nearest distance from the aircraft to a member of A02.
     static int64_t ToEscorted(const Aircraft& a) {

@@ -385,6 +385,26 @@ TEST_F(FlightBehaviour, AFlightThatPassesAWaypointWideGoesOnToTheNext) {
     }
 }
 
+// A flight placed in the air at full power flies its route at the speed the waypoints ask
+// for, its leader as well as the wingmen on his wing: left at the power he was placed with,
+// the leader ran away from any escort sent to it.
+TEST_F(FlightBehaviour, AFlightStartedInTheAirFliesItsRouteAtTheWaypointsSpeed) {
+    constexpr int32_t kRouteSpeed = 110 * 64;
+    GroupWaypoint wps[3];
+    wps[1] = {200000, 0, 1500 * 128, kRouteSpeed, 0, 0, 0};
+    wps[2] = {400000, 0, 1500 * 128, kRouteSpeed, 0, 0, 0};
+    AIGroup* g = CreateAIGroup(InAir(FlightSpec(0, country, 2, 4, wps, 2), 0, 0, 1500 * 128, 110 * 64));
+    ASSERT_NE(g, nullptr);
+    for (Aircraft* a : Members(g)) SetThrottleSetting(*a, 200);
+    const Aircraft* lead = g->members->aircraft;
+    int fastest = 0;
+    Run(60 * 60 * 4, [&](int sec) {
+        if (sec >= 60) fastest = std::max<int>(fastest, lead->airspeed);
+    });
+    ASSERT_TRUE(lead->flags & kAircraftInUse);
+    EXPECT_LT(fastest, kRouteSpeed * 11 / 10) << "the leader flew " << fastest / 64 << " m/s";
+}
+
 // Every member of a flight that takes off climbs away with its gear up: the wingmen, whose
 // own speed order is still 0 when the flight's formation first takes them, keep their power
 // (they used to close the throttle and stall into the ground), and nobody flies on with the

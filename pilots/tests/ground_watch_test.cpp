@@ -87,7 +87,10 @@ TEST_F(GroundWatch, AFighterSteeredIntoTheGroundPullsOutAboveIt) {
             pulling = now;
             pulled = pulled || now;
             if (now && a.climbRate >= 0) levelled = true;
-            lowest = std::min(lowest, (a.altitude - a.floorAltitude) / 128.0);
+            // The dives are the watch's: the bottom of each pull-out, and any dive it has yet
+            // to take. A gentle let-down below the pilot's floor is his program's (it starts
+            // the recovery below the floor at its next run, held off here).
+            if (now || a.climbRate < -10 * 64) lowest = std::min(lowest, (a.altitude - a.floorAltitude) / 128.0);
             // The program's goal: the ground 600 m ahead along the track.
             p.goalX = a.posX + 1000 * a.cosHeading / 16384;
             p.goalY = a.posY + 1000 * a.sinHeading / 16384;
@@ -99,6 +102,7 @@ TEST_F(GroundWatch, AFighterSteeredIntoTheGroundPullsOutAboveIt) {
         // Above the ground: its program dives at it again after each pull-out, each time
         // from lower down and along a shallower path.
         EXPECT_GT(lowest, 10.0);
+        EXPECT_LT(lowest, 1e9) << "never dived";
         EXPECT_TRUE(pulled && levelled);
         EXPECT_TRUE(givenBack) << "the program's steering given back";
     }

@@ -149,9 +149,16 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
 
         // Ten minutes: bombers jinking under attack take their hits slowly.
         int32_t farthest = 0;  // the bomber leader's farthest point out along the route
+        std::vector<int> slots;
+        for (const Aircraft* a : planes) slots.push_back(a->slot);
+        bool letGo = false;  // a bomber let his bombs go, whether or not he is shot down after
         Run(60 * 60 * 10, [&](int) {
             const Aircraft* lead = g_aircraft[static_cast<size_t>(planes[0]->slot)];
             if (lead->flags & kAircraftInUse) farthest = std::max(farthest, lead->posX);
+            for (int s : slots) {
+                const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
+                letGo = letGo || (a && (a->flags & kAircraftInUse) && a->type == 10 && a->ordnanceCount < 6);
+            }
         });
         int flying = 0, withBombs = 0, homeward = 0;
         for (const Aircraft* a : planes) {
@@ -163,7 +170,7 @@ TEST_F(PilotRoles, ABomberFlightUnderAttackTurnsHomeWhenItLosesHeart) {
         ASSERT_GT(flying, 0);
         EXPECT_EQ(Said("Time to leave!"), c.turnsHome) << ::testing::PrintToString(radio);
         if (c.turnsHome) {
-            EXPECT_LT(withBombs, flying) << "no bombs let go";
+            EXPECT_TRUE(letGo) << "no bombs let go";
             EXPECT_EQ(homeward, flying) << "not on the way home";
         } else {
             EXPECT_EQ(withBombs, flying);

@@ -185,6 +185,21 @@ TEST_F(ScenarioGroupsTest, GroupCarriesThePlan) {
     EXPECT_EQ(CreateScenarioGroup(3), nullptr);
 }
 
+// A group that starts in flight runs its engines at full power, and with them its propellers
+// carry no windmilling drag: the set-up's quarter-throttle drag term, left on until the
+// throttle first moved, cost a Fokker D.VII starting its climb at full power a third of its
+// climb rate.
+TEST_F(ScenarioGroupsTest, AGroupStartedInFlightAtFullPowerCarriesNoWindmillingDrag) {
+    const std::vector<int> fresh = ActivateMissionGroup(2, g_gameTick);
+    ASSERT_FALSE(fresh.empty());
+    for (int s : fresh) {
+        const Aircraft* a = g_aircraft[s];
+        ASSERT_NE(a->flags & kAircraftStartsInFlight, 0) << "slot " << s;
+        EXPECT_EQ(a->throttleSetting, 200) << "slot " << s;
+        EXPECT_EQ(a->engineSoundPitch, 0) << "slot " << s;
+    }
+}
+
 TEST_F(ScenarioGroupsTest, ScoreSetupSidesAndTypes) {
     Plan(2).waypoints[1].priority = 2;
     Plan(2).waypoints[1].action = kActionAttack;

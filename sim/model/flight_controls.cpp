@@ -52,6 +52,16 @@ int32_t HeldBankLevelling(const Aircraft& a) {
 }
 }  // namespace
 
+namespace {
+// The windmilling propeller's drag term at a throttle setting (0 at full throttle).
+int16_t WindmillDrag(int32_t setting) { return static_cast<int16_t>((205 - IntRoot(setting * 200) * 205 / 200) * 2); }
+}  // namespace
+
+void SetThrottleSetting(Aircraft& a, int16_t setting) {
+    a.throttleLever = a.throttleSetting = setting;
+    a.engineSoundPitch = WindmillDrag(setting);
+}
+
 void UpdateThrottle(const PlaneData& t, uint32_t now, Aircraft& a) {
     const uint32_t t0 = static_cast<uint32_t>(a.throttleTick);
     a.throttleTick = static_cast<int32_t>(now);
@@ -73,8 +83,7 @@ void UpdateThrottle(const PlaneData& t, uint32_t now, Aircraft& a) {
             if (r > std::abs(dist)) r = std::abs(dist);
             if (r > 0) {
                 a.throttleSetting = static_cast<int16_t>(a.throttleSetting + (dist > 0 ? r : -r));
-                a.engineSoundPitch = static_cast<int16_t>(
-                    (205 - IntRoot(a.throttleSetting * 200) * 205 / 200) * 2);
+                a.engineSoundPitch = WindmillDrag(a.throttleSetting);
             }
         }
         if (a.throttleLever < 200 && t.boostKind != 2) a.boostOn = 0;

@@ -144,6 +144,11 @@ void ClampGroundPitch(Aircraft& a);
 // ---- controls and motion ---------------------------------------------------------------
 
 void UpdateThrottle(const PlaneData& t, uint32_t now, Aircraft& a);
+// An aircraft placed with its engines running: the lever and the engines' setting at
+// `setting`, and with them the windmilling propeller's drag term of that setting (left at the
+// set-up's 205, a full-power start flew with the drag of a quarter-throttle propeller until
+// the throttle first moved).
+void SetThrottleSetting(Aircraft& a, int16_t setting);
 void UpdateAircraftSystems(Aircraft& a, uint32_t now);
 
 // ---- engine and forces ------------------------------------------------------------------
