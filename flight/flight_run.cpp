@@ -274,11 +274,14 @@ void FlightRun::SimTick() {
         SelectAircraftSlot(g_viewedAircraft);
         seams_->StepBombs(now);
         seams_->PutSeparator();
+        // Each display record carries the aircraft's target number (slot + 1), as the hit,
+        // loss and end records do: the player slot it fills is where the guns find that
+        // aircraft, and what they hit is that aircraft.
         const std::vector<int> shown = ChooseDisplaySet(0, 42);
         const Aircraft* own = g_aircraft[0];
         for (size_t k = 0; k < shown.size(); ++k) {
             Aircraft& a = *g_aircraft[static_cast<size_t>(shown[k])];
-            if (own) seams_->AircraftProximity(static_cast<int>(k) + 1, a, *own);
+            if (own) seams_->AircraftProximity(shown[k] + 1, a, *own);
             a.flags = static_cast<int16_t>(a.flags | kAircraftShown);
         }
     }

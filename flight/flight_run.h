@@ -87,6 +87,7 @@ public:
     // In-flight stream.
     virtual void CheckSectorChange(uint32_t /*now*/) {}
     virtual void PutSeparator() {}
+    // The display record of `a` numbered `displaySlot`: its target number, slot + 1.
     virtual void AircraftProximity(int /*displaySlot*/, const Aircraft& /*a*/,
                                    const Aircraft& /*own*/) {}
     virtual void LoopBackOfflineLine() {}

@@ -41,7 +41,7 @@ constexpr int32_t kSlotPlacementBase = -10000;
 CameraAircraft g_flightSceneCamera;
 // The player slot that shows each aircraft slot to the tag list (-1: none). Offline the
 // flight loops a display record of each of the nearest computer aircraft back into the
-// player slots, the k-th shown aircraft as player k + 1, and the scene draws the aircraft
+// player slots, the aircraft of slot s as player s + 1, and the scene draws the aircraft
 // itself; its screen position and range go to that slot, which makes it a tag candidate.
 std::array<int16_t, kAircraftSlots> g_flightSceneTagSlots{};
 // The own aircraft's moving-part states (the player slots keep theirs in the slot).
@@ -51,10 +51,10 @@ void FlightSceneLinkTagSlots() {
     g_flightSceneTagSlots.fill(-1);
     if (!g_offlineSim || !g_aircraft[0]) return;
     const std::vector<int> shown = ChooseDisplaySet(0, std::min<int>(kOfflinePlayerSlots, g_PlayerSlotCount));
-    for (size_t k = 0; k < shown.size(); ++k) {
-        const int slot = FindPlayerSlot(static_cast<int16_t>(k + 1));
-        if (slot < 0 || !g_PlayerSlots[size_t(slot)].active) continue;
-        if (shown[k] >= 0 && shown[k] < kAircraftSlots) g_flightSceneTagSlots[size_t(shown[k])] = int16_t(slot);
+    for (const int s : shown) {
+        if (s < 0 || s >= kAircraftSlots) continue;
+        const int slot = FindPlayerSlot(static_cast<int16_t>(s + 1));
+        if (slot >= 0 && g_PlayerSlots[size_t(slot)].active) g_flightSceneTagSlots[size_t(s)] = int16_t(slot);
     }
 }
 

@@ -443,7 +443,7 @@ TEST_F(RunFixture, OfflineTickCallOrder) {
     Enter(false, false, false, true);
     run.SimTick();
     const std::vector<std::string> want = {"flak",  "activate",  "groups",    "sector",
-                                           "pilot0", "pilot1", "bombs",    "separator", "display1",
+                                           "pilot0", "pilot1", "bombs",    "separator", "display2",
                                            "waypoints", "sightings", "smoke",  "hq",
                                            "flakreport", "loopback"};
     EXPECT_EQ(seams.calls, want);
