@@ -92,7 +92,7 @@ CHostMessage Message(int16_t kind) {
     return m;
 }
 
-void Send(CHostMessage m) { SendHostMessage(m); }
+void SendSquadronMessage(CHostMessage m) { SendHostMessage(m); }
 
 std::string Format(UINT id, const std::string& a, const std::string& b) {
     RegisterSquadronStrings();
@@ -212,7 +212,7 @@ void CSquadronInfoDlg::OnOK() {
 void CSquadronInfoDlg::OnDisband() {
     const UINT question = m_bUserIsCo ? 5566 : 6186;
     if (AfxMessageBox(OnlineString(question), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    Send(Message(m_bUserIsCo ? 7 : 5));
+    SendSquadronMessage(Message(m_bUserIsCo ? 7 : 5));
     DestroyWindow();
 }
 
@@ -226,7 +226,7 @@ void CSquadronInfoDlg::OnExpel() {
     if (rows.empty()) return;
     std::vector<std::string> cpids;
     for (const int row : rows) cpids.push_back(members.GetText(row));
-    Send(SquadronExpelMessage(cpids));
+    SendSquadronMessage(SquadronExpelMessage(cpids));
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) members.DeleteString(*it);
 }
 
@@ -239,7 +239,7 @@ void CSquadronInfoDlg::OnTransfer() {
     }
     CHostMessage m = Message(11);
     m.PutShortString(members.GetText(rows.front()));
-    Send(m);
+    SendSquadronMessage(m);
     DestroyWindow();
 }
 
@@ -425,20 +425,20 @@ bool CSquadronOpsDlg::DestroyWindow() {
 void CSquadronOpsDlg::OnDownload(int kind) {
     CHostMessage m = Message(15);
     m.PutByte(kind);
-    Send(m);
+    SendSquadronMessage(m);
 }
 
 void CSquadronOpsDlg::OnDiscard(int kind) {
     CHostMessage m = Message(18);
     m.PutByte(kind).PutMessageId(CHostMsgId(7, 13));
-    Send(m);
+    SendSquadronMessage(m);
 }
 
 void CSquadronOpsDlg::DiscardBeforeUpload(int kind) {
     if ((kind == 0 ? m_ops.orders : m_ops.briefing).empty()) return;
     CHostMessage discard = Message(18);
     discard.PutByte(kind);
-    Send(discard);
+    SendSquadronMessage(discard);
 }
 
 void CSquadronOpsDlg::OnUploadOrders() {
@@ -449,7 +449,7 @@ void CSquadronOpsDlg::OnUploadOrders() {
         if (upload.error != 0) AfxMessageBox(OnlineString(upload.error), MB_OK | MB_ICONEXCLAMATION);
         for (CHostMessage& m : upload.messages) SendHostMessage(m);
     }
-    Send(Message(13));
+    SendSquadronMessage(Message(13));
 }
 
 void CSquadronOpsDlg::OnUploadBriefing() {
@@ -468,7 +468,7 @@ void CSquadronOpsDlg::OnUploadBriefing() {
         }
         for (CHostMessage& m : upload.messages) SendHostMessage(m);
     }
-    Send(Message(13));
+    SendSquadronMessage(Message(13));
 }
 
 // ---------------------------------------------------------------- the program's hooks
