@@ -35,10 +35,6 @@ Dialog* Expect(CWnd& w, const char* what) {
     return dlg;
 }
 
-bool CaptureDialog(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
-    return copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
-}
-
 }  // namespace
 
 TEST(OnlineBriefingListWindow, AMissionDeclinedThenANewBriefingFromTheReadyRoom) {

@@ -109,6 +109,11 @@ inline void TypeFly(OnlineCopy& copy) {
     copy.ui.PressKey(VK_RETURN);
     copy.ui.Process(100);
 }
+// A dialog of the copy, captured once it shows.
+inline bool CaptureDialog(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
+    return copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
+}
+
 inline bool CaptureFlight(OnlineCopy& copy, const std::string& name) {
     CWnd* view = static_cast<CWnd*>(g_System.GetView());
     return view && copy.ui.CaptureWindowWhen(view->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);

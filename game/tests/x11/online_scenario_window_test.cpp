@@ -32,10 +32,11 @@ CScenarioDebriefWnd* Debrief() {
     return wnd && wnd->IsWindow() ? wnd : nullptr;
 }
 
-bool CaptureDialog(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
+// The wizard's dialogs stand over the room's picture: each is raised before it is captured.
+bool RaiseAndCapture(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
     dlg.BringWindowToTop();
     copy.ui.Process(200);
-    return copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
+    return CaptureDialog(copy, dlg, name);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     EXPECT_EQ(side.GetDlgItemText(CSelectSideDlg::kDefensive), "Allied Forces, European Theater of Operations");
     EXPECT_EQ(side.GetDlgItemText(CSelectSideDlg::kDescription),
               "Adlertag, 13 August 1940: the Luftwaffe over the Channel");
-    EXPECT_TRUE(CaptureDialog(copy, side, "scenario_side.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, side, "scenario_side.png"));
     ASSERT_TRUE(copy.ClickControl(side, CSelectSideDlg::kDefensive));
     ASSERT_TRUE(copy.ClickControl(side, IDOK));
 
@@ -74,7 +75,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     EXPECT_EQ(group.GetDlgItemText(CSelectGroupDlg::kForce), "Allied Forces, European Theater of Operations");
     copy.ClickListRow(group.List(), 0);
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return group.List().GetCurSel() == 0 && DlgItemEnabled(group, IDOK); }));
-    EXPECT_TRUE(CaptureDialog(copy, group, "scenario_group.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, group, "scenario_group.png"));
     ASSERT_TRUE(copy.ClickControl(group, IDOK));
 
     // Tangmere's ready room: the role, a pilot.
@@ -86,7 +87,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     EXPECT_EQ(role.GetDlgItemText(CSelectRoleDlg::kHeading), "602 Squadron - Tangmere");
     EXPECT_EQ(role.GetDlgItemText(CSelectRoleDlg::kPilots), "0 of 4");
     ASSERT_TRUE(copy.ClickControl(role, CSelectRoleDlg::kPilot));
-    EXPECT_TRUE(CaptureDialog(copy, role, "scenario_role.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, role, "scenario_role.png"));
     ASSERT_TRUE(copy.ClickControl(role, IDOK));
 
     // No briefing of the group yet: one is started under its name, and its room asks for
@@ -98,7 +99,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     CPrepareMissionDlg& prepare = *g_pPrepareMissionDlg;
     EXPECT_EQ(prepare.GetDlgItemText(CPrepareMissionDlg::kHeading), "You are ANNA, a pilot with the 602 Squadron.");
     EXPECT_EQ(prepare.GetDlgItemText(CPrepareMissionDlg::kTakeoff).rfind("Takeoff is in ", 0), 0u);
-    EXPECT_TRUE(CaptureDialog(copy, prepare, "scenario_prepare.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, prepare, "scenario_prepare.png"));
     copy.Capture("scenario_briefing_room.png");
     ASSERT_TRUE(copy.ClickControl(prepare, IDOK));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return !Shown(g_pPrepareMissionDlg.get()); }));
@@ -108,7 +109,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Shown(WaypointBriefingWindow()); }));
     CWaypointBriefingWnd& orders = *WaypointBriefingWindow();
     EXPECT_TRUE(orders.Editable());
-    EXPECT_TRUE(CaptureDialog(copy, orders, "scenario_orders.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, orders, "scenario_orders.png"));
     copy.ClickWindow(orders, POINT{382, 170});
     EXPECT_TRUE(RunUntil(copy.ui, [] { return !Shown(WaypointBriefingWindow()); }));
 
@@ -124,7 +125,7 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Debrief() != nullptr; }, 60000)) << OnlineFileText(log);
     CScenarioDebriefWnd& debrief = *Debrief();
     EXPECT_EQ(debrief.View().Debrief().lines.at(0), "Victory for the Allies.");
-    EXPECT_TRUE(CaptureDialog(copy, debrief, "scenario_debrief.png"));
+    EXPECT_TRUE(RaiseAndCapture(copy, debrief, "scenario_debrief.png"));
     const std::string file = OnlineFileText(platform::ToHostPath(ScenarioDebriefPath()));
     EXPECT_NE(file.find("602 Squadron\n  Sorties:  1\n"), std::string::npos) << file;
     EXPECT_NE(file.find("KILL BOARD\nSorties:   1\n"), std::string::npos) << file;
