@@ -1,10 +1,17 @@
 // The terrain library's engine over the block-shape cache.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "world/terrain.h"
+#include "world/world_files.h"
+#include "platform/base/files.h"
 #include "render/block_geometry.h"
+#include "render/terrain_cell_cache.h"
 #include "render/terrain_engine.h"
 #include "render/tests/shape_fixture.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/world_writers.h"
 
 namespace {
 
@@ -26,6 +33,60 @@ TEST(ShapeTerrainEngine, LoadsBlocksAndGivesTheirGeometry) {
     EXPECT_NE(engine->LoadBlockShape(4, &shape), 0);
     EXPECT_FALSE(engine->GetShapeGeometry(nullptr, &g));
     engine->FlushBlockShapeCache();
+}
+
+// The terrain library asks the engine for a zone tile's scatter; the engine places the
+// pattern's seeds on the tile's clear cells.
+TEST(ShapeTerrainEngine, FillsAScatterCellFromItsZoneTile) {
+    testsupport::TempDir dir;
+    SetWorldFileOpener([&dir](const std::string& name, const char* mode) -> std::FILE* {
+        return std::fopen(platform::ToHostPath(dir.str() + "/" + name).c_str(), mode);
+    });
+    testsupport::BtfFile btf;
+    btf.worldExp = 12;
+    btf.tileExp = 8;
+    dir.Write("t.btf", testsupport::BuildBtf(btf));
+    testsupport::ZonFile zon;  // 16 x 16 tiles of 16 x 16 cells
+    zon.tiles.assign(256, {});
+    zon.tiles[1] = std::vector<uint8_t>(32, 0xFF);  // tile (1, 0): every cell taken
+    dir.Write("t.zon", testsupport::BuildZon(zon));
+    TerrainEngine* engine = GetShapeTerrainEngine();
+    TRNL_SetEngine(engine);
+    ASSERT_EQ(TRNL_Init(), 0);
+    int32_t h = 0;
+    ASSERT_EQ(TRNL_OpenTerrain("t.btf", &h, 0, nullptr), 0);
+    ASSERT_EQ(TRNL_ReadZoneFile("t.zon", h), 1);
+    TRNL_ResetZoneCache();
+    ResetTerrainCache(zon.B, zon.T);
+
+    ScatterCell cell;
+    cell.objects.resize(3);  // a cell's old objects go
+    engine->RebuildTerrainObjectList(&cell, 0, 0, 0);
+    ASSERT_EQ(cell.objects.size(), 2u);  // pattern 0: its two seeds
+    const std::vector<ZoneScatterObject> want = [] {
+        std::vector<uint8_t> clear(256, 0);
+        return RebuildTerrainObjectList(0, 0, 0, clear.data());
+    }();
+    ASSERT_EQ(want.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(cell.objects[i].x, want[i].x);
+        EXPECT_EQ(cell.objects[i].y, want[i].y);
+        EXPECT_EQ(cell.objects[i].heading, want[i].angle);
+    }
+    engine->RebuildTerrainObjectList(&cell, 1, 0, 0);
+    EXPECT_TRUE(cell.objects.empty());  // no clear cell
+    cell.objects.resize(1);
+    engine->RebuildTerrainObjectList(&cell, 0, 0, 1);
+    EXPECT_TRUE(cell.objects.empty());  // pattern 1 is empty
+    engine->RebuildTerrainObjectList(&cell, 40, 0, 0);
+    EXPECT_TRUE(cell.objects.empty());  // outside the zone map
+
+    TRNL_CloseTerrain(&h);
+    TRNL_Shutdown();
+    TRNL_FreeZones();
+    TRNL_FreeZoneCache();
+    TRNL_SetEngine(nullptr);
+    SetWorldFileOpener(nullptr);
 }
 
 }  // namespace
