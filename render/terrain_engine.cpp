@@ -5,6 +5,7 @@
 
 #include "world/terrain.h"
 #include "render/block_geometry.h"
+#include "render/object_draw.h"
 #include "render/terrain_cell_cache.h"
 #include "render/view_setup.h"
 
@@ -41,6 +42,9 @@ public:
     }
 
     int32_t Hardware3D() override { return g_Hardware3D; }
+    // The frame being drawn: its detail flags gate the scatter, and the map shows none.
+    bool MapMode() override { return g_ObjectDraw.mapShown; }
+    uint32_t DetailFlags() override { return g_ObjectDraw.renderFlags; }
 
     // The zone tile's packed bits unpacked one a pattern cell; cells the tile does not
     // cover count as taken, so a small tile never places a seed outside itself.
@@ -53,7 +57,7 @@ public:
         uint8_t bits[256];
         for (int32_t n = 0; n < 256; ++n)
             bits[n] = n < side * side ? (tile[n / 8] >> (n % 8)) & 1 : 1;
-        for (const ZoneScatterObject& z : ::RebuildTerrainObjectList(column, row, int32_t(number), bits)) {
+        for (const ZoneScatterObject& z : ::RebuildTerrainObjectList(column, row, int32_t(number), bits, trnl::ZoneOrigin())) {
             ScatterObject o;
             o.heading = z.angle;
             o.x = z.x;

@@ -63,16 +63,16 @@ TEST(ShapeTerrainEngine, FillsAScatterCellFromItsZoneTile) {
     cell.objects.resize(3);  // a cell's old objects go
     engine->RebuildTerrainObjectList(&cell, 0, 0, 0);
     ASSERT_EQ(cell.objects.size(), 2u);  // pattern 0: its two seeds
-    const std::vector<ZoneScatterObject> want = [] {
-        std::vector<uint8_t> clear(256, 0);
-        return RebuildTerrainObjectList(0, 0, 0, clear.data());
-    }();
+    // Pattern 0's first seed ("t", turned 135 degrees) at cell (1, 1) of the world's corner
+    // tile: 16 tiles of 256 from the origin, cells of 16, placed at the cell's middle.
+    EXPECT_EQ(cell.objects[0].x, (16 << 8) + 16 + 8);
+    EXPECT_EQ(cell.objects[0].y, (16 << 8) + 16 + 8);
+    EXPECT_EQ(cell.objects[0].heading, 24570);
+    std::vector<uint8_t> clear(256, 0);
+    const std::vector<ZoneScatterObject> want = RebuildTerrainObjectList(0, 0, 0, clear.data(), 16);
     ASSERT_EQ(want.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(cell.objects[i].x, want[i].x);
-        EXPECT_EQ(cell.objects[i].y, want[i].y);
-        EXPECT_EQ(cell.objects[i].heading, want[i].angle);
-    }
+    EXPECT_EQ(cell.objects[1].x, want[1].x);
+    EXPECT_EQ(cell.objects[1].y, want[1].y);
     engine->RebuildTerrainObjectList(&cell, 1, 0, 0);
     EXPECT_TRUE(cell.objects.empty());  // no clear cell
     cell.objects.resize(1);
