@@ -21,7 +21,7 @@
 #include "sound/library.h"
 #include "sound/quelto.h"
 #include "sound/queues.h"
-#include "sound/smf.h"
+#include "testsupport/smf_writer.h"
 #include "testsupport/qtb_writer.h"
 #include "testsupport/temp_dir.h"
 

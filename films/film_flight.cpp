@@ -18,19 +18,6 @@ Aircraft* FilmFlightOwn() {
 
 }  // namespace
 
-FilmPose FilmPoseOf(const Aircraft& a) {
-    FilmPose p;
-    p.x = a.posX;
-    p.y = a.posY;
-    p.altitude = a.altitude;
-    p.heading = a.heading;
-    p.pitch = a.pitch;
-    p.bank = a.bank;
-    p.airspeed = a.airspeed;
-    p.gLoad = a.gLoad;
-    return p;
-}
-
 FilmStartInfo FilmAircraftSource::GetStart() {
     FilmStartInfo s;
     if (const Aircraft* a = FilmFlightOwn()) {

@@ -64,6 +64,3 @@ public:
     std::function<void(const std::string&)> message;
     bool loaded = false;  // the object data of a film's theater is loaded (freed at the end)
 };
-
-// The position record units of an aircraft (x, y its fine position / 16).
-FilmPose FilmPoseOf(const Aircraft& a);

@@ -688,6 +688,7 @@ void FlightCommands::SelectCrewPositionByLetter(char letter) {
         if (l != ' ' && l == Lower(letter)) {
             int base = a->stationBase % 3600;
             if (base < 0) base += 3600;
+            ClearFlightCommandState();
             seams_->SelectCrewStation(static_cast<int>(i), base);
             return;
         }

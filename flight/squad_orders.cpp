@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "missions/mission.h"
+#include "net/player_directory.h"
 #include "pilots/ai_group.h"
 #include "pilots/sensing.h"
 #include "sim/model/aircraft_table.h"
@@ -50,18 +51,19 @@ std::vector<AIGroup*> Family(AIGroup& group) {
     return out;
 }
 
-// The escorted one: an aircraft in slots 1..80 by its call sign, else a group by its flight
-// name. A slot number, 100 + a group number, or -1.
+// The escorted one: a player of the directory by his CPID, whose aircraft (slot = player id
+// - 1) is in use in slots 1..80, else a group by its flight name. A slot number, 100 + a
+// group number, or -1.
 int FindEscorted(const std::string& word) {
     const std::string name = platform::AsciiUpper(word.substr(0, 5));
     if (name.empty()) return -1;
-    for (int s = 1; s < g_numAircraft && s <= 80; ++s) {
-        const Aircraft* a = g_aircraft[static_cast<size_t>(s)];
-        const PilotData* p = g_pilotData[static_cast<size_t>(s)];
-        if (!InUse(a) || !p) continue;
-        std::string sign(p->callSign, strnlen(p->callSign, sizeof p->callSign));
-        while (!sign.empty() && sign.back() == ' ') sign.pop_back();
-        if (!sign.empty() && platform::AsciiUpper(sign) == name) return s;
+    PlayerDirEntry e;
+    for (int more = PDIR_GetFirst(&e); more; more = PDIR_GetNext(&e)) {
+        const int s = e.playerId - 1;
+        if (s < 1 || s > 80 || s >= g_numAircraft || !InUse(g_aircraft[static_cast<size_t>(s)])) continue;
+        std::string cpid(e.cpid, strnlen(e.cpid, sizeof e.cpid));
+        while (!cpid.empty() && cpid.back() == ' ') cpid.pop_back();
+        if (!cpid.empty() && platform::AsciiUpper(cpid) == name) return s;
     }
     for (AIGroup* g = g_aiGroups; g; g = g->next) {
         const std::string flight(g->flightName, strnlen(g->flightName, sizeof g->flightName));

@@ -9,6 +9,7 @@
 #include "core/data_file.h"
 #include "platform/base/files.h"
 #include "platform/ui/owner_draw.h"
+#include "platform/ui/wnd.h"
 
 namespace {
 
@@ -87,3 +88,28 @@ bool LoadAssetPicture(const std::string& name, CBitmap& out) {
 }
 
 void InstallAssetBitmapLoader() { ui::SetBitmapLoader(LoadAssetPicture); }
+
+int RegisterAssetCursors() {
+    const std::string dir = FindAssetsDir();
+    if (dir.empty()) return 0;
+    int registered = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 11 || name.size() > 16 || name.rfind("cursor", 0) != 0 ||
+            name.compare(name.size() - 4, 4, ".cur") != 0)
+            continue;
+        const std::string digits = name.substr(6, name.size() - 10);
+        if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+        // The hot spot is the file's: its first picture's entry in the directory.
+        CFile file;
+        uint8_t head[22];
+        if (!file.Open(entry.path().string(), CFile::modeRead) || file.Read(head, sizeof head) != sizeof head)
+            continue;
+        if (head[0] != 0 || head[1] != 0 || head[2] != 2 || head[3] != 0 || (head[4] == 0 && head[5] == 0)) continue;
+        const int hotX = head[10] | head[11] << 8, hotY = head[12] | head[13] << 8;
+        if (RegisterCursorResource(static_cast<UINT>(std::stoul(digits)), entry.path().string(), hotX, hotY))
+            ++registered;
+    }
+    return registered;
+}

@@ -24,3 +24,6 @@ std::unique_ptr<CDlgDib> LoadAssetBitmap(unsigned id);
 bool LoadAssetPicture(const std::string& name, CBitmap& out);
 // Makes the window layer load its bitmaps with LoadAssetPicture.
 void InstallAssetBitmapLoader();
+// Registers each cursor file "cursor<resource>.cur" of the assets folder as cursor
+// resource <resource>, with the hot spot the file gives; the number registered.
+int RegisterAssetCursors();

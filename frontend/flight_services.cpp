@@ -111,8 +111,8 @@ int64_t g_lastOwnHitTick = -1;
 using ProgramFlightHooksBase = WithScenePartAnimations<WithSceneEffects<WithTheater<WithWeapons<FlightRunHooks>>>>;
 class ProgramFlightHooks : public ProgramFlightHooksBase {
 public:
-    ProgramFlightHooks(FlightRun& run, bool* programsLoaded)
-        : ProgramFlightHooksBase(run), programsLoaded_(programsLoaded) {}
+    ProgramFlightHooks(FlightRun& run, bool* programsLoaded, FlightCommands* commands)
+        : ProgramFlightHooksBase(run), programsLoaded_(programsLoaded), commands_(commands) {}
     void LoadPilotPrograms() override {
         if (*programsLoaded_) return;
         *programsLoaded_ = LoadDriverPrograms();
@@ -186,6 +186,10 @@ public:
         if (g_pOwnAircraft) ::SetupCockpitGauges(*g_pOwnAircraft, g_curStation, false);
     }
     void LoadCockpitArt(int type, int station) override { LoadOwnCockpit(type, station); }
+    // A new own aircraft leaves the last one's turret keys, bombsight view and help picture.
+    void ResetPlayerView() override {
+        if (commands_) commands_->ClearFlightCommandState();
+    }
     void ResetBlackout() override { ::ResetBlackout(); }
     void UpdateBlackout(Aircraft& a, int n) override {
         UpdateControlHold(a.stickRoll, a.stickPitch);
@@ -207,6 +211,7 @@ public:
 private:
     std::minstd_rand forceRandom_{1};
     bool* programsLoaded_;
+    FlightCommands* commands_;
 };
 
 // The master volume the player set, given back when the pilot wakes from a blackout.
@@ -485,7 +490,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     commands.missionLoaded = false;
 
     BeginFlightScene();
-    hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_);
+    hooks_ = std::make_unique<ProgramFlightHooks>(run, &programsLoaded_, &commands);
     SetFlightHooks(hooks_.get());
     g_PktLineTaken = RecordTakenLineInFilm;
     InstallBlackoutHooks();

@@ -187,6 +187,7 @@ bool CGameApp::InitInstance() {
     // 8.
     g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile | CErrorReporter::kShowDialogs);
     InstallAssetBitmapLoader();
+    RegisterAssetCursors();
     InstallGameSoundLinks();
     // The camera's and the line codec's messages ("Camera starts ...", "Illegal send_buffer")
     // go to the flight screen's message area.

@@ -243,7 +243,7 @@ void UpdateTerrainCache() {
 }
 
 std::vector<ZoneScatterObject> RebuildTerrainObjectList(int32_t column, int32_t row, int32_t pattern,
-                                                        uint8_t* zoneBits) {
+                                                        uint8_t* zoneBits, int32_t origin) {
     std::vector<ZoneScatterObject> objects;
     if (!zoneBits || pattern < 0 || pattern >= kScatterPatternCount) return objects;
     const TerrainCache& t = g_TerrainCache;
@@ -265,12 +265,13 @@ std::vector<ZoneScatterObject> RebuildTerrainObjectList(int32_t column, int32_t 
         while (kLetters[k] && kLetters[k] != ch) ++k;
         if (!kLetters[k]) continue;
         const int32_t n = t.cellsPerTile > 0 ? t.cellsPerTile : 16;
+        const int32_t first = origin >= 0 ? origin : n * n;
         ZoneScatterObject o;
         o.type = k / 16;
         o.angle = ((k / 4) % 4) * 8190;
         o.sizeClass = (k % 4) * 256;
-        o.x = ((column + n * n) << t.tileExponent) + (pos % n) * t.cellSize + t.half;
-        o.y = ((row + n * n) << t.tileExponent) + (pos / n) * t.cellSize + t.half;
+        o.x = ((column + first) << t.tileExponent) + (pos % n) * t.cellSize + t.half;
+        o.y = ((row + first) << t.tileExponent) + (pos / n) * t.cellSize + t.half;
         objects.push_back(o);
         zoneBits[pos] = 1;
         for (int32_t c = 0; c < count; ++c) zoneBits[claimed[c]] = 1;

@@ -74,6 +74,7 @@ constexpr int kScatterPatternCount = 11;
 extern const std::array<const char*, kScatterPatternCount> g_ScatterPatterns;
 // The scatter objects of a zone tile from pattern `pattern` over the tile's unpacked zone
 // bit map (256 bytes, nonzero = set; marked as seeds are placed). Empty without a map or
-// for a pattern outside 0..10.
+// for a pattern outside 0..10. The tile's place is (column + origin, row + origin) in tiles;
+// origin -1 takes (cells per tile)^2.
 std::vector<ZoneScatterObject> RebuildTerrainObjectList(int32_t column, int32_t row, int32_t pattern,
-                                                        uint8_t* zoneBits);
+                                                        uint8_t* zoneBits, int32_t origin = -1);

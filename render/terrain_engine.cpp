@@ -5,6 +5,8 @@
 
 #include "world/terrain.h"
 #include "render/block_geometry.h"
+#include "render/object_draw.h"
+#include "render/terrain_cell_cache.h"
 #include "render/view_setup.h"
 
 namespace {
@@ -40,6 +42,29 @@ public:
     }
 
     int32_t Hardware3D() override { return g_Hardware3D; }
+    // The frame being drawn: its detail flags gate the scatter, and the map shows none.
+    bool MapMode() override { return g_ObjectDraw.mapShown; }
+    uint32_t DetailFlags() override { return g_ObjectDraw.renderFlags; }
+
+    // The zone tile's packed bits unpacked one a pattern cell; cells the tile does not
+    // cover count as taken, so a small tile never places a seed outside itself.
+    void RebuildTerrainObjectList(ScatterCell* cell, int32_t column, int32_t row, uint32_t number) override {
+        cell->objects.clear();
+        const uint8_t* tile = TRNL_GetZoneTile(column, row);
+        int32_t cellExp = 0, tileExp = 0;
+        if (!tile || !TRNL_GetZoneExponents(&cellExp, &tileExp)) return;
+        const int32_t side = tileExp > cellExp ? 1 << (tileExp - cellExp) : 1;
+        uint8_t bits[256];
+        for (int32_t n = 0; n < 256; ++n)
+            bits[n] = n < side * side ? (tile[n / 8] >> (n % 8)) & 1 : 1;
+        for (const ZoneScatterObject& z : ::RebuildTerrainObjectList(column, row, int32_t(number), bits, trnl::ZoneOrigin())) {
+            ScatterObject o;
+            o.heading = z.angle;
+            o.x = z.x;
+            o.y = z.y;
+            cell->objects.push_back(o);
+        }
+    }
 
 private:
     struct Entry {

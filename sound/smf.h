@@ -21,20 +21,6 @@ struct MidiSong {
     double lengthUs = 0;  // the time of the last event or end of track
 };
 
-// One channel event for the writer, at a tick.
-struct SmfEvent {
-    uint32_t tick = 0;
-    uint8_t status = 0;
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-};
-
-// A format-0 file: the tempo, then the events in tick order (ties keep their given order;
-// at one tick, note-offs go before note-ons), then the end of track at endTick or at the
-// last event, whichever is later.
-std::string WriteSmf(uint16_t ticksPerQuarter, uint32_t microsecondsPerQuarter, std::vector<SmfEvent> events,
-                     uint32_t endTick = 0);
-
 // Reads an SMF (format 0 or 1; format 2 tracks are read one after another in time). Every
 // length is checked against the data; false with *error set on a broken file.
 bool ReadSmf(const uint8_t* data, std::size_t size, MidiSong* song, std::string* error);

@@ -713,7 +713,10 @@ int32_t TRNL_ReadZoneFile(const char* path, int32_t handle) {
     g_zone.cellsPerSide = 1 << (T - B);
     g_zone.bytesPerTile = g_zone.cellsPerSide * g_zone.cellsPerSide / 8;
     g_zone.cellMask = static_cast<int32_t>(((uint32_t{1} << T) - 1) & ~((uint32_t{1} << B) - 1));
-    g_zone.origin = g_zone.cellsPerSide * g_zone.cellsPerSide;
+    // The tile table starts at the world's corner (2^W): its first tile is 2^(W-T) from the
+    // origin of the tile coordinates. (2^(T-B))^2 is the same number only when W - T is twice
+    // T - B; taking it for any other map would lay the map beside the world.
+    g_zone.origin = 1 << (W - T);
     g_zone.loaded = true;
     // Cached tiles of an earlier zone map no longer belong to this one.
     if (!g_zone.buffers.empty()) ZoneCacheAlloc();

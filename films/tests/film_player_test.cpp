@@ -697,6 +697,20 @@ TEST_F(FilmPlayerTest, AfterASeekTheAircraftFliesTheStretchFromItsSeekPoint) {
 
 namespace {
 
+// The own aircraft's pose in the position record's units (x, y its fine position / 16).
+FilmPose FilmPoseOf(const Aircraft& a) {
+    FilmPose p;
+    p.x = a.posX;
+    p.y = a.posY;
+    p.altitude = a.altitude;
+    p.heading = a.heading;
+    p.pitch = a.pitch;
+    p.bank = a.bank;
+    p.airspeed = a.airspeed;
+    p.gLoad = a.gLoad;
+    return p;
+}
+
 // Records a film of the two-sided battle flown headless, and keeps the own
 // aircraft's pose at every tick.
 struct RecordedFlight {

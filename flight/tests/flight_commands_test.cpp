@@ -443,8 +443,15 @@ TEST_F(FlightCommandsTest, TypedLinesByFlightMode) {
 TEST_F(FlightCommandsTest, CrewPositionsByLetterAndOnline) {
     Aircraft& a = rig.InAir(10, 1000 * 128, 5000);
     a.stationBase = -900;
+    // The new station starts with no turret keys held, no bombsight and no help picture.
+    a.turretKeys = 0x5;
+    cmd.view.bombsightView = true;
+    cmd.view.helpImage = 4;
     Type("jt");
     EXPECT_TRUE(seams.Has("station 9 2700"));
+    EXPECT_EQ(a.turretKeys, 0);
+    EXPECT_FALSE(cmd.view.bombsightView);
+    EXPECT_EQ(cmd.view.helpImage, -1);
     // On line the pilot's own position is left out for a crew member.
     cmd.offline = false;
     a.crewStation = 3;

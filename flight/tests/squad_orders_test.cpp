@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/player_directory.h"
 #include "aircraft/aircraft_types.h"
 #include "world/world_files.h"
 #include "flight/mission_flight.h"
@@ -128,6 +129,14 @@ TEST_F(SquadOrderTest, EscortFindsAnAircraftOrAGroup) {
     ASSERT_NE(wing, nullptr);
     const std::string sign(wing->callSign, strnlen(wing->callSign, sizeof wing->callSign));
     ASSERT_FALSE(sign.empty());
+    // Players are found through the directory, as the flight's line announces them: the
+    // call sign alone names no one.
+    PDIR_Init(8);
+    EXPECT_EQ(Order("ESCORT " + sign), -1);
+    PlayerDirEntry e;
+    e.playerId = static_cast<int16_t>(wing->aircraft->slot + 1);
+    std::memcpy(e.cpid, sign.data(), std::min(sign.size(), size_t{5}));
+    ASSERT_EQ(PDIR_Add(e), 1);
     EXPECT_EQ(Order("ESCORT " + sign), 4);
     EXPECT_EQ(Group(0)->orderEscort, wing->aircraft->slot);
     EXPECT_EQ(Group(0)->splitArg, wing->aircraft->slot);
@@ -141,6 +150,7 @@ TEST_F(SquadOrderTest, EscortFindsAnAircraftOrAGroup) {
     EXPECT_EQ(Order("ESCORT"), -1);
     EXPECT_EQ(said, (std::vector<std::string>{"Escort Who?", "Escort Who?"}));
     EXPECT_EQ(Group(0)->orderEscort, before.orderEscort);
+    PDIR_Init(0);
 }
 
 TEST_F(SquadOrderTest, FormTakesTheSplitPartsBack) {

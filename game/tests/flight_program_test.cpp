@@ -333,6 +333,13 @@ TEST_F(FlightProgramFixture, TheFlightIsWiredToTheTheaterTheStreamAndTheWeapons)
     ASSERT_NE(g_aircraft[0], nullptr);
     EXPECT_EQ(Effects().OwnAircraft().z, g_aircraft[0]->altitude * 64 / 312);
     EXPECT_NE(Effects().OwnAircraft().z, 0);
+    // A new own aircraft (its type applied) leaves the flight's command state clear.
+    FlightCommands& commands = Flight()->commands();
+    commands.view.bombsightView = true;
+    commands.view.helpImage = 4;
+    Hooks().ResetPlayerView();
+    EXPECT_FALSE(commands.view.bombsightView);
+    EXPECT_EQ(commands.view.helpImage, -1);
     // Player slots reset with the target tables.
     g_targets[0].id = 7;
     ResetPlayerSlots();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "sound/smf.h"
+#include "testsupport/smf_writer.h"
 #include "sound/tests/fixture.h"
 
 namespace quelto::testing {

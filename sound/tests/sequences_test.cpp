@@ -6,6 +6,7 @@
 
 #include "sound/queues.h"
 #include "sound/smf.h"
+#include "testsupport/smf_writer.h"
 #include "sound/tests/fixture.h"
 
 namespace quelto::testing {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gfx/vector_canvas.h"
+#include "cursor_art.h"
 #include "places.h"
 
 namespace {
@@ -383,7 +384,7 @@ void BriefingRoom(gfx::VectorCanvas& cv) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder> [<pre-flight scenes>]]\n");
+        std::fprintf(stderr, "usage: artgen <picture folder> [<assets folder> [<pre-flight scenes> [<cursors>]]]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -592,6 +593,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", name.c_str());
                 return 1;
             }
+        }
+    }
+    if (argc >= 5) {
+        std::string error;
+        if (!artgen::WriteCursors(argv[4], argv[2], &error)) {
+            std::fprintf(stderr, "artgen: %s\n", error.c_str());
+            return 1;
         }
     }
     return 0;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/smf.h"
+#include "testsupport/smf_writer.h"
 #include "testsupport/qtb_writer.h"
 
 namespace {

@@ -362,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TerrainTest, ZoneMapTestsCells) {
     int32_t h;
     ASSERT_EQ(Open(testsupport::BuildBtf(worldtest::SmallTerrain()), &h), 0);
-    // The tile origin is (2^(T-B))^2 = 256 tiles on both axes.
+    // The map's first tile is the world's corner: 2^(W-T) = 16 tiles on both axes (not
+    // (2^(T-B))^2 = 256, which lies beside this world).
     ZonFile z;
     z.W = 12;
     z.T = 8;
@@ -372,7 +373,7 @@ TEST_F(TerrainTest, ZoneMapTestsCells) {
     files.Write("t.zon", testsupport::BuildZon(z));
     ASSERT_EQ(TRNL_ReadZoneFile("t.zon", h), 1);
     TRNL_ResetZoneCache();
-    const int32_t base = 256 << 8;  // the first tile's x and y
+    const int32_t base = 16 << 8;  // the first tile's x and y: the world's corner
     EXPECT_EQ(TRNL_TestZoneMap(base + 16, base), 0);
     EXPECT_EQ(TRNL_TestZoneMap(base, base), 1);
     EXPECT_EQ(TRNL_TestZoneMap(base + 32, base + 15), 1);

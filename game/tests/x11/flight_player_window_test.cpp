@@ -32,6 +32,10 @@
 #include "screen/screen_layout.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
+#include "world/terrain.h"
+#include "world/theater.h"
+#include "screen/flight_frame.h"
+#include "core/user_flight.h"
 #include "room_window.h"
 #include "screen_capture.h"
 #include "testsupport/disk_audio.h"
@@ -310,12 +314,25 @@ TEST_F(FlightPlayerWindow, OverCalaisTakesOffFromTheRunwayByTheKeys) {
     EXPECT_EQ(a->type, 15);
     EXPECT_NE(a->groundContact, 0) << "on the runway";
     EXPECT_LT(a->altitude - a->floorAltitude, 20 * 128);
+    // Low over the ground, the zone tiles' scatter lies around the field.
+    const auto scatterShown = [] {
+        int shown = 0;
+        for (int32_t i = 0; i < TRNL_GetScatterCellCount(); ++i)
+            if (const ScatterCell* c = TRNL_GetScatterCell(i))
+                for (const ScatterObject& o : c->objects) shown += o.state == 4;
+        return shown;
+    };
+    EXPECT_TRUE(RunUntil(ui, [&] { return scatterShown() > 0; }, 10000)) << "no ground scatter: cells " << TRNL_GetScatterCellCount() << " world type 1 " << g_WorldType1
+        << " zones " << g_ZoneMapLoaded << " detail " << std::hex << g_DetailFlags[size_t(std::clamp(g_DetailLevel, 0, 4))];
     TakeTheControls(*a);
     if (a->enginesRunning == 0) Tap('E');
     EXPECT_TRUE(RunUntil(ui, [&] { return a->enginesRunning != 0; }, 30000)) << "the engine runs";
     // The run and the lift-off with the stick held back.
     EXPECT_TRUE(HoldUntil(VK_DOWN, [&] { return a->groundContact == 0 && a->altitude - a->floorAltitude > 30 * 128; }, 120000))
         << "speed " << a->airspeed << " height " << (a->altitude - a->floorAltitude) / 128 << " engines " << a->enginesRunning;
+    Tap(VK_F1 + 3);  // from outside: the field and the ground patches around it
+    ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.cockpitView == 0; }, 5000));
+    EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_climb_out.png")));
     EndFlight(doc);
 }
 
