@@ -1,8 +1,9 @@
 // The flight as a player meets it, in the game program under the (virtual) X server with its
 // compiled key bindings: the realism setting reaching the flight and a hard pull greying the
 // screen, a crash flashing the screen red while the program goes on answering, the medium
-// layout's readouts, the autopilot lamp, a take-off from a runway by the keys, and what the
-// player hears (SDL's disk audio driver): the rooms' music beside the engine, and his guns.
+// layout's readouts, the autopilot lamp, a take-off from a runway by the keys, the guns
+// shooting down the enemy ahead, and what the player hears (SDL's disk audio driver): the
+// rooms' music beside the engine, and his guns.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "controls/macros.h"
+#include "core/matrix.h"
 #include "films/film_format.h"
 #include "films/film_recorder.h"
 #include "net/pkt_codec.h"
+#include "pilots/scenario_scores.h"
 #include "platform/base/files.h"
 #include "sim/weapons/weapon_hooks.h"
 #include "core/game_clock.h"
@@ -337,6 +340,64 @@ TEST_F(FlightPlayerWindow, OverCalaisTakesOffFromTheRunwayByTheKeys) {
 }
 
 // ---- what the player hears ----
+
+// The space bar fires the player's guns at a computer aircraft of the other side held
+// ahead on his gun line: it is hit, then shot down, and the screen says the kill was
+// recorded; the flight's tallies hold one kill of the player's.
+TEST_F(FlightPlayerWindow, TheSpaceBarShootsDownTheEnemyAircraftAhead) {
+    CFlyingDoc* doc = Fly(0);
+    ASSERT_NE(doc, nullptr);
+    Aircraft* own = g_pOwnAircraft;
+    ASSERT_NE(own, nullptr);
+    Aircraft* enemy = nullptr;
+    for (int s = 1; s < g_numAircraft && !enemy; ++s) {
+        Aircraft* a = g_aircraft[size_t(s)];
+        if (a && (a->flags & kAircraftInUse) && a->country != own->country && a->hitPoints > 0) enemy = a;
+    }
+    ASSERT_NE(enemy, nullptr) << "no enemy in the instant action";
+    const int target = enemy->slot;
+    const int kills = g_killTallies[1];
+    // Holds the enemy 150 units ahead on the gun line, flying the own aircraft's course.
+    auto holdAhead = [&] {
+        Aircraft& t = *g_aircraft[size_t(target)];
+        if (!(t.flags & kAircraftInUse) || t.hitPoints <= 0) return;
+        int16_t v[3] = {16000, 0, 0};
+        RotateShortVector(&v[0], &v[1], &v[2], own->viewOrient);
+        t.fineX = own->fineX + v[0] * 2400 / 16000;
+        t.fineY = own->fineY + v[1] * 2400 / 16000;
+        t.posX = (t.fineX + 8) / 16;
+        t.posY = (t.fineY + 8) / 16;
+        t.altitude = own->altitude + v[2] * 2400 / 16000 * 312 / 64;
+        t.altitudeCoarse = t.altitude * 4 / 312;
+        t.heading = own->heading;
+        t.pitch = own->pitch;
+        t.bank = own->bank;
+    };
+    auto killShown = [] {
+        for (int i = 0; i < 3; ++i)
+            if (VisibleMessageLine(i).find("A kill has been recorded.") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(ui.KeyTo(VK_SPACE, true));
+    // Hit first: the picture with the tracers and the damaged aircraft ahead.
+    EXPECT_TRUE(RunUntil(ui, [&] { holdAhead(); return g_aircraft[size_t(target)]->hitPoints < 84; }, 30000));
+    ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_guns_hit.png"));
+    const bool down = RunUntil(ui, [&] { holdAhead(); return killShown(); }, 60000);
+    EXPECT_TRUE(ui.KeyTo(VK_SPACE, false));
+    ui.Process(40);
+    EXPECT_TRUE(down) << "hit points " << g_aircraft[size_t(target)]->hitPoints << " | " << VisibleMessageLine(0) << "|"
+                      << VisibleMessageLine(1) << "|" << VisibleMessageLine(2);
+    EXPECT_EQ(g_aircraft[size_t(target)]->hitPoints, 0);
+    EXPECT_EQ(g_killTallies[1], kills + 1);
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_guns_kill.png"),
+                                     WxUi::ImageHasContent));
+    // The flight goes on, the own aircraft unharmed; the flash of the kill has faded.
+    ui.Process(2000);
+    EXPECT_TRUE(doc->run().Running());
+    EXPECT_EQ(own->hitPoints, 84);
+    ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_guns_after.png"));
+    EndFlight(doc);
+}
 
 struct HeardWindow : FlightPlayerWindow {
     void SetUp() override {
