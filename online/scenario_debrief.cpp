@@ -11,6 +11,7 @@
 #include "online/host_reader.h"
 #include "online/kill_board.h"
 #include "online/online_room.h"
+#include "online/scenario_wizard.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/app.h"
@@ -52,6 +53,7 @@ void RegisterDebriefStrings() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterBoardStrings();
+        RegisterScenarioStrings();  // "none" for a side that bombed nothing
         platform::RegisterDefaultStrings(kDebriefStrings);
     });
 }

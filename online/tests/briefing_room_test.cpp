@@ -397,7 +397,7 @@ TEST_F(BriefingFixture, AMalformedOrForeignMissionIsRefusedWithAMessage) {
     ASSERT_EQ(foreign->Save(Temp("foreign.msn"), 1), 0);
     for (const std::string& l : MissionTransferLines(ReadFile(Temp("foreign.msn")))) Line(0, l);
     Line(1, "");
-    EXPECT_NE(LastBox().find("This mission uses a different terrain (Campaign Europe)"), std::string::npos);
+    EXPECT_NE(LastBox().find("This mission uses a different terrain (Campaign Europe)"), std::string::npos) << LastBox();
     EXPECT_EQ(g_pMission->GetCore()->groupCount, 0);
     brief->Leave();
 }

@@ -185,9 +185,10 @@ TEST_F(FlightSceneFrameTest, TheComputerAircraftAheadIsListedThroughItsPlayerSlo
     ResetTagSlots();
     g_PlayerSlotCount = kOfflinePlayerSlots;
     g_offlineSim = 1;
-    // The display record of the first (and only) shown aircraft filled slot 5 as player 1.
+    // The display record of the aircraft in table slot 1 filled slot 5 as player 2, its
+    // target number.
     PlayerSlot& slot = g_PlayerSlots[5];
-    slot.playerId = 1;
+    slot.playerId = 2;
     slot.active = 1;
     slot.side = 2;
     slot.flags = 0;
@@ -205,7 +206,7 @@ TEST_F(FlightSceneFrameTest, TheComputerAircraftAheadIsListedThroughItsPlayerSlo
         DrawFlightFrame();
     }
     int lines = 0;
-    for (const TagLine& t : g_TagLines) lines += t.current == 1;
+    for (const TagLine& t : g_TagLines) lines += t.current == 2;
     EXPECT_EQ(lines, 1);
     // Without a player slot showing it, the aircraft is drawn but not listed.
     slot.playerId = 7;
