@@ -17,16 +17,13 @@
 #include <string>
 
 #include "bench/bench_check.h"
-#include "flight/mission_flight.h"
-#include "flight/stream_weapon_hooks.h"
+#include "bench/gun_line_flight.h"
 #include "net/host_codec.h"
 #include "net/host_message.h"
 #include "net/pkt_codec.h"
 #include "platform/net/host_login.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
-#include "sim/weapons/weapons.h"
-#include "testsupport/flight_rig.h"
 #include "tools/host/host_core.h"
 
 namespace {
@@ -130,22 +127,14 @@ StreamFigures FlyThroughTheHost() {
     host.core->TakeOutput(host.anna);
     host.core->TakeOutput(host.bert);
 
-    FlightRig rig;
-    FlightRun run;
-    MissionFlight flight{run};
-    uint32_t now = 1000;
+    GunLineFlight gunLine;
+    FlightRun& run = gunLine.run;
+    MissionFlight& flight = gunLine.flight;
+    const uint32_t& now = gunLine.now;
     StreamFigures f;
-    rig.NewFlight(now);
-    WithWeapons<RecordingFlightHooks> hooks;
-    hooks.record = false;
-    hooks.groundObject = 0;
-    SetFlightHooks(&hooks);
-    WithStreamRecords<WeaponHooks> records(flight);
-    SetWeaponHooks(&records);
-    Aircraft& own = rig.InAir(2, 1500 * 128, 8000, 200, 0);
+    Aircraft& own = gunLine.rig.InAir(2, 1500 * 128, 8000, 200, 0);
     own.country = 1;
     g_numAircraft = 1;
-    run.clock = [&now] { return ++now; };
     std::string toHost, fromHost;
     flight.sendText = [&](const char* text, size_t n) {
         toHost.append(text, n);
@@ -186,8 +175,6 @@ StreamFigures FlyThroughTheHost() {
     }
     for (int s = 0; s < g_PlayerSlotCount && s < kPlayerSlotMax; ++s)
         if (g_PlayerSlots[static_cast<size_t>(s)].playerId == host.core->PlayerIdOf(host.bert)) ++f.slotsSeen;
-    SetWeaponHooks(nullptr);
-    SetFlightHooks(&rig.hooks);
     return f;
 }
 
