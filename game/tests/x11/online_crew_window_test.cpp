@@ -8,6 +8,7 @@
 // the crew dialog's Fly, ends her flight with ESC and is back in the ready room. The screens
 // are captured.
 #include "online/crew.h"
+#include "online/player_search.h"
 #include "online_flight_steps.h"
 #include "platform/ui/testing/screen_read.h"
 
@@ -72,6 +73,51 @@ bool CaptureCrew(OnlineCopy& copy, const std::string& name) {
     return dlg && copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
 }
 
+// The share of black pixels on the screen in a rectangle (screen coordinates).
+double BlackShare(const RECT& r) {
+    const char* display = std::getenv("DISPLAY");
+    const std::vector<uint32_t> pixels =
+        ui::ReadScreen(display ? display : "", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (pixels.empty()) return 1.0;
+    size_t black = 0;
+    for (const uint32_t p : pixels) black += (p & 0xFFFFFF) == 0;
+    return double(black) / double(pixels.size());
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Back from the flight the host's score comes up over the room (Show Score After Flight):
+// painted where it stands, each of its controls in a place of its own; Close takes it away
+// and the room's picture shows where it stood.
+void ScoreAfterTheFlight(OnlineCopy& copy) {
+    CRoom* room = CurrentOnlineRoom();
+    ASSERT_NE(room, nullptr);
+    const auto score = [room] { return dynamic_cast<CPlayerScore*>(room->LatestOwnedWindow()); };
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return score() && score()->IsWindowVisible(); }, 30000));
+    CPlayerScore& dlg = *score();
+    RECT box{};
+    dlg.GetWindowRect(&box);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return BlackShare(box) < 0.05; }, 20000)) << "black " << BlackShare(box);
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath("crew_score_anna.png"), WxUi::ImageHasContent));
+    const int ids[] = {CPlayerScore::kTabs,         CPlayerScore::kCpid,        CPlayerScore::kLastMission,
+                       CPlayerScore::kKills,        CPlayerScore::kKiller,      CPlayerScore::kFighterTotal,
+                       CPlayerScore::kBomberTotal,  CPlayerScore::kShowAfterFlight, IDOK};
+    std::vector<RECT> rects;
+    for (const int id : ids) {
+        RECT r{};
+        ASSERT_TRUE(copy.ui.ControlScreenRect(dlg.GetSafeHwnd(), id, &r)) << id;
+        EXPECT_TRUE(r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom) << id;
+        for (size_t i = 0; i < rects.size(); ++i) EXPECT_FALSE(Overlap(r, rects[i])) << id << " over " << ids[i];
+        rects.push_back(r);
+    }
+    EXPECT_EQ(dlg.IsDlgButtonChecked(CPlayerScore::kShowAfterFlight), 1);
+    ASSERT_TRUE(copy.ClickControl(dlg, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !score() || !score()->IsWindowVisible(); }, 10000));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return BlackShare(box) < 0.05; }, 10000)) << "black " << BlackShare(box);
+}
+
 }  // namespace
 
 TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
@@ -123,6 +169,7 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
     copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom)) << OnlineFileText(run.log);
     EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
+    ScoreAfterTheFlight(copy);
     EXPECT_TRUE(copy.Capture("crew_back_anna.png"));
     OnlineRaise("anna_back");
     EXPECT_EQ(OnlineWaitExit(second), 0);
