@@ -492,6 +492,12 @@ struct OnlineCopy {
         ComeToTop();
         return ui.CaptureWindowWhen(View()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
     }
+    // In the second copy (TwoCopies::StartSecond): bert logs in to the host the first copy
+    // started, with a player's flight keys, and walks to the first officers club.
+    bool StartBertInTheClub() {
+        gameKeyBindings = true;
+        return Start("bert", "bert-pw", std::string("127.0.0.1:") + std::getenv(kPortVariable)) && FlyOnline();
+    }
 };
 
 // The kill board window of the headquarters the player is in, or null.

@@ -177,11 +177,8 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
 
 TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kCrewSecondCopy)) GTEST_SKIP() << "started by the crew test";
-    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
-    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(copy.StartBertInTheClub());
     ToTangmere(copy, "crew_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_ready") && OnlineCopy::RowOf("anna") >= 0; }, 240000));
 

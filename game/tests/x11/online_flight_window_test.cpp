@@ -61,11 +61,8 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightSeeEachOtherAndComeBack) {
 
 TEST(OnlineFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "started by the flight test";
-    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
-    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(copy.StartBertInTheClub());
     OnlineRaise("bert_in_club");
     TypeFly(copy);
     SeeTheOther(copy, "bert");

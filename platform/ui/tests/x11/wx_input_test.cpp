@@ -22,17 +22,22 @@ class KeyWindow : public CWnd {
   std::vector<UINT> seen;  // the messages of the Alt key
 };
 
+// A shown top-level window for a menu or a message box to belong to.
+bool ShowOwner(WxUi& ui, CWnd& owner, const char* title) {
+  if (!ui.IsReady() || !owner.CreateWnd(nullptr, title, RECT{40, 40, 440, 340})) return false;
+  owner.ShowWindow(SW_SHOW);
+  ui.Process(100);
+  return true;
+}
+
 }  // namespace
 
 // Command ids above the toolkit's limit for menu items (the help and about commands among
 // them) are shown without a toolkit assertion, and the chosen one comes back as itself.
 TEST(WxPopupMenu, CommandsAboveTheToolkitLimitAreShownAndChosen) {
   WxUi ui;
-  ASSERT_TRUE(ui.IsReady());
   CWnd owner;
-  ASSERT_TRUE(owner.CreateWnd(nullptr, "Menu owner", RECT{40, 40, 440, 340}));
-  owner.ShowWindow(SW_SHOW);
-  ui.Process(100);
+  ASSERT_TRUE(ShowOwner(ui, owner, "Menu owner"));
 
   CMenu sub;
   sub.CreatePopupMenu();
@@ -121,11 +126,8 @@ TEST(WxCapture, AWindowDestroyedWhileHoldingTheMouseLetsItGo) {
 // script after it is answered from the queue as before.
 TEST(WxMessageBox, AScriptedBoxIsShownAndAnsweredByItsButton) {
   WxUi ui;
-  ASSERT_TRUE(ui.IsReady());
   CWnd owner;
-  ASSERT_TRUE(owner.CreateWnd(nullptr, "Box owner", RECT{40, 40, 440, 340}));
-  owner.ShowWindow(SW_SHOW);
-  ui.Process(100);
+  ASSERT_TRUE(ShowOwner(ui, owner, "Box owner"));
   struct Case {
     UINT type;
     int pressed;
