@@ -56,7 +56,6 @@ struct DiskAudio {
     }
 };
 
-
 // A point of a grid's row (grid client coordinates), found as its own hit test finds it.
 POINT GridRowPoint(const CGridBox& grid, int32_t row) {
     for (int32_t y = 0; y < 600; ++y)
