@@ -21,6 +21,7 @@
 #include "net/host_codec.h"
 #include "net/host_message.h"
 #include "net/pkt_codec.h"
+#include "net/pkt_stream.h"
 #include "platform/net/host_login.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
@@ -117,6 +118,7 @@ struct StreamFigures {
     double up = 0, down = 0, linesUp = 0, linesDown = 0;
     int ticks = 0;
     int slotsSeen = 0;
+    bool fired = false;  // the own guns' bullets were in flight
 };
 
 StreamFigures FlyThroughTheHost() {
@@ -132,9 +134,6 @@ StreamFigures FlyThroughTheHost() {
     MissionFlight& flight = gunLine.flight;
     const uint32_t& now = gunLine.now;
     StreamFigures f;
-    Aircraft& own = gunLine.rig.InAir(2, 1500 * 128, 8000, 200, 0);
-    own.country = 1;
-    g_numAircraft = 1;
     std::string toHost, fromHost;
     flight.sendText = [&](const char* text, size_t n) {
         toHost.append(text, n);
@@ -147,9 +146,17 @@ StreamFigures FlyThroughTheHost() {
         fromHost.erase(0, k);
         return k;
     };
+    // The launch's flight-start block as the room reads it (mode 0, the player's own plane,
+    // the default start), then the flight and its own aircraft.
+    const std::string start = "!!!!!!\"";
+    PktSetReadLine(start.data(), static_cast<int32_t>(start.size()));
+    BenchCheck(PktOnFlightStart() == 0, "the flight-start block read");
     FlightModeInput in;
     in.connected = true;
     run.EnterFlight(in, now);
+    Aircraft& own = gunLine.rig.InAir(2, 1500 * 128, 8000, 200, 0);
+    own.country = 1;
+    g_numAircraft = 1;
     flight.BeginStream();
     int sequence = 0;
     for (int t = 0; t < kSeconds * kTicksPerSecond && run.Running(); ++t) {
@@ -157,6 +164,7 @@ StreamFigures FlyThroughTheHost() {
         if (t % 480 == 0) own.weaponState.firingUntil = static_cast<int32_t>(now) + 240;
         run.FlightTick();
         ++f.ticks;
+        f.fired = f.fired || own.weaponState.bulletsInFlight != 0;
         if (!toHost.empty()) host.core->Receive(host.anna, std::exchange(toHost, {}));
         if (t % kTicksPerSecond == 30) {
             ++sequence;
@@ -188,6 +196,7 @@ void BM_OnlineFlightStreamThroughTheHost(benchmark::State& state) {
     BenchCheck(f.ticks == kSeconds * kTicksPerSecond, "the flight ran its minute");
     BenchCheck(f.linesUp >= kSeconds, "a line a second at least to the host");
     BenchCheck(f.slotsSeen == 1, "the other player's aircraft came through the host");
+    BenchCheck(f.fired, "the own guns fired");
     const double wireUp = (f.up + f.linesUp * kSegmentOverheadBytes) / seconds;
     const double wireDown = (f.down + f.linesDown * kSegmentOverheadBytes) / seconds;
     BenchCheck(wireUp <= kModemBudgetBytesPerSecond, "up within a 28.8 kbit/s modem");

@@ -188,6 +188,10 @@ void FlightRun::EnterFlight(const FlightModeInput& in, uint32_t now) {
     g_filmPlayback = 0;
     // Offline and head to head the hits are resolved here; on line the host resolves them.
     g_localHits = modes_.local ? 1 : 0;
+    // On line an aircraft typed from now on was made by the player's flight start (the
+    // launch's block): its weapons are stepped though the host resolves the hits. (Where
+    // the hits are resolved here the weapons are stepped anyway.)
+    g_flightSettings.playerStart = !modes_.local && g_PktStart.startParametersSet ? 1 : 0;
     missionLoaded_ = in.missionLoaded;
     reality_ = in.flightOptions;
     flightEndTime = 0;

@@ -891,7 +891,7 @@ void SentAttitude(const Aircraft& a, int16_t* heading, int16_t* bank, int16_t* p
 }
 
 void MissionFlight::SendOwnFlightLine() {
-    const Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
+    Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
     if (!a) return;
     const int32_t z = static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312);
     samples.Put(PositionSample{static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z});
@@ -921,6 +921,8 @@ void MissionFlight::SendOwnFlightLine() {
         g_PktWriteCursor.pos = keep;
     }
     SendLine(run_.sequence, g_PktStream.lastReceivedSequence);
+    // The hits of the last hit test went out with this line: the guns test again.
+    a->bulletState.hitThisTest = 0;
     // The host's acknowledgement records ('-') count the lines it received from us; the
     // count starts again with the other counters whenever the check runs.
     link.acknowledged = g_PktStream.ackCounter;

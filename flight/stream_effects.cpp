@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "flight/flight_run.h"
 #include "flight/flight_scene.h"
+#include "flight/mission_flight.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
 #include "render/visual_effects.h"
@@ -91,7 +92,8 @@ bool FlightStreamEffects::FilmPlayback() { return g_filmPlayback != 0; }
 bool FlightStreamEffects::FilmRecording() { return Hooks().FilmRecording(); }
 
 void FlightStreamEffects::LoadSlotShape(int type) {
-    if (type >= 0 && type < kPlaneTypeCount) LoadObjectShape(type);  // loads once
+    // Loaded once; the type's size (the slot's hit radius) comes with it.
+    if (type >= 0 && type < kPlaneTypeCount) LoadFlightShapes({type});
 }
 
 void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSound(sound, volume); }

@@ -257,7 +257,6 @@ void ApplyRecord(PlaneRecord r) {
         const int type = ValidType(r.typeCode);
         if (type != s.type) ReleasePlayerTag(s.playerId, 1);
         s.type = static_cast<int16_t>(type);
-        s.size = static_cast<int16_t>(GetPlaneTypeSize(type) / 24);
         if (r.relative) {
             r.x += st.refX;
             r.y += st.refY;
@@ -291,6 +290,8 @@ void ApplyRecord(PlaneRecord r) {
 
     const bool film = fx.FilmPlayback();
     if (!film) fx.LoadSlotShape(s.type);
+    // The type's size once its shape is there (the first record of a type loads it).
+    if (r.typeCode != 0) s.size = static_cast<int16_t>(GetPlaneTypeSize(s.type) / 24);
     if (known && ((r.flags & 1) || film)) {
         if (r.flags & 4) {
             const int shift = (s.flags & kSlotSlowObject) ? 7 : 0;

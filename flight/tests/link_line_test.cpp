@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_types.h"
 #include "core/game_clock.h"
+#include "core/matrix.h"
 #include "core/user.h"
 #include "missions/mission.h"
 #include "flight/flight_run.h"
 #include "flight/mission_flight.h"
+#include "flight/stream_weapon_hooks.h"
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "net/player_directory.h"
+#include "render/object_shapes.h"
 #include "sim/weapons/weapons.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_model.h"
+#include "sim/model/player_slots.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/two_sided_mission.h"
 
@@ -324,4 +330,117 @@ TEST_F(LinkFixture, OnlineTheHostsAmmunitionLevelFillsTheGauge) {
     run.FlightTick();
     EXPECT_EQ(flight.linesRead, 1);
     EXPECT_EQ(g_aircraft[0]->ammoRounds, 84);
+}
+
+namespace {
+
+// The records of one host line written by the stream writer (a state record, say).
+template <class Write>
+std::string Written(Write write) {
+    static char buffer[kPktLineSize];
+    const PktWriteCursor keep = g_PktWriteCursor;
+    PktSetWriteBuffer(buffer, kPktLineSize);
+    write();
+    const std::string text(buffer, static_cast<size_t>(g_PktWriteCursor.pos));
+    g_PktWriteCursor = keep;
+    return text;
+}
+
+// The hit records (kind 10: victim + 2, severity + 4 x aspect) of the lines sent, by their
+// kind records (after the header and the own position block, before the checksum).
+int HitRecordsOn(const std::vector<std::string>& lines, int16_t victim) {
+    const std::string hit = std::string(1, char(33 + 10)) + char(33 + (victim + 2) / 85) + char(33 + (victim + 2) % 85);
+    constexpr size_t kHead = 1 + 4 + 18, kTail = 3 + 1;
+    int n = 0;
+    for (const std::string& line : lines) {
+        if (line.size() <= kHead + kTail) continue;
+        const std::string records = line.substr(kHead, line.size() - kHead - kTail);
+        for (size_t at = records.find(hit); at != std::string::npos; at = records.find(hit, at + 1)) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Online the host resolves the hits: the player's guns fire at another player's aircraft the
+// host's lines placed ahead of him, and every hit goes into his next line for the host, one
+// after the other while he keeps firing (the host shoots an aircraft down after several).
+TEST_F(LinkFixture, OnlineTheOwnGunsHitAnotherPlayersAircraftAndTellTheHost) {
+    WithWeapons<RecordingFlightHooks> hooks;
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    constexpr int kType = 2;
+    struct Installed {
+        Installed(FlightHooks& flightHooks, WeaponHooks& weaponHooks, FlightHooks& after) : after(after) {
+            SetFlightHooks(&flightHooks);
+            SetWeaponHooks(&weaponHooks);
+        }
+        ~Installed() {
+            g_PktStart = start;
+            g_ObjectShapes[kType].reset();
+            SetPlaneShape(kType, nullptr);
+            SetWeaponHooks(nullptr);
+            SetFlightHooks(&after);
+        }
+        FlightHooks& after;
+        const PktStartParameters start = g_PktStart;
+    } installed(hooks, weapons, rig.hooks);
+    // The launch: mode 0, the player's own plane, the default start, field 1.
+    const std::string start = std::string(1, '!') + "!!" + "!" + "!" + "!\"";
+    PktSetReadLine(start.data(), static_cast<int32_t>(start.size()));
+    ASSERT_EQ(PktOnFlightStart(), 0);
+    Enter(true, false);
+    // The own aircraft, typed after the flight start as the flight makes it.
+    Aircraft& own = rig.InAir(0, 1500 * 128, 8000, 170, 0);
+    g_numAircraft = 1;
+    SelectAircraft(&own);
+    ASSERT_TRUE(own.weaponState.hasGuns);
+    ASSERT_TRUE(own.weaponState.localBullets);
+
+    // Player 1 (the host's first player: the number is the host's, not a slot of this
+    // flight) in a P-51D, a type whose shape no one has loaded yet (an aircraft 11 metres
+    // from its middle to its farthest point): the host relays his state record.
+    {
+        auto shape = std::make_unique<ObjectShape>();
+        auto level = std::make_unique<ShapeLevel>();
+        level->points = {ShapePoint{11 * 26, 0, 0}, ShapePoint{-11 * 26, 0, 0}};
+        shape->levels.push_back(std::move(level));
+        shape->levelCount = 1;
+        g_ObjectShapes[kType] = std::move(shape);
+        SetPlaneShape(kType, nullptr);
+    }
+    constexpr int16_t kOther = 1;
+    const auto z = [](const Aircraft& a) { return static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312); };
+    host = HostLine("' " + Written([&] {
+        PktPutObjectState(kOther, kType + 1, 1, own.fineX + 2400, own.fineY, z(own), own.heading, 0, 0, 1, 0, 0, 0, 0);
+    }));
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    const int slot = FindPlayerSlot(kOther);
+    ASSERT_GE(slot, 0);
+    PlayerSlot& other = g_PlayerSlots[static_cast<size_t>(slot)];
+    ASSERT_TRUE(other.active);
+    EXPECT_EQ(other.size, GetPlaneTypeSize(kType) / 24);
+    EXPECT_GT(other.size, 0);
+
+    // Ten seconds of fire with him held ahead on the gun line, the trigger held down.
+    sent.clear();
+    for (int t = 0; t < 600; ++t) {
+        int16_t v[3] = {16000, 0, 0};
+        RotateShortVector(&v[0], &v[1], &v[2], own.viewOrient);
+        other.x = own.fineX + v[0] * 2400 / 16000;
+        other.y = own.fineY + v[1] * 2400 / 16000;
+        other.z = z(own) + v[2] * 2400 / 16000;
+        other.velocityX = other.velocityY = other.velocityZ = 0;
+        other.corrX = other.corrY = other.corrZ = 0;
+        own.weaponState.firingUntil = static_cast<int32_t>(now) + 60;
+        // The host keeps the flight going.
+        if (t % 60 == 0) {
+            host += HostLine("'");
+            run.hostDataWaiting = true;
+        }
+        run.FlightTick();
+        ASSERT_TRUE(run.Running()) << t;
+    }
+    // At least the hits a kill takes.
+    EXPECT_GE(HitRecordsOn(sent, kOther), 4);
 }

@@ -572,6 +572,15 @@ void GroundTest(const Vec& p0, const Vec& p1) {
 
 }  // namespace
 
+// Whether player slot `index` shows the shooter's own aircraft. Offline (and in films) a
+// slot's number is its aircraft's table slot + 1. In a stream flight the numbers are the
+// host's or the peer's players, and no record of the player's own aircraft comes; the one
+// slot that is his is the aircraft he rides in as crew.
+static bool OwnSlot(const PlayerSlot& p, int index, const Aircraft& a) {
+    if (g_offlineSim || g_filmPlayback) return p.playerId == a.slot + 1;
+    return index == g_RiddenAircraft;
+}
+
 // Hits of an aircraft whose bullets are not simulated here: the other players' aircraft
 // that lie in the sight box on screen.
 static int SightHits(uint32_t now, Aircraft& a) {
@@ -584,7 +593,7 @@ static int SightHits(uint32_t now, Aircraft& a) {
     for (int s = 0; s < 16 && s < g_PlayerSlotCount; ++s) {
         if (!(mask & (1u << s))) continue;
         const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-        if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
+        if (p.playerId < 0 || !p.active || OwnSlot(p, s, a)) continue;
         int32_t x, y, depth;
         if (!WHooks().SlotScreenPoint(s, &x, &y, &depth)) continue;
         if (std::abs(x - aimX) > ws.sightHalfWidth + 1 || std::abs(y - aimY) > ws.sightHalfHeight + 1)
@@ -915,7 +924,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         const int count = g_PlayerSlotCount < kPlayerSlotMax ? g_PlayerSlotCount : kPlayerSlotMax;
         for (int s = 0; s < count; ++s) {
             const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-            if (p.playerId < 0 || !p.active || p.playerId == a.slot + 1) continue;
+            if (p.playerId < 0 || !p.active || OwnSlot(p, s, a)) continue;
             // A slot's position is in fine units already (its coarse one is a sixteenth).
             consider(s, Vec{p.x, p.y, p.z}, p.size,
                      std::abs(int64_t{p.size} * g_hitRadiusFactor));
@@ -1015,8 +1024,7 @@ int UpdateBullets(uint32_t nowU, Aircraft& a) {
         }
         for (int q = 0; q < kPlayerSlotMax && q < g_PlayerSlotCount; ++q) {
             const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(q)];
-            if (sev[static_cast<size_t>(q)] < 0 || p.playerId < 0 || p.playerId == a.slot + 1)
-                continue;
+            if (sev[static_cast<size_t>(q)] < 0 || p.playerId < 0 || OwnSlot(p, q, a)) continue;
             if (wasHit(q)) continue;
             markHit(q);
             anyHit = true;

@@ -149,6 +149,39 @@ inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
     copy.ui.KeyTo('M', false);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return g_ViewState.mapView == 0; }, 10000));
 }
+// The space bar held down with the other's aircraft held ahead on the gun line, near enough
+// for every burst to pass through it, until `down` says the host has shot him down (a minute
+// at most); true when it has.
+template <class Down>
+bool ShootTheOtherDown(OnlineCopy& copy, Down down) {
+    PlayerSlot* target = OtherPlayer();
+    if (!target) return false;
+    const int16_t id = target->playerId;
+    copy.ComeToTop();
+    copy.ui.KeyTo(VK_SPACE, true);
+    const bool shot = RunUntil(copy.ui, [&] {
+        PlayerSlot* p = OtherPlayer();
+        if (p && p->playerId == id) HoldAhead(*p, 2400);
+        return down();
+    }, 60000);
+    copy.ui.KeyTo(VK_SPACE, false);
+    return shot;
+}
+// The own flight is over (the post-flight picture shows).
+inline bool FlightOver() { return FlyingDoc() && !FlyingDoc()->run().Running(); }
+// Through the `door` hot spot to the headquarters of country A, whose fighter kill board
+// lists both pilots with `killer` first with his kill; the board is captured.
+inline void KillBoardShowsTheKill(OnlineCopy& copy, const char* door, const std::string& killer,
+                                  const std::string& capture) {
+    ASSERT_TRUE(copy.ClickSpot(door));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::InRoom("Country A HQ"); }, 30000));
+    ASSERT_TRUE(copy.ClickSpot("View the Kill Board"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return BoardWindow() && BoardWindow()->Kind() == 5 && BoardWindow()->RowsReceived() == 2; },
+                         30000));
+    EXPECT_EQ(BoardWindow()->Rows()[0].substr(0, killer.size() + 3), "1\t" + killer + "\t") << BoardWindow()->Rows()[0];
+    EXPECT_NE(BoardWindow()->Rows()[0].find("\t1\t"), std::string::npos) << BoardWindow()->Rows()[0];
+    EXPECT_TRUE(copy.ui.CaptureWindowWhen(BoardWindow()->GetSafeHwnd(), CapturePath(capture), WxUi::ImageHasContent));
+}
 // Back on the ground from the flight (the post-flight picture ended with ESC), where
 // `arrived` says.
 inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {

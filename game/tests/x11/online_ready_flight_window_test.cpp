@@ -4,8 +4,11 @@
 // ready room with the Airfield Information dialog's button; there he clicks Select Plane,
 // picks a fighter on the plane tiles with the real pointer and sets its fuel in Plane
 // Setup with the real keys. Both take off with the Fly hot spot into the one flight of
-// their arena and see each other on the screen and on the map; each ends his flight with
-// ESC and is back in Tangmere's ready room. The screens are captured.
+// their arena and see each other on the screen and on the map. Anna holds bert's aircraft
+// ahead of her guns (as the flight tests hold a computer aircraft ahead) and fires with the
+// space bar until the host, counting her hits, shoots him down: his flight ends shot down,
+// hers with ESC, and both are back in Tangmere's ready room. From there anna returns to her
+// headquarters, where the fighter kill board shows her kill. The screens are captured.
 #include "online_flight_steps.h"
 
 namespace onlinecopies {
@@ -55,12 +58,25 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     OnlineRaise("anna_saw_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_anna"); }, 120000));
 
+    // Bert's aircraft ahead of her guns; the space bar fires them until the host has counted
+    // enough hits and shot him down. His aircraft goes from her flight.
+    const bool shot = ShootTheOtherDown(copy, [&] { return OnlineFileText(log).find("shot down player") != std::string::npos; });
+    if (!shot) CaptureFlight(copy, "ready_flight_fail_shot.png");
+    ASSERT_TRUE(shot) << OnlineFileText(log) << " ammunition " << g_aircraft[0]->ammoRounds << " firing "
+                      << g_aircraft[0]->weaponState.firingUntil << " now " << g_gameTick;
+    EXPECT_TRUE(RunUntil(copy.ui, [] { return OtherPlayer() == nullptr; }, 30000));
+    EXPECT_TRUE(CaptureFlight(copy, "ready_flight_kill_anna.png"));
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_back"); }, 120000));
+
     // ESC ends her flight; the host brings her back to the ready room she flew from.
     copy.ComeToTop();
     copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom)) << OnlineFileText(log);
     EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
     EXPECT_TRUE(copy.Capture("ready_flight_back_anna.png"));
+
+    // Return to HQ: the fighter board there shows her kill.
+    ASSERT_NO_FATAL_FAILURE(KillBoardShowsTheKill(copy, "Return to HQ", "anna", "ready_flight_killboard.png"));
     OnlineRaise("anna_back");
     EXPECT_EQ(OnlineWaitExit(second), 0);
 }
@@ -78,13 +94,14 @@ TEST(OnlineReadyFlightWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(ClickFly(copy));
     SeeTheOther(copy, "ready_bert");
     OnlineRaise("bert_saw_anna");
-    // Once anna is back on the ground he ends his flight with ESC, and is back in the ready room.
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_back"); }, 240000));
-    copy.ComeToTop();
-    copy.ui.PressKey(VK_ESCAPE);
+    // Shot down: his flight ends with that outcome and he is back in the ready room.
+    ASSERT_TRUE(RunUntil(copy.ui, FlightOver, 180000));
+    EXPECT_EQ(FlyingDoc()->run().outcome, 2);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom));
     EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
     EXPECT_TRUE(copy.Capture("ready_flight_back_bert.png"));
+    OnlineRaise("bert_back");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_back"); }, 240000));
 }
 
 }  // namespace onlinecopies
