@@ -5,12 +5,15 @@
 // shows him anna's crew, and he clicks a vacant station's label on the crew board. Anna is
 // asked in a Yes/No message box and answers Yes with the pointer on its button; bert's
 // box tells him his place. Both crew dialogs show him at the station. Anna takes off with
-// the crew dialog's Fly, ends her flight with ESC and is back in the ready room. The screens
-// are captured.
+// the crew dialog's Fly, and her take-off launches him too: he flies in her B-17 at his
+// station, his aircraft where hers is, and when hers moves his view moves with it. He ends
+// his ride with ESC, she her flight; both are back in the ready room. The screens are
+// captured.
 #include "online/crew.h"
 #include "online/player_search.h"
 #include "online_flight_steps.h"
 #include "platform/ui/testing/screen_read.h"
+#include "sim/model/flight_globals.h"
 
 namespace onlinecopies {
 namespace {
@@ -165,6 +168,14 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
         << OnlineFileText(run.log);
     ASSERT_TRUE(RunUntil(copy.ui, Flying, 120000));
     EXPECT_TRUE(CaptureFlight(copy, "crew_flight_anna.png"));
+    // Bert rides with her; her aircraft is moved 200 units east, and his moves with it.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_riding"); }, 180000)) << OnlineFileText(run.log);
+    {
+        Aircraft& own = *g_aircraft[0];
+        own.fineX += 200 * 16;
+        own.posX = own.fineX >> 4;
+    }
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_back"); }, 180000)) << OnlineFileText(run.log);
     copy.ComeToTop();
     copy.ui.PressKey(VK_ESCAPE);
     ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom)) << OnlineFileText(run.log);
@@ -228,6 +239,35 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     EXPECT_GT(ink.red, 5) << "red label pixels";
     EXPECT_GT(ink.navy, 20) << "navy label pixels";
     OnlineRaise("bert_in_crew");
+
+    // Her take-off launches him: the flight of her aircraft type at his station, his own
+    // aircraft following the player slot of hers.
+    const int type = dlg.Crew().aircraftType - 1;
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && g_followPlayerSlot >= 0; }, 180000));
+    const Aircraft& own = *g_aircraft[0];
+    EXPECT_EQ(own.type, type);
+    EXPECT_EQ(own.crewStation, 1) << "the co-pilot's station of the B-17";
+    EXPECT_EQ(g_RiddenAircraft, g_followPlayerSlot);
+    const PlayerSlot& hers = g_PlayerSlots[static_cast<size_t>(g_followPlayerSlot)];
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return std::abs(own.fineX - hers.x) < 64 && std::abs(own.fineY - hers.y) < 64; },
+                         30000))
+        << own.fineX << "," << own.fineY << " riding in " << hers.x << "," << hers.y;
+    EXPECT_TRUE(CaptureFlight(copy, "crew_ride_bert.png"));
+    const int32_t x0 = own.fineX, y0 = own.fineY;
+    OnlineRaise("bert_riding");
+    // She moves 200 units east: he is carried along.
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return std::abs(own.fineX - (x0 + 200 * 16)) < 64; }, 60000))
+        << own.fineX - x0 << " of " << 200 * 16;
+    EXPECT_LT(std::abs(own.fineY - y0), 64);
+    EXPECT_TRUE(CaptureFlight(copy, "crew_ride_moved_bert.png"));
+
+    // ESC ends his ride; the host brings him back to the ready room.
+    copy.ComeToTop();
+    copy.ui.PressKey(VK_ESCAPE);
+    ASSERT_TRUE(BackFromTheFlight(copy, InReadyRoom));
+    EXPECT_EQ(g_pCurrentRoom->GetRoomNumber(), 1003);
+    EXPECT_TRUE(copy.Capture("crew_back_bert.png"));
+    OnlineRaise("bert_back");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_back"); }, 240000));
 }
 
