@@ -1,6 +1,5 @@
 #include "net/pkt_codec.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -273,21 +272,6 @@ void PktPutObjectState(int number, int type, int state, int32_t x, int32_t y, in
         PutNum(2, static_cast<uint32_t>(rateY + 300000));
         PutNum(2, static_cast<uint32_t>(rateZ + 300000));
     }
-}
-
-void PktPutRiddenState(int number, int state, int32_t dx, int32_t dy, int32_t dz, int32_t heading,
-                       int32_t bank, int32_t pitch) {
-    if (!Room(4 + 5 + 2)) return;
-    const auto offset = [](int32_t d) { return static_cast<uint32_t>(std::clamp(d, -32768, 32752) / 16 + 2048); };
-    const uint32_t x = offset(dx), y = offset(dy), z = offset(dz);
-    const uint32_t p = static_cast<uint32_t>(Tenths0To3599(pitch));
-    PutNum(1, static_cast<uint32_t>(number));
-    Put(0);
-    Put(state);
-    PutNum(4, (x & 0xFFFu) | ((y & 0xFFFu) << 12) | ((z & 0xFFu) << 24));
-    PutNum(4, ((z >> 8) & 15u) | (static_cast<uint32_t>(Tenths0To3599(bank)) << 4) |
-                  (static_cast<uint32_t>(Tenths0To3599(heading)) << 16) | ((p & 15u) << 28));
-    PutNum(1, p >> 4);
 }
 
 void PktPutOwnPosition(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t bank,

@@ -108,13 +108,6 @@ void PktPutObjectPosition(int number, int type, int state, int32_t dx, int32_t d
 void PktPutObjectState(int number, int type, int state, int32_t x, int32_t y, int32_t z,
                        int32_t heading, int32_t bank, int32_t pitch, int flags, int32_t value,
                        int32_t rateX, int32_t rateY, int32_t rateZ);
-// Mode 0 state record of the aircraft the receiver rides in (no type): 2-digit number,
-// type character 0, state character, a 5-digit word of the offsets from the receiver's
-// reference position / 16 (12 bits each, the low 8 bits of z), a 5-digit word of the high
-// 4 bits of z, bank, heading and the low 4 bits of the pitch, and a 2-digit number with the
-// rest of the pitch. Offsets beyond -32768..32752 are cut to that range.
-void PktPutRiddenState(int number, int state, int32_t dx, int32_t dy, int32_t dz, int32_t heading,
-                       int32_t bank, int32_t pitch);
 // The own position block of the current mode at the cursor (the sender points the
 // cursor at the reserved block first): angles in tenths of a degree, v the flight-path
 // angle minus the pitch (-200..200).

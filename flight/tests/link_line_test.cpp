@@ -474,8 +474,18 @@ TEST_F(LinkFixture, OnlineACrewMembersAircraftFollowsThePilotsRecords) {
 
     // Anna's B-17, player 7, 320 units east and 480 south of him, heading 180 degrees.
     constexpr int16_t kPilot = 7;
+    // The host's record of it: no type, the offsets / 16 and the attitude in 12 bits each.
     const auto ridden = [&](int32_t dx, int32_t dy, int32_t dz, int heading) {
-        return HostLine("' " + Written([&] { PktPutRiddenState(kPilot, 0, dx, dy, dz, heading, 0, 0); }), sequence);
+        const auto u = [](int32_t d) { return static_cast<uint32_t>(d / 16 + 2048); };
+        return HostLine("' " + Written([&] {
+                            PktPutNumber(1, kPilot);
+                            PktPutByte(0);
+                            PktPutByte(0);
+                            PktPutNumber(4, u(dx) | (u(dy) << 12) | ((u(dz) & 0xFFu) << 24));
+                            PktPutNumber(4, (u(dz) >> 8) | (static_cast<uint32_t>(heading) << 16));
+                            PktPutNumber(1, 0);
+                        }),
+                        sequence);
     };
     host = ridden(320, -480, 160, 1800);
     run.hostDataWaiting = true;

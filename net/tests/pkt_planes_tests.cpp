@@ -391,39 +391,6 @@ TEST_F(PlanesTest, AttachedAircraft) {
     EXPECT_EQ(fx.CountOf("move"), 0);
 }
 
-// The host's record of the aircraft a crew member rides in, read back against his
-// reference position; offsets past the record's range are cut to it.
-TEST_F(PlanesTest, TheRiddenAircraftsRecordReadsBack) {
-    struct Case {
-        int32_t dx, dy, dz, heading, bank, pitch;
-        int32_t wantX, wantY, wantZ;
-    };
-    const Case cases[] = {{320, -480, 160, 1800, 35, 3590, 320, -480, 160},
-                          {0, 0, 0, 0, 0, 0, 0, 0, 0},
-                          {-40000, 90000, -16, 3599, 1799, 12, -32768, 32752, -16}};
-    g_PktStart.startPositionCode = -2;
-    g_PktStream.refX = 500000;
-    g_PktStream.refY = 600000;
-    g_PktStream.refZ = 7000;
-    for (const Case& c : cases) {
-        char buffer[kPktLineSize];
-        PktSetWriteBuffer(buffer, kPktLineSize);
-        PktPutRiddenState(12, 0, c.dx, c.dy, c.dz, c.heading, c.bank, c.pitch);
-        const std::string rec(buffer, static_cast<size_t>(g_PktWriteCursor.pos));
-        PktSetWriteBuffer(g_PktOutgoingLine, kPktLineSize);
-        ResetPlayerSlots();
-        States(rec);
-        const PlayerSlot& s = SlotOf(12);
-        EXPECT_EQ(s.x, 500000 + c.wantX) << c.dx;
-        EXPECT_EQ(s.y, 600000 + c.wantY) << c.dy;
-        EXPECT_EQ(s.z, 7000 + c.wantZ) << c.dz;
-        EXPECT_EQ(s.heading, c.heading) << c.dx;
-        EXPECT_EQ(s.bank, c.bank) << c.dx;
-        EXPECT_EQ(s.pitch, c.pitch) << c.dx;
-        EXPECT_EQ(g_followPlayerSlot, FindPlayerSlot(12));
-    }
-}
-
 TEST_F(PlanesTest, BundleOfHeadersAndRecords) {
     // Mode 0: the records of a bundle are short-form records.
     auto Kinds = [this](const std::string& records) {

@@ -116,6 +116,22 @@ std::string TypeQuery() {
     return w.Text();
 }
 
+// The mode 0 state record of the aircraft a player rides in: no type, the offsets from his
+// reference position / 16 in 12 bits each (cut to -32768..32752), then bank, heading and
+// pitch in 12 bits each.
+void PutRiddenState(int number, int state, int32_t dx, int32_t dy, int32_t dz, int32_t heading, int32_t bank,
+                    int32_t pitch) {
+    const auto offset = [](int32_t d) { return static_cast<uint32_t>(std::clamp(d, -32768, 32752) / 16 + 2048); };
+    const auto tenths = [](int32_t a) { return static_cast<uint32_t>(((a % 3600) + 3600) % 3600); };
+    const uint32_t x = offset(dx), y = offset(dy), z = offset(dz), p = tenths(pitch);
+    PktPutNumber(1, static_cast<uint32_t>(number));
+    PktPutByte(0);
+    PktPutByte(state);
+    PktPutNumber(4, x | (y << 12) | ((z & 0xFFu) << 24));
+    PktPutNumber(4, (z >> 8) | (tenths(bank) << 4) | (tenths(heading) << 16) | ((p & 15u) << 28));
+    PktPutNumber(1, p >> 4);
+}
+
 }  // namespace
 
 int HostCore::FlightOf(int sid) const {
@@ -354,7 +370,7 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
             if (o.ridesWith == sid && !pilot) {
                 if (!o.placed) continue;
                 LineWriter w;
-                PktPutRiddenState(self, country - 1, seat.x - o.x, seat.y - o.y, seat.z - o.z, seat.heading, seat.bank,
+                PutRiddenState(self, country - 1, seat.x - o.x, seat.y - o.y, seat.z - o.z, seat.heading, seat.bank,
                                   seat.pitch);
                 SendFlightLine(other, fire, w.Text());
             } else if (other != pilot) {

@@ -414,11 +414,18 @@ TEST_F(CrewFlight, ThePilotsTakeOffLaunchesHisCrewAtTheirStations) {
     EXPECT_EQ(s.y, -480);
     EXPECT_EQ(s.z, 160);
     EXPECT_EQ(s.heading, 1800);
+    // Farther than the record reaches: cut to its range, and he closes up as he follows.
+    core->Receive(anna, PlayerLine(2, 560000, 560000, 7000, 1800, ""));
+    b = TakeRelayed(bert);
+    ASSERT_EQ(b.lines.size(), 1u);
+    ASSERT_EQ(b.lines[0].states.size(), 1u);
+    EXPECT_EQ(b.lines[0].states[0].x, 32752);
+    EXPECT_EQ(b.lines[0].states[0].y, -32768);
     // Carl, on the ground in the other arena, gets no line.
     EXPECT_TRUE(Take(carl, false).lines.empty());
 
     // She ends her flight: his ends with hers, and each is back in his ready room.
-    core->Receive(anna, PlayerLine(2, 500320, 599520, 7160, 1800, EndReport(7)));
+    core->Receive(anna, PlayerLine(3, 500320, 599520, 7160, 1800, EndReport(7)));
     EXPECT_EQ(core->FlightOf(bert), 0);
     b = Take(bert, true);
     ASSERT_FALSE(b.lines.empty());
