@@ -210,16 +210,21 @@ struct FlightHost : ::testing::Test {
         ASSERT_EQ(core->FlightOf(anna), 1);
         ASSERT_EQ(core->FlightOf(bert), 1);
     }
+    // The player asks to fly and is refused with the error reply, staying on the ground.
+    void FlyRefused(int sid, const std::string& error) {
+        Fly(sid);
+        Output o = Take(sid, false);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_EQ(o.messages[0].body, error);
+        EXPECT_EQ(core->FlightOf(sid), 0);
+    }
     const HostPlayer& Player(const char* name) { return *const_cast<HostSettings&>(core->Settings()).FindPlayer(name); }
 };
 
 TEST_F(FlightHost, OnlyAPlayerAtAFieldTakesOffAndOneArenasPlayersFlyTogether) {
     // In the club: refused.
-    Fly(anna);
-    Output o = Take(anna, false);
-    ASSERT_EQ(o.messages.size(), 1u);
-    EXPECT_EQ(o.messages[0].body, ErrorBody(23, 2, 3, 5));
-    EXPECT_EQ(core->FlightOf(anna), 0);
+    FlyRefused(anna, ErrorBody(23, 2, 3, 5));
+    Output o;
 
     // At field 1 of country A: the launch with the field, then the first line asks what
     // she flies and starts the clock.
@@ -381,11 +386,8 @@ struct CrewFlight : FlightHost {
 
 TEST_F(CrewFlight, ThePilotsTakeOffLaunchesHisCrewAtTheirStations) {
     // Bert's own take-off: refused while he is in anna's crew.
-    Fly(bert);
-    Output o = Take(bert, false);
-    ASSERT_EQ(o.messages.size(), 1u);
-    EXPECT_EQ(o.messages[0].body, ErrorBody(23, 10, 3, 5));
-    EXPECT_EQ(core->FlightOf(bert), 0);
+    FlyRefused(bert, ErrorBody(23, 10, 3, 5));
+    Output o;
 
     // Hers launches both; his block: mode 0, her plane (type + 1), the chosen start, his
     // station, her field.
