@@ -9,6 +9,7 @@
 // station, his aircraft where hers is, and when hers moves his view moves with it. He ends
 // his ride with ESC, she her flight; both are back in the ready room. The screens are
 // captured.
+#include "flight/flight_scene.h"
 #include "online/crew.h"
 #include "online/player_search.h"
 #include "online_flight_steps.h"
@@ -252,6 +253,8 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return std::abs(own.fineX - hers.x) < 64 && std::abs(own.fineY - hers.y) < 64; },
                          30000))
         << own.fineX << "," << own.fineY << " riding in " << hers.x << "," << hers.y;
+    // Her aircraft is his own: the scene places no other player's aircraft around him.
+    EXPECT_EQ(SyncFlightAircraftObjects(), 0);
     EXPECT_TRUE(CaptureFlight(copy, "crew_ride_bert.png"));
     const int32_t x0 = own.fineX, y0 = own.fineY;
     OnlineRaise("bert_riding");
