@@ -10,11 +10,7 @@
 #include <string>
 
 #include "bench/bench_check.h"
-#include "flight/mission_flight.h"
-#include "flight/stream_weapon_hooks.h"
-#include "sim/model/flight_model.h"
-#include "sim/weapons/weapons.h"
-#include "testsupport/flight_rig.h"
+#include "bench/gun_line_flight.h"
 
 namespace {
 
@@ -36,26 +32,19 @@ struct H2HSide {
 // One side's minute of dogfight: its own aircraft (slot 0) and the opponent (slot 1), both
 // banked into a turn.
 H2HSide FlySide(int country) {
-    FlightRig rig;
-    FlightRun run;
-    MissionFlight flight{run};
-    uint32_t now = 1000;
-    H2HSide side;
-    rig.NewFlight(now);
     // The guns fire through the weapons, whose records go into the own line.
-    WithWeapons<RecordingFlightHooks> hooks;
-    hooks.record = false;
-    hooks.groundObject = 0;
-    SetFlightHooks(&hooks);
-    WithStreamRecords<WeaponHooks> records(flight);
-    SetWeaponHooks(&records);
+    GunLineFlight f;
+    FlightRig& rig = f.rig;
+    FlightRun& run = f.run;
+    MissionFlight& flight = f.flight;
+    const uint32_t& now = f.now;
+    H2HSide side;
     Aircraft& own = rig.InAir(2, 1500 * 128, 8000, 200, 0);
     Aircraft& other = rig.InAir(2, 1600 * 128, 8000, 200, 1);
     own.country = static_cast<int16_t>(country);
     other.country = static_cast<int16_t>(3 - country);
     other.fineX = own.fineX + 20000;
     g_numAircraft = 2;
-    run.clock = [&now] { return ++now; };
     flight.headToHeadPlayer = static_cast<int16_t>(country);
     flight.sendText = [&side](const char*, size_t n) {
         side.sentBytes += static_cast<double>(n);
@@ -77,8 +66,6 @@ H2HSide FlySide(int country) {
         ++side.ticks;
     }
     side.bursts = own.ammoRounds;
-    SetWeaponHooks(nullptr);
-    SetFlightHooks(&rig.hooks);
     return side;
 }
 

@@ -17,8 +17,7 @@
 #include <string>
 
 #include "bench/bench_check.h"
-#include "flight/mission_flight.h"
-#include "flight/stream_weapon_hooks.h"
+#include "bench/gun_line_flight.h"
 #include "net/host_codec.h"
 #include "net/host_message.h"
 #include "net/pkt_codec.h"
@@ -26,8 +25,6 @@
 #include "platform/net/host_login.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
-#include "sim/weapons/weapons.h"
-#include "testsupport/flight_rig.h"
 #include "tools/host/host_core.h"
 
 namespace {
@@ -132,19 +129,11 @@ StreamFigures FlyThroughTheHost() {
     host.core->TakeOutput(host.anna);
     host.core->TakeOutput(host.bert);
 
-    FlightRig rig;
-    FlightRun run;
-    MissionFlight flight{run};
-    uint32_t now = 1000;
+    GunLineFlight gunLine;
+    FlightRun& run = gunLine.run;
+    MissionFlight& flight = gunLine.flight;
+    const uint32_t& now = gunLine.now;
     StreamFigures f;
-    rig.NewFlight(now);
-    WithWeapons<RecordingFlightHooks> hooks;
-    hooks.record = false;
-    hooks.groundObject = 0;
-    SetFlightHooks(&hooks);
-    WithStreamRecords<WeaponHooks> records(flight);
-    SetWeaponHooks(&records);
-    run.clock = [&now] { return ++now; };
     std::string toHost, fromHost;
     flight.sendText = [&](const char* text, size_t n) {
         toHost.append(text, n);
@@ -165,7 +154,7 @@ StreamFigures FlyThroughTheHost() {
     FlightModeInput in;
     in.connected = true;
     run.EnterFlight(in, now);
-    Aircraft& own = rig.InAir(2, 1500 * 128, 8000, 200, 0);
+    Aircraft& own = gunLine.rig.InAir(2, 1500 * 128, 8000, 200, 0);
     own.country = 1;
     g_numAircraft = 1;
     flight.BeginStream();
@@ -194,8 +183,6 @@ StreamFigures FlyThroughTheHost() {
     }
     for (int s = 0; s < g_PlayerSlotCount && s < kPlayerSlotMax; ++s)
         if (g_PlayerSlots[static_cast<size_t>(s)].playerId == host.core->PlayerIdOf(host.bert)) ++f.slotsSeen;
-    SetWeaponHooks(nullptr);
-    SetFlightHooks(&rig.hooks);
     return f;
 }
 

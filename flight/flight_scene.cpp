@@ -175,13 +175,15 @@ int SyncFlightAircraftObjects() {
                           a ? a->altitude * 64 / 312 : 0))
             ++placed;
     }
-    // The other players' aircraft of a stream flight: each slot in use with a state. (An
-    // offline flight's slots are its own computer aircraft, drawn above.)
+    // The other players' aircraft of a stream flight: each slot in use with a state, but for
+    // the one the player rides in as crew (his own aircraft, drawn as such). (An offline
+    // flight's slots are its own computer aircraft, drawn above.)
     const int slots = std::clamp<int>(g_PlayerSlotCount, 0, kPlayerSlotMax);
     for (int i = 0; i < kPlayerSlotMax; ++i) {
         DynamicObject*& d = g_flightSlotObjects[size_t(i)];
         PlayerSlot& slot = g_PlayerSlots[size_t(i)];
-        const bool shown = !g_offlineSim && i < slots && slot.playerId >= 0 && slot.active && !(slot.flags & kSlotNoState);
+        const bool shown = !g_offlineSim && i < slots && i != g_RiddenAircraft && slot.playerId >= 0 && slot.active &&
+                           !(slot.flags & kSlotNoState);
         if (!PlaceFollower(d, shown ? &slot : nullptr, slot.x, slot.y, slot.z)) continue;
         // The drawing gives the slot its screen point again when it shows it this frame.
         slot.screenX = slot.screenY = kSlotOffScreen;

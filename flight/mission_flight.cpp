@@ -895,6 +895,8 @@ void MissionFlight::SendOwnFlightLine() {
     if (!a) return;
     const int32_t z = static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312);
     samples.Put(PositionSample{static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z});
+    // The host's acknowledgement of this line makes it the reference of its relative records.
+    PktAddPositionSample(static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z);
     int32_t speed = 0, angle = 0;
     if (g_PktMode >= 1) {
         const int64_t vx = a->velXOut * 128 / 312, vy = a->velYOut * 128 / 312, vz = a->velZOut * 128 / 312;

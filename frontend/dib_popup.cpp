@@ -129,13 +129,6 @@ int CDibPopupWnd::Create(const DibPopupParams& p) {
     return 1;
 }
 
-int CDibPopupWnd::DoModal(const DibPopupParams& p) {
-    Create(p);
-    const int r = RunModalLoop(MLF_NOIDLEMSG);
-    if (IsWindow()) DestroyWindow();
-    return r == 1 ? 1 : 2;
-}
-
 int CDibPopupWnd::InitPicture() {
     if (!m_strPicture.empty()) m_Picture.Load(m_strPicture);
     m_hCursor = LoadCursor(kCursorHotSpot);

@@ -28,9 +28,6 @@ public:
     ~CDibPopupWnd() override;
 
     int Create(const DibPopupParams& params);
-    // Creates the window and runs its own loop (no idle processing, so no heartbeat):
-    // 1 after IDOK, 2 after IDCANCEL or when the loop is ended otherwise.
-    int DoModal(const DibPopupParams& params);
 
     virtual int InitPicture();
     virtual void EndPopup();

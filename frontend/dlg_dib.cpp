@@ -96,13 +96,6 @@ private:
 
 CDlgDib::CDlgDib() { Create(16, 16); }
 
-CDlgDib::CDlgDib(int width, int height) : m_nPaintWidth(width), m_nPaintHeight(height) { Create(16, 16); }
-
-CDlgDib::CDlgDib(const std::string& fileName, int width, int height) : m_nPaintWidth(width), m_nPaintHeight(height) {
-    Create(16, 16);
-    if (!fileName.empty()) Load(fileName);
-}
-
 CDlgDib::~CDlgDib() = default;
 
 int CDlgDib::Create(int width, int height, int) {

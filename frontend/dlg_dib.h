@@ -25,8 +25,6 @@ public:
     static constexpr uint32_t kMaxBits = 64u << 20;
 
     CDlgDib();
-    CDlgDib(int width, int height);
-    CDlgDib(const std::string& fileName, int width, int height);
     virtual ~CDlgDib();
     CDlgDib(const CDlgDib&) = delete;
     CDlgDib& operator=(const CDlgDib&) = delete;

@@ -699,7 +699,13 @@ void GameFlightServices::EnterOnlineFlight(FlightRun& run, FlightCommands& comma
     g_curPlaneType = static_cast<int16_t>(type);
     g_chosenPlane = g_curPlaneType;
     g_curCountry = g_User.GetCountry();
-    g_curStation = 0;
+    // A crew member's launch names his crew station in the aircraft he rides in.
+    const int stations = static_cast<int>(GetPlaneTypeEntry(type).crewStations.size());
+    const int station = g_PktStart.startPositionCode == -2 ? g_PktStart.crewStation : 0;
+    g_curStation = static_cast<int16_t>(station > 0 && station < stations ? station : 0);
+    // Until the host's state records name the aircraft he rides in, he follows none.
+    g_followPlayerSlot = -1;
+    g_RiddenAircraft = -1;
     run.message = [](const char* text, int kind) { AddMessageLine(text, kind); };
     commands.ownGroupSide = g_curCountry;
     mission_ = std::make_unique<MissionFlight>(run);

@@ -267,7 +267,9 @@ void ApplyRecord(PlaneRecord r) {
         if (g_PktStart.startPositionCode == -1) {
             fx.ShowMessage("Invalid attach", 0);
         } else {
+            // He rides along: the slot's motion drives his own aircraft.
             g_RiddenAircraft = static_cast<int16_t>(index);
+            g_followPlayerSlot = static_cast<int16_t>(index);
         }
         s.type = own.type;
         if (st.afterCoarse) {

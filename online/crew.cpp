@@ -19,11 +19,13 @@ namespace {
 
 const DialogResource kCrewDialog{221, "Crewing Information", {
     {Control::Static, CCrewDlg::kHeader, "", Style::Centre, 0, 0, 4, 4, 285, 10},
+    // The board takes the left of the dialog down to its bottom: the list and the buttons
+    // stand in a column at its right.
     {Control::Static, IDC_STATIC, "Unassigned", 0, 0, 0, 222, 18, 66, 9},
-    {Control::ListBox, CCrewDlg::kList, "", Style::Sort, 0, 0, 222, 28, 66, 96},
-    {Control::Button, IDOK, "&Fly", Style::DefaultButton, 0, 0, 58, 127, 50, 14},
-    {Control::Button, IDCANCEL, "&Cancel", 0, 0, 0, 118, 127, 50, 14},
-    {Control::Button, CCrewDlg::kHelp, "&Help", 0, 0, 0, 178, 127, 50, 14},
+    {Control::ListBox, CCrewDlg::kList, "", Style::Sort, 0, 0, 222, 28, 66, 56},
+    {Control::Button, IDOK, "&Fly", Style::DefaultButton, 0, 0, 222, 89, 66, 14},
+    {Control::Button, IDCANCEL, "&Cancel", 0, 0, 0, 222, 106, 66, 14},
+    {Control::Button, CCrewDlg::kHelp, "&Help", 0, 0, 0, 222, 123, 66, 14},
 }, 0, 293, 143};
 
 std::function<void()>& FlyHook() {
@@ -265,7 +267,7 @@ LRESULT CCrewBoard::OnBoardPaint(WPARAM, LPARAM) {
             const uint32_t c = dib.GetPixelColour(x, y);
             int32_t end = x + 1;
             while (end < pw && dib.GetPixelColour(end, y) == c) ++end;
-            canvas.Fill(gfx::Rect{x, y, end - x, 1}, c);
+            canvas.Fill(gfx::Rect{x, y, end, y + 1}, c);
             x = end;
         }
     }
@@ -278,10 +280,9 @@ LRESULT CCrewBoard::OnBoardPaint(WPARAM, LPARAM) {
         std::string text = CrewStationLabel(crew.kinds[i]);
         if (!crew.members[i].empty()) text += " (" + crew.members[i] + ")";
         static const gfx::Rgb kColours[4] = {0xFF0000, 0x000080, 0x008080, 0x000000};
-        canvas.Text(BoardFont(), text, gfx::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top},
-                    kColours[crew.states[i] & 3], gfx::kTextLeft);
-        if (crew.states[i] & CrewState::kHighlight)
-            canvas.Frame(gfx::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}, 0x000000);
+        const gfx::Rect at{r.left, r.top, r.right, r.bottom};
+        canvas.Text(BoardFont(), text, at, kColours[crew.states[i] & 3], gfx::kTextLeft);
+        if (crew.states[i] & CrewState::kHighlight) canvas.Frame(at, 0x000000);
     }
     ui::ImageView view{canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Stride(), canvas.CairoSurface()};
     ui::PaintImage(*this, 0, view, RECT{0, 0, w, h}, 0, 0);

@@ -60,16 +60,25 @@ const DialogResource kPlayerInfoDialog{157, "Player Information", {
     {Control::Button, IDOK, "Close", Style::DefaultButton},
 }};
 
+// The template has a size, so each control stands where its position puts it: the tabs at
+// the top, the four lines of the last flight, the grid (placed by OnInitDialog below the
+// last of them), the two totals, the check box and Close.
 const DialogResource kPlayerScoreDialog{208, "Player Score", {
-    {Control::Tab, CPlayerScore::kTabs, ""},
-    {Control::Static, IDC_STATIC, "Player CPID:"},        {Control::Static, CPlayerScore::kCpid, ""},
-    {Control::Static, IDC_STATIC, "Last mission score:"}, {Control::Static, CPlayerScore::kLastMission, ""},
-    {Control::Static, IDC_STATIC, "Most recent kills:"},  {Control::Static, CPlayerScore::kKills, ""},
-    {Control::Static, IDC_STATIC, "Last killed by:"},     {Control::Static, CPlayerScore::kKiller, ""},
-    {Control::Static, IDC_STATIC, "Total fighter score:"}, {Control::Static, CPlayerScore::kFighterTotal, ""},
-    {Control::Static, IDC_STATIC, "Total bomber score:"}, {Control::Static, CPlayerScore::kBomberTotal, ""},
-    {Control::CheckBox, CPlayerScore::kShowAfterFlight, "Show Score After Flight"},
-    {Control::Button, IDOK, "Close", Style::DefaultButton},
+    {Control::Tab, CPlayerScore::kTabs, "", 0, 0, 0, 4, 4, 322, 14},
+    {Control::Static, IDC_STATIC, "Player CPID:", 0, 0, 0, 10, 24, 90, 10},
+    {Control::Static, CPlayerScore::kCpid, "", 0, 0, 0, 105, 24, 215, 10},
+    {Control::Static, IDC_STATIC, "Last mission score:", 0, 0, 0, 10, 36, 90, 10},
+    {Control::Static, CPlayerScore::kLastMission, "", 0, 0, 0, 105, 36, 215, 10},
+    {Control::Static, IDC_STATIC, "Most recent kills:", 0, 0, 0, 10, 48, 90, 10},
+    {Control::Static, CPlayerScore::kKills, "", 0, 0, 0, 105, 48, 215, 10},
+    {Control::Static, IDC_STATIC, "Last killed by:", 0, 0, 0, 10, 60, 90, 10},
+    {Control::Static, CPlayerScore::kKiller, "", 0, 0, 0, 105, 60, 215, 10},
+    {Control::Static, IDC_STATIC, "Total fighter score:", 0, 0, 0, 10, 150, 90, 10},
+    {Control::Static, CPlayerScore::kFighterTotal, "", 0, 0, 0, 105, 150, 60, 10},
+    {Control::Static, IDC_STATIC, "Total bomber score:", 0, 0, 0, 10, 162, 90, 10},
+    {Control::Static, CPlayerScore::kBomberTotal, "", 0, 0, 0, 105, 162, 60, 10},
+    {Control::CheckBox, CPlayerScore::kShowAfterFlight, "Show Score After Flight", 0, 0, 0, 10, 180, 150, 10},
+    {Control::Button, IDOK, "Close", Style::DefaultButton, 0, 0, 270, 198, 50, 14},
 }, 0, 330, 220};
 
 constexpr const char* kInstructionTexts[4] = {

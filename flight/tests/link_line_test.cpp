@@ -267,8 +267,9 @@ TEST_F(LinkFixture, NoisyOutgoingLineBelowHalfTheLinesAcknowledged) {
 
 namespace {
 
-// A line as the host writes it (mode 0, the host's seed): its kind records, nothing else.
-std::string HostLine(const std::string& records) {
+// A line as the host writes it (mode 0, the host's seed): its kind records, nothing else;
+// ack is the sequence of the player's line it acknowledges.
+std::string HostLine(const std::string& records, int ack = 0) {
     static char buffer[kPktLineSize];
     const PktWriteCursor keep = g_PktWriteCursor;
     const PktLink link = g_PktLink;
@@ -277,7 +278,7 @@ std::string HostLine(const std::string& records) {
     PktBeginFrame();
     std::memcpy(buffer + g_PktWriteCursor.pos, records.data(), records.size());
     g_PktWriteCursor.pos += static_cast<int32_t>(records.size());
-    const int32_t length = PktEndFrame(1, 0, 0);
+    const int32_t length = PktEndFrame(1, ack, 0);
     g_PktWriteCursor = keep;
     PktSetLink(link);
     return std::string(buffer, static_cast<size_t>(length));
@@ -443,4 +444,76 @@ TEST_F(LinkFixture, OnlineTheOwnGunsHitAnotherPlayersAircraftAndTellTheHost) {
     }
     // At least the hits a kill takes.
     EXPECT_GE(HitRecordsOn(sent, kOther), 4);
+}
+
+// Online as crew in another player's aircraft: the launch chose the start and a crew
+// station, and the host's state records of the pilot's aircraft (without a type, as offsets
+// from where the own aircraft was in the line the host acknowledges) carry the own
+// aircraft with it: it stands where the pilot's lines put it, and moves as it moves.
+TEST_F(LinkFixture, OnlineACrewMembersAircraftFollowsThePilotsRecords) {
+    const PktStartParameters keep = g_PktStart;
+    // The launch: mode 0, plane 11 (type 10), the chosen start with crew station 1, field 1.
+    const std::string start = std::string("!!,") + "\"" + "\"" + "!\"";
+    PktSetReadLine(start.data(), static_cast<int32_t>(start.size()));
+    ASSERT_EQ(PktOnFlightStart(), 0);
+    EXPECT_EQ(g_PktStart.crewStation, 1);
+    EXPECT_EQ(g_PktStart.selectedPlane, 10);
+    Enter(true, false);
+    Aircraft& own = rig.InAir(0, 1500 * 128, 8000, 170, 0);
+    g_numAircraft = 1;
+    SelectAircraft(&own);
+    // His line, and where it said he was.
+    for (int t = 0; t < 120 && sent.empty(); ++t) run.FlightTick();
+    ASSERT_FALSE(sent.empty());
+    const int sequence = sent.back()[1] - 33;
+    const PktPositionSample* at = nullptr;
+    for (const PktPositionSample& e : g_PktStream.ring)
+        if (e.sequence == sequence && (e.x != 0 || e.y != 0)) at = &e;
+    ASSERT_TRUE(at);
+    const int32_t sentX = at->x, sentY = at->y, sentZ = at->z;
+
+    // Anna's B-17, player 7, 320 units east and 480 south of him, heading 180 degrees.
+    constexpr int16_t kPilot = 7;
+    // The host's record of it: no type, the offsets / 16 and the attitude in 12 bits each.
+    const auto ridden = [&](int32_t dx, int32_t dy, int32_t dz, int heading) {
+        const auto u = [](int32_t d) { return static_cast<uint32_t>(d / 16 + 2048); };
+        return HostLine("' " + Written([&] {
+                            PktPutNumber(1, kPilot);
+                            PktPutByte(0);
+                            PktPutByte(0);
+                            PktPutNumber(4, u(dx) | (u(dy) << 12) | ((u(dz) & 0xFFu) << 24));
+                            PktPutNumber(4, (u(dz) >> 8) | (static_cast<uint32_t>(heading) << 16));
+                            PktPutNumber(1, 0);
+                        }),
+                        sequence);
+    };
+    host = ridden(320, -480, 160, 1800);
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    const int slot = FindPlayerSlot(kPilot);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(g_followPlayerSlot, slot);
+    EXPECT_EQ(g_RiddenAircraft, slot);
+    EXPECT_EQ(own.fineX, sentX + 320);
+    EXPECT_EQ(own.fineY, sentY - 480);
+    EXPECT_EQ(own.posX, (sentX + 320) >> 4);
+    EXPECT_EQ(own.heading, 1800);
+
+    // Her next records move her 1600 units east in a second and a half and hold her there:
+    // he moves with her and stands where she stops.
+    int32_t midway = 0;
+    for (int t = 0; t < 240; ++t) {
+        if (t % 30 == 0) {
+            host += ridden(320 + 1600 * std::min(t + 30, 90) / 90, -480, 160, 1800);
+            run.hostDataWaiting = true;
+        }
+        run.FlightTick();
+        if (t == 45) midway = own.fineX;
+    }
+    EXPECT_GT(midway, sentX + 320 + 400);
+    EXPECT_LT(midway, sentX + 1920);
+    EXPECT_NEAR(own.fineX, sentX + 1920, 16);
+    EXPECT_NEAR(own.fineY, sentY - 480, 16);
+    EXPECT_NEAR(static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312), sentZ + 160, 16);
+    g_PktStart = keep;
 }

@@ -31,6 +31,15 @@ struct PopupFixture : ::testing::Test {
     }
 };
 
+// The popup run in a loop of its own (no idle processing, so no heartbeat): 1 after IDOK,
+// 2 after IDCANCEL or when the loop is ended otherwise.
+int RunModal(CDibPopupWnd& popup, const DibPopupParams& params) {
+    popup.Create(params);
+    const int r = popup.RunModalLoop(MLF_NOIDLEMSG);
+    if (popup.IsWindow()) popup.DestroyWindow();
+    return r == 1 ? 1 : 2;
+}
+
 TEST_F(PopupFixture, HotSpotsOkAndCancelEndTheModalLoop) {
     struct Case {
         UINT command;
@@ -43,12 +52,12 @@ TEST_F(PopupFixture, HotSpotsOkAndCancelEndTheModalLoop) {
             p.AddHotSpot(Rect(0, 0, 50, 50), 0, c.command);
             ui.Mouse(p, WM_LBUTTONDOWN, 10, 10);
         });
-        EXPECT_EQ(popup.DoModal(params), c.result);
+        EXPECT_EQ(RunModal(popup, params), c.result);
         EXPECT_FALSE(popup.IsWindow());
     }
     CDibPopupWnd popup;
     ui.OnNextModal([&](CWnd& w) { w.SendMessage(WM_CHAR, 27, 0); });
-    EXPECT_EQ(popup.DoModal(params), 2);
+    EXPECT_EQ(RunModal(popup, params), 2);
 }
 
 TEST_F(PopupFixture, DragsOnlyByItsDragAreaWithTheLabelsOffWhileMoving) {

@@ -50,9 +50,7 @@ TEST(DlgDibTest, NewPictureIsBlankGreyRamp) {
     EXPECT_EQ(dib.GetColorTable()[4 * 77 + 2], 77);
     EXPECT_EQ(dib.GetPixel(3, 3), 0);
 
-    CDlgDib sized(40, 30);
-    EXPECT_EQ(sized.m_nPaintWidth, 40);
-    EXPECT_EQ(sized.m_nPaintHeight, 30);
+    CDlgDib sized;
     EXPECT_EQ(sized.GetWidth(), 16);
     EXPECT_EQ(sized.Create(5, 3), 1);
     EXPECT_EQ(sized.GetStride(), 8);
@@ -159,12 +157,13 @@ TEST(DlgDibTest, LoadFindsPlainAndCompressedPictures) {
     box.Write("game/DIBS/plain.dib", testsupport::WriteWindowsBmp(Colourful(8, 2)));
     box.Write("game/DIBS/packed.di_", testsupport::SzddCompress(testsupport::WriteOs2Bmp(Colourful(3, 9)), 'b'));
     ASSERT_EQ(g_System.InitDirectories(), 1);
-    CDlgDib plain("plain.dib", 20, 20);
+    CDlgDib plain;
+    EXPECT_EQ(plain.Load("plain.dib"), 1);
     EXPECT_EQ(plain.GetWidth(), 8);
     CDlgDib packed;
     EXPECT_EQ(packed.Load("packed.dib"), 1);
     EXPECT_EQ(packed.GetHeight(), 9);
-    CDlgDib missing("missing.dib", 20, 20);
+    CDlgDib missing;
     EXPECT_EQ(missing.Load("missing.dib"), 0);
     EXPECT_EQ(missing.GetWidth(), 16);
 }
@@ -173,7 +172,9 @@ TEST(DlgDibTest, PaintStretchesInModeOneElsePaintsAtPaintSize) {
     HeadlessUi ui;
     CWnd wnd;
     ASSERT_TRUE(wnd.CreateWnd(nullptr, "pic", RECT{0, 0, 100, 100}));
-    CDlgDib dib(3, 2);
+    CDlgDib dib;
+    dib.m_nPaintWidth = 3;
+    dib.m_nPaintHeight = 2;
     ASSERT_EQ(ReadBytes(dib, testsupport::WriteWindowsBmp(Colourful(4, 4))), 1);
 
     // The 2 x 2 source at (1, 1) doubled onto a 4 x 4 destination at (10, 20).
@@ -215,7 +216,9 @@ TEST(DlgDibTest, OneAndFourBitPicturesPaint) {
             for (int32_t x = 0; x < c.width; ++x)
                 img.pixels[static_cast<size_t>(y * c.width + x)] = static_cast<uint8_t>((x * 7 + y * 3) % c.colours);
         for (const std::string& file : {testsupport::WriteWindowsBmp(img), testsupport::WriteOs2Bmp(img)}) {
-            CDlgDib dib(c.width, 3);
+            CDlgDib dib;
+            dib.m_nPaintWidth = c.width;
+            dib.m_nPaintHeight = 3;
             ASSERT_EQ(ReadBytes(dib, file), 1);
             EXPECT_EQ(dib.GetBitCount(), c.bits);
             const size_t before = ui.PaintedImages().size();

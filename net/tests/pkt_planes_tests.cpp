@@ -375,6 +375,7 @@ TEST_F(PlanesTest, AttachedAircraft) {
     States(rec);
     EXPECT_TRUE(fx.Has("message 0 Invalid attach"));
     EXPECT_EQ(g_RiddenAircraft, -1);
+    EXPECT_EQ(g_followPlayerSlot, -1);
     const PlayerSlot& s = SlotOf(12);
     EXPECT_EQ(s.type, 7);
     EXPECT_EQ(s.x, 1000 + 10 * 16);
@@ -386,6 +387,7 @@ TEST_F(PlanesTest, AttachedAircraft) {
     fx.calls.clear();
     States(rec);
     EXPECT_EQ(g_RiddenAircraft, FindPlayerSlot(12));
+    EXPECT_EQ(g_followPlayerSlot, FindPlayerSlot(12));
     EXPECT_EQ(fx.CountOf("move"), 0);
 }
 

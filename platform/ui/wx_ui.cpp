@@ -1445,6 +1445,29 @@ void WxUi::ModalLoopEnded(CWnd& wnd) {
 
 void WxUi::Beep() { wxBell(); }
 
+namespace {
+// The toolkit's style of a message box of these MB_ flags: its buttons, icon and default.
+long MessageBoxStyle(UINT type) {
+  long style = 0;
+  const UINT set = type & MB_TYPEMASK;
+  switch (set) {
+    case MB_OKCANCEL: case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_YESNOCANCEL: case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+  }
+  switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  if ((type & MB_DEFMASK) == MB_DEFBUTTON2 && (style & wxYES_NO)) style |= wxNO_DEFAULT;
+  return style;
+}
+}  // namespace
+
 int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
   if (!m->ready) return IDCANCEL;
   m->boxTexts.push_back(r.text);
@@ -1453,7 +1476,7 @@ int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
     m->boxAnswers.pop_front();
     return answer;
   }
-  if (m->shownBoxAnswer != 0) {
+  if (m->shownBoxAnswer != 0 && m->boxScripts.empty()) {
     if (m->shownBoxUp) return m->shownBoxAnswer;
     // The toolkit's own box in the program's modal loop: its idle passes reach the owner.
     wxGenericMessageDialog box(nullptr, W(r.text), W(r.caption), wxOK);
@@ -1476,30 +1499,34 @@ int WxUi::MessageBox(const ui::MessageBoxRequest& r) {
     wxTheApp->Unbind(wxEVT_IDLE, &Counter::OnIdle, &counter);
     return m->shownBoxAnswer;
   }
-  long style = 0;
-  UINT set = r.type & MB_TYPEMASK;
-  switch (set) {
-    case MB_OKCANCEL: case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
-    case MB_YESNO: style = wxYES_NO; break;
-    case MB_YESNOCANCEL: case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
-    default: style = wxOK; break;
-  }
-  switch (r.type & MB_ICONMASK) {
-    case MB_ICONSTOP: style |= wxICON_ERROR; break;
-    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
-    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
-    default: break;
-  }
-  if ((r.type & MB_DEFMASK) == MB_DEFBUTTON2 && (style & wxYES_NO)) style |= wxNO_DEFAULT;
+  const UINT set = r.type & MB_TYPEMASK;
+  const long style = MessageBoxStyle(r.type);
   Impl::Native* owner = m->Find(r.owner);
-  wxMessageDialog box(owner ? owner->win : nullptr, W(r.text), W(r.caption), style);
-  if (set == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
-  if (set == MB_ABORTRETRYIGNORE) box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
   CWnd* ownerWnd = CWnd::FromHandle(r.owner);
-  ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
-  int res = box.ShowModal();
-  ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+  int res = wxID_CANCEL;
+  if (!m->boxScripts.empty()) {
+    // A test answers this box through its buttons: the toolkit's own box, whose buttons are
+    // widgets, with the script run inside its modal loop once it is up.
+    auto script = std::move(m->boxScripts.front());
+    m->boxScripts.pop_front();
+    wxGenericMessageDialog box(owner ? owner->win : nullptr, W(r.text), W(r.caption), style);
+    if (set == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+    if (set == MB_ABORTRETRYIGNORE) box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    const std::string text = r.text;
+    box.CallAfter([script, text] { script(text); });
+    m->scriptedBox = &box;
+    ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+    res = box.ShowModal();
+    ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+    m->scriptedBox = nullptr;
+  } else {
+    wxMessageDialog box(owner ? owner->win : nullptr, W(r.text), W(r.caption), style);
+    if (set == MB_RETRYCANCEL) box.SetOKCancelLabels("&Retry", "Cancel");
+    if (set == MB_ABORTRETRYIGNORE) box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    ui::detail::PushModal(ownerWnd ? ownerWnd : AfxGetMainWnd(), true);
+    res = box.ShowModal();
+    ui::detail::PopModal(ownerWnd ? ownerWnd : AfxGetMainWnd());
+  }
   switch (res) {
     case wxID_OK: return set == MB_RETRYCANCEL ? IDRETRY : IDOK;
     case wxID_YES: return set == MB_ABORTRETRYIGNORE ? IDABORT : IDYES;

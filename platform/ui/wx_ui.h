@@ -48,6 +48,14 @@ class WxUi : public ui::Backend {
   // such a box is up is answered at once without showing it (its text is kept all the same).
   void AnswerMessageBoxesShown(int answer, int idlePasses = 20);
   const std::vector<std::string>& MessageBoxTexts() const;
+  // A script run inside the next message box's modal loop once the box is up, with the
+  // box's text: the box is shown (the toolkit's own, whose buttons are widgets) and the
+  // script answers it as a user does, with the real pointer on a button
+  // (MessageBoxButtonRect) or the real keys.
+  void OnNextMessageBox(std::function<void(const std::string& text)> script);
+  // Where the button of the scripted message box now up that gives `answer` (IDOK,
+  // IDCANCEL, IDYES, IDNO) is on the screen; false when no such box or button is shown.
+  bool MessageBoxButtonRect(int answer, RECT* screen);
   // The next file dialog is answered so (a path, or nullopt for Cancel), without showing
   // it (tests); the requests of all file dialogs asked for are kept.
   void AnswerFileDialog(std::optional<std::string> path);

@@ -72,6 +72,8 @@ struct WxUi::Impl {
   int shownBoxAnswer = 0;      // non-zero: boxes are shown and answered so (tests)
   int shownBoxIdlePasses = 0;  // idle passes each shown box stays up
   bool shownBoxUp = false;
+  std::deque<std::function<void(const std::string&)>> boxScripts;
+  wxDialog* scriptedBox = nullptr;  // the message box a script answers, while it is up
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<ui::FileDialogRequest> fileRequests;
   std::deque<std::optional<ui::PrinterChoice>> printAnswers;

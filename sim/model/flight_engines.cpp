@@ -137,12 +137,14 @@ namespace {
 void FollowSlot(const PlayerSlot& s, bool turretHeading) {
     Aircraft* a = g_pCurAircraft;
     if (!a) return;
-    a->posX = s.x;
-    a->posY = s.y;
-    a->altitudeCoarse = s.z;
-    a->fineX = s.x * 16;
-    a->fineY = s.y * 16;
-    a->altitude = (s.z * 312) >> 2;
+    // The slot's position is fine (world x 16); the aircraft keeps both.
+    const int32_t height = s.z < 0 ? 0 : s.z >> 4;
+    a->posX = s.x >> 4;
+    a->posY = s.y >> 4;
+    a->altitudeCoarse = height;
+    a->fineX = s.x;
+    a->fineY = s.y;
+    a->altitude = (height * 312) >> 2;
     a->heading = turretHeading ? s.turret : s.heading;
     if (turretHeading) a->stationBase = s.turret;
     a->bank = s.bank;

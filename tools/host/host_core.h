@@ -134,6 +134,7 @@ public:
         std::string pilot;
         int type = 0;
         std::vector<std::pair<int, std::string>> stations;  // kind, member CPID
+        std::vector<int> seats;  // each station's crew station in the aircraft (the pilot's is 0)
         std::vector<std::string> unassigned;
         std::map<std::string, int> requests;  // join requests waiting: requester, kind
     };
@@ -215,12 +216,23 @@ private:
         bool placed = false;  // a position has come
         int32_t x = 0, y = 0, z = 0;
         int16_t heading = 0, bank = 0, pitch = 0;
+        int ridesWith = 0;  // the pilot's session while the player rides in his aircraft
     };
     bool OnFlightMessage(int sid, Session& s, int cls, int kind);
     // A frame of a player in flight: his in-flight line (false when it is too short to be
     // one, so that it is taken as a front-end message).
     bool OnFlightLine(int sid, const std::string& frame);
-    void Launch(int sid, Session& s);
+    // The launch of a player into his arena's flight; a crew member rides in his pilot's
+    // aircraft at his crew station.
+    struct Ride {
+        int pilot = 0;  // session
+        int plane = 0;  // the pilot's aircraft type + 1
+        int station = 0;
+        int32_t readyRoom = 0;  // the pilot's ready room
+    };
+    void Launch(int sid, Session& s, const Ride* ride = nullptr);
+    // The crew of a pilot who takes off, each member at a station launched with him.
+    void LaunchCrew(int pilotSid, const Session& pilot);
     void SendFlightLine(int sid, const std::string& records, const std::string& states);
     void EndFlightOf(int sid, int outcome);
     // A player who leaves the service in flight: the others see him gone.

@@ -28,12 +28,19 @@ int StationKind(int code) {
     return code >= 1 && code <= 20 ? kinds[code] : 0;
 }
 
+// A station of an aircraft type besides the pilot's: its kind and its crew station (the
+// index in the type's crew list).
+struct TypeStation {
+    int kind = 0;
+    int seat = 0;
+};
+
 // The crew stations of every aircraft type besides the pilot's, from the types' data.
-const std::map<int, std::vector<int>>& TypeStations(const std::string& dataDir) {
-    static std::map<std::string, std::map<int, std::vector<int>>> byDir;
+const std::map<int, std::vector<TypeStation>>& TypeStations(const std::string& dataDir) {
+    static std::map<std::string, std::map<int, std::vector<TypeStation>>> byDir;
     auto it = byDir.find(dataDir);
     if (it != byDir.end()) return it->second;
-    std::map<int, std::vector<int>>& types = byDir[dataDir];
+    std::map<int, std::vector<TypeStation>>& types = byDir[dataDir];
     std::ifstream in(dataDir + "/planes.txt");
     std::string line;
     int type = -1;
@@ -44,19 +51,16 @@ const std::map<int, std::vector<int>>& TypeStations(const std::string& dataDir) 
         if (word == "type") {
             words >> type;
         } else if (word == "crew" && type >= 0 && type < 62) {
-            std::vector<int> kinds;
+            std::vector<TypeStation> stations;
             int code = 0;
-            bool first = true;
-            while (words >> code) {
-                if (!(first && code == 1)) {
-                    const int kind = StationKind(code);
-                    if (kind > 0) kinds.push_back(kind);
-                }
-                first = false;
+            for (int seat = 0; words >> code; ++seat) {
+                if (seat == 0 && code == 1) continue;
+                const int kind = StationKind(code);
+                if (kind > 0) stations.push_back(TypeStation{kind, seat});
             }
             // The crew dialog shows at most 8 stations.
-            if (kinds.size() > size_t(kMaxStations)) kinds.resize(size_t(kMaxStations));
-            types[type] = std::move(kinds);
+            if (stations.size() > size_t(kMaxStations)) stations.resize(size_t(kMaxStations));
+            types[type] = std::move(stations);
         }
     }
     return types;
@@ -147,7 +151,10 @@ bool HostCore::OnCrewMessage(int sid, Session& s, int cls, int kind, CHostMessag
         Crew c;
         c.pilot = pilot;
         c.type = plane->second;
-        for (const int k : st->second) c.stations.emplace_back(k, std::string());
+        for (const TypeStation& t : st->second) {
+            c.stations.emplace_back(t.kind, std::string());
+            c.seats.push_back(t.seat);
+        }
         m_crews.push_back(std::move(c));
         return &m_crews.back();
     };

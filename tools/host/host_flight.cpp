@@ -4,7 +4,9 @@
 // goes on to the others of that flight as the sender's state record. Hits they report are
 // added up on the host, which shoots the victim down when they are enough; the ends they
 // report end their flights, book the scores the kill boards show and move each player back
-// to the ready room he flew from.
+// to the ready room he flew from. A pilot's take-off launches the members of his crew who
+// hold a station: each rides in the pilot's aircraft at his crew station, sees it where the
+// pilot's lines put it and ends his flight when the pilot ends his.
 //
 // The lines of a player in flight are mode 0 lines: ESC, sequence, acknowledgement, 2-digit
 // time, the 18-character own position block, kind records; the host's lines to him carry
@@ -114,6 +116,22 @@ std::string TypeQuery() {
     return w.Text();
 }
 
+// The mode 0 state record of the aircraft a player rides in: no type, the offsets from his
+// reference position / 16 in 12 bits each (cut to -32768..32752), then bank, heading and
+// pitch in 12 bits each.
+void PutRiddenState(int number, int state, int32_t dx, int32_t dy, int32_t dz, int32_t heading, int32_t bank,
+                    int32_t pitch) {
+    const auto offset = [](int32_t d) { return static_cast<uint32_t>(std::clamp(d, -32768, 32752) / 16 + 2048); };
+    const auto tenths = [](int32_t a) { return static_cast<uint32_t>(((a % 3600) + 3600) % 3600); };
+    const uint32_t x = offset(dx), y = offset(dy), z = offset(dz), p = tenths(pitch);
+    PktPutNumber(1, static_cast<uint32_t>(number));
+    PktPutByte(0);
+    PktPutByte(state);
+    PktPutNumber(4, x | (y << 12) | ((z & 0xFFu) << 24));
+    PktPutNumber(4, (z >> 8) | (tenths(bank) << 4) | (tenths(heading) << 16) | ((p & 15u) << 28));
+    PktPutNumber(1, p >> 4);
+}
+
 }  // namespace
 
 int HostCore::FlightOf(int sid) const {
@@ -132,24 +150,57 @@ bool HostCore::OnFlightMessage(int sid, Session& s, int cls, int kind) {
         SendError(sid, 23, 2, 3, 5);
         return true;
     }
+    // A crew member flies in his pilot's aircraft: the pilot's take-off launches him.
+    if (const Crew* crew = p ? CrewOf(p->id) : nullptr; crew && crew->pilot != p->id) {
+        SendError(sid, 23, 10, 3, 5);
+        return true;
+    }
     Launch(sid, s);
+    LaunchCrew(sid, s);
     return true;
 }
 
-void HostCore::Launch(int sid, Session& s) {
+void HostCore::LaunchCrew(int pilotSid, const Session& pilot) {
+    const HostPlayer* p = PlayerOf(pilot);
+    const Crew* crew = p ? CrewOfPilot(p->id) : nullptr;
+    const auto seat = m_seats.find(pilotSid);
+    if (!crew || seat == m_seats.end()) return;
+    for (size_t i = 0; i < crew->stations.size() && i < crew->seats.size(); ++i) {
+        const int member = crew->stations[i].second.empty() ? 0 : FindById(crew->stations[i].second);
+        const auto s = m_sessions.find(member);
+        // Only a member on the ground in the pilot's arena comes along.
+        if (!member || s == m_sessions.end() || s->second.phase != Phase::Online || s->second.arena != pilot.arena ||
+            m_seats.count(member))
+            continue;
+        const Ride ride{pilotSid, crew->type, crew->seats[i], seat->second.readyRoom};
+        Launch(member, s->second, &ride);
+    }
+}
+
+void HostCore::Launch(int sid, Session& s, const Ride* ride) {
     FlightSeat seat;
     seat.arena = s.arena;
-    // He comes back to the room he flew from.
-    seat.readyRoom = s.room;
+    // He comes back to the room he flew from; a crew member who was elsewhere, to his
+    // pilot's.
+    seat.readyRoom = ride && !IsReadyRoomNumber(s.room) ? ride->readyRoom : s.room;
     const HostPlayer* p = PlayerOf(s);
-    const int field = (IsReadyRoomNumber(s.room) || !p ? s.room : p->testField) % 1000;
+    const int32_t from = ride ? ride->readyRoom : s.room;
+    const int field = (IsReadyRoomNumber(from) || !p ? from : p->testField) % 1000;
     // The launch: mode, plane 0 (the player flies the aircraft he chose), the default
-    // start, crew station 0, the take-off field.
-    Send(sid, HostOut(12, 2).Byte(kFlightMode).Num2(0).Byte(0).Byte(0).Num2(field));
+    // start, crew station 0, the take-off field. A crew member: the pilot's aircraft, the
+    // chosen start with his crew station; the pilot's state records then say where it is.
+    if (ride) {
+        seat.ridesWith = ride->pilot;
+        Send(sid, HostOut(12, 2).Byte(kFlightMode).Num2(ride->plane).Byte(1).Byte(ride->station).Num2(field));
+    } else {
+        Send(sid, HostOut(12, 2).Byte(kFlightMode).Num2(0).Byte(0).Byte(0).Num2(field));
+    }
     LeaveRoom(sid);
     m_seats[sid] = seat;
     Note("session " + std::to_string(sid) + ": takes off from room " + std::to_string(seat.readyRoom) +
-         " into the flight of arena " + std::to_string(seat.arena));
+         " into the flight of arena " + std::to_string(seat.arena) +
+         (ride ? " at crew station " + std::to_string(ride->station) + " of session " + std::to_string(ride->pilot)
+               : std::string()));
     // The first line: the clock starts, the player says what he flies, and he learns the
     // players of his flight; they learn him.
     std::string records = TypeQuery();
@@ -291,12 +342,18 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
         SendFlightLine(sid, answer, {});
     }
 
-    // The sender's state record and gun fire go to the others of his flight.
+    // The sender's state record and gun fire go to the others of his flight. A crew member's
+    // aircraft is his pilot's: his guns fire from it and it has no state of his own. The
+    // pilot's riders get his state without a type, as offsets from where each of them was
+    // in the line the host acknowledges to him.
+    const int pilot = seat.ridesWith;
+    const auto pilotSession = m_sessions.find(pilot);
+    const int16_t shooter = pilot && pilotSession != m_sessions.end() ? pilotSession->second.playerId : self;
     std::string state, fire;
-    if (seat.type >= 0) {
+    const HostPlayer* p = PlayerOf(m_sessions[sid]);
+    const int country = p ? std::clamp(p->country, 1, 3) : 1;
+    if (seat.type >= 0 && !pilot) {
         LineWriter w;
-        const HostPlayer* p = PlayerOf(m_sessions[sid]);
-        const int country = p ? std::clamp(p->country, 1, 3) : 1;
         PktPutObjectState(self, seat.type + 1, country - 1, seat.x, seat.y, seat.z, seat.heading, seat.bank,
                           seat.pitch, 1, 0, 0, 0, 0);
         state = w.Text();
@@ -304,12 +361,22 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
     if (firing) {
         LineWriter w;
         PktPutKind(kDownGunFire);
-        PktPutNumber(1, static_cast<uint32_t>(self));
+        PktPutNumber(1, static_cast<uint32_t>(shooter));
         fire = w.Text();
     }
     if (!state.empty() || !fire.empty()) {
-        for (const auto& [other, o] : m_seats)
-            if (other != sid && o.arena == arena) SendFlightLine(other, fire, state);
+        for (const auto& [other, o] : m_seats) {
+            if (other == sid || o.arena != arena) continue;
+            if (o.ridesWith == sid && !pilot) {
+                if (!o.placed) continue;
+                LineWriter w;
+                PutRiddenState(self, country - 1, seat.x - o.x, seat.y - o.y, seat.z - o.z, seat.heading, seat.bank,
+                                  seat.pitch);
+                SendFlightLine(other, fire, w.Text());
+            } else if (other != pilot) {
+                SendFlightLine(other, fire, state);
+            }
+        }
     }
     for (const auto& [victim, value] : hits) HitReported(sid, victim, value);
     if (ended >= 0 && m_seats.count(sid)) EndFlightOf(sid, ended);
@@ -354,6 +421,10 @@ void HostCore::DropFromFlight(int sid) {
     if (it == m_seats.end()) return;
     const int arena = it->second.arena;
     m_seats.erase(it);
+    std::vector<int> riders;
+    for (const auto& [other, o] : m_seats)
+        if (o.ridesWith == sid) riders.push_back(other);
+    for (const int r : riders) EndFlightOf(r, 0);
     LineWriter w;
     PktPutKind(kDownGone);
     PktPutNumber(1, static_cast<uint32_t>(m_sessions[sid].playerId));
@@ -375,6 +446,11 @@ void HostCore::EndFlightOf(int sid, int outcome) {
         SendFlightLine(sid, w.Text(), {});
     }
     m_seats.erase(it);
+    // The pilot's crew ends the flight with him.
+    std::vector<int> riders;
+    for (const auto& [other, o] : m_seats)
+        if (o.ridesWith == sid) riders.push_back(other);
+    for (const int r : riders) EndFlightOf(r, outcome);
     if (HostPlayer* p = PlayerOf(s)) {
         ++p->missions;
         if (outcome == kOutcomeShotDown || outcome == 1 || outcome == 3 || outcome == 4) ++p->lost;

@@ -193,6 +193,41 @@ struct SecondXServer {
     }
 };
 
+// How a test of two copies begins: the host started on this machine, the folder of the
+// signals the copies raise for each other, and the second copy (this test program again,
+// running its disabled test, on an X server of its own).
+struct TwoCopies {
+    HostProgram host;
+    testsupport::TempDir signals;
+    SecondXServer screen;
+    std::string where;  // the host's address for the copies
+    std::string log;    // the host's output
+
+    bool StartHost() {
+        if (!host.Start("127.0.0.1")) return false;
+        setenv(kSignalFolder, signals.path().c_str(), 1);
+        where = "127.0.0.1:" + std::to_string(host.port);
+        log = (host.folder.path() / "host.out").string();
+        return true;
+    }
+    // `test` runs in the second copy with `variable` set to 1, the host's port in
+    // kPortVariable and `extraEnv`; 0 when it could not start.
+    pid_t StartSecond(const std::string& test, const char* variable, const std::vector<std::string>& extraEnv = {}) {
+        if (!screen.Start()) {
+            ADD_FAILURE() << "no second virtual X server (Xvfb)";
+            return 0;
+        }
+        std::vector<std::string> env{std::string(variable) + "=1",
+                                     std::string(kPortVariable) + "=" + std::to_string(host.port),
+                                     "DISPLAY=" + screen.display};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        return OnlineSpawn("/proc/self/exe", {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"}, env);
+    }
+};
+
+// Where the pointer rests while a menu is answered with the keys (off every menu).
+constexpr POINT kAway{1200, 1000};
+
 // One copy of the game, launched for a player against the host.
 struct OnlineCopy {
     bool gameKeyBindings = false;  // set before Start: the flight's keys reach the game as a player's do
@@ -456,6 +491,12 @@ struct OnlineCopy {
     bool Capture(const std::string& name) {
         ComeToTop();
         return ui.CaptureWindowWhen(View()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
+    }
+    // In the second copy (TwoCopies::StartSecond): bert logs in to the host the first copy
+    // started, with a player's flight keys, and walks to the first officers club.
+    bool StartBertInTheClub() {
+        gameKeyBindings = true;
+        return Start("bert", "bert-pw", std::string("127.0.0.1:") + std::getenv(kPortVariable)) && FlyOnline();
     }
 };
 

@@ -9,14 +9,19 @@
 #include "core/game_clock.h"
 #include "core/matrix.h"
 #include "frontend/flying_doc.h"
+#include "frontend/notice_dialogs.h"
+#include "frontend/plane_select.h"
 #include "net/pkt_stream.h"
 #include "online/airfield_info.h"
+#include "online/plane_setup.h"
+#include "online/ready_room.h"
 #include "online/situation_map.h"
 #include "online_copies.h"
 #include "render/camera.h"
 #include "render/map_overlays.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/player_slots.h"
+#include "testsupport/dialog_view.h"
 
 namespace onlinecopies {
 
@@ -192,6 +197,98 @@ inline bool BackFromTheFlight(OnlineCopy& copy, bool (*arrived)()) {
         }
         return arrived();
     }, 120000);
+}
+
+inline bool InReadyRoom() { return OnlineCopy::InRoom("Ready Room"); }
+
+// The map, Tangmere's label, then Go To Airfield: the copy is in Tangmere's ready room.
+inline void ToTangmere(OnlineCopy& copy, const std::string& who) {
+    ASSERT_TRUE(ToTheMap(copy)) << who << ": room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none");
+    POINT label{};
+    ASSERT_TRUE(LabelPoint("A:Tang", &label)) << who;
+    copy.ClickView(label);
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); })) << who;
+    ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK)) << who;
+    ASSERT_TRUE(RunUntil(copy.ui, InReadyRoom, 30000))
+        << who << ": room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none");
+    EXPECT_TRUE(copy.Capture("ready_flight_room_" + who + ".png"));
+}
+
+// Select Plane: the type whose caption starts with `caption` (else the first the field
+// offers) is clicked on its tile, and Plane Setup takes a fuel of 50 % typed into its
+// field; the type chosen comes back.
+inline int PickPlane(OnlineCopy& copy, const std::string& who, const std::string& caption) {
+    int chosen = -1;
+    bool setUpDone = false;
+    copy.ui.OnNextModal([&](CWnd& w) {
+        auto& dlg = static_cast<CPlaneSelectDlg&>(w);
+        // The host's answer came while Select Plane's button was still held: it is let go.
+        copy.ui.MouseButton(false);
+        copy.ui.Process(500);
+        const PlaneTile* tile = nullptr;
+        const auto wanted = [&](const PlaneTile& t) { return dlg.Caption(t.type).rfind(caption, 0) == 0; };
+        for (const PlaneTile& t : dlg.Tiles())
+            if (dlg.TypeState(t.type) > 0 && (!tile || (wanted(t) && !wanted(*tile)))) tile = &t;
+        RECT r{};
+        if (!tile || !copy.ui.ControlScreenRect(dlg.GetSafeHwnd(), CPlaneSelectDlg::kTiles, &r)) {
+            ADD_FAILURE() << who << ": no tile to pick among " << dlg.Tiles().size();
+            dlg.EndDialog(IDCANCEL);
+            return;
+        }
+        chosen = tile->type;
+        copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath("ready_flight_tiles_" + who + ".png"),
+                                  WxUi::ImageHasContent);
+        // The tile's middle, from the grid's pixels to the control's on the screen.
+        const int x = (tile->rect.left + tile->rect.right) / 2, y = (tile->rect.top + tile->rect.bottom) / 2;
+        copy.ui.MouseMoveTo(r.left + x * (r.right - r.left) / dlg.Width(), r.top + y * (r.bottom - r.top) / dlg.Height());
+        copy.ui.Process(50);
+        copy.ui.MouseButton(true);
+        copy.ui.MouseButton(false);
+        copy.ui.Process(100);
+    });
+    std::function<void(CWnd&)> setUp = [&](CWnd& w) {
+        // The tile's click may still be held as the next dialog comes up: it is let go.
+        copy.ui.MouseButton(false);
+        if (auto* art = dynamic_cast<CCockpitArtDlg*>(&w)) {
+            // The art of another detail level or the generic art: the offered choice.
+            copy.ui.OnNextModal(setUp);
+            copy.ClickControl(*art, DlgItemEnabled(*art, IDOK) ? IDOK : kScaleArtworkId);
+            return;
+        }
+        auto* dlg = dynamic_cast<CPlaneSetupDlg*>(&w);
+        if (!dlg) {
+            ADD_FAILURE() << who << ": not Plane Setup";
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+            return;
+        }
+        copy.ui.Process(300);
+        // 50 % fuel typed over the field's text.
+        copy.ClickControl(*dlg, CPlaneSetupDlg::kFuel);
+        copy.ui.KeyTo(VK_CONTROL, true);
+        copy.ui.KeyTo('A', true);
+        copy.ui.KeyTo('A', false);
+        copy.ui.KeyTo(VK_CONTROL, false);
+        for (const UINT vk : {UINT('5'), UINT('0')}) {
+            copy.ui.KeyTo(vk, true);
+            copy.ui.KeyTo(vk, false);
+        }
+        copy.ui.Process(100);
+        copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath("ready_flight_setup_" + who + ".png"),
+                                  WxUi::ImageHasContent);
+        setUpDone = copy.ClickControl(*dlg, IDOK);
+    };
+    copy.ui.OnNextModal(setUp);
+    if (!copy.ClickSpot("Select Plane")) {
+        ADD_FAILURE() << who << ": no Select Plane hot spot";
+        return -1;
+    }
+    if (!RunUntil(copy.ui, [&] { return setUpDone && InReadyRoom(); }, 60000)) {
+        ADD_FAILURE() << who << ": the plane was not chosen and set up (type " << chosen << ")";
+        return -1;
+    }
+    EXPECT_EQ(g_User.GetPlane(), chosen) << who;
+    EXPECT_EQ(g_User.GetFuel(), 50) << who;
+    return chosen;
 }
 
 }  // namespace onlinecopies

@@ -20,28 +20,18 @@ bool BackInTheClub(OnlineCopy& copy) { return BackFromTheFlight(copy, OnlineCopy
 
 TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     if (std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    host.firstPlayerKeys = "field = 1001\n";
-    host.lastPlayerKeys = "field = 1001\n";
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string where = "127.0.0.1:" + std::to_string(host.port);
-    const std::string log = (host.folder.path() / "host.out").string();
+    TwoCopies run;
+    run.host.firstPlayerKeys = "field = 1001\n";
+    run.host.lastPlayerKeys = "field = 1001\n";
+    ASSERT_TRUE(run.StartHost());
+    const std::string& log = run.log;
 
     OnlineCopy copy;
     copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", where));
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
 
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
-    const pid_t second = OnlineSpawn("/proc/self/exe",
-                                     {"--gtest_filter=OnlineFlightWindow.DISABLED_SecondCopy",
-                                      "--gtest_also_run_disabled_tests"},
-                                     {std::string(kFlightSecondCopy) + "=1",
-                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                      "DISPLAY=" + screen.display});
+    const pid_t second = run.StartSecond("OnlineFlightWindow.DISABLED_SecondCopy", kFlightSecondCopy);
     ASSERT_NE(second, 0);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_in_club"); }, 180000));
 
@@ -69,11 +59,8 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
 
 TEST(OnlineFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "started by the flight test";
-    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
-    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(copy.StartBertInTheClub());
     OnlineRaise("bert_in_club");
     TypeFly(copy);
     SeeTheOther(copy, "bert");

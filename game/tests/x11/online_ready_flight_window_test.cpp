@@ -9,110 +9,12 @@
 // space bar until the host, counting her hits, shoots him down: his flight ends shot down,
 // hers with ESC, and both are back in Tangmere's ready room. From there anna returns to her
 // headquarters, where the fighter kill board shows her kill. The screens are captured.
-#include "testsupport/dialog_view.h"
-#include "frontend/notice_dialogs.h"
-#include "frontend/plane_select.h"
-#include "online/plane_setup.h"
-#include "online/ready_room.h"
 #include "online_flight_steps.h"
 
 namespace onlinecopies {
 namespace {
 
 constexpr const char* kReadySecondCopy = "SKYREN_READY_FLIGHT_SECOND_COPY";
-
-bool InReadyRoom() { return OnlineCopy::InRoom("Ready Room"); }
-
-// The map, Tangmere's label, then Go To Airfield: the copy is in Tangmere's ready room.
-void ToTangmere(OnlineCopy& copy, const std::string& who) {
-    ASSERT_TRUE(ToTheMap(copy)) << who << ": room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none");
-    POINT label{};
-    ASSERT_TRUE(LabelPoint("A:Tang", &label)) << who;
-    copy.ClickView(label);
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return Map()->AirfieldDialog() && Map()->AirfieldDialog()->IsWindow(); })) << who;
-    ASSERT_TRUE(copy.ClickControl(*Map()->AirfieldDialog(), IDOK)) << who;
-    ASSERT_TRUE(RunUntil(copy.ui, InReadyRoom, 30000))
-        << who << ": room " << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "none");
-    EXPECT_TRUE(copy.Capture("ready_flight_room_" + who + ".png"));
-}
-
-// Select Plane: a fighter the host offers at the field is clicked on its tile, and
-// Plane Setup takes a fuel of 50 % typed into its field; the type chosen comes back.
-int PickFighter(OnlineCopy& copy, const std::string& who) {
-    int chosen = -1;
-    bool setUpDone = false;
-    copy.ui.OnNextModal([&](CWnd& w) {
-        auto& dlg = static_cast<CPlaneSelectDlg&>(w);
-        // The host's answer came while Select Plane's button was still held: it is let go.
-        copy.ui.MouseButton(false);
-        copy.ui.Process(500);
-        const PlaneTile* tile = nullptr;
-        // A Spitfire when the field has one, else the first type it offers.
-        for (const PlaneTile& t : dlg.Tiles())
-            if (dlg.TypeState(t.type) > 0 && (!tile || (dlg.Caption(t.type).rfind("Spitfire", 0) == 0 &&
-                                                       dlg.Caption(tile->type).rfind("Spitfire", 0) != 0)))
-                tile = &t;
-        RECT r{};
-        if (!tile || !copy.ui.ControlScreenRect(dlg.GetSafeHwnd(), CPlaneSelectDlg::kTiles, &r)) {
-            ADD_FAILURE() << who << ": no tile to pick among " << dlg.Tiles().size();
-            dlg.EndDialog(IDCANCEL);
-            return;
-        }
-        chosen = tile->type;
-        copy.ui.CaptureWindowWhen(dlg.GetSafeHwnd(), CapturePath("ready_flight_tiles_" + who + ".png"),
-                                  WxUi::ImageHasContent);
-        // The tile's middle, from the grid's pixels to the control's on the screen.
-        const int x = (tile->rect.left + tile->rect.right) / 2, y = (tile->rect.top + tile->rect.bottom) / 2;
-        copy.ui.MouseMoveTo(r.left + x * (r.right - r.left) / dlg.Width(), r.top + y * (r.bottom - r.top) / dlg.Height());
-        copy.ui.Process(50);
-        copy.ui.MouseButton(true);
-        copy.ui.MouseButton(false);
-        copy.ui.Process(100);
-    });
-    std::function<void(CWnd&)> setUp = [&](CWnd& w) {
-        // The tile's click may still be held as the next dialog comes up: it is let go.
-        copy.ui.MouseButton(false);
-        if (auto* art = dynamic_cast<CCockpitArtDlg*>(&w)) {
-            // The art of another detail level or the generic art: the offered choice.
-            copy.ui.OnNextModal(setUp);
-            copy.ClickControl(*art, DlgItemEnabled(*art, IDOK) ? IDOK : kScaleArtworkId);
-            return;
-        }
-        auto* dlg = dynamic_cast<CPlaneSetupDlg*>(&w);
-        if (!dlg) {
-            ADD_FAILURE() << who << ": not Plane Setup";
-            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
-            return;
-        }
-        copy.ui.Process(300);
-        // 50 % fuel typed over the field's text.
-        copy.ClickControl(*dlg, CPlaneSetupDlg::kFuel);
-        copy.ui.KeyTo(VK_CONTROL, true);
-        copy.ui.KeyTo('A', true);
-        copy.ui.KeyTo('A', false);
-        copy.ui.KeyTo(VK_CONTROL, false);
-        for (const UINT vk : {UINT('5'), UINT('0')}) {
-            copy.ui.KeyTo(vk, true);
-            copy.ui.KeyTo(vk, false);
-        }
-        copy.ui.Process(100);
-        copy.ui.CaptureWindowWhen(dlg->GetSafeHwnd(), CapturePath("ready_flight_setup_" + who + ".png"),
-                                  WxUi::ImageHasContent);
-        setUpDone = copy.ClickControl(*dlg, IDOK);
-    };
-    copy.ui.OnNextModal(setUp);
-    if (!copy.ClickSpot("Select Plane")) {
-        ADD_FAILURE() << who << ": no Select Plane hot spot";
-        return -1;
-    }
-    if (!RunUntil(copy.ui, [&] { return setUpDone && InReadyRoom(); }, 60000)) {
-        ADD_FAILURE() << who << ": the plane was not chosen and set up (type " << chosen << ")";
-        return -1;
-    }
-    EXPECT_EQ(g_User.GetPlane(), chosen) << who;
-    EXPECT_EQ(g_User.GetFuel(), 50) << who;
-    return chosen;
-}
 
 bool ClickFly(OnlineCopy& copy) {
     // The ready room's door to the field.
@@ -145,7 +47,7 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     ASSERT_NE(second, 0);
 
     ToTangmere(copy, "anna");
-    ASSERT_GE(PickFighter(copy, "anna"), 0) << OnlineFileText(log);
+    ASSERT_GE(PickPlane(copy, "anna", "Spitfire"), 0) << OnlineFileText(log);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_ready"); }, 240000)) << OnlineFileText(log);
 
     ASSERT_TRUE(ClickFly(copy));
@@ -187,7 +89,7 @@ TEST(OnlineReadyFlightWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
     ASSERT_TRUE(copy.FlyOnline());
     ToTangmere(copy, "bert");
-    ASSERT_GE(PickFighter(copy, "bert"), 0);
+    ASSERT_GE(PickPlane(copy, "bert", "Spitfire"), 0);
     OnlineRaise("bert_ready");
     ASSERT_TRUE(ClickFly(copy));
     SeeTheOther(copy, "ready_bert");

@@ -56,9 +56,6 @@ struct DiskAudio {
     }
 };
 
-// Where the pointer rests while a menu is answered with the keys (off every menu).
-constexpr POINT kAway{1200, 1000};
-
 // A point of a grid's row (grid client coordinates), found as its own hit test finds it.
 POINT GridRowPoint(const CGridBox& grid, int32_t row) {
     for (int32_t y = 0; y < 600; ++y)
@@ -74,13 +71,11 @@ POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 
 TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
     if (std::getenv(kRoomsSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    host.lastPlayerKeys = "email = bert@example.org\nsquadron = Aces\nscore = 400 600 3 9 1\n";
-    host.hostKeys = "voice = 2\n";
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string where = "127.0.0.1:" + std::to_string(host.port);
+    TwoCopies run;
+    run.host.lastPlayerKeys = "email = bert@example.org\nsquadron = Aces\nscore = 400 600 3 9 1\n";
+    run.host.hostKeys = "voice = 2\n";
+    ASSERT_TRUE(run.StartHost());
+    const std::string& where = run.where;
 
     // Anna's microphone: the disk driver reads the tone; what her copy plays goes to a file.
     testsupport::TempDir audio;
@@ -90,18 +85,12 @@ TEST(OnlineRoomsWindow, KillBoardsRosterFindUserAndVoiceOnOneChannel) {
 
     OnlineCopy copy;
     ASSERT_TRUE(copy.Start("anna", "anna-pw", where, kSpeech));
-    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText((host.folder.path() / "host.out").string());
+    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(run.log);
 
     // The second copy starts now and looks for anna.
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
     const std::string heard = (audio.path() / "bert.raw").string();
-    const pid_t second = OnlineSpawn("/proc/self/exe",
-                                     {"--gtest_filter=OnlineRoomsWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
-                                     {std::string(kRoomsSecondCopy) + "=1",
-                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                      "DISPLAY=" + screen.display, "SDL_DISKAUDIOFILE=" + heard,
-                                      "SDL_DISKAUDIOFILEIN=/dev/null"});
+    const pid_t second = run.StartSecond("OnlineRoomsWindow.DISABLED_SecondCopy", kRoomsSecondCopy,
+                                         {"SDL_DISKAUDIOFILE=" + heard, "SDL_DISKAUDIOFILEIN=/dev/null"});
     ASSERT_NE(second, 0);
 
     // From the club to her country's headquarters.

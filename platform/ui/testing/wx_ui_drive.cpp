@@ -26,6 +26,26 @@ void WxUi::AnswerMessageBoxesShown(int answer, int idlePasses) {
 void WxUi::AnswerFileDialog(std::optional<std::string> path) { m->fileAnswers.push_back(std::move(path)); }
 const std::vector<ui::FileDialogRequest>& WxUi::FileDialogRequests() const { return m->fileRequests; }
 const std::vector<std::string>& WxUi::MessageBoxTexts() const { return m->boxTexts; }
+void WxUi::OnNextMessageBox(std::function<void(const std::string&)> script) {
+  m->boxScripts.push_back(std::move(script));
+}
+
+bool WxUi::MessageBoxButtonRect(int answer, RECT* screen) {
+  if (!m->scriptedBox || !screen) return false;
+  int id = wxID_NONE;
+  switch (answer) {
+    case IDOK: id = wxID_OK; break;
+    case IDCANCEL: id = wxID_CANCEL; break;
+    case IDYES: id = wxID_YES; break;
+    case IDNO: id = wxID_NO; break;
+    default: return false;
+  }
+  wxWindow* button = m->scriptedBox->FindWindow(id);
+  if (!button || !button->IsShownOnScreen()) return false;
+  const wxRect r = button->GetScreenRect();
+  *screen = RECT{r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
+  return true;
+}
 
 bool WxUi::ClickTool(CWnd& frame, UINT command) {
   wxFrame* f = wxui::NativeFrame(*m, frame);

@@ -653,11 +653,12 @@ TEST_F(RemoteSlotsTest, CorrectionsNeverOvershoot) {
 TEST_F(RemoteSlotsTest, TheFollowedSlotDrivesTheCurrentAircraft) {
     Aircraft& a = rig.InAir(2, 1000 * 128, 6000);
     PlayerSlot& s = Slot(6);
-    s.x = 1000;
-    s.y = 2000;
-    s.z = 300;
+    // The slot's position is fine (world x 16), as the state records give it.
+    s.x = 1000 * 16;
+    s.y = 2000 * 16 + 5;
+    s.z = 300 * 16;
     s.heading = 450;
-    s.velocityX = 60;
+    s.velocityX = 60 * 16;
     g_followPlayerSlot = 6;
     g_pCurAircraft = &a;
     ExtrapolateMotion(6, 60);
@@ -665,6 +666,8 @@ TEST_F(RemoteSlotsTest, TheFollowedSlotDrivesTheCurrentAircraft) {
     EXPECT_EQ(a.posX, 1060);
     EXPECT_EQ(a.fineX, 1060 * 16);
     EXPECT_EQ(a.posY, 2000);
+    EXPECT_EQ(a.fineY, 2000 * 16 + 5);
+    EXPECT_EQ(a.altitudeCoarse, 300);
     EXPECT_EQ(a.altitude, (300 * 312) >> 2);
     EXPECT_EQ(a.heading, 450);
 }

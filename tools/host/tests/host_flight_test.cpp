@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "net/host_codec.h"
@@ -56,7 +57,8 @@ struct HostLine {
     std::string records;
     struct State {
         int player = 0, typeCode = 0, state = 0;
-        int32_t x = 0, y = 0, z = 0;
+        int32_t x = 0, y = 0, z = 0;  // without a type: the offsets
+        int heading = 0, bank = 0, pitch = 0;  // without a type
     };
     std::vector<State> states;
 };
@@ -165,11 +167,26 @@ struct FlightHost : ::testing::Test {
             if (space != std::string::npos) {
                 const char* p = body.data() + space + 1;
                 const char* end = body.data() + body.size();
-                while (end - p >= 24) {
+                while (end - p >= 16) {
                     HostLine::State s;
                     s.player = HostDecodeNumber(p, 1);
                     s.typeCode = p[2] - 33;
                     s.state = p[3] - 33;
+                    if (s.typeCode == 0) {
+                        // The aircraft the player rides in: offsets and attitude.
+                        const auto w = static_cast<uint32_t>(HostDecodeNumber(p + 4, 4));
+                        const auto o = static_cast<uint32_t>(HostDecodeNumber(p + 9, 4));
+                        s.x = (static_cast<int32_t>(w & 0xFFFu) - 2048) * 16;
+                        s.y = (static_cast<int32_t>((w >> 12) & 0xFFFu) - 2048) * 16;
+                        s.z = (static_cast<int32_t>(((o & 15u) << 8) | (w >> 24)) - 2048) * 16;
+                        s.bank = static_cast<int>((o >> 4) & 0xFFFu);
+                        s.heading = static_cast<int>((o >> 16) & 0xFFFu);
+                        s.pitch = static_cast<int>((o >> 28) | ((HostDecodeNumber(p + 14, 1) & 0xFF) << 4));
+                        line.states.push_back(s);
+                        p += 16;
+                        continue;
+                    }
+                    if (end - p < 24) break;
                     s.x = HostDecodeNumber(p + 4, 4);
                     s.y = HostDecodeNumber(p + 9, 4);
                     s.z = HostDecodeNumber(p + 14, 4);
@@ -193,16 +210,21 @@ struct FlightHost : ::testing::Test {
         ASSERT_EQ(core->FlightOf(anna), 1);
         ASSERT_EQ(core->FlightOf(bert), 1);
     }
+    // The player asks to fly and is refused with the error reply, staying on the ground.
+    void FlyRefused(int sid, const std::string& error) {
+        Fly(sid);
+        Output o = Take(sid, false);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_EQ(o.messages[0].body, error);
+        EXPECT_EQ(core->FlightOf(sid), 0);
+    }
     const HostPlayer& Player(const char* name) { return *const_cast<HostSettings&>(core->Settings()).FindPlayer(name); }
 };
 
 TEST_F(FlightHost, OnlyAPlayerAtAFieldTakesOffAndOneArenasPlayersFlyTogether) {
     // In the club: refused.
-    Fly(anna);
-    Output o = Take(anna, false);
-    ASSERT_EQ(o.messages.size(), 1u);
-    EXPECT_EQ(o.messages[0].body, ErrorBody(23, 2, 3, 5));
-    EXPECT_EQ(core->FlightOf(anna), 0);
+    FlyRefused(anna, ErrorBody(23, 2, 3, 5));
+    Output o;
 
     // At field 1 of country A: the launch with the field, then the first line asks what
     // she flies and starts the clock.
@@ -335,6 +357,103 @@ TEST_F(FlightHost, HitsShootAPlayerDownAndTheScoresGoToTheBoards) {
     const std::vector<Received> board = Split(core->TakeOutput(bert));
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0].body.substr(2, 13), Num(3, 1) + Num(3, 1) + Ch('B') + Ch(3) + "BRT");
+}
+
+// Anna flies a B-17 (type 10) from field 1 with bert in her crew at the co-pilot's
+// station (kind 2, the aircraft's crew station 1).
+struct CrewFlight : FlightHost {
+    void Send(int sid, CHostMsgId id, const std::function<void(CHostMessage&)>& fill) {
+        CHostMessage m;
+        m.Begin(0).PutMessageId(id);
+        fill(m);
+        core->Receive(sid, Client(m));
+    }
+    void SetUp() override {
+        FlightHost::SetUp();
+        Move(anna, 1001);
+        Move(bert, 2011);
+        Send(anna, CHostMsgId(0, 3), [](CHostMessage& m) { m.PutNumber(1, 11); });
+        Send(anna, CHostMsgId(5, 6), [](CHostMessage& m) { m.PutShortString("BRT").PutByte(84); });
+        Send(bert, CHostMsgId(5, 9), [](CHostMessage& m) { m.PutShortString("ANN").PutByte(2); });
+        const HostCore::Crew* crew = core->CrewOfPilot("ANN");
+        ASSERT_TRUE(crew);
+        ASSERT_EQ(crew->stations.at(0), std::make_pair(2, std::string("BRT")));
+        ASSERT_EQ(crew->seats.at(0), 1);
+        Take(anna, false);
+        Take(bert, false);
+    }
+};
+
+TEST_F(CrewFlight, ThePilotsTakeOffLaunchesHisCrewAtTheirStations) {
+    // Bert's own take-off: refused while he is in anna's crew.
+    FlyRefused(bert, ErrorBody(23, 10, 3, 5));
+    Output o;
+
+    // Hers launches both; his block: mode 0, her plane (type + 1), the chosen start, his
+    // station, her field.
+    Fly(anna);
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    EXPECT_EQ(core->FlightOf(bert), 1);
+    EXPECT_EQ(core->RoomOf(bert), 0);
+    Take(anna, false);
+    o = Take(bert, false);
+    ASSERT_FALSE(o.messages.empty());
+    EXPECT_EQ(o.messages[0].cls, 12);
+    EXPECT_EQ(o.messages[0].body.substr(2), Ch(0) + Num(1, 11) + Ch(1) + Ch(1) + Num(1, 1));
+
+    // Her position goes to him as the aircraft he rides in: no type, offsets from where he
+    // was in his line that the host acknowledges; his own goes to nobody.
+    core->Receive(bert, PlayerLine(4, 500000, 600000, 7000, 900, TypeReply(10)));
+    core->Receive(anna, PlayerLine(1, 500320, 599520, 7160, 1800, TypeReply(10)));
+    EXPECT_TRUE(TakeRelayed(anna).lines.empty());
+    Output b = TakeRelayed(bert);
+    ASSERT_EQ(b.lines.size(), 1u);
+    ASSERT_EQ(b.lines[0].states.size(), 1u);
+    const HostLine::State& s = b.lines[0].states[0];
+    EXPECT_EQ(s.player, core->PlayerIdOf(anna));
+    EXPECT_EQ(s.typeCode, 0);
+    EXPECT_EQ(s.x, 320);
+    EXPECT_EQ(s.y, -480);
+    EXPECT_EQ(s.z, 160);
+    EXPECT_EQ(s.heading, 1800);
+    // Farther than the record reaches: cut to its range, and he closes up as he follows.
+    core->Receive(anna, PlayerLine(2, 560000, 560000, 7000, 1800, ""));
+    b = TakeRelayed(bert);
+    ASSERT_EQ(b.lines.size(), 1u);
+    ASSERT_EQ(b.lines[0].states.size(), 1u);
+    EXPECT_EQ(b.lines[0].states[0].x, 32752);
+    EXPECT_EQ(b.lines[0].states[0].y, -32768);
+    // Carl, on the ground in the other arena, gets no line.
+    EXPECT_TRUE(Take(carl, false).lines.empty());
+
+    // She ends her flight: his ends with hers, and each is back in his ready room.
+    core->Receive(anna, PlayerLine(3, 500320, 599520, 7160, 1800, EndReport(7)));
+    EXPECT_EQ(core->FlightOf(bert), 0);
+    b = Take(bert, true);
+    ASSERT_FALSE(b.lines.empty());
+    EXPECT_EQ(b.lines.back().records, Ch(8) + Ch(7));
+    EXPECT_EQ(core->RoomOf(anna), 1001);
+    EXPECT_EQ(core->RoomOf(bert), 2011);
+}
+
+TEST_F(CrewFlight, AMemberWhoLeftTheCrewIsNotLaunchedAndFliesAlone) {
+    Send(bert, CHostMsgId(5, 5), [](CHostMessage& m) { m.PutShortString("BRT"); });
+    Fly(anna);
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    EXPECT_EQ(core->FlightOf(bert), 0);
+    Take(bert, false);
+    Fly(bert);
+    Output o = Take(bert, false);
+    ASSERT_FALSE(o.messages.empty());
+    EXPECT_EQ(o.messages[0].body.substr(2), Ch(0) + Num(1, 0) + Ch(0) + Ch(0) + Num(1, 11));
+}
+
+TEST_F(CrewFlight, AMemberWhoEndsHisRideLeavesThePilotFlying) {
+    Fly(anna);
+    core->Receive(bert, PlayerLine(4, 500000, 600000, 7000, 900, EndReport(0)));
+    EXPECT_EQ(core->FlightOf(bert), 0);
+    EXPECT_EQ(core->FlightOf(anna), 1);
+    EXPECT_EQ(core->RoomOf(bert), 2011);
 }
 
 TEST_F(FlightHost, APlayerWhoLeavesInFlightIsGoneForTheOthers) {

@@ -22,17 +22,22 @@ class KeyWindow : public CWnd {
   std::vector<UINT> seen;  // the messages of the Alt key
 };
 
+// A shown top-level window for a menu or a message box to belong to.
+bool ShowOwner(WxUi& ui, CWnd& owner, const char* title) {
+  if (!ui.IsReady() || !owner.CreateWnd(nullptr, title, RECT{40, 40, 440, 340})) return false;
+  owner.ShowWindow(SW_SHOW);
+  ui.Process(100);
+  return true;
+}
+
 }  // namespace
 
 // Command ids above the toolkit's limit for menu items (the help and about commands among
 // them) are shown without a toolkit assertion, and the chosen one comes back as itself.
 TEST(WxPopupMenu, CommandsAboveTheToolkitLimitAreShownAndChosen) {
   WxUi ui;
-  ASSERT_TRUE(ui.IsReady());
   CWnd owner;
-  ASSERT_TRUE(owner.CreateWnd(nullptr, "Menu owner", RECT{40, 40, 440, 340}));
-  owner.ShowWindow(SW_SHOW);
-  ui.Process(100);
+  ASSERT_TRUE(ShowOwner(ui, owner, "Menu owner"));
 
   CMenu sub;
   sub.CreatePopupMenu();
@@ -114,4 +119,42 @@ TEST(WxCapture, AWindowDestroyedWhileHoldingTheMouseLetsItGo) {
   EXPECT_TRUE(other.ReleaseCapture());
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
   other.DestroyWindow();
+}
+
+// A scripted message box is shown and answered by the real pointer on its button: each
+// button gives its answer, the script sees the box's text, and a box asked for without a
+// script after it is answered from the queue as before.
+TEST(WxMessageBox, AScriptedBoxIsShownAndAnsweredByItsButton) {
+  WxUi ui;
+  CWnd owner;
+  ASSERT_TRUE(ShowOwner(ui, owner, "Box owner"));
+  struct Case {
+    UINT type;
+    int pressed;
+  };
+  const Case cases[] = {{MB_YESNO, IDYES}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}, {MB_OKCANCEL, IDOK},
+                        {MB_OK, IDOK}};
+  for (const Case& c : cases) {
+    std::string seen;
+    bool clicked = false;
+    ui.OnNextMessageBox([&](const std::string& text) {
+      seen = text;
+      ui.Process(200);
+      RECT r{};
+      EXPECT_FALSE(ui.MessageBoxButtonRect(IDRETRY, &r));
+      if (!ui.MessageBoxButtonRect(c.pressed, &r)) return;
+      ui.MouseMoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      ui.MouseButton(true);
+      ui.MouseButton(false);
+      clicked = true;
+    });
+    EXPECT_EQ(AfxMessageBox("Join the crew?", c.type), c.pressed) << c.type;
+    EXPECT_TRUE(clicked) << c.type;
+    EXPECT_EQ(seen, "Join the crew?");
+  }
+  RECT r{};
+  EXPECT_FALSE(ui.MessageBoxButtonRect(IDOK, &r));
+  ui.AnswerMessageBox(IDNO);
+  EXPECT_EQ(AfxMessageBox("Again?", MB_YESNO), IDNO);
+  owner.DestroyWindow();
 }
