@@ -2,19 +2,20 @@
 // two copies of the game, the second on an X server of its own. Both walk from the club to
 // Tangmere's ready room; anna takes a B-17 on the plane tiles. Bert right-clicks anna's row
 // in the player list and picks "Join Crew..." from the popup menu with the keys; the host
-// shows him anna's crew, and he clicks a vacant station's label on the crew board. Anna is
+// shows him anna's crew, and he clicks the Upper Turret's label on the crew board. Anna is
 // asked in a Yes/No message box and answers Yes with the pointer on its button; bert's
 // box tells him his place. Both crew dialogs show him at the station. Anna takes off with
-// the crew dialog's Fly, and her take-off launches him too: he flies in her B-17 at his
-// station, his aircraft where hers is, and when hers moves his view moves with it. He ends
-// his ride with ESC, she her flight; both are back in the ready room. The screens are
-// captured.
+// the crew dialog's Fly, and her take-off launches him too: he rides in her B-17 as its
+// upper turret gunner, his aircraft where hers is, and when hers moves his view moves with
+// it. The space bar fires his turret's guns without hitting her aircraft. He ends his ride
+// with ESC, she her flight; both are back in the ready room. The screens are captured.
 #include "flight/flight_scene.h"
 #include "online/crew.h"
 #include "online/player_search.h"
 #include "online_flight_steps.h"
 #include "platform/ui/testing/screen_read.h"
 #include "sim/model/flight_globals.h"
+#include "sim/weapons/weapons.h"
 
 namespace onlinecopies {
 namespace {
@@ -176,6 +177,9 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
         own.fineX += 200 * 16;
         own.posX = own.fineX >> 4;
     }
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_fired"); }, 180000)) << OnlineFileText(run.log);
+    // Her gunner's bullets are not counted as hits on her aircraft.
+    EXPECT_EQ(OnlineFileText(run.log).find("hit on player"), std::string::npos) << OnlineFileText(run.log);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_back"); }, 180000)) << OnlineFileText(run.log);
     copy.ComeToTop();
     copy.ui.PressKey(VK_ESCAPE);
@@ -208,7 +212,7 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     EXPECT_FALSE(dlg.IsPilot());
     EXPECT_TRUE(CaptureCrew(copy, "crew_offer_bert.png"));
 
-    // The first vacant station's label, clicked on the board.
+    // The Upper Turret's label, clicked on the board: he is to be her gunner.
     copy.ComeToTop();
     dlg.BringWindowToTop();
     copy.ui.Process(300);
@@ -216,9 +220,11 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     int32_t station = -1;
     for (int32_t s = 0; s < dlg.Crew().stationCount && station < 0; ++s) {
         const RECT& r = dlg.Crew().labels[static_cast<size_t>(s)];
-        if (dlg.Crew().members[static_cast<size_t>(s)].empty() && r.right > r.left) station = s;
+        if (dlg.Crew().members[static_cast<size_t>(s)].empty() && r.right > r.left &&
+            CrewStationName(dlg.Crew().kinds[static_cast<size_t>(s)]) == "Upper Turret")
+            station = s;
     }
-    ASSERT_GE(station, 0);
+    ASSERT_GE(station, 0) << "no vacant Upper Turret on the board";
     const RECT label = dlg.Crew().labels[static_cast<size_t>(station)];
     // The host's answer: his place, told in a message box, which he closes with OK.
     std::string told;
@@ -247,7 +253,12 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && g_followPlayerSlot >= 0; }, 180000));
     const Aircraft& own = *g_aircraft[0];
     EXPECT_EQ(own.type, type);
-    EXPECT_EQ(own.crewStation, 1) << "the co-pilot's station of the B-17";
+    // The B-17's crew list: pilot, co-pilot, bombardier, chin, navigator, upper turret, ...
+    EXPECT_EQ(own.crewStation, 5) << "the upper turret of the B-17";
+    // His view is the turret's: the gunner's sight, his guns the turret's.
+    EXPECT_EQ(g_ViewState.crewStation, 5);
+    EXPECT_TRUE(own.weaponState.hasGuns);
+    EXPECT_TRUE(own.weaponState.inGunnerStation);
     EXPECT_EQ(g_RiddenAircraft, g_followPlayerSlot);
     const PlayerSlot& hers = g_PlayerSlots[static_cast<size_t>(g_followPlayerSlot)];
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return std::abs(own.fineX - hers.x) < 64 && std::abs(own.fineY - hers.y) < 64; },
@@ -263,6 +274,31 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
         << own.fineX - x0 << " of " << 200 * 16;
     EXPECT_LT(std::abs(own.fineY - y0), 64);
     EXPECT_TRUE(CaptureFlight(copy, "crew_ride_moved_bert.png"));
+
+    // The space bar fires the turret's guns: the tracers leave from his aircraft, and none of
+    // his bullets hits the aircraft he rides in. (The host gives a crew a full load and does
+    // not count rounds.)
+    const int16_t hitPoints = own.hitPoints;
+    const int32_t tracers = g_tracers.count;
+    copy.ComeToTop();
+    copy.ui.KeyTo(VK_SPACE, true);
+    const auto fromHim = [&] {
+        for (int32_t i = 0; i < g_tracers.count; ++i) {
+            const TracerEntry& t = g_tracers.entries[static_cast<size_t>((g_tracers.read + i) % kTracerEntries)];
+            if (std::abs(t.x - own.fineX) < 16 * 64 && std::abs(t.y - own.fineY) < 16 * 64) return true;
+        }
+        return false;
+    };
+    const bool fired = RunUntil(copy.ui, [&] {
+        return own.weaponState.bulletsInFlight > 0 && g_tracers.count > tracers && fromHim();
+    }, 30000);
+    EXPECT_TRUE(CaptureFlight(copy, "crew_ride_firing_bert.png"));
+    copy.ui.KeyTo(VK_SPACE, false);
+    EXPECT_TRUE(fired) << "tracers " << tracers << " -> " << g_tracers.count << ", in flight "
+                       << own.weaponState.bulletsInFlight;
+    copy.ui.Process(1000);
+    EXPECT_EQ(own.hitPoints, hitPoints);
+    OnlineRaise("bert_fired");
 
     // ESC ends his ride; the host brings him back to the ready room.
     copy.ComeToTop();
