@@ -171,17 +171,17 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
         if (item && item->GetId() != g_User.GetPlayerNumber()) bert = item->GetCPID();
     }
     ASSERT_FALSE(bert.empty());
-    int32_t second = -1;
+    int32_t groupRow = -1;
     for (int32_t r = 0; g_pGroupList && r < g_pGroupList->GetCount(); ++r) {
         const CPlayerGroup* g = g_pGroupList->GetGroupOfRow(r);
-        if (g && g->m_isMissionGroup && g->m_missionGroupIndex == 1) second = r;
+        if (g && g->m_isMissionGroup && g->m_missionGroupIndex == 1) groupRow = r;
     }
-    ASSERT_GE(second, 0);
+    ASSERT_GE(groupRow, 0);
     RECT where{};
     g_pGroupList->GetWindowRect(&where);
     auto chosen = copy.ChooseFromNextMenu(1, POINT{where.right + 200, where.top}, "briefing_group_menu.png");
     const int32_t rowHeight = g_pGroupList->GetItemHeight();
-    copy.ClickWindow(*g_pGroupList, POINT{20, second * rowHeight + rowHeight / 2}, WxUi::Button::kRight);
+    copy.ClickWindow(*g_pGroupList, POINT{20, groupRow * rowHeight + rowHeight / 2}, WxUi::Button::kRight);
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen; }, 10000));
     ASSERT_TRUE(RunUntil(copy.ui, [&] {
         info = dynamic_cast<CMissionGroupInfoDlg*>(room->LatestOwnedWindow());
