@@ -589,6 +589,15 @@ struct MissionGroupInfoFixture : MissionGroupFixture {
         return -1;
     }
     const GroupPlan& Red() const { return *mission->GetCore()->Plan(0, 0); }
+    // The dialog's Add, with that text typed into "Add Players to Group".
+    void AddTyped(CMissionGroupInfoDlg& dlg, const std::string& text) {
+        ui.OnNextModal([&](CWnd& w) {
+            auto& add = static_cast<CDialog&>(w);
+            ui.Type(add, CAddPlayersDlg::kText, text);
+            ui.Click(add, IDOK);
+        });
+        ui.Click(dlg, CMissionGroupInfoDlg::kAdd);
+    }
 };
 
 // The editing controls of the dialog.
@@ -705,12 +714,7 @@ TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
     Officer(true);
     CMissionGroupInfoDlg* dlg = Open("Blue");
     ASSERT_NE(dlg, nullptr);
-    ui.OnNextModal([&](CWnd& w) {
-        auto& add = static_cast<CDialog&>(w);
-        ui.Type(add, CAddPlayersDlg::kText, "AB1, XY7");
-        ui.Click(add, IDOK);
-    });
-    ui.Click(*dlg, CMissionGroupInfoDlg::kAdd);
+    AddTyped(*dlg, "AB1, XY7");
     EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"AB1", "XY7"}));
     EXPECT_EQ(Group("Red")->Members(), (std::vector<std::string>{"CD2"}));
     ui.Select(*dlg, CMissionGroupInfoDlg::kMembers, 0);
@@ -752,12 +756,7 @@ TEST_F(MissionGroupInfoFixture, TheOfficersGroupListChoicesAreToldToTheBriefing)
     EXPECT_EQ(SentMemberships(*this), (Sent{{1, "P2"}, {2, "P3"}}));
     CMissionGroupInfoDlg* dlg = Open("Red");
     ASSERT_NE(dlg, nullptr);
-    ui.OnNextModal([&](CWnd& w) {
-        auto& add = static_cast<CDialog&>(w);
-        ui.Type(add, CAddPlayersDlg::kText, "XY7");
-        ui.Click(add, IDOK);
-    });
-    ui.Click(*dlg, CMissionGroupInfoDlg::kAdd);
+    AddTyped(*dlg, "XY7");
     EXPECT_EQ(SentMemberships(*this), (Sent{{1, "P2"}, {2, "P3"}, {0, "XY7"}}));
     // A full group takes nobody, and nothing is told.
     mission->GetCore()->Plan(0, 0)->planeCount = kMaxGroupPlanes;

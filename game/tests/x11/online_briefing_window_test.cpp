@@ -196,11 +196,16 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
         }
         copy.ui.MouseButton(false);
         copy.ui.Process(300);
+        // His CPID as it stands, in capitals: Shift held.
+        copy.ui.KeyTo(VK_SHIFT, true);
         copy.TypeLine(bert);
+        copy.ui.KeyTo(VK_SHIFT, false);
         typed = true;
     });
     ASSERT_TRUE(copy.ClickControl(*info, CMissionGroupInfoDlg::kAdd));
-    ASSERT_TRUE(RunUntil(copy.ui, [&] { return typed && room->FindPlayerGroup(bert) == 1; }, 30000));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return typed && room->FindPlayerGroup(bert) == 1; }, 30000))
+        << "typed " << typed << ", " << bert << " in "
+        << (CListBox(info, CMissionGroupInfoDlg::kMembers).GetCount() > 0 ? CListBox(info, CMissionGroupInfoDlg::kMembers).GetText(0) : "none");
     EXPECT_TRUE(CaptureDialog(copy, *info, "briefing_group_added.png"));
     ASSERT_TRUE(copy.ClickControl(*info, IDOK));
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }, 10000));
