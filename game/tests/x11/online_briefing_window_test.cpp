@@ -3,10 +3,11 @@
 // opens a briefing there; in the briefing room she opens it to requests, adds a second
 // group and draws its route on the map with the Briefing Operations palette and the real
 // pointer. Bert comes to Tangmere and asks to join; Anna's Yes to the real question takes
-// him in, he raises his hand on the benches, is put into the new group and receives the
-// mission with Update Mission (his copy reads it into the same mission as Anna's file). Anna
-// dismisses the briefing; both are back in Tangmere's ready room and take off into one
-// flight, where each sees the other. The screens are captured. Both reach the briefing
+// him in, he raises his hand on the benches, is put into the new group through its Group
+// Information's Add (his copy is told at once) and receives the mission with Update Mission
+// (his copy reads it into the same mission as Anna's file). Anna dismisses the briefing;
+// both are back in Tangmere's ready room and take off into one flight, where each sees the
+// other. The screens are captured. Both reach the briefing
 // through the ready room's Briefing List: Anna with Start New Briefing and its description,
 // Bert with the briefing's row and Go.
 #include "frontend/tool_palette.h"
@@ -196,10 +197,16 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
         }
         copy.ui.MouseButton(false);
         copy.ui.Process(300);
-        // His CPID as it stands, in capitals: Shift held.
+        // His CPID as it stands, in capitals (Shift held), then Return.
         copy.ui.KeyTo(VK_SHIFT, true);
-        copy.TypeLine(bert);
+        for (const char c : bert) {
+            const UINT vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+            copy.ui.KeyTo(vk, true);
+            copy.ui.KeyTo(vk, false);
+        }
         copy.ui.KeyTo(VK_SHIFT, false);
+        copy.ui.PressKey(VK_RETURN);
+        copy.ui.Process(100);
         typed = true;
     });
     ASSERT_TRUE(copy.ClickControl(*info, CMissionGroupInfoDlg::kAdd));
