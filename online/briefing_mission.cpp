@@ -64,11 +64,16 @@ void SetNewBriefingGroupDefaults(MissionCore* core, int32_t group, int32_t count
     core->groups[static_cast<size_t>(group)].side = country;
     GroupPlan* plan = core->Plan(group, 0);
     if (!plan) return;
-    plan->planeCount = 0;
     plan->planeType = 2;
     plan->fuel = 50;
     plan->baseAirfield = field;
     plan->recoveryAirfield = field;
+}
+
+void SendMissionMember(int32_t group, const std::string& cpid) {
+    CHostMessage m;
+    m.Begin(0).PutMessageId(CHostMsgId(4, 26)).PutByte(group).PutShortString(cpid);
+    SendHostMessage(m);
 }
 
 bool InsertBriefingWaypoint(CMission* mission, int32_t group, int32_t index, int32_t x, int32_t y) {
@@ -152,6 +157,8 @@ void CBriefingRoom::EnsureDefaultGroup() {
     core->theater = theater;
     if (g_pMission->AddGroup(0) != kMissionOk) return;
     SetNewBriefingGroupDefaults(core, 0, g_User.GetCountry(), GetFieldNumber());
+    // The first group starts without planes: the players are put into it.
+    if (GroupPlan* plan = core->Plan(0, 0)) plan->planeCount = 0;
     core->shownGroup = 0;
     FillGroupList();
     SelectGroup(0);
@@ -212,11 +219,7 @@ void CBriefingRoom::LoadMission(int32_t textMode) {
             if (!group.HasMember(me)) {
                 group.AddMember(me);
                 SelectGroupForUser(i);
-                if (!IsOfficer()) {
-                    CHostMessage m;
-                    m.Begin(0).PutMessageId(CHostMsgId(4, 26)).PutByte(i).PutShortString(me);
-                    SendHostMessage(m);
-                }
+                if (!IsOfficer()) SendMissionMember(i, me);
             }
             break;
         }

@@ -37,8 +37,10 @@ void BriefingFieldPosition(int32_t country, int32_t field, int32_t* x, int32_t* 
 inline constexpr int32_t kBriefingMaxWaypoints = 16;
 
 // Gives a mission group the defaults of a new briefing group: the side, and a first plan of
-// no planes of type 2 with half fuel that starts and ends at the field.
+// planes of type 2 with half fuel that starts and ends at the field.
 void SetNewBriefingGroupDefaults(MissionCore* core, int32_t group, int32_t country, int32_t field);
+// Tells the briefing (4,26) that the player of that CPID flies in the mission group.
+void SendMissionMember(int32_t group, const std::string& cpid);
 // Inserts a waypoint into a group's first plan at index and puts it at (x, y) (mission
 // units); false when the group already holds kBriefingMaxWaypoints or the index is bad.
 bool InsertBriefingWaypoint(CMission* mission, int32_t group, int32_t index, int32_t x, int32_t y);

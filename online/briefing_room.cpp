@@ -685,17 +685,24 @@ bool CBriefingRoom::OnCmdMsg(UINT id) {
         case kCmdUpdateMission:
             if (officer) WriteOnlineMission();
             return true;
-        case kCmdNewGroup:
-            if (officer && g_pMission) {
-                MissionCore* core = g_pMission->GetCore();
-                if (g_pMission->AddGroup(core->groupCount) == kMissionOk) {
-                    SetNewBriefingGroupDefaults(core, core->groupCount - 1, g_User.GetCountry(), GetFieldNumber());
-                    SelectGroup(core->groupCount - 1);
-                    FillGroupList();
-                    MarkMissionChanged();
-                }
+        case kCmdNewGroup: {
+            if (!officer || !g_pMission || !g_pPlayerList || !g_pGroupList) return true;
+            // A group of the selected players (none at all makes an empty one), then its
+            // Group Information.
+            MissionCore* core = g_pMission->GetCore();
+            const int32_t groups = core->groupCount;
+            const int32_t row = g_pPlayerList->CreateGroup();
+            const CPlayerGroup* group = row >= 0 ? g_pGroupList->GetGroupOfRow(row) : nullptr;
+            if (!group) return true;
+            if (group->m_isMissionGroup && core->groupCount > groups) {
+                SetNewBriefingGroupDefaults(core, group->m_missionGroupIndex, g_User.GetCountry(), GetFieldNumber());
+                SelectGroup(group->m_missionGroupIndex);
+                MarkMissionChanged();
             }
+            g_pGroupList->SetContextRow(row);
+            g_pGroupList->OnGroupInfo();
             return true;
+        }
         case kCmdDismiss: {
             if (!officer) return true;
             WriteOnlineMission();

@@ -14,6 +14,7 @@
 #include "frontend/room.h"
 #include "missions/mission.h"
 #include "net/host_message.h"
+#include "online/briefing_mission.h"
 #include "online/briefing_room.h"
 #include "online/host_reader.h"
 #include "online/mission_group_info.h"
@@ -56,6 +57,13 @@ bool UserIsBriefingOfficer() {
 
 void SelectBriefingGroup(int16_t index) {
     if (CBriefingRoom* briefing = CurrentBriefingRoom()) briefing->SelectGroup(index);
+}
+
+void AddListMember(CPlayerGroup& group, const std::string& cpid) {
+    group.AddMember(cpid);
+    // The officer's choice is the briefing's: the others' lists follow it.
+    if (group.m_isMissionGroup && group.HasMember(cpid) && UserIsBriefingOfficer())
+        SendMissionMember(group.m_missionGroupIndex, cpid);
 }
 
 bool InBriefingRoom() { return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == "Briefing Room"; }
@@ -392,7 +400,8 @@ bool CGroupList::RenameGroup(int32_t key, const std::string& name) {
 }
 
 int32_t CGroupList::CreateGroup(const std::vector<int32_t>& playerRows) {
-    if (!g_pPlayerList || playerRows.empty()) return -1;
+    // Only the Briefing Room makes a group of no players yet (its New Group).
+    if (!g_pPlayerList || (playerRows.empty() && !InBriefingRoom())) return -1;
     auto group = std::make_unique<CPlayerGroup>();
     std::string name;
     if (playerRows.size() == 1) {
@@ -451,7 +460,7 @@ int32_t CGroupList::CreateGroup(const std::vector<int32_t>& playerRows) {
             GroupLog("CGroupList::CreateGroup itemdata lookup failed");
             return -1;
         }
-        group->AddMember(item->GetCPID());
+        AddListMember(*group, item->GetCPID());
         if (g_pConferenceView) g_pConferenceView->PostCommand(kCmdBriefingMissionChanged);
     }
     group->m_temporary = 1;
@@ -502,7 +511,7 @@ void CGroupList::AddPlayer(int16_t id) {
     }
     CPlayerGroup* group = nullptr;
     std::string cpid;
-    if (SelectedGroupAndPlayer(id, "AddPlayer", &group, &cpid)) group->AddMember(cpid);
+    if (SelectedGroupAndPlayer(id, "AddPlayer", &group, &cpid)) AddListMember(*group, cpid);
 }
 
 void CGroupList::RemovePlayer(int16_t id) {
@@ -814,7 +823,7 @@ void RefreshGroupSelection(CGroupList* list, int32_t key) {
 void AddTypedMembers(CDialog& dlg, int listId, CPlayerGroup& group, CGroupList* list, int32_t key) {
     CListBox members(&dlg, listId);
     for (const std::string& cpid : AskNewGroupMembers()) {
-        group.AddMember(cpid);
+        AddListMember(group, cpid);
         members.AddString(cpid);
     }
     RefreshGroupSelection(list, key);

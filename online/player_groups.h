@@ -58,6 +58,9 @@ bool UserIsBriefingOfficer();
 void SelectBriefingGroup(int16_t index);
 // Whether the current room is the Briefing Room.
 bool InBriefingRoom();
+// The user puts the player into the group through the list; the briefing's officer tells
+// the briefing when it is a mission group.
+void AddListMember(CPlayerGroup& group, const std::string& cpid);
 
 // The CPIDs of a typed list: the texts between blanks, commas, semicolons and line feeds;
 // empty ones are skipped.

@@ -234,11 +234,11 @@ void CPlayerList::GroupHelper(int kind) {
     if (any) SendHostMessage(msg);
 }
 
-void CPlayerList::CreateGroup() {
+int32_t CPlayerList::CreateGroup() {
     std::vector<int32_t> rows;
     for (int32_t r = 0; r < RowCount(); ++r)
         if (GetSel(r)) rows.push_back(r);
-    if (!rows.empty() && g_pGroupList) g_pGroupList->CreateGroup(rows);
+    return g_pGroupList ? g_pGroupList->CreateGroup(rows) : -1;
 }
 
 // ---- drawing ----

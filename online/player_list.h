@@ -69,8 +69,9 @@ public:
     int CompareItem(int16_t first, int16_t second) const;
     // One host message with (2, kind) and the ID of every selected row.
     void GroupHelper(int kind);
-    // A group of the selected rows in the group list (command 28, a drop on the group list).
-    void CreateGroup();
+    // A group of the selected rows in the group list (command 28, a drop on the group list);
+    // the group's row, or -1.
+    int32_t CreateGroup();
     bool IsDragging() const { return m_bDragging; }
     void BuildMenu(CArenaMenu& menu);
     // The row the right button was pressed on (null: none).

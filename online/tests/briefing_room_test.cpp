@@ -15,6 +15,7 @@
 #include "online/briefing_mission.h"
 #include "online/briefing_room.h"
 #include "online/tests/online_fixture.h"
+#include "online/waypoint_briefing.h"
 #include "platform/base/files.h"
 #include "world/theater.h"
 
@@ -517,3 +518,40 @@ TEST_F(BriefingFixture, FuzzedReceivedMissionsAreReadOrRefused) {
     }
     brief->Leave();
 }
+
+TEST_F(BriefingFixture, AScenariosMissionOpensTheWaypointBriefingOnceForAllButAGunner) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    delete g_pMission;
+    g_pMission = SampleMission(2).release();
+    g_pMissionCore = g_pMission->GetCore();
+    link->sent.clear();
+    brief->OnCmdMsg(CBriefingRoom::kCmdUpdateMission);
+    const std::vector<std::string> lines = SentLines();
+    ASSERT_FALSE(lines.empty());
+    Deliver(Body(4, 5).Num2(2));
+    const auto shown = [] { return WaypointBriefingWindow() && WaypointBriefingWindow()->IsWindow(); };
+    // role, then whether the first and the second mission open it
+    const struct {
+        int32_t role;
+        bool first, second;
+    } cases[] = {{1, true, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        brief->Leave();
+        brief->Enter();
+        Deliver(Body(4, 5).Num2(2));
+        g_scenarioState = 2;
+        g_scenarioRole = c.role;
+        for (const bool expected : {c.first, c.second}) {
+            CloseWaypointBriefing();
+            for (const std::string& l : lines) Line(0, l);
+            Line(1, "");
+            EXPECT_EQ(shown(), expected);
+        }
+    }
+    g_scenarioState = 0;
+    g_scenarioRole = 0;
+    brief->Leave();
+}
+

@@ -589,6 +589,15 @@ struct MissionGroupInfoFixture : MissionGroupFixture {
         return -1;
     }
     const GroupPlan& Red() const { return *mission->GetCore()->Plan(0, 0); }
+    // The dialog's Add, with that text typed into "Add Players to Group".
+    void AddTyped(CMissionGroupInfoDlg& dlg, const std::string& text) {
+        ui.OnNextModal([&](CWnd& w) {
+            auto& add = static_cast<CDialog&>(w);
+            ui.Type(add, CAddPlayersDlg::kText, text);
+            ui.Click(add, IDOK);
+        });
+        ui.Click(dlg, CMissionGroupInfoDlg::kAdd);
+    }
 };
 
 // The editing controls of the dialog.
@@ -705,12 +714,7 @@ TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
     Officer(true);
     CMissionGroupInfoDlg* dlg = Open("Blue");
     ASSERT_NE(dlg, nullptr);
-    ui.OnNextModal([&](CWnd& w) {
-        auto& add = static_cast<CDialog&>(w);
-        ui.Type(add, CAddPlayersDlg::kText, "AB1, XY7");
-        ui.Click(add, IDOK);
-    });
-    ui.Click(*dlg, CMissionGroupInfoDlg::kAdd);
+    AddTyped(*dlg, "AB1, XY7");
     EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"AB1", "XY7"}));
     EXPECT_EQ(Group("Red")->Members(), (std::vector<std::string>{"CD2"}));
     ui.Select(*dlg, CMissionGroupInfoDlg::kMembers, 0);
@@ -718,6 +722,84 @@ TEST_F(MissionGroupInfoFixture, AddAndRemoveChangeThePlanes) {
     ui.Click(*dlg, CMissionGroupInfoDlg::kRemove);
     EXPECT_EQ(Group("Blue")->Members(), (std::vector<std::string>{"XY7"}));
     EXPECT_EQ(mission->GetCore()->Plan(1, 0)->planeCount, 1);
+}
+
+namespace {
+
+// The (4,26) memberships the user sent: mission group index and CPID.
+std::vector<std::pair<int, std::string>> SentMemberships(OnlineFixture& f) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const std::string& b : f.SentBodies()) {
+        if (SentId(b) != std::make_pair(4, 26)) continue;
+        CHostMessage m;
+        m.FromText(b);
+        m.SetPosition(2);
+        int16_t group = -1;
+        std::string cpid;
+        m.GetByte(group).GetShortString(cpid);
+        out.emplace_back(group, cpid);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MissionGroupInfoFixture, TheOfficersGroupListChoicesAreToldToTheBriefing) {
+    using Sent = std::vector<std::pair<int, std::string>>;
+    Officer(true);
+    // A Ctrl-click on a player row with Blue selected, a drop of a row on the list (a new
+    // mission group), and Group Information's Add.
+    groups->SetCurSel(groups->FindRowBeginning("Blue"));
+    groups->AddPlayer(2);
+    EXPECT_EQ(SentMemberships(*this), (Sent{{1, "P2"}}));
+    ASSERT_GE(groups->CreateGroup({1}), 0);
+    EXPECT_EQ(SentMemberships(*this), (Sent{{1, "P2"}, {2, "P3"}}));
+    CMissionGroupInfoDlg* dlg = Open("Red");
+    ASSERT_NE(dlg, nullptr);
+    AddTyped(*dlg, "XY7");
+    EXPECT_EQ(SentMemberships(*this), (Sent{{1, "P2"}, {2, "P3"}, {0, "XY7"}}));
+    // A full group takes nobody, and nothing is told.
+    mission->GetCore()->Plan(0, 0)->planeCount = kMaxGroupPlanes;
+    groups->SetCurSel(groups->FindRowBeginning("Red"));
+    groups->AddPlayer(4);
+    EXPECT_EQ(SentMemberships(*this).size(), 3u);
+}
+
+TEST_F(MissionGroupInfoFixture, SomeoneElsesGroupListChoicesTellNobody) {
+    Officer(false);
+    groups->SetCurSel(groups->FindRowBeginning("Blue"));
+    groups->AddPlayer(2);
+    EXPECT_TRUE(Group("Blue")->HasMember("P2"));
+    ASSERT_GE(groups->CreateGroup({1}), 0);
+    EXPECT_TRUE(SentMemberships(*this).empty());
+}
+
+TEST_F(MissionGroupInfoFixture, NewGroupMakesAMissionGroupOfTheChosenPlayersAndOpensItsInformation) {
+    auto* briefing = static_cast<CBriefingRoom*>(room.get());
+    // Someone else's New Group does nothing.
+    Officer(false);
+    briefing->OnCmdMsg(CBriefingRoom::kCmdNewGroup);
+    EXPECT_EQ(mission->GetCore()->groupCount, 2);
+    Officer(true);
+    // With no player chosen the new group is empty; with one chosen he flies in it.
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        players.SetSel(-1, false);
+        if (chosen) players.SetSel(0, true);
+        const int32_t groupsBefore = mission->GetCore()->groupCount;
+        briefing->OnCmdMsg(CBriefingRoom::kCmdNewGroup);
+        ASSERT_EQ(mission->GetCore()->groupCount, groupsBefore + 1);
+        const GroupPlan& plan = *mission->GetCore()->Plan(groupsBefore, 0);
+        EXPECT_EQ(plan.planeType, 2);
+        EXPECT_EQ(plan.fuel, 50);
+        EXPECT_EQ(plan.planeCount, chosen ? 1 : 0);
+        auto* dlg = dynamic_cast<CMissionGroupInfoDlg*>(room->LatestOwnedWindow());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->IsWindow());
+        EXPECT_EQ(dlg->GetDlgItemText(CMissionGroupInfoDlg::kName), mission->GetGroupName(groupsBefore));
+        EXPECT_EQ(CListBox(dlg, CMissionGroupInfoDlg::kMembers).GetCount(), chosen ? 1 : 0);
+    }
+    EXPECT_EQ(SentMemberships(*this), (std::vector<std::pair<int, std::string>>{{3, "P2"}}));
 }
 
 // ---------------------------------------------------------------- broken input

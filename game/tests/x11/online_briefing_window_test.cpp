@@ -3,10 +3,11 @@
 // opens a briefing there; in the briefing room she opens it to requests, adds a second
 // group and draws its route on the map with the Briefing Operations palette and the real
 // pointer. Bert comes to Tangmere and asks to join; Anna's Yes to the real question takes
-// him in, he raises his hand on the benches, is put into the new group and receives the
-// mission with Update Mission (his copy reads it into the same mission as Anna's file). Anna
-// dismisses the briefing; both are back in Tangmere's ready room and take off into one
-// flight, where each sees the other. The screens are captured. Both reach the briefing
+// him in, he raises his hand on the benches, is put into the new group through its Group
+// Information's Add (his copy is told at once) and receives the mission with Update Mission
+// (his copy reads it into the same mission as Anna's file). Anna dismisses the briefing;
+// both are back in Tangmere's ready room and take off into one flight, where each sees the
+// other. The screens are captured. Both reach the briefing
 // through the ready room's Briefing List: Anna with Start New Briefing and its description,
 // Bert with the briefing's row and Go.
 #include "frontend/tool_palette.h"
@@ -14,6 +15,7 @@
 #include "missions/mission.h"
 #include "online/briefing_mission.h"
 #include "online/briefing_room.h"
+#include "online/mission_group_info.h"
 #include "online/player_groups.h"
 #include "online/ready_room.h"
 #include "online_flight_steps.h"
@@ -121,6 +123,21 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return room->IsOpen() == 1; }, 5000));
     ASSERT_TRUE(copy.ClickControl(palette, CBriefingRoom::kCmdNewGroup));
     ASSERT_TRUE(RunUntil(copy.ui, [] { return g_pMission->GetCore()->groupCount == 2; }, 5000));
+    EXPECT_EQ(g_pMission->GetCore()->Plan(1, 0)->planeCount, 0);  // nobody chosen yet
+    // New Group opens the new group's Group Information; OK keeps its values.
+    CMissionGroupInfoDlg* info = nullptr;
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        info = dynamic_cast<CMissionGroupInfoDlg*>(room->LatestOwnedWindow());
+        return info && info->IsWindow();
+    }, 10000));
+    EXPECT_TRUE(CaptureDialog(copy, *info, "briefing_new_group_info.png"));
+    ASSERT_TRUE(copy.ClickControl(*info, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }, 10000));
+    // The two groups go to the briefing before the route is drawn: Bert finds them there.
+    ASSERT_TRUE(copy.ClickControl(palette, CBriefingRoom::kCmdUpdateMission));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        return room->Palette().GetToolBar().GetState(CBriefingRoom::kCmdUpdateMission) == CBriefingRoom::kButtonEnabled;
+    }, 10000));
     ASSERT_TRUE(copy.ClickControl(palette, CBriefingRoom::kCmdNewWaypoint));
     const int32_t before = g_pMission->GetCore()->Plan(1, 0)->waypointCount;
     copy.ClickView(BriefingPanePoint(room->Map().width() / 3, room->Map().height() / 3));
@@ -147,18 +164,60 @@ TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
         return false;
     }, 120000));
     EXPECT_TRUE(copy.Capture("briefing_officer_hand.png"));
-    // He goes into the second group (the group list's mission groups do this by hand), and
-    // the mission is sent.
+    // He goes into the second group through its Group Information (the group list's menu),
+    // Add, his CPID typed; his copy is told at once. Then the mission is sent.
     std::string bert;
     for (int32_t r = 0; g_pPlayerList && r < g_pPlayerList->RowCount(); ++r) {
         const CPlayerItem* item = g_pPlayerList->LookupItem(g_pPlayerList->GetItemData(r));
         if (item && item->GetId() != g_User.GetPlayerNumber()) bert = item->GetCPID();
     }
     ASSERT_FALSE(bert.empty());
-    CPlayerGroup group;
-    group.m_isMissionGroup = 1;
-    group.m_missionGroupIndex = 1;
-    group.AddMember(bert);
+    int32_t groupRow = -1;
+    for (int32_t r = 0; g_pGroupList && r < g_pGroupList->GetCount(); ++r) {
+        const CPlayerGroup* g = g_pGroupList->GetGroupOfRow(r);
+        if (g && g->m_isMissionGroup && g->m_missionGroupIndex == 1) groupRow = r;
+    }
+    ASSERT_GE(groupRow, 0);
+    RECT where{};
+    g_pGroupList->GetWindowRect(&where);
+    auto chosen = copy.ChooseFromNextMenu(1, POINT{where.right + 200, where.top}, "briefing_group_menu.png");
+    const int32_t rowHeight = g_pGroupList->GetItemHeight();
+    copy.ClickWindow(*g_pGroupList, POINT{20, groupRow * rowHeight + rowHeight / 2}, WxUi::Button::kRight);
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen; }, 10000));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        info = dynamic_cast<CMissionGroupInfoDlg*>(room->LatestOwnedWindow());
+        return info && info->IsWindow() && info->GetDlgItemText(CMissionGroupInfoDlg::kName) == g_pMission->GetGroupName(1);
+    }, 10000));
+    bool typed = false;
+    copy.ui.OnNextModal([&](CWnd& w) {
+        if (!dynamic_cast<CAddPlayersDlg*>(&w)) {
+            ADD_FAILURE() << "not Add Players to Group";
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+            return;
+        }
+        copy.ui.MouseButton(false);
+        copy.ui.Process(300);
+        // His CPID as it stands, in capitals (Shift held), then Return.
+        copy.ui.KeyTo(VK_SHIFT, true);
+        for (const char c : bert) {
+            const UINT vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+            copy.ui.KeyTo(vk, true);
+            copy.ui.KeyTo(vk, false);
+        }
+        copy.ui.KeyTo(VK_SHIFT, false);
+        copy.ui.PressKey(VK_RETURN);
+        copy.ui.Process(100);
+        typed = true;
+    });
+    ASSERT_TRUE(copy.ClickControl(*info, CMissionGroupInfoDlg::kAdd));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return typed && room->FindPlayerGroup(bert) == 1; }, 30000))
+        << "typed " << typed << ", " << bert << " in "
+        << (CListBox(info, CMissionGroupInfoDlg::kMembers).GetCount() > 0 ? CListBox(info, CMissionGroupInfoDlg::kMembers).GetText(0) : "none");
+    EXPECT_TRUE(CaptureDialog(copy, *info, "briefing_group_added.png"));
+    ASSERT_TRUE(copy.ClickControl(*info, IDOK));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] { return !info->IsWindow(); }, 10000));
+    OnlineRaise("added");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("member_seen"); }, 120000));
     const std::string sent = OnlineSignal("sent.msn");
     ASSERT_EQ(g_pMission->Save(sent, 1), kMissionOk);
     ASSERT_TRUE(copy.ClickControl(palette, CBriefingRoom::kCmdUpdateMission));
@@ -211,9 +270,20 @@ TEST(OnlineBriefingWindow, DISABLED_SecondCopy) {
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("lights_off") && CurrentBriefingRoom()->LightsOn() == 0; }, 120000));
     EXPECT_TRUE(copy.Capture("briefing_player_lights_off.png"));
     ASSERT_TRUE(copy.ClickSpot("Raise/Lower\nyour hand"));
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("sent"); }, 120000));
+    // Anna puts him into her second group: the membership comes by itself, before the
+    // mission with his call sign.
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("added"); }, 120000));
     ASSERT_TRUE(RunUntil(copy.ui, [] {
-        return g_pMission && g_pMission->IsReadOnly() && g_pMission->GetCore()->groupCount == 2;
+        return g_pMission && g_pMission->GetCore()->groupCount == 2 &&
+               CurrentBriefingRoom()->FindPlayerGroup(g_User.GetPlayerID()) == 1;
+    }, 30000));
+    const int32_t routeBefore = g_pMission->GetCore()->Plan(1, 0)->waypointCount;
+    EXPECT_TRUE(copy.Capture("briefing_player_member.png"));
+    OnlineRaise("member_seen");
+    ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("sent"); }, 120000));
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        return g_pMission && g_pMission->IsReadOnly() && g_pMission->GetCore()->groupCount == 2 &&
+               g_pMission->GetCore()->Plan(1, 0)->waypointCount == routeBefore + 2;
     }, 30000));
     EXPECT_EQ(CurrentBriefingRoom()->MapTool(), kMapToolNone);
     EXPECT_EQ(CurrentBriefingRoom()->FindPlayerGroup(g_User.GetPlayerID()), 1);
