@@ -357,8 +357,19 @@ TEST_F(FlightPlayerWindow, TheSpaceBarShootsDownTheEnemyAircraftAhead) {
     ASSERT_NE(enemy, nullptr) << "no enemy in the instant action";
     const int target = enemy->slot;
     const int kills = g_killTallies[1];
+    // The other computer aircraft are kept far off, so that nothing but the own guns and the
+    // kill's debris could touch the own aircraft, however long the firing takes.
+    auto keepOthersAway = [&] {
+        for (int s = 1; s < g_numAircraft; ++s) {
+            Aircraft* a = g_aircraft[size_t(s)];
+            if (s == target || !a || !(a->flags & kAircraftInUse)) continue;
+            a->fineX = own->fineX + 16 * 20000;
+            a->posX = (a->fineX + 8) / 16;
+        }
+    };
     // Holds the enemy 150 units ahead on the gun line, flying the own aircraft's course.
     auto holdAhead = [&] {
+        keepOthersAway();
         Aircraft& t = *g_aircraft[size_t(target)];
         if (!(t.flags & kAircraftInUse) || t.hitPoints <= 0) return;
         int16_t v[3] = {16000, 0, 0};
@@ -392,7 +403,7 @@ TEST_F(FlightPlayerWindow, TheSpaceBarShootsDownTheEnemyAircraftAhead) {
     EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_guns_kill.png"),
                                      WxUi::ImageHasContent));
     // The flight goes on, the own aircraft unharmed; the flash of the kill has faded.
-    ui.Process(2000);
+    RunUntil(ui, [&] { keepOthersAway(); return false; }, 2000);
     EXPECT_TRUE(doc->run().Running());
     EXPECT_EQ(own->hitPoints, 84);
     ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("flight_player_guns_after.png"));

@@ -17,7 +17,7 @@ namespace onlinecopies {
 namespace {
 
 constexpr const char* kSquadronSecondCopy = "SKYREN_SQUADRON_SECOND_COPY";
-constexpr POINT kAway{4, 4};
+constexpr POINT kMenuCorner{4, 4};  // where the pointer waits while the menu is chosen from
 
 CHeadquarters* Hq() { return dynamic_cast<CHeadquarters*>(g_pCurrentRoom); }
 bool InHq() { return OnlineCopy::InRoom("Country A HQ"); }
@@ -107,7 +107,7 @@ TEST(SquadronWindow, AnnaLeadsInvitesAndUploadsBertJoinsAndDownloads) {
     // Bert's row of the player list, its menu's "Invite to your squad".
     const int32_t row = OnlineCopy::RowOf("bert");
     ASSERT_GE(row, 0);
-    auto chosen = copy.ChooseFromNextMenu(4, kAway, "squadron_invite_menu.png");
+    auto chosen = copy.ChooseFromNextMenu(4, kMenuCorner, "squadron_invite_menu.png");
     copy.ClickWindow(*g_pPlayerList, POINT{10, row * g_pPlayerList->GetItemHeight() + g_pPlayerList->GetItemHeight() / 2},
                      WxUi::Button::kRight);
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return *chosen; }, 10000));
