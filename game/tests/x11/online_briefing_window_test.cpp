@@ -73,25 +73,16 @@ std::string MissionReadBack(const std::string& file) {
 
 TEST(OnlineBriefingWindow, AnOfficerBriefsAPlayerWhoFliesHisGroupInOneFlight) {
     if (std::getenv(kBriefingSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string log = (host.folder.path() / "host.out").string();
+    TwoCopies run;
+    ASSERT_TRUE(run.StartHost());
+    const std::string& log = run.log;
 
     OnlineCopy copy;
     copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
 
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
-    const pid_t second = OnlineSpawn("/proc/self/exe",
-                                     {"--gtest_filter=OnlineBriefingWindow.DISABLED_SecondCopy",
-                                      "--gtest_also_run_disabled_tests"},
-                                     {std::string(kBriefingSecondCopy) + "=1",
-                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                      "DISPLAY=" + screen.display});
+    const pid_t second = run.StartSecond("OnlineBriefingWindow.DISABLED_SecondCopy", kBriefingSecondCopy);
     ASSERT_NE(second, 0);
 
     ASSERT_TRUE(TypeGoTangmere(copy)) << (g_pCurrentRoom ? g_pCurrentRoom->GetTitle() : "no room");
