@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -132,6 +133,10 @@ struct OnlineFixture : ::testing::Test {
         RegisterShellStrings();
         RegisterOnlineRoomStrings();
         RegisterFlightStrings();
+        // The rooms' temporary files (a received mission, downloads) go to a folder of this
+        // test's own, never to one that tests running beside it share.
+        std::filesystem::create_directories(box.dir().path() / "game" / "TEMP");
+        g_System.SetDir(kDirTemp, box.Doc("game\\TEMP"));
         auto l = std::make_unique<net::LoopbackHostLink>();
         link = l.get();
         ASSERT_TRUE(frame.Create("Skyrend III", std::move(l)));
