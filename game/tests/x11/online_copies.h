@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,7 @@ namespace onlinecopies {
 constexpr const char* kSecondCopy = "SKYREN_ONLINE_SECOND_COPY";
 constexpr const char* kPortVariable = "SKYREN_ONLINE_TEST_PORT";
 constexpr const char* kSignalFolder = "SKYREN_ONLINE_SIGNALS";
+constexpr const char* kPlayerVariable = "SKYREN_ONLINE_PLAYER";  // the player a further copy logs in as
 
 inline std::vector<char*> OnlinePointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
@@ -91,24 +93,32 @@ inline std::string OnlineFileText(const std::string& path) {
     return s.str();
 }
 
-// The host program with two players, started as a person starts it (README).
+// The players the host program can know, in the order they are added; each one's password
+// is his name with "-pw" after it.
+inline constexpr const char* kPlayers[] = {"anna", "bert", "carl"};
+inline constexpr int kMaxPlayers = static_cast<int>(std::size(kPlayers));
+
+// The host program with its players, started as a person starts it (README).
 struct HostProgram {
     testsupport::TempDir folder;
     pid_t pid = 0;
     uint16_t port = 0;
-    std::string lastPlayerKeys;
+    int players = 2;  // how many of kPlayers the host knows, anna first
+    std::string lastPlayerKeys;  // keys for the last player added
     std::string hostKeys;  // more keys of the [host] section
     std::string firstPlayerKeys;  // keys for the first player added (anna)
 
     bool Start(const std::string& address) {
         const std::string file = (folder.path() / "host.ini").string();
-        for (const auto& [name, password] : {std::pair{"anna", "anna-pw"}, std::pair{"bert", "bert-pw"}}) {
+        if (players < 1 || players > kMaxPlayers) return false;
+        for (int i = 0; i < players; ++i) {
+            const std::string name = kPlayers[i];
             const pid_t add = OnlineSpawn(SKYREN_HOST_PROGRAM, {"--file", file, "--add-player", name},
-                                    {std::string("SKYREN3D_HOST_PASSWORD=") + password});
+                                          {"SKYREN3D_HOST_PASSWORD=" + name + "-pw"});
             if (!add || OnlineWaitExit(add) != 0) return false;
         }
-        // Keys for the last player added (bert), for the first at the end of her section,
-        // and the host's own.
+        // Keys for the last player added, for the first at the end of her section, and the
+        // host's own.
         if (!lastPlayerKeys.empty()) std::ofstream(file, std::ios::app) << lastPlayerKeys;
         if (!firstPlayerKeys.empty()) {
             std::string text = OnlineFileText(file);
@@ -193,15 +203,18 @@ struct SecondXServer {
     }
 };
 
-// How a test of two copies begins: the host started on this machine, the folder of the
-// signals the copies raise for each other, and the second copy (this test program again,
-// running its disabled test, on an X server of its own).
-struct TwoCopies {
+// How a test of several copies begins: the host started on this machine with a player for
+// each copy, the folder of the signals the copies raise for each other, and each further copy
+// (this test program again, running its disabled test, on an X server of its own). The first
+// copy, anna's, is the test's own process.
+struct OnlineCopies {
     HostProgram host;
     testsupport::TempDir signals;
-    SecondXServer screen;
+    std::vector<std::unique_ptr<SecondXServer>> screens;
     std::string where;  // the host's address for the copies
     std::string log;    // the host's output
+
+    explicit OnlineCopies(int copies = 2) { host.players = copies; }
 
     bool StartHost() {
         if (!host.Start("127.0.0.1")) return false;
@@ -210,20 +223,32 @@ struct TwoCopies {
         log = (host.folder.path() / "host.out").string();
         return true;
     }
-    // `test` runs in the second copy with `variable` set to 1, the host's port in
-    // kPortVariable and `extraEnv`; 0 when it could not start.
-    pid_t StartSecond(const std::string& test, const char* variable, const std::vector<std::string>& extraEnv = {}) {
+    // `test` runs in a further copy for the player kPlayers[player] (named in kPlayerVariable)
+    // with `variable` set to 1, the host's port in kPortVariable and `extraEnv`; 0 when it
+    // could not start.
+    pid_t StartCopy(int player, const std::string& test, const char* variable, const std::vector<std::string>& extraEnv = {}) {
+        if (player < 1 || player >= host.players) {
+            ADD_FAILURE() << "the host knows no player " << player;
+            return 0;
+        }
+        auto& screen = *screens.emplace_back(std::make_unique<SecondXServer>());
         if (!screen.Start()) {
-            ADD_FAILURE() << "no second virtual X server (Xvfb)";
+            ADD_FAILURE() << "no virtual X server (Xvfb) for " << kPlayers[player];
             return 0;
         }
         std::vector<std::string> env{std::string(variable) + "=1",
                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
+                                     std::string(kPlayerVariable) + "=" + kPlayers[player],
                                      "DISPLAY=" + screen.display};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         return OnlineSpawn("/proc/self/exe", {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"}, env);
     }
+    // The second copy, bert's.
+    pid_t StartSecond(const std::string& test, const char* variable, const std::vector<std::string>& extraEnv = {}) {
+        return StartCopy(1, test, variable, extraEnv);
+    }
 };
+using TwoCopies = OnlineCopies;
 
 // Where the pointer rests while a menu is answered with the keys (off every menu).
 constexpr POINT kAway{1200, 1000};
@@ -242,6 +267,10 @@ struct OnlineCopy {
                       "[Skyrend]\r\nWizard=0\r\n[Tooltips]\r\nAlways=0\r\nEnabled=0\r\n[FlightControls]\r\nSetup=1\r\n" +
                           extraIni);
         setenv("SKYREN_WINDOWS_DIR", windows.path().c_str(), 1);
+        // A temporary folder of the copy's own: copies on one machine never share a
+        // received mission.
+        std::filesystem::create_directories(TempFolder());
+        setenv("TEMP", TempFolder().c_str(), 1);
         setenv("SKYREN3D_HOST_PASSWORD", password.c_str(), 1);
         OverrideProgramDirectory(std::string(SKYREN_BINARY_DIR) + "/game");
         if (!ui.IsReady()) return false;
@@ -266,7 +295,9 @@ struct OnlineCopy {
         ui::ClearQuit();
         OverrideProgramDirectory(std::nullopt);
         unsetenv("SKYREN_WINDOWS_DIR");
+        unsetenv("TEMP");
     }
+    std::string TempFolder() const { return (windows.path() / "temp").string(); }
     static bool InRoom(const char* title) {
         return g_pCurrentRoom && g_pCurrentRoom->GetTitle() == title && g_pCurrentRoom->IsActive();
     }
@@ -479,6 +510,17 @@ struct OnlineCopy {
         ui.PressKey(VK_RETURN);
         ui.Process(100);
     }
+    // The message box now up (OnNextMessageBox) answered with the real pointer on its
+    // button; the screen is captured first.
+    bool AnswerBox(int answer, const std::string& capture) {
+        ui.Process(300);
+        RECT r{};
+        if (!ui.MessageBoxButtonRect(answer, &r)) return false;
+        const char* display = std::getenv("DISPLAY");
+        CaptureScreenRect(display ? display : "", 0, 0, 1280, 1024, CapturePath(capture));
+        ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return true;
+    }
     // The row of the player list whose player has that handle (-1: none).
     static int32_t RowOf(const std::string& handle) {
         if (!g_pPlayerList) return -1;
@@ -492,12 +534,19 @@ struct OnlineCopy {
         ComeToTop();
         return ui.CaptureWindowWhen(View()->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
     }
-    // In the second copy (TwoCopies::StartSecond): bert logs in to the host the first copy
-    // started, with a player's flight keys, and walks to the first officers club.
-    bool StartBertInTheClub() {
-        gameKeyBindings = true;
-        return Start("bert", "bert-pw", std::string("127.0.0.1:") + std::getenv(kPortVariable)) && FlyOnline();
+    // The player a further copy (OnlineCopies::StartCopy) logs in as.
+    static std::string Player() {
+        const char* player = std::getenv(kPlayerVariable);
+        return player ? player : "bert";
     }
+    // `player` logs in to the host at `where` with a player's flight keys and walks to the
+    // first officers club.
+    bool StartInTheClub(const std::string& player, const std::string& where) {
+        gameKeyBindings = true;
+        return Start(player, player + "-pw", where) && FlyOnline();
+    }
+    // In a further copy: its player, to the host the first copy started.
+    bool StartInTheClub() { return StartInTheClub(Player(), std::string("127.0.0.1:") + std::getenv(kPortVariable)); }
 };
 
 // The kill board window of the headquarters the player is in, or null.
@@ -507,8 +556,8 @@ inline CKillBoardWnd* BoardWindow() {
     return w ? &w->Wnd() : nullptr;
 }
 
-inline std::string OnlineSignal(const char* name) { return std::string(std::getenv(kSignalFolder)) + "/" + name; }
-inline void OnlineRaise(const char* name) { std::ofstream(OnlineSignal(name)) << "1"; }
-inline bool OnlineRaised(const char* name) { return std::filesystem::exists(OnlineSignal(name)); }
+inline std::string OnlineSignal(const std::string& name) { return std::string(std::getenv(kSignalFolder)) + "/" + name; }
+inline void OnlineRaise(const std::string& name) { std::ofstream(OnlineSignal(name)) << "1"; }
+inline bool OnlineRaised(const std::string& name) { return std::filesystem::exists(OnlineSignal(name)); }
 
 }  // namespace onlinecopies

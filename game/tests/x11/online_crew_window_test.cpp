@@ -37,18 +37,6 @@ int32_t StationOf(const std::string& cpid) {
     return -1;
 }
 
-// The message box now up answered with the real pointer on its button; the screen is
-// captured first.
-bool AnswerBox(OnlineCopy& copy, int answer, const std::string& capture) {
-    copy.ui.Process(300);
-    RECT r{};
-    if (!copy.ui.MessageBoxButtonRect(answer, &r)) return false;
-    const char* display = std::getenv("DISPLAY");
-    CaptureScreenRect(display ? display : "", 0, 0, 1280, 1024, CapturePath(capture));
-    copy.ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    return true;
-}
-
 // The board's pixels on the screen, counted by kind.
 struct BoardInk {
     int silhouette = 0, red = 0, navy = 0;
@@ -130,9 +118,7 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
     TwoCopies run;
     ASSERT_TRUE(run.StartHost());
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
-    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(run.log);
+    ASSERT_TRUE(copy.StartInTheClub("anna", run.where)) << OnlineFileText(run.log);
     const pid_t second = run.StartSecond("OnlineCrewWindow.DISABLED_SecondCopy", kCrewSecondCopy);
     ASSERT_NE(second, 0);
 
@@ -146,7 +132,7 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
     bool answered = false;
     copy.ui.OnNextMessageBox([&](const std::string& text) {
         asked = text;
-        answered = AnswerBox(copy, IDYES, "crew_request_anna.png");
+        answered = copy.AnswerBox(IDYES, "crew_request_anna.png");
     });
     OnlineRaise("anna_ready");
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return !asked.empty(); }, 240000)) << OnlineFileText(run.log);
@@ -194,7 +180,7 @@ TEST(OnlineCrewWindow, BertJoinsAnnasCrewAtAStationAndTheCrewTakesOff) {
 TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kCrewSecondCopy)) GTEST_SKIP() << "started by the crew test";
     OnlineCopy copy;
-    ASSERT_TRUE(copy.StartBertInTheClub());
+    ASSERT_TRUE(copy.StartInTheClub());
     ToTangmere(copy, "crew_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("anna_ready") && OnlineCopy::RowOf("anna") >= 0; }, 240000));
 
@@ -230,7 +216,7 @@ TEST(OnlineCrewWindow, DISABLED_SecondCopy) {
     std::string told;
     copy.ui.OnNextMessageBox([&](const std::string& text) {
         told = text;
-        EXPECT_TRUE(AnswerBox(copy, IDOK, "crew_accepted_bert.png"));
+        EXPECT_TRUE(copy.AnswerBox(IDOK, "crew_accepted_bert.png"));
     });
     POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
     dlg.Board()->ClientToScreen(&at);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 #include "core/game_clock.h"
 #include "core/matrix.h"
@@ -73,13 +74,19 @@ inline bool Flying() {
     CFlyingDoc* doc = FlyingDoc();
     return doc && doc->run().Running() && g_aircraft[0] && g_gameTick > 0;
 }
-// The slot of the other player of the flight, once the host's lines have brought him.
-inline PlayerSlot* OtherPlayer() {
+// The slots of the other players of the flight, once the host's lines have brought them.
+inline std::vector<PlayerSlot*> OtherPlayers() {
+    std::vector<PlayerSlot*> others;
     for (int s = 0; s < g_PlayerSlotCount && s < kPlayerSlotMax; ++s) {
         PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(s)];
-        if (p.playerId > 0 && p.active && !(p.flags & 0x200)) return &p;
+        if (p.playerId > 0 && p.active && !(p.flags & 0x200)) others.push_back(&p);
     }
-    return nullptr;
+    return others;
+}
+// The first of them (the other player of a flight of two).
+inline PlayerSlot* OtherPlayer() {
+    const auto others = OtherPlayers();
+    return others.empty() ? nullptr : others.front();
 }
 // The other's aircraft held `distance` fine units ahead of the own aircraft on the line its
 // guns fire along (the nose of an aircraft standing on its tail wheel points up).
@@ -123,29 +130,41 @@ inline bool CaptureFlight(OnlineCopy& copy, const std::string& name) {
     CWnd* view = static_cast<CWnd*>(g_System.GetView());
     return view && copy.ui.CaptureWindowWhen(view->GetSafeHwnd(), CapturePath(name), WxUi::ImageHasContent);
 }
-// Both copies: in flight with the other's aircraft seen on the screen and on the map.
-inline void SeeTheOther(OnlineCopy& copy, const std::string& who) {
-    if (!RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 60000))
-        copy.Capture("online_flight_fail_" + who + ".png");
-    ASSERT_TRUE(RunUntil(copy.ui, [] { return Flying() && OtherPlayer() != nullptr; }, 120000))
-        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " lines " << g_PktReceiverStats.goodLines << "/"
-        << g_PktReceiverStats.rejectedLines << " dropped records " << g_PktStream.droppedRecords << " first slot "
-        << g_PlayerSlots[0].playerId << "," << g_PlayerSlots[0].active << "," << g_PlayerSlots[0].flags;
-    // Ahead of the own aircraft it is drawn and has its place on the screen.
-    ASSERT_TRUE(RunUntil(copy.ui, [] {
-        PlayerSlot* p = OtherPlayer();
-        if (!p) return false;
-        HoldAhead(*p, 6000);
-        return p->screenX > 0 && p->screenY > 0;
+// Each copy: in flight with the `others` other players' aircraft seen on the screen (each
+// held ahead on the gun line, one behind the other) and on the map.
+inline void SeeTheOther(OnlineCopy& copy, const std::string& who, size_t others = 1) {
+    const auto arrived = [others] { return Flying() && OtherPlayers().size() >= others; };
+    const auto holdAll = [] {
+        int32_t distance = 6000;
+        for (PlayerSlot* p : OtherPlayers()) {
+            HoldAhead(*p, distance);
+            distance += 3000;
+        }
+    };
+    if (!RunUntil(copy.ui, arrived, 60000)) copy.Capture("online_flight_fail_" + who + ".png");
+    ASSERT_TRUE(RunUntil(copy.ui, arrived, 120000))
+        << "mode " << g_System.GetRunMode() << " flying " << Flying() << " others " << OtherPlayers().size() << " lines "
+        << g_PktReceiverStats.goodLines << "/" << g_PktReceiverStats.rejectedLines << " dropped records "
+        << g_PktStream.droppedRecords << " first slot " << g_PlayerSlots[0].playerId << "," << g_PlayerSlots[0].active
+        << "," << g_PlayerSlots[0].flags;
+    // Ahead of the own aircraft each is drawn and has its place on the screen.
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        holdAll();
+        const auto all = OtherPlayers();
+        if (all.size() < others) return false;
+        for (const PlayerSlot* p : all)
+            if (p->screenX <= 0 || p->screenY <= 0) return false;
+        return true;
     }, 30000));
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_" + who + ".png"));
-    // M: the map, with the other's marker about the own cross.
+    // M: the map, with the others' markers about the own cross.
     copy.ui.KeyTo('M', true);
     copy.ui.Process(40);
     copy.ui.KeyTo('M', false);
-    ASSERT_TRUE(RunUntil(copy.ui, [] {
-        if (PlayerSlot* p = OtherPlayer()) HoldAhead(*p, 6000);
-        return g_ViewState.mapView != 0 && g_MapAircraftStats.ownCross && g_MapAircraftStats.markers > 0;
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        holdAll();
+        return g_ViewState.mapView != 0 && g_MapAircraftStats.ownCross &&
+               g_MapAircraftStats.markers >= static_cast<int32_t>(others);
     }, 10000)) << "map " << g_ViewState.mapView << " cross " << g_MapAircraftStats.ownCross << " markers "
                 << g_MapAircraftStats.markers << " slot flags " << (OtherPlayer() ? OtherPlayer()->flags : -1);
     EXPECT_TRUE(CaptureFlight(copy, "online_flight_map_" + who + ".png"));

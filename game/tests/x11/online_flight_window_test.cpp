@@ -27,9 +27,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     const std::string& log = run.log;
 
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
-    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
+    ASSERT_TRUE(copy.StartInTheClub("anna", run.where)) << OnlineFileText(log);
 
     const pid_t second = run.StartSecond("OnlineFlightWindow.DISABLED_SecondCopy", kFlightSecondCopy);
     ASSERT_NE(second, 0);
@@ -60,7 +58,7 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
 TEST(OnlineFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kFlightSecondCopy)) GTEST_SKIP() << "started by the flight test";
     OnlineCopy copy;
-    ASSERT_TRUE(copy.StartBertInTheClub());
+    ASSERT_TRUE(copy.StartInTheClub());
     OnlineRaise("bert_in_club");
     TypeFly(copy);
     SeeTheOther(copy, "bert");

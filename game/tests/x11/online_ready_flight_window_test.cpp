@@ -30,9 +30,7 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
     const std::string& log = run.log;
 
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
-    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
+    ASSERT_TRUE(copy.StartInTheClub("anna", run.where)) << OnlineFileText(log);
 
     const pid_t second = run.StartSecond("OnlineReadyFlightWindow.DISABLED_SecondCopy", kReadySecondCopy);
     ASSERT_NE(second, 0);
@@ -74,11 +72,8 @@ TEST(OnlineReadyFlightWindow, FromTheMapThroughTheReadyRoomIntoOneFlightAndBack)
 
 TEST(OnlineReadyFlightWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kReadySecondCopy)) GTEST_SKIP() << "started by the ready room flight test";
-    const std::string where = std::string("127.0.0.1:") + std::getenv(kPortVariable);
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("bert", "bert-pw", where));
-    ASSERT_TRUE(copy.FlyOnline());
+    ASSERT_TRUE(copy.StartInTheClub());
     ToTangmere(copy, "bert");
     ASSERT_GE(PickPlane(copy, "bert", "Spitfire"), 0);
     OnlineRaise("bert_ready");
