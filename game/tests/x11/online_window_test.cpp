@@ -50,24 +50,17 @@ namespace onlinecopies {
 // would stand at one place, and the first copy's pointer and keys would reach the second's.
 TEST(OnlineWindow, TwoCopiesLogInMeetChatAndSeeAHandleChange) {
     if (std::getenv(kSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string where = "127.0.0.1:" + std::to_string(host.port);
+    TwoCopies run;
+    ASSERT_TRUE(run.StartHost());
 
     OnlineCopy copy;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", where));
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
     ASSERT_TRUE(copy.FlyOnline("online_arena_select.png"));
     EXPECT_EQ(g_System.GetArenaNumber(), 1);
     EXPECT_TRUE(copy.Capture("online_club_alone.png"));
 
     // The second copy, a second program on a screen of its own.
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
-    const pid_t second = OnlineSpawn("/proc/self/exe", {"--gtest_filter=OnlineWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
-                               {std::string(kSecondCopy) + "=1", std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                "DISPLAY=" + screen.display});
+    const pid_t second = run.StartSecond("OnlineWindow.DISABLED_SecondCopy", kSecondCopy);
     ASSERT_NE(second, 0);
 
     // Bert comes in: his row joins the list.

@@ -19,23 +19,15 @@ constexpr const char* kMapSecondCopy = "SKYREN_SITMAP_SECOND_COPY";
 
 TEST(SituationMapWindow, FieldsContactsReportsAndTheChoiceOfAField) {
     if (std::getenv(kMapSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string hostOut = (host.folder.path() / "host.out").string();
+    TwoCopies run;
+    ASSERT_TRUE(run.StartHost());
+    const std::string& hostOut = run.log;
 
     OnlineCopy copy;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(hostOut);
 
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
-    const pid_t second = OnlineSpawn("/proc/self/exe",
-                                     {"--gtest_filter=SituationMapWindow.DISABLED_SecondCopy", "--gtest_also_run_disabled_tests"},
-                                     {std::string(kMapSecondCopy) + "=1",
-                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                      "DISPLAY=" + screen.display});
+    const pid_t second = run.StartSecond("SituationMapWindow.DISABLED_SecondCopy", kMapSecondCopy);
     ASSERT_NE(second, 0);
 
     // Anna's map: the arena's eight fields, labelled.

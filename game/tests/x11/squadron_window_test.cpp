@@ -65,11 +65,11 @@ void OpenOperations(OnlineCopy& copy, const std::string& who, const std::functio
 
 TEST(SquadronWindow, AnnaLeadsInvitesAndUploadsBertJoinsAndDownloads) {
     if (std::getenv(kSquadronSecondCopy)) GTEST_SKIP() << "the second copy";
-    HostProgram host;
-    ASSERT_TRUE(host.Start("127.0.0.1"));
-    testsupport::TempDir signals;
-    setenv(kSignalFolder, signals.path().c_str(), 1);
-    const std::string log = (host.folder.path() / "host.out").string();
+    TwoCopies run;
+    ASSERT_TRUE(run.StartHost());
+    const HostProgram& host = run.host;
+    const testsupport::TempDir& signals = run.signals;
+    const std::string& log = run.log;
 
     // What anna will upload: two lines of orders and a briefing mission as the game keeps one.
     const std::string orders = (signals.path() / "orders.txt").string();
@@ -82,18 +82,11 @@ TEST(SquadronWindow, AnnaLeadsInvitesAndUploadsBertJoinsAndDownloads) {
     }
 
     OnlineCopy copy;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", "127.0.0.1:" + std::to_string(host.port)));
+    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
     ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
     ToHeadquarters(copy, "anna");
 
-    SecondXServer screen;
-    ASSERT_TRUE(screen.Start()) << "no second virtual X server (Xvfb)";
-    const pid_t second = OnlineSpawn("/proc/self/exe",
-                                     {"--gtest_filter=SquadronWindow.DISABLED_SecondCopy",
-                                      "--gtest_also_run_disabled_tests"},
-                                     {std::string(kSquadronSecondCopy) + "=1",
-                                      std::string(kPortVariable) + "=" + std::to_string(host.port),
-                                      "DISPLAY=" + screen.display});
+    const pid_t second = run.StartSecond("SquadronWindow.DISABLED_SecondCopy", kSquadronSecondCopy);
     ASSERT_NE(second, 0);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineCopy::RowOf("bert") >= 0 && OnlineRaised("bert_in_hq"); }, 120000));
 
