@@ -1,5 +1,6 @@
 # The reach check's links: each program is linked once more with section garbage collection,
-# and the linker's list of the sections it drops is kept in <build>/reach/<program>.gc.txt,
+# and the linker's list of its inputs and of the sections it drops is kept in
+# <build>/reach/<program>.gc.txt,
 # which the `unreached` test reads (cmake/check_unreached.sh).
 #
 # skyren_reach_link(<program> [OBJECTS <targets...>] [ROOTS <globs...>])
@@ -40,7 +41,7 @@ function(skyren_reach_link program)
   get_target_property(libs ${program} LINK_LIBRARIES)
   target_link_libraries(${reach} PRIVATE ${libs})
   skyren_reach_product_libraries(${program} whole)
-  set(options LINKER:--gc-sections LINKER:--print-gc-sections LINKER:--whole-archive)
+  set(options LINKER:--gc-sections LINKER:--print-gc-sections LINKER:--trace LINKER:--whole-archive)
   foreach(lib IN LISTS whole)
     list(APPEND options $<TARGET_FILE:${lib}>)
   endforeach()

@@ -3,12 +3,14 @@
 #   sh check_unreached.sh <list file> <build dir> <out dir> <linker report...>
 #
 # Each report is what the linker printed for a program's reach link (cmake/Reach.cmake):
-# the sections section garbage collection dropped, in lld's form
+# its input files (--trace: one path a line, an archive member as "<archive>(<member>)" or
+# the archive alone), and the sections section garbage collection dropped, in lld's form
 #   removing unused section <file>:(<section>)
 # or GNU ld's
 #   ld: removing unused section '<section>' in file '<file>'
 # A function of product code (a library of the build tree, not testsupport, tools or bench)
-# is unreached when every program whose link holds its library dropped it. Inline functions
+# is unreached when every program whose link holds its library (an input of the link, or a
+# file it dropped sections of) dropped it. Inline functions
 # and template instances (weak definitions), and the standard library's templates made for
 # our types, are left out: they follow whoever calls them. A function of a library that hides
 # its symbols (sound, joystick) may be inlined into every caller of its own file and named
@@ -31,11 +33,21 @@ mkdir -p "$tmp"
 NM=${NM:-nm}
 CXXFILT=${CXXFILT:-c++filt}
 
-# Every dropped function section of a file in the build tree: "<link> <file> <symbol>".
+# Every dropped function section of a file in the build tree: "<link> <file> <symbol>"; and
+# every library or object file of the build tree each link read: "<link> <file>".
 n=0
+: > "$tmp/inputs.txt"
 for report in "$@"; do
   n=$((n + 1))
-  awk -v link="$n" -v build="$build/" '
+  awk -v link="$n" -v build="$build/" -v inputs="$tmp/inputs.txt" '
+    /^[^ :]+\.(a|o)(\([^()]*\))?$/ {
+      file = $0
+      sub(/\([^()]*\)$/, "", file)
+      if (index(file, build) == 1) file = substr(file, length(build) + 1)
+      else if (file ~ /^(\/|\.\.)/) next
+      print link, file >> inputs
+      next
+    }
     /removing unused section/ {
       if (match($0, /removing unused section \047[^\047]*\047 in file \047[^\047]*\047/)) {
         s = substr($0, RSTART, RLENGTH)
@@ -85,6 +97,7 @@ done < "$tmp/files.txt"
 # Unreached: dropped by every link that holds the file's library, and strongly defined.
 awk -v links="$n" '
   FILENAME == ARGV[1] { strong[$1 " " $2] = 1; next }
+  FILENAME == ARGV[2] { holds[$1 " " $2] = 1; next }
   {
     f = $2; sub(/\(.*$/, "", f)
     holds[$1 " " f] = 1
@@ -106,7 +119,7 @@ awk -v links="$n" '
         print folder, part[2]
       }
     }
-  }' "$tmp/strong.txt" "$tmp/dropped.txt" > "$tmp/unreached_mangled.txt"
+  }' "$tmp/strong.txt" "$tmp/inputs.txt" "$tmp/dropped.txt" > "$tmp/unreached_mangled.txt"
 
 # Demangled, one "<folder>: <function>" a line.
 cut -d' ' -f1 "$tmp/unreached_mangled.txt" > "$tmp/folders.txt"

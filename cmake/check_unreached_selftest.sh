@@ -6,7 +6,9 @@
 # garbage collection through each linker there is (lld, GNU ld), and runs
 # check_unreached.sh over what the linker printed: a function no program calls must be
 # named with its folder, a function one of the two programs calls must not, an inline
-# function and the tool's functions never; a listed function that a program reaches fails.
+# function and the tool's functions never; a listed function that a program reaches fails;
+# a program that reaches every function of the library, so that its link drops nothing of
+# it, still holds the library.
 set -eu
 cxx=$1
 work=$2
@@ -36,11 +38,19 @@ int Shared(int);
 int OnlySecond(int);
 int main(int argc, char**) { return Shared(argc) + OnlySecond(argc); }
 SRC
+cat > three.cpp <<'SRC'
+int Lonely(int);
+int Shared(int);
+int OnlySecond(int);
+int CallsHidden(int);
+int main(int argc, char**) { return Lonely(argc) + Shared(argc) + OnlySecond(argc) + CallsHidden(argc); }
+SRC
 flags="-O1 -fno-inline -ffunction-sections"
 "$cxx" $flags -c lib.cpp -o lib/lib.cpp.o
 "$cxx" $flags -c gen.cpp -o tools/gen/gen.cpp.o
 "$cxx" $flags -c one.cpp -o app/one.cpp.o
 "$cxx" $flags -c two.cpp -o app/two.cpp.o
+"$cxx" $flags -c three.cpp -o app/three.cpp.o
 ar rc lib/libthings.a lib/lib.cpp.o
 ar rc tools/gen/libgen.a tools/gen/gen.cpp.o
 
@@ -63,14 +73,16 @@ check() {
 
 linkers=0
 for ld in lld bfd; do
-  if ! "$cxx" -fuse-ld=$ld -Wl,--gc-sections -Wl,--print-gc-sections app/one.cpp.o \
+  if ! "$cxx" -fuse-ld=$ld -Wl,--gc-sections -Wl,--print-gc-sections -Wl,--trace app/one.cpp.o \
       -Wl,--whole-archive "$PWD/lib/libthings.a" tools/gen/libgen.a -Wl,--no-whole-archive \
       -o one > one.$ld.txt 2>&1; then
     continue
   fi
   linkers=$((linkers + 1))
-  "$cxx" -fuse-ld=$ld -Wl,--gc-sections -Wl,--print-gc-sections app/two.cpp.o \
+  "$cxx" -fuse-ld=$ld -Wl,--gc-sections -Wl,--print-gc-sections -Wl,--trace app/two.cpp.o \
     -Wl,--whole-archive lib/libthings.a -Wl,--no-whole-archive -o two > two.$ld.txt 2>&1
+  "$cxx" -fuse-ld=$ld -Wl,--gc-sections -Wl,--print-gc-sections -Wl,--trace app/three.cpp.o \
+    -Wl,--whole-archive lib/libthings.a -Wl,--no-whole-archive -o three > three.$ld.txt 2>&1
 
   [ "$(printf '' | check one.$ld.txt two.$ld.txt)" = fail ] || fail "$ld: an empty list passed"
   for name in "lib: Lonely(int)" "lib: CallsHidden(int)" "lib: (anonymous namespace)::Hidden(int)"; do
@@ -82,6 +94,8 @@ for ld in lld bfd; do
   # One program alone leaves OnlySecond unreached.
   printf '' | check one.$ld.txt > /dev/null
   grep -qxF "lib: OnlySecond(int)" reach/unreached.txt || fail "$ld: OnlySecond not named"
+  # A program whose link drops nothing of the library reaches all of it.
+  [ "$(printf '' | check one.$ld.txt three.$ld.txt)" = pass ] || fail "$ld: the third program's reach not seen"
 
   all='## waits for its caller
 lib: Lonely(int)

@@ -338,6 +338,7 @@ void CCmpView::OnAddSavedState() {
     const uint16_t state = c.AddSavedState(true);
     if (state == 0) return;
     BeginWaitCursor();
+    c.SetSavedStateName(state, dlg.m_name);
     c.SetCurrentBranch(0, m_selectedBranch);
     for (int block = 0; block < kRosterBlocks; ++block)
         for (char letter = 'A'; letter <= 'Z'; ++letter)
@@ -347,8 +348,9 @@ void CCmpView::OnAddSavedState() {
                 if (index < 0) index = c.AddAviatorName(block, name, -1);
                 if (index >= 0) c.AddAviator(index);
             }
-    // The new state is the one just filled: it takes the current state's branch and roster.
-    c.ReplaceSavedState(state, dlg.m_name);
+    // The new state is the one just filled: it takes the current state's branch and roster
+    // under the name it was given.
+    c.ReplaceSavedState(state, c.GetSavedStateName(state));
     MarkModified();
     EndWaitCursor();
 }

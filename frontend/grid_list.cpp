@@ -369,7 +369,7 @@ std::unique_ptr<gfx::Canvas32> CGridTitle::Render() const {
     RECT client;
     GetClientRect(&client);
     auto canvas = std::make_unique<gfx::Canvas32>(std::max<int32_t>(1, client.right), std::max<int32_t>(1, client.bottom));
-    gfx::Rgb text = kDefaultText, back = kDefaultBack;
+    gfx::Rgb back = kDefaultBack;
     if (CWnd* parent = GetParent()) {
         CDC dc(RECT{0, 0, 1, 1});
         ui::CtlColorQuery query;
@@ -378,13 +378,12 @@ std::unique_ptr<gfx::Canvas32> CGridTitle::Render() const {
         const auto brush = static_cast<HBRUSH>(
             parent->SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&query)));
         auto rgb = [](COLORREF c) { return (gfx::Rgb(GetRValue(c)) << 16) | (gfx::Rgb(GetGValue(c)) << 8) | GetBValue(c); };
-        if (dc.TextColourSet()) text = rgb(dc.GetTextColor());
         COLORREF c = 0;
         if (GetBrushColour(brush, &c)) back = rgb(c);
         else if (dc.BkColourSet()) back = rgb(dc.GetBkColor());
     }
     canvas->Fill(gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, back);
-    canvas->Text(m_font, GetWindowText(), gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, text,
+    canvas->Text(m_font, GetWindowText(), gfx::Rect{0, 0, canvas->Width(), canvas->Height()}, kDefaultText,
                  gfx::kTextLeft | gfx::kTextSingleLine);
     return canvas;
 }

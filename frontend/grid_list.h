@@ -25,8 +25,8 @@ void FreeGridPictures();
 size_t GridPictureCount();
 
 // A column title of a grid list: a static label that paints its text in the list's font,
-// left aligned on one line, in the colours its parent answers to WM_CTLCOLOR for a static
-// control (black on the button face by default).
+// left aligned on one line, in black on the background its parent answers to WM_CTLCOLOR
+// for a static control (the button face by default).
 class CGridTitle : public CWnd {
 public:
     static constexpr gfx::Rgb kDefaultText = 0x000000, kDefaultBack = 0xC0C0C0;

@@ -305,24 +305,3 @@ bool CH2HLink::ReceiveFlightMessage(std::string* out) {
     return false;
 }
 
-void CH2HLink::PollFlight(HostInputBuffer& buffer) {
-    std::string b;
-    while (ReceiveFlightMessage(&b)) {
-        if (b[0] == kHostEscape) {
-            if (buffer.count < 0 || buffer.count > kHostInputSize) buffer.count = 0;
-            const size_t room = static_cast<size_t>(kHostInputSize - buffer.count);
-            if (b.size() > room) {
-                Refuse("an in-flight line of " + std::to_string(b.size()) + " bytes with room for " +
-                       std::to_string(room));
-                continue;
-            }
-            std::memcpy(buffer.text + buffer.count, b.data(), b.size());
-            buffer.count += static_cast<int32_t>(b.size());
-            buffer.text[buffer.count] = 0;
-        } else if (m_voice) {
-            m_voice(b);
-        } else {
-            H2HDeliverVoice(b);
-        }
-    }
-}

@@ -22,8 +22,6 @@
 #include "frontend/h2h_match.h"
 #include "platform/net/h2h_session.h"
 
-struct HostInputBuffer;
-
 // Texts of the connection (shown in message boxes).
 inline constexpr const char* kH2HTextNoProvider =
     "No connections available.  Please check your modem, IPX, or TCP-IP settings.";
@@ -53,9 +51,6 @@ public:
     virtual void AppendChat(const std::string& text) = 0;
 };
 
-// Where a received voice message goes instead of the game's sound (tests).
-using H2HVoiceSink = std::function<void(std::string_view message)>;
-
 class CH2HLink {
 public:
     using SessionFactory = std::function<std::unique_ptr<net::H2HSession>()>;
@@ -64,9 +59,6 @@ public:
     // session; tests give loopback ones).
     void SetSessionFactory(SessionFactory factory) { m_factory = std::move(factory); }
     void SetView(IH2HTowerView* view) { m_view = view; }
-    // Where received voice messages go instead of H2HDeliverVoice. The program installs none:
-    // H2HDeliverVoice is the program's one call site for them.
-    void SetVoiceSink(H2HVoiceSink sink) { m_voice = std::move(sink); }
 
     // The providers to choose from (the connection type dialog lists them): the list a
     // provider enumeration callback (OnH2HServiceProvider) would fill, returned whole.
@@ -85,8 +77,6 @@ public:
 
     // The tower's heartbeat: every waiting message.
     void Poll();
-    // The flight's heartbeat: in-flight lines into the host input buffer, voice to its sink.
-    void PollFlight(HostInputBuffer& buffer);
     // The next message of the flight taken from the peer: an in-flight line (first byte ESC)
     // or a voice message; false when none waits. A lost connection or the other player's
     // leaving ends the flight here with its message; anything else is refused.
@@ -133,7 +123,6 @@ private:
 
     SessionFactory m_factory;
     IH2HTowerView* m_view = nullptr;
-    H2HVoiceSink m_voice;
     std::unique_ptr<net::H2HSession> m_session;
     bool m_answering = false;
     bool m_helloReceived = false;

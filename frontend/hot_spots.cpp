@@ -181,25 +181,6 @@ void CTooltipWnd::Show() {
     }
 }
 
-void CTooltipWnd::ShowAt(POINT pt) {
-    if (IsWindowVisible()) return;
-    const bool alt = GetKeyState(VK_MENU) < 0;
-    const bool enabled = g_User.GetTooltipsEnabled() != 0;
-    const int32_t delay = g_User.GetTooltipDelay();
-    if (!enabled && !alt) return;
-    if (m_delayTimer) {
-        if (!alt && !g_User.GetTooltipsAlways()) return;
-        KillTimer(m_delayTimer);
-        m_delayTimer = 0;
-        ShowNow();
-        return;
-    }
-    SizeAround(POINT{pt.x + 32, pt.y + 32}, true);
-    if (delay < 1 || alt) ShowNow();
-    else m_delayTimer = SetTimer(kDelayTimer, static_cast<UINT>(delay) * 1000u);
-    m_anchor = pt;
-}
-
 void CTooltipWnd::Hide() {
     if (m_delayTimer) {
         KillTimer(m_delayTimer);

@@ -88,8 +88,6 @@ public:
 
     void Place(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void Show();
-    // The tip at (32, 32) from the point (owner client coordinates).
-    void ShowAt(POINT pt);
     void Hide();
 
     const std::string& GetText() const { return m_text; }
@@ -101,11 +99,16 @@ public:
     // Renders the tip (also what WM_PAINT paints).
     std::unique_ptr<gfx::Canvas32> Render() const;
 
+protected:
+    // Shown now, and sized about a point (centre, or top left).
+    void ShowNow();
+    void SizeAround(POINT centre, bool topLeft);
+    POINT m_anchor{};
+    UINT_PTR m_delayTimer = 0;
+
 private:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT PassThrough(UINT msg, WPARAM w, LPARAM l);
-    void ShowNow();
-    void SizeAround(POINT centre, bool topLeft);
     void OnTimer(UINT_PTR id) override;
 
     CWnd* m_pOwner;
@@ -114,8 +117,6 @@ private:
     gfx::Font m_font;
     int32_t m_nMargin = 3;
     std::unique_ptr<RECT> m_pPlacement;
-    POINT m_anchor{};
-    UINT_PTR m_delayTimer = 0;
 };
 
 // ---- Hot-spot labels ----

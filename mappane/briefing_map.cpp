@@ -156,10 +156,6 @@ void BriefingMapModel::SetView(int32_t x, int32_t y, int32_t scale) {
     scale_ = BriefingMapClampScale(scale_);
 }
 
-void BriefingMapModel::GetView(int32_t* x, int32_t* y, int32_t* scale) const {
-    *x = centreX_, *y = centreY_, *scale = scale_;
-}
-
 void BriefingMapModel::MoveView(int32_t dx, int32_t dy, int32_t dscale) {
     centreX_ += dx, centreY_ += dy, scale_ += dscale;
 }
@@ -250,13 +246,6 @@ bool BriefingMapModel::ScreenPoint(int32_t i, int32_t* px, int32_t* py) const {
     if (i < 0 || i >= 18 || !pointSet_[i]) return false;
     *px = pointX_[i], *py = pointY_[i];
     return true;
-}
-
-int32_t BriefingMapModel::Pick(int32_t px, int32_t py) const {
-    if (!core_) return -1;
-    for (int32_t i = 0; i < 18; ++i)
-        if (pointSet_[i] && std::abs(pointX_[i] - px) <= 5 && std::abs(pointY_[i] - py) <= 5) return i;
-    return -1;
 }
 
 void RenderTopDownView(int32_t fineX, int32_t fineY, int32_t scale, int32_t w, int32_t h, uint8_t* pixels,

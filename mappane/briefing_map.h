@@ -75,7 +75,6 @@ public:
     // Each argument above 0 replaces the current value; then a centre coordinate below 0
     // becomes 0 and the scale is clamped to 20000..64000000.
     void SetView(int32_t x, int32_t y, int32_t scale);
-    void GetView(int32_t* x, int32_t* y, int32_t* scale) const;
     // Adds the deltas without any limit.
     void MoveView(int32_t dx, int32_t dy, int32_t dscale);
     // A percent strictly between 20 and 500 multiplies the scale, which is then clamped;
@@ -91,6 +90,7 @@ public:
     // the right or bottom edge counts as in view).
     bool BringIntoView(int32_t x, int32_t y, int32_t* centreX, int32_t* centreY) const;
 
+    // The view: its centre (mission units) and scale.
     int32_t centreX() const { return centreX_; }
     int32_t centreY() const { return centreY_; }
     int32_t scale() const { return scale_; }
@@ -114,9 +114,6 @@ public:
     void UpdateScreenPoints(const MapAirfieldLookup& lookup);
     // The pane point of item i (0..15 waypoints, 16 and 17 targets): false when it has none.
     bool ScreenPoint(int32_t i, int32_t* px, int32_t* py) const;
-    // The item whose pane point lies within 5 pixels of (px, py): waypoints first, then the
-    // primary and the secondary target; -1 when none.
-    int32_t Pick(int32_t px, int32_t py) const;
 
 private:
     int32_t level_ = 1, width_ = 400, height_ = 300;

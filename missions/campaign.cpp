@@ -357,14 +357,10 @@ uint16_t CCampaign::GetBranchLink(uint16_t branch) const {
     return b ? b->parent : 0;
 }
 
-std::string CCampaign::GetMissionTitle(const std::string& missionFile) {
-    return MissionTitleFor(missionFile, contents_.filePath);
-}
-
 // The cache is keyed by the file name exactly as given. A miss reads the mission from the
 // campaign file's folder; a mission that cannot be read is listed under its file name.
-std::string CCampaign::MissionTitleFor(const std::string& missionFile,
-                                       const std::string& campaignPath) {
+std::string CCampaign::GetMissionTitle(const std::string& missionFile) {
+    const std::string& campaignPath = contents_.filePath;
     auto it = missionTitles_.find(missionFile);
     if (it != missionTitles_.end()) return it->second;
     std::string folder;

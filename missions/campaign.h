@@ -235,6 +235,8 @@ public:
     std::string GetMissionTitle(const std::string& missionFile);
 
     // ---- States (0 = the current state, else a saved state) ----
+    // A flight's outcome changes the counts through ChooseNextBranch and a file brings them
+    // in; the setters set one value of a state, as the tests build states.
     int SetCurrentBranch(uint16_t state, uint16_t branch);
     uint16_t GetCurrentBranch(uint16_t state) const;
     int SetReplayCount(uint16_t state, int32_t count);
@@ -292,6 +294,7 @@ public:
     // ---- Aviator names ----
     std::string GetAviatorName(int32_t index) const;
     int32_t AddAviatorName(int32_t block, const std::string& name, int32_t index);
+    // Renames an existing name (the game and the editor add names, the tests rename them).
     int SetAviatorName(int32_t index, const std::string& name);
     int32_t FindAviatorName(int32_t block, const std::string& name) const;
     int GetAviatorNameCount() const { return static_cast<int>(contents_.aviatorNames.size()); }
@@ -315,7 +318,6 @@ private:
     uint16_t FreeBranchId() const;
     uint16_t FreeSavedStateId() const;
     int ReadBody(bool branchesOnly);
-    std::string MissionTitleFor(const std::string& missionFile, const std::string& campaignPath);
 
     CampaignContents contents_;
     CampaignState current_;

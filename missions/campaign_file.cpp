@@ -266,7 +266,7 @@ int CCampaign::ReadBranchSection() {
         std::string mission = ReadQuotedString(line1, 1);
         if (!mission.empty()) {
             branch.missionFile = mission + ".msn";
-            branch.missionTitle = MissionTitleFor(branch.missionFile, contents_.filePath);
+            branch.missionTitle = GetMissionTitle(branch.missionFile);
         }
         branch.name = ReadQuotedString(line1, 2);
 

@@ -23,7 +23,6 @@
 #include "missions/mission.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/palette.h"
-#include "platform/ui/print_dialog.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "render/block_cache.h"
@@ -42,9 +41,6 @@
 namespace {
 
 constexpr uint32_t kLoadingTerrainText = 6004;  // "Loading Terrain..."
-// The printed map's document name, and the report of a printer that failed.
-constexpr const char* kBriefingMapDocument = "Briefing Map";
-constexpr const char* kMapNotPrintedText = "The map could not be printed.";
 
 // Hot-spot regions in the 1024 x 768 design space.
 const std::vector<POINT> kBriefFly = {{218, 626}, {218, 664}, {321, 664}, {321, 626}};
@@ -645,37 +641,3 @@ void COfflineBriefingRoom::OnTimer(UINT_PTR id) {
     COfflineRoom::OnTimer(id);
 }
 
-int COfflineBriefingRoom::PrintMap() {
-    if (!m_bBriefed || m_shown.size() != size_t(m_map.width()) * size_t(m_map.height())) return IDCANCEL;
-    // The room's palette, in which the pane's pixels are stored.
-    std::vector<gfx::PaletteEntry> entries(256);
-    CDIBView* view = GetFrontEndView();
-    if (CFadePalette* pal = view ? view->GetViewPalette() : nullptr) {
-        pal->GetColors(0, 256, entries);
-    } else {
-        for (int i = 0; i < 256; ++i) {
-            RGBTRIPLE c{};
-            g_Palette.GetEntry(i, c);
-            entries[size_t(i)] = {c.rgbtRed, c.rgbtGreen, c.rgbtBlue, 0};
-        }
-    }
-    std::vector<uint32_t> pixels(m_shown.size());
-    for (size_t i = 0; i < m_shown.size(); ++i) {
-        const gfx::PaletteEntry& e = entries[m_shown[i]];
-        pixels[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | uint32_t(e.blue);
-    }
-    const ui::ImageView image{pixels.data(), m_map.width(), m_map.height(), m_map.width() * 4, nullptr};
-    const RECT whole{0, 0, m_map.width(), m_map.height()};
-    // All pages, no page numbers, no selection; each copy on a page of its own, the map over
-    // the printer's whole printable area.
-    CPrintDialog dialog(false, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE, view);
-    const int result = dialog.PrintDocument(kBriefingMapDocument, [&](CPrinterDC& dc) {
-        for (int copy = 0; copy < std::max(1, dialog.GetCopies()); ++copy) {
-            dc.StartPage();
-            dc.StretchImage(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), image, whole);
-            dc.EndPage();
-        }
-    });
-    if (result == IDABORT) AfxMessageBox(kMapNotPrintedText, MB_OK | MB_ICONEXCLAMATION);
-    return result;
-}

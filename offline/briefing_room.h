@@ -41,12 +41,6 @@ public:
     bool OnCmdMsg(UINT id) override;
     BriefingMapInput& MapInput() { return m_input; }
 
-    // Prints the map as the pane shows it, through the print dialog: the document "Briefing
-    // Map", a page per copy, the map in the room's colours over the printer's printable area.
-    // IDOK printed, IDCANCEL cancelled (or no briefed map: no dialog), IDABORT the printer
-    // failed ("The map could not be printed." is shown).
-    int PrintMap();
-
     // The briefing's state, for the hot spots and tests.
     bool Briefed() const { return m_bBriefed; }
     BriefingMapModel& Map() { return m_map; }

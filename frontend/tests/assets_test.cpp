@@ -65,7 +65,7 @@ TEST_F(AssetPictureFixture, ByNumberAndByName) {
 
 TEST_F(AssetPictureFixture, InstalledForTheWindowLayer) {
     CBitmap before;
-    EXPECT_FALSE(before.LoadBitmap(300));
+    EXPECT_FALSE(before.LoadBitmap("#300"));
     InstallAssetBitmapLoader();
     CBitmapButtonWnd button;
     EXPECT_TRUE(button.LoadBitmaps(300));

@@ -9,6 +9,7 @@
 #include "core/system.h"
 #include "core/user.h"
 #include "frontend/h2h_link.h"
+#include "frontend/tests/support/h2h_flight_pump.h"
 #include "net/flight_effects.h"
 #include "net/host_message.h"
 #include "net/pkt_stream.h"
@@ -286,7 +287,7 @@ TEST_F(H2HLinkTest, FlightTakesLinesAndVoiceOnly) {
     FlightFx fx;
     SetFlightEffects(&fx);
     std::vector<std::string> voice;
-    link.SetVoiceSink([&](std::string_view v) { voice.emplace_back(v); });
+    auto heard = [&](std::string_view v) { voice.emplace_back(v); };
     HostInputBuffer buffer;
     FromPeer("\x1b" "abc123\x1b");
     std::string v = " \x01\x02";  // flags 1, channel 2, 300 bytes: length bytes 2 and 44
@@ -298,7 +299,7 @@ TEST_F(H2HLinkTest, FlightTakesLinesAndVoiceOnly) {
     FromPeer(shortVoice);
     FromPeer(PeerRaw(15, 1));                   // a set-up message in flight
     FromPeer("\x1bxyz\x1b", 4242);              // a stranger's line
-    link.PollFlight(buffer);
+    EXPECT_EQ(PumpH2HFlight(link, buffer, heard), 0);
     EXPECT_EQ(std::string(buffer.text, static_cast<size_t>(buffer.count)), "\x1b" "abc123\x1b");
     ASSERT_EQ(voice.size(), 1u);
     EXPECT_EQ(voice[0].size(), 305u);
@@ -307,13 +308,13 @@ TEST_F(H2HLinkTest, FlightTakesLinesAndVoiceOnly) {
     // A line that does not fit the buffer is refused whole.
     buffer.count = kHostInputSize - 3;
     FromPeer("\x1b" "abcdef\x1b");
-    link.PollFlight(buffer);
+    EXPECT_EQ(PumpH2HFlight(link, buffer, heard), 1);
     EXPECT_EQ(buffer.count, kHostInputSize - 3);
-    EXPECT_EQ(link.RefusedMessages(), 4);
+    EXPECT_EQ(link.RefusedMessages(), 3);
 
     // The other player leaves: the flight says so and ends.
     System(H2HMessage::Kind::PlayerDestroyed);
-    link.PollFlight(buffer);
+    PumpH2HFlight(link, buffer, heard);
     ASSERT_FALSE(fx.shown.empty());
     EXPECT_EQ(fx.shown.back(), "Bob has disconnected from the game.");
     EXPECT_EQ(fx.ended, kH2HOutcomeConnectionLost);

@@ -172,7 +172,7 @@ TEST_F(HotSpotWndFixture, TheLabelFloatsOverItsOwnerOnTheScreenAndPassesClicksBa
     EXPECT_EQ(got[0].x, 20);
     EXPECT_EQ(got[0].y, 20);
     // A label shown at a point: (32, 32) past it, and a press goes back where it was made.
-    CTooltipWnd free(&spot, "Free", 0);
+    CPointTipWnd free(&spot, "Free", 0);
     free.ShowAt(POINT{10, 10});
     free.GetWindowRect(&r);
     EXPECT_EQ(r.left, 40 + 100 + 42);

@@ -717,13 +717,12 @@ std::pair<int, int> CountColour(const gfx::Canvas32& c, uint32_t colour, int tol
     return {same, other};
 }
 
-TEST_F(ListFixture, TitlesPaintTheirTextInTheColoursTheParentAnswers) {
-    // The parent answers a static control's colours: yellow text on dark blue.
+TEST_F(ListFixture, TitlesPaintTheirTextOnTheBackgroundTheParentAnswers) {
+    // The parent answers a static control's background: dark blue.
     CWnd coloured;
-    coloured.BindMessage(WM_CTLCOLOR, [](WPARAM w, LPARAM l) -> LRESULT {
+    coloured.BindMessage(WM_CTLCOLOR, [](WPARAM, LPARAM l) -> LRESULT {
         auto* q = reinterpret_cast<ui::CtlColorQuery*>(l);
         if (q->ctlColor != CTLCOLOR_STATIC) return 0;
-        reinterpret_cast<CDC*>(w)->SetTextColor(RGB(255, 255, 0));
         return static_cast<LRESULT>(CreateSolidBrush(RGB(0, 0, 128)));
     });
     ASSERT_TRUE(coloured.CreateWnd(nullptr, "", RECT{100, 100, 400, 300}));
@@ -732,7 +731,7 @@ TEST_F(ListFixture, TitlesPaintTheirTextInTheColoursTheParentAnswers) {
         uint32_t back, text;
     } cases[] = {
         {&dialog, CGridTitle::kDefaultBack, CGridTitle::kDefaultText},  // no answer: black on grey
-        {&coloured, 0x000080, 0xFFFF00},
+        {&coloured, 0x000080, CGridTitle::kDefaultText},
     };
     for (const Case& c : cases) {
         CGridList list;

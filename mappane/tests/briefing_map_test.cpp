@@ -28,11 +28,9 @@ TEST(BriefingMapModel, SetViewClampsTheScaleAndKeepsUnsetValues) {
         BriefingMapModel m;
         m.SetView(1000, 2000, 3000000);
         m.SetView(c.x, c.y, c.scale);
-        int32_t x, y, s;
-        m.GetView(&x, &y, &s);
-        EXPECT_EQ(x, c.wantX) << c.what;
-        EXPECT_EQ(y, c.wantY) << c.what;
-        EXPECT_EQ(s, c.wantScale) << c.what;
+        EXPECT_EQ(m.centreX(), c.wantX) << c.what;
+        EXPECT_EQ(m.centreY(), c.wantY) << c.what;
+        EXPECT_EQ(m.scale(), c.wantScale) << c.what;
     }
 }
 
@@ -202,28 +200,29 @@ TEST(BriefingMapModel, WaypointsStandAtTheirAirfieldsOrTheWaypointBefore) {
     EXPECT_EQ(x, 0);
 }
 
-TEST(BriefingMapModel, OnlySixteenWaypointsAndTheTargetsArePicked) {
+TEST(BriefingMapModel, OnlySixteenWaypointsAndTheTargetsHavePanePoints) {
     MissionCore core = RouteCore(20);
     BriefingMapModel m;
     m.SetView(1000, 500, 51200 * 8);  // 8 units a pixel
     int32_t px, py;
     m.UpdateScreenPoints(RouteLookup);
     EXPECT_FALSE(m.ScreenPoint(0, &px, &py));  // nothing attached
-    EXPECT_EQ(m.Pick(200, 150), -1);
     m.Attach(&core, 0, 0, 0);
     m.UpdateScreenPoints(RouteLookup);
     for (int32_t i = 0; i < 16; ++i) EXPECT_TRUE(m.ScreenPoint(i, &px, &py)) << i;
     EXPECT_TRUE(m.ScreenPoint(kBriefingMapPrimaryPoint, &px, &py));
     EXPECT_FALSE(m.ScreenPoint(kBriefingMapSecondaryPoint, &px, &py));  // radius 0
     EXPECT_FALSE(m.ScreenPoint(18, &px, &py));
-    m.WorldToScreen(500, 250, &px, &py);  // waypoint 5
-    EXPECT_EQ(m.Pick(px + 3, py - 3), 5);
-    m.WorldToScreen(400, 300, &px, &py);  // the primary target
-    EXPECT_EQ(m.Pick(px, py), kBriefingMapPrimaryPoint);
-    m.WorldToScreen(1700, 850, &px, &py);  // waypoint 17 has no point
-    EXPECT_EQ(m.Pick(px, py), -1);
-    m.ClearSelection();
-    EXPECT_EQ(m.Pick(px, py), -1);
+    struct {
+        int32_t item, x, y;
+    } const placed[] = {{5, 500, 250}, {kBriefingMapPrimaryPoint, 400, 300}};  // a waypoint, the primary target
+    for (const auto& p : placed) {
+        int32_t sx = 0, sy = 0;
+        m.WorldToScreen(p.x, p.y, &px, &py);
+        ASSERT_TRUE(m.ScreenPoint(p.item, &sx, &sy)) << p.item;
+        EXPECT_EQ(sx, px) << p.item;
+        EXPECT_EQ(sy, py) << p.item;
+    }
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "frontend/status_window.h"
 #include "missions/mission.h"
 #include "testsupport/headless_ui.h"
-#include "platform/ui/print_dialog.h"
 #include "render/palette_effects.h"
 #include "screen/fade_palette.h"
 #include "screen/flight_frame.h"
@@ -77,9 +76,6 @@ TEST_F(BriefingRoomFixture, UnreadableMissionReportsAndGoesBackToOperations) {
     room->StepWaypoint(1);
     room->Fly();
     EXPECT_TRUE(g_BriefedFlightFile.empty());
-    // Nor is there a map to print: no print dialog.
-    EXPECT_EQ(room->PrintMap(), IDCANCEL);
-    EXPECT_TRUE(ui.PrintDialogs().empty());
     doc.GoToRoom("main");
 }
 
@@ -210,43 +206,6 @@ TEST_F(BriefingRoomFixture, PanelsShowTheOrdersAndGroupsAndTheMapPansByMouseAndP
         EXPECT_EQ(g_User.GetShowLongNames(), longNames ? 0 : 1);
     }
 
-    // Printing goes through the print dialog (all pages, no page numbers, no selection, no
-    // print to file). Cancelled, nothing is printed.
-    EXPECT_EQ(room->PrintMap(), IDCANCEL);
-    ASSERT_EQ(ui.PrintDialogs().size(), 1u);
-    EXPECT_EQ(ui.PrintDialogs()[0].document, "Briefing Map");
-    EXPECT_EQ(ui.PrintDialogs()[0].flags, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
-    EXPECT_TRUE(ui.PrintedDocuments().empty());
-    // Two copies: two pages, each the pane's picture in the room's colours over the
-    // printer's whole printable area.
-    ui.AnswerPrintDialog(ui::PrinterChoice{"Laser", 2400, 3100, 2});
-    EXPECT_EQ(room->PrintMap(), IDOK);
-    ASSERT_EQ(ui.PrintedDocuments().size(), 1u);
-    const ui::PrintedDocument& printed = ui.PrintedDocuments()[0];
-    EXPECT_EQ(printed.name, "Briefing Map");
-    ASSERT_EQ(printed.pages.size(), 2u);
-    const std::vector<uint8_t> shown = room->ShownMapPixels();
-    for (const ui::PrintedPage& page : printed.pages) {
-        ASSERT_EQ(page.images.size(), 1u);
-        const ui::PrintedImage& image = page.images[0];
-        EXPECT_EQ(image.dst.left, 0);
-        EXPECT_EQ(image.dst.top, 0);
-        EXPECT_EQ(image.dst.right, 2400);
-        EXPECT_EQ(image.dst.bottom, 3100);
-        EXPECT_EQ(image.width, pane.right - pane.left);
-        EXPECT_EQ(image.height, pane.bottom - pane.top);
-        ASSERT_EQ(image.pixels.size(), shown.size());
-        for (size_t i = 0; i < shown.size(); i += 97) {
-            const gfx::PaletteEntry& c = g_Palette.Colour(shown[i]);
-            ASSERT_EQ(image.pixels[i], uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue) << i;
-        }
-    }
-    // A printer that fails is reported; nothing is printed.
-    ui.AnswerPrintDialog(ui::PrinterChoice{"Jammed", 0, 0, 1});
-    EXPECT_EQ(room->PrintMap(), IDABORT);
-    EXPECT_EQ(ui.PrintedDocuments().size(), 1u);
-    ASSERT_FALSE(ui.MessageBoxes().empty());
-    EXPECT_EQ(ui.MessageBoxes().back().text, "The map could not be printed.");
     g_pCurrentDoc = nullptr;
 }
 

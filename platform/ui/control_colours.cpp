@@ -40,10 +40,6 @@ ControlColours QueryControlColours(CDialog& dlg, int id) {
   CDC dc(RECT{0, 0, 1, 1});
   const HBRUSH brush = QueryControlColours(dlg, id, dc);
   ControlColours out;
-  if (dc.TextColourSet()) {
-    out.hasText = true;
-    out.text = dc.GetTextColor();
-  }
   COLORREF c = 0;
   if (GetBrushColour(brush, &c)) {
     out.hasBackground = true;

@@ -1,5 +1,5 @@
-// Control colours: before a control is drawn its dialog is asked for the control's text
-// and background colours with WM_CTLCOLOR (wParam a CDC* to set them on, lParam a
+// Control colours: before a control is drawn its dialog is asked for the control's
+// background colour with WM_CTLCOLOR (wParam a CDC* to set it on, lParam a
 // ui::CtlColorQuery*; the result is the background brush, 0 for the default). A dialog
 // answers by overriding CDialog::OnCtlColor or binding WM_CTLCOLOR:
 //
@@ -25,20 +25,19 @@ struct CtlColorQuery {
 // The kind of colour query a control of that kind makes.
 UINT CtlColorKind(Control kind);
 
-// A dialog's answer for one control; unset parts keep the toolkit's defaults.
+// A dialog's answer for one control; without one the toolkit's default stays.
 struct ControlColours {
-  bool hasText = false, hasBackground = false;
-  COLORREF text = 0;
+  bool hasBackground = false;
   COLORREF background = 0;  // the brush's colour, else the DC's background colour
   bool operator==(const ControlColours&) const = default;
 };
 
-// Asks the dialog for the colours of control id (0: the dialog's own background). The
+// Asks the dialog for the background of control id (0: the dialog's own background). The
 // background is the brush's colour when a brush is returned, else the background colour
 // set on the DC.
 ControlColours QueryControlColours(CDialog& dlg, int id);
-// The same, with the DC the owner set its colours on (text colour, background colour and
-// mode) kept for drawing; returns the brush.
+// The same, with the DC the owner set its background colour on kept for drawing; returns
+// the brush.
 HBRUSH QueryControlColours(CDialog& dlg, int id, CDC& dc);
 
 }  // namespace ui

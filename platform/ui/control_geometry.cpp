@@ -32,7 +32,3 @@ void CControl::MoveWindow(const RECT& rect, bool repaint) {
   (void)repaint;
   Changed();
 }
-
-void CControl::MoveWindow(int x, int y, int width, int height, bool repaint) {
-  MoveWindow(RECT{x, y, x + width, y + height}, repaint);
-}

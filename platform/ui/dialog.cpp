@@ -426,7 +426,6 @@ CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_pResource(&re
 }
 
 CDialog::~CDialog() {
-  for (auto& [id, ctl] : m_subclassed) ctl->m_pDlg = nullptr;
   if (m_hWnd) {
     ui::GetBackend().WindowDestroyed(*this);
     UnregisterWindow();
@@ -565,14 +564,6 @@ LRESULT CDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The close box acts as Cancel.
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return 0;
-  }
-  if ((msg == WM_DRAWITEM || msg == WM_MEASUREITEM) && lParam) {
-    // A control that draws itself gets its own messages first.
-    if (CControl* c = OwnerDrawControl(static_cast<int>(wParam))) {
-      if (msg == WM_DRAWITEM) c->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      else c->MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-      return 1;
-    }
   }
   if (msg == WM_CTLCOLOR && !m_messageMap.count(msg)) {
     const auto* q = reinterpret_cast<const ui::CtlColorQuery*>(lParam);

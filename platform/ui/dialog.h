@@ -141,8 +141,6 @@ struct ControlState {
 class CDialog;
 class CDataExchange;
 class CDC;
-struct DRAWITEMSTRUCT;
-struct MEASUREITEMSTRUCT;
 
 // A control of a dialog, reached by id: the CWnd-like calls MFC code makes on GetDlgItem.
 // A handle is cheap to copy; it stays valid while its dialog lives.
@@ -150,14 +148,9 @@ class CControl {
  public:
   CControl() = default;
   CControl(CDialog* dlg, int id) : m_pDlg(dlg), m_id(id) {}
-  virtual ~CControl();
+  virtual ~CControl() = default;
   CControl(const CControl& other) : m_pDlg(other.m_pDlg), m_id(other.m_id) {}
   CControl& operator=(const CControl& other) { m_pDlg = other.m_pDlg; m_id = other.m_id; return *this; }
-  // Owner-drawn controls: attaches this object to the dialog's control and has the dialog
-  // pass the control's WM_DRAWITEM and WM_MEASUREITEM to DrawItem and MeasureItem.
-  bool SubclassDlgItem(int id, CDialog* parent);
-  virtual void DrawItem(DRAWITEMSTRUCT*) {}
-  virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
   void Attach(CDialog* dlg, int id) { m_pDlg = dlg; m_id = id; }
   int GetDlgCtrlID() const { return m_id; }
   CDialog* GetDialog() const { return m_pDlg; }
@@ -165,7 +158,6 @@ class CControl {
 
   // Placing at run time, in the dialog's client coordinates.
   void MoveWindow(const RECT& rect, bool repaint = true);
-  void MoveWindow(int x, int y, int width, int height, bool repaint = true);
 
  protected:
   void Changed() const;
@@ -341,8 +333,6 @@ class CDialog : public CWnd {
   // WM_CTLCOLOR: the colours of a control (ctl null and nCtlColor CTLCOLOR_DLG: the dialog
   // itself) set on the DC; the brush paints its background. 0: the default colours.
   virtual HBRUSH OnCtlColor(CDC* /*pDC*/, CControl* /*ctl*/, UINT /*nCtlColor*/) { return 0; }
-  // The control object that draws control id itself (SubclassDlgItem), or null.
-  CControl* OwnerDrawControl(int id) const;
 
  protected:
   // Builds the window and control state and runs OnInitDialog (used by Create, DoModal and
@@ -353,7 +343,6 @@ class CDialog : public CWnd {
   const DialogResource* m_pResource;
   std::vector<ControlState> m_controls;
   std::map<int, std::unique_ptr<CControl>> m_handles;
-  std::map<int, CControl*> m_subclassed;
   friend class CControl;
   int m_focusId = 0;
   bool m_modal = false;

@@ -51,8 +51,6 @@ bool CBitmap::LoadBitmap(const std::string& name) {
   return true;
 }
 
-bool CBitmap::LoadBitmap(UINT id) { return LoadBitmap("#" + std::to_string(id)); }
-
 void CBitmap::SetPixels(int width, int height, std::vector<uint32_t> pixels) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     m_width = m_height = 0;
@@ -107,21 +105,10 @@ ui::ImageView CDC::View() const {
   return v;
 }
 
-COLORREF CDC::SetTextColor(COLORREF colour) {
-  std::swap(m_text, colour);
-  m_textSet = true;
-  return colour;
-}
-
 COLORREF CDC::SetBkColor(COLORREF colour) {
   std::swap(m_bk, colour);
   m_bkSet = true;
   return colour;
-}
-
-int CDC::SetBkMode(int mode) {
-  std::swap(m_bkMode, mode);
-  return mode;
 }
 
 void CDC::FillSolidRect(const RECT& r, COLORREF colour) {
@@ -154,73 +141,6 @@ void CDC::StretchImage(const ui::ImageView& image, const RECT& r) {
 void CDC::DrawBitmap(const CBitmap& bitmap, int x, int y) {
   if (!bitmap.IsLoaded()) return;
   StretchImage(bitmap.View(), RECT{x, y, x + bitmap.Width(), y + bitmap.Height()});
-}
-
-// ---- subclassed controls ----
-
-CControl::~CControl() {
-  if (m_pDlg) {
-    auto it = m_pDlg->m_subclassed.find(m_id);
-    if (it != m_pDlg->m_subclassed.end() && it->second == this) m_pDlg->m_subclassed.erase(it);
-  }
-}
-
-bool CControl::SubclassDlgItem(int id, CDialog* parent) {
-  if (!parent || !parent->FindControl(id)) return false;
-  if (m_pDlg && m_pDlg != parent) {
-    auto it = m_pDlg->m_subclassed.find(m_id);
-    if (it != m_pDlg->m_subclassed.end() && it->second == this) m_pDlg->m_subclassed.erase(it);
-  }
-  Attach(parent, id);
-  parent->m_subclassed[id] = this;
-  return true;
-}
-
-CControl* CDialog::OwnerDrawControl(int id) const {
-  auto it = m_subclassed.find(id);
-  return it == m_subclassed.end() ? nullptr : it->second;
-}
-
-// ---- CListBox rows ----
-
-// ---- CBitmapButton ----
-
-bool CBitmapButton::LoadBitmaps(const std::string& up, const std::string& down, const std::string& focus,
-                                const std::string& disabled) {
-  m_bitmapSel.LoadBitmap(down);
-  m_bitmapFocus.LoadBitmap(focus);
-  m_bitmapDisabled.LoadBitmap(disabled);
-  return m_bitmap.LoadBitmap(up);
-}
-
-bool CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
-  auto name = [](UINT id) { return id ? "#" + std::to_string(id) : std::string(); };
-  return LoadBitmaps(name(up), name(down), name(focus), name(disabled));
-}
-
-bool CBitmapButton::AutoLoad(int id, CDialog* parent) {
-  if (!SubclassDlgItem(id, parent)) return false;
-  const std::string name = parent->GetDlgItemText(id);
-  if (name.empty()) return false;
-  const bool up = LoadBitmaps(name + "U", name + "D", name + "F", name + "X");
-  if (!up || !m_bitmapSel.IsLoaded()) return false;
-  SizeToContent();
-  return true;
-}
-
-void CBitmapButton::SizeToContent() {
-  if (!m_pDlg || !State() || !m_bitmap.IsLoaded()) return;
-  const RECT r = m_pDlg->GetControlRect(m_id);
-  MoveWindow(r.left, r.top, m_bitmap.Width(), m_bitmap.Height());
-}
-
-const CBitmap& CBitmapButton::PictureFor(UINT state) const {
-  return ui::PictureForState(m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled, state);
-}
-
-void CBitmapButton::DrawItem(DRAWITEMSTRUCT* dis) {
-  if (!dis || !dis->hDC) return;
-  dis->hDC->DrawBitmap(PictureFor(dis->itemState), dis->rcItem.left, dis->rcItem.top);
 }
 
 // ---- CBitmapButtonWnd ----

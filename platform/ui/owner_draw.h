@@ -1,14 +1,12 @@
 // Owner-drawn controls of dialogs: list boxes whose rows, and buttons whose faces, the
-// owner draws into a device context it is handed, and bitmap buttons that show one of four
-// pictures (up, down, focused, disabled).
+// owner draws into a device context it is handed, and bitmap button windows that show one of
+// four pictures (up, down, focused, disabled).
 //
 // An owner-drawn list (Control::ListBox with Style::OwnerDraw) asks its dialog for the row
 // height once, with WM_MEASUREITEM, when the dialog is created; every row shown is then
 // drawn by WM_DRAWITEM (wParam the control id, lParam a DRAWITEMSTRUCT*) into the DC of the
 // list, in the list's client coordinates. An owner-drawn button (Control::Button with
-// Style::OwnerDraw) is drawn the same way, pressed (ODS_SELECTED), focused or disabled. A
-// control object attached with SubclassDlgItem (a CBitmapButton) gets its own messages
-// first: DrawItem and MeasureItem.
+// Style::OwnerDraw) is drawn the same way, pressed (ODS_SELECTED), focused or disabled.
 //
 //   BindMessage(WM_DRAWITEM, [this](WPARAM id, LPARAM l) -> LRESULT {
 //     auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
@@ -33,8 +31,6 @@
 inline constexpr UINT ODT_LISTBOX = 2, ODT_BUTTON = 4;
 inline constexpr UINT ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
 inline constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10;
-// Background modes of text.
-inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
 // Stock objects.
 inline constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4;
 
@@ -51,7 +47,6 @@ class CBitmap {
   // Through the installed bitmap loader (ui::SetBitmapLoader); a numeric id is looked up
   // as "#<id>". False (and the bitmap empty) when there is no such picture.
   bool LoadBitmap(const std::string& name);
-  bool LoadBitmap(UINT id);
   bool IsLoaded() const { return m_width > 0 && m_height > 0; }
   void SetPixels(int width, int height, std::vector<uint32_t> pixels);
   int Width() const { return m_width; }
@@ -65,9 +60,8 @@ class CBitmap {
 };
 
 // A device context over a rectangle of a window: drawing coordinates are the window's
-// client coordinates, and what falls outside the rectangle is clipped. The text colour,
-// background colour and mode, pen and font are kept as Windows keeps them (black text on
-// opaque white, a black 1-pixel pen, the dialog font).
+// client coordinates, and what falls outside the rectangle is clipped. Its background
+// colour starts white, as Windows starts it; an owner answering WM_CTLCOLOR sets it.
 class CDC {
  public:
   explicit CDC(const RECT& area);
@@ -80,14 +74,9 @@ class CDC {
   // The pixels (0x00RRGGBB), the area's top left first.
   ui::ImageView View() const;
 
-  COLORREF SetTextColor(COLORREF colour);
-  COLORREF GetTextColor() const { return m_text; }
   COLORREF SetBkColor(COLORREF colour);
   COLORREF GetBkColor() const { return m_bk; }
-  int SetBkMode(int mode);
-  int GetBkMode() const { return m_bkMode; }
-  // Whether the text or background colour was set since the DC was made.
-  bool TextColourSet() const { return m_textSet; }
+  // Whether the background colour was set since the DC was made.
   bool BkColourSet() const { return m_bkSet; }
 
   void FillSolidRect(const RECT& r, COLORREF colour);
@@ -99,9 +88,8 @@ class CDC {
   RECT m_area;
   void* m_surface = nullptr;  // cairo_surface_t*
   void* m_cr = nullptr;       // cairo_t*
-  COLORREF m_text = RGB(0, 0, 0), m_bk = RGB(255, 255, 255);
-  int m_bkMode = OPAQUE;
-  bool m_textSet = false, m_bkSet = false;
+  COLORREF m_bk = RGB(255, 255, 255);
+  bool m_bkSet = false;
 };
 
 struct DRAWITEMSTRUCT {
@@ -123,27 +111,6 @@ struct MEASUREITEMSTRUCT {
   UINT itemWidth = 0;
   UINT itemHeight = 0;
   uintptr_t itemData = 0;
-};
-
-// A button that shows a picture per state: pressed (down), focused, disabled, else up. A
-// missing down, focused or disabled picture falls back to the up picture.
-class CBitmapButton : public CButton {
- public:
-  CBitmapButton() = default;
-  bool LoadBitmaps(const std::string& up, const std::string& down = {}, const std::string& focus = {},
-                   const std::string& disabled = {});
-  bool LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);
-  // Attaches to the dialog's button id and loads the pictures named by its caption with
-  // "U", "D", "F" and "X" appended, then sizes the button to its up picture; false (and the
-  // button left as it was) when the up or down picture is missing.
-  bool AutoLoad(int id, CDialog* parent);
-  // Resizes the button to its up picture, keeping its top left corner; nothing without one.
-  void SizeToContent();
-  void DrawItem(DRAWITEMSTRUCT* dis) override;
-  // The picture drawn for a state (ODS_ flags).
-  const CBitmap& PictureFor(UINT state) const;
-
-  CBitmap m_bitmap, m_bitmapSel, m_bitmapFocus, m_bitmapDisabled;
 };
 
 // A bitmap button that is a child window of its own, for windows that are not dialogs (a

@@ -3,10 +3,9 @@
 // program puts its pages on a printer device context, and the back end sends them to the
 // chosen printer as one document.
 //
-//   CPrintDialog dlg(false, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE, parent);
-//   int r = dlg.PrintDocument("Briefing Map", [&](CPrinterDC& dc) {
+//   CPrintDialog dlg(false, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION, parent);
+//   int r = dlg.PrintDocument(title, [](CPrinterDC& dc) {
 //     dc.StartPage();
-//     dc.StretchImage(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), image, src);
 //     dc.EndPage();
 //   });
 #pragma once
@@ -20,29 +19,19 @@
 
 inline constexpr DWORD PD_ALLPAGES = 0x0, PD_SELECTION = 0x1, PD_PAGENUMS = 0x2, PD_NOSELECTION = 0x4,
     PD_NOPAGENUMS = 0x8, PD_PRINTTOFILE = 0x20, PD_HIDEPRINTTOFILE = 0x100000;
-// GetDeviceCaps: the printable area's width and height in the printer's pixels.
-inline constexpr int HORZRES = 8, VERTRES = 10;
-
 
 // The device context of the chosen printer: the pages of one document, each started and
 // ended in turn.
 class CPrinterDC {
  public:
-  explicit CPrinterDC(const ui::PrinterChoice& printer) : m_printer(printer) {}
-  // HORZRES and VERTRES; 0 for anything else.
-  int GetDeviceCaps(int index) const;
   // > 0 when a page was started; <= 0 while one is open already.
   int StartPage();
   int EndPage();
-  // src (clipped to the image) stretched over (x, y, width, height) of the open page; false
-  // without an open page or with an empty source or destination.
-  bool StretchImage(int x, int y, int width, int height, const ui::ImageView& image, const RECT& src);
   // The pages ended so far (a page still open is not part of the document).
   std::vector<ui::PrintedPage>& Pages() { return m_pages; }
   bool PageOpen() const { return m_open; }
 
  private:
-  ui::PrinterChoice m_printer;
   std::vector<ui::PrintedPage> m_pages;
   ui::PrintedPage m_page;
   bool m_open = false;

@@ -393,13 +393,6 @@ bool CWnd::ShowWindow(int cmd) {
   return was;
 }
 
-bool CWnd::EnableWindow(bool enable) {
-  bool wasDisabled = !m_enabled;
-  m_enabled = enable;
-  if (m_hWnd) ui::GetBackend().WindowChanged(*this);
-  return wasDisabled;
-}
-
 void CWnd::SetWindowText(const std::string& text) {
   m_text = text;
   if (m_hWnd) ui::GetBackend().WindowChanged(*this);

@@ -136,7 +136,6 @@ class CWnd {
   // Window state.
   bool ShowWindow(int cmd);
   bool IsWindowVisible() const { return m_visible; }
-  bool EnableWindow(bool enable = true);
   bool IsWindowEnabled() const { return m_enabled; }
   virtual void SetWindowText(const std::string& text);
   virtual std::string GetWindowText() const { return m_text; }

@@ -226,15 +226,6 @@ void ApplyControlColours(wxWindow* widget, CDialog& dlg, int id) {
   if (!widget) return;
   const ui::ControlColours c = ui::QueryControlColours(dlg, id);
   bool changed = false;
-  if (c.hasText) {
-    if (!widget->UseForegroundColour() || widget->GetForegroundColour() != Colour(c.text)) {
-      widget->SetForegroundColour(Colour(c.text));
-      changed = true;
-    }
-  } else if (widget->UseForegroundColour()) {
-    widget->SetForegroundColour(wxNullColour);
-    changed = true;
-  }
   if (c.hasBackground) {
     if (!widget->UseBackgroundColour() || widget->GetBackgroundColour() != Colour(c.background)) {
       widget->SetBackgroundColour(Colour(c.background));

@@ -31,6 +31,7 @@
 #include "flight/stream_weapon_hooks.h"
 #include "frontend/h2h_flight.h"
 #include "frontend/h2h_link.h"
+#include "frontend/tests/support/h2h_flight_pump.h"
 #include "net/pkt_stream.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
@@ -212,7 +213,6 @@ int main(int argc, char** argv) {
     ApplyH2HMatch(mine, match);
     run.EnterFlight(H2HFlightModes(match), now);
     StartH2HMatchWorld(run, flight, match, now);
-    g_H2HLink.SetVoiceSink(nullptr);
     Aircraft& own = *g_aircraft[0];
     std::printf("own aircraft: type %d, country %d, at %d %d, altitude %d, heading %d\n", own.type, own.country,
                 own.posX, own.posY, own.altitudeCoarse, own.heading);
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     const int ticks = seconds * 60;
     for (int t = 0; t < ticks && run.Running(); ++t) {
-        g_H2HLink.PollFlight(received);
+        PumpH2HFlight(g_H2HLink, received);
         if (received.count > 0) run.hostDataWaiting = true;
         run.FlightTick();
         sent = flight.linesSent;

@@ -20,6 +20,7 @@
 #include "editor/cmp_view.h"
 #include "editor/editor_app.h"
 #include "editor/main_frame.h"
+#include "editor/saved_state_dlgs.h"
 #include "editor/tests/x11/talwick_window.h"
 #include "missions/campaign.h"
 #include "platform/base/files.h"
@@ -270,4 +271,56 @@ TEST_F(TalwickCampaignWindow, AFailureBranchAddedAfterTheFirstMissionIsTakenByTh
     ASSERT_EQ(played.Load(campaignFile, false), 0);
     EXPECT_EQ(played.GetBranchName(added), "After a failure");
     FlyHeadless(platform::ToHostPath(failed.nextMission));
+}
+
+// Saved States, Add by the menu's keys: the name typed into its dialog key by key and Enter
+// give the new saved state that name and the selected branch, and the saved file keeps both.
+TEST_F(TalwickCampaignWindow, ASavedStateAddedByTheMenuKeepsTheTypedName) {
+    const std::string campaignFile = game + "/MISSIONS/channel.cmp";
+    ASSERT_TRUE(std::filesystem::exists(campaignFile)) << "the sample world is not built";
+    WxUi ui;
+    ASSERT_TRUE(ui.IsReady());
+    uint16_t branch = 0;
+    {
+        CEditorApp app;
+        CMainFrame* frame = StartTalwick(ui, app, game);
+        ASSERT_NE(frame, nullptr);
+        ui.AnswerFileDialog(campaignFile);
+        Keys(ui, {VK_CONTROL}, 'O');
+        ASSERT_TRUE(RunUntil(ui, [&] { return frame->MDIChildren().size() == 1; }));
+        auto* doc = dynamic_cast<CCmpDoc*>(frame->MDIGetActive()->GetActiveDocument());
+        auto* view = dynamic_cast<CCmpView*>(frame->MDIGetActive()->GetActiveView());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(view, nullptr);
+        CCampaign& c = doc->GetCampaign();
+        ASSERT_EQ(c.FirstSavedState(), 0);
+        branch = view->GetSelectedBranch();
+        ASSERT_NE(branch, 0);
+
+        bool asked = false;
+        ui.OnNextModal([&](CWnd& w) {
+            if (!dynamic_cast<CAddSavedStateDlg*>(&w)) return;
+            asked = true;
+            ui.Process(300);
+            TypeKeys(ui, "before rouen");
+            Keys(ui, {}, VK_RETURN);
+        });
+        Menu(ui, 'S', {'A'});
+        ASSERT_TRUE(RunUntil(ui, [&] { return c.FirstSavedState() != 0; }, 5000));
+        EXPECT_TRUE(asked);
+        const uint16_t state = c.FirstSavedState();
+        EXPECT_EQ(c.GetSavedStateName(state), "before rouen");
+        EXPECT_EQ(c.GetCurrentBranch(state), branch);
+        EXPECT_TRUE(doc->IsModified());
+
+        Keys(ui, {VK_CONTROL}, 'S');
+        ASSERT_TRUE(RunUntil(ui, [&] { return !doc->IsModified(); }));
+        ASSERT_TRUE(ExitTalwick(ui, app, frame));
+    }
+    CCampaign read;
+    ASSERT_EQ(read.Load(campaignFile, false), 0);
+    const uint16_t state = read.FirstSavedState();
+    ASSERT_NE(state, 0);
+    EXPECT_EQ(read.GetSavedStateName(state), "before rouen");
+    EXPECT_EQ(read.GetCurrentBranch(state), branch);
 }

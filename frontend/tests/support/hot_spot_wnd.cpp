@@ -1,6 +1,8 @@
 #include "frontend/tests/support/hot_spot_wnd.h"
 
+#include "core/user.h"
 #include "platform/ui/app.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/tool_window.h"
 
 CHotSpotWnd::CHotSpotWnd() {
@@ -30,7 +32,7 @@ bool CHotSpotWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 void CHotSpotWnd::SetTip(const std::string& text, ClickFn callback) {
     if (m_pTooltip && m_pTooltip->IsWindow()) m_pTooltip->DestroyWindow();
     m_bTipShown = false;
-    m_pTooltip = std::make_unique<CTooltipWnd>(this, text, m_hCursor);
+    m_pTooltip = std::make_unique<CPointTipWnd>(this, text, m_hCursor);
     m_callback = std::move(callback);
 }
 
@@ -147,4 +149,23 @@ LRESULT CHotSpotWnd::OnLButtonUp(WPARAM, LPARAM) {
 LRESULT CHotSpotWnd::OnSetCursor(WPARAM w, LPARAM l) {
     if (m_hCursor) ::SetCursor(m_hCursor);
     return DefWindowProc(WM_SETCURSOR, w, l);
+}
+
+void CPointTipWnd::ShowAt(POINT pt) {
+    if (IsWindowVisible()) return;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const bool enabled = g_User.GetTooltipsEnabled() != 0;
+    const int32_t delay = g_User.GetTooltipDelay();
+    if (!enabled && !alt) return;
+    if (m_delayTimer) {
+        if (!alt && !g_User.GetTooltipsAlways()) return;
+        KillTimer(m_delayTimer);
+        m_delayTimer = 0;
+        ShowNow();
+        return;
+    }
+    SizeAround(POINT{pt.x + 32, pt.y + 32}, true);
+    if (delay < 1 || alt) ShowNow();
+    else m_delayTimer = SetTimer(kDelayTimer, static_cast<UINT>(delay) * 1000u);
+    m_anchor = pt;
 }

@@ -11,6 +11,16 @@
 #include "frontend/hot_spots.h"
 #include "platform/ui/wnd.h"
 
+// The label of a hot-spot window that follows the mouse: shown by a point, not over a
+// placement.
+class CPointTipWnd : public CTooltipWnd {
+public:
+    using CTooltipWnd::CTooltipWnd;
+    // The tip at (32, 32) from the point (owner client coordinates). Shown at once with Alt
+    // held or without a delay, else after it; the "all the time" setting is not asked.
+    void ShowAt(POINT pt);
+};
+
 class CHotSpotWnd : public CWnd {
 public:
     static constexpr UINT_PTR kHoverTimer = 8555;
@@ -41,7 +51,7 @@ public:
 
     UINT GetId() const { return m_nId; }
     const RECT& GetDesignRect() const { return m_designRect; }
-    CTooltipWnd* GetTooltip() const { return m_pTooltip.get(); }
+    CPointTipWnd* GetTooltip() const { return m_pTooltip.get(); }
     bool IsTipShown() const { return m_bTipShown; }
     bool IsPressStarted() const { return m_bPressStarted; }
     bool HasMouseMoved() const { return m_bMouseMoved; }
@@ -60,7 +70,7 @@ private:
 
     CWnd* m_pParentWnd = nullptr;
     RECT m_designRect{};
-    std::unique_ptr<CTooltipWnd> m_pTooltip;
+    std::unique_ptr<CPointTipWnd> m_pTooltip;
     bool m_bTipShown = false;
     bool m_bFollowMouse = false;
     UINT m_nDelay = 1000;

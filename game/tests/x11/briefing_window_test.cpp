@@ -1,8 +1,7 @@
 // The briefing room under a (virtual) X server with the sample world: a Channel mission
 // briefed on the terrain of its theater with its orders and groups, the map dragged and
-// zoomed by the mouse, the map printed through the print dialog, Fly pressed and the flight
-// entered. Each picture is captured and compared, loosely, with the reference pictures a
-// person looked at.
+// zoomed by the mouse, Fly pressed and the flight entered. Each picture is captured and
+// compared, loosely, with the reference pictures a person looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include "offline/mission_select.h"
 #include "frontend/offline_front.h"
 #include "frontend/status_window.h"
-#include "platform/ui/print_dialog.h"
 #include "platform/ui/wx_ui.h"
 #include "testsupport/temp_dir.h"
 #include "room_window.h"
@@ -99,40 +97,6 @@ TEST(BriefingWindow, SampleMissionBriefedDraggedZoomedAndFlown) {
         room_window::View()->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x0, y0 - (pane.bottom - pane.top) / 2));
         EXPECT_GT(room->Map().scale(), scale);
         BriefCapture(ui, "briefing_sample_zoomed.png");
-
-        // Printing the map: the desktop's print dialog stands over the room; cancelled,
-        // nothing is printed.
-        const char* shown = std::getenv("DISPLAY");
-        const std::string display = shown ? shown : "";
-        const std::string roomShot = CapturePath("briefing_print_room.png");
-        const std::string dialogShot = CapturePath("briefing_print_dialog.png");
-        ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, roomShot));
-        ui.OnNextModal([&](CWnd&) {
-            // Escape once the dialog stands over the room (a loaded machine shows it later).
-            bool up = false;
-            for (int i = 0; i < 50 && !up; ++i) {
-                ui.Process(200);
-                ASSERT_TRUE(CaptureScreenRect(display, 0, 0, 1280, 1024, dialogShot));
-                const Png room(roomShot), dialog(dialogShot);
-                up = DifferentShare(room, dialog, RECT{300, 200, 700, 500}) > 0.5;
-            }
-            EXPECT_TRUE(up);
-            ui.Process(300);
-            ui.PressKey(VK_ESCAPE);
-            ui.Process(300);
-        });
-        EXPECT_EQ(room->PrintMap(), IDCANCEL);
-        ASSERT_EQ(ui.PrintDialogRequests().size(), 1u);
-        EXPECT_EQ(ui.PrintDialogRequests()[0].document, "Briefing Map");
-        EXPECT_TRUE(ui.PrintedDocuments().empty());
-        // A printer chosen: a page with the pane's picture over its printable area.
-        ui.AnswerPrintDialog(ui::PrinterChoice{"Printer", 2000, 2800, 1});
-        EXPECT_EQ(room->PrintMap(), IDOK);
-        ASSERT_EQ(ui.PrintedDocuments().size(), 1u);
-        ASSERT_EQ(ui.PrintedDocuments()[0].pages.size(), 1u);
-        ASSERT_EQ(ui.PrintedDocuments()[0].pages[0].images.size(), 1u);
-        EXPECT_EQ(ui.PrintedDocuments()[0].pages[0].images[0].width, pane.right - pane.left);
-        EXPECT_EQ(ui.PrintedDocuments()[0].pages[0].images[0].dst.right, 2000);
 
         // Fly: the flight's sites load behind "Loading Terrain...", and the flight is entered.
         const int32_t statusWindows = StatusWindows().opened;

@@ -37,7 +37,7 @@ TEST(ControlGeometry, TemplateRectanglesMovesAndConversions) {
   EXPECT_TRUE(Same(r, RECT{211, 116, 286, 139}));
 
   // Moved by the program (dialog client coordinates), measured in screen coordinates.
-  go->MoveWindow(30, 40, 60, 20);
+  go->MoveWindow(RECT{30, 40, 90, 60});
   EXPECT_TRUE(Same(dlg.GetControlRect(1001), RECT{30, 40, 90, 60}));
   r = dlg.GetControlRect(1001);
   dlg.ClientToScreen(&r);

@@ -154,29 +154,25 @@ TEST(ControlColours, TheOwnerAnswersPerControlKind) {
     if (c.background) {
       EXPECT_EQ(colours.background, kLight);
     }
-    EXPECT_FALSE(colours.hasText);
   }
   dlg.kinds.clear();
   EXPECT_EQ(ui::QueryControlColours(dlg, 4242), ui::ControlColours{});
   EXPECT_TRUE(dlg.kinds.empty());
 }
 
-TEST(ControlColours, ABoundHandlerWinsAndTextColourWithoutBrushCounts) {
+TEST(ControlColours, ABoundHandlerWinsAndABackgroundColourWithoutBrushCounts) {
   HeadlessUi ui;
   ListDlg dlg;
   dlg.BindMessage(WM_CTLCOLOR, [](WPARAM w, LPARAM l) -> LRESULT {
     auto* dc = reinterpret_cast<CDC*>(w);
     const auto* q = reinterpret_cast<const ui::CtlColorQuery*>(l);
     if (q->ctrlId == kEdit) {
-      dc->SetTextColor(RGB(254, 0, 0));
       dc->SetBkColor(RGB(0, 0, 64));
     }
     return 0;
   });
   ASSERT_TRUE(dlg.Create());
   const ui::ControlColours edit = ui::QueryControlColours(dlg, kEdit);
-  EXPECT_TRUE(edit.hasText);
-  EXPECT_EQ(edit.text, RGB(254, 0, 0));
   EXPECT_TRUE(edit.hasBackground);
   EXPECT_EQ(edit.background, RGB(0, 0, 64));
   EXPECT_FALSE(ui::QueryControlColours(dlg, kList).hasBackground);
@@ -206,37 +202,54 @@ struct LoaderScope {
   }
 };
 
+// An owner-drawn button whose dialog paints one of four pictures (up, down, focused,
+// disabled) for the state it is drawn in.
 class ButtonDlg : public CDialog {
  public:
-  ButtonDlg() : CDialog(kRoomBits) {}
+  ButtonDlg() : CDialog(kRoomBits) {
+    BindMessage(WM_DRAWITEM, [this](WPARAM id, LPARAM l) -> LRESULT {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+      if (!dis || id != kButton) return 0;
+      states.push_back(dis->itemState);
+      const CBitmap& shown = ui::PictureForState(up, down, focus, disabled, dis->itemState);
+      CDC::FromHandle(dis->hDC)->DrawBitmap(shown, dis->rcItem.left, dis->rcItem.top);
+      return 1;
+    });
+  }
   bool OnInitDialog() override {
-    loaded = button.AutoLoad(kButton, this);
+    up.LoadBitmap("COMPLAINU");
+    down.LoadBitmap("COMPLAIND");
+    focus.LoadBitmap("COMPLAINF");
+    disabled.LoadBitmap("COMPLAINX");
     return CDialog::OnInitDialog();
   }
-  CBitmapButton button;
-  bool loaded = false;
+  CBitmap up, down, focus, disabled;
+  std::vector<UINT> states;
 };
 
-TEST(BitmapButton, AutoLoadsByCaptionAndShowsThePictureOfItsState) {
+TEST(OwnerDrawButton, TheDialogDrawsTheFaceOfEachState) {
   HeadlessUi ui;
   LoaderScope loader;
   Pictures() = {{"COMPLAINU", RGB(10, 0, 0)}, {"COMPLAIND", RGB(20, 0, 0)}, {"COMPLAINX", RGB(40, 0, 0)}};
   ButtonDlg dlg;
   ASSERT_TRUE(dlg.Create());
-  ASSERT_TRUE(dlg.loaded);
   struct Case {
     bool enabled, focused, pressed;
+    UINT state;
     COLORREF shown;
   } cases[] = {
-      {true, false, false, RGB(10, 0, 0)},
-      {true, false, true, RGB(20, 0, 0)},
-      {true, true, false, RGB(10, 0, 0)},  // no focus picture: the up one
-      {false, false, false, RGB(40, 0, 0)},
+      {true, false, false, 0, RGB(10, 0, 0)},
+      {true, false, true, ODS_SELECTED, RGB(20, 0, 0)},
+      {true, true, false, ODS_FOCUS, RGB(10, 0, 0)},  // no focus picture: the up one
+      {false, false, false, ODS_DISABLED, RGB(40, 0, 0)},
   };
   for (const Case& c : cases) {
     dlg.EnableDlgItem(kButton, c.enabled);
+    dlg.states.clear();
     auto dc = ui::PaintOwnerDrawControl(dlg, kButton, 6, 5, c.focused, c.pressed);
     ASSERT_TRUE(dc);
+    ASSERT_EQ(dlg.states.size(), 1u);
+    EXPECT_EQ(dlg.states[0], c.state);
     EXPECT_EQ(PixelAt(*dc, 0, 0), c.shown) << c.enabled << c.focused << c.pressed;
     EXPECT_EQ(PixelAt(*dc, 3, 2), c.shown);
     // Outside the picture the button face.
@@ -253,101 +266,19 @@ TEST(BitmapButton, AutoLoadsByCaptionAndShowsThePictureOfItsState) {
   EXPECT_TRUE(clicked);
 }
 
-TEST(BitmapButton, AutoLoadFailsWithoutTheUpOrDownPicture) {
+TEST(Bitmap, LoadsThroughTheInstalledLoader) {
   HeadlessUi ui;
-  LoaderScope loader;
-  for (const char* missing : {"COMPLAINU", "COMPLAIND"}) {
-    Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
-    Pictures().erase(missing);
-    ButtonDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    EXPECT_FALSE(dlg.loaded) << missing;
-  }
   CBitmap none;
-  EXPECT_FALSE(none.LoadBitmap(300));
+  EXPECT_FALSE(none.LoadBitmap("#300"));  // no loader
+  LoaderScope loader;
+  EXPECT_FALSE(none.LoadBitmap("#300"));
+  EXPECT_FALSE(none.LoadBitmap(""));
   Pictures()["#300"] = RGB(3, 0, 0);
-  EXPECT_TRUE(none.LoadBitmap(300));
+  EXPECT_TRUE(none.LoadBitmap("#300"));
   EXPECT_EQ(none.Width(), 4);
-}
-
-// A placed button (template units at 6 x 13 without a display: 12,26 .. 132,52 pixels).
-const DialogResource kPlacedButton{901, "Placed", {
-    {Control::Button, kButton, "COMPLAIN", Style::OwnerDraw, 0, 0, 8, 8, 20, 16},
-    {Control::Button, IDOK, "OK", Style::DefaultButton, 0, 0, 8, 40, 40, 14},
-}, 0, 120, 80};
-
-class PlacedButtonDlg : public CDialog {
- public:
-  PlacedButtonDlg() : CDialog(kPlacedButton) {}
-  bool OnInitDialog() override {
-    loaded = button.AutoLoad(kButton, this);
-    return CDialog::OnInitDialog();
-  }
-  CBitmapButton button;
-  bool loaded = false;
-};
-
-TEST(BitmapButton, AutoLoadSizesTheButtonToItsUpPicture) {
-  HeadlessUi ui;
-  LoaderScope loader;
-  PlacedButtonDlg before;
-  ASSERT_TRUE(before.Create());
-  const RECT placed = before.GetControlRect(kButton);
-  ASSERT_GT(placed.right - placed.left, 4);
-  ASSERT_GT(placed.bottom - placed.top, 3);
-  struct Case {
-    std::vector<const char*> pictures;
-    bool loaded;
-    int width, height;  // the button's size afterwards
-  } cases[] = {
-      {{"COMPLAINU", "COMPLAIND"}, true, 4, 3},  // the up picture's size
-      {{"COMPLAINU", "COMPLAIND", "COMPLAINF", "COMPLAINX"}, true, 4, 3},
-      {{"COMPLAINU"}, false, placed.right - placed.left, placed.bottom - placed.top},  // left as it was
-      {{"COMPLAIND"}, false, placed.right - placed.left, placed.bottom - placed.top},
-  };
-  for (const Case& c : cases) {
-    Pictures().clear();
-    for (const char* name : c.pictures) Pictures()[name] = RGB(9, 0, 0);
-    PlacedButtonDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(dlg.loaded, c.loaded) << c.pictures.size();
-    const RECT r = dlg.GetControlRect(kButton);
-    EXPECT_EQ(r.left, placed.left);  // the top left corner stays
-    EXPECT_EQ(r.top, placed.top);
-    EXPECT_EQ(r.right - r.left, c.width) << c.pictures.size();
-    EXPECT_EQ(r.bottom - r.top, c.height) << c.pictures.size();
-  }
-  // A button with a picture already sized stays put when asked again.
-  Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
-  PlacedButtonDlg dlg;
-  ASSERT_TRUE(dlg.Create());
-  dlg.button.SizeToContent();
-  EXPECT_EQ(dlg.GetControlRect(kButton).right, placed.left + 4);
-}
-
-TEST(BitmapButton, EitherMayGoFirst) {
-  HeadlessUi ui;
-  LoaderScope loader;
-  Pictures() = {{"COMPLAINU", RGB(1, 0, 0)}, {"COMPLAIND", RGB(2, 0, 0)}};
-  {
-    // The button goes before its dialog: the dialog draws the face itself again.
-    ButtonDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    auto early = std::make_unique<CBitmapButton>();
-    ASSERT_TRUE(early->SubclassDlgItem(kEdit, &dlg));
-    EXPECT_EQ(dlg.OwnerDrawControl(kEdit), early.get());
-    early.reset();
-    EXPECT_EQ(dlg.OwnerDrawControl(kEdit), nullptr);
-  }
-  // The dialog goes before the button.
-  auto late = std::make_unique<CBitmapButton>();
-  {
-    ButtonDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    ASSERT_TRUE(late->SubclassDlgItem(kEdit, &dlg));
-  }
-  EXPECT_EQ(late->State(), nullptr);
-  late.reset();
+  // A failed load empties the picture.
+  EXPECT_FALSE(none.LoadBitmap("#301"));
+  EXPECT_FALSE(none.IsLoaded());
 }
 
 TEST(BitmapButtonWnd, PressedWhileHeldClickedWhenReleasedOnIt) {
@@ -381,12 +312,6 @@ TEST(BitmapButtonWnd, PressedWhileHeldClickedWhenReleasedOnIt) {
   ui.Mouse(button, WM_LBUTTONUP, -5, 3);
   EXPECT_EQ(commands.size(), 1u);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
-  // Disabled: no press, no command; the up picture stands in for a missing disabled one.
-  button.EnableWindow(false);
-  ui.Mouse(button, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON);
-  ui.Mouse(button, WM_LBUTTONUP, 3, 3);
-  EXPECT_EQ(commands.size(), 1u);
-  EXPECT_EQ(button.CurrentPicture().Pixels()[0], 0x0A0000u);
   // Painted: the picture at the top left, the face beside it.
   ui.ClearPaintedImages();
   button.SendMessage(WM_PAINT);

@@ -110,7 +110,7 @@ TEST(WxFloating, ChildDialogInAViewAndAControlMovedAtRunTime) {
   POINT origin{0, 0};
   view.ClientToScreen(&origin);
   CControl* zoom = pane.GetDlgItem(1004);
-  zoom->MoveWindow(30, 40, 70, 24);
+  zoom->MoveWindow(RECT{30, 40, 100, 64});
   ui.Process(100);
   RECT r = pane.GetControlRect(1004);
   pane.ClientToScreen(&r);

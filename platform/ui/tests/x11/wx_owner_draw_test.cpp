@@ -1,4 +1,4 @@
-// Owner-drawn lists, bitmap buttons and control colours as real widgets under a (virtual)
+// Owner-drawn lists and buttons, bitmap button windows and control colours as real widgets under a (virtual)
 // X server: the dialog draws the rows and the button face, the captures show them.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,15 @@ class RoomBitsDlg : public CDialog {
     });
     BindMessage(WM_DRAWITEM, [this](WPARAM id, LPARAM l) -> LRESULT {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
-      if (!dis || id != kList) return 0;
+      if (!dis) return 0;
+      if (id == kButton) {
+        // The face: the picture of the button's state at its top left.
+        const CBitmap& face = ui::PictureForState(up, down, CBitmap(), CBitmap(), dis->itemState);
+        CDC::FromHandle(dis->hDC)->DrawBitmap(face, dis->rcItem.left, dis->rcItem.top);
+        ++facesDrawn;
+        return 1;
+      }
+      if (id != kList) return 0;
       ++rowsDrawn;
       CDC* dc = CDC::FromHandle(dis->hDC);
       const bool sel = dis->itemState & ODS_SELECTED;
@@ -58,7 +66,13 @@ class RoomBitsDlg : public CDialog {
     CListBox list(this, kList);
     for (const char* s : {"Kowalski", "Nowak", "Smith", "Jones"}) list.AddString(s);
     list.SetCurSel(1);
-    loaded = button.AutoLoad(kButton, this);
+    // The button takes its up picture's size, its top left where the template puts it.
+    loaded = up.LoadBitmap("COMPLAINU") && down.LoadBitmap("COMPLAIND");
+    CControl* button = GetDlgItem(kButton);
+    if (loaded && button) {
+      const RECT r = GetControlRect(kButton);
+      button->MoveWindow(RECT{r.left, r.top, r.left + up.Width(), r.top + up.Height()});
+    }
     return CDialog::OnInitDialog();
   }
   HBRUSH OnCtlColor(CDC* dc, CControl*, UINT kind) override {
@@ -66,16 +80,12 @@ class RoomBitsDlg : public CDialog {
       dc->SetBkColor(kRow);
       return GetStockObject(LTGRAY_BRUSH);
     }
-    if (kind == CTLCOLOR_STATIC) {
-      dc->SetTextColor(RGB(255, 255, 0));
-      return CreateSolidBrush(kBack);
-    }
-    if (kind == CTLCOLOR_DLG) return CreateSolidBrush(kBack);
+    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_DLG) return CreateSolidBrush(kBack);
     return 0;
   }
-  CBitmapButton button;
+  CBitmap up, down;
   bool loaded = false;
-  int rowsDrawn = 0;
+  int rowsDrawn = 0, facesDrawn = 0;
 };
 
 // Pixels of each colour in a PNG capture.
@@ -118,6 +128,7 @@ TEST(WxOwnerDraw, RowsButtonFaceAndColoursAreDrawnByTheDialog) {
   };
   EXPECT_TRUE(ui.CaptureWindowWhen(dlg.GetSafeHwnd(), shown, drawn));
   EXPECT_GT(dlg.rowsDrawn, 0);
+  EXPECT_GT(dlg.facesDrawn, 0);
   auto colours = Colours(shown);
   EXPECT_GT(colours[Px(kBack)], 1000) << "the dialog's own colour";
   EXPECT_EQ(colours[Px(kDown)], 0);
