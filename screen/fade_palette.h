@@ -57,13 +57,6 @@ public:
     // Entries first..end-1 as stored (red, green, blue, flags) into out[0...]. 0 when end
     // is above 256, first is negative or out is too small.
     int GetColors(int32_t first, int32_t end, std::span<gfx::PaletteEntry> out) const;
-    // Writes end as a 32-bit little-endian count, then red, green, blue of entries
-    // first..end-1. 0 when end is above 256, first is negative or the buffer is too small.
-    int GetColorsRGB(int32_t first, int32_t end, std::span<uint8_t> buffer) const;
-    // The buffer holds a 32-bit count, then red, green, blue triples by entry index;
-    // entries first..first+count-1 take theirs (flags reserved), 0 and 255 unflagged.
-    // 0 when the range leaves 0..255 or the buffer does not hold the triples.
-    int SetColorsRGB(int32_t first, int32_t count, std::span<const uint8_t> buffer);
     // One entry as blue, green, red; 0 for an index outside 0..255.
     int GetEntry(int32_t index, RGBTRIPLE& colour) const;
     int SetEntry(int32_t index, const RGBTRIPLE& colour);
@@ -79,10 +72,8 @@ public:
 
     int BeginFadeIn(const RGBTRIPLE& flat, int32_t steps);
     int32_t FadeInStep();
-    int32_t FadeInReverseStep();
     int BeginFadeOut(const RGBTRIPLE& flat, int32_t steps);
     int32_t FadeOutStep();
-    int32_t FadeOutReverseStep();
     // Animates a range of the GDI palette on the screen; the number of entries changed.
     int AnimateEntries(int32_t first, int32_t count, const gfx::PaletteEntry* entries);
 
@@ -95,7 +86,7 @@ public:
 
 private:
     void BeginFade(const RGBTRIPLE& flat, int32_t steps, int16_t mode);
-    int32_t Step(int16_t forward, int16_t reversed, bool walkBack);
+    int32_t Step(int16_t mode);
     int32_t FadeStepAll();
 
     std::array<gfx::PaletteEntry, 256> m_Colors{};
