@@ -22,14 +22,12 @@ void CFadeEntry::Init(const gfx::PaletteEntry& startColour, const gfx::PaletteEn
     }
 }
 
-void CFadeEntry::Step(gfx::PaletteEntry& out, int16_t mode, bool lastStep) {
-    const bool back = mode == CFadePalette::kFadeInReversed || mode == CFadePalette::kFadeOutReversed;
-    const float direction = back ? -1.0f : 1.0f;
+void CFadeEntry::Step(gfx::PaletteEntry& out, bool lastStep) {
     uint8_t result[3];
     for (int c = 0; c < 3; ++c) {
-        const float end = static_cast<float>(Channel(back ? start : target, c));
+        const float end = static_cast<float>(Channel(target, c));
         const float old = current[c];
-        const float step = direction * increment[c];
+        const float step = increment[c];
         float value = old + step;
         if (lastStep) {
             value = end;
@@ -162,7 +160,7 @@ int32_t CFadePalette::FadeOutStep() { return Step(kFadeOut); }
 int32_t CFadePalette::FadeStepAll() {
     std::array<gfx::PaletteEntry, 256> entries{};
     const bool last = m_nStepsLeft == 1;
-    for (int i = 1; i <= 254; ++i) m_pFadeEntries[i].Step(entries[i], m_nMode, last);
+    for (int i = 1; i <= 254; ++i) m_pFadeEntries[i].Step(entries[i], last);
     AnimateEntries(1, 254, &entries[1]);
     return --m_nStepsLeft;
 }

@@ -28,10 +28,9 @@ public:
     // Start and target are red, green, blue, flags. A step count below 1 counts as 1, so
     // such a fade reaches its end in one step.
     void Init(const gfx::PaletteEntry& start, const gfx::PaletteEntry& target, int32_t steps);
-    // One step in the given fade mode (3 and 5 walk back). lastStep puts the colour
-    // exactly on the end of the walk (the target forward, the start backward), so float
+    // One step toward the target. lastStep puts the colour exactly on the target, so float
     // rounding never leaves a fade one shade short.
-    void Step(gfx::PaletteEntry& out, int16_t mode, bool lastStep = false);
+    void Step(gfx::PaletteEntry& out, bool lastStep = false);
 
     gfx::PaletteEntry target{};
     gfx::PaletteEntry start{};
@@ -44,9 +43,7 @@ public:
     // Fade modes.
     static constexpr int16_t kIdle = 1;
     static constexpr int16_t kFadeIn = 2;
-    static constexpr int16_t kFadeInReversed = 3;
     static constexpr int16_t kFadeOut = 4;
-    static constexpr int16_t kFadeOutReversed = 5;
 
     CFadePalette();
     ~CFadePalette() override;
