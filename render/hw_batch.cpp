@@ -239,14 +239,3 @@ int32_t D3DBatchLine(float x1, float y1, float x2, float y2, uint32_t colour) {
     return 0;
 }
 
-void DrawText8(int32_t x, int32_t y, const char* text, uint8_t foreground, uint8_t background,
-               const int32_t* glyphOffsets, int32_t glyphWidth, int32_t glyphHeight, const uint8_t* glyphBits,
-               uint8_t* buffer, int32_t pitch) {
-    for (int32_t i = 0; text[i] != 0; ++i) {
-        const uint8_t* glyph = glyphBits + glyphOffsets[static_cast<uint8_t>(text[i])];
-        uint8_t* cell = buffer + static_cast<ptrdiff_t>(y) * pitch + x + i * glyphWidth;
-        for (int32_t r = 0; r < glyphHeight; ++r)
-            for (int32_t c = 0; c < glyphWidth; ++c)
-                cell[static_cast<ptrdiff_t>(r) * pitch + c] = glyph[r * glyphWidth + c] ? foreground : background;
-    }
-}

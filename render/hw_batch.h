@@ -89,10 +89,3 @@ int32_t FreeD3DBatch();
 int32_t D3DBatchPoint(float x, float y, float size, uint32_t colour);
 int32_t D3DBatchLine(float x1, float y1, float x2, float y2, uint32_t colour);
 
-// Writes text into an 8-bit buffer with a fixed-width font: character i fills the cell at
-// column x + i * glyphWidth, row y; the glyph of byte c is glyphHeight rows of glyphWidth
-// bytes at glyphBits + glyphOffsets[c]; foreground where the glyph byte is non-zero,
-// background elsewhere. The caller keeps the text inside the buffer.
-void DrawText8(int32_t x, int32_t y, const char* text, uint8_t foreground, uint8_t background,
-               const int32_t* glyphOffsets, int32_t glyphWidth, int32_t glyphHeight, const uint8_t* glyphBits,
-               uint8_t* buffer, int32_t pitch);

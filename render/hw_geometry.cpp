@@ -118,6 +118,8 @@ bool HwBackFace(const BlockFace& face) {
     return n[0] * p.depth + n[1] * p.left + n[2] * p.up > 0.0f;
 }
 
+}  // namespace
+
 void HwSetFaceComponents(BlockFace& f, uint32_t rgb) {
     int32_t* out[3] = {&f.red, &f.green, &f.blue};
     float* high[3] = {&f.highlightRed, &f.highlightGreen, &f.highlightBlue};
@@ -127,8 +129,6 @@ void HwSetFaceComponents(BlockFace& f, uint32_t rgb) {
         *high[k] = float(c + c / 2 > 255 ? 255 - c : c / 2);
     }
 }
-
-}  // namespace
 
 void UpdateCameraLightHW(const ViewContext& ctx) {
     const float* m = ctx.viewMatrixF;
@@ -223,11 +223,6 @@ uint32_t LightFaceColourHW(const BlockFace& face) { return HwLitColour(face, HwF
 
 uint32_t LightGreyHW(const BlockFace& face) {
     return HwGrey(HwChannel(175.0f + std::trunc(75.0f * HwFacing(face.rotatedNormalF))));
-}
-
-void SetFaceColourHW(BlockFace& f) {
-    const uint8_t* rgb = g_ScreenPalette.rgb[f.colour];
-    HwSetFaceComponents(f, (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]);
 }
 
 bool TransformFaceHW(const BlockFace& face, const ClipVertexF* points, int32_t pointCount, const float* normals,

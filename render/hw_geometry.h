@@ -59,10 +59,9 @@ int32_t ClipPolygonFloat(ClipListF& list, const ViewContext& ctx);
 // each channel kept within 0..255); a grey 175 + 75 E for textured faces (100..250).
 uint32_t LightFaceColourHW(const BlockFace& face);
 uint32_t LightGreyHW(const BlockFace& face);
-// The face's palette colour and its highlight headroom, for faces whose colour components
-// were not set when they were read (terrain blocks): half of each component, or what is left
-// up to 255.
-void SetFaceColourHW(BlockFace& face);
+// The face's colour components from rgb (0x00RRGGBB) and their highlight headroom: half of
+// each component, or what is left up to 255.
+void HwSetFaceComponents(BlockFace& face, uint32_t rgb);
 
 // Fills list from the face's index list out of points (u, v only when the list has a
 // texture handle). With normals (three floats per point, eye space) each vertex is lit:

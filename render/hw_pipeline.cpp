@@ -93,21 +93,6 @@ int32_t D3DDrawPolygon(ClipListF& list, const ViewContext& ctx, uint32_t colour,
     return 1;
 }
 
-bool ShadowPointsHW(const float* world, int32_t count, const float light[3], const int32_t eye[3],
-                    const float* m, ClipVertexF* out) {
-    if (!(light[2] > 0.0f)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        const float* p = world + 3 * i;
-        const float t = p[2] / light[2];
-        const float x = p[0] - static_cast<float>(eye[0]) - t * light[0];
-        const float y = p[1] - static_cast<float>(eye[1]) - t * light[1];
-        const float z = -static_cast<float>(eye[2]);
-        out[i] = ClipVertexF{m[0] * x + m[1] * y + m[2] * z, m[4] * x + m[5] * y + m[6] * z,
-                             m[8] * x + m[9] * y + m[10] * z, 0, 0, 0};
-    }
-    return true;
-}
-
 int32_t Text3DGlyph(uint8_t code) { return code < 32 || code >= 128 ? 111 : code - 32; }
 
 namespace {

@@ -58,13 +58,6 @@ uint32_t HwFogSpecular(float x, float y, float depth, uint32_t flags);
 // batch primitive in colour (0: each vertex's own). 0 when no batch entry was had, else 1.
 int32_t D3DDrawPolygon(ClipListF& list, const ViewContext& ctx, uint32_t colour, uint32_t flags);
 
-// The drop shadow's points: each world-space point (x, y, z) moved along the world light
-// (lx, ly, lz) to the ground, made relative to the eye and turned by the view matrix (rows
-// depth, left, up: m[0..2], m[4..6], m[8..10]). False, and nothing written, when the light
-// is at or below the horizon: such a light casts no ground shadow.
-bool ShadowPointsHW(const float* world, int32_t count, const float light[3], const int32_t eye[3],
-                    const float* viewMatrix, ClipVertexF* out);
-
 // 3D text in the 3D view: font 0 cells 10 x 14, font 1 8 x 12, glyphs from the font
 // texture (id 114) at 25 a row, from (x, y) rounded to whole pixels. 0 when the cell would
 // reach the bottom of the view, else 1.

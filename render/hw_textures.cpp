@@ -89,19 +89,6 @@ int32_t CTextureManager::Init(gfx::RenderDevice* device, bool colourKeying, bool
     return 0;
 }
 
-int32_t CTextureManager::ChooseFormat(gfx::RenderDevice* device) {
-    if (!device) return kTextureFail;
-    const int size = HwTexPoolSize(*device);
-    std::vector<uint32_t> made;
-    while (static_cast<int>(made.size()) < size) {
-        const uint32_t h = device->CreateTexture();
-        if (h == 0) break;
-        made.push_back(h);
-    }
-    for (auto it = made.rbegin(); it != made.rend(); ++it) device->ReleaseTexture(*it);
-    return static_cast<int32_t>(made.size());
-}
-
 int32_t CTextureManager::AddTexture(int32_t id, const uint8_t* texels, const uint32_t* palette) {
     if (!initialised_) return 0;
     for (int i = 0; i < textureCount_; ++i)

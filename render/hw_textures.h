@@ -32,8 +32,6 @@ public:
     // most 112, fewer where the device runs out. systemMemory: the device draws from system
     // memory (no pool). 0, or kTextureFail when a manager is active or this one initialised.
     int32_t Init(gfx::RenderDevice* device, bool colourKeying, bool systemMemory);
-    // How many pool textures fit on the device (created and released again).
-    static int32_t ChooseFormat(gfx::RenderDevice* device);
 
     // 1 when loaded or already loaded, 0 on failure (not initialised, 128 loaded, a file
     // that is missing or not an 8-bit bitmap). The name is a documented one (platform/base/

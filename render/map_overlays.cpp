@@ -29,10 +29,6 @@ MapAircraftStats g_MapAircraftStats;
 
 namespace {
 
-struct OverlayPoint {
-    int32_t d, l, u;
-};
-
 // Clips a against b on the plane f >= 0 (f of a and b given); false when both are out.
 bool OverlayClip(OverlayPoint& a, OverlayPoint& b, int32_t fa, int32_t fb) {
     if (fa >= 0 && fb >= 0) return true;
@@ -110,6 +106,49 @@ void ClipProjectedPolygon(int32_t d0, int32_t l0, int32_t u0, int32_t d1, int32_
     project(b, &g_OverlayLine.x1, &g_OverlayLine.y1);
     g_OverlayLine.depth = std::max(a.d, b.d);
     g_OverlayLine.count = 2;
+}
+
+int ClipOverlayPolygon(const OverlayPoint* in, int n, const OverlayProjection& p, OverlayVertex* out,
+                       int32_t* depth) {
+    if (n < 1 || n > kOverlayPolygonMax) return 0;
+    OverlayPoint a[kOverlayClippedMax], b[kOverlayClippedMax];
+    std::copy(in, in + n, a);
+    // The planes f >= 0, in the clipper's order.
+    static int32_t (*const kPlanes[4])(const OverlayPoint&) = {
+        [](const OverlayPoint& v) { return v.d - v.u; }, [](const OverlayPoint& v) { return v.d + v.u; },
+        [](const OverlayPoint& v) { return v.d + v.l; }, [](const OverlayPoint& v) { return v.d - v.l; }};
+    for (auto plane : kPlanes) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const OverlayPoint& prev = a[(i + n - 1) % n];
+            const OverlayPoint& cur = a[i];
+            const int32_t fp = plane(prev), fc = plane(cur);
+            if ((fp >= 0) != (fc >= 0)) {
+                // The crossing, reached from the end outside.
+                OverlayPoint s = prev, t = cur;
+                OverlayClip(s, t, fp, fc);
+                b[m++] = fp < 0 ? s : t;
+            }
+            if (fc >= 0) b[m++] = cur;
+        }
+        n = m;
+        std::copy(b, b + n, a);
+        if (n == 0) return 0;
+    }
+    int32_t deepest = 0;
+    for (int i = 0; i < n; ++i) {
+        if (a[i].d == 0) return 0;
+        deepest = std::max(deepest, a[i].d);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int64_t x = p.centreX - int64_t(p.centreX - p.left) * a[i].l / a[i].d;
+        const int64_t y = p.centreY - int64_t(p.centreY - p.top) * a[i].u / a[i].d;
+        out[i] = OverlayVertex{};
+        out[i].x = int16_t(std::clamp<int64_t>(x, p.left, p.right));
+        out[i].y = int16_t(std::clamp<int64_t>(y, p.top, p.bottom));
+    }
+    if (depth) *depth = deepest;
+    return n;
 }
 
 void DrawGroundSegment(const ViewContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {

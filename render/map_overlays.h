@@ -1,9 +1,9 @@
 // The map view's overlays, drawn over the terrain when the camera looks straight down: the
 // sector grid (squares of 0x80000 world units, numbered (coordinate >> 19) & 31) with its
 // numbers, the names of the map objects, the route and range markers of the marker list, the
-// title band of a flight's map, and the segment clipper they share. A zero clip denominator
-// is drawn with the crossing at the end of the segment; nothing is shown to the player about
-// it.
+// title band of a flight's map, the segment clipper they share, and the overlay polygon
+// clipper that the cockpit panel's horizon uses. A zero clip denominator is drawn with the
+// crossing at the end of the segment; nothing is shown to the player about it.
 //
 // Texts are written in the view font that the flight screen installs into g_PixelLayout
 // (pixels8.h) when it loads its cockpit font; without one the map draws no texts.
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/pixels8.h"
 #include "render/view_context.h"
 
 constexpr int32_t kSectorSize = 0x80000;
@@ -39,6 +40,28 @@ extern OverlayLine g_OverlayLine;
 // into g_OverlayLine, clamped into the window.
 void ClipProjectedPolygon(int32_t d0, int32_t l0, int32_t u0, int32_t d1, int32_t l1, int32_t u1,
                           const ViewContext& ctx);
+// The overlay polygon clipper's projection: the window's centre and its rectangle
+// (inclusive). Screen x = centreX - (centreX - left) x left / depth, screen y = centreY -
+// (centreY - top) x up / depth, each clamped into the rectangle. The cockpit panel projects
+// with its own window's centre and neither the 4 : 3 step nor the zoom.
+struct OverlayProjection {
+    int32_t centreX = 0, centreY = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// A camera-space vertex of the overlay polygon (depth, left, up).
+struct OverlayPoint {
+    int32_t d = 0, l = 0, u = 0;
+};
+constexpr int kOverlayPolygonMax = 4;  // vertices in; each of the four planes adds at most one
+constexpr int kOverlayClippedMax = kOverlayPolygonMax + 4;
+// Clips the polygon of n (at most kOverlayPolygonMax) camera-space vertices against the view
+// pyramid in four passes (up <= depth, up >= -depth, left >= -depth, left <= depth, the
+// segment clipper's rounded 2.14 crossing) and projects it into out, which has room for
+// kOverlayClippedMax + 1 vertices (the span filler closes the polygon in the last). Returns
+// the vertex count; 0 when nothing is left or a vertex lies at depth 0 (the polygon is
+// dropped). The largest depth goes to *depth when given.
+int ClipOverlayPolygon(const OverlayPoint* in, int n, const OverlayProjection& p, OverlayVertex* out,
+                       int32_t* depth = nullptr);
 // The eye-relative vector of a world point halved until its largest part is at most 8575.
 void ScaleShiftForDistance(int32_t x, int32_t y, int32_t z, int16_t* a, int16_t* b, int16_t* c);
 

@@ -198,17 +198,9 @@ std::unique_ptr<ObjectShape> ReadShapeFile(int32_t row) {
     g_ObjectShapeError = 0;
     for (int32_t number : numbers) {
         if (number == 0 && numbers[0] != 0) break;
-        int32_t length = 0;
-        uint8_t* body = OpenShapeContainer(std::to_string(number) + ".bsf", &length);
-        if (!body) {
-            g_ObjectShapeError = kShapeErrNoFile;
-            if (!g_Hardware3D) break;
-            continue;
-        }
-        ScrambleShapeData(body, length, number);
-        head = ReadShapeChunks(body, length, 4, &g_ObjectShapeError);
-        CloseShapeContainer();
-        break;
+        head = ReadShapeFileNumber(number, 4, &g_ObjectShapeError);
+        // The hardware number's file missing: the software number's.
+        if (head || g_ObjectShapeError != kShapeErrNoFile || !g_Hardware3D) break;
     }
     if (!head) return nullptr;
     try {

@@ -110,11 +110,6 @@ int32_t FixDiv30(int32_t a, int32_t b);
 // (a * b + 2^29) >> 30 with a 64-bit product.
 int32_t FixMul30(int32_t a, int32_t b);
 
-// The perspective fills' texel coordinates (u, v) of a span end or run boundary: each
-// numerator * 2^30 / q truncated toward zero (kept modulo 2^32), plus half a texel in 16.16.
-// q < 1 is taken as 1.
-void PerspectiveCoordinates(int32_t nu, int32_t nv, int32_t q, int32_t* u, int32_t* v);
-
 // Which vertex fields a mode reads besides x and y (the clipper carries exactly these).
 constexpr bool ModeReadsUV(int32_t mode) { return (mode & 0x400) != 0; }
 constexpr bool ModeReadsQ(int32_t mode) { return (mode & 0x600) == 0x600; }

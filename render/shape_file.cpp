@@ -7,7 +7,6 @@
 #include "world/world_files.h"
 
 int32_t g_ShapeContainerError = 0;
-int32_t g_TerrainBlockError = 0;
 
 namespace {
 
@@ -179,9 +178,10 @@ bool ReadFaceRecord(const uint8_t* p, uint32_t length, bool textureIds, bool lon
 
 }  // namespace
 
-std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t length, int16_t kind,
-                                               int32_t* error) {
+std::unique_ptr<ShapeFileHead> ReadShapeChunks(int16_t kind, int32_t* error) {
     *error = 0;
+    const uint8_t* const body = g_Container.body.get();
+    const int32_t length = g_Container.length;
     std::unique_ptr<ShapeFileHead> head;
     ShapeFilePart* part = nullptr;
     ShapeFileFace* face = nullptr;  // the face read last (attached faces chain from it)
@@ -193,14 +193,10 @@ std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t leng
         return std::unique_ptr<ShapeFileHead>();
     };
     try {
-        int64_t at = 0;
-        while (at < length) {
-            if (length - at < 8) return fail(kShapeErrBadFace);
-            const uint32_t tag = ShapeU32(body + at);
-            const uint32_t size = ShapeU32(body + at + 4);
-            if (int64_t(size) > length - at - 8) return fail(kShapeErrBadFace);
-            const uint8_t* d = body + at + 8;
-            at += 8 + int64_t(size);
+        ShapeChunkHead chunk;
+        while (const uint8_t* d = NextShapeChunk(&chunk)) {
+            const uint32_t tag = chunk.tag, size = chunk.length;
+            const int64_t at = g_Container.cursor;  // the next chunk's head
             if (tag == kTagSHDR) {
                 if (size < 4) return fail(kShapeErrBadFace);
                 const int16_t version = ShapeI16(d);
@@ -295,6 +291,8 @@ std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t leng
                 }
             }
         }
+        // A chunk running past the end of the body.
+        if (g_Container.damaged) return fail(kShapeErrBadFace);
     } catch (const std::bad_alloc&) {
         return fail(part ? kShapeErrIndexMemory : kShapeErrPartMemory);
     }
@@ -309,11 +307,7 @@ std::unique_ptr<ShapeFileHead> ReadShapeFileNumber(int32_t number, int16_t kind,
         return nullptr;
     }
     ScrambleShapeData(body, length, number);
-    auto head = ReadShapeChunks(body, length, kind, error);
+    auto head = ReadShapeChunks(kind, error);
     CloseShapeContainer();
     return head;
-}
-
-std::unique_ptr<ShapeFileHead> ReadTerrainBlock(int32_t n) {
-    return ReadShapeFileNumber(n, 0, &g_TerrainBlockError);
 }

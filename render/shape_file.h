@@ -132,7 +132,7 @@ struct ShapeFileHead {
     std::vector<std::unique_ptr<ShapeFilePart>> parts;  // null until the level's SINF
 };
 
-// Reader error codes (object-shape reader and ReadTerrainBlock).
+// Reader error codes (the object-shape reader).
 enum : int32_t {
     kShapeErrNoFile = 1,
     kShapeErrVersion = 2,
@@ -144,18 +144,13 @@ enum : int32_t {
     kShapeErrHintMemory = 8,
 };
 
-// Walks the chunks of an unscrambled body into file-level records; kind is the head's kind
-// word (0: the file's version). Null with *error set on failure; null with *error 0 when
-// the body holds no SHDR.
-std::unique_ptr<ShapeFileHead> ReadShapeChunks(const uint8_t* body, int32_t length, int16_t kind,
-                                               int32_t* error);
+// Walks the chunks of the open container (unscrambled) into file-level records; kind is the
+// head's kind word (0: the file's version). Null with *error set on failure; null with
+// *error 0 when the body holds no SHDR.
+std::unique_ptr<ShapeFileHead> ReadShapeChunks(int16_t kind, int32_t* error);
 // Opens "<number>.bsf", unscrambles it and walks it. Null with *error set on failure
 // (kShapeErrNoFile when the file cannot be read as a container).
 std::unique_ptr<ShapeFileHead> ReadShapeFileNumber(int32_t number, int16_t kind, int32_t* error);
-
-// The file-level records of block n for the terrain library's block builder ("n.bsf").
-extern int32_t g_TerrainBlockError;
-std::unique_ptr<ShapeFileHead> ReadTerrainBlock(int32_t n);
 
 // Little-endian field readers.
 inline int16_t ShapeI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }

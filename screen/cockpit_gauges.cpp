@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "aircraft/aircraft_types.h"
 #include "core/fixed_math.h"
+#include "core/matrix.h"
+#include "render/map_overlays.h"
+#include "render/pixels8.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_frame.h"
 #include "screen/dash_file.h"
@@ -747,39 +749,62 @@ bool DashHorizonShown() {
            g.image.size() >= size_t(g.width) * size_t(g.height);
 }
 
-void CopyOwnStateToPanel(int16_t pitch, int16_t bank) {
-    if (!GaugeMayDraw(21) || !DashHorizonShown()) return;
+namespace {
+
+// The horizon window's last polygon (-1 vertices: none drawn yet) and the window it is
+// filled into before the picture goes over it.
+std::array<OverlayVertex, kOverlayClippedMax + 1> g_horizonPolygon;
+int g_horizonVertices = -1;
+std::vector<uint8_t> g_horizonWindow;
+
+}  // namespace
+
+void BlitDash(OverlayVertex* first, OverlayVertex* end, uint8_t sky, uint8_t ground) {
     DashGaugeRecord& g = g_Dash.gauges[21];
-    // The attitude drawn last, in whole degrees (-1: none).
-    const int32_t key = ((pitch / 10 + 1800) & 0xFFF) << 12 | ((bank / 10 + 1800) & 0xFFF);
-    if (key == g.state) return;
     DashCanvas c;
     if (!c.Lock()) return;
-    int16_t sinB = 0, cosB = 0;
-    SinCosTenths(static_cast<int16_t>(((bank % 3600) + 3600) % 3600), &sinB, &cosB);
-    const int signedPitch = ((pitch % 3600) + 5400) % 3600 - 1800;  // -1800..1799
-    const double p = std::clamp(signedPitch, -850, 850) * 3.14159265358979 / 1800.0;
-    const double drop = std::tan(p) * g.height / 2.0;  // the line's distance below the middle
-    const double cx = (g.width - 1) / 2.0, cy = (g.height - 1) / 2.0;
+    g_horizonWindow.resize(size_t(g.width) * size_t(g.height));
+    DrawPolygonDashed(first, end, ColourWord(sky), ColourWord(ground), g_horizonWindow.data(), g.width, g.width,
+                      g.height);
+    // The instrument's picture over the window: its colour-0 pixels show the sky and ground.
     for (int32_t y = 0; y < g.height; ++y)
         for (int32_t x = 0; x < g.width; ++x) {
-            const uint8_t mask = g.image[size_t(y * g.width + x)];
             uint8_t* px = c.At(g.x + x, g.y + y);
             if (!px) continue;
-            if (mask != 0) {
-                *px = mask;
-                continue;
-            }
-            // The window's sky and ground are filled here, pixel by pixel, where a polygon
-            // fill (BlitDash) would draw the two halves.
-            // Distance below the horizon line, measured across it: banking right lifts the
-            // line's right end (the ground comes up on the low wing's side).
-            const double dx = x - cx, dy = y - cy;
-            const double below = (dx * sinB + dy * cosB) / 16384.0 - drop;
-            *px = below > 0 ? kHorizonGround : kHorizonSky;
+            const size_t i = size_t(y * g.width + x);
+            *px = g.image[i] != 0 ? g.image[i] : g_horizonWindow[i];
         }
-    g.state = key;
     QueueGaugeUpdate(21);
+}
+
+void CopyOwnStateToPanel(const int16_t* orient) {
+    if (!GaugeMayDraw(21) || !DashHorizonShown()) return;
+    DashGaugeRecord& g = g_Dash.gauges[21];
+    // The ground: a square about the eye, just below it, seen along the aircraft's axes
+    // (the rows of the transposed orientation: nose, left wing, roof).
+    static constexpr int16_t kCorners[4][3] = {{6400, 6400, -5}, {6400, -6400, -5}, {-6400, -6400, -5}, {-6400, 6400, -5}};
+    const int16_t view[9] = {orient[0], orient[3], orient[6], orient[1], orient[4], orient[7], orient[2], orient[5], orient[8]};
+    OverlayPoint corners[4];
+    for (int i = 0; i < 4; ++i) {
+        int16_t d = kCorners[i][0], l = kCorners[i][1], u = kCorners[i][2];
+        RotateShortVector(&d, &l, &u, view);
+        corners[i] = {d, l, u};
+    }
+    // Projected about the window's own centre, without the view's aspect step or zoom.
+    const OverlayProjection window{g.width / 2, g.height / 2, 0, 0, g.width - 1, g.height - 1};
+    std::array<OverlayVertex, kOverlayClippedMax + 1> polygon{};
+    const int n = ClipOverlayPolygon(corners, 4, window, polygon.data());
+    const auto same = [&] {
+        for (int i = 0; i < n; ++i)
+            if (polygon[size_t(i)].x != g_horizonPolygon[size_t(i)].x || polygon[size_t(i)].y != g_horizonPolygon[size_t(i)].y)
+                return false;
+        return true;
+    };
+    if (g.state != -1 && n == g_horizonVertices && same()) return;
+    g_horizonPolygon = polygon;
+    g_horizonVertices = n;
+    BlitDash(polygon.data(), polygon.data() + n, kHorizonSky, kHorizonGround);
+    g.state = n;
 }
 
 void ForgetGaugeLines() {
@@ -803,7 +828,7 @@ bool ComposeDash() {
     if (g_pOwnAircraft && g_pOwnAircraft->vehicleClass == kClassGroundVehicle) DrawIndicatorSprite();
     // The stick as the controls apply it (the joystick's, the keyboard stick's, or the one
     // held while the pilot is out).
-    else if (g_pOwnAircraft && DashHorizonShown()) CopyOwnStateToPanel(g_pOwnAircraft->pitch, g_pOwnAircraft->bank);
+    else if (g_pOwnAircraft && DashHorizonShown()) CopyOwnStateToPanel(g_pOwnAircraft->orient);
     else if (g_pOwnAircraft) MoveStickIndicator(g_pOwnAircraft->rollCommand, g_pOwnAircraft->pitchCommand);
     // The counter's drums turn on toward their digits.
     UpdateGauge6();

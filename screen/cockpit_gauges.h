@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Aircraft;
+struct OverlayVertex;
 
 extern int32_t g_GaugesEnabled;   // a dash is loaded
 extern int32_t g_PanelDrawn;      // the dash is on the dash surface; gauges may draw
@@ -70,9 +71,13 @@ bool ComposeDash();
 // The dash's artificial horizon (gauge 21, a picture whose colour-0 pixels are the window):
 // true when it is the instrument shown (the user's choice, the gauge in the mask, loaded).
 bool DashHorizonShown();
-// The horizon for the attitude (tenths of a degree, pitch up and bank right positive) into
-// its window: ground below a line through the window's middle, lowered by the pitch (half
-// the window's height for 45 degrees) and turned against the bank. Drawn only on a change.
-void CopyOwnStateToPanel(int16_t pitch, int16_t bank);
+// The horizon for the aircraft's 2.14 orientation (columns nose, left wing, roof) into its
+// window: the ground is a square just below the eye, turned into the aircraft's axes, clipped
+// and projected about the window's centre (a right angle across), and filled over the sky
+// (BlitDash). Drawn only when the projected polygon changed or the gauge was shown afresh.
+void CopyOwnStateToPanel(const int16_t* orient);
+// Fills the horizon window with the sky and the polygon first..end-1 (room for the closing
+// vertex at end) in the ground colour, and puts the instrument's picture over it.
+void BlitDash(OverlayVertex* first, OverlayVertex* end, uint8_t sky, uint8_t ground);
 // The gear-lever animation of a ground vehicle: one step a frame until the lever is home.
 void DrawIndicatorSprite();

@@ -78,7 +78,6 @@ bool CDDView::Initialize3D(int resolution, int maxVDelta, int maxHDelta, const V
     ok = ok && create(kSurfaceTextString, screenWidth_, std::max(1, sizes.textBandHeight));
     if (!ok) return false;
     page_ = 0;
-    otherPage_ = 1;
     queueCount_ = {0, 0};
     if (!palette_) palette_ = std::make_unique<gfx::Palette>();
     started_ = true;
@@ -217,22 +216,6 @@ int CDDView::PresentPage() {
     else if (!presenter_->PresentFrame(*page, *palette_)) rc = kDDErrPresentFailed;
     if (rc == kDDOk) ++presents_;
     return rc;
-}
-
-int CDDView::Flip() {
-    const int rc = PresentPage();
-    if (rc != kDDOk) {
-        // The page shown did not change: the drawing goes on into the same page.
-        ReportError("Flip Back buffer : ", rc);
-        return rc;
-    }
-    std::swap(page_, otherPage_);
-    return rc;
-}
-
-void CDDView::SwapPages(bool clearQueue) {
-    std::swap(page_, otherPage_);
-    if (clearQueue) queueCount_[static_cast<size_t>(page_)] = 0;
 }
 
 int CDDView::SetVDelta(int value) {

@@ -1,9 +1,9 @@
 // The flight-screen view base: the work surfaces of the flight and film screens, addressed
 // by a small index, their locks, the copies between them and the end-of-frame blit queue,
-// the screen's 256-colour palette and the page flip.
+// and the screen's 256-colour palette.
 //
 // Every surface is an 8-bit system-memory surface. Surface 0 is the screen page: a frame
-// reaches the window only when the page is presented (Flip or PresentPage) through the
+// reaches the window only when the page is presented (PresentPage) through the
 // FramePresenter the window installs. In safe mode the frame is drawn into surface 2 and
 // reaches surface 0 through the queued blits run by BltBatch at the end of the frame.
 #pragma once
@@ -133,10 +133,7 @@ public:
     void BltBatch();
     void ClearPageQueue() { queueCount_[page_] = 0; }
 
-    // Presents surface 0; the page index swaps only when the page was shown. Returns the
-    // result (kDDOk on success); a failure is reported.
-    int Flip();
-    // Presents surface 0 without touching the pages.
+    // Presents surface 0 (the window shows it; there is no second page to flip to).
     int PresentPage();
     // In safe mode, replays the current page's queued blits (BltBatch); nothing otherwise.
     void FlushBltQueue() {
@@ -147,7 +144,6 @@ public:
         FlushBltQueue();
         return PresentPage();
     }
-    void SwapPages(bool clearQueue);
     int CurrentPage() const { return page_; }
     int PresentCount() const { return presents_; }
 
@@ -211,7 +207,7 @@ private:
     FramePresenter* presenter_ = nullptr;
     std::string lastReport_;
     int reports_ = 0;
-    int page_ = 0, otherPage_ = 1;
+    int page_ = 0;
     int presents_ = 0;
     int32_t screenWidth_ = 0, screenHeight_ = 0;
     int resolutionIndex_ = 0;

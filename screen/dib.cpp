@@ -95,27 +95,6 @@ int CDIB::Create(int32_t width, int32_t height, int topDown) {
     return 1;
 }
 
-int CDIB::SetHeader(const BITMAPINFOHEADER& header, uint8_t* bits, int copy) {
-    const int64_t height = header.biHeight < 0 ? -int64_t(header.biHeight) : header.biHeight;
-    if (!SizeOk(header.biWidth, height) || bits == nullptr) return 0;
-    if (copy && !m_bOwnsBits) return 0;  // borrowed bits never take a copy
-    auto own = std::unique_ptr<BITMAPINFOHEADER>(new (std::nothrow) BITMAPINFOHEADER(header));
-    if (!own) {
-        m_bValid = 0;
-        return 0;
-    }
-    if (copy) {
-        const size_t size = static_cast<size_t>(header.biWidth) * static_cast<size_t>(height);
-        uint8_t* mine = new (std::nothrow) uint8_t[size];
-        if (!mine) return 0;
-        std::memcpy(mine, bits, size);
-        Install(std::move(own), mine, true);
-    } else {
-        Install(std::move(own), bits, false);
-    }
-    return 1;
-}
-
 int CDIB::ReadFile(std::FILE* file, CFadePalette* palette, int realize, int realizeArg) {
     if (file == nullptr) return 0;
     FileSource source(file);

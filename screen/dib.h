@@ -23,10 +23,6 @@ public:
     // A new header and width x height zero bytes. 0 (and not valid) when the size is
     // negative, too large or cannot be allocated.
     int Create(int32_t width, int32_t height, int topDown);
-    // A copy of the header; with copy set (and owned bits) a copy of width x height bytes
-    // of bits, else the bits are borrowed. 0 for a bad header, null bits, or a copy into
-    // borrowed bits.
-    int SetHeader(const BITMAPINFOHEADER& header, uint8_t* bits, int copy);
 
     // Reads a bitmap from an open file at its current position; the colours go to the
     // palette; with realize set the palette is realized (realizeArg, 1) and the pixels

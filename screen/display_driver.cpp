@@ -66,13 +66,6 @@ bool MachineDisplaySource::Probe(const Device& device, DriverRecord* record) {
     return true;
 }
 
-void CDisplayDriver::Reset() {
-    known_.clear();
-    records_.clear();
-    change_ = kNothingNew;
-    note_.clear();
-}
-
 bool CDisplayDriver::AddDriverRecord(const DriverRecord& record) {
     if (known_.size() >= kMaxRecords) return false;
     known_.push_back(record);

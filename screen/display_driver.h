@@ -65,7 +65,6 @@ public:
     static constexpr int kMaxRecords = 4;
     enum Change { kNothingNew = 0, kRecordChanged = 1, kNewDevice = 2 };
 
-    void Reset();
     // Adds a kept record; false when 4 are held.
     bool AddDriverRecord(const DriverRecord& record);
     // Enumerates the source's devices against the kept records (see above); the kept records

@@ -22,14 +22,12 @@ void CFadeEntry::Init(const gfx::PaletteEntry& startColour, const gfx::PaletteEn
     }
 }
 
-void CFadeEntry::Step(gfx::PaletteEntry& out, int16_t mode, bool lastStep) {
-    const bool back = mode == CFadePalette::kFadeInReversed || mode == CFadePalette::kFadeOutReversed;
-    const float direction = back ? -1.0f : 1.0f;
+void CFadeEntry::Step(gfx::PaletteEntry& out, bool lastStep) {
     uint8_t result[3];
     for (int c = 0; c < 3; ++c) {
-        const float end = static_cast<float>(Channel(back ? start : target, c));
+        const float end = static_cast<float>(Channel(target, c));
         const float old = current[c];
-        const float step = direction * increment[c];
+        const float step = increment[c];
         float value = old + step;
         if (lastStep) {
             value = end;
@@ -64,34 +62,6 @@ int CFadePalette::GetColors(int32_t first, int32_t end, std::span<gfx::PaletteEn
     if (end > 256 || first < 0) return 0;
     if (end > first && out.size() < static_cast<size_t>(end - first)) return 0;
     for (int32_t i = first; i < end; ++i) out[i - first] = m_Colors[i];
-    return 1;
-}
-
-int CFadePalette::GetColorsRGB(int32_t first, int32_t end, std::span<uint8_t> buffer) const {
-    if (end > 256 || first < 0 || end < 0) return 0;
-    const size_t need = 4 + 3 * static_cast<size_t>(end > first ? end - first : 0);
-    if (buffer.size() < need) return 0;
-    const uint32_t n = static_cast<uint32_t>(end);
-    for (int b = 0; b < 4; ++b) buffer[b] = static_cast<uint8_t>(n >> (8 * b));
-    size_t at = 4;
-    for (int32_t i = first; i < end; ++i) {
-        buffer[at++] = m_Colors[i].red;
-        buffer[at++] = m_Colors[i].green;
-        buffer[at++] = m_Colors[i].blue;
-    }
-    return 1;
-}
-
-int CFadePalette::SetColorsRGB(int32_t first, int32_t count, std::span<const uint8_t> buffer) {
-    if (first < 0 || count < 0 || first + count > 256) return 0;
-    if (buffer.size() < 4 + 3 * static_cast<size_t>(first + count)) return 0;
-    for (int32_t i = first; i < first + count; ++i) {
-        const size_t at = 4 + 3 * static_cast<size_t>(i);
-        m_Colors[i] = {buffer[at], buffer[at + 1], buffer[at + 2], gfx::PC_RESERVED};
-    }
-    m_Colors[0].flags = 0;
-    m_Colors[255].flags = 0;
-    m_bChanged = 1;
     return 1;
 }
 
@@ -179,27 +149,18 @@ int CFadePalette::BeginFadeOut(const RGBTRIPLE& flat, int32_t steps) {
     return 1;
 }
 
-int32_t CFadePalette::Step(int16_t forward, int16_t reversed, bool walkBack) {
-    const int16_t want = walkBack ? reversed : forward;
-    const int16_t other = walkBack ? forward : reversed;
-    if (m_nMode == other) {
-        m_nMode = want;
-        m_nStepsLeft = m_nTotalSteps - m_nStepsLeft;
-    } else if (m_nMode != want) {
-        return 0;
-    }
+int32_t CFadePalette::Step(int16_t mode) {
+    if (m_nMode != mode) return 0;
     return FadeStepAll();
 }
 
-int32_t CFadePalette::FadeInStep() { return Step(kFadeIn, kFadeInReversed, false); }
-int32_t CFadePalette::FadeInReverseStep() { return Step(kFadeIn, kFadeInReversed, true); }
-int32_t CFadePalette::FadeOutStep() { return Step(kFadeOut, kFadeOutReversed, false); }
-int32_t CFadePalette::FadeOutReverseStep() { return Step(kFadeOut, kFadeOutReversed, true); }
+int32_t CFadePalette::FadeInStep() { return Step(kFadeIn); }
+int32_t CFadePalette::FadeOutStep() { return Step(kFadeOut); }
 
 int32_t CFadePalette::FadeStepAll() {
     std::array<gfx::PaletteEntry, 256> entries{};
     const bool last = m_nStepsLeft == 1;
-    for (int i = 1; i <= 254; ++i) m_pFadeEntries[i].Step(entries[i], m_nMode, last);
+    for (int i = 1; i <= 254; ++i) m_pFadeEntries[i].Step(entries[i], last);
     AnimateEntries(1, 254, &entries[1]);
     return --m_nStepsLeft;
 }

@@ -28,10 +28,9 @@ public:
     // Start and target are red, green, blue, flags. A step count below 1 counts as 1, so
     // such a fade reaches its end in one step.
     void Init(const gfx::PaletteEntry& start, const gfx::PaletteEntry& target, int32_t steps);
-    // One step in the given fade mode (3 and 5 walk back). lastStep puts the colour
-    // exactly on the end of the walk (the target forward, the start backward), so float
+    // One step toward the target. lastStep puts the colour exactly on the target, so float
     // rounding never leaves a fade one shade short.
-    void Step(gfx::PaletteEntry& out, int16_t mode, bool lastStep = false);
+    void Step(gfx::PaletteEntry& out, bool lastStep = false);
 
     gfx::PaletteEntry target{};
     gfx::PaletteEntry start{};
@@ -44,9 +43,7 @@ public:
     // Fade modes.
     static constexpr int16_t kIdle = 1;
     static constexpr int16_t kFadeIn = 2;
-    static constexpr int16_t kFadeInReversed = 3;
     static constexpr int16_t kFadeOut = 4;
-    static constexpr int16_t kFadeOutReversed = 5;
 
     CFadePalette();
     ~CFadePalette() override;
@@ -57,13 +54,6 @@ public:
     // Entries first..end-1 as stored (red, green, blue, flags) into out[0...]. 0 when end
     // is above 256, first is negative or out is too small.
     int GetColors(int32_t first, int32_t end, std::span<gfx::PaletteEntry> out) const;
-    // Writes end as a 32-bit little-endian count, then red, green, blue of entries
-    // first..end-1. 0 when end is above 256, first is negative or the buffer is too small.
-    int GetColorsRGB(int32_t first, int32_t end, std::span<uint8_t> buffer) const;
-    // The buffer holds a 32-bit count, then red, green, blue triples by entry index;
-    // entries first..first+count-1 take theirs (flags reserved), 0 and 255 unflagged.
-    // 0 when the range leaves 0..255 or the buffer does not hold the triples.
-    int SetColorsRGB(int32_t first, int32_t count, std::span<const uint8_t> buffer);
     // One entry as blue, green, red; 0 for an index outside 0..255.
     int GetEntry(int32_t index, RGBTRIPLE& colour) const;
     int SetEntry(int32_t index, const RGBTRIPLE& colour);
@@ -79,10 +69,8 @@ public:
 
     int BeginFadeIn(const RGBTRIPLE& flat, int32_t steps);
     int32_t FadeInStep();
-    int32_t FadeInReverseStep();
     int BeginFadeOut(const RGBTRIPLE& flat, int32_t steps);
     int32_t FadeOutStep();
-    int32_t FadeOutReverseStep();
     // Animates a range of the GDI palette on the screen; the number of entries changed.
     int AnimateEntries(int32_t first, int32_t count, const gfx::PaletteEntry* entries);
 
@@ -95,7 +83,7 @@ public:
 
 private:
     void BeginFade(const RGBTRIPLE& flat, int32_t steps, int16_t mode);
-    int32_t Step(int16_t forward, int16_t reversed, bool walkBack);
+    int32_t Step(int16_t mode);
     int32_t FadeStepAll();
 
     std::array<gfx::PaletteEntry, 256> m_Colors{};

@@ -112,31 +112,3 @@ void vewStretchCopy(const uint8_t* image, int32_t sourceX, int32_t width, int32_
     if (index == 0) QueueScreenUpdate({x + left, y + top, x + left + w, y + top + h});
 }
 
-void vewCopyStretchArt(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
-                       int32_t height) {
-    CDDView* v = g_pFlightView;
-    if (!v || !image || width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0 || sourceX + width > pitch) return;
-    const int32_t aw = g_ArtPageWidth > 0 ? g_ArtPageWidth : g_ScreenLayout[kLayWindowWidth];
-    const int32_t ah = g_ArtPageHeight > 0 ? g_ArtPageHeight : g_ScreenLayout[kLayWindowHeight];
-    const int32_t w = g_ScreenLayout[kLayWindowWidth], h = g_ScreenLayout[kLayWindowHeight];
-    const int32_t top = g_ViewWindowLayout == 3 ? 0 : g_ScreenLayout[kLayWindowTop];
-    if (aw == w && ah == h) {
-        vewStretchCopy(image, sourceX, width, pitch, sourceY, height, sourceX, top + sourceY, 4);
-        return;
-    }
-    // The block's rectangle on the page, each page pixel taking the art pixel it covers.
-    const int index = kSurfaceArtFirst + g_CurrentArtPage;
-    gfx::Surface8* s = v->GetSurface(index);
-    SurfaceBits bits;
-    if (!s || !v->GetBits(index, &bits)) return;
-    const int32_t x0 = sourceX * w / aw, x1 = (sourceX + width) * w / aw;
-    const int32_t y0 = sourceY * h / ah, y1 = (sourceY + height) * h / ah;
-    for (int32_t py = std::max(y0, -top); py < y1 && top + py < s->Height(); ++py) {
-        const int32_t ay = std::clamp(py * ah / h, sourceY, sourceY + height - 1);
-        const uint8_t* src = image + static_cast<ptrdiff_t>(ay) * pitch;
-        uint8_t* dst = bits.bits + static_cast<ptrdiff_t>(top + py) * bits.pitch;
-        for (int32_t px = std::max(x0, 0); px < x1 && px < s->Width(); ++px)
-            dst[px] = src[std::clamp(px * aw / w, sourceX, sourceX + width - 1)];
-    }
-    v->ReleaseBits(index);
-}

@@ -47,9 +47,3 @@ extern int32_t g_FullDashShown;
 // else that surface index. The part outside the image or the surface is left out.
 void vewStretchCopy(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
                     int32_t height, int32_t x, int32_t y, int target);
-// Copies a block of a cockpit art picture (an image of the art page's size: the block's
-// place in it is its place on the page) onto the current art page, scaled
-// as the page's art is from the art page size to the 3D window (a plain copy in the small
-// window, whose size is the art's).
-void vewCopyStretchArt(const uint8_t* image, int32_t sourceX, int32_t width, int32_t pitch, int32_t sourceY,
-                       int32_t height);

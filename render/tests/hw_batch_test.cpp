@@ -301,20 +301,4 @@ TEST_F(HwBatchTest, SoftwareRendererGetsNoBatchSpace) {
     EXPECT_EQ(D3DBatchPoint(0, 0, 4, 0), kBatchOutOfMemory);
 }
 
-TEST(HwText8, WritesEveryCellPixel) {
-    // Two 2 x 2 glyphs: 'A' a diagonal, 'B' solid.
-    const uint8_t bits[] = {1, 0, 0, 1, 1, 1, 1, 1};
-    int32_t offsets[256] = {};
-    offsets['A'] = 0;
-    offsets['B'] = 4;
-    uint8_t buffer[4 * 6];
-    std::fill(std::begin(buffer), std::end(buffer), 77);
-    DrawText8(1, 1, "AB", 5, 6, offsets, 2, 2, bits, buffer, 6);
-    const uint8_t want[] = {77, 77, 77, 77, 77, 77,  //
-                            77, 5,  6,  5,  5,  77,  //
-                            77, 6,  5,  5,  5,  77,  //
-                            77, 77, 77, 77, 77, 77};
-    EXPECT_TRUE(std::equal(std::begin(buffer), std::end(buffer), std::begin(want)));
-}
-
 }  // namespace

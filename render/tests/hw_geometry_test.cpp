@@ -41,7 +41,8 @@ struct HwCube {
                 face.normalF[k] = n[f][k];
                 face.normal[k] = int32_t(n[f][k] * 65536);
             }
-            SetFaceColourHW(face);
+            const uint8_t* rgb = g_ScreenPalette.rgb[face.colour];
+            HwSetFaceComponents(face, (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]);
             order[f] = &face;
         }
         part.pointCount = 8;
@@ -364,6 +365,31 @@ TEST_F(HwGeometryTest, TexturesOfABlockLoadOnceAndAMissingOneTurnsThemOff) {
     EXPECT_EQ(handles, (std::vector<uint32_t>{handle, 0}));
     EXPECT_EQ(device.draws[5].vertices[0].tu, 0.0f);
     manager.Release();
+}
+
+TEST_F(HwGeometryTest, ShadowPointsGoDownTheLightToTheGround) {
+    const LightState saved = g_Light;
+    const ShapePointF points[2] = {{1000, 2000, 300}, {1500, 2500, 0}};
+    float model[16];
+    MatrixIdentity(model);
+    std::fill(std::begin(ctx.viewMatrixF), std::end(ctx.viewMatrixF), 0.0f);
+    ctx.viewMatrixF[0] = ctx.viewMatrixF[5] = ctx.viewMatrixF[10] = 1;  // depth x, left y, up z
+    ctx.terrainEye[0] = 1000, ctx.terrainEye[1] = 2000, ctx.terrainEye[2] = 100;
+    g_Light.worldF[0] = 0.5f, g_Light.worldF[1] = 0.25f, g_Light.worldF[2] = 0.5f;
+    ASSERT_TRUE(ShadowPointsToCameraHW(points, nullptr, 2, model, ctx));
+    ASSERT_EQ(g_HwPointCount, 2);
+    // Moved down the light by z / lz: (1000 - 300, 2000 - 150) relative to the eye.
+    EXPECT_FLOAT_EQ(g_HwPoints[0].depth, -300);
+    EXPECT_FLOAT_EQ(g_HwPoints[0].left, -150);
+    EXPECT_FLOAT_EQ(g_HwPoints[0].up, -100);
+    EXPECT_FLOAT_EQ(g_HwPoints[1].depth, 500) << "a point on the ground stays";
+    EXPECT_FLOAT_EQ(g_HwPoints[1].left, 500);
+    for (float lz : {0.0f, -0.3f}) {
+        g_Light.worldF[2] = lz;
+        EXPECT_FALSE(ShadowPointsToCameraHW(points, nullptr, 2, model, ctx));
+        EXPECT_EQ(g_HwPointCount, 0) << "no points";
+    }
+    g_Light = saved;
 }
 
 TEST_F(HwGeometryTest, ShadowsNeedTheSunAboveTheHorizon) {

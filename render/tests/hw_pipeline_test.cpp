@@ -155,26 +155,6 @@ TEST_F(HwPipelineTest, OutlinesAndTranslucency) {
     EXPECT_EQ(D3DDrawPolygon(l, ctx, 0, 0), 0) << "no batch in the software renderer";
 }
 
-TEST_F(HwPipelineTest, ShadowsNeedALightAboveTheHorizon) {
-    const float world[6] = {1000, 2000, 300, 1500, 2500, 0};
-    const int32_t eye[3] = {1000, 2000, 100};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ClipVertexF out[2];
-    const float high[3] = {0.5f, 0.25f, 0.5f};
-    ASSERT_TRUE(ShadowPointsHW(world, 2, high, eye, identity, out));
-    // Moved down the light by z / lz: (1000 - 300, 2000 - 150) relative to the eye.
-    EXPECT_FLOAT_EQ(out[0].depth, -300);
-    EXPECT_FLOAT_EQ(out[0].left, -150);
-    EXPECT_FLOAT_EQ(out[0].up, -100);
-    EXPECT_FLOAT_EQ(out[1].depth, 500) << "a point on the ground stays";
-    for (float lz : {0.0f, -0.3f}) {
-        const float low[3] = {0.5f, 0.25f, lz};
-        out[0] = ClipVertexF{7, 7, 7, 0, 0, 0};
-        EXPECT_FALSE(ShadowPointsHW(world, 2, low, eye, identity, out));
-        EXPECT_EQ(out[0].depth, 7.0f) << "nothing written";
-    }
-}
-
 TEST_F(HwPipelineTest, Text3DGlyphsAndLimits) {
     EXPECT_EQ(Text3DGlyph('A'), 33);
     EXPECT_EQ(Text3DGlyph(31), 111);

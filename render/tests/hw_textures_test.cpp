@@ -52,9 +52,6 @@ TEST_F(HwTexturesTest, PoolSizeFollowsFreeMemoryAndFormat) {
         d.textureBits = c.bits;
         d.freeTextureMemory = c.memory;
         d.textureRoom = c.room;
-        EXPECT_EQ(CTextureManager::ChooseFormat(&d), c.pool);
-        EXPECT_EQ(d.released, d.created) << "the measuring pool is given back";
-        d.textureRoom = c.room;
         CTextureManager m;
         ASSERT_EQ(m.Init(&d, true, false), 0);
         EXPECT_EQ(m.PoolCount(), c.pool);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/perspective_quotient.h"
 #include "render/tests/raster_fixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ int32_t ExactCoordinate(int32_t numerator, int32_t q) {
     return static_cast<int32_t>(static_cast<uint32_t>(t) + 32768u);
 }
 
-TEST(FixedPoint30, PerspectiveCoordinatesAreTheTruncatedQuotients) {
+TEST(FixedPoint30, PerspectivePairsAreTheTruncatedQuotients) {
     // Quotients just short of, at and just past whole numbers of either sign, huge ones
     // (q of 1), weights of 0 and below (taken as 1), and the extremes of both words.
     const int32_t kMax = 2147483647, kMin = -2147483647 - 1;
@@ -50,10 +51,10 @@ TEST(FixedPoint30, PerspectiveCoordinatesAreTheTruncatedQuotients) {
     // Each case as u beside a plain v, and as v beside a plain u.
     for (const auto& c : cases) {
         int32_t u = 0, v = 0;
-        PerspectiveCoordinates(c.n, 5 << 16, c.q, &u, &v);
+        PerspectivePair(c.n, 5 << 16, c.q, u, v);
         EXPECT_EQ(u, ExactCoordinate(c.n, c.q)) << c.n << " / " << c.q;
         EXPECT_EQ(v, ExactCoordinate(5 << 16, c.q)) << c.n << " / " << c.q;
-        PerspectiveCoordinates(5 << 16, c.n, c.q, &u, &v);
+        PerspectivePair(5 << 16, c.n, c.q, u, v);
         EXPECT_EQ(u, ExactCoordinate(5 << 16, c.q)) << c.n << " / " << c.q;
         EXPECT_EQ(v, ExactCoordinate(c.n, c.q)) << c.n << " / " << c.q;
     }
@@ -76,7 +77,7 @@ TEST(FixedPoint30, PerspectiveCoordinatesAreTheTruncatedQuotients) {
         const int32_t q = int32_t(next() >> (1 + next() % 31)) | (next() % 4 == 0 ? 0 : 1);
         const int32_t nu = numerator(q), nv = numerator(q);
         int32_t u = 0, v = 0;
-        PerspectiveCoordinates(nu, nv, q, &u, &v);
+        PerspectivePair(nu, nv, q, u, v);
         ASSERT_EQ(u, ExactCoordinate(nu, q)) << nu << " / " << q;
         ASSERT_EQ(v, ExactCoordinate(nv, q)) << nv << " / " << q;
     }
@@ -94,9 +95,9 @@ TEST(FixedPoint30, PerspectiveCoordinatesAreTheTruncatedQuotients) {
         for (const int32_t sign : {1, -1}) {
             const int32_t num = sign * int32_t(n);
             int32_t u = 0, v = 0;
-            PerspectiveCoordinates(num, 7, int32_t(q), &u, &v);
+            PerspectivePair(num, 7, int32_t(q), u, v);
             ASSERT_EQ(u, ExactCoordinate(num, int32_t(q))) << num << " / " << q;
-            PerspectiveCoordinates(7, num, int32_t(q), &u, &v);
+            PerspectivePair(7, num, int32_t(q), u, v);
             ASSERT_EQ(v, ExactCoordinate(num, int32_t(q))) << num << " / " << q;
         }
     }

@@ -284,6 +284,48 @@ TEST_F(MapViewTest, TheGridIsDrawnAndNothingIsSaidAboutTheClipper) {
     SetSceneHooks({});
 }
 
+// The overlay polygon clipper as the cockpit panel uses it: a 21 x 21 window about (10, 10).
+TEST(OverlayPolygonClip, ClipsToThePyramidProjectsAndDropsWhatIsLeftOrAtTheEye) {
+    const OverlayProjection window{10, 10, 0, 0, 20, 20};
+    OverlayVertex out[kOverlayClippedMax + 1];
+    struct Case {
+        const char* what;
+        std::vector<OverlayPoint> in;
+        std::vector<std::pair<int16_t, int16_t>> screen;  // distinct vertices; empty: clipped away
+    };
+    const Case cases[] = {
+        {"inside: projected about the centre", {{100, 50, 0}, {100, 0, 50}, {100, -50, -50}},
+         {{5, 10}, {10, 5}, {15, 15}}},
+        {"behind the eye", {{-100, 0, 0}, {-100, 10, 0}, {-100, 0, 10}}, {}},
+        {"on the left of the pyramid", {{100, 150, 0}, {100, 200, 10}, {100, 150, 20}}, {}},
+        // A square below the eye, level: its far edge is the horizon, its near edge clipped
+        // to the bottom of the window.
+        {"a ground square seen level",
+         {{6400, 6400, -5}, {6400, -6400, -5}, {-6400, -6400, -5}, {-6400, 6400, -5}},
+         {{0, 10}, {20, 10}, {20, 20}, {0, 20}}},
+        {"a vertex at the eye", {{0, 0, 0}, {100, 10, 0}, {100, 0, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t depth = -1;
+        const int n = ClipOverlayPolygon(c.in.data(), int(c.in.size()), window, out, &depth);
+        ASSERT_EQ(n == 0, c.screen.empty());
+        if (n == 0) continue;
+        ASSERT_LE(n, kOverlayClippedMax);
+        EXPECT_GT(depth, 0);
+        // The same polygon, whichever clipped vertex it starts at (a corner of the pyramid
+        // comes out of two passes).
+        std::vector<std::pair<int16_t, int16_t>> got;
+        for (int i = 0; i < n; ++i) got.emplace_back(out[i].x, out[i].y);
+        std::vector<std::pair<int16_t, int16_t>> want = c.screen;
+        std::sort(got.begin(), got.end());
+        got.erase(std::unique(got.begin(), got.end()), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(ClipOverlayPolygon(nullptr, 0, window, out), 0);
+}
+
 }  // namespace
 
 #include "sim/model/player_slots.h"

@@ -326,16 +326,17 @@ TEST(ShapeFile, PartHeadsAloneTakeNoMemoryForWhatTheirFileDoesNotHold) {
     EXPECT_EQ(head->parts[1]->faceCount, 1);
 }
 
-TEST(ShapeFile, TerrainBlockKeepsTheVersionAsItsKind) {
+TEST(ShapeFile, KindZeroKeepsTheVersionAsTheKind) {
     SupportDir dir;
     BsfShape s = shape_test::Cube();
     s.version = 5;
     dir.WriteShape(42, s);
-    auto head = ReadTerrainBlock(42);
+    int32_t error = -1;
+    auto head = ReadShapeFileNumber(42, 0, &error);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->kind, 5);
-    EXPECT_EQ(ReadTerrainBlock(43), nullptr);
-    EXPECT_EQ(g_TerrainBlockError, kShapeErrNoFile);
+    EXPECT_EQ(ReadShapeFileNumber(43, 0, &error), nullptr);
+    EXPECT_EQ(error, kShapeErrNoFile);
 }
 
 // Seeded random edits of valid files: every read ends with a shape or an error code, never

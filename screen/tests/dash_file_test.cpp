@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aircraft/aircraft_types.h"
+#include "core/fixed_math.h"
 #include "render/view_setup.h"
 #include "screen/blackout.h"
 #include "screen/cockpit_frame.h"
@@ -16,6 +17,7 @@
 #include "screen/flight_frame.h"
 #include "screen/tests/flight_screen_fixture.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/flight_fakes.h"
 #include "testsupport/rle_writer.h"
@@ -675,17 +677,28 @@ TEST_F(DashFileTest, ArtificialHorizonFollowsPitchAndBankInsteadOfTheStickBox) {
     g_PanelDrawn = 0;  // the dash is drawn afresh
     ASSERT_TRUE(DrawDashImage());
     struct Case {
-        int16_t pitch, bank;
+        int16_t heading, pitch, bank;
         int32_t x, y;
         uint8_t colour;
     };
-    for (const Case& k : {Case{0, 0, 110, 302, kHorizonSky}, Case{0, 0, 110, 318, kHorizonGround},
-                          Case{0, 0, 100, 300, 77}, Case{0, 900, 102, 310, kHorizonSky},
-                          Case{0, 900, 118, 310, kHorizonGround}, Case{0, 2700, 102, 310, kHorizonGround},
-                          Case{200, 0, 110, 312, kHorizonSky}, Case{3400, 0, 110, 308, kHorizonGround}}) {
-        own.pitch = k.pitch, own.bank = k.bank;
+    // The window is 21 x 21 at (100, 300); its middle row and column are 10, and 45 degrees
+    // of pitch move the horizon half the window.
+    for (const Case& k : {Case{0, 0, 0, 110, 302, kHorizonSky}, Case{0, 0, 0, 110, 318, kHorizonGround},
+                          Case{0, 0, 0, 100, 300, 77}, Case{0, 0, 0, 110, 310, kHorizonGround},
+                          Case{0, 0, 0, 110, 309, kHorizonSky}, Case{0, 0, 900, 102, 310, kHorizonSky},
+                          Case{0, 0, 900, 118, 310, kHorizonGround}, Case{0, 0, 2700, 102, 310, kHorizonGround},
+                          Case{0, 200, 0, 110, 312, kHorizonSky}, Case{0, 200, 0, 110, 314, kHorizonGround},
+                          Case{0, 3400, 0, 110, 308, kHorizonGround}, Case{0, 3400, 0, 110, 305, kHorizonSky},
+                          Case{0, 0, 1800, 110, 302, kHorizonGround}, Case{0, 0, 1800, 110, 318, kHorizonSky},
+                          Case{0, 0, 450, 117, 316, kHorizonGround}, Case{0, 0, 450, 103, 304, kHorizonSky},
+                          Case{0, 900, 0, 110, 318, kHorizonSky}, Case{0, 2700, 0, 110, 302, kHorizonGround},
+                          Case{1234, 200, 0, 110, 312, kHorizonSky}, Case{2345, 200, 0, 110, 314, kHorizonGround}}) {
+        own.heading = k.heading, own.pitch = k.pitch, own.bank = k.bank;
+        SinCosTenths(own.bank, &own.sinBank, &own.cosBank);
+        BuildOrientation(own);
         ASSERT_TRUE(ComposeDash());
-        EXPECT_EQ(DashPixel(k.x, k.y), k.colour) << k.pitch << " " << k.bank << " at " << k.x << "," << k.y;
+        EXPECT_EQ(DashPixel(k.x, k.y), k.colour)
+            << k.heading << " " << k.pitch << " " << k.bank << " at " << k.x << "," << k.y;
     }
     EXPECT_NE(DashPixel(110, 310), GaugeKeyCode(' ')) << "no stick cross over the horizon";
     // The same attitude again draws nothing.

@@ -43,12 +43,11 @@ TEST_F(ViewBaseTest, The61stQueuedBlitOfAPageIsDroppedAndAFillNeedsRoomOnBothPag
     for (int i = 0; i < CDDView::kQueueSize; ++i) ASSERT_TRUE(view.QueueBlt(r, r, 0, 0));
     EXPECT_FALSE(view.QueueBlt(r, r, 0, 0));
     EXPECT_EQ(view.QueuedBlits(view.CurrentPage()), 60);
-    // The other page is empty, but the current one is full: a colour fill is dropped too.
-    view.SwapPages(true);
+    // The page is full: a colour fill is dropped too, until the batch has run.
     EXPECT_FALSE(view.QueueColorFill(r, r, 0, 0));
-    EXPECT_TRUE(view.QueueBlt(r, r, 0, 0));
     view.BltBatch();
     EXPECT_EQ(view.QueuedBlits(view.CurrentPage()), 0);
+    EXPECT_TRUE(view.QueueColorFill(r, r, 0, 0));
 }
 
 TEST_F(ViewBaseTest, BlitRuleChoice) {
@@ -87,21 +86,6 @@ TEST_F(ViewBaseTest, AllTheEntriesOfThePaletteAreWrittenEntry255Included) {
     view.InitPalette(p);  // a second palette replaces the first, which is freed
     for (int i = 0; i < 256; ++i) EXPECT_EQ(view.GetPalette()->Entry(i).green, 255 - i) << i;
     EXPECT_EQ(view.GetPalette()->Entry(255).red, 200);
-}
-
-TEST_F(ViewBaseTest, AFailedFlipLeavesThePageAndIsReportedInTheErrorLog) {
-    testsupport::CoreSandbox sandbox;
-    ASSERT_EQ(g_System.InitDirectories(), 1);
-    g_ErrorReporter.OpenLog(CErrorReporter::kLogToFile);
-    presenter.fail = true;
-    const int page = view.CurrentPage();
-    EXPECT_NE(view.Flip(), kDDOk);
-    EXPECT_EQ(view.CurrentPage(), page);
-    const std::string text = sandbox.Read("game/skyren.log");
-    EXPECT_NE(text.find("Flip Back buffer : DDERR_SURFACEISOBSCURED"), std::string::npos) << text;
-    presenter.fail = false;
-    EXPECT_EQ(view.Flip(), kDDOk);
-    EXPECT_NE(view.CurrentPage(), page);
 }
 
 TEST_F(ViewBaseTest, ALockedSurfaceRefusesASecondLockAndBlitsUntilReleased) {

@@ -198,7 +198,7 @@ TEST_F(DibTest, RealizeFlagRemapsPixelsToTheScreenPalette) {
     EXPECT_EQ(dib.MapToPalette(nullptr), 0);
 }
 
-TEST_F(DibTest, CreateAndSetHeaderOwnOrBorrow) {
+TEST_F(DibTest, CreateTopDownAndBadSizes) {
     CDIB dib;
     ASSERT_EQ(dib.Create(8, 2, 1), 1);
     EXPECT_EQ(dib.GetHeader()->biHeight, -2);
@@ -209,24 +209,8 @@ TEST_F(DibTest, CreateAndSetHeaderOwnOrBorrow) {
     EXPECT_EQ(dib.Create(-1, 2, 0), 0);
     EXPECT_EQ(dib.IsValid(), 0);
 
-    uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    BITMAPINFOHEADER h;
-    h.biWidth = 4;
-    h.biHeight = 2;  // bottom-up: the first four bytes are the lower row
-    ASSERT_EQ(dib.SetHeader(h, pixels, 1), 1);
-    EXPECT_NE(dib.GetBits(), pixels);
-    EXPECT_EQ(*dib.GetPixelAddress(0, 1), 1);
-    ASSERT_EQ(dib.SetHeader(h, pixels, 0), 1);
-    EXPECT_EQ(dib.GetBits(), pixels);
-    EXPECT_EQ(dib.OwnsBits(), 0);
-    dib.SetPixel(0, 0, 99);
-    EXPECT_EQ(pixels[4], 99);
-    EXPECT_EQ(dib.SetHeader(h, pixels, 1), 0);  // borrowed bits take no copy
-    h.biHeight = INT32_MIN;
-    EXPECT_EQ(dib.SetHeader(h, pixels, 0), 0);
-    EXPECT_EQ(dib.GetBits(), pixels);
-    ASSERT_EQ(dib.Create(2, 2, 0), 1);  // new bits are owned again
-    EXPECT_EQ(dib.OwnsBits(), 1);
+    ASSERT_EQ(dib.Create(2, 2, 0), 1);  // valid again
+    EXPECT_EQ(dib.IsValid(), 1);
 }
 
 TEST_F(DibTest, CopyRectanglesBetweenTopDownAndBottomUp) {

@@ -47,21 +47,6 @@ TEST_F(FadePaletteTest, ColourOrdersOfEntriesAndTriples) {
     EXPECT_EQ(pal.Colour(7).red, 30);
     EXPECT_EQ(pal.GetEntry(256, t), 0);
 
-    std::vector<uint8_t> buffer(4 + 3 * 256);
-    ASSERT_EQ(pal.GetColorsRGB(0, 256, buffer), 1);
-    EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(buffer[1], 1);  // 256 as a little-endian count
-    EXPECT_EQ(buffer[4 + 3 * 7], 30);
-    CFadePalette copy;
-    ASSERT_EQ(copy.SetColorsRGB(0, 256, buffer), 1);
-    EXPECT_EQ(copy.Colour(7), (gfx::PaletteEntry{30, 20, 10, 1}));
-    EXPECT_EQ(copy.Colour(255).flags, 0);
-
-    std::vector<uint8_t> small(4 + 3 * 10);
-    EXPECT_EQ(pal.GetColorsRGB(0, 257, buffer), 0);
-    EXPECT_EQ(pal.GetColorsRGB(0, 11, small), 0);
-    EXPECT_EQ(copy.SetColorsRGB(0, 11, small), 0);
-    EXPECT_EQ(copy.SetColorsRGB(250, 7, buffer), 0);
     std::vector<gfx::PaletteEntry> out(3);
     EXPECT_EQ(pal.GetColors(6, 9, out), 1);
     EXPECT_EQ(out[1], (gfx::PaletteEntry{30, 20, 10, 0}));
@@ -137,37 +122,6 @@ TEST_F(FadePaletteTest, FadesEndExactlyOnTheirLastStep) {
     }
 }
 
-TEST_F(FadePaletteTest, ReversalWalksBackTheStepsTaken) {
-    const auto colours = OddColours();
-    CFadePalette pal;
-    pal.SetColors(colours.data(), 256);
-    ASSERT_EQ(pal.Realize(0, 1), 1);
-    const RGBTRIPLE black{0, 0, 0};
-    pal.BeginFadeIn(black, 9);
-    for (int k = 0; k < 4; ++k) pal.FadeInStep();
-    const gfx::PaletteEntry midway = screen.Colours().Entry(100);
-    EXPECT_GT(midway.green, 0);
-    // Reversing after 4 of 9 steps leaves 4 steps back to the flat colour.
-    EXPECT_EQ(pal.FadeInReverseStep(), 3);
-    EXPECT_EQ(pal.GetFadeMode(), CFadePalette::kFadeInReversed);
-    EXPECT_LE(screen.Colours().Entry(100).green, midway.green);
-    EXPECT_EQ(pal.FadeInReverseStep(), 2);
-    EXPECT_EQ(pal.FadeInReverseStep(), 1);
-    EXPECT_EQ(pal.FadeInReverseStep(), 0);
-    for (int i = 1; i <= 254; ++i) ASSERT_EQ(screen.Colours().Entry(i), (gfx::PaletteEntry{0, 0, 0, 0})) << i;
-    // Forward again: the whole fade lies ahead.
-    EXPECT_EQ(pal.FadeInStep(), 8);
-    EXPECT_EQ(pal.GetFadeMode(), CFadePalette::kFadeIn);
-
-    // The same for a fade out walked back to the palette's colours.
-    pal.BeginFadeOut(black, 5);
-    pal.FadeOutStep();
-    pal.FadeOutStep();
-    EXPECT_EQ(pal.FadeOutReverseStep(), 1);
-    EXPECT_EQ(pal.FadeOutReverseStep(), 0);
-    EXPECT_EQ(screen.Colours().Entry(100), (gfx::PaletteEntry{colours[100].rgbRed, colours[100].rgbGreen, colours[100].rgbBlue, 0}));
-}
-
 TEST_F(FadePaletteTest, StepsWithoutTheirFadeDoNothing) {
     const auto colours = OddColours();
     CFadePalette pal;
@@ -175,11 +129,10 @@ TEST_F(FadePaletteTest, StepsWithoutTheirFadeDoNothing) {
     pal.Realize(0, 1);
     const uint32_t changes = screen.Colours().ChangeCount();
     EXPECT_EQ(pal.FadeInStep(), 0);
-    EXPECT_EQ(pal.FadeOutReverseStep(), 0);
+    EXPECT_EQ(pal.FadeOutStep(), 0);
     EXPECT_EQ(pal.GetFadeMode(), CFadePalette::kIdle);
     pal.BeginFadeIn(RGBTRIPLE{}, 4);
     EXPECT_EQ(pal.FadeOutStep(), 0);
-    EXPECT_EQ(pal.FadeOutReverseStep(), 0);
     EXPECT_EQ(screen.Colours().ChangeCount(), changes);
     EXPECT_EQ(pal.GetStepsLeft(), 4);
 }

@@ -244,7 +244,7 @@ TEST_F(FrameReadoutsTest, TheBoxesOfTagLinesLeftFreeAreClearedInTheirColumns) {
     g_TagListScreen = TagListScreen{};
 }
 
-TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurfaceAndArtBlocksScaleWithTheWindow) {
+TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurface) {
     std::vector<uint8_t> image(20 * 10);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(30 + i % 20);
     vewStretchCopy(image.data(), 2, 10, 20, 1, 5, 635, 477, 0);  // cut at the page's corner
@@ -252,19 +252,6 @@ TEST_F(FrameReadoutsTest, StretchCopiesClipToTheirSurfaceAndArtBlocksScaleWithTh
     EXPECT_EQ(Page().Pixel(639, 479), 36);
     vewStretchCopy(image.data(), 0, 20, 20, 0, 10, -5, -5, 4);
     EXPECT_EQ(ArtPage().Pixel(0, 0), 35);
-    // The art page of 640 x 480 over the medium window (500 x 375 at top 10): the block at
-    // art (320, 240) lands at (250, 10 + 187).
-    g_ArtPageWidth = 640;
-    g_ArtPageHeight = 480;
-    SetViewWindowMedium();
-    std::vector<uint8_t> art(640 * 480, 0);
-    for (int y = 240; y < 260; ++y)
-        for (int x = 320; x < 360; ++x) art[static_cast<size_t>(y * 640 + x)] = 44;
-    vewCopyStretchArt(art.data(), 320, 40, 640, 240, 20);
-    EXPECT_EQ(ArtPage().Pixel(250, 10 + 187), 44);
-    EXPECT_EQ(ArtPage().Pixel(250 + 30, 10 + 187 + 14), 44);
-    EXPECT_EQ(ArtPage().Pixel(250 + 32, 10 + 187), 0);
-    EXPECT_EQ(ArtPage().Pixel(249, 10 + 187), 0);
 }
 
 TEST_F(FrameReadoutsTest, ACrashFadesToRedAStepAPresentAndHoldsFiveSecondsAnyOtherEndKeepsOnlyItsText) {

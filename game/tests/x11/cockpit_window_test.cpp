@@ -35,6 +35,7 @@ constexpr uint32_t kCockpitWindowGroundRgb = (255u * 7 / 16) << 16 | (160u * 7 /
 struct CockpitWindow : room_window::ProgramWindowTest {};
 
 TEST_F(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
+    gameKeyBindings = true;  // the roll below is the player's Left key
     ASSERT_TRUE(StartInBuildFolder("[Skyrend]\r\nWizard=0\r\nInstantActionMission=6\r\n[Flight]\r\nArtHorz=1\r\n"));
     // The Instant Action hot spot flies instant6.msn: a pair of F-86Fs at 8000 m.
     CFlyingDoc* doc = FlyInstantAction(120);
@@ -62,6 +63,36 @@ TEST_F(CockpitWindow, TheJetDuelShowsTheMachCounterAndTheArtificialHorizon) {
         for (int y = 236; y < 248; ++y)
             for (int x = 45; x < 76; ++x) counter += (png.At(x, y) & 0xFF) > 0xC0;
         return sky > 100 && ground > 100 && counter > 15;
+    }));
+    // Rolled to the left by the keys: the horizon tilts with the aircraft, the ground comes
+    // up on the left of the instrument and the sky stays on the right.
+    Aircraft* own = g_pOwnAircraft;
+    if (own->autopilotMode != 0) {
+        EXPECT_TRUE(ui.KeyTo('A', true));
+        ui.Process(40);
+        EXPECT_TRUE(ui.KeyTo('A', false));
+        ui.Process(40);
+    }
+    EXPECT_EQ(own->autopilotMode, 0);
+    EXPECT_TRUE(ui.KeyTo(VK_LEFT, true));
+    const uint32_t from = g_gameTick;
+    const auto bankedLeft = [own] { return own->bank > 2400 && own->bank < 3300; };  // 30 to 60 degrees
+    EXPECT_TRUE(RunUntil(ui, [&] { return bankedLeft() || g_gameTick > from + 900; }));
+    EXPECT_TRUE(ui.KeyTo(VK_LEFT, false));
+    ASSERT_TRUE(bankedLeft()) << own->bank;
+    const std::string banked = CapturePath("cockpit_window_jet_banked.png");
+    EXPECT_TRUE(ui.CaptureWindowWhen(GetFlyingView()->GetSafeHwnd(), banked, [](const std::string& path) {
+        const Png png(path);
+        if (!png.Ok() || png.W() < 640 || png.H() < 480) return false;
+        // The upper half of the instrument: ground on its left, sky on its right.
+        int groundLeft = 0, groundRight = 0, skyRight = 0;
+        for (int y = 350; y < 367; ++y)
+            for (int x = 468; x < 506; ++x) {
+                const uint32_t c = png.At(x, y);
+                (x < 487 ? groundLeft : groundRight) += c == kCockpitWindowGroundRgb;
+                skyRight += x >= 487 && c == kCockpitWindowSkyRgb;
+            }
+        return groundLeft > groundRight + 40 && skyRight > 100;
     }));
     doc->run().flightEndTime = g_gameTick + 30;
     ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Main Airfield"); }, 10000));
