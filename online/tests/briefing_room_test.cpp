@@ -555,3 +555,30 @@ TEST_F(BriefingFixture, AScenariosMissionOpensTheWaypointBriefingOnceForAllButAG
     brief->Leave();
 }
 
+
+TEST_F(BriefingFixture, TheOrdersPassTheAltKeyToTheRoomAndOpenTheFrontEndsMenu) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    CWaypointBriefingWnd& orders = OpenWaypointBriefing(true);
+    ASSERT_TRUE(orders.IsWindow());
+    // Alt over the orders: every label shows, and goes with it.
+    const int updates = orders.TipUpdates();
+    g_bShowAllLabels = 0;
+    orders.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+    EXPECT_EQ(g_bShowAllLabels, 1);
+    EXPECT_GT(orders.TipUpdates(), updates);
+    orders.SendMessage(WM_SYSKEYUP, VK_MENU, 0);
+    EXPECT_EQ(g_bShowAllLabels, 0);
+    // A right click on the text: the front end's menu alone, its choice going on to the view.
+    ui.AnswerMenu(0);
+    const size_t menus = ui.MenusShown().size();
+    ui.Mouse(orders.View(), WM_RBUTTONDOWN, 40, 40);
+    ui.Pump();
+    ASSERT_EQ(ui.MenusShown().size(), menus + 1);
+    const CMenu& menu = ui.MenusShown().back();
+    ASSERT_GT(menu.GetMenuItemCount(), 0);
+    EXPECT_EQ(menu.Items()[0].text, "Setup...");
+    for (const auto& item : menu.Items()) EXPECT_NE(item.text, "Reset Column Widths");
+    CloseWaypointBriefing();
+    brief->Leave();
+}
