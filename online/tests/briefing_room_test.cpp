@@ -582,3 +582,39 @@ TEST_F(BriefingFixture, TheOrdersPassTheAltKeyToTheRoomAndOpenTheFrontEndsMenu) 
     CloseWaypointBriefing();
     brief->Leave();
 }
+
+TEST_F(BriefingFixture, ACommittedScenariosOfficerTakesTheHostsMissionAndIsPlacedInHisFieldsGroup) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    delete g_pMission;
+    g_pMission = SampleMission(2).release();  // group 0 at this room's field 3, group 1 at 7
+    g_pMissionCore = g_pMission->GetCore();
+    link->sent.clear();
+    brief->OnCmdMsg(CBriefingRoom::kCmdUpdateMission);
+    const std::vector<std::string> lines = SentLines();
+    ASSERT_FALSE(lines.empty());
+    brief->Leave();
+    // The briefing of a committed scenario: the host hands its officer the scenario's mission.
+    g_scenarioState = 2;
+    g_scenarioRole = 1;
+    CloseWaypointBriefing();
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    ASSERT_TRUE(brief->IsOfficer());
+    link->sent.clear();
+    for (const std::string& l : lines) Line(0, l);
+    Line(1, "");
+    ASSERT_NE(g_pMission, nullptr);
+    EXPECT_EQ(g_pMission->GetCore()->groupCount, 2);
+    EXPECT_EQ(brief->FindPlayerGroup("ME1"), 0);
+    EXPECT_EQ(g_pMission->GetCore()->playerGroup, 0);
+    EXPECT_FALSE(Sent(4, 26));  // the officer's own place is his to take, not to tell
+    EXPECT_TRUE(WaypointBriefingWindow() && WaypointBriefingWindow()->IsWindow());
+    // A member the host relays is taken too.
+    Deliver(Body(4, 26).Byte(0).Str("ANN"));
+    EXPECT_EQ(brief->FindPlayerGroup("ANN"), 0);
+    CloseWaypointBriefing();
+    g_scenarioState = 0;
+    g_scenarioRole = 0;
+    brief->Leave();
+}
