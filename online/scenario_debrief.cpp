@@ -268,6 +268,7 @@ int CScenarioDebriefWnd::InitPicture() {
     m_view.Create("scndbf__.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 480},
                   RECT{cw + 14, th + 40, 625 - cw, 400 - th}, this, 0);
     m_view.SetTextColor(gfx::Rgb(0xBDBDAD));
+    m_view.SetTextPageLook(true);
     m_view.SetColumnCount(2);
     m_view.AddColumn(0, (426 - 2 * cw) / cw, "DEBRIEFING", "ScenarioDebriefText");
     m_view.AddColumn(1, 20, "KILL BOARD", "ScenarioDebriefBoard");

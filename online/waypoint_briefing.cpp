@@ -157,6 +157,7 @@ int CWaypointBriefingWnd::InitPicture() {
     m_view.Create("wptbrief.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, 440, 200},
                   RECT{cw + 10, 2 * th + 10, 430 - cw, 150 - th}, this, 0);
     m_view.SetTextColor(gfx::Rgb(0xBDBDAD));
+    m_view.SetTextPageLook(true);
     m_view.SetColumnCount(1);
     m_view.AddColumn(0, 430 / cw - 2, OnlineString(5545), "WaypointBriefing");
     const BoardSpot spots[] = {{{45, 160, 110, 180}, 5785, kCmdNext},

@@ -491,6 +491,23 @@ TEST_F(BriefingFixture, DamagedMessagesNeverFaultTheRoom) {
     brief->Leave();
 }
 
+namespace {
+// The lines of a mission file with one to five of them cut, changed, dropped or grown.
+std::vector<std::string> MutatedLines(std::vector<std::string> lines, std::mt19937& rng) {
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 5); ++e) {
+        std::string& l = lines[rng() % lines.size()];
+        switch (rng() % 4) {
+            case 0: l.resize(rng() % (l.size() + 1)); break;
+            case 1: if (!l.empty()) l[rng() % l.size()] = static_cast<char>(32 + rng() % 95); break;
+            case 2: lines.erase(lines.begin() + static_cast<long>(rng() % lines.size())); break;
+            default: l.insert(rng() % (l.size() + 1), 1, static_cast<char>(32 + rng() % 95)); break;
+        }
+        if (lines.empty()) lines.push_back("");
+    }
+    return lines;
+}
+}  // namespace
+
 // Random mission texts sent as lines never fault the reader and always leave a mission.
 TEST_F(BriefingFixture, FuzzedReceivedMissionsAreReadOrRefused) {
     const std::unique_ptr<CMission> m = SampleMission(3);
@@ -500,23 +517,50 @@ TEST_F(BriefingFixture, FuzzedReceivedMissionsAreReadOrRefused) {
     Deliver(Body(4, 5).Num2(2));
     std::mt19937 rng(141);
     for (int round = 0; round < 60; ++round) {
-        std::vector<std::string> lines = base;
-        for (int e = 0; e < 1 + static_cast<int>(rng() % 5); ++e) {
-            std::string& l = lines[rng() % lines.size()];
-            switch (rng() % 4) {
-                case 0: l.resize(rng() % (l.size() + 1)); break;
-                case 1: if (!l.empty()) l[rng() % l.size()] = static_cast<char>(32 + rng() % 95); break;
-                case 2: lines.erase(lines.begin() + static_cast<long>(rng() % lines.size())); break;
-                default: l.insert(rng() % (l.size() + 1), 1, static_cast<char>(32 + rng() % 95)); break;
-            }
-            if (lines.empty()) lines.push_back("");
-        }
+        const std::vector<std::string> lines = MutatedLines(base, rng);
         for (int n = 0; n < 3; ++n) ui.AnswerMessageBox(IDOK);
         for (const std::string& l : lines) Line(0, l);
         Line(1, "");
         ASSERT_NE(g_pMission, nullptr);
     }
     brief->Leave();
+}
+
+// In a committed scenario, officer or member, pilot or gunner: damaged messages, damaged
+// missions placing the user in his field's group, and the orders stepped through each.
+TEST_F(BriefingFixture, ACommittedScenariosRoomAndOrdersSurviveDamagedMessagesAndMissions) {
+    const std::unique_ptr<CMission> m = SampleMission(3);
+    ASSERT_EQ(m->Save(Temp("seed.msn"), 1), 0);
+    const std::vector<std::string> base = MissionTransferLines(ReadFile(Temp("seed.msn")));
+    const std::vector<std::string> samples = {
+        Body(4, 5).Num2(1).Text(), Body(4, 6).Num2(3).Str("BRT").Text(), Body(4, 10).Text(),
+        Body(4, 26).Byte(0).Str("ME1").Text(), Body(4, 26).Byte(2).Str("BRT").Text(), Body(0, 3).Num2(46).Text(),
+        Body(0, 4).Byte(4).Text(), Body(16, 5).Str("602 Squadron").Byte(3).Byte(1).Num2(12).Text(),
+    };
+    g_scenarioState = 2;
+    std::mt19937 rng(1440);
+    for (const int16_t officer : {1, 2}) {
+        for (const int32_t role : {1, 3}) {
+            SCOPED_TRACE(officer * 10 + role);
+            g_scenarioRole = role;
+            brief->Enter();
+            Deliver(Body(4, 5).Num2(officer));
+            for (int round = 0; round < 12; ++round) {
+                for (int n = 0; n < 3; ++n) ui.AnswerMessageBox(IDOK);
+                const std::vector<std::string> lines = round == 0 ? base : MutatedLines(base, rng);
+                for (const std::string& l : lines) Line(0, l);
+                Line(1, "");
+                ASSERT_NE(g_pMission, nullptr);
+                CWaypointBriefingWnd& orders = OpenWaypointBriefing(false);
+                for (int step = 0; step < 20; ++step) orders.StepWaypoint(step < 10 ? 1 : -1);
+            }
+            FuzzDeliver(*this, samples, 4, 1441 + officer);
+            CloseWaypointBriefing();
+            brief->Leave();
+        }
+    }
+    g_scenarioState = 0;
+    g_scenarioRole = 0;
 }
 
 TEST_F(BriefingFixture, AScenariosMissionOpensTheWaypointBriefingOnceForAllButAGunner) {

@@ -12,31 +12,19 @@
 #include "testsupport/dialog_view.h"
 
 #include "online/briefing_room.h"
-#include "online/officers_club.h"
 #include "online/ready_room.h"
 #include "online/scenario_debrief.h"
 #include "online/scenario_wizard.h"
 #include "online/waypoint_briefing.h"
-#include "online_flight_steps.h"
+#include "online_scenario_steps.h"
 
 namespace onlinecopies {
 namespace {
-
-bool Shown(CWnd* w) { return w && w->IsWindow(); }
-
-COfficersClub* Club() { return dynamic_cast<COfficersClub*>(g_pCurrentRoom); }
 
 CScenarioDebriefWnd* Debrief() {
     CRoom* room = CurrentOnlineRoom();
     auto* wnd = room ? dynamic_cast<CScenarioDebriefWnd*>(room->LatestOwnedWindow()) : nullptr;
     return wnd && wnd->IsWindow() ? wnd : nullptr;
-}
-
-// The wizard's dialogs stand over the room's picture: each is raised before it is captured.
-bool RaiseAndCapture(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
-    dlg.BringWindowToTop();
-    copy.ui.Process(200);
-    return CaptureDialog(copy, dlg, name);
 }
 
 }  // namespace
