@@ -20,12 +20,18 @@ struct OwnerWnd : CWnd {
     }
 };
 
-TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
+// An owner window and the briefing officer's palette over it.
+struct ToolPalette : ::testing::Test {
     HeadlessUi ui;
     OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+    CToolPalette palette{&owner};
+    void SetUp() override {
+        owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+        ASSERT_TRUE(palette.Create(225, &owner));
+    }
+};
+
+TEST_F(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
     EXPECT_EQ(palette.GetToolbarId(), 225u);
     EXPECT_EQ(palette.GetDialogId(), 235);
     EXPECT_EQ(palette.GetWindowText(), "Briefing Operations");
@@ -38,12 +44,7 @@ TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
     EXPECT_FALSE(palette.Create(225, &owner));  // once only
 }
 
-TEST(ToolPalette, EveryCommandGoesToTheOwner) {
-    HeadlessUi ui;
-    OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+TEST_F(ToolPalette, EveryCommandGoesToTheOwner) {
 
     palette.SendMessage(WM_COMMAND, MAKEWPARAM(32790, 0), 0);
     EXPECT_EQ(owner.briefs, 1);
@@ -61,12 +62,7 @@ TEST(ToolPalette, EveryCommandGoesToTheOwner) {
     EXPECT_EQ(state.m_nCheck, 1);
 }
 
-TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
-    HeadlessUi ui;
-    OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+TEST_F(ToolPalette, ToolbarButtonsStatesAndPresses) {
     CPaletteToolBar& bar = palette.GetToolBar();
     ASSERT_EQ(bar.GetButtonCount(), 11);
     EXPECT_EQ(bar.GetButton(0).id, 32781u);
@@ -90,12 +86,7 @@ TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
     EXPECT_EQ(other.GetToolBar().GetButtonCount(), 0);
 }
 
-TEST(ToolPalette, AClickOnAToolGoesThroughTheToolbarAndTheButtonsShowItsStates) {
-    HeadlessUi ui;
-    OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+TEST_F(ToolPalette, AClickOnAToolGoesThroughTheToolbarAndTheButtonsShowItsStates) {
     CPaletteToolBar& bar = palette.GetToolBar();
 
     // A check-box tool stays down after a click, and comes up with the next.
