@@ -225,7 +225,8 @@ void CScenarioDebriefView::Prepare() {
     ResetContent();
     for (size_t i = 0; i < std::max(lines.size(), board.size()); ++i) {
         std::string row = i < lines.size() ? lines[i] : "";
-        if (i < board.size()) row += "\t" + board[i].label + (board[i].value.empty() ? "" : "  " + board[i].value);
+        // The kill board's value stands right-aligned after its label.
+        if (i < board.size()) row += "\t" + board[i].label + (board[i].value.empty() ? "" : " \x0b" + board[i].value);
         AddRow(row);
     }
     m_bWrapDone = 1;

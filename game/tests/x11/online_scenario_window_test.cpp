@@ -113,6 +113,10 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Debrief() != nullptr; }, 60000)) << OnlineFileText(log);
     CScenarioDebriefWnd& debrief = *Debrief();
     EXPECT_EQ(debrief.View().Debrief().lines.at(0), "Victory for the Allies.");
+    // The kill board's first row: its label, its value right-aligned.
+    std::string row;
+    debrief.View().GetRowText(0, row);
+    EXPECT_NE(row.find("\tSorties: \x0b 1"), std::string::npos) << row;
     EXPECT_TRUE(RaiseAndCapture(copy, debrief, "scenario_debrief.png"));
     const std::string file = OnlineFileText(platform::ToHostPath(ScenarioDebriefPath()));
     EXPECT_NE(file.find("602 Squadron\n  Sorties:  1\n"), std::string::npos) << file;
