@@ -371,7 +371,8 @@ LRESULT CGridBox::OnRButtonDown(WPARAM, LPARAM l) {
 void CGridBox::DrawLine(gfx::Canvas32& c, int32_t index, int32_t top, int32_t height) const {
     const int32_t bottom = top + height;
     const bool header = index < 0;
-    if (!header) c.Line(m_rowArea.left, bottom, m_rowArea.right - 1, bottom, m_textColour);
+    if (!header && !m_bTextPage) c.Line(m_rowArea.left, bottom, m_rowArea.right - 1, bottom, m_textColour);
+    if (header && m_bTextPage) c.Line(m_rowArea.left, bottom, m_rowArea.right - 1, bottom, m_textColour);
     const std::string& text = header ? std::string() : m_rowTexts[static_cast<size_t>(index)];
     const gfx::Rgb colour = header ? m_textColour : GetRowColor(index);
     int32_t x = m_rowArea.left + 3;
@@ -384,7 +385,7 @@ void CGridBox::DrawLine(gfx::Canvas32& c, int32_t index, int32_t top, int32_t he
         if (!have) {
             // Separators for the columns left over when the text runs out of fields.
             x += m_widths[ci];
-            c.Line(x - 2, bottom - 1, x - 2, top - 1, m_textColour);
+            if (!m_bTextPage) c.Line(x - 2, bottom - 1, x - 2, top - 1, m_textColour);
             continue;
         }
         const int32_t right = col == m_nColumnCount - 1 ? m_rowArea.right - 3 : x + m_widths[ci] - 3;
@@ -404,11 +405,12 @@ void CGridBox::DrawLine(gfx::Canvas32& c, int32_t index, int32_t top, int32_t he
                 c.Text(m_font, field.substr(vt + 1), cell, colour, gfx::kTextRight);
                 c.Text(m_font, field.substr(0, vt > 0 ? vt - 1 : 0), cell, colour, gfx::kTextLeft | gfx::kTextWordBreak);
             } else {
-                c.Text(m_font, field, cell, colour, gfx::kTextLeft | gfx::kTextWordBreak);
+                const unsigned align = header && m_bTextPage ? gfx::kTextCentre : gfx::kTextLeft;
+                c.Text(m_font, field, cell, colour, align | gfx::kTextWordBreak);
             }
         }
         x += m_widths[ci];
-        if (!header && pos != std::string::npos && col + 1 < m_nColumnCount)
+        if (!header && !m_bTextPage && pos != std::string::npos && col + 1 < m_nColumnCount)
             c.Line(x - 2, bottom - 1, x - 2, top - 1, m_textColour);
     }
 }
@@ -450,8 +452,13 @@ std::unique_ptr<gfx::Canvas32> CGridBox::Render() const {
         c.Line(cx, r.bottom, r.left, cy, m_textColour, 2);
         c.Line(cx, r.bottom, r.right, cy, m_textColour, 2);
     }
-    c.Frame(gfx::Rect{m_rowArea.left, m_rowArea.top, m_rowArea.right, m_rowArea.bottom}, m_textColour);
     const int32_t textHeight = g_TextHeight > 0 ? g_TextHeight : m_nRowHeight;
+    if (!m_bTextPage) {
+        c.Frame(gfx::Rect{m_rowArea.left, m_rowArea.top, m_rowArea.right, m_rowArea.bottom}, m_textColour);
+    } else {
+        for (int32_t col = 1; col < m_nColumnCount; ++col)
+            c.Line(BorderX(col) - 2, m_rowArea.top - textHeight, BorderX(col) - 2, m_rowArea.bottom - 1, m_textColour);
+    }
     int32_t y = m_rowArea.top - textHeight;
     DrawLine(c, -1, y, textHeight);
     y += textHeight;

@@ -91,6 +91,10 @@ public:
     const RECT& GetRowArea() const { return m_rowArea; }
     const RECT& GetGridArea() const { return m_gridArea; }
     void SetTextColor(gfx::Rgb colour) { m_textColour = colour; }
+    // The look of a page of text (the scenario's orders and debrief): the titles centred
+    // over their columns and underlined, the columns parted by one line, and no frame or
+    // lines between the rows.
+    void SetTextPageLook(bool on) { m_bTextPage = on; }
 
     void OnNextPage();
     void OnPrevPage();
@@ -144,6 +148,7 @@ private:
     int32_t m_nDragLine = -1;
     int32_t m_nSortColumn = -1;
     gfx::Rgb m_textColour = kDefaultTextColour;
+    bool m_bTextPage = false;
     RECT m_crossRect{};
     RECT m_upRect{};
     RECT m_downRect{};

@@ -2,6 +2,7 @@
 // A small floating tool window that holds one toolbar and hands every command to the window
 // that owns it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,18 @@ public:
     // A click on the button: an enabled one sends its command to the owner, a check box
     // flips its checked state first.
     bool Press(UINT id);
+    // True while a press sends its command.
+    bool IsPressing() const { return m_bPressing; }
+    // Told the id of each button whose state changed (the window that draws the buttons).
+    void SetStateListener(std::function<void(UINT)> listener) { m_stateListener = std::move(listener); }
 
 private:
     Button* Find(UINT id);
+    void StateChanged(UINT id);
     std::vector<Button> m_buttons;
     CWnd* m_pOwner = nullptr;
+    bool m_bPressing = false;
+    std::function<void(UINT)> m_stateListener;
 };
 
 class CToolPalette : public CDialog {
@@ -62,6 +70,11 @@ public:
 
 private:
     using CDialog::Create;
+    bool RouteToParent(WPARAM wParam, LPARAM lParam);
+    // Shows a button as its toolbar state says: pressed, enabled.
+    void ShowButton(UINT id);
     int32_t m_nToolbarId = 0;
     CPaletteToolBar m_toolBar;
+    // What the command of the last press did.
+    bool m_bRouted = false;
 };

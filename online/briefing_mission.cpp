@@ -12,6 +12,7 @@
 #include "online/host_reader.h"
 #include "online/known_players.h"
 #include "online/player_groups.h"
+#include "online/player_list.h"
 #include "platform/base/files.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/common_dialogs.h"
@@ -221,6 +222,12 @@ void CBriefingRoom::LoadMission(int32_t textMode) {
                 SelectGroupForUser(i);
                 if (!IsOfficer()) SendMissionMember(i, me);
             }
+            // The others in the room are of the same group.
+            for (int32_t row = 0; g_pPlayerList && row < g_pPlayerList->RowCount(); ++row) {
+                const CPlayerItem* item = g_pPlayerList->LookupItem(g_pPlayerList->GetItemData(row));
+                const std::string cpid = item ? item->GetCPID() : std::string();
+                if (!cpid.empty() && !group.HasMember(cpid)) group.AddMember(cpid);
+            }
             break;
         }
     }
@@ -281,10 +288,15 @@ int32_t CBriefingRoom::WriteOnlineMission() {
     return 1;
 }
 
+bool CBriefingRoom::TakesMissionFromHost() const {
+    // The host relays only the officer's mission, never back to him, and a room without an
+    // officer has none to receive. A committed scenario's briefing gets the scenario's
+    // mission from the host itself, its officer too.
+    return m_Officer != -1 && (!IsOfficer() || g_scenarioState == 2);
+}
+
 void CBriefingRoom::OnMissionLine(int16_t last, const std::string& line) {
-    // Only the officer's mission is taken: he never receives his own, and a room without an
-    // officer has no mission to receive.
-    if (m_Officer == -1 || IsOfficer()) {
+    if (!TakesMissionFromHost()) {
         LogDroppedHostMessage("CBriefingRoom (4,21) without a briefing officer to send it");
         return;
     }
@@ -320,7 +332,7 @@ void CBriefingRoom::OnMissionLine(int16_t last, const std::string& line) {
 }
 
 void CBriefingRoom::OnMissionMember(int16_t group, const std::string& cpid) {
-    if (m_Officer == -1 || IsOfficer()) {
+    if (!TakesMissionFromHost()) {
         LogDroppedHostMessage("CBriefingRoom (4,26) without a briefing officer to send it");
         return;
     }

@@ -124,6 +124,8 @@ private:
     void EnsureDefaultGroup();
     void FillGroupList();
     void CloseMissionFile();
+    // Whether (4,21) lines and (4,26) memberships are taken now.
+    bool TakesMissionFromHost() const;
 
     int32_t m_bOpen = 0;
     int32_t m_bMapMode = 1;

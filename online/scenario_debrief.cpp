@@ -225,7 +225,8 @@ void CScenarioDebriefView::Prepare() {
     ResetContent();
     for (size_t i = 0; i < std::max(lines.size(), board.size()); ++i) {
         std::string row = i < lines.size() ? lines[i] : "";
-        if (i < board.size()) row += "\t" + board[i].label + (board[i].value.empty() ? "" : "  " + board[i].value);
+        // The kill board's value stands right-aligned after its label.
+        if (i < board.size()) row += "\t" + board[i].label + (board[i].value.empty() ? "" : " \x0b" + board[i].value);
         AddRow(row);
     }
     m_bWrapDone = 1;
@@ -268,6 +269,7 @@ int CScenarioDebriefWnd::InitPicture() {
     m_view.Create("scndbf__.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 480},
                   RECT{cw + 14, th + 40, 625 - cw, 400 - th}, this, 0);
     m_view.SetTextColor(gfx::Rgb(0xBDBDAD));
+    m_view.SetTextPageLook(true);
     m_view.SetColumnCount(2);
     m_view.AddColumn(0, (426 - 2 * cw) / cw, "DEBRIEFING", "ScenarioDebriefText");
     m_view.AddColumn(1, 20, "KILL BOARD", "ScenarioDebriefBoard");

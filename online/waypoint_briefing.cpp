@@ -8,6 +8,7 @@
 #include "frontend/offline_front.h"
 #include "frontend/online_link.h"
 #include "frontend/pref_dialogs.h"
+#include "frontend/room.h"
 #include "missions/mission.h"
 #include "online/kill_board.h"
 #include "online/online_room.h"
@@ -113,6 +114,17 @@ std::vector<std::string> WaypointBriefingLines(const std::string& text, int32_t 
 
 // ---------------------------------------------------------------- the view
 
+CScenarioBriefingView::CScenarioBriefingView() { BindMessage(WM_RBUTTONDOWN, &CScenarioBriefingView::OnContextMenu); }
+
+LRESULT CScenarioBriefingView::OnContextMenu(WPARAM, LPARAM l) {
+    POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    CArenaMenu menu;
+    menu.CreatePopupMenu();
+    ClientToScreen(&pt);
+    menu.Track(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+    return 0;
+}
+
 void CScenarioBriefingView::Update(const CMission* mission, int group, int waypoint) {
     if (waypoint == m_nBuiltFor && !m_lines.empty()) return;
     const int32_t cw = g_CharWidth > 0 ? g_CharWidth : 8;
@@ -145,6 +157,7 @@ int CWaypointBriefingWnd::InitPicture() {
     m_view.Create("wptbrief.dib", WS_CHILD | WS_VISIBLE, RECT{0, 0, 440, 200},
                   RECT{cw + 10, 2 * th + 10, 430 - cw, 150 - th}, this, 0);
     m_view.SetTextColor(gfx::Rgb(0xBDBDAD));
+    m_view.SetTextPageLook(true);
     m_view.SetColumnCount(1);
     m_view.AddColumn(0, 430 / cw - 2, OnlineString(5545), "WaypointBriefing");
     const BoardSpot spots[] = {{{45, 160, 110, 180}, 5785, kCmdNext},
@@ -200,6 +213,19 @@ bool CWaypointBriefingWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdAccept: DestroyWindow(); return true;
         default: return CDibPopupWnd::OnCommand(wParam, lParam);
     }
+}
+
+LRESULT CWaypointBriefingWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if ((msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) && g_pOnlineRoom) {
+        const int32_t before = g_bShowAllLabels;
+        g_pOnlineRoom->OnKey(*this, msg, wParam, lParam);
+        // The room took the Alt key: this window's labels follow it.
+        if (g_bShowAllLabels != before) {
+            UpdateHotSpotTips();
+            return 0;
+        }
+    }
+    return CDibPopupWnd::WindowProc(msg, wParam, lParam);
 }
 
 CWaypointBriefingWnd* WaypointBriefingWindow() { return g_pWaypointBriefing.get(); }

@@ -27,11 +27,14 @@ std::vector<std::string> WaypointBriefingLines(const std::string& text, int32_t 
 
 class CScenarioBriefingView : public CGridBox {
 public:
+    CScenarioBriefingView();
     // Rebuilds the rows when the current waypoint differs from the one they were made for.
     void Update(const CMission* mission, int group, int waypoint);
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:
+    // A right click: the front end's own menu, with no items of the orders' own.
+    LRESULT OnContextMenu(WPARAM, LPARAM);
     std::vector<std::string> m_lines;
     int32_t m_nBuiltFor = -1;
 };
@@ -49,6 +52,8 @@ public:
     void HidePopup() override;
     bool DestroyWindow() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The system keys (Alt shows every label) reach the current room first, then this window.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // The briefing room's edit flag (kept for the room; the window draws the same).
     void SetEditable(bool editable) { m_bEditable = editable ? 1 : 0; }

@@ -862,6 +862,29 @@ TEST_F(WaypointDlgTest, AltitudeIsClampedAndRounded) {
     }
 }
 
+TEST_F(WaypointDlgTest, EachActionTypeShowsItsItemAndEachItemStoresItsType) {
+    // A middle waypoint's type and the item it shows; then each item and the type it stores.
+    const int shown[][2] = {{0, 0}, {1, 6}, {2, 6}, {3, 2}, {4, 1}, {5, 3}, {6, 4}, {7, 5}, {8, 5}, {9, 5}, {12, 0}};
+    for (const auto& [type, item] : shown) {
+        Plan().waypoints[1].action = type;
+        Run(true, [&](CWaypointDlg& d) {
+            EXPECT_EQ(CComboBox(&d, kWaypointAction).GetCurSel(), item) << "type " << type;
+            ui.Click(d, IDCANCEL);
+        });
+    }
+    const int stored[][2] = {{0, 0}, {1, 4}, {2, 3}, {3, 5}, {4, 6}, {5, 7}, {6, 2}, {7, 0}, {8, 0}};
+    for (const auto& [item, type] : stored) {
+        Plan().waypoints[1].action = 9;
+        Plan().primary = GroupTarget{};
+        Run(true, [&](CWaypointDlg& d) {
+            CComboBox(&d, kWaypointAction).SetCurSel(item);
+            d.StoreWaypoint();
+            ui.Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(Plan().waypoints[1].action, type) << "item " << item;
+    }
+}
+
 TEST_F(WaypointDlgTest, InitialPointSetsAMissingTargetHalfwayToTheNextWaypoint) {
     Run(true, [&](CWaypointDlg& d) {
         ui.Select(d, kWaypointAction, 6);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/tool_palette.h"
+#include "testsupport/dialog_view.h"
 #include "testsupport/headless_ui.h"
 #include "platform/ui/tool_window.h"
 
@@ -19,12 +20,18 @@ struct OwnerWnd : CWnd {
     }
 };
 
-TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
+// An owner window and the briefing officer's palette over it.
+struct ToolPalette : ::testing::Test {
     HeadlessUi ui;
     OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+    CToolPalette palette{&owner};
+    void SetUp() override {
+        owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
+        ASSERT_TRUE(palette.Create(225, &owner));
+    }
+};
+
+TEST_F(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
     EXPECT_EQ(palette.GetToolbarId(), 225u);
     EXPECT_EQ(palette.GetDialogId(), 235);
     EXPECT_EQ(palette.GetWindowText(), "Briefing Operations");
@@ -37,12 +44,7 @@ TEST(ToolPalette, CreatesTheCaptionedWindowAndKeepsTheToolbarId) {
     EXPECT_FALSE(palette.Create(225, &owner));  // once only
 }
 
-TEST(ToolPalette, EveryCommandGoesToTheOwner) {
-    HeadlessUi ui;
-    OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+TEST_F(ToolPalette, EveryCommandGoesToTheOwner) {
 
     palette.SendMessage(WM_COMMAND, MAKEWPARAM(32790, 0), 0);
     EXPECT_EQ(owner.briefs, 1);
@@ -60,12 +62,7 @@ TEST(ToolPalette, EveryCommandGoesToTheOwner) {
     EXPECT_EQ(state.m_nCheck, 1);
 }
 
-TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
-    HeadlessUi ui;
-    OwnerWnd owner;
-    owner.CreateWnd(nullptr, "", RECT{0, 0, 640, 480});
-    CToolPalette palette(&owner);
-    ASSERT_TRUE(palette.Create(225, &owner));
+TEST_F(ToolPalette, ToolbarButtonsStatesAndPresses) {
     CPaletteToolBar& bar = palette.GetToolBar();
     ASSERT_EQ(bar.GetButtonCount(), 11);
     EXPECT_EQ(bar.GetButton(0).id, 32781u);
@@ -87,6 +84,34 @@ TEST(ToolPalette, ToolbarButtonsStatesAndPresses) {
     CToolPalette other(&owner);
     ASSERT_TRUE(other.Create(999, &owner));  // an unknown toolbar gives an empty one
     EXPECT_EQ(other.GetToolBar().GetButtonCount(), 0);
+}
+
+TEST_F(ToolPalette, AClickOnAToolGoesThroughTheToolbarAndTheButtonsShowItsStates) {
+    CPaletteToolBar& bar = palette.GetToolBar();
+
+    // A check-box tool stays down after a click, and comes up with the next.
+    ASSERT_TRUE(bar.SetCheckStyle(32790));
+    ASSERT_TRUE(ui.Click(palette, 32790));
+    EXPECT_EQ(owner.briefs, 1);
+    EXPECT_EQ(bar.GetState(32790), 5);
+    EXPECT_EQ(palette.IsDlgButtonChecked(32790), 1);
+    ASSERT_TRUE(ui.Click(palette, 32790));
+    EXPECT_EQ(owner.briefs, 2);
+    EXPECT_EQ(bar.GetState(32790), 4);
+    EXPECT_EQ(palette.IsDlgButtonChecked(32790), 0);
+    // A plain tool springs back.
+    ui.Click(palette, 32781);
+    EXPECT_EQ(bar.GetState(32781), 4);
+    EXPECT_EQ(palette.IsDlgButtonChecked(32781), 0);
+    // The owner's state shows at once; a disabled tool is greyed and sends nothing.
+    bar.SetState(32786, 5);
+    EXPECT_EQ(palette.IsDlgButtonChecked(32786), 1);
+    bar.SetState(32790, 0);
+    EXPECT_FALSE(DlgItemEnabled(palette, 32790));
+    palette.SendMessage(WM_COMMAND, MAKEWPARAM(32790, 0), 0);
+    EXPECT_EQ(owner.briefs, 2);
+    bar.SetState(32790, 4);
+    EXPECT_TRUE(DlgItemEnabled(palette, 32790));
 }
 
 }  // namespace

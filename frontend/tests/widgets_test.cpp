@@ -288,6 +288,24 @@ TEST_F(GridFixture, PaintsRowsAndHeader) {
     EXPECT_EQ(canvas->Pixel(10, 90) & 0xFFFFFF, CGridBox::kDefaultTextColour);  // the outline
 }
 
+TEST_F(GridFixture, APageOfTextHasNoOutlineAndNoLinesBetweenItsRows) {
+    grid.SetColumnCount(1);
+    grid.AddColumn(0, 10, "Orders", "");
+    grid.SetRowHeight(20);
+    grid.AddRow("One");
+    grid.AddRow("Two");
+    grid.SetTextPageLook(true);
+    auto canvas = grid.Render();
+    EXPECT_NE(canvas->Pixel(10, 90) & 0xFFFFFF, CGridBox::kDefaultTextColour);
+    int lines = 0;  // rows of the text's colour across the whole area
+    for (int y = 0; y < canvas->Height(); ++y) {
+        int lit = 0;
+        for (int x = 12; x < 380; ++x) lit += (canvas->Pixel(x, y) & 0xFFFFFF) == CGridBox::kDefaultTextColour;
+        lines += lit > 300;
+    }
+    EXPECT_EQ(lines, 1);  // the title's underline alone
+}
+
 // ---- Text window and entry line ----
 
 class FakeView : public IConferenceView {

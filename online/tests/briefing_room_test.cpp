@@ -491,6 +491,23 @@ TEST_F(BriefingFixture, DamagedMessagesNeverFaultTheRoom) {
     brief->Leave();
 }
 
+namespace {
+// The lines of a mission file with one to five of them cut, changed, dropped or grown.
+std::vector<std::string> MutatedLines(std::vector<std::string> lines, std::mt19937& rng) {
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 5); ++e) {
+        std::string& l = lines[rng() % lines.size()];
+        switch (rng() % 4) {
+            case 0: l.resize(rng() % (l.size() + 1)); break;
+            case 1: if (!l.empty()) l[rng() % l.size()] = static_cast<char>(32 + rng() % 95); break;
+            case 2: lines.erase(lines.begin() + static_cast<long>(rng() % lines.size())); break;
+            default: l.insert(rng() % (l.size() + 1), 1, static_cast<char>(32 + rng() % 95)); break;
+        }
+        if (lines.empty()) lines.push_back("");
+    }
+    return lines;
+}
+}  // namespace
+
 // Random mission texts sent as lines never fault the reader and always leave a mission.
 TEST_F(BriefingFixture, FuzzedReceivedMissionsAreReadOrRefused) {
     const std::unique_ptr<CMission> m = SampleMission(3);
@@ -500,23 +517,50 @@ TEST_F(BriefingFixture, FuzzedReceivedMissionsAreReadOrRefused) {
     Deliver(Body(4, 5).Num2(2));
     std::mt19937 rng(141);
     for (int round = 0; round < 60; ++round) {
-        std::vector<std::string> lines = base;
-        for (int e = 0; e < 1 + static_cast<int>(rng() % 5); ++e) {
-            std::string& l = lines[rng() % lines.size()];
-            switch (rng() % 4) {
-                case 0: l.resize(rng() % (l.size() + 1)); break;
-                case 1: if (!l.empty()) l[rng() % l.size()] = static_cast<char>(32 + rng() % 95); break;
-                case 2: lines.erase(lines.begin() + static_cast<long>(rng() % lines.size())); break;
-                default: l.insert(rng() % (l.size() + 1), 1, static_cast<char>(32 + rng() % 95)); break;
-            }
-            if (lines.empty()) lines.push_back("");
-        }
+        const std::vector<std::string> lines = MutatedLines(base, rng);
         for (int n = 0; n < 3; ++n) ui.AnswerMessageBox(IDOK);
         for (const std::string& l : lines) Line(0, l);
         Line(1, "");
         ASSERT_NE(g_pMission, nullptr);
     }
     brief->Leave();
+}
+
+// In a committed scenario, officer or member, pilot or gunner: damaged messages, damaged
+// missions placing the user in his field's group, and the orders stepped through each.
+TEST_F(BriefingFixture, ACommittedScenariosRoomAndOrdersSurviveDamagedMessagesAndMissions) {
+    const std::unique_ptr<CMission> m = SampleMission(3);
+    ASSERT_EQ(m->Save(Temp("seed.msn"), 1), 0);
+    const std::vector<std::string> base = MissionTransferLines(ReadFile(Temp("seed.msn")));
+    const std::vector<std::string> samples = {
+        Body(4, 5).Num2(1).Text(), Body(4, 6).Num2(3).Str("BRT").Text(), Body(4, 10).Text(),
+        Body(4, 26).Byte(0).Str("ME1").Text(), Body(4, 26).Byte(2).Str("BRT").Text(), Body(0, 3).Num2(46).Text(),
+        Body(0, 4).Byte(4).Text(), Body(16, 5).Str("602 Squadron").Byte(3).Byte(1).Num2(12).Text(),
+    };
+    g_scenarioState = 2;
+    std::mt19937 rng(1440);
+    for (const int16_t officer : {1, 2}) {
+        for (const int32_t role : {1, 3}) {
+            SCOPED_TRACE(officer * 10 + role);
+            g_scenarioRole = role;
+            brief->Enter();
+            Deliver(Body(4, 5).Num2(officer));
+            for (int round = 0; round < 12; ++round) {
+                for (int n = 0; n < 3; ++n) ui.AnswerMessageBox(IDOK);
+                const std::vector<std::string> lines = round == 0 ? base : MutatedLines(base, rng);
+                for (const std::string& l : lines) Line(0, l);
+                Line(1, "");
+                ASSERT_NE(g_pMission, nullptr);
+                CWaypointBriefingWnd& orders = OpenWaypointBriefing(false);
+                for (int step = 0; step < 20; ++step) orders.StepWaypoint(step < 10 ? 1 : -1);
+            }
+            FuzzDeliver(*this, samples, 4, 1441 + officer);
+            CloseWaypointBriefing();
+            brief->Leave();
+        }
+    }
+    g_scenarioState = 0;
+    g_scenarioRole = 0;
 }
 
 TEST_F(BriefingFixture, AScenariosMissionOpensTheWaypointBriefingOnceForAllButAGunner) {
@@ -555,3 +599,66 @@ TEST_F(BriefingFixture, AScenariosMissionOpensTheWaypointBriefingOnceForAllButAG
     brief->Leave();
 }
 
+
+TEST_F(BriefingFixture, TheOrdersPassTheAltKeyToTheRoomAndOpenTheFrontEndsMenu) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    CWaypointBriefingWnd& orders = OpenWaypointBriefing(true);
+    ASSERT_TRUE(orders.IsWindow());
+    // Alt over the orders: every label shows, and goes with it.
+    const int updates = orders.TipUpdates();
+    g_bShowAllLabels = 0;
+    orders.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+    EXPECT_EQ(g_bShowAllLabels, 1);
+    EXPECT_GT(orders.TipUpdates(), updates);
+    orders.SendMessage(WM_SYSKEYUP, VK_MENU, 0);
+    EXPECT_EQ(g_bShowAllLabels, 0);
+    // A right click on the text: the front end's menu alone, its choice going on to the view.
+    ui.AnswerMenu(0);
+    const size_t menus = ui.MenusShown().size();
+    ui.Mouse(orders.View(), WM_RBUTTONDOWN, 40, 40);
+    ui.Pump();
+    ASSERT_EQ(ui.MenusShown().size(), menus + 1);
+    const CMenu& menu = ui.MenusShown().back();
+    ASSERT_GT(menu.GetMenuItemCount(), 0);
+    EXPECT_EQ(menu.Items()[0].text, "Setup...");
+    for (const auto& item : menu.Items()) EXPECT_NE(item.text, "Reset Column Widths");
+    CloseWaypointBriefing();
+    brief->Leave();
+}
+
+TEST_F(BriefingFixture, ACommittedScenariosOfficerTakesTheHostsMissionAndIsPlacedInHisFieldsGroup) {
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    delete g_pMission;
+    g_pMission = SampleMission(2).release();  // group 0 at this room's field 3, group 1 at 7
+    g_pMissionCore = g_pMission->GetCore();
+    link->sent.clear();
+    brief->OnCmdMsg(CBriefingRoom::kCmdUpdateMission);
+    const std::vector<std::string> lines = SentLines();
+    ASSERT_FALSE(lines.empty());
+    brief->Leave();
+    // The briefing of a committed scenario: the host hands its officer the scenario's mission.
+    g_scenarioState = 2;
+    g_scenarioRole = 1;
+    CloseWaypointBriefing();
+    brief->Enter();
+    Deliver(Body(4, 5).Num2(1));
+    ASSERT_TRUE(brief->IsOfficer());
+    link->sent.clear();
+    for (const std::string& l : lines) Line(0, l);
+    Line(1, "");
+    ASSERT_NE(g_pMission, nullptr);
+    EXPECT_EQ(g_pMission->GetCore()->groupCount, 2);
+    EXPECT_EQ(brief->FindPlayerGroup("ME1"), 0);
+    EXPECT_EQ(g_pMission->GetCore()->playerGroup, 0);
+    EXPECT_FALSE(Sent(4, 26));  // the officer's own place is his to take, not to tell
+    EXPECT_TRUE(WaypointBriefingWindow() && WaypointBriefingWindow()->IsWindow());
+    // A member the host relays is taken too.
+    Deliver(Body(4, 26).Byte(0).Str("ANN"));
+    EXPECT_EQ(brief->FindPlayerGroup("ANN"), 0);
+    CloseWaypointBriefing();
+    g_scenarioState = 0;
+    g_scenarioRole = 0;
+    brief->Leave();
+}

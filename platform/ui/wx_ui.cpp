@@ -16,6 +16,7 @@
 #include <wx/toolbar.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
+#include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -194,14 +195,23 @@ wxWindow* WxUi::Impl::MakeWidget(CDialog& dlg, wxWindow* parent, ControlState& c
       break;
     }
     case Control::CheckBox: {
-      auto* b = new wxCheckBox(parent, wxID_ANY, W(c.text));
-      b->Bind(wxEVT_CHECKBOX, [self, dialog, id](wxCommandEvent&) {
+      const auto clicked = [self, dialog, id](wxCommandEvent&) {
         if (self->syncing) return;
         if (CDialog* d = dialog()) {
           ui::input::Click(*d, id);
           self->Sync(*d, id);
         }
-      });
+      };
+      if (c.spec.style & Style::PushLike) {
+        // A check box drawn as a button: down while checked.
+        auto* b = new wxToggleButton(parent, wxID_ANY, W(c.text), wxDefaultPosition, wxDefaultSize,
+                                     c.spec.w > 0 ? wxBU_EXACTFIT : 0);
+        b->Bind(wxEVT_TOGGLEBUTTON, clicked);
+        w = b;
+        break;
+      }
+      auto* b = new wxCheckBox(parent, wxID_ANY, W(c.text));
+      b->Bind(wxEVT_CHECKBOX, clicked);
       w = b;
       break;
     }
@@ -619,7 +629,8 @@ void WxUi::Impl::Sync(CDialog& dlg, int id) {
       break;
     case Control::CheckBox:
       w->SetLabel(W(c->text));
-      static_cast<wxCheckBox*>(w)->SetValue(c->check == BST_CHECKED);
+      if (auto* toggle = dynamic_cast<wxToggleButton*>(w)) toggle->SetValue(c->check == BST_CHECKED);
+      else static_cast<wxCheckBox*>(w)->SetValue(c->check == BST_CHECKED);
       break;
     case Control::RadioButton:
       w->SetLabel(W(c->text));

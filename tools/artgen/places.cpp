@@ -755,7 +755,7 @@ void PaintWaypointBriefing(VectorCanvas& cv) {
     Rect(cv, 8, 28, 432, 154, 0x6A5236);
     Rect(cv, 10, 30, 430, 152, 0x262C26);
     for (double y = 56; y < 150; y += 16) Line(cv, 18, y, 422, y, 0x34403A, 1);
-    Rect(cv, 196, 22, 244, 34, 0x9A9AA2);
+    Rect(cv, 20, 22, 68, 34, 0x9A9AA2);
     Button(cv, 45, 160, 110, 180, Symbol::More);
     Button(cv, 135, 160, 200, 180, Symbol::Back);
     Button(cv, 360, 160, 405, 180, Symbol::Accept);

@@ -122,6 +122,10 @@ bool HostCore::OnBriefingMessage(int sid, Session& s, int cls, int kind, CHostMe
         std::vector<const HostBriefing*> listed;
         for (const auto& [room, b] : m_briefings)
             if (me && b.arena == s.arena && b.country == me->country) listed.push_back(&b);
+        // A scenario's player joins the first briefing listed: those of his own field first.
+        if (FliesInScenario(sid) && IsReadyRoomNumber(s.room))
+            std::stable_partition(listed.begin(), listed.end(),
+                                  [&](const HostBriefing* b) { return b->field == s.room % 1000; });
         HostOut list(4, 0);
         list.Byte(static_cast<int>(listed.size()));
         for (const HostBriefing* b : listed) {
@@ -164,6 +168,12 @@ bool HostCore::OnBriefingMessage(int sid, Session& s, int cls, int kind, CHostMe
         b.description = description.substr(0, kMaxDescription);
         b.officer = sid;
         b.allowed.insert(sid);
+        if (FliesInScenario(sid)) {
+            // The group's briefing: its players join it without the officer opening it, and
+            // its orders are the scenario's mission.
+            b.open = true;
+            if (const std::vector<std::string>* mission = ScenarioMission()) b.mission = *mission;
+        }
         Note("briefing " + std::to_string(b.number) + " opened by " + me->id + " in room " + std::to_string(room));
         EnterBriefing(sid, b);
         return true;
@@ -304,7 +314,9 @@ bool HostCore::OnBriefingMessage(int sid, Session& s, int cls, int kind, CHostMe
             int16_t group = 0;
             std::string cpid;
             if (!byte(group) || group < 0 || !ReadHostShortString(msg, cpid)) return dropped();
-            if (!isOfficer) return refused("not the officer");
+            // A scenario's player takes his own place in the group of his field himself.
+            const bool ownPlace = FliesInScenario(sid) && me && cpid == me->id;
+            if (!isOfficer && !ownPlace) return refused("not the officer");
             b.groups[group].insert(cpid);
             SendToBriefing(b, HostOut(4, 26).Byte(group).Str(cpid), sid);
             return true;

@@ -248,6 +248,11 @@ private:
     void StartScenario();
     void LaunchScenarioPilot(int sid);
     void SendScenarioDebrief();
+    // A player who flies in the scenario (a pilot's or gunner's place taken, before the
+    // start): his briefing is his group's, open to the group's other players and given
+    // the scenario's mission (null: no mission, or no such player).
+    bool FliesInScenario(int sid) const;
+    const std::vector<std::string>* ScenarioMission() const;
     std::shared_ptr<ScenarioRun> m_scenario;
     int64_t m_now = 0;  // the last Tick's time
     // The briefings (host_briefing.cpp): the list, a new briefing, join questions and

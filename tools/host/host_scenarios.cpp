@@ -89,6 +89,9 @@ bool LoadScenario(const std::string& path, ScenarioDef* out, std::string* error)
             g.bomber = f[4] == "bomber";
             if (d.groups.size() >= 40) return fail("at most 40 groups");
             d.groups.push_back(std::move(g));
+        } else if (key == "mission") {
+            if (!IsValidScenarioName(value)) return fail("a mission is named by letters, digits and _");
+            d.mission = value;
         } else if (key == "target") {
             const std::vector<std::string> f = Fields(value);
             const int side = f.size() == 2 ? SideOf(f[0]) : -1;
@@ -102,6 +105,27 @@ bool LoadScenario(const std::string& path, ScenarioDef* out, std::string* error)
     if (d.name.empty() || d.groups.empty()) return fail("a scenario has a name and groups");
     if (d.offensive == d.defensive) return fail("the two sides are two countries");
     *out = std::move(d);
+    return true;
+}
+
+bool LoadScenarioMission(const std::string& path, std::vector<std::string>* lines, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::vector<std::string> out;
+    size_t bytes = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bytes += line.size() + 1;
+        if (bytes > kMaxMissionBytes) {
+            *error = path + ": more than a briefing's mission";
+            return false;
+        }
+        out.push_back(std::move(line));
+    }
+    *lines = std::move(out);
     return true;
 }
 
@@ -137,11 +161,25 @@ void HostCore::ScheduleScenario() {
         Note("scenario: " + error);
         return;
     }
+    if (!run->def.mission.empty() &&
+        !LoadScenarioMission(m_settings.missionDir + "/scenarios/" + run->def.mission + ".msn", &run->def.missionLines,
+                             &error))
+        Note("scenario: " + error + "; its briefings start without a mission");
     if (m_settings.scenarioStart >= 0) run->def.startMinutes = m_settings.scenarioStart;
     run->taken.resize(run->def.groups.size());
     m_scenario = std::move(run);
     Note("scenario " + m_scenario->def.name + " scheduled " + std::to_string(m_scenario->def.startMinutes) +
          " minutes after the start");
+}
+
+bool HostCore::FliesInScenario(int sid) const {
+    if (!m_scenario || m_scenario->started) return false;
+    const auto it = m_scenario->parts.find(sid);
+    return it != m_scenario->parts.end() && it->second.role >= 0 && it->second.group >= 0;
+}
+
+const std::vector<std::string>* HostCore::ScenarioMission() const {
+    return m_scenario && !m_scenario->def.missionLines.empty() ? &m_scenario->def.missionLines : nullptr;
 }
 
 void HostCore::SendScenarioState(int sid) {

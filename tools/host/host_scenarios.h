@@ -30,7 +30,15 @@ struct ScenarioDef {
     int channel = 1;
     std::vector<ScenarioGroupDef> groups;
     std::vector<std::string> targets[2];
+    // The mission its briefings get (scenarios/<mission>.msn in the host's missions
+    // folder; empty: none), and its lines once read.
+    std::string mission;
+    std::vector<std::string> missionLines;
 };
+
+// The lines of a mission in its plain-text form, without their line ends; false with the
+// reason when the file cannot be read or is more than a briefing takes.
+bool LoadScenarioMission(const std::string& path, std::vector<std::string>* lines, std::string* error);
 
 // Reads a scenario file; false with the line and the reason in *error.
 bool LoadScenario(const std::string& path, ScenarioDef* out, std::string* error);

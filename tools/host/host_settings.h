@@ -63,6 +63,9 @@ struct HostSettings {
     // start in minutes after the host starts (-1: the scenario file's own).
     std::string scenario;
     int scenarioStart = -1;
+    // Where a scenario's mission is found (scenarios/<name>.msn, in the plain-text form):
+    // the missions folder the game's sample world is built into.
+    std::string missionDir = SKYREN_HOST_MISSION_DIR;
     // Where the host keeps its squadrons' records (empty: only while it runs).
     std::string squadronFile;
 

@@ -101,8 +101,10 @@ bool ReadMissionSet(const std::string& path, MissionSet* out, std::string* error
         const std::string& cmd = w[0];
         if (cmd == "mission") {
             MissionSource m;
-            if (mode != None || w.size() != 4 || !ParseInt(w[2], &m.operations) || m.operations < 0 || m.operations > 7)
-                return fail("mission <file> <theater of operations 0..7> <terrain stem>");
+            if (mode != None || w.size() < 4 || w.size() > 5 || (w.size() == 5 && w[4] != "plain") ||
+                !ParseInt(w[2], &m.operations) || m.operations < 0 || m.operations > 7)
+                return fail("mission <file> <theater of operations 0..7> <terrain stem> [plain]");
+            m.plain = w.size() == 5;
             if (TerrainIndexOfStem(w[3]) < 0) return fail("unknown terrain stem " + w[3]);
             m.file = w[1];
             m.stem = w[3];
@@ -238,7 +240,8 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
     std::vector<Route> routes(src.groups.size());
     std::vector<bool> launched(src.groups.size(), false);  // starts in flight
     std::map<std::string, int> indexOf;
-    for (size_t i = 0; i < src.groups.size(); ++i) indexOf[src.groups[i].code] = int(i);
+    // An escort names its charge by code, written as a place is ("_" a blank).
+    for (size_t i = 0; i < src.groups.size(); ++i) indexOf[Spaced(src.groups[i].code)] = int(i);
 
     for (int pass = 0; pass < 2; ++pass) {  // escorts follow the routes made in the first pass
         for (size_t i = 0; i < src.groups.size(); ++i) {
@@ -362,7 +365,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         }
         minutes = std::max(minutes, ownMinutes(bombers, false));
         for (size_t e = 0; e < src.groups.size(); ++e) {
-            if (src.groups[e].task != "escort" || src.groups[e].target != src.groups[bombers].code) continue;
+            if (src.groups[e].task != "escort" || src.groups[e].target != Spaced(src.groups[bombers].code)) continue;
             // The escort's way to its join point, then the bombers' from there to the target.
             const Route& er = routes[e];
             const Point2 join = Toward(er.home, routes[bombers].target, 25);
@@ -409,7 +412,7 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         }
         if (g.task == "escort") info.associatedGroup = indexOf[g.target];
         m.SetGroupCode(gi, g.code);
-        m.SetGroupName(gi, g.code);
+        m.SetGroupName(gi, Spaced(g.code));
         GroupPlan& p = *c.Plan(gi, 0);
         p.planeCount = g.count;
         p.planeType = g.type;

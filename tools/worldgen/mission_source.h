@@ -34,6 +34,7 @@ struct MissionSource {
     std::string file;  // under the missions folder, "/" between folders
     int operations = 0;  // theater of operations 0..7
     std::string stem;    // terrain stem
+    bool plain = false;  // written in the plain-text form (the form a briefing sends)
     std::string title, shortText, brief;
     std::vector<GroupSource> groups;
     int line = 0;

@@ -103,7 +103,7 @@ int BuildAll(const fs::path& source, const fs::path& output) {
         }
         const fs::path path = missions / src.file;
         fs::create_directories(path.parent_path());
-        const int rc = m.Save(path.string(), 0);
+        const int rc = m.Save(path.string(), src.plain ? 1 : 0);
         if (rc != kMissionOk) {
             std::fprintf(stderr, "worldgen: cannot write %s (code %d)\n", path.string().c_str(), rc);
             return 1;

@@ -12,31 +12,19 @@
 #include "testsupport/dialog_view.h"
 
 #include "online/briefing_room.h"
-#include "online/officers_club.h"
 #include "online/ready_room.h"
 #include "online/scenario_debrief.h"
 #include "online/scenario_wizard.h"
 #include "online/waypoint_briefing.h"
-#include "online_flight_steps.h"
+#include "online_scenario_steps.h"
 
 namespace onlinecopies {
 namespace {
-
-bool Shown(CWnd* w) { return w && w->IsWindow(); }
-
-COfficersClub* Club() { return dynamic_cast<COfficersClub*>(g_pCurrentRoom); }
 
 CScenarioDebriefWnd* Debrief() {
     CRoom* room = CurrentOnlineRoom();
     auto* wnd = room ? dynamic_cast<CScenarioDebriefWnd*>(room->LatestOwnedWindow()) : nullptr;
     return wnd && wnd->IsWindow() ? wnd : nullptr;
-}
-
-// The wizard's dialogs stand over the room's picture: each is raised before it is captured.
-bool RaiseAndCapture(OnlineCopy& copy, CWnd& dlg, const std::string& name) {
-    dlg.BringWindowToTop();
-    copy.ui.Process(200);
-    return CaptureDialog(copy, dlg, name);
 }
 
 }  // namespace
@@ -125,6 +113,10 @@ TEST(OnlineScenarioWindow, AScheduledScenarioThroughTheWizardToTheFlightAndItsDe
     ASSERT_TRUE(RunUntil(copy.ui, [] { return Debrief() != nullptr; }, 60000)) << OnlineFileText(log);
     CScenarioDebriefWnd& debrief = *Debrief();
     EXPECT_EQ(debrief.View().Debrief().lines.at(0), "Victory for the Allies.");
+    // The kill board's first row: its label, its value right-aligned.
+    std::string row;
+    debrief.View().GetRowText(0, row);
+    EXPECT_NE(row.find("\tSorties: \x0b 1"), std::string::npos) << row;
     EXPECT_TRUE(RaiseAndCapture(copy, debrief, "scenario_debrief.png"));
     const std::string file = OnlineFileText(platform::ToHostPath(ScenarioDebriefPath()));
     EXPECT_NE(file.find("602 Squadron\n  Sorties:  1\n"), std::string::npos) << file;

@@ -3,6 +3,7 @@
 // start time and the debrief; and the scenario file's refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "testsupport/temp_dir.h"
@@ -163,6 +164,7 @@ TEST(HostScenarioFile, BadFilesAreRefusedWithTheirLine) {
         {good + "group = offensive | A | 3 | 99 | fighter | 2 | 0\n", "line 6: group ="},
         {good + "target = middle | Dover\n", "line 6: target = side | name"},
         {good + "colour = red\n", "line 6: unknown key colour"},
+        {good + "mission = ../../etc/passwd\n", "line 6: a mission is named by letters, digits and _"},
         {good + "just words\n", "line 6: expected key = value"},
         {"name = X\noffensive = 1\ndefensive = 1\ngroup = offensive | A | 3 | 5 | fighter | 2 | 0\n", "two countries"},
         {"name = X\n", "a scenario has a name and groups"},
@@ -182,6 +184,7 @@ TEST(HostScenarioFile, BadFilesAreRefusedWithTheirLine) {
     EXPECT_TRUE(host::LoadScenario(std::string(SKYREN_HOST_DATA_DIR) + "/scenarios/channel_raid.txt", &def, &error))
         << error;
     EXPECT_EQ(def.groups.size(), 4u);
+    EXPECT_EQ(def.mission, "channel_raid");
 }
 
 TEST_F(ScenarioHost, ALatePilotTakesOffAtOnceAndWithNobodyUpTheDebriefWaitsForLateComers) {
@@ -217,4 +220,104 @@ TEST_F(ScenarioHost, WithNobodyUpTheDebriefComesAfterTheLateComersTime) {
     EXPECT_TRUE(Take(bert).empty());
     core->Tick(360);
     EXPECT_EQ(One(bert, 16, 7).cls, 16);
+}
+
+namespace {
+
+// Two pilots of 602 Squadron (anna and cora, both of the defence) and the scenario's mission
+// in the host's missions folder.
+struct ScenarioBriefingHost : ScenarioHost {
+    testsupport::TempDir missions;
+    int cora = 0;
+    const std::vector<std::string> lines{"536870917", "", "TITLE:", "\"Channel Raid\"", std::string(250, 'w'), "Done"};
+    void SetUp() override {
+        std::filesystem::create_directories(missions.path() / "scenarios");
+        std::ofstream file(missions.path() / "scenarios" / "channel_raid.msn", std::ios::binary);
+        for (const std::string& l : lines) file << l << "\r\n";
+        file.close();
+        settings.missionDir = missions.path().string();
+        settings.players.push_back(HostPlayer{"cora", "ok:pw", "COR", "Cora", 1});
+        settings.players.push_back(HostPlayer{"dora", "ok:pw", "DOR", "Dora", 1});
+        ScenarioHost::SetUp();
+        cora = Online("cora", "pw");
+        for (const int sid : {anna, cora}) {
+            Send(sid, 3, 4, [](CHostMessage& m) { m.PutNumber(1, 1); });
+            Move(sid, 1003);
+            Send(sid, 16, 4, [](CHostMessage& m) { m.PutByte(1); });
+            Take(sid);
+        }
+    }
+    // The mission lines among what the host sent, and whether its end came.
+    std::vector<std::string> Mission(int sid, bool* ended, std::vector<Received>* rest = nullptr) {
+        std::vector<std::string> got;
+        *ended = false;
+        for (const Received& r : Take(sid)) {
+            CHostMessage m = Reading(r);
+            if (r.cls != 4 || r.kind != 21) {
+                if (rest) rest->push_back(r);
+                continue;
+            }
+            int16_t last = 0;
+            m.GetByte(last);
+            if (last) *ended = true;
+            else got.push_back(m.GetLongString());
+        }
+        return got;
+    }
+    std::string Members(int sid) {
+        std::string members;
+        for (const Received& r : Take(sid)) {
+            if (r.cls != 4 || r.kind != 26) continue;
+            CHostMessage m = Reading(r);
+            const int group = Byte(m);
+            members += std::to_string(group) + ":" + ReadShort(m) + " ";
+        }
+        return members;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScenarioBriefingHost, AGroupsBriefingIsOpenToItsPilotsAndGivesThemTheScenariosMission) {
+    Send(anna, 4, 1, [](CHostMessage& m) { m.PutShortString("602 Squadron"); });
+    bool ended = false;
+    EXPECT_EQ(Mission(anna, &ended), lines);  // the officer's orders too
+    EXPECT_TRUE(ended);
+    // Cora's wizard finds the briefing and asks to join: the officer is asked, not refused.
+    Send(cora, 4, 0);
+    CHostMessage list = Reading(One(cora, 4, 0));
+    ASSERT_EQ(Byte(list), 1);
+    const int number = list.GetNumber(1);
+    Send(cora, 4, 6, [&](CHostMessage& m) { m.PutNumber(1, static_cast<uint32_t>(number)); });
+    EXPECT_TRUE(Take(cora).empty());
+    CHostMessage asked = Reading(One(anna, 4, 6));
+    const int coraNumber = asked.GetNumber(1);
+    EXPECT_EQ(ReadShort(asked), "COR");
+    Send(anna, 4, 7, [&](CHostMessage& m) { m.PutNumber(1, static_cast<uint32_t>(coraNumber)); });
+    EXPECT_EQ(Mission(cora, &ended), lines);
+    EXPECT_TRUE(ended);
+    Take(anna);
+    // She takes her own place in the group; nobody else's.
+    Send(cora, 4, 26, [](CHostMessage& m) { m.PutByte(2).PutShortString("COR"); });
+    Send(cora, 4, 26, [](CHostMessage& m) { m.PutByte(2).PutShortString("ANN"); });
+    EXPECT_EQ(Members(anna), "2:COR ");
+}
+
+TEST_F(ScenarioBriefingHost, APilotFindsHisOwnFieldsBriefingFirst) {
+    // A briefing at Manston opened first, then Tangmere's.
+    Move(cora, 1002);
+    Send(cora, 4, 1, [](CHostMessage& m) { m.PutShortString("Manston"); });
+    Send(anna, 4, 1, [](CHostMessage& m) { m.PutShortString("602 Squadron"); });
+    Take(cora);
+    Take(anna);
+    const int dora = Online("dora", "pw");
+    Send(dora, 3, 4, [](CHostMessage& m) { m.PutNumber(1, 1); });
+    Move(dora, 1003);
+    Send(dora, 16, 4, [](CHostMessage& m) { m.PutByte(1); });
+    Take(dora);
+    Send(dora, 4, 0);
+    CHostMessage list = Reading(One(dora, 4, 0));
+    ASSERT_EQ(Byte(list), 2);
+    list.GetNumber(1);
+    EXPECT_EQ(ReadShort(list), "ANN");
 }

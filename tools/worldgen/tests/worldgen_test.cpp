@@ -253,8 +253,10 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
     for (const auto& e : fs::recursive_directory_iterator(Missions())) {
         if (e.path().extension() != ".msn") continue;
         SCOPED_TRACE(e.path().string());
+        // The host's scenario missions are in the plain-text form a briefing sends.
+        const bool plain = e.path().parent_path().filename() == "scenarios";
         CMission m;
-        ASSERT_EQ(m.Load(e.path().string(), 0), kMissionOk);
+        ASSERT_EQ(m.Load(e.path().string(), plain ? 1 : 0), kMissionOk);
         ++missions;
         const MissionCore& c = *m.GetCore();
         const std::string stem = c.theater == 2 ? "terhteur" : c.theater == 6 ? "terhtpac" : "";
@@ -290,12 +292,16 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
             }
         }
         // The operations rooms list a mission by the theater its header carries.
+        if (plain) {
+            EXPECT_FALSE(m.GetGroupName(c.playerGroup).empty());
+            continue;
+        }
         int32_t pointOfView = -1;
         CMission listed;
         EXPECT_EQ(listed.ReadTitleAndDescription(e.path().string(), &pointOfView), 0);
         EXPECT_FALSE(listed.GetTitle().empty());
     }
-    EXPECT_EQ(missions, 42);
+    EXPECT_EQ(missions, 43);
     EXPECT_EQ(instant.size(), 8u);
     EXPECT_EQ(runwayInstant, (std::set<std::string>{"terhteur", "terhtpac"})) << "an instant action on a runway";
     for (int t = 0; t < 8; ++t) EXPECT_GE(perTheater[size_t(t)], 3) << "theater of operations " << t;
