@@ -557,6 +557,15 @@ TEST_F(LinkFixture, OnlineAnotherPlayersGunFireIsSeenAndHeard) {
     bool kept = false;
     for (const RemoteGunFire& r : g_remoteGunFire) kept |= r.repeat > 0 && r.shooter == slot && r.station == 0;
     EXPECT_TRUE(kept);
+    // The frame's projectile step fires the remembered burst again, every 15 ticks, three times.
+    const uint32_t fired = g_gameTick;
+    std::vector<int32_t> repeats;
+    for (uint32_t t = fired; t <= fired + 90; ++t) {
+        ClearTracers();
+        RepeatRemoteGunFire(t);
+        if (g_tracers.count > 0) repeats.push_back(static_cast<int32_t>(t - fired));
+    }
+    EXPECT_EQ(repeats, (std::vector<int32_t>{15, 30, 45}));
 
     // The long form: player 0 first, then the shooter, his station and the angles.
     fire(":" + std::string("!!") + shooter + char(33 + 1) + char(33 + (2 << 3 | 1)));

@@ -1240,6 +1240,15 @@ void ShowRemoteGunFire(int playerId, int station, int azimuth, int elevation, ui
     }
 }
 
+void RepeatRemoteGunFire(uint32_t now) {
+    for (RemoteGunFire& r : g_remoteGunFire) {
+        if (r.repeat <= 0 || static_cast<int32_t>(now) < r.nextTime) continue;
+        --r.repeat;
+        r.nextTime = static_cast<int32_t>(now) + 15;
+        if (r.shooter >= 0 && r.shooter <= kPlayerSlotMax) ComputeGunFlash(r.shooter, r.station, r.azimuth, r.elevation, now);
+    }
+}
+
 bool OnRemoteGunFire(int playerId, int station, int azimuth, int elevation, uint32_t now) {
     if (playerId < 0 || playerId > 0x7FFF) return false;
     if (station < 0 || station >= kMaxTypeStations) return false;

@@ -112,6 +112,9 @@ struct RemoteGunFire {
 constexpr int kRemoteGunFireEntries = 86;
 extern std::array<RemoteGunFire, kRemoteGunFireEntries> g_remoteGunFire;
 void ClearRemoteGunFire();
+// Every remembered burst whose next time has come fires its tracers again (15 ticks on, while
+// its repeat count lasts): the frame's projectile step calls it before it moves the tracers.
+void RepeatRemoteGunFire(uint32_t now);
 
 // ---- guns -----------------------------------------------------------------------------
 
