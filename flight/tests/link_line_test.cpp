@@ -139,7 +139,8 @@ TEST_F(LinkFixture, OnlineSendsLinesAndTimesOut) {
     for (int t = 0; t < 240; ++t) run.FlightTick();
     EXPECT_GE(sent.size(), 4u);
     EXPECT_LE(sent.size(), 5u);
-    EXPECT_EQ(flight.samples.Size(), static_cast<int>(std::min<size_t>(sent.size(), 8)));
+    // Each line's own position is kept with its sequence, for the host's acknowledgement.
+    EXPECT_EQ(static_cast<size_t>(g_PktStream.ringTail - g_PktStream.ringHead), sent.size());
     while (run.Running() && now < 1000 + 7300) run.FlightTick();
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.outcome, kOutcomeHostSilent);

@@ -175,7 +175,6 @@ int GetTargetRecord(int id);
 void ApplyHit(int id, int severity, int aspect, int32_t distance, int station);
 void RollDamageFailure(int slot);
 void OnTargetDestroyed(int id);
-int IsRecentlyDestroyed(int id);
 // A hit or a blast left an aircraft with this damage: the reports and the flight model's
 // damage factors (other aircraft) or the destroy record (the own aircraft).
 void ReportAircraftDamage(int slot, int number);
