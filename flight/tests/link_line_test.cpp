@@ -586,3 +586,29 @@ TEST_F(LinkFixture, OnlineAnotherPlayersGunFireIsSeenAndHeard) {
     EXPECT_EQ(g_bulletLife, 80);
     EXPECT_EQ(g_hitRadiusFactor, 5);
 }
+
+// Online the engine's heat factor and the weapons' records (a flak burst near the aircraft)
+// go into the line the host receives, each read back whole by the stream's readers.
+TEST_F(LinkFixture, OnlineTheEngineHeatAndAFlakBurstGoIntoTheLine) {
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    SetWeaponHooks(&weapons);
+    Enter(true, false);
+    const Aircraft& own = *g_aircraft[0];
+    sent.clear();
+    FlightRunHooks(run).SendHeatFactor(900);
+    FlakBurst(own.posX + 100, own.posY - 200, own.altitude * 4 / 312 + 48);
+    while (sent.empty() && now < 1200) run.FlightTick();
+    SetWeaponHooks(nullptr);
+    ASSERT_FALSE(sent.empty());
+    constexpr size_t kHead = 1 + 4 + 18, kTail = 3 + 1;
+    const std::string records = sent[0].substr(kHead, sent[0].size() - kHead - kTail);
+    PktSetReadLine(records.data(), static_cast<int32_t>(records.size()));
+    EXPECT_EQ(PktGetByte(), kPktKind16);
+    EXPECT_EQ(PktGetNumber(1), 900);
+    EXPECT_EQ(PktGetByte(), 36);
+    int32_t dx = 0, dy = 0, dz = 0;
+    ASSERT_EQ(PktReadPackedPoint3(&dx, &dy, &dz), 0);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, -200);
+    EXPECT_EQ(dz, 48);
+}
