@@ -5,18 +5,6 @@
 #include "core/fixed_math.h"
 #include "sim/model/flight_model.h"
 
-void PositionSampleRing::Put(const PositionSample& s) {
-    ring_[static_cast<size_t>(write_)] = s;
-    write_ = (write_ + 1) % kPlaces;
-    if (write_ == read_) read_ = (read_ + 1) % kPlaces;
-}
-
-std::optional<PositionSample> PositionSampleRing::Find(uint16_t sequence) const {
-    for (int i = read_; i != write_; i = (i + 1) % kPlaces)
-        if (ring_[static_cast<size_t>(i)].sequence == sequence) return ring_[static_cast<size_t>(i)];
-    return std::nullopt;
-}
-
 std::vector<std::string> LinkStatistics::Check() {
     std::vector<std::string> warnings;
     if (sent <= 180) return warnings;

@@ -532,6 +532,8 @@ void FlightRunHooks::EndAircraftFlight(Aircraft& a, int reason) {
 
 void FlightRunHooks::PlaySound(FlightSound sound, int arg) { PlayFlightSound(sound, arg); }
 
+void FlightRunHooks::SendHeatFactor(int factor) { PktPutKind16(factor); }
+
 void FlightRunHooks::SendOwnStateRecord() {
     const Aircraft* a = g_pCurAircraft;
     if (!a) return;

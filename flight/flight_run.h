@@ -243,6 +243,8 @@ public:
     // The control-state record of the current aircraft (its four engine-running bits less
     // the dead ones, and its flag bits 1 and 2) goes into the outgoing in-flight line.
     void SendOwnStateRecord() override;
+    // The engine heat factor (0 when an engine fails) goes into the outgoing line for the host.
+    void SendHeatFactor(int factor) override;
     // The flight model's sounds go to the game's sound (flight/flight_sound.h).
     void PlaySound(FlightSound sound, int arg) override;
 

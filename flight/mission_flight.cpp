@@ -271,7 +271,6 @@ void MissionFlight::BeginStream() {
     g_PktStreamActive = m.offline ? 0 : 1;
     hostInput_ = HostInputBuffer{};
     goodCounted_ = 0;
-    samples.Clear();
     link = LinkStatistics{};
     rejectedCounted_ = 0;
     linesSent = 0;
@@ -894,7 +893,6 @@ void MissionFlight::SendOwnFlightLine() {
     Aircraft* a = g_pCurAircraft ? g_pCurAircraft : g_aircraft[0];
     if (!a) return;
     const int32_t z = static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312);
-    samples.Put(PositionSample{static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z});
     // The host's acknowledgement of this line makes it the reference of its relative records.
     PktAddPositionSample(static_cast<uint16_t>(run_.sequence), a->fineX, a->fineY, z);
     int32_t speed = 0, angle = 0;
@@ -938,11 +936,7 @@ void MissionFlight::SendOwnFlightLine() {
 
 void MissionFlight::SendPositionSample() {
     if (run_.flightEndTime == 0 && g_PktWriteCursor.pos > 6) {
-        const Aircraft* a = g_aircraft[0];
         loopSequence_ = static_cast<int16_t>((loopSequence_ + 1) % 85);
-        if (a)
-            samples.Put(PositionSample{static_cast<uint16_t>(loopSequence_), a->fineX, a->fineY,
-                                       static_cast<int32_t>(static_cast<int64_t>(a->altitude) * 64 / 312)});
         SendLine(g_PktStream.lastReceivedSequence, loopSequence_);
     }
     PktBeginFrame();

@@ -73,7 +73,6 @@ public:
     // that follow a flight) goes back to where readHost took it from.
     std::function<void(const char* text, size_t n)> returnHost;
     int16_t headToHeadPlayer = 0;  // the own player number of a head-to-head game
-    PositionSampleRing samples;
     LinkStatistics link;
     int32_t linesSent = 0;
 

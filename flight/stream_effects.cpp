@@ -1,5 +1,7 @@
 #include "flight/stream_effects.h"
 
+#include <array>
+
 #include "flight/flight_sound.h"
 
 #include "aircraft/aircraft_types.h"
@@ -7,6 +9,7 @@
 #include "flight/flight_run.h"
 #include "flight/flight_scene.h"
 #include "flight/mission_flight.h"
+#include "net/pkt_stream.h"
 #include "render/debris.h"
 #include "render/object_shapes.h"
 #include "render/visual_effects.h"
@@ -65,6 +68,28 @@ void FlightStreamEffects::ThrowSlotDebris(int slot) {
 void FlightStreamEffects::GroundBurst(int32_t x, int32_t y, int32_t /*z*/, int value, int burnSeconds) {
     // The record gives no drift: the smoke rises where the burst was.
     if (FlightTerrainLoaded()) AddGroundBurst(x, y, value, 0, burnSeconds, g_gameTick);
+}
+
+void FlightStreamEffects::AddImpactObject(int32_t x, int32_t y, uint32_t endTime, int /*flag*/) {
+    // The world's impact object keeps a pointer to its record until the record's time is
+    // up: the records live as long as the program, reused in turn like the stream's craters.
+    static std::array<ImpactRecord, kPktCraterCount> impacts;
+    static size_t next = 0;
+    ImpactRecord& r = impacts[next];
+    next = (next + 1) % impacts.size();
+    r = ImpactRecord{};
+    r.x = x;
+    r.y = y;
+    r.endTime = endTime;
+    ::AddImpactObject(&r);
+}
+
+void FlightStreamEffects::ShowRemoteGunFire(int player, int station, int angleA, int angleB) {
+    OnRemoteGunFire(player, station < 0 ? 0 : station, angleA, angleB, g_gameTick);
+}
+
+void FlightStreamEffects::SetGunSettings(int muzzleSpeed, int lifeByte, int radiusByte) {
+    OnGunSettings(muzzleSpeed, lifeByte, radiusByte);
 }
 
 void FlightStreamEffects::ShowMessage(const char* text, int colour) {

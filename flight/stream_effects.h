@@ -35,6 +35,13 @@ public:
     // A ground explosion the host reports: its burst and the smoke that burns on after it
     // (while the scene's terrain is loaded).
     void GroundBurst(int32_t x, int32_t y, int32_t z, int value, int burnSeconds) override;
+    // A crater the host reports: an impact object of the world terrain until endTime.
+    void AddImpactObject(int32_t x, int32_t y, uint32_t endTime, int flag) override;
+    // Another player's guns: their tracers, and online their sound (the weapons' remote
+    // gun fire). A record that names only the shooter fires his pilot's guns.
+    void ShowRemoteGunFire(int player, int station, int angleA, int angleB) override;
+    // The host's muzzle speed, bullet life and hit radius for the current aircraft's guns.
+    void SetGunSettings(int muzzleSpeed, int lifeByte, int radiusByte) override;
     void ShowMessage(const char* text, int colour) override;
     void PlaySound(NetSound sound, int volume) override;
     void ShowFlightString(int number) override;

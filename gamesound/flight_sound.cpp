@@ -99,8 +99,10 @@ FlightSoundSources FlightModelSoundSources() {
             if (!p || !p->active) continue;
             HeardPlane h;
             h.type = p->type;
-            h.distance = static_cast<float>(ApproxDistance3(std::abs(p->x - a->posX), std::abs(p->y - a->posY),
-                                                            std::abs(p->z - a->altitude)));
+            // World units: the slot's coarse position against the aircraft's.
+            h.distance = static_cast<float>(ApproxDistance3(std::abs(p->coarseX - a->posX),
+                                                            std::abs(p->coarseY - a->posY),
+                                                            std::abs(p->coarseZ - a->altitude * 4 / 312)));
             h.pitch = p->pitch;
             h.flags = p->flags;
             h.firingUntil = p->soundUntil;

@@ -369,12 +369,12 @@ int16_t PktGetByte() {
 int32_t PktGetNumber(int sizeCode) {
     const int digits = HostNumberDigits(sizeCode);
     if (digits == 0) return 0;
-    if (Left() < digits) return -1;
+    if (PktBytesMissing(digits)) return -1;
     return Num(sizeCode);
 }
 
 int PktGetString(const char** text, int32_t* length) {
-    if (Left() < 1) return 1;
+    if (PktBytesMissing(1)) return 1;
     const int32_t n = static_cast<unsigned char>(g_PktReadCursor.line[g_PktReadCursor.pos]) - kHostCodeBase;
     if (n < 0 || n > Left() - 1) return 1;
     ++g_PktReadCursor.pos;
@@ -385,7 +385,7 @@ int PktGetString(const char** text, int32_t* length) {
 }
 
 int PktReadPackedPoint(int* flags, int* code, int32_t* dx, int32_t* dy) {
-    if (Left() < 5) return 1;
+    if (PktBytesMissing(5)) return 1;
     const uint32_t w = static_cast<uint32_t>(Num(4));
     const int s = static_cast<int>(w >> 30);
     if (flags) *flags = static_cast<int>((w >> 24) & 3u);
@@ -396,7 +396,7 @@ int PktReadPackedPoint(int* flags, int* code, int32_t* dx, int32_t* dy) {
 }
 
 int PktReadPackedPoint3(int32_t* dx, int32_t* dy, int32_t* dz) {
-    if (Left() < 6) return 1;
+    if (PktBytesMissing(6)) return 1;
     const uint32_t w = static_cast<uint32_t>(Num(4));
     const uint32_t high = static_cast<uint32_t>(Byte()) & 63u;
     const int s = static_cast<int>(w >> 30);
@@ -408,7 +408,7 @@ int PktReadPackedPoint3(int32_t* dx, int32_t* dy, int32_t* dz) {
 
 int PktReadDestroyRecord(int* target, int* reason, int* propeller, int* controls,
                          int* engineDamage, int* fuelLeak, int* failureBits) {
-    if (Left() < 5) return 1;
+    if (PktBytesMissing(5)) return 1;
     const int t = Byte();
     const uint32_t w = static_cast<uint32_t>(Num(3));
     if (target) *target = t;
@@ -422,7 +422,7 @@ int PktReadDestroyRecord(int* target, int* reason, int* propeller, int* controls
 }
 
 int PktReadTwoNumbers(int32_t* a, int32_t* b) {
-    if (Left() < 10) return 1;
+    if (PktBytesMissing(10)) return 1;
     const int32_t first = Num(4);
     const int32_t second = Num(4);
     if (a) *a = first;
@@ -431,7 +431,7 @@ int PktReadTwoNumbers(int32_t* a, int32_t* b) {
 }
 
 int PktReadBombRecord(PktBombRecord* out) {
-    if (Left() < 20) return 1;
+    if (PktBytesMissing(20)) return 1;
     uint32_t w[4];
     for (uint32_t& word : w) word = static_cast<uint32_t>(Num(4));
     if (out) {
@@ -448,7 +448,7 @@ int PktReadBombRecord(PktBombRecord* out) {
 }
 
 int PktReadFlightStart(PktFlightStart* out) {
-    if (Left() < 7) return 1;
+    if (PktBytesMissing(7)) return 1;
     PktFlightStart f;
     f.mode = Byte();
     f.plane = Num(1);

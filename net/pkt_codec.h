@@ -44,8 +44,8 @@ struct PktReadCursor {
     int32_t end = 0;             // one past the last byte before the checksum
 };
 
-// Codec state. The film recorder points the write cursor at its own buffer (save the
-// struct, PktSetWriteBuffer, restore the struct).
+// Codec state. A writer of lines of its own (the host program's) points the write cursor at
+// its own buffer (save the struct, PktSetWriteBuffer, restore the struct).
 extern PktWriteCursor g_PktWriteCursor;
 extern PktReadCursor g_PktReadCursor;
 extern char g_PktOutgoingLine[kPktLineSize];

@@ -44,10 +44,6 @@ int32_t DrainFlightReceiveBufferCount(HostInputBuffer& buffer, FlightByteReceive
     return buffer.count;
 }
 
-void DrainFlightReceiveBuffer(HostInputBuffer& buffer, FlightByteReceiver receiver) {
-    DrainFlightReceiveBufferCount(buffer, receiver);
-}
-
 void PktResetReceiver() {
     g_receiveLength = 0;
     g_PktReceiverStats = PktReceiverStats{};

@@ -194,7 +194,8 @@ public:
 int32_t FillHostInput(HostInputBuffer& buffer, FlightLineSource& source);
 // The receiving routine the pump feeds one character at a time.
 using FlightByteReceiver = void (*)(uint8_t c);
-void DrainFlightReceiveBuffer(HostInputBuffer& buffer, FlightByteReceiver receiver);
+// Feeds the queued characters to the receiver while the stream's running flag does not change;
+// returns the characters left.
 int32_t DrainFlightReceiveBufferCount(HostInputBuffer& buffer, FlightByteReceiver receiver);
 
 // The line receiver: assembles ESC-framed lines, verifies and dispatches them.

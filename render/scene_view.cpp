@@ -575,6 +575,8 @@ void MoveProjectiles(const OutsideViewFrame& f) {
     const bool wide = ctx.clipRight - ctx.clipLeft + 1 > 640;
     uint32_t now = f.now;
     const int32_t half = std::max(f.ticksPerSecond / 2, 1);
+    // The weapons' own ring: the other players' remembered bursts fire again first.
+    if (ring == &g_tracers) RepeatRemoteGunFire(now);
     // Entries whose time is up leave from the read side.
     while (ring->count > 0 && ring->entries[size_t(ring->read)].expiry < int32_t(now)) {
         ring->read = (ring->read + 1) % kTracerEntries;

@@ -4,22 +4,6 @@
 
 namespace {
 
-TEST(PositionSampleRing, HoldsEightAndDropsTheOldest) {
-    PositionSampleRing r;
-    for (uint16_t s = 1; s <= 8; ++s) r.Put({s, s, 0, 0});
-    EXPECT_EQ(r.Size(), 8);
-    EXPECT_EQ(r.Oldest().sequence, 1);
-    r.Put({9, 9, 0, 0});
-    EXPECT_EQ(r.Size(), 8);
-    EXPECT_EQ(r.Oldest().sequence, 2);
-    EXPECT_FALSE(r.Find(1).has_value());
-    ASSERT_TRUE(r.Find(9).has_value());
-    EXPECT_EQ(r.Find(9)->x, 9);
-    r.Clear();
-    EXPECT_EQ(r.Size(), 0);
-    EXPECT_FALSE(r.Find(9).has_value());
-}
-
 TEST(LinkStatistics, WarningsAfter180Lines) {
     struct Case {
         int sent, ack, good, rejected;

@@ -139,7 +139,8 @@ TEST_F(LinkFixture, OnlineSendsLinesAndTimesOut) {
     for (int t = 0; t < 240; ++t) run.FlightTick();
     EXPECT_GE(sent.size(), 4u);
     EXPECT_LE(sent.size(), 5u);
-    EXPECT_EQ(flight.samples.Size(), static_cast<int>(std::min<size_t>(sent.size(), 8)));
+    // Each line's own position is kept with its sequence, for the host's acknowledgement.
+    EXPECT_EQ(static_cast<size_t>(g_PktStream.ringTail - g_PktStream.ringHead), sent.size());
     while (run.Running() && now < 1000 + 7300) run.FlightTick();
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.outcome, kOutcomeHostSilent);
@@ -516,4 +517,98 @@ TEST_F(LinkFixture, OnlineACrewMembersAircraftFollowsThePilotsRecords) {
     EXPECT_NEAR(own.fineY, sentY - 480, 16);
     EXPECT_NEAR(static_cast<int32_t>(static_cast<int64_t>(own.altitude) * 64 / 312), sentZ + 160, 16);
     g_PktStart = keep;
+}
+
+// Online another player's guns are seen and heard: the host relays his gun fire (kind ':'
+// naming only the shooter) and the flight makes his pilot's tracers from where his aircraft
+// is and keeps his gun sound going; the long record fires the station and the angles it
+// gives. The host's gun settings (kind '?') set the own guns.
+TEST_F(LinkFixture, OnlineAnotherPlayersGunFireIsSeenAndHeard) {
+    Enter(true, false);
+    Aircraft& own = *g_aircraft[0];
+    SelectAircraft(&own);
+    constexpr int16_t kOther = 7;
+    constexpr int kType = 10;  // a B-17: pilot's guns and flexible stations
+    const auto z = [](const Aircraft& a) { return static_cast<int32_t>(static_cast<int64_t>(a.altitude) * 64 / 312); };
+    host = HostLine("' " + Written([&] {
+        PktPutObjectState(kOther, kType + 1, 1, own.fineX + 3200, own.fineY + 800, z(own), 900, 0, 0, 1, 0, 0, 0, 0);
+    }));
+    run.hostDataWaiting = true;
+    run.FlightTick();
+    const int slot = FindPlayerSlot(kOther);
+    ASSERT_GE(slot, 0);
+    const PlayerSlot& other = g_PlayerSlots[static_cast<size_t>(slot)];
+    ASSERT_TRUE(other.active);
+
+    const auto fire = [&](const std::string& record) {
+        ClearTracers();
+        host = HostLine(record);
+        run.hostDataWaiting = true;
+        run.FlightTick();
+    };
+    const std::string shooter{char(33 + kOther / 85), char(33 + kOther % 85)};
+    fire(":" + shooter);
+    ASSERT_GE(g_tracers.count, 1);
+    // The tracers leave from his aircraft (world units x 16), not from the own one.
+    const TracerEntry& t = g_tracers.entries[static_cast<size_t>(g_tracers.read)];
+    EXPECT_LT(std::abs(t.x - other.coarseX * 16), 16 * 64);
+    EXPECT_LT(std::abs(t.y - other.coarseY * 16), 16 * 64);
+    EXPECT_GT(std::abs(t.x - own.fineX), 16 * 100);
+    EXPECT_GT(other.soundUntil, static_cast<int32_t>(g_gameTick));
+    bool kept = false;
+    for (const RemoteGunFire& r : g_remoteGunFire) kept |= r.repeat > 0 && r.shooter == slot && r.station == 0;
+    EXPECT_TRUE(kept);
+    // The frame's projectile step fires the remembered burst again, every 15 ticks, three times.
+    const uint32_t fired = g_gameTick;
+    std::vector<int32_t> repeats;
+    for (uint32_t t = fired; t <= fired + 90; ++t) {
+        ClearTracers();
+        RepeatRemoteGunFire(t);
+        if (g_tracers.count > 0) repeats.push_back(static_cast<int32_t>(t - fired));
+    }
+    EXPECT_EQ(repeats, (std::vector<int32_t>{15, 30, 45}));
+
+    // The long form: player 0 first, then the shooter, his station and the angles.
+    fire(":" + std::string("!!") + shooter + char(33 + 1) + char(33 + (2 << 3 | 1)));
+    EXPECT_EQ(g_tracers.count, 1);
+    kept = false;
+    for (const RemoteGunFire& r : g_remoteGunFire)
+        kept |= r.repeat > 0 && r.shooter == slot && r.station == 1 && r.azimuth == 900 && r.elevation == 450;
+    EXPECT_TRUE(kept);
+
+    // A shooter the flight has no aircraft for shows nothing.
+    fire(":" + std::string{char(33), char(33 + 60)});
+    EXPECT_EQ(g_tracers.count, 0);
+
+    // The host's gun settings: muzzle speed, bullet life and hit radius of the own guns.
+    fire("?" + std::string{char(33 + 900 / 85), char(33 + 900 % 85)} + char(33 + 20) + char(33 + 5));
+    EXPECT_EQ(own.weaponState.muzzleSpeed, 900);
+    EXPECT_EQ(g_bulletLife, 80);
+    EXPECT_EQ(g_hitRadiusFactor, 5);
+}
+
+// Online the engine's heat factor and the weapons' records (a flak burst near the aircraft)
+// go into the line the host receives, each read back whole by the stream's readers.
+TEST_F(LinkFixture, OnlineTheEngineHeatAndAFlakBurstGoIntoTheLine) {
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    SetWeaponHooks(&weapons);
+    Enter(true, false);
+    const Aircraft& own = *g_aircraft[0];
+    sent.clear();
+    FlightRunHooks(run).SendHeatFactor(900);
+    FlakBurst(own.posX + 100, own.posY - 200, own.altitude * 4 / 312 + 48);
+    while (sent.empty() && now < 1200) run.FlightTick();
+    SetWeaponHooks(nullptr);
+    ASSERT_FALSE(sent.empty());
+    constexpr size_t kHead = 1 + 4 + 18, kTail = 3 + 1;
+    const std::string records = sent[0].substr(kHead, sent[0].size() - kHead - kTail);
+    PktSetReadLine(records.data(), static_cast<int32_t>(records.size()));
+    EXPECT_EQ(PktGetByte(), kPktKind16);
+    EXPECT_EQ(PktGetNumber(1), 900);
+    EXPECT_EQ(PktGetByte(), 36);
+    int32_t dx = 0, dy = 0, dz = 0;
+    ASSERT_EQ(PktReadPackedPoint3(&dx, &dy, &dz), 0);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, -200);
+    EXPECT_EQ(dz, 48);
 }

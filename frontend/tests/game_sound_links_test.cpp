@@ -17,6 +17,7 @@
 #include "gamesound/sound_manager.h"
 #include "platform/base/files.h"
 #include "platform/net/host_link.h"
+#include "platform/net/loopback/loopback_links.h"
 #include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 

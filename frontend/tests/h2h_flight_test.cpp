@@ -22,6 +22,7 @@
 #include "net/host_codec.h"
 #include "net/pkt_codec.h"
 #include "platform/base/mmtime.h"
+#include "platform/net/loopback/loopback_links.h"
 #include "testsupport/headless_ui.h"
 #include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"

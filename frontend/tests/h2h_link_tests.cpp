@@ -14,6 +14,7 @@
 #include "net/host_message.h"
 #include "net/pkt_stream.h"
 #include "net/player_directory.h"
+#include "platform/net/loopback/loopback_links.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "frontend/h2h_flight.h"
 #include "frontend/h2h_room.h"
 #include "platform/base/files.h"
+#include "platform/net/loopback/loopback_links.h"
 #include "world/world_objects.h"
 #include "frontend/notice_dialogs.h"
 #include "frontend/offline_front.h"

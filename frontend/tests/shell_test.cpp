@@ -12,6 +12,7 @@
 #include "frontend/shell.h"
 #include "frontend/shell_strings.h"
 #include "net/host_message.h"
+#include "platform/net/loopback/loopback_links.h"
 #include "testsupport/headless_ui.h"
 #include "testsupport/core_sandbox.h"
 

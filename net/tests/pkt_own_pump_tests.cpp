@@ -185,7 +185,7 @@ TEST_F(PumpTest, StopsWhereTheLinkChanged) {
 TEST_F(PumpTest, WithoutALinkEverythingIsConsumedUnread) {
     g_PktStreamActive = 0;
     Fill("hello there");
-    DrainFlightReceiveBuffer(buffer, Receive);
+    DrainFlightReceiveBufferCount(buffer, Receive);
     EXPECT_EQ(buffer.count, 0);
     EXPECT_TRUE(g_received.empty());
 }
@@ -223,7 +223,7 @@ TEST_F(PumpTest, LinesFromASourceReachTheHandlers) {
     EXPECT_EQ(FillHostInput(buffer, source), static_cast<int32_t>(text.size()));
     // The end-of-flight handler drops the link: the pump stops behind that line.
     fx.calls.clear();
-    DrainFlightReceiveBuffer(buffer, [](uint8_t c) {
+    DrainFlightReceiveBufferCount(buffer, [](uint8_t c) {
         ReceiveHostByte(c);
         if (g_PktStopFlag) g_PktStreamActive = 0;
     });

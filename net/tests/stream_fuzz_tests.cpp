@@ -174,7 +174,7 @@ TEST_F(StreamFuzzTest, RandomBytesThroughThePump) {
         }
         std::memcpy(buffer.text, text.data(), text.size());
         buffer.count = static_cast<int32_t>(text.size());
-        DrainFlightReceiveBuffer(buffer, [](uint8_t c) {
+        DrainFlightReceiveBufferCount(buffer, [](uint8_t c) {
             ReceiveHostByte(c);
             if (g_PktStopFlag) g_PktStreamActive = 0;
         });

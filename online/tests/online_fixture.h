@@ -22,6 +22,7 @@
 #include "online/online_room.h"
 #include "online/online_strings.h"
 #include "platform/net/host_link.h"
+#include "platform/net/loopback/loopback_links.h"
 #include "testsupport/headless_ui.h"
 #include "screen/flight_strings.h"
 #include "testsupport/core_sandbox.h"

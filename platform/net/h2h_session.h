@@ -126,18 +126,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// ---- in-process loopback for tests ----
-
-// A little network of sessions inside one process: sessions created on one LoopbackH2HSession
-// are found and joined by another of the same network. Player ids are handed out in order
-// from nextPlayerId (tests set it to show the player-number rule).
-class LoopbackH2HNetwork {
-public:
-    std::unique_ptr<H2HSession> NewSession();
-    uint32_t nextPlayerId = 1;
-
-    struct Node;
-    std::vector<Node*> nodes;  // every live loopback session
-};
-
 }  // namespace net

@@ -178,24 +178,6 @@ void TcpHostLink::Shutdown() {
     out_.clear();
 }
 
-bool LoopbackHostLink::SendText(std::string_view text) {
-    if (!open_) return false;
-    sent.emplace_back(text);
-    return true;
-}
-
-void LoopbackHostLink::Poll() {
-    while (open_ && !pending_.empty()) {
-        std::string t = std::move(pending_.front());
-        pending_.pop_front();
-        if (sink_) sink_->OnLinkText(t);
-    }
-    if (open_ && closing_) {
-        open_ = false;
-        if (sink_) sink_->OnLinkClosed();
-    }
-}
-
 LaunchParams ParseLaunchParams(const std::string& commandLine) {
     LaunchParams p;
     std::istringstream words(commandLine);

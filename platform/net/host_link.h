@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,25 +83,6 @@ private:
     std::string hostAndPort_;
     std::unique_ptr<TlsSession> tls_;
     size_t pendingWrite_ = 0;
-};
-
-class LoopbackHostLink : public HostLink {
-public:
-    bool SendText(std::string_view text) override;
-    void Poll() override;
-    void Shutdown() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-
-    // The host side: texts the program sent, and texts to deliver on the next Poll.
-    std::vector<std::string> sent;
-    void HostSends(std::string text) { pending_.push_back(std::move(text)); }
-    void HostCloses() { closing_ = true; }
-    LinkTimeVals& TimeVals() { return times_; }
-
-private:
-    bool open_ = true;
-    bool closing_ = false;
-    std::deque<std::string> pending_;
 };
 
 struct LaunchParams {

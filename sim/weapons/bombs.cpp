@@ -111,8 +111,7 @@ void BlastAircraft(int slot, int32_t v, int32_t owner, uint32_t now) {
 void DestroyGroundObject(int32_t id) {
     if (g_offlineSim) WHooks().ScoreTargetDestroyed(id);
     WHooks().PutKind(18);
-    WHooks().PutValue(id, 5);
-    WHooks().PutValue(300, 5);
+    WHooks().PutTwoNumbers(id, 300);
     if (const Aircraft* o = g_pOwnAircraft) {
         if (const FineUnits* p = ODT_GetObjectPosition(id))
             WHooks().PutPackedPoint((p[0] >> 4) - o->posX, (p[1] >> 4) - o->posY);

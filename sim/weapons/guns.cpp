@@ -1154,17 +1154,19 @@ static void ComputeGunFlash(int slot, int station, int azimuth, int elevation, u
         type = a.type;
     } else {
         const PlayerSlot& p = g_PlayerSlots[static_cast<size_t>(slot)];
-        if (!(p.flags & kSlotVelocityGiven)) return;  // not visible
-        if (g_pOwnAircraft && (std::abs(p.x - g_pOwnAircraft->posX) > 2048 ||
-                               std::abs(p.y - g_pOwnAircraft->posY) > 2048 ||
-                               std::abs(p.z - g_pOwnAircraft->altitudeCoarse) > 2048))
+        // Only an aircraft that is drawn: in use, with a state received.
+        if (!p.active || (p.flags & kSlotNoState)) return;
+        // The slot's position is fine (x16); the guns are placed from its world units.
+        if (g_pOwnAircraft && (std::abs(p.coarseX - g_pOwnAircraft->posX) > 2048 ||
+                               std::abs(p.coarseY - g_pOwnAircraft->posY) > 2048 ||
+                               std::abs(p.coarseZ - g_pOwnAircraft->altitudeCoarse) > 2048))
             return;
         heading = p.heading;
         pitch = p.pitch;
         bank = p.bank;
-        x = p.x;
-        y = p.y;
-        z = p.z;
+        x = p.coarseX;
+        y = p.coarseY;
+        z = p.coarseZ;
         vx = p.velocityX / 16;
         vy = p.velocityY / 16;
         vz = p.velocityZ / 16;
@@ -1235,6 +1237,15 @@ void ShowRemoteGunFire(int playerId, int station, int azimuth, int elevation, ui
         }
         if (slot == kPlayerSlotMax) g_remoteGunSoundUntil = static_cast<int32_t>(now) + 15;
         else g_PlayerSlots[static_cast<size_t>(slot)].soundUntil = static_cast<int32_t>(now) + 15;
+    }
+}
+
+void RepeatRemoteGunFire(uint32_t now) {
+    for (RemoteGunFire& r : g_remoteGunFire) {
+        if (r.repeat <= 0 || static_cast<int32_t>(now) < r.nextTime) continue;
+        --r.repeat;
+        r.nextTime = static_cast<int32_t>(now) + 15;
+        if (r.shooter >= 0 && r.shooter <= kPlayerSlotMax) ComputeGunFlash(r.shooter, r.station, r.azimuth, r.elevation, now);
     }
 }
 

@@ -409,8 +409,3 @@ void OnTargetDestroyed(int id) {
     if (id == WHooks().PadlockedTarget()) WHooks().DropPadlock();
 }
 
-int IsRecentlyDestroyed(int id) {
-    for (const DestroyedEntry& e : g_destroyedTargets)
-        if (e.id != 0 && e.id == id) return 1;
-    return 0;
-}

@@ -17,6 +17,9 @@ public:
     // ---- in-flight stream ----
     virtual void PutKind(int /*kind*/) {}
     virtual void PutValue(int32_t /*value*/, int /*sizeCode*/) {}
+    // Two 5-digit numbers.
+    virtual void PutTwoNumbers(int32_t /*a*/, int32_t /*b*/) {}
+    // Kind '/' and a 2-D point relative to the own aircraft, tags 1 and 5.
     virtual void PutPackedPoint(int32_t /*dx*/, int32_t /*dy*/) {}
     virtual void PutPackedPoint3(int32_t /*dx*/, int32_t /*dy*/, int32_t /*dz*/) {}
     virtual void PutDestroyRecord(int /*health*/, int /*reason*/, int /*propeller*/,

@@ -112,6 +112,9 @@ struct RemoteGunFire {
 constexpr int kRemoteGunFireEntries = 86;
 extern std::array<RemoteGunFire, kRemoteGunFireEntries> g_remoteGunFire;
 void ClearRemoteGunFire();
+// Every remembered burst whose next time has come fires its tracers again (15 ticks on, while
+// its repeat count lasts): the frame's projectile step calls it before it moves the tracers.
+void RepeatRemoteGunFire(uint32_t now);
 
 // ---- guns -----------------------------------------------------------------------------
 
@@ -172,7 +175,6 @@ int GetTargetRecord(int id);
 void ApplyHit(int id, int severity, int aspect, int32_t distance, int station);
 void RollDamageFailure(int slot);
 void OnTargetDestroyed(int id);
-int IsRecentlyDestroyed(int id);
 // A hit or a blast left an aircraft with this damage: the reports and the flight model's
 // damage factors (other aircraft) or the destroy record (the own aircraft).
 void ReportAircraftDamage(int slot, int number);

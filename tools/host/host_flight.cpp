@@ -44,7 +44,13 @@ constexpr int kUpGunFire = 12;     // guns firing
 constexpr int kUpShells = 8;       // a shell fired
 constexpr int kUpEcho = 11;        // byte
 constexpr int kUpClockReply = 13;  // nothing
-constexpr int kUpFlags = 14;       // num2
+// The answer to the host's flags ('9', num2) would also be kind 14; this host sends no flags,
+// so a kind 14 is always the packed point.
+constexpr int kUpPackedPoint = 14;  // '/' one 5-digit word: a destroyed object or an impact
+constexpr int kUpHeat = 16;         // num2 engine heat factor (0: an engine failed)
+constexpr int kUpGroundKill = 18;   // two 5-digit numbers: object id, 300
+constexpr int kUpImpact = 22;       // packed 3-D point: a bomb burst in the air
+constexpr int kUpFlakBurst = 36;    // packed 3-D point
 constexpr int kUpOwnState = 20;    // num2 control-state word
 constexpr int kUpRequest = 35;     // sub-kind byte, num2 player
 constexpr int kUpReply = 31;       // '@' '3' sub-kind type
@@ -306,8 +312,14 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
             const char* text = nullptr;
             int32_t length = 0;
             if (PktGetString(&text, &length)) break;
-        } else if ((kind == kUpFlags || kind == kUpOwnState) && need(2)) {
+        } else if ((kind == kUpHeat || kind == kUpOwnState) && need(2)) {
             PktGetNumber(1);
+        } else if (kind == kUpPackedPoint && need(5)) {
+            PktReadPackedPoint(nullptr, nullptr, nullptr, nullptr);
+        } else if (kind == kUpGroundKill && need(10)) {
+            PktReadTwoNumbers(nullptr, nullptr);
+        } else if ((kind == kUpImpact || kind == kUpFlakBurst) && need(6)) {
+            PktReadPackedPoint3(nullptr, nullptr, nullptr);
         } else if (kind == kUpRequest && need(3)) {
             PktGetByte();
             PktGetNumber(1);

@@ -7,14 +7,63 @@
 // aircraft with the space bar until the host, counting his hits, shoots her down (she is
 // the host's first player, number 1): her flight ends shot down, his with ESC, and the host
 // brings both back to the club; anna walks to her headquarters and the fighter kill board
-// shows bert's kill. The screens are captured.
+// shows bert's kill. While he fires anna sees his tracers leave his aircraft and hears his
+// guns over his engine (SDL's disk audio driver, a file of each copy's own). The screens are
+// captured.
 #include "online_flight_steps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "render/scene_view.h"
+#include "sim/weapons/weapons.h"
+#include "testsupport/disk_audio.h"
 
 namespace onlinecopies {
 namespace {
 
 constexpr const char* kFlightSecondCopy = "SKYREN_ONLINE_FLIGHT_SECOND_COPY";
 bool BackInTheClub(OnlineCopy& copy) { return BackFromTheFlight(copy, OnlineCopy::InClub); }
+
+// What a copy plays goes to a file of SDL's disk audio driver, while this object lives.
+struct DiskAudio {
+    DiskAudio() {
+        if (const char* d = std::getenv("SDL_AUDIODRIVER")) driver = d;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", File("anna").c_str(), 1);
+    }
+    ~DiskAudio() {
+        if (driver.empty()) unsetenv("SDL_AUDIODRIVER");
+        else setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    std::string File(const std::string& who) const { return (dir.path() / (who + ".raw")).string(); }
+    // The level of the loudest tenth of a second of the next `bytes` the device plays, high
+    // notes only, while
+    // `each` runs with every step (another player's guns sound in short bursts, 15 ticks
+    // from each shot the host relays).
+    template <class Each>
+    double Listen(OnlineCopy& copy, std::uintmax_t bytes, Each each) const {
+        const std::string out = File("anna");
+        const std::uintmax_t from = testsupport::DiskAudioFileSize(out);
+        EXPECT_TRUE(RunUntil(copy.ui, [&] { each(); return testsupport::DiskAudioFileSize(out) >= from + bytes; }, 60000));
+        const std::vector<int16_t> read = testsupport::ReadDiskAudioSamples(out, from);
+        // High-passed (each sample less the one before it on its channel): the guns' crack
+        // stands out of the engine's low drone.
+        std::vector<int16_t> samples(read.size() < 2 ? 0 : read.size() - 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(std::clamp(int(read[i + 2]) - int(read[i]), -32768, 32767));
+        constexpr size_t kTenth = 2 * 22050 / 10;
+        double loudest = -200;
+        for (size_t at = 0; at + kTenth <= samples.size(); at += kTenth / 2)
+            loudest = std::max(loudest, testsupport::SampleLevelDb({samples.begin() + std::ptrdiff_t(at),
+                                                                    samples.begin() + std::ptrdiff_t(at + kTenth)}));
+        return loudest;
+    }
+    testsupport::TempDir dir;
+    std::string driver;
+};
+constexpr std::uintmax_t kStretch = 4 * 22050 * 2;  // about two seconds of 16-bit stereo
 
 }  // namespace
 
@@ -26,10 +75,12 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     ASSERT_TRUE(run.StartHost());
     const std::string& log = run.log;
 
+    const DiskAudio audio;
     OnlineCopy copy;
     ASSERT_TRUE(copy.StartInTheClub("anna", run.where)) << OnlineFileText(log);
 
-    const pid_t second = run.StartSecond("OnlineFlightWindow.DISABLED_SecondCopy", kFlightSecondCopy);
+    const pid_t second = run.StartSecond("OnlineFlightWindow.DISABLED_SecondCopy", kFlightSecondCopy,
+                                         {"SDL_DISKAUDIOFILE=" + audio.File("bert")});
     ASSERT_NE(second, 0);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_in_club"); }, 180000));
 
@@ -37,8 +88,31 @@ TEST(OnlineFlightWindow, TwoPlayersFlyOneFlightAndOneShootsTheOtherDown) {
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return OnlineFileText(log).find("takes off") != std::string::npos; }, 30000))
         << OnlineFileText(log);
     SeeTheOther(copy, "anna");
+    // Bert held ahead of her, turned 20 degrees from her way (his tracers stream off ahead of
+    // her, in her view), before he fires: she hears his engine.
+    const auto holdBert = [] {
+        if (PlayerSlot* p = OtherPlayer()) {
+            HoldAhead(*p, 2400);
+            p->heading = p->reportedHeading = static_cast<int16_t>((p->heading + 200) % 3600);
+        }
+    };
+    const double before = audio.Listen(copy, kStretch, holdBert);
     OnlineRaise("anna_saw_bert");
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("bert_saw_anna"); }, 120000));
+
+    // His guns: the host relays his fire, and his tracers leave his aircraft ahead of her
+    // (she does not fire) and are drawn; his gun sound runs.
+    ASSERT_TRUE(RunUntil(copy.ui, [&] {
+        holdBert();
+        const PlayerSlot* p = OtherPlayer();
+        return p && g_tracers.count > 0 && g_SceneStats.projectilesDrawn > 0 && p->soundUntil > int32_t(g_gameTick);
+    }, 60000)) << "tracers " << g_tracers.count << " drawn " << g_SceneStats.projectilesDrawn << "\n" << OnlineFileText(log);
+    EXPECT_EQ(g_aircraft[0]->weaponState.firingUntil, 0);
+    EXPECT_TRUE(CaptureFlight(copy, "online_flight_gunfire_anna.png"));
+    const double guns = audio.Listen(copy, kStretch / 2, holdBert);
+    std::printf("loudest tenths: before %.1f dBFS, his guns firing %.1f dBFS\n", before, guns);
+    EXPECT_GT(before, -80.0);
+    EXPECT_GT(guns, before + 3.0);
 
     // Bert shoots her down: her flight ends with that outcome and she is back in the club.
     ASSERT_TRUE(RunUntil(copy.ui, FlightOver, 180000)) << OnlineFileText(log);

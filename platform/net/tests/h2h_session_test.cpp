@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/net/h2h_session.h"
+#include "platform/net/loopback/loopback_links.h"
 
 namespace {
 

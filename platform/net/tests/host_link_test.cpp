@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/net/host_link.h"
+#include "platform/net/loopback/loopback_links.h"
 
 namespace {
 

@@ -5,6 +5,13 @@
 
 namespace {
 
+// 1 while the id is in the table of targets destroyed on line or in a film.
+int IsRecentlyDestroyed(int id) {
+    for (const DestroyedEntry& e : g_destroyedTargets)
+        if (e.id != 0 && e.id == id) return 1;
+    return 0;
+}
+
 using TargetsTest = WeaponsTest;
 
 TEST_F(TargetsTest, FullTableEvictsTheOldestOrRefuses) {

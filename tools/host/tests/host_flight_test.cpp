@@ -566,6 +566,31 @@ namespace {
 
 // A flight whose bullets are not simulated reports what stands in its sight: each report
 // counts as a hit at the edge, twelve shoot the target down.
+// What else a flight writes into its line before a hit (engine heat, a destroyed ground
+// object with its place, a bomb's impact, a flak burst) is read past: the hits after it count.
+TEST_F(FlightHost, TheFlightsOtherRecordsBeforeAHitAreReadPast) {
+    LaunchBoth();
+    const int16_t annaId = core->PlayerIdOf(anna);
+    static char buffer[kPktLineSize];
+    PktSetWriteBuffer(buffer, kPktLineSize);
+    PktPutKind16(900);
+    PktPutKind(18);
+    PktPutTwoNumbers(4711, 300);
+    ASSERT_TRUE(PktPutPackedPoint(1, 5, 120, -300));
+    PktPutKind(22);
+    ASSERT_TRUE(PktPutPackedPoint3(40, 50, 60));
+    PktPutKind(36);
+    ASSERT_TRUE(PktPutPackedPoint3(-2000, 16000, 500));
+    const std::string others(buffer, static_cast<size_t>(g_PktWriteCursor.pos));
+    PktSetWriteBuffer(g_PktOutgoingLine, kPktLineSize);
+    // Four hits in her middle shoot her down.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(core->FlightOf(anna), 1) << i;
+        core->Receive(bert, PlayerLine(i, 1, 1, 1, 0, others + Hit(annaId, 0)));
+    }
+    EXPECT_EQ(core->FlightOf(anna), 0);
+}
+
 TEST_F(FlightHost, SightHitsShootDownToo) {
     LaunchBoth();
     const int16_t annaId = core->PlayerIdOf(anna);
