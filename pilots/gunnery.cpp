@@ -30,6 +30,7 @@ struct Aim {
     uint32_t sampleTick = 0;
     // Bursts: the one under way started at `burstStart`; none before `nextBurst`.
     uint32_t burstStart = 0, nextBurst = 0;
+    uint32_t trackUntil = 0;  // the goal follows the lead point until this tick
 };
 std::array<Aim, kAircraftSlots> g_aims;
 
@@ -197,6 +198,22 @@ void ClearToFire(Aircraft& a, PilotData& p) {
     aim->cleared = aim->until;
 }
 
+void PredictTarget(const Aircraft& a, const PilotData& p, const Aircraft& t, double seconds, int32_t* x, int32_t* y,
+                   int32_t* z) {
+    const Aim* aim = HeldAim(a, p);
+    double V[3];
+    VelocityOf(t, V);
+    const double A[3] = {aim ? aim->ax : 0, aim ? aim->ay : 0, aim ? aim->az : 0};
+    const double T[3] = {static_cast<double>(t.posX), static_cast<double>(t.posY), static_cast<double>(t.altitudeCoarse)};
+    int32_t* out[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) *out[k] = static_cast<int32_t>(std::lround(T[k] + V[k] * seconds + 0.5 * A[k] * seconds * seconds));
+}
+
+void TrackLead(Aircraft& a, PilotData& p) {
+    TakeAim(a, p);
+    if (Aim* aim = HeldAim(a, p)) aim->trackUntil = aim->until;
+}
+
 bool GunneryTick(Aircraft& a, PilotData& p) {
     Aim* held = HeldAim(a, p);
     const uint32_t now = g_gameTick;
@@ -204,8 +221,13 @@ bool GunneryTick(Aircraft& a, PilotData& p) {
     if (!held || !t || held->until < now) return false;
     Aim& aim = *held;
     SampleTurn(aim, *t);
-    if (aim.cleared < now) return false;
     const GunSolution s = SolveGuns(a, p, *t);
+    if (aim.trackUntil >= now) {
+        p.goalX = s.leadX;
+        p.goalY = s.leadY;
+        p.goalZ = s.leadZ;
+    }
+    if (aim.cleared < now) return false;
     if (!s.holds || now < aim.nextBurst) return false;
     // Bursts of a second or two; then a moment to see where they went.
     static const uint32_t kBurst[4] = {180, 150, 120, 90};
