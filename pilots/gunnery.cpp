@@ -198,17 +198,6 @@ void ClearToFire(Aircraft& a, PilotData& p) {
     aim->cleared = aim->until;
 }
 
-void PredictTarget(const Aircraft& a, const PilotData& p, const Aircraft& t, double seconds, int32_t* x, int32_t* y,
-                   int32_t* z) {
-    const Aim* aim = HeldAim(a, p);
-    double V[3];
-    VelocityOf(t, V);
-    const double A[3] = {aim ? aim->ax : 0, aim ? aim->ay : 0, aim ? aim->az : 0};
-    const double T[3] = {static_cast<double>(t.posX), static_cast<double>(t.posY), static_cast<double>(t.altitudeCoarse)};
-    int32_t* out[3] = {x, y, z};
-    for (int k = 0; k < 3; ++k) *out[k] = static_cast<int32_t>(std::lround(T[k] + V[k] * seconds + 0.5 * A[k] * seconds * seconds));
-}
-
 void TrackLead(Aircraft& a, PilotData& p) {
     TakeAim(a, p);
     if (Aim* aim = HeldAim(a, p)) aim->trackUntil = aim->until;

@@ -29,10 +29,6 @@ GunSolution SolveGuns(const Aircraft& a, const PilotData& p, const Aircraft& t);
 // him to fire until then whenever the solution holds.
 void TakeAim(Aircraft& a, PilotData& p);
 void ClearToFire(Aircraft& a, PilotData& p);
-// Where the target will be `seconds` from now (world units), by his velocity and his turn
-// as the pilot's held aim has sampled it (straight on without one).
-void PredictTarget(const Aircraft& a, const PilotData& p, const Aircraft& t, double seconds, int32_t* x, int32_t* y,
-                   int32_t* z);
 // The pilot holds his nose on the lead point, the goal moved onto it every tick until his
 // next run (the pursuit in close on the target's tail).
 void TrackLead(Aircraft& a, PilotData& p);
