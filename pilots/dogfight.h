@@ -1,6 +1,6 @@
 // The pursuit of a fighter in a dogfight (action 70, the turn fighter's maneuver): the
-// approach as the gun attack flies it; in close, the point that brings the fighter onto the
-// enemy's tail, by where the enemy is, how he turns and how fast each of them flies.
+// approach as the gun attack flies it; in close, past the enemy after a pass, a point behind
+// him that brings the fighter round onto his tail, and on his tail the nose on the lead point.
 #pragma once
 
 #include "sim/model/aircraft_table.h"
