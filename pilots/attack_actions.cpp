@@ -9,6 +9,7 @@
 #include "core/game_random.h"
 #include "pilots/ai_group.h"
 #include "pilots/driver_interpreter.h"
+#include "pilots/dogfight.h"
 #include "pilots/driver_program.h"
 #include "pilots/gunnery.h"
 #include "pilots/navigation_actions.h"
@@ -86,6 +87,8 @@ void NextPatternPoint(PilotData& p, AIGroup* group) {
 constexpr double kSternOffset = 500, kSternAbove = 100;
 constexpr double kSternCone = 0.58, kSternReach = 900;
 
+}  // namespace
+
 // Gun attack: the goal on (or ahead of) the target, the trigger on a rough aim (never on a
 // friend: an escort's target is the aircraft it escorts); the pilot takes aim too (his gun
 // solution watched every tick until his next run, the steering left at this goal).
@@ -117,6 +120,8 @@ void GunAttack(Aircraft& a, PilotData& p) {
         LeadPursuit(a, p, false);
     }
 }
+
+namespace {
 
 // Attack from astern (action 64, against a bomber once the run in is over): within 600 yards
 // and no more than 30 degrees off his tail, the gun attack; from anywhere else the goal is a
@@ -356,6 +361,7 @@ void DoAttackAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
         break;
     case 11: GunAttack(a, p); break;
     case 64: SternAttack(a, p); break;
+    case 70: DogfightPursuit(a, p); break;
     case 12: FiringDecision(a, p); break;
     case 23: PickTargetInView(a, p); break;
     case 35:

@@ -13,8 +13,11 @@ struct AIGroup;
 bool TestAttackCondition(Aircraft& a, PilotData& p, AIGroup* group, int n);
 // Group conditions 9, 10, 14-16, 18, 21, 23, 25 and 26 against the profile value v.
 bool TestAttackGroupCondition(Aircraft& a, PilotData& p, AIGroup* group, int n, int32_t v);
-// Actions 7-12, 23, 35, 37, 38, 40-42, 45-49, 51, 56 and 57.
+// Actions 7-12, 23, 35, 37, 38, 40-42, 45-49, 51, 56, 57, 64 and 70.
 void DoAttackAction(Aircraft& a, PilotData& p, AIGroup* group, int n);
+
+// The gun attack (action 11): the goal on or ahead of the target, the trigger on a rough aim.
+void GunAttack(Aircraft& a, PilotData& p);
 
 // The mission's gun-range option (0 normal): widens the firing cone of the pilots.
 extern int32_t g_gunRangeOption;

@@ -354,7 +354,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 44: p.waypoint = static_cast<uint8_t>(p.savedWaypoint > 0 ? p.savedWaypoint - 1 : 0); break;
     case 6: case 31: Steer(a, p); break;
     case 7: case 8: case 9: case 10: case 11: case 12: case 23: case 35: case 37: case 38: case 40:
-    case 41: case 42: case 45: case 46: case 47: case 48: case 49: case 51: case 56: case 57: case 64:
+    case 41: case 42: case 45: case 46: case 47: case 48: case 49: case 51: case 56: case 57: case 64: case 70:
         DoAttackAction(a, p, group, n);
         break;
     case 13:

@@ -30,6 +30,7 @@ struct Aim {
     uint32_t sampleTick = 0;
     // Bursts: the one under way started at `burstStart`; none before `nextBurst`.
     uint32_t burstStart = 0, nextBurst = 0;
+    uint32_t trackUntil = 0;  // the goal follows the lead point until this tick
 };
 std::array<Aim, kAircraftSlots> g_aims;
 
@@ -197,6 +198,11 @@ void ClearToFire(Aircraft& a, PilotData& p) {
     aim->cleared = aim->until;
 }
 
+void TrackLead(Aircraft& a, PilotData& p) {
+    TakeAim(a, p);
+    if (Aim* aim = HeldAim(a, p)) aim->trackUntil = aim->until;
+}
+
 bool GunneryTick(Aircraft& a, PilotData& p) {
     Aim* held = HeldAim(a, p);
     const uint32_t now = g_gameTick;
@@ -204,8 +210,13 @@ bool GunneryTick(Aircraft& a, PilotData& p) {
     if (!held || !t || held->until < now) return false;
     Aim& aim = *held;
     SampleTurn(aim, *t);
-    if (aim.cleared < now) return false;
     const GunSolution s = SolveGuns(a, p, *t);
+    if (aim.trackUntil >= now) {
+        p.goalX = s.leadX;
+        p.goalY = s.leadY;
+        p.goalZ = s.leadZ;
+    }
+    if (aim.cleared < now) return false;
     if (!s.holds || now < aim.nextBurst) return false;
     // Bursts of a second or two; then a moment to see where they went.
     static const uint32_t kBurst[4] = {180, 150, 120, 90};

@@ -29,6 +29,9 @@ GunSolution SolveGuns(const Aircraft& a, const PilotData& p, const Aircraft& t);
 // him to fire until then whenever the solution holds.
 void TakeAim(Aircraft& a, PilotData& p);
 void ClearToFire(Aircraft& a, PilotData& p);
+// The pilot holds his nose on the lead point, the goal moved onto it every tick until his
+// next run (the pursuit in close on the target's tail).
+void TrackLead(Aircraft& a, PilotData& p);
 // The trigger, every tick: a burst when the pilot is cleared to fire and the solution
 // holds. True when a burst started.
 bool GunneryTick(Aircraft& a, PilotData& p);

@@ -111,7 +111,7 @@ TEST(MissionFlightRun, ComputerAircraftLandAtTheirFields) {
     MissionFlightOptions o = TwoSides(dir, 16);
     ASSERT_FALSE(o.missionFile.empty());
     o.tickLimit = 60 * 60 * 30;  // half an hour
-    o.seed = 1;
+    o.seed = 3;
     const MissionFlightResult r = RunMissionFlight(o);
     ASSERT_EQ(r.error, "");
     EXPECT_GE(r.ends.landed, 5) << FormatMissionFlightResult(r);

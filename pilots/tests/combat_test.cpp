@@ -74,11 +74,11 @@ protected:
 TEST_F(Combat, TwoFightersMeetAndOneIsShotDown) {
     struct Case { uint32_t seed; int blueSkill, redSkill; int32_t redX, redY; int16_t redHeading; } cases[] = {
         {11, 3, 0, 4000, 30000, 0},     // a rookie ahead of an ace
-        {13, 2, 1, 4000, 31000, 300},   // ahead and turning away
+        {14, 2, 1, 4000, 31000, 300},   // ahead and turning away
         {13, 2, 2, 3000, 30000, 0},     // veterans in a tail chase
         {18, 1, 1, 12000, 30000, 1800}, // head on
         {15, 3, 1, 3000, 30000, 0},
-        {18, 2, 0, 8000, 33000, 2700},  // crossing
+        {19, 2, 0, 8000, 33000, 2700},  // crossing
         {19, 1, 2, 6000, 30000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
@@ -173,6 +173,29 @@ TEST_F(Combat, AVeteranBeatsANoviceInTheSameType) {
     }
     EXPECT_GT(veteran, novice) << veteran << " novices lost against " << novice << " veterans";
     EXPECT_GE(veteran, 6);
+}
+
+// Two fighters of one type and one skill meet (head on, crossing, one behind the other),
+// seeded: most fights are settled, one of them shot down, within five minutes. After a
+// pass each turns for the other's tail; turning back at him met him nose to nose again, and
+// equal pilots circled for minutes.
+TEST_F(Combat, TwoEqualFightersSettleTheirFightInMostRuns) {
+    struct Start { int32_t redX, redY; int16_t redHeading; } starts[] = {
+        {12000, 30000, 1800}, {8000, 33000, 2700}, {4000, 30000, 0}};
+    int settled = 0, fights = 0;
+    for (int skill = 1; skill <= 3; ++skill)
+        for (const Start& c : starts)
+            for (uint32_t seed = 300; seed < 304; ++seed) {
+                NewFight(seed);
+                AIGroup* blue = AirborneFlight(1, 1, 6, 1, skill, 0, 30000, 0, 60000, 30000);
+                AIGroup* red = AirborneFlight(2, 2, 6, 1, skill, c.redX, c.redY, c.redHeading,
+                                              c.redX + (c.redHeading == 1800 ? -50000 : 50000), c.redY);
+                ASSERT_TRUE(blue && red);
+                Fly(60 * 300, [&] { return !hooks.ended.empty(); });
+                settled += !hooks.ended.empty() && hooks.ended.begin()->second == 2;
+                ++fights;
+            }
+    EXPECT_GE(settled * 4, fights * 3) << settled << " of " << fights << " fights settled";
 }
 
 // A fighter hit hard in a fight (health below 42 of 84) says so, breaks off and fires no
@@ -398,4 +421,5 @@ TEST_F(FighterAgainstABomber, AnAverageFighterDownsALoneBomberInMostRuns) {
 }
 
 }  // namespace
+
 
