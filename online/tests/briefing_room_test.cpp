@@ -435,6 +435,34 @@ TEST_F(BriefingFixture, DismissalMovesOnlyAMemberOfAnotherFieldsGroup) {
     brief->Leave();
 }
 
+// The map opens on the briefing's field, and a member's route ends at his group's
+// destination field, both where the world has the field (mission units are flight units).
+TEST_F(BriefingFixture, TheMapAndTheLastWaypointStandAtTheWorldsFields) {
+    MapWorld world;  // field 2, Manston, at (7, 9) x 0x80000 fine units
+    constexpr int32_t kManstonX = 7 * 0x8000, kManstonY = 9 * 0x8000;
+    ASSERT_TRUE(brief->AcceptRoomNumber(10021));
+    brief->Enter();
+    EXPECT_EQ(brief->Map().centreX(), kManstonX);
+    EXPECT_EQ(brief->Map().centreY(), kManstonY);
+    Deliver(Body(4, 5).Num2(2));
+    const std::unique_ptr<CMission> m = SampleMission(1);
+    SetNewBriefingGroupDefaults(m->GetCore(), 0, 1, 2);
+    m->GetCore()->Plan(0, 0)->planeCount = 1;
+    m->SetCallSign(0, 0, 0, "ME1");
+    ASSERT_EQ(m->Save(Temp("manston.msn"), 1), 0);
+    for (const std::string& l : MissionTransferLines(ReadFile(Temp("manston.msn")))) Line(0, l);
+    Line(1, "");
+    ASSERT_EQ(brief->FindPlayerGroup("ME1"), 0);
+    ui.AnswerMessageBox(IDOK);
+    Deliver(Body(4, 10));
+    const GroupPlan* plan = g_pMission->GetCore()->Plan(0, 0);
+    ASSERT_GE(plan->waypointCount, 2);
+    const MissionWaypoint& last = plan->waypoints[static_cast<size_t>(plan->waypointCount - 1)];
+    EXPECT_EQ(last.x, kManstonX);
+    EXPECT_EQ(last.y, kManstonY);
+    brief->Leave();
+}
+
 TEST_F(BriefingFixture, OutsideAScenarioTheLastGroupHoldingTheUserIsHis) {
     brief->Enter();
     Deliver(Body(4, 5).Num2(2));
