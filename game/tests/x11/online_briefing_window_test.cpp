@@ -63,7 +63,7 @@ POINT BriefingPanePoint(int32_t x, int32_t y) {
 }
 
 // The briefing map as the copy shows it: centred on Tangmere, and its captured pane holds
-// the arena's ground (green land in most of it), not a bare grid on a plain ground.
+// the arena's ground (land in most of it), not a bare grid on a plain grey ground.
 void ShowsTheArenasGround(const std::string& capture) {
     CBriefingRoom* room = CurrentBriefingRoom();
     ASSERT_NE(room, nullptr);
@@ -86,12 +86,14 @@ void ShowsTheArenasGround(const std::string& capture) {
             const uint32_t c = png.At(x, y);
             const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
             ++all;
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 40) ++coloured;
-            if (g > r + 30 && g > b + 30) ++land;
+            // By hue, not brightness: with the lights off the picture is dimmed.
+            const int top = std::max({r, g, b});
+            if ((top - std::min({r, g, b})) * 3 > top) ++coloured;
+            if (g >= r && 2 * g > 3 * b) ++land;
         }
     ASSERT_GT(all, 0);
     EXPECT_GT(coloured * 10, all * 8) << capture << ": " << coloured << " of " << all << " pixels in colour";
-    EXPECT_GT(land * 10, all) << capture << ": " << land << " of " << all << " pixels of land";
+    EXPECT_GT(land * 2, all) << capture << ": " << land << " of " << all << " pixels of land";
 }
 
 // The mission as the reader makes it of its plain text, written plain and unciphered.
