@@ -189,6 +189,36 @@ TEST_F(BriefingFixture, BecomingOfficerClosedInMapModeSendsNeitherFlag) {
     brief->Leave();
 }
 
+// The officer's first group, in either arena's world: of his country, no planes yet, type 2
+// with half fuel, from and back to the briefing's field, in the theater of the loaded world.
+TEST_F(BriefingFixture, TheFirstGroupsDefaultsInEachArena) {
+    const struct {
+        const char* world;
+        int32_t country, room, field, theater;
+    } arenas[] = {{"terhteur", 1, 10031, 3, 2}, {"terhtpac", 2, 10142, 14, 6}};
+    for (const auto& a : arenas) {
+        SCOPED_TRACE(a.world);
+        g_LoadedTerrainName = std::string(a.world) + ".btf";
+        g_LoadedObjectDataName = std::string(a.world) + ".odt";
+        g_User.SetCountry(a.country);
+        ASSERT_TRUE(brief->AcceptRoomNumber(a.room));
+        brief->Enter();
+        Deliver(Body(4, 5).Num2(1));
+        ASSERT_NE(g_pMission, nullptr);
+        const MissionCore* core = g_pMission->GetCore();
+        ASSERT_EQ(core->groupCount, 1);
+        EXPECT_EQ(core->theater, a.theater);
+        EXPECT_EQ(core->groups[0].side, a.country);
+        const GroupPlan* plan = core->Plan(0, 0);
+        EXPECT_EQ(plan->planeCount, 0);
+        EXPECT_EQ(plan->planeType, 2);
+        EXPECT_EQ(plan->fuel, 50);
+        EXPECT_EQ(plan->baseAirfield, a.field);
+        EXPECT_EQ(plan->recoveryAirfield, a.field);
+        brief->Leave();
+    }
+}
+
 // The ejected player is the one told; the officer's own number tells nobody.
 TEST_F(BriefingFixture, EjectTellsTheEjectedPlayerOnly) {
     brief->Enter();
