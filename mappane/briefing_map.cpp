@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "missions/mission.h"
+#include "render/block_cache.h"
 #include "render/camera.h"
 #include "render/map_overlays.h"
+#include "render/object_shapes.h"
 #include "render/scene_view.h"
+#include "render/terrain_engine.h"
 #include "render/view_setup.h"
 #include "screen/flight_frame.h"
+#include "world/terrain.h"
 #include "world/theater.h"
 #include "world/world_objects.h"
 
@@ -283,6 +287,15 @@ void RenderTopDownView(int32_t fineX, int32_t fineY, int32_t scale, int32_t w, i
     g_Hardware3D = savedHardware;
     g_TerrainDetailDivisor = savedDivisor;
     g_ObjectViewDistanceSq = savedDistance;
+}
+
+void LoadMapTerrainBlocks() {
+    if (!g_World || g_World->terrain == -1) return;
+    TRNL_SetEngine(GetShapeTerrainEngine());
+    InitBlockShapeCache();
+    InitTextureCache();
+    SetViewDistances(0);
+    TRNL_LoadTerrainBlocks(g_World->terrain);
 }
 
 void FlightToRoomColours(const std::vector<gfx::PaletteEntry>& room, uint8_t colour[256]) {

@@ -148,6 +148,10 @@ int32_t RenderBriefingMap(const BriefingMapModel& model, const std::vector<MapSi
 // same picture before the renderer's state is put back.
 void RenderTopDownView(int32_t fineX, int32_t fineY, int32_t scale, int32_t w, int32_t h, uint8_t* pixels,
                        const std::function<void(const ViewContext&)>& overlay = {});
+// Makes the loaded world's ground drawable by RenderTopDownView: the renderer's block shapes
+// as the terrain engine, and the terrain's blocks loaded. A world loaded without them (the
+// arena's, at log-on) draws no ground until this runs. Nothing without a loaded terrain.
+void LoadMapTerrainBlocks();
 // The colour of a room's palette nearest to each colour of the flight palette a flight
 // starts from (a map drawn in flight colours shown in a room).
 void FlightToRoomColours(const std::vector<gfx::PaletteEntry>& room, uint8_t colour[256]);

@@ -55,9 +55,10 @@ void BriefingFieldPosition(int32_t country, int32_t field, int32_t* x, int32_t* 
     FlightUnits fx = 0, fy = 0, fz = 0;
     int16_t heading = 0, flags = 0;
     GetAirfieldPlacement(GetAirfieldNumber(country, field), &fx, &fy, &fz, &heading, &flags);
-    *x = static_cast<int32_t>(fx >> 4);
-    *y = static_cast<int32_t>(fy >> 4);
-    *z = static_cast<int32_t>(fz >> 4);
+    // The placement is in flight units already, which are the mission's units.
+    *x = fx;
+    *y = fy;
+    *z = fz;
 }
 
 void SetNewBriefingGroupDefaults(MissionCore* core, int32_t group, int32_t country, int32_t field) {

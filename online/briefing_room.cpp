@@ -185,7 +185,8 @@ void CBriefingRoom::Enter() {
     CRoom::Enter();
 
     // The map pane: centred on the briefing's field, its size by the screen class, in the
-    // part of the picture the room's frame leaves for it.
+    // part of the picture the room's frame leaves for it; the arena's ground under it.
+    LoadMapTerrainBlocks();
     const int32_t sizeClass = g_User.GetScreenResolution();
     m_map.SetLevel(sizeClass == 1 || sizeClass == 2 ? sizeClass : 3);
     const int32_t w = m_rcScreen.right - m_rcScreen.left, h = m_rcScreen.bottom - m_rcScreen.top;

@@ -410,13 +410,7 @@ void CSituationMap::AddHotSpots() {
 void CSituationMap::Enter() {
     // The arena's terrain blocks through the renderer's block shapes, for the map's picture
     // of the ground (the log-on loads the arena's world without them).
-    if (g_World && g_World->terrain != -1) {
-        TRNL_SetEngine(GetShapeTerrainEngine());
-        InitBlockShapeCache();
-        InitTextureCache();
-        SetViewDistances(0);
-        TRNL_LoadTerrainBlocks(g_World->terrain);
-    }
+    LoadMapTerrainBlocks();
     MapSendBare(2, 0);
     if (m_pPrevRoom) m_nMusicState = m_pPrevRoom->GetMusicState();
     AddHotSpots();

@@ -189,6 +189,36 @@ TEST_F(BriefingFixture, BecomingOfficerClosedInMapModeSendsNeitherFlag) {
     brief->Leave();
 }
 
+// The officer's first group, in either arena's world: of his country, no planes yet, type 2
+// with half fuel, from and back to the briefing's field, in the theater of the loaded world.
+TEST_F(BriefingFixture, TheFirstGroupsDefaultsInEachArena) {
+    const struct {
+        const char* world;
+        int32_t country, room, field, theater;
+    } arenas[] = {{"terhteur", 1, 10031, 3, 2}, {"terhtpac", 2, 10142, 14, 6}};
+    for (const auto& a : arenas) {
+        SCOPED_TRACE(a.world);
+        g_LoadedTerrainName = std::string(a.world) + ".btf";
+        g_LoadedObjectDataName = std::string(a.world) + ".odt";
+        g_User.SetCountry(a.country);
+        ASSERT_TRUE(brief->AcceptRoomNumber(a.room));
+        brief->Enter();
+        Deliver(Body(4, 5).Num2(1));
+        ASSERT_NE(g_pMission, nullptr);
+        const MissionCore* core = g_pMission->GetCore();
+        ASSERT_EQ(core->groupCount, 1);
+        EXPECT_EQ(core->theater, a.theater);
+        EXPECT_EQ(core->groups[0].side, a.country);
+        const GroupPlan* plan = core->Plan(0, 0);
+        EXPECT_EQ(plan->planeCount, 0);
+        EXPECT_EQ(plan->planeType, 2);
+        EXPECT_EQ(plan->fuel, 50);
+        EXPECT_EQ(plan->baseAirfield, a.field);
+        EXPECT_EQ(plan->recoveryAirfield, a.field);
+        brief->Leave();
+    }
+}
+
 // The ejected player is the one told; the officer's own number tells nobody.
 TEST_F(BriefingFixture, EjectTellsTheEjectedPlayerOnly) {
     brief->Enter();
@@ -432,6 +462,34 @@ TEST_F(BriefingFixture, DismissalMovesOnlyAMemberOfAnotherFieldsGroup) {
             msg.SetPosition(2);
             EXPECT_EQ(msg.GetNumber(3), 1007);
         }
+    brief->Leave();
+}
+
+// The map opens on the briefing's field, and a member's route ends at his group's
+// destination field, both where the world has the field (mission units are flight units).
+TEST_F(BriefingFixture, TheMapAndTheLastWaypointStandAtTheWorldsFields) {
+    MapWorld world;  // field 2, Manston, at (7, 9) x 0x80000 fine units
+    constexpr int32_t kManstonX = 7 * 0x8000, kManstonY = 9 * 0x8000;
+    ASSERT_TRUE(brief->AcceptRoomNumber(10021));
+    brief->Enter();
+    EXPECT_EQ(brief->Map().centreX(), kManstonX);
+    EXPECT_EQ(brief->Map().centreY(), kManstonY);
+    Deliver(Body(4, 5).Num2(2));
+    const std::unique_ptr<CMission> m = SampleMission(1);
+    SetNewBriefingGroupDefaults(m->GetCore(), 0, 1, 2);
+    m->GetCore()->Plan(0, 0)->planeCount = 1;
+    m->SetCallSign(0, 0, 0, "ME1");
+    ASSERT_EQ(m->Save(Temp("manston.msn"), 1), 0);
+    for (const std::string& l : MissionTransferLines(ReadFile(Temp("manston.msn")))) Line(0, l);
+    Line(1, "");
+    ASSERT_EQ(brief->FindPlayerGroup("ME1"), 0);
+    ui.AnswerMessageBox(IDOK);
+    Deliver(Body(4, 10));
+    const GroupPlan* plan = g_pMission->GetCore()->Plan(0, 0);
+    ASSERT_GE(plan->waypointCount, 2);
+    const MissionWaypoint& last = plan->waypoints[static_cast<size_t>(plan->waypointCount - 1)];
+    EXPECT_EQ(last.x, kManstonX);
+    EXPECT_EQ(last.y, kManstonY);
     brief->Leave();
 }
 

@@ -62,6 +62,40 @@ POINT BriefingPanePoint(int32_t x, int32_t y) {
     return POINT{pane.left + x, pane.top + y};
 }
 
+// The briefing map as the copy shows it: centred on Tangmere, and its captured pane holds
+// the arena's ground (land in most of it), not a bare grid on a plain grey ground.
+void ShowsTheArenasGround(const std::string& capture) {
+    CBriefingRoom* room = CurrentBriefingRoom();
+    ASSERT_NE(room, nullptr);
+    int32_t fx = 0, fy = 0;
+    ASSERT_TRUE(WorldAirfieldPosition(g_User.GetCountry(), room->GetFieldNumber(), &fx, &fy));
+    const BriefingMapModel& map = room->Map();
+    if (room->IsOfficer()) {
+        EXPECT_EQ(map.centreX(), fx);
+        EXPECT_EQ(map.centreY(), fy);
+    }
+    int32_t px = 0, py = 0;
+    map.WorldToScreen(fx, fy, &px, &py);
+    EXPECT_TRUE(px >= 0 && px < map.width() && py >= 0 && py < map.height()) << "Tangmere at " << px << ", " << py;
+    const Png png(CapturePath(capture));
+    ASSERT_TRUE(png.Ok()) << capture;
+    const RECT& pane = room->PaneRect();
+    int coloured = 0, land = 0, all = 0;
+    for (int y = pane.top; y < pane.bottom && y < png.H(); ++y)
+        for (int x = pane.left; x < pane.right && x < png.W(); ++x) {
+            const uint32_t c = png.At(x, y);
+            const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+            ++all;
+            // By hue, not brightness: with the lights off the picture is dimmed.
+            const int top = std::max({r, g, b});
+            if ((top - std::min({r, g, b})) * 3 > top) ++coloured;
+            if (g >= r && 2 * g > 3 * b) ++land;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_GT(coloured * 10, all * 8) << capture << ": " << coloured << " of " << all << " pixels in colour";
+    EXPECT_GT(land * 2, all) << capture << ": " << land << " of " << all << " pixels of land";
+}
+
 // The mission as the reader makes it of its plain text, written plain and unciphered.
 std::string MissionReadBack(const std::string& file) {
     CMission m;
@@ -145,7 +179,8 @@ void OpenABriefingOfTwoGroups(OnlineCopy& copy, const std::string& log, int copi
     copy.ClickView(BriefingPanePoint(room->Map().width() / 2, room->Map().height() / 4));
     ASSERT_TRUE(RunUntil(copy.ui, [&] { return g_pMission->GetCore()->Plan(1, 0)->waypointCount == before + 2; }, 5000));
     EXPECT_EQ(room->Palette().GetToolBar().GetState(CBriefingRoom::kCmdUpdateMission), CBriefingRoom::kButtonPressed);
-    EXPECT_TRUE(copy.Capture(Shot(copies, "officer_map")));
+    ASSERT_TRUE(copy.Capture(Shot(copies, "officer_map")));
+    ShowsTheArenasGround(Shot(copies, "officer_map"));
 }
 
 // `who` may ask to join now; Anna's Yes to the real question, clicked with the pointer,
@@ -366,7 +401,8 @@ void PlayAMember(const std::string& who, int16_t group, int copies) {
     EXPECT_TRUE(got == expected) << "differs at " << at << ": [" << got.substr(at > 40 ? at - 40 : 0, 80) << "] ["
                                  << expected.substr(at > 40 ? at - 40 : 0, 80) << "]";
     const int16_t groupType = static_cast<int16_t>(core->Plan(group, 0)->planeType);
-    EXPECT_TRUE(copy.Capture(Shot(copies, who + "_map")));
+    ASSERT_TRUE(copy.Capture(Shot(copies, who + "_map")));
+    ShowsTheArenasGround(Shot(copies, who + "_map"));
     std::string dismissed;
     copy.ui.OnNextMessageBox([&](const std::string& text) {
         dismissed = text;
