@@ -348,6 +348,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 21: BombsAwayAction(a); break;
     case 25: FormationAction(group); break;
     case 53: PutDownAction(a, p); break;
+    case 65: DropAction(a, p, group); break;
     case 54: HeadForFieldAction(a, p); break;
     case 55: FastSpeedAction(a); break;
     case 43: p.savedWaypoint = p.waypoint; break;

@@ -352,6 +352,78 @@ TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
     EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
 }
 
+// Three transports fly an initial point and then the drop over their target at 250 m: each
+// goes in over the point and puts out its load under parachutes (paratroopers or supply
+// containers by the waypoint's attack kind), the drop over the plan's target counts as the
+// target taken or supplied, a drop where the plan has no target counts nothing; the
+// transports fly on along their route with no bombs let go.
+TEST_F(PilotRoles, TransportsDropTheirLoadOverTheTarget) {
+    constexpr int32_t kDropX = 60000, kDropY = 0;
+    struct Case {
+        const char* what;
+        int kind;
+        int32_t targetX;  // the plan's primary target point
+        const char* call;
+        int figures;  // put out by each transport
+        bool onTarget;
+    } cases[] = {
+        {"paratroopers", kAttackParatroops, kDropX, "Green light, go!", 4, true},
+        {"supplies", kAttackResupply, kDropX, "Supplies away!", 2, true},
+        {"paratroopers, the target elsewhere", kAttackParatroops, kDropX + 20000, "Green light, go!", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase(21);
+        GroupWaypoint wps[4];
+        wps[1] = {30000, 0, 250 * 128, 0, 1, c.kind, 0};     // initial point
+        wps[2] = {kDropX, kDropY, 250 * 128, 0, 2, c.kind, 0};  // the drop
+        wps[3] = {160000, 0, 600 * 128, 0, 0, 0, 0};
+        int32_t lines[2][kTargetLineWords] = {};
+        lines[0][1] = -1;  // an airfield: no object of its own
+        lines[0][2] = 1;
+        lines[0][6] = c.targetX;
+        lines[0][7] = kDropY;
+        ScoreAttackingFlight(3, {0, 1, 2, 0});
+        AIGroupSpec spec = InAir(FlightSpec(0, country, 21, 3, wps, 2), 0, 0, 250 * 128, 70 * 64);
+        spec.groupDriver = 32;
+        spec.memberDriver = 31;
+        spec.targetLines = lines;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        std::vector<int> slots;
+        for (const Aircraft* a : planes) slots.push_back(a->slot);
+        std::vector<int> out;  // every figure under a parachute seen
+        bool past = false;
+        for (int t = 0; t < 60 * 60 * 15 && !past; ++t) {
+            Tick();
+            for (int s : People(slots))
+                if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+            past = planes[0]->posX > kDropX + 20000;
+        }
+        EXPECT_TRUE(past) << "the flight did not fly on along its route";
+        EXPECT_TRUE(Said("Drop zone ahead.")) << ::testing::PrintToString(radio);
+        EXPECT_EQ(std::count(radio.begin(), radio.end(), c.call), 3) << ::testing::PrintToString(radio);
+        EXPECT_EQ(static_cast<int>(out.size()), 3 * c.figures);
+        EXPECT_FALSE(Said("Release bombs!"));
+        EXPECT_FALSE(Said("Change to box formation."));
+        for (const Aircraft* a : planes) {
+            EXPECT_TRUE(a->flags & kAircraftInUse);
+            EXPECT_TRUE(a->pilot && (a->pilot->signals & kPilotDropped));
+        }
+        // Each figure came down about the drop point: within 1 km of it along the run.
+        for (int s : out) {
+            const Aircraft* f = g_aircraft[static_cast<size_t>(s)];
+            EXPECT_LT(std::abs(f->posX - kDropX), 1700) << s;
+        }
+        const ScoreBlock& b = g_scoreBlocks[0][0];
+        EXPECT_EQ(b.targetHit[0].count, c.onTarget ? 3 : 0);
+        EXPECT_EQ(b.impact[0].count, c.onTarget ? 3 : 0);
+        EXPECT_EQ(Said("Right on the drop zone."), c.onTarget);
+        EXPECT_EQ(Said("Drop was wide."), !c.onTarget);
+    }
+}
+
 namespace {
 
 // The sea (object 5) with a ship on it (object 6, 40 units high, kShipRadius around its
