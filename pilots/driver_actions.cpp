@@ -302,6 +302,24 @@ void BreakAwayAction(Aircraft& a, PilotData& p) {
     a.autopilotMode &= ~8;
 }
 
+// Action 66, a vehicle under attack from the air leaves the road: its goal is a spot
+// kOffRoadOut units out to one side and a little ahead (odd slots to the left, even to the
+// right, so that a column scatters both ways), driven slowly, at kOffRoadSpeed.
+constexpr int32_t kOffRoadOut = 80;         // world units (about 50 m)
+constexpr int32_t kOffRoadSpeed = 4 * 64;  // 1/64 m/s
+
+void OffTheRoadAction(Aircraft& a, PilotData& p) {
+    const int16_t heading = static_cast<int16_t>((a.heading + ((a.slot & 1) ? 3600 - 600 : 600)) % 3600);
+    int16_t s, c;
+    SinCosTenths(heading, &s, &c);
+    p.goalX = a.posX + kOffRoadOut * c / 16384;
+    p.goalY = a.posY + kOffRoadOut * s / 16384;
+    p.goalZ = TerrainUnits(a);
+    p.side = 0;
+    a.aiManeuver = kOffRoadSpeed;
+    a.autopilotMode |= 8;
+}
+
 // Action 63, flying at the enemy the flight goes after (group conditions 33 and 34): the goal
 // is where his course (held) and the flight's at the dash speed meet, at most
 // kInterceptLeadSeconds ahead (out of reach: him), kInterceptAbove over him.
@@ -462,6 +480,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 61: TorpedoRunAction(a, p); break;
     case 62: BreakAwayAction(a, p); break;
     case 63: InterceptAction(a, p, group); break;
+    case 66: OffTheRoadAction(a, p); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

@@ -424,6 +424,66 @@ TEST_F(PilotRoles, TransportsDropTheirLoadOverTheTarget) {
     }
 }
 
+// A column of three vehicles drives east along its road; two enemy fighters come in low from
+// ahead to strafe the road where it will be. Under the guns the vehicles leave the road for
+// either side of it and halt there; once the fighters have gone those left whole take their
+// places in the column again (behind a wreck that leads it, they stay). A column left alone
+// keeps to its road and drives on.
+TEST_F(PilotRoles, AColumnUnderAirAttackScattersOffTheRoadAndFormsUpAgain) {
+    struct Case { bool attacked; } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacked);
+        NextCase(2);  // a run in which a vehicle scatters and the guns leave it whole
+        GroupWaypoint road[3];
+        road[1] = {6000, 0, 0, 10 * 64, 0, 0, 0};
+        road[2] = {40000, 0, 0, 10 * 64, 0, 0, 0};
+        AIGroupSpec spec = FlightSpec(0, country, 9, 3, road);
+        spec.groupDriver = 24;
+        spec.memberDriver = 62;
+        spec.formation = 4;  // convoy
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> column = Members(g);
+        if (c.attacked) {
+            GroupWaypoint run[3];
+            run[1] = {2500, 0, 300 * 128, 0, 2, 2, 0};  // strafe the road ahead of the column
+            run[2] = {-80000, 0, 600 * 128, 0, 0, 0, 0};
+            AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 2, run, 2), 25000, 0, 300 * 128, 110 * 64, 1800);
+            enemy.bombs = 0;
+            ASSERT_NE(CreateAIGroup(enemy), nullptr);
+        }
+        // The farthest each vehicle went off the road (world units), and the seconds it stood
+        // halted off it.
+        std::vector<int32_t> widest(column.size(), 0);
+        std::vector<int> haltedOff(column.size(), 0);
+        Run(60 * 60 * 12, [&](int) {
+            for (size_t i = 0; i < column.size(); ++i) {
+                const Aircraft* a = column[i];
+                if (!(a->flags & kAircraftInUse)) continue;
+                widest[i] = std::max(widest[i], std::abs(a->posY));
+                haltedOff[i] += std::abs(a->posY) > 30 && a->airspeed < 64;
+            }
+        });
+        int whole = 0, scatteredAndBack = 0;  // vehicles the guns left whole (a wreck stays put)
+        for (size_t i = 0; i < column.size(); ++i) {
+            const Aircraft* a = column[i];
+            if (!(a->flags & kAircraftInUse) || a->hitPoints < 42) continue;
+            ++whole;
+            EXPECT_LT(std::abs(a->posY), 30) << i << " not back on the road";
+            scatteredAndBack += widest[i] > 50 && haltedOff[i] > 5;
+            if (!c.attacked) {
+                EXPECT_GT(a->posX, 4000) << i << " did not drive on";
+                EXPECT_LT(widest[i], 10) << i;
+                EXPECT_EQ(haltedOff[i], 0) << i;
+            }
+        }
+        EXPECT_GE(whole, c.attacked ? 1 : 3);
+        if (c.attacked) {
+            EXPECT_GE(scatteredAndBack, 1) << "no vehicle left the road, halted and came back";
+        }
+    }
+}
+
 namespace {
 
 // The sea (object 5) with a ship on it (object 6, 40 units high, kShipRadius around its
