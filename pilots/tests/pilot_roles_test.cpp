@@ -352,8 +352,8 @@ TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
     EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
 }
 
-// Three transports fly an initial point and then the drop over their target at 250 m: each
-// goes in over the point and puts out its load under parachutes (paratroopers or supply
+// Three transports fly an initial point, where they open into a V, and then the drop over
+// their target at 250 m: each goes in over the point and puts out its load under parachutes (paratroopers or supply
 // containers by the waypoint's attack kind), the drop over the plan's target counts as the
 // target taken or supplied, a drop where the plan has no target counts nothing; the
 // transports fly on along their route with no bombs let go.
@@ -406,7 +406,8 @@ TEST_F(PilotRoles, TransportsDropTheirLoadOverTheTarget) {
         EXPECT_EQ(std::count(radio.begin(), radio.end(), c.call), 3) << ::testing::PrintToString(radio);
         EXPECT_EQ(static_cast<int>(out.size()), 3 * c.figures);
         EXPECT_FALSE(Said("Release bombs!"));
-        EXPECT_FALSE(Said("Change to box formation."));
+        EXPECT_EQ(std::count(radio.begin(), radio.end(), "Change to V formation."), 1);  // at the initial point
+        EXPECT_EQ(g->formation, 3);
         for (const Aircraft* a : planes) {
             EXPECT_TRUE(a->flags & kAircraftInUse);
             EXPECT_TRUE(a->pilot && (a->pilot->signals & kPilotDropped));
