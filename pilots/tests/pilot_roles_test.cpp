@@ -320,6 +320,43 @@ TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
         << near << " of " << hooks.gunGroundHits.size();
 }
 
+// Two fighters strafe the target point of their route; three enemy vehicles stand halted off
+// to the side of it, 400 m away. Each run goes in at a vehicle, not at the bare point: the
+// pilots' goal on the run is where a vehicle stands.
+TEST_F(PilotRoles, AStrafingRunGoesInAtTheVehiclesAboutItsPoint) {
+    constexpr int32_t kTargetX = 30000, kTargetY = 2000, kParkedY = kTargetY + 650;
+    GroupWaypoint stand[2];
+    stand[0] = {kTargetX, kParkedY, 0, 0, 0, 0, 0};
+    stand[1] = {kTargetX + 100, kParkedY, 0, 0, 0, 0, 0};
+    AIGroupSpec parked = FlightSpec(1, OtherSide(country), 9, 3, stand);
+    parked.groupDriver = 24;
+    parked.memberDriver = 63;  // halted
+    parked.formation = 4;
+    parked.startX = kTargetX;
+    parked.startY = kParkedY;
+    AIGroup* column = CreateAIGroup(parked);
+    ASSERT_NE(column, nullptr);
+    const std::vector<Aircraft*> vehicles = Members(column);
+    GroupWaypoint wps[3];
+    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
+    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
+    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
+    spec.bombs = 0;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    g->signals |= 0x8;  // no fights: the guns are the strafing run's
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_LT(Fly(60 * 60 * 6, [&] { return Said("Going down to strafe."); }), 60 * 60 * 6);
+    Run(60 * 2, [](int) {});  // both on their runs
+    for (const Aircraft* a : planes) {
+        ASSERT_TRUE(a->pilot);
+        int32_t nearest = INT32_MAX;
+        for (const Aircraft* v : vehicles)
+            nearest = std::min<int32_t>(nearest, static_cast<int32_t>(std::hypot(double(a->pilot->goalX - v->posX), double(a->pilot->goalY - v->posY))));
+        EXPECT_LT(nearest, 20) << "slot " << a->slot << " goes in at " << a->pilot->goalX << "," << a->pilot->goalY;
+    }
+}
+
 // Level bombers whose route leads straight to the target, with no initial point before it,
 // let go by the bomb sight: the bombs fall on the target, not beyond it.
 TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
