@@ -222,6 +222,38 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
     }
 }
 
+// The same three bombers jumped from behind, one of them badly hit from the start: that one
+// breaks from the box (out of the formation, turning for home, jinking on his own while a
+// fighter is on him), while the two others hold the box on the route.
+TEST_F(PilotRoles, ABadlyHitBomberUnderAttackBreaksFromTheBox) {
+    NextCase(11);
+    AIGroupSpec spec = OutboundBombers();
+    spec.morale = 3;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 3u);
+    planes[2]->hitPoints = planes[2]->hitPointsSeen = 40;  // below the 42 that sends a pilot home
+    ASSERT_NE(FightersFromBehind(), nullptr);
+    int32_t farthest = 0, broke = 0, boxSpread = 0;
+    bool withdrawing = false;
+    Run(60 * 60 * 6, [&](int second) {
+        Aircraft* hit = planes[2];
+        if (!(hit->flags & kAircraftInUse) || hit->type != 10) return;
+        farthest = std::max(farthest, hit->posX);
+        withdrawing = withdrawing || (hit->pilot && (hit->pilot->signals & kPilotWithdrawing));
+        if (planes[0]->flags & kAircraftInUse) broke = std::max(broke, Horizontal(*hit, planes[0]->posX, planes[0]->posY));
+        if (second >= 60 && (planes[0]->flags & kAircraftInUse) && (planes[1]->flags & kAircraftInUse) && planes[1]->type == 10)
+            boxSpread = std::max(boxSpread, Horizontal(*planes[1], planes[0]->posX, planes[0]->posY));
+    });
+    EXPECT_TRUE(withdrawing) << "the hit bomber stayed in the formation";
+    EXPECT_GT(broke, 5000) << "the hit bomber stayed in the box";
+    if ((planes[2]->flags & kAircraftInUse) && planes[2]->type == 10) {
+        EXPECT_LT(planes[2]->posX, farthest - 5000) << "not on his way home";
+    }
+    EXPECT_LT(boxSpread, 3000) << "the box of the other two broke up";
+}
+
 // A pair of fighters patrols a beat; a pair of enemy fighters passes by, out of reach of the
 // patrol's look-out. Over its own ground the patrol is told of them and vectored onto them;
 // over the enemy's it is told nothing, and goes after them only when it sees them (a free
