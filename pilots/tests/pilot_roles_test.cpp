@@ -57,6 +57,15 @@ protected:
         radio.clear();
         SetRandomSeed(seed);
     }
+    // Two fighters of ours without bombs, in the air at the origin at 300 m, whose route's
+    // target waypoint at (x, y) orders a low-level attack (a strafing run with the guns).
+    AIGroup* StrafingPair(int32_t x, int32_t y) {
+        strafeRoute[1] = {x, y, 300 * 128, 0, 2, 2, 0};
+        strafeRoute[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, strafeRoute, 2), 0, 0, 300 * 128, 110 * 64);
+        spec.bombs = 0;
+        return CreateAIGroup(spec);
+    }
     // Three bombers of ours on their way out: east along the x axis at 3000 m.
     AIGroupSpec OutboundBombers() { return BomberFlightSpec(0, country, outbound); }
     // Three enemy fighters that jump the outbound bombers from behind: their group, or null.
@@ -67,6 +76,7 @@ protected:
     }
 
     int country = 0;
+    GroupWaypoint strafeRoute[3];
     const GroupWaypoint outbound[2] = {{}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
     const GroupWaypoint fromBehind[2] = {{-9000, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
 };
@@ -314,12 +324,7 @@ TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
 TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
     constexpr int32_t kTargetX = 30000, kTargetY = 2000;
     hooks.groundObject = 815;  // the ground is the target's object everywhere
-    GroupWaypoint wps[3];
-    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
-    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
-    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
-    spec.bombs = 0;
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = StrafingPair(kTargetX, kTargetY);
     ASSERT_NE(g, nullptr);
     const std::vector<Aircraft*> planes = Members(g);
     std::vector<int32_t> fullAmmo;
@@ -360,21 +365,14 @@ TEST_F(PilotRoles, AStrafingRunGoesInAtTheVehiclesAboutItsPoint) {
     GroupWaypoint stand[2];
     stand[0] = {kTargetX, kParkedY, 0, 0, 0, 0, 0};
     stand[1] = {kTargetX + 100, kParkedY, 0, 0, 0, 0, 0};
-    AIGroupSpec parked = FlightSpec(1, OtherSide(country), 9, 3, stand);
-    parked.groupDriver = 24;
+    AIGroupSpec parked = ColumnSpec(1, OtherSide(country), stand);
     parked.memberDriver = 63;  // halted
-    parked.formation = 4;
     parked.startX = kTargetX;
     parked.startY = kParkedY;
     AIGroup* column = CreateAIGroup(parked);
     ASSERT_NE(column, nullptr);
     const std::vector<Aircraft*> vehicles = Members(column);
-    GroupWaypoint wps[3];
-    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
-    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
-    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
-    spec.bombs = 0;
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = StrafingPair(kTargetX, kTargetY);
     ASSERT_NE(g, nullptr);
     g->signals |= 0x8;  // no fights: the guns are the strafing run's
     const std::vector<Aircraft*> planes = Members(g);
@@ -508,11 +506,7 @@ TEST_F(PilotRoles, AColumnUnderAirAttackScattersOffTheRoad) {
         GroupWaypoint road[3];
         road[1] = {6000, 0, 0, 10 * 64, 0, 0, 0};
         road[2] = {40000, 0, 0, 10 * 64, 0, 0, 0};
-        AIGroupSpec spec = FlightSpec(0, country, 9, 3, road);
-        spec.groupDriver = 24;
-        spec.memberDriver = 62;
-        spec.formation = 4;  // convoy
-        AIGroup* g = CreateAIGroup(spec);
+        AIGroup* g = CreateAIGroup(ColumnSpec(0, country, road));
         ASSERT_NE(g, nullptr);
         const std::vector<Aircraft*> column = Members(g);
         if (c.attacked) {
