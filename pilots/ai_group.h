@@ -38,7 +38,13 @@ enum : uint32_t {
     // The pilot evades an attacker (set and cleared by the bombers' program): the steering
     // jinks as a withdrawing pilot's does while someone is on his tail.
     kPilotEvading = 0x100000,
+    // The transport's load is out (set by the drop, action 65): one drop a pilot.
+    kPilotDropped = 0x200000,
 };
+
+// Attack kinds of an attack waypoint (the group's escortStyle while it flies to it) that
+// transports fly: a paratroop drop and a supply drop.
+enum : int32_t { kAttackParatroops = 3, kAttackResupply = 4 };
 
 constexpr uint16_t kRootGroup = 0xffff;
 

@@ -12,6 +12,7 @@
 #include "pilots/driver_interpreter.h"
 #include "pilots/driver_program.h"
 #include "pilots/radio.h"
+#include "pilots/scenario_scores.h"
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
 #include "aircraft/aircraft_types.h"
@@ -183,4 +184,36 @@ void BailOutAction(Aircraft& a, PilotData& p, AIGroup* group) {
     BailOutPilot(a);
     ReleasePlayerTag(a.slot, 1);  // its tag line goes: the aircraft is no longer a player's
     if (group) RemoveGroupMember(group, &p);
+}
+
+namespace {
+
+// Figures a transport puts out for its load (each stands for a stick of paratroopers or a
+// string of containers), and the slots it leaves free for the flights about it.
+constexpr int kParatroopFigures = 4, kSupplyFigures = 2, kSlotsKeptFree = 10;
+
+int FreeAircraftSlots() {
+    int n = g_numAircraft >= 0 && g_numAircraft < kAircraftSlots ? kAircraftSlots - g_numAircraft : 0;
+    for (int i = 1; i < g_numAircraft && i < kAircraftSlots; ++i)
+        if (g_aircraft[static_cast<size_t>(i)] && !(g_aircraft[static_cast<size_t>(i)]->flags & kAircraftInUse)) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool DropAction(Aircraft& a, PilotData& p, AIGroup* group) {
+    if (p.signals & kPilotDropped) return false;
+    p.signals |= kPilotDropped;
+    const bool supplies = group && group->escortStyle == kAttackResupply;
+    SendDroneRadio(&p, supplies ? "Supplies away!" : "Green light, go!");
+    Aircraft* before = g_pCurAircraft;
+    SelectAircraft(&a);
+    const uint32_t now = g_gameTick;
+    const int figures = supplies ? kSupplyFigures : kParatroopFigures;
+    for (int k = 0; k < figures && FreeAircraftSlots() > kSlotsKeptFree; ++k)
+        if (!Jump(a, p, k, 0, 0, now)) break;
+    SelectAircraft(before);
+    const bool onTarget = ScoreDrop(a.slot, a.posX, a.posY);
+    SendDroneRadio(&p, onTarget ? "Right on the drop zone." : "Drop was wide.");
+    return onTarget;
 }

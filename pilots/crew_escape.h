@@ -41,3 +41,9 @@ void BailOutAction(Aircraft& a, PilotData& p, AIGroup* group);
 // jumper takes a free aircraft slot (none left: the rest stay aboard). Returns the number
 // of crewmen who jumped. The current aircraft is the same afterwards.
 int CrewBailOut(Aircraft& a, PilotData& p);
+
+// Action 65, the drop of a transport over its target (the attack kinds 3, paratroopers, and
+// 4, supplies, of the flight's waypoint): the load goes out under parachutes, a few figures
+// while aircraft slots are left for the flights about it, and the drop is scored against the
+// plan's targets. Once per pilot (signal kPilotDropped). True when it was on a target.
+bool DropAction(Aircraft& a, PilotData& p, AIGroup* group);

@@ -225,6 +225,32 @@ void StrafeAction(Aircraft& a, PilotData& p) {
     if (inSight && a.weaponState.hasGuns && a.weaponState.ammunition > 0) StartGunBurst(a);
 }
 
+// Action 67, the aim of a strafing run: the enemy vehicle or aircraft on the ground nearest
+// the target waypoint, within kStrafeAbout of it (a column on the road, aircraft parked on a
+// field); with none there the goal stays the waypoint that action 29 gave.
+constexpr int64_t kStrafeAbout = 1500;  // world units (about 900 m)
+
+void StrafeTargetAction(Aircraft& a, PilotData& p, const AIGroup* group) {
+    if (!group || p.waypoint > group->lastWaypoint) return;
+    const GroupWaypoint& w = group->waypoints[p.waypoint];
+    const Aircraft* best = nullptr;
+    int64_t bestD2 = kStrafeAbout * kStrafeAbout;
+    for (int s = 0; s < g_numAircraft && s < kAircraftSlots; ++s) {
+        const Aircraft* o = g_aircraft[static_cast<size_t>(s)];
+        if (!o || !(o->flags & kAircraftInUse) || o == &a || o->country == a.country || o->type == 19 || o->type == 20)
+            continue;
+        if (o->vehicleClass != kClassGroundVehicle && !o->groundContact) continue;
+        const int64_t dx = static_cast<int64_t>(o->posX) - w.x, dy = static_cast<int64_t>(o->posY) - w.y;
+        if (dx * dx + dy * dy < bestD2) {
+            bestD2 = dx * dx + dy * dy;
+            best = o;
+        }
+    }
+    if (!best) return;
+    p.goalX = best->posX;
+    p.goalY = best->posY;
+}
+
 // Action 59, the climb-out after lift-off: wings level, the nose no higher than the program's
 // climb angle (variable 1, set before) nor than the speed holds (ClimbPathForSpeed), and never
 // down while the wheels are still near the runway. The gear comes up once the aircraft climbs
@@ -302,6 +328,24 @@ void BreakAwayAction(Aircraft& a, PilotData& p) {
     a.autopilotMode &= ~8;
 }
 
+// Action 66, a vehicle under attack from the air leaves the road: its goal is a spot
+// kOffRoadOut units out to one side and a little ahead (odd slots to the left, even to the
+// right, so that a column scatters both ways), driven slowly, at kOffRoadSpeed.
+constexpr int32_t kOffRoadOut = 80;         // world units (about 50 m)
+constexpr int32_t kOffRoadSpeed = 4 * 64;  // 1/64 m/s
+
+void OffTheRoadAction(Aircraft& a, PilotData& p) {
+    const int16_t heading = static_cast<int16_t>((a.heading + ((a.slot & 1) ? 3600 - 600 : 600)) % 3600);
+    int16_t s, c;
+    SinCosTenths(heading, &s, &c);
+    p.goalX = a.posX + kOffRoadOut * c / 16384;
+    p.goalY = a.posY + kOffRoadOut * s / 16384;
+    p.goalZ = TerrainUnits(a);
+    p.side = 0;
+    a.aiManeuver = kOffRoadSpeed;
+    a.autopilotMode |= 8;
+}
+
 // Action 63, flying at the enemy the flight goes after (group conditions 33 and 34): the goal
 // is where his course (held) and the flight's at the dash speed meet, at most
 // kInterceptLeadSeconds ahead (out of reach: him), kInterceptAbove over him.
@@ -348,6 +392,7 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 21: BombsAwayAction(a); break;
     case 25: FormationAction(group); break;
     case 53: PutDownAction(a, p); break;
+    case 65: DropAction(a, p, group); break;
     case 54: HeadForFieldAction(a, p); break;
     case 55: FastSpeedAction(a); break;
     case 43: p.savedWaypoint = p.waypoint; break;
@@ -461,6 +506,8 @@ void DoDriverAction(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     case 61: TorpedoRunAction(a, p); break;
     case 62: BreakAwayAction(a, p); break;
     case 63: InterceptAction(a, p, group); break;
+    case 66: OffTheRoadAction(a, p); break;
+    case 67: StrafeTargetAction(a, p, group); break;
     case 36:
         a.stickPitch = 100;
         a.stickRoll = 0;

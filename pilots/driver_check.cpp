@@ -23,7 +23,7 @@ bool PilotVariable(int v) {
     return (v >= 0 && v <= 19) || v == 21 || v == 22 || (v >= 24 && v <= 28) || (v >= 30 && v <= 33);
 }
 
-bool ActionExists(int n) { return (n >= 0 && n <= 64 && n != 32 && n != 50) || n == 70; }
+bool ActionExists(int n) { return (n >= 0 && n <= 67 && n != 32 && n != 50) || n == 70; }
 
 int NeededFields(int op) {
     switch (op) {

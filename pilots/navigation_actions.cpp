@@ -521,11 +521,10 @@ void FastSpeedAction(Aircraft& a) { a.aiManeuver = Speed16(TypeFastSpeed(a.type)
 bool TestNavigationCondition(Aircraft& a, PilotData& p, AIGroup* group, int n) {
     switch (n) {
     case 16: {
-        // Where a bomb released now hits: the weapons' own fall of a bomb to the ground (the
-        // goal's z is the height the route flies over the target, not where the bombs end).
-        int32_t x, y, z, object;
-        double vx, vy;
-        ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &x, &y, &z, &vx, &vy, &object, 0);
+        // Where a bomb released now hits the ground under the aircraft (the goal's z is the
+        // height the route flies over the target, not where the bombs end).
+        int32_t x, y, seconds;
+        EstimateBombImpact(a, &x, &y, a.terrainHeight, &seconds);
         const int64_t dx = static_cast<int64_t>(x) - p.goalX, dy = static_cast<int64_t>(y) - p.goalY;
         if (std::llabs(dx) >= 2000 || std::llabs(dy) >= 2000) return false;
         const bool torpedo = (a.handling & kHandlingTorpedo) && a.altLoad != 0;

@@ -193,6 +193,16 @@ AIGroup* CreateScenarioGroup(int i) {
                                                         core.groups[static_cast<size_t>(i)].interceptPreference, true)
                                       .playerMember;
     }
+    // The plan's two targets, word for word: the bomb and drop scoring reads their points.
+    int32_t lines[2][kTargetLineWords] = {};
+    const GroupTarget* targets[2] = {&p->primary, &p->secondary};
+    for (int t = 0; t < 2; ++t) {
+        const GroupTarget& src = *targets[t];
+        const int32_t words[9] = {src.objectType, src.objectId, src.facilityKind, src.facilityNumber,
+                                  src.regionRadius, src.priority, src.x, src.y, src.z};
+        std::copy(std::begin(words), std::end(words), lines[t]);
+    }
+    spec.targetLines = lines;
     AIGroup* g = CreateAIGroup(spec);
     if (!g) return nullptr;
     g->role = static_cast<int16_t>(core.groups[i].interceptPreference);

@@ -145,20 +145,41 @@ void TallyKill(int code) {
     }
 }
 
-void ScoreBombImpact(int slot, int32_t x, int32_t y) {
-    if (slot < 0 || slot >= kAircraftSlots || !g_aircraft[static_cast<size_t>(slot)]) return;
+namespace {
+
+// The group of the aircraft in `slot` and the target of its plan (0 primary, 1 secondary)
+// whose point lies within 500 units of (x, y) on both axes: -1 for none.
+int TargetNear(int slot, int32_t x, int32_t y, ScoreBlock** block) {
+    *block = nullptr;
+    if (slot < 0 || slot >= kAircraftSlots || !g_aircraft[static_cast<size_t>(slot)]) return -1;
     const PilotData* p = g_aircraft[static_cast<size_t>(slot)]->pilot;
     const AIGroup* g = p ? p->group : nullptr;
-    ScoreBlock* b = ScoreBlockOf(g);
-    if (!b) return;
+    *block = ScoreBlockOf(g);
+    if (!*block) return -1;
     for (int t = 0; t < 2; ++t) {
         const int32_t* line = g->targetLines[t];
         if (line[1] != 0 && std::llabs(static_cast<int64_t>(x) - line[6]) < 500 &&
-            std::llabs(static_cast<int64_t>(y) - line[7]) < 500) {
-            AddScore(b->impact[static_cast<size_t>(t)]);
-            return;
-        }
+            std::llabs(static_cast<int64_t>(y) - line[7]) < 500)
+            return t;
     }
+    return -1;
+}
+
+}  // namespace
+
+void ScoreBombImpact(int slot, int32_t x, int32_t y) {
+    ScoreBlock* b;
+    const int t = TargetNear(slot, x, y, &b);
+    if (t >= 0) AddScore(b->impact[static_cast<size_t>(t)]);
+}
+
+bool ScoreDrop(int slot, int32_t x, int32_t y) {
+    ScoreBlock* b;
+    const int t = TargetNear(slot, x, y, &b);
+    if (t < 0) return false;
+    AddScore(b->impact[static_cast<size_t>(t)]);
+    AddScore(b->targetHit[static_cast<size_t>(t)]);
+    return true;
 }
 
 void ScoreTargetDestroyed(int32_t objectId) {

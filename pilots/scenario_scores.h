@@ -107,6 +107,10 @@ int32_t FinishScenarioScores(ScenarioEnd& end);
 // counts for every group that has it as a target.
 void ScoreBombImpact(int slot, int32_t x, int32_t y);
 void ScoreTargetDestroyed(int32_t objectId);
+// A transport of the group in `slot` drops its paratroopers or supplies at (x, y): over a
+// target of its plan (as a bomb's impact is judged) that target is taken or supplied, its
+// impact and its hit counted. False when the drop was wide of both targets.
+bool ScoreDrop(int slot, int32_t x, int32_t y);
 
 // The debriefing picture for the end of the flight (1..15; 0 none), picked at random among
 // those whose condition holds.

@@ -48,7 +48,7 @@ TEST(DriverCheck, FindsWhatWouldMisbehave) {
     };
     const Case cases[] = {
         {"unknown condition", {{0, "0 0 41 1 1\n1 1 0 0\n"}}, "rdrivers.txt:2: condition 41 does not exist"},
-        {"unknown action", {{0, "0 1 65 0\n"}}, "action 65 does not exist"},
+        {"unknown action", {{0, "0 1 68 0\n"}}, "action 68 does not exist"},
         {"action without effect", {{0, "0 1 50 0\n"}}, "action 50 does not exist"},
         {"unknown group condition", {{4, "0 3 27 0 1 1\n1 1 0 0\n"}}, "group condition 27 does not exist"},
         {"profile index", {{4, "0 3 1 100 1 1\n1 1 0 0\n"}}, "profile value 100 does not exist"},

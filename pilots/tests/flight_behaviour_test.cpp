@@ -335,11 +335,7 @@ TEST_F(FlightBehaviour, AVehicleColumnDrivesItsRouteAndHalts) {
     GroupWaypoint wps[3];
     wps[1] = {4000, 0, 0, 10 * 64, 0, 0, 0};
     wps[2] = {8000, 2000, 0, 10 * 64, 0, 0, 0};
-    AIGroupSpec spec = FlightSpec(0, country, 9, 3, wps);
-    spec.groupDriver = 24;
-    spec.memberDriver = 62;
-    spec.formation = 4;  // convoy
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = CreateAIGroup(ColumnSpec(0, country, wps));
     ASSERT_NE(g, nullptr);
     std::vector<Aircraft*> column;
     for (PilotData* p = g->members; p; p = p->next) column.push_back(p->aircraft);

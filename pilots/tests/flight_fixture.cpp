@@ -212,6 +212,14 @@ AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoi
     return spec;
 }
 
+AIGroupSpec ColumnSpec(int index, int country, std::span<const GroupWaypoint> road) {
+    AIGroupSpec spec = FlightSpec(index, country, 9, 3, road);
+    spec.groupDriver = 24;
+    spec.memberDriver = 62;
+    spec.formation = 4;  // convoy
+    return spec;
+}
+
 int OtherSide(int country) { return country == 1 ? 2 : 1; }
 
 void ScoreAttackingFlight(int planeCount, std::initializer_list<int> waypointActions) {

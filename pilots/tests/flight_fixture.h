@@ -139,6 +139,9 @@ AIGroupSpec InAir(AIGroupSpec spec, int32_t x, int32_t y, int32_t altitude, int3
 // Flight `index`: three level bombers (type 10) with the bombers' programs and pilots of skill
 // 2, in the air over the origin at 3000 m and 90 m/s, flying `route`.
 AIGroupSpec BomberFlightSpec(int index, int country, std::span<const GroupWaypoint> route);
+// Flight `index`: a column of three vehicles (type 9) in convoy with the vehicles' programs,
+// on the ground at the origin, driving `road`.
+AIGroupSpec ColumnSpec(int index, int country, std::span<const GroupWaypoint> road);
 // The country on the other side of the war from `country`.
 int OtherSide(int country);
 

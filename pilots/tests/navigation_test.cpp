@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -510,22 +512,30 @@ TEST_F(Navigation, Conditions) {
     EXPECT_TRUE(TestGroupCondition(a, p, g, -27, 0));
 }
 
+// The bomb sight: a bomb let go now falls freely to the ground under the aircraft and hits
+// that far ahead (fall time from the height above the ground, the ground speed along the
+// heading); the bombs go when the goal is within 200 units of that point. Over high ground
+// the fall is shorter and the point nearer.
 TEST_F(Navigation, BombSightCondition) {
     AIGroup* g = Group(1, 10);
     ASSERT_NE(g, nullptr);
     PilotData& p = *g->members;
     Aircraft& a = *p.aircraft;
     a.heading = 0;
-    a.groundSpeed = a.airspeed;
+    a.groundSpeed = 100 * 64;  // 100 m/s
+    a.altitude = 3000 * 128;
     a.climbRate = 0;
     SinCosTenths(a.heading, &a.sinHeading, &a.cosHeading);
-    int32_t x, y, z, object;
-    double vx, vy;
-    ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &x, &y, &z, &vx, &vy, &object, 0);
     p.goalZ = a.altitudeCoarse;  // the route's height over the target: the bombs still fall to the ground
-    p.goalY = y;
-    for (int32_t off : {0, 150, 199, 200, 400}) {
-        p.goalX = x + off;
-        EXPECT_EQ(TestDriverCondition(a, p, g, 16), off < 200) << off;
+    p.goalY = a.posY;
+    for (int32_t ground : {0, 1000}) {  // metres
+        a.terrainHeight = ground * 128;
+        const double height = a.altitude / 128.0 - ground;
+        const double ahead = 100 * std::sqrt(2 * height / 9.8) / 0.6096;  // world units
+        SCOPED_TRACE(ground);
+        for (int32_t off : {-300, -150, 0, 150, 300}) {
+            p.goalX = a.posX + static_cast<int32_t>(std::lround(ahead)) + off;
+            EXPECT_EQ(TestDriverCondition(a, p, g, 16), std::abs(off) < 200) << off;
+        }
     }
 }

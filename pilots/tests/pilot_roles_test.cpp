@@ -57,6 +57,15 @@ protected:
         radio.clear();
         SetRandomSeed(seed);
     }
+    // Two fighters of ours without bombs, in the air at the origin at 300 m, whose route's
+    // target waypoint at (x, y) orders a low-level attack (a strafing run with the guns).
+    AIGroup* StrafingPair(int32_t x, int32_t y) {
+        strafeRoute[1] = {x, y, 300 * 128, 0, 2, 2, 0};
+        strafeRoute[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
+        AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, strafeRoute, 2), 0, 0, 300 * 128, 110 * 64);
+        spec.bombs = 0;
+        return CreateAIGroup(spec);
+    }
     // Three bombers of ours on their way out: east along the x axis at 3000 m.
     AIGroupSpec OutboundBombers() { return BomberFlightSpec(0, country, outbound); }
     // Three enemy fighters that jump the outbound bombers from behind: their group, or null.
@@ -67,6 +76,7 @@ protected:
     }
 
     int country = 0;
+    GroupWaypoint strafeRoute[3];
     const GroupWaypoint outbound[2] = {{}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
     const GroupWaypoint fromBehind[2] = {{-9000, 0, 3000 * 128, 0, 0, 0, 0}, {300000, 0, 3000 * 128, 0, 0, 0, 0}};
 };
@@ -222,6 +232,38 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
     }
 }
 
+// The same three bombers jumped from behind, one of them badly hit from the start: that one
+// breaks from the box (out of the formation, turning for home, jinking on his own while a
+// fighter is on him), while the two others hold the box on the route.
+TEST_F(PilotRoles, ABadlyHitBomberUnderAttackBreaksFromTheBox) {
+    NextCase(11);
+    AIGroupSpec spec = OutboundBombers();
+    spec.morale = 3;
+    AIGroup* g = CreateAIGroup(spec);
+    ASSERT_NE(g, nullptr);
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_EQ(planes.size(), 3u);
+    planes[2]->hitPoints = planes[2]->hitPointsSeen = 40;  // below the 42 that sends a pilot home
+    ASSERT_NE(FightersFromBehind(), nullptr);
+    int32_t farthest = 0, broke = 0, boxSpread = 0;
+    bool withdrawing = false;
+    Run(60 * 60 * 6, [&](int second) {
+        Aircraft* hit = planes[2];
+        if (!(hit->flags & kAircraftInUse) || hit->type != 10) return;
+        farthest = std::max(farthest, hit->posX);
+        withdrawing = withdrawing || (hit->pilot && (hit->pilot->signals & kPilotWithdrawing));
+        if (planes[0]->flags & kAircraftInUse) broke = std::max(broke, Horizontal(*hit, planes[0]->posX, planes[0]->posY));
+        if (second >= 60 && (planes[0]->flags & kAircraftInUse) && (planes[1]->flags & kAircraftInUse) && planes[1]->type == 10)
+            boxSpread = std::max(boxSpread, Horizontal(*planes[1], planes[0]->posX, planes[0]->posY));
+    });
+    EXPECT_TRUE(withdrawing) << "the hit bomber stayed in the formation";
+    EXPECT_GT(broke, 5000) << "the hit bomber stayed in the box";
+    if ((planes[2]->flags & kAircraftInUse) && planes[2]->type == 10) {
+        EXPECT_LT(planes[2]->posX, farthest - 5000) << "not on his way home";
+    }
+    EXPECT_LT(boxSpread, 3000) << "the box of the other two broke up";
+}
+
 // A pair of fighters patrols a beat; a pair of enemy fighters passes by, out of reach of the
 // patrol's look-out. Over its own ground the patrol is told of them and vectored onto them;
 // over the enemy's it is told nothing, and goes after them only when it sees them (a free
@@ -282,12 +324,7 @@ TEST_F(PilotRoles, PatrolsAreVectoredOntoTheEnemyReportedOrHuntThoseInSight) {
 TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
     constexpr int32_t kTargetX = 30000, kTargetY = 2000;
     hooks.groundObject = 815;  // the ground is the target's object everywhere
-    GroupWaypoint wps[3];
-    wps[1] = {kTargetX, kTargetY, 300 * 128, 0, 2, 2, 0};  // attack, low level
-    wps[2] = {80000, 2000, 600 * 128, 0, 0, 0, 0};
-    AIGroupSpec spec = InAir(FlightSpec(0, country, 2, 2, wps, 2), 0, 0, 300 * 128, 110 * 64);
-    spec.bombs = 0;
-    AIGroup* g = CreateAIGroup(spec);
+    AIGroup* g = StrafingPair(kTargetX, kTargetY);
     ASSERT_NE(g, nullptr);
     const std::vector<Aircraft*> planes = Members(g);
     std::vector<int32_t> fullAmmo;
@@ -320,6 +357,36 @@ TEST_F(PilotRoles, FightersWithoutBombsStrafeTheTargetWithTheirGuns) {
         << near << " of " << hooks.gunGroundHits.size();
 }
 
+// Two fighters strafe the target point of their route; three enemy vehicles stand halted off
+// to the side of it, 400 m away. Each run goes in at a vehicle, not at the bare point: the
+// pilots' goal on the run is where a vehicle stands.
+TEST_F(PilotRoles, AStrafingRunGoesInAtTheVehiclesAboutItsPoint) {
+    constexpr int32_t kTargetX = 30000, kTargetY = 2000, kParkedY = kTargetY + 650;
+    GroupWaypoint stand[2];
+    stand[0] = {kTargetX, kParkedY, 0, 0, 0, 0, 0};
+    stand[1] = {kTargetX + 100, kParkedY, 0, 0, 0, 0, 0};
+    AIGroupSpec parked = ColumnSpec(1, OtherSide(country), stand);
+    parked.memberDriver = 63;  // halted
+    parked.startX = kTargetX;
+    parked.startY = kParkedY;
+    AIGroup* column = CreateAIGroup(parked);
+    ASSERT_NE(column, nullptr);
+    const std::vector<Aircraft*> vehicles = Members(column);
+    AIGroup* g = StrafingPair(kTargetX, kTargetY);
+    ASSERT_NE(g, nullptr);
+    g->signals |= 0x8;  // no fights: the guns are the strafing run's
+    const std::vector<Aircraft*> planes = Members(g);
+    ASSERT_LT(Fly(60 * 60 * 6, [&] { return Said("Going down to strafe."); }), 60 * 60 * 6);
+    Run(60 * 2, [](int) {});  // both on their runs
+    for (const Aircraft* a : planes) {
+        ASSERT_TRUE(a->pilot);
+        int32_t nearest = INT32_MAX;
+        for (const Aircraft* v : vehicles)
+            nearest = std::min<int32_t>(nearest, static_cast<int32_t>(std::hypot(double(a->pilot->goalX - v->posX), double(a->pilot->goalY - v->posY))));
+        EXPECT_LT(nearest, 20) << "slot " << a->slot << " goes in at " << a->pilot->goalX << "," << a->pilot->goalY;
+    }
+}
+
 // Level bombers whose route leads straight to the target, with no initial point before it,
 // let go by the bomb sight: the bombs fall on the target, not beyond it.
 TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
@@ -350,6 +417,138 @@ TEST_F(PilotRoles, LevelBombersWithoutAnInitialPointBombByTheSight) {
         if (std::hypot(double(hit.x - kTargetX), double(hit.y - kTargetY)) * 0.6096 < 300) ++near;
     EXPECT_GE(near, loaded * 3 / 4) << near << " of " << loaded << " within 300 m";
     EXPECT_GE(g_scoreBlocks[0][0].impact[0].count, loaded * 3 / 4);
+}
+
+// Three transports fly an initial point, where they open into a V, and then the drop over
+// their target at 250 m: each goes in over the point and puts out its load under parachutes (paratroopers or supply
+// containers by the waypoint's attack kind), the drop over the plan's target counts as the
+// target taken or supplied, a drop where the plan has no target counts nothing; the
+// transports fly on along their route with no bombs let go.
+TEST_F(PilotRoles, TransportsDropTheirLoadOverTheTarget) {
+    constexpr int32_t kDropX = 60000, kDropY = 0;
+    struct Case {
+        const char* what;
+        int kind;
+        int32_t targetX;  // the plan's primary target point
+        const char* call;
+        int figures;  // put out by each transport
+        bool onTarget;
+    } cases[] = {
+        {"paratroopers", kAttackParatroops, kDropX, "Green light, go!", 4, true},
+        {"supplies", kAttackResupply, kDropX, "Supplies away!", 2, true},
+        {"paratroopers, the target elsewhere", kAttackParatroops, kDropX + 20000, "Green light, go!", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase(21);
+        GroupWaypoint wps[4];
+        wps[1] = {30000, 0, 250 * 128, 0, 1, c.kind, 0};     // initial point
+        wps[2] = {kDropX, kDropY, 250 * 128, 0, 2, c.kind, 0};  // the drop
+        wps[3] = {160000, 0, 600 * 128, 0, 0, 0, 0};
+        int32_t lines[2][kTargetLineWords] = {};
+        lines[0][1] = -1;  // an airfield: no object of its own
+        lines[0][2] = 1;
+        lines[0][6] = c.targetX;
+        lines[0][7] = kDropY;
+        ScoreAttackingFlight(3, {0, 1, 2, 0});
+        AIGroupSpec spec = InAir(FlightSpec(0, country, 21, 3, wps, 2), 0, 0, 250 * 128, 70 * 64);
+        spec.groupDriver = 32;
+        spec.memberDriver = 31;
+        spec.targetLines = lines;
+        AIGroup* g = CreateAIGroup(spec);
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> planes = Members(g);
+        std::vector<int> slots;
+        for (const Aircraft* a : planes) slots.push_back(a->slot);
+        std::vector<int> out;  // every figure under a parachute seen
+        bool past = false;
+        for (int t = 0; t < 60 * 60 * 15 && !past; ++t) {
+            Tick();
+            for (int s : People(slots))
+                if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+            past = planes[0]->posX > kDropX + 20000;
+        }
+        EXPECT_TRUE(past) << "the flight did not fly on along its route";
+        EXPECT_TRUE(Said("Drop zone ahead.")) << ::testing::PrintToString(radio);
+        EXPECT_EQ(std::count(radio.begin(), radio.end(), c.call), 3) << ::testing::PrintToString(radio);
+        EXPECT_EQ(static_cast<int>(out.size()), 3 * c.figures);
+        EXPECT_FALSE(Said("Release bombs!"));
+        EXPECT_EQ(std::count(radio.begin(), radio.end(), "Change to V formation."), 1);  // at the initial point
+        EXPECT_EQ(g->formation, 3);
+        for (const Aircraft* a : planes) {
+            EXPECT_TRUE(a->flags & kAircraftInUse);
+            EXPECT_TRUE(a->pilot && (a->pilot->signals & kPilotDropped));
+        }
+        // Each figure came down about the drop point: within 1 km of it along the run.
+        for (int s : out) {
+            const Aircraft* f = g_aircraft[static_cast<size_t>(s)];
+            EXPECT_LT(std::abs(f->posX - kDropX), 1700) << s;
+        }
+        const ScoreBlock& b = g_scoreBlocks[0][0];
+        EXPECT_EQ(b.targetHit[0].count, c.onTarget ? 3 : 0);
+        EXPECT_EQ(b.impact[0].count, c.onTarget ? 3 : 0);
+        EXPECT_EQ(Said("Right on the drop zone."), c.onTarget);
+        EXPECT_EQ(Said("Drop was wide."), !c.onTarget);
+    }
+}
+
+// A column of three vehicles drives east along its road; two enemy fighters come in low from
+// ahead to strafe the road where it will be. Under the guns the vehicles leave the road for
+// either side of it and halt there; once the fighters have gone those left whole take their
+// places in the column again (behind a wreck that leads it, they stay). A column left alone
+// keeps to its road and drives on. (A vehicle takes a strafer coming at it for one only
+// above 30 m, else once it is hit: over seeds 1-6 the column scatters in three.)
+TEST_F(PilotRoles, AColumnUnderAirAttackScattersOffTheRoad) {
+    struct Case { bool attacked; } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attacked);
+        NextCase(4);
+        GroupWaypoint road[3];
+        road[1] = {6000, 0, 0, 10 * 64, 0, 0, 0};
+        road[2] = {40000, 0, 0, 10 * 64, 0, 0, 0};
+        AIGroup* g = CreateAIGroup(ColumnSpec(0, country, road));
+        ASSERT_NE(g, nullptr);
+        const std::vector<Aircraft*> column = Members(g);
+        if (c.attacked) {
+            GroupWaypoint run[3];
+            run[1] = {2500, 0, 300 * 128, 0, 2, 2, 0};  // strafe the road ahead of the column
+            run[2] = {-80000, 0, 600 * 128, 0, 0, 0, 0};
+            AIGroupSpec enemy = InAir(FlightSpec(1, OtherSide(country), 6, 2, run, 2), 25000, 0, 300 * 128, 110 * 64, 1800);
+            enemy.bombs = 0;
+            ASSERT_NE(CreateAIGroup(enemy), nullptr);
+        }
+        // The farthest each vehicle went off the road (world units), and the seconds it stood
+        // halted off it.
+        std::vector<int32_t> widest(column.size(), 0);
+        std::vector<int> haltedOff(column.size(), 0);
+        Run(60 * 60 * 12, [&](int) {
+            for (size_t i = 0; i < column.size(); ++i) {
+                const Aircraft* a = column[i];
+                if (!(a->flags & kAircraftInUse)) continue;
+                widest[i] = std::max(widest[i], std::abs(a->posY));
+                haltedOff[i] += std::abs(a->posY) > 30 && a->airspeed < 64;
+            }
+        });
+        int scattered = 0;  // vehicles that left the road and halted off it
+        for (size_t i = 0; i < column.size(); ++i) scattered += widest[i] > 50 && haltedOff[i] > 5;
+        int whole = 0;  // vehicles the guns left whole (a wreck stays where it is)
+        for (size_t i = 0; i < column.size(); ++i) {
+            const Aircraft* a = column[i];
+            if (!(a->flags & kAircraftInUse) || a->hitPoints < 42) continue;
+            ++whole;
+            EXPECT_LT(std::abs(a->posY), 30) << i << " not back on the road";
+            if (!c.attacked) {
+                EXPECT_GT(a->posX, 4000) << i << " did not drive on";
+                EXPECT_LT(widest[i], 10) << i;
+                EXPECT_EQ(haltedOff[i], 0) << i;
+            }
+        }
+        if (c.attacked) {
+            EXPECT_GE(scattered, 2) << "the column did not scatter";
+        } else {
+            EXPECT_EQ(whole, 3);
+        }
+    }
 }
 
 namespace {

@@ -164,8 +164,17 @@ TEST_F(ScenarioGroupsTest, PlayerTakesHisPlaceInHisGroup) {
 // The group's members and plan: names from the mission, waypoints in flight units.
 TEST_F(ScenarioGroupsTest, GroupCarriesThePlan) {
     Plan(2).skill = 3;
+    Plan(2).primary = {-1, -1, 1, 4, 0, 2, 52000, 61000, 0};     // an airfield
+    Plan(2).secondary = {12, 815, -1, -1, 13200, 1, 70000, 65000, 40};  // an object in a region
     AIGroup* g = CreateScenarioGroup(2);
     ASSERT_NE(g, nullptr);
+    // The plan's targets, word for word: the bomb and drop scoring judges by their points.
+    const int32_t primary[9] = {-1, -1, 1, 4, 0, 2, 52000, 61000, 0};
+    const int32_t secondary[9] = {12, 815, -1, -1, 13200, 1, 70000, 65000, 40};
+    for (int w = 0; w < 9; ++w) {
+        EXPECT_EQ(g->targetLines[0][w], primary[w]) << w;
+        EXPECT_EQ(g->targetLines[1][w], secondary[w]) << w;
+    }
     EXPECT_EQ(g->size, 4);
     EXPECT_EQ(g->lastWaypoint, 2);
     EXPECT_EQ(g->waypoints[1].x, Plan(2).waypoints[1].x);

@@ -660,8 +660,10 @@ void EstimateBombImpact(const Aircraft& a, int32_t* x, int32_t* y, int32_t targe
     if (D < 0) D = 0;
     const int64_t t = (IntRoot(D) + v) * 10 / 98;
     *fallSeconds = static_cast<int16_t>(t) >> 6;
+    // The throw in metres, then in world units of 2 feet (39/24 of a metre's count: x 39/6
+    // would put the impact four times as far ahead as the bomb falls).
     int32_t r = static_cast<int16_t>(a.groundSpeed * t / 4096);
-    r = static_cast<int16_t>(r * 39 / 6);
+    r = static_cast<int16_t>(r * 39 / 24);
     auto roundHalfAway = [](int64_t p) {
         return static_cast<int32_t>(p >= 0 ? (p + 8192) / 16384 : -((-p + 8192) / 16384));
     };

@@ -105,16 +105,17 @@ struct FlightWatch {
         }
     }
     std::string Format() const {
-        int ground = 0, off = 0, meeting = 0;
+        int ground = 0, off = 0, meeting = 0, aircraft = 0;  // slots that held an aircraft (no jumpers)
         for (size_t i = 0; i < startedOnGround.size(); ++i) {
+            aircraft += startedOnGround[i] >= 0;
             ground += startedOnGround[i] == 1;
             off += tookOff[i];
             meeting += met[i];
         }
         char line[200];
         std::snprintf(line, sizeof line,
-                      "took off: %d of %d that started on the ground\nmet the enemy: %d of %zu aircraft (first at tick %d)\n",
-                      off, ground, meeting, startedOnGround.size(), firstMeeting);
+                      "took off: %d of %d that started on the ground\nmet the enemy: %d of %d aircraft (first at tick %d)\n",
+                      off, ground, meeting, aircraft, firstMeeting);
         std::string out = line;
         if (!torpedoes.empty()) {
             int n[4] = {};

@@ -142,7 +142,7 @@ bool ReadMissionSet(const std::string& path, MissionSet* out, std::string* error
                 else if (value && i + 1 < w.size() && ParseInt(w[i + 1], value)) ++i;
                 else return fail("unknown group option " + o);
             }
-            static const char* const kTasks[] = {"sweep", "patrol", "fight", "intercept", "escort", "bomb"};
+            static const char* const kTasks[] = {"sweep", "patrol", "fight", "intercept", "escort", "bomb", "drop", "supply"};
             if (std::find(std::begin(kTasks), std::end(kTasks), g.task) == std::end(kTasks)) return fail("unknown task " + g.task);
             if (g.side < 1 || g.side > 2 || g.type < 0 || g.type >= kPlaneTypeTotal || g.count < 1 || g.count > 16)
                 return fail("group side 1..2, type 0..61, 1..16 aircraft");
@@ -300,6 +300,18 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
                     if (torpedo) r.waypoints.back().mode = 2;  // low level
                     r.rally = Toward(r.target, r.home, -10);
                     wp(r.rally, kActionProceed, alt);
+                } else if (g.task == "drop" || g.task == "supply") {
+                    // Transports drop paratroopers (to take it) or supplies on an airfield: in
+                    // from an initial point at the drop's height and speed, then on past it.
+                    if (!site || site->kind != SiteKind::Airfield || site->carrier)
+                        return fail(g.line, g.task + " needs an airfield on land");
+                    const int32_t kind = g.task == "drop" ? 3 : 4;
+                    wp(Toward(r.target, r.home, 15), kActionInitialPoint, alt);
+                    r.waypoints.back().mode = kind;
+                    wp(r.target, kActionAttack, alt, 2);
+                    r.waypoints.back().mode = kind;
+                    r.rally = Toward(r.target, r.home, -10);
+                    wp(r.rally, kActionProceed, alt);
                 } else if (g.task == "fight" || g.task == "sweep") {
                     // Over the target, then a beat of 6 km either side of it and back (the
                     // player's sweeps: the player flies the beat as he sees fit).
@@ -435,7 +447,9 @@ bool BuildMission(const MissionSource& src, const TheaterSource& theater, CMissi
         while (p.waypointCount < int(r.waypoints.size()))
             if (m.InsertWaypoint(gi, 0, p.waypointCount) != kMissionOk) return fail(g.line, "cannot add a waypoint");
         for (size_t w = 0; w < r.waypoints.size(); ++w) p.waypoints[w] = r.waypoints[w];
-        if (g.task == "bomb") {
+        if (g.task == "drop") p.groupBits |= kPlanParatroopers;
+        if (g.task == "supply") p.groupBits |= kPlanCargo;
+        if (g.task == "bomb" || g.task == "drop" || g.task == "supply") {
             const Place& site = places.at(g.target);
             p.primary.objectType = -1;
             p.primary.objectId = -1;

@@ -18,7 +18,7 @@ struct GroupSource {
     int type = 2;
     int count = 1;
     int field = 0;
-    std::string task;    // sweep, patrol, fight, intercept, escort, bomb
+    std::string task;    // sweep, patrol, fight, intercept, escort, bomb, drop, supply
     std::string target;  // a place name, "x,y" in kilometres, or (escort) a group code
     bool air = false;    // starts in flight 30 km short of its target
     bool aloft = false;  // starts in flight over its climb-out point, 15 km from its field

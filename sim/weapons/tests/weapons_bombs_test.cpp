@@ -73,8 +73,13 @@ TEST_F(BombsTest, ImpactEstimateOfALevelRelease) {
     int32_t x, y, secs;
     EstimateBombImpact(a, &x, &y, 0, &secs);
     EXPECT_EQ(secs, 4);  // t = 288 sixty-fourths
-    const int32_t r = static_cast<int16_t>(64 * 100 * 288 / 4096) * 39 / 6;
-    EXPECT_EQ(x, 1000 + r);
+    // Where the bomb falls: 100 m/s for 4.52 s, 452 m (741 world units) ahead, as the fall
+    // the bombs themselves make puts it.
+    int32_t ix, iy, iz, target;
+    double vx, vy;
+    ComputeBombTrajectory(a, a.posX, a.posY, a.altitude, &ix, &iy, &iz, &vx, &vy, &target, 0);
+    EXPECT_NEAR(x, ix, 15);
+    EXPECT_NEAR(x, 1000 + 741, 15);
     EXPECT_EQ(y, 2000);
 }
 

@@ -247,6 +247,7 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
         for (int32_t n = ODT_FirstAirfield(); n != ODT_NO_AIRFIELD; n = ODT_NextAirfield()) fields[stem].insert(n);
     }
     int missions = 0;
+    int drops = 0;  // groups that carry paratroopers to an airfield and drop them there
     std::set<std::string> instant;
     std::set<std::string> runwayInstant;  // terrains with an instant action starting on a runway
     std::array<int, 8> perTheater{};
@@ -269,6 +270,12 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
             EXPECT_GE(p->planeCount, 1);
             EXPECT_TRUE(fields[stem].count(p->baseAirfield)) << "group " << g << " field " << p->baseAirfield;
             EXPECT_EQ(p->waypoints[size_t(p->waypointCount - 1)].action, kActionEnd);
+            if (p->groupBits & kPlanParatroopers) {
+                EXPECT_EQ(p->primary.facilityKind, kFacilityAirfield);
+                EXPECT_TRUE(fields[stem].count(p->primary.facilityNumber));
+                for (int w = 0; w < p->waypointCount; ++w)
+                    drops += p->waypoints[size_t(w)].action == kActionAttack && p->waypoints[size_t(w)].mode == 3;
+            }
             // A group flies for its own country: British types British, Soviet types Russian.
             // (North Korea's Yaks and Il-2s are North Korean: its force has no Russians.)
             const int nationality = c.groups[size_t(g)].nationality;
@@ -301,7 +308,8 @@ TEST_F(WorldgenTest, EveryMissionReadsAndFliesFromFieldsOfItsTheater) {
         EXPECT_EQ(listed.ReadTitleAndDescription(e.path().string(), &pointOfView), 0);
         EXPECT_FALSE(listed.GetTitle().empty());
     }
-    EXPECT_EQ(missions, 43);
+    EXPECT_EQ(missions, 44);
+    EXPECT_GE(drops, 1) << "no transports drop paratroopers on an airfield";
     EXPECT_EQ(instant.size(), 8u);
     EXPECT_EQ(runwayInstant, (std::set<std::string>{"terhteur", "terhtpac"})) << "an instant action on a runway";
     for (int t = 0; t < 8; ++t) EXPECT_GE(perTheater[size_t(t)], 3) << "theater of operations " << t;
