@@ -697,6 +697,12 @@ void FlightCommands::SelectCrewPositionByLetter(char letter) {
             if (base < 0) base += 3600;
             ClearFlightCommandState();
             seams_->SelectCrewStation(static_cast<int>(i), base);
+            // The new station looks its own way first.
+            view.viewDirection = 0;
+            view.viewSet = 0;
+            view.viewChanged = false;
+            seams_->SelectCockpitArtView();
+            seams_->RedrawFlightScreen();
             return;
         }
     }

@@ -274,6 +274,9 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
     c.altitude = std::max(a.altitude, 1);
     c.heading = a.heading;
     c.bank = a.bank;
+    // A gunner looks along his turret (the camera adds the station's own direction).
+    c.turretHeading = a.stationAzim;
+    c.turretPitch = a.stationElev;
     // The view turns and rolls with the aircraft: its body axes (nose, left wing, up) are the
     // columns of the flight model's orientation, and the cockpit view takes the view
     // attitude the flight model keeps beside it. A record whose matrices were never built
