@@ -621,6 +621,11 @@ void GameFlightServices::EnterCheckRide(FlightRun& run, FlightCommands& commands
         return;
     }
     theaterLoaded_ = true;
+    // The ride flies over the theater's terrain, as a mission does.
+    if (std::string error; !LoadSceneTerrain(FlightTerrainFileFor(objectFile), &error)) {
+        Fail(error);
+        return;
+    }
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{TakeoffTerrainFile(objectFile), {0, 0}, objectFile, {0, 0}});
     set_film_flight_source(filmSource_.get());
     // No mission: a mission a briefing left loaded is not this flight's.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "aircraft/aircraft_types.h"
+#include "core/fixed_math.h"
 #include "core/game_clock.h"
 #include "core/matrix.h"
 #include "core/system.h"
@@ -322,6 +323,64 @@ TEST_F(CheckRideWindow, CtrlBRidesTheBombDownFromTheBay) {
         ASSERT_TRUE(RunUntil(ui, [] { return g_bombCameraOn == 0; }, 30000));
         ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.bombView == 0; }, 2000));
         EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_bomb_camera_after.png")));
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+}
+
+// The Fortress's gunners: the typed crew command takes the upper turret, then the tail; the
+// view moves to each station's eye (the tail gunner's well aft of the aircraft's centre,
+// looking back) and the pilot's command brings it home.
+TEST_F(CheckRideWindow, AFortressGunnersStationHasItsOwnView) {
+    WxUi& ui = *ui_;
+    {
+        CGameApp app;
+        app.UseGameKeyBindings();
+        Start(app);
+        if (HasFatalFailure()) return;
+        CFlyingDoc* doc = FlyTheFortressAloft(ui, 1500);
+        ASSERT_NE(doc, nullptr);
+        Aircraft* a = g_pOwnAircraft;
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->type, 10);
+        // The eye against the aircraft, along its nose and up.
+        const auto eyeAlong = [&](double* ahead, double* up) {
+            int16_t s = 0, c = 0;
+            SinCosTenths(a->heading, &s, &c);
+            const double dx = double(g_Eye[0]) - a->fineX, dy = double(g_Eye[1]) - a->fineY;
+            *ahead = (dx * c + dy * s) / 16384;
+            *up = double(g_Eye[2]) - double(a->altitude) * 64 / 312;
+        };
+        double ahead = 0, up = 0;
+        eyeAlong(&ahead, &up);
+        EXPECT_NEAR(ahead, 0, 40) << "the pilot's eye";
+        EXPECT_EQ(g_ViewState.stationView, nullptr);
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_pilot.png")));
+
+        TypeCommand(ui, "ju");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 5 && g_ViewState.crewStation == 5; }, 5000));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.stationView != nullptr; }, 2000));
+        ui.Process(200);
+        eyeAlong(&ahead, &up);
+        EXPECT_GT(up, 30) << "the upper turret sits on the fuselage's back";
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_upper.png")));
+
+        TypeCommand(ui, "jt");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 9 && g_ViewState.crewStation == 9; }, 5000));
+        ui.Process(200);
+        ASSERT_NE(g_ViewState.stationView, nullptr);
+        EXPECT_EQ(g_ViewState.stationView->headingOffset, 1800);
+        eyeAlong(&ahead, &up);
+        EXPECT_LT(ahead, -250) << "the tail gunner sits aft";
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_tail.png")));
+
+        TypeCommand(ui, "jp");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 0 && g_ViewState.stationView == nullptr; }, 5000));
+        ui.Process(200);
+        eyeAlong(&ahead, &up);
+        EXPECT_NEAR(ahead, 0, 40) << "back in the pilot's seat";
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
         app.ExitInstance();
