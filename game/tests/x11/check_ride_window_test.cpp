@@ -16,6 +16,7 @@
 #include "core/matrix.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "flight/flight_scene.h"
 #include "flight/mission_flight.h"
 #include "flight/theater_hooks.h"
 #include "frontend/flying_doc.h"
@@ -345,6 +346,7 @@ TEST_F(CheckRideWindow, AFortressGunnersStationHasItsOwnView) {
         Aircraft* a = g_pOwnAircraft;
         ASSERT_NE(a, nullptr);
         ASSERT_EQ(a->type, 10);
+        EXPECT_TRUE(FlightTerrainLoaded()) << "the ride flies over its theater's terrain";
         // The eye against the aircraft, along its nose and up.
         const auto eyeAlong = [&](double* ahead, double* up) {
             int16_t s = 0, c = 0;
