@@ -52,6 +52,9 @@ for report in "$@"; do
       if (index(file, build) == 1) file = substr(file, length(build) + 1)
       else if (file ~ /^(\/|\.\.)/) next
       sub(/\[.*\]$/, "", sec)
+      # Any section the link dropped of a file says the link holds that file, even when the
+      # link reaches every one of its functions (a "-" line, which names no function).
+      print link, file, "-"
       if (sec !~ /^\.text\./) next
       sub(/^\.text\./, "", sec)
       sub(/^(unlikely|startup|exit|hot)\./, "", sec)
