@@ -102,8 +102,8 @@ constexpr double kSizePerMetre = 24.0 / 0.6096;
 // The aircraft types' shape records, filled as their shapes load.
 std::array<PlaneShape, kPlaneTypeCount> g_planeShapeRecords;
 
-// The crew stations' views of the shapes, as the last load of the shapes read them; the
-// records' station views point into fixed places here, which a later load only rewrites.
+// The crew stations' views of the shapes; the records' station views point into fixed
+// places here, which a later load only rewrites.
 std::vector<StationViewEntry> g_stationViewTable;
 std::array<std::array<StationView, kMaxTypeStations>, kPlaneTypeCount> g_stationViews;
 
@@ -160,7 +160,13 @@ void PublishPlaneShape(int type, const ObjectShape& shape) {
 
 int LoadFlightShapes(const std::vector<int>& types) {
     int loaded = 0;
-    g_stationViewTable = ReadStationViewTable();
+    // The table is read with the first shapes of a run: the shape set beside the program
+    // does not change while it runs (and a missing file is not looked for again).
+    static bool tableRead = false;
+    if (!tableRead) {
+        g_stationViewTable = ReadStationViewTable();
+        tableRead = true;
+    }
     for (int t : types) {
         const ObjectShape* shape = LoadObjectShape(t);
         if (!shape) continue;
