@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/bench_check.h"
+#include "core/game_clock.h"
 #include "films/film_format.h"
 #include "films/film_player.h"
 
@@ -108,9 +109,11 @@ void BM_FilmPlayback10Minutes(benchmark::State& state) {
         FilmPlayBenchWorld world;
         FilmPlayback player(&world);
         BenchCheck(player.Open(path) == FilmPlayback::OpenResult::Ok, "film opened");
+        g_gameTick = 0;
         BenchCheck(player.Begin(0), "playback begun");
         uint32_t now = 1;
-        while (!player.Step(now)) ++now;
+        // The game's tick runs with the playback: the film's reader restores times against it.
+        while ((g_gameTick = now, !player.Step(now))) ++now;
         BenchCheck(now >= static_cast<uint32_t>(kTicks) && now < static_cast<uint32_t>(kTicks) + 60, "film played to its end");
         placed = world.placed;
         benchmark::DoNotOptimize(world.sumX);

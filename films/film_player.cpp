@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "films/film_recorder.h"
 #include "platform/base/files.h"
 
 int32_t FilmWrapTenths(int32_t d) {
@@ -41,14 +42,20 @@ FilmPlayback::FilmPlayback(FilmPlaybackWorld* world)
 FilmPlayback::~FilmPlayback() { Close(); }
 
 void FilmPlayback::Close() {
-    if (file_) std::fclose(file_);
+    if (file_) {
+        if (g_Film.file == file_) g_Film.file = nullptr;
+        std::fclose(file_);
+    }
     file_ = nullptr;
 }
 
 FilmPlayback::OpenResult FilmPlayback::Open(const std::string& path) {
     Close();
+    // The film module reads the open film (get_next_frame); a film being recorded holds it.
+    if (g_Film.file) return OpenResult::CannotOpen;
     file_ = std::fopen(platform::ToHostPath(path).c_str(), "rb");
     if (!file_) return OpenResult::CannotOpen;
+    g_Film.file = file_;
     FilmHead head;
     if (!FilmReadHead(file_, &head)) {
         Close();
@@ -94,13 +101,17 @@ void FilmPlayback::End(const std::string& why) {
     }
 }
 
-bool FilmPlayback::Read(FilmRecord* r, int expected, uint32_t now) {
-    if (!file_) {
+int FilmPlayback::NextFrame(FilmRecord* r, int expected) {
+    if (!file_ || g_Film.file != file_) {
         r->kind = kFilmError;
-        return false;
+        return kFilmError;
     }
-    return FilmReadRecord(file_, r, expected, now - origin) != kFilmError;
+    // The records' times come back against the game tick from this stretch's origin.
+    g_Film.origin = origin;
+    return get_next_frame(r, expected);
 }
+
+bool FilmPlayback::Read(FilmRecord* r, int expected) { return NextFrame(r, expected) != kFilmError; }
 
 bool FilmPlayback::LoadTheater(const FilmRecord::Theater& t) {
     if (!FilmIsPlainFileName(t.terrain) || !FilmIsPlainFileName(t.objects)) {
@@ -127,7 +138,7 @@ bool FilmPlayback::Begin(uint32_t now) {
         return false;
     }
     FilmRecord& r = *record_;
-    if (!Read(&r, kFilmStart, now)) {
+    if (!Read(&r, kFilmStart)) {
         End("The film cannot be read.");
         return false;
     }
@@ -136,7 +147,7 @@ bool FilmPlayback::Begin(uint32_t now) {
     recordedX = r.start.x;
     recordedY = r.start.y;
     recordedZ = r.start.z;
-    if (!Read(&r, kFilmStreamMode, now) || !Read(&r, kFilmTheater, now)) {
+    if (!Read(&r, kFilmStreamMode) || !Read(&r, kFilmTheater)) {
         End("The film cannot be read.");
         return false;
     }
@@ -158,7 +169,7 @@ bool FilmPlayback::PlayRecords(uint32_t now) {
     if (ended) return true;
     FilmRecord& r = *record_;
     long before = std::ftell(file_);
-    Read(&r, -1, now);
+    Read(&r, -1);
     uint32_t due = origin + static_cast<uint32_t>(r.time);
     while (r.kind == kFilmError || static_cast<int32_t>(due - now) <= 0) {
         if (r.kind == kFilmError) {
@@ -168,7 +179,7 @@ bool FilmPlayback::PlayRecords(uint32_t now) {
         Apply(r, before, now);
         if (ended) return true;
         before = std::ftell(file_);
-        Read(&r, -1, now);
+        Read(&r, -1);
         due = r.kind == kFilmStart ? now : origin + static_cast<uint32_t>(r.time);
     }
     std::fseek(file_, before, SEEK_SET);
@@ -363,7 +374,7 @@ void FilmPlayback::ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now
     FilmRecord& next = *ahead_;
     int kind = kFilmError;
     for (;;) {
-        kind = FilmReadRecord(file_, &next, -1, now - origin);
+        kind = NextFrame(&next, -1);
         if (kind == kFilmPosition || kind == kFilmStationPosition || kind == kFilmEnd || kind == kFilmStart ||
             kind == kFilmError)
             break;

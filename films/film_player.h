@@ -226,7 +226,10 @@ public:
     bool announce = true;
 
 private:
-    bool Read(FilmRecord* r, int expected, uint32_t now);
+    // The next record of the film through the film module's reader (its time restored
+    // against the game tick); kFilmError once nothing more can be read.
+    int NextFrame(FilmRecord* r, int expected);
+    bool Read(FilmRecord* r, int expected);
     void Apply(const FilmRecord& r, long before, uint32_t now);
     void ApplyPosition(const FilmRecord& r, uint32_t due, uint32_t now);
     bool LoadTheater(const FilmRecord::Theater& t);

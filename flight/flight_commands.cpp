@@ -507,6 +507,13 @@ void FlightCommands::DoFlightAction(int ch, int scan, int action) {
             seams_->RedrawFlightScreen();
         }
         return;
+    case 68:
+        // The bomb camera: from now on each bomb is followed from its release down (one
+        // already falling at once), or no more.
+        g_bombCameraFollow = g_bombCameraFollow ? 0 : 1;
+        if (g_bombCameraFollow) SetBombCamera(true, 0);
+        else if (g_bombCameraOn) SetBombCamera(false, kBombRecords);
+        return;
     case 71:
         ToggleMapView(!v.mapView);
         return;
@@ -690,6 +697,12 @@ void FlightCommands::SelectCrewPositionByLetter(char letter) {
             if (base < 0) base += 3600;
             ClearFlightCommandState();
             seams_->SelectCrewStation(static_cast<int>(i), base);
+            // The new station looks its own way first.
+            view.viewDirection = 0;
+            view.viewSet = 0;
+            view.viewChanged = false;
+            seams_->SelectCockpitArtView();
+            seams_->RedrawFlightScreen();
             return;
         }
     }

@@ -25,6 +25,7 @@
 #include "render/camera.h"
 #include "render/view_context.h"
 #include "sim/model/player_slots.h"
+#include "sim/weapons/weapons.h"
 #include "world/terrain.h"
 #include "world/theater.h"
 
@@ -273,6 +274,9 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
     c.altitude = std::max(a.altitude, 1);
     c.heading = a.heading;
     c.bank = a.bank;
+    // A gunner looks along his turret (the camera adds the station's own direction).
+    c.turretHeading = a.stationAzim;
+    c.turretPitch = a.stationElev;
     // The view turns and rolls with the aircraft: its body axes (nose, left wing, up) are the
     // columns of the flight model's orientation, and the cockpit view takes the view
     // attitude the flight model keeps beside it. A record whose matrices were never built
@@ -299,6 +303,26 @@ void CameraFromAircraft(const Aircraft& a, CameraAircraft* out) {
     *out = c;
 }
 
+namespace {
+
+// The bomb camera's bomb: a record of the bomb table that has left its aircraft and falls.
+const CameraBomb* FallingBombInSlot(int32_t slot) {
+    static CameraBomb bomb;
+    if (slot < 0 || slot >= kBombRecords) return nullptr;
+    const BombRecord& b = g_bombs[static_cast<size_t>(slot)];
+    bomb = CameraBomb{};
+    bomb.active = b.explodeTick != 0 && b.releaseTick == 0 ? 1 : 0;
+    bomb.x = b.x;
+    bomb.y = b.y;
+    bomb.height = b.z;
+    bomb.verticalSpeed = b.vz;
+    bomb.heading = b.heading;
+    bomb.speed = b.speed;
+    return &bomb;
+}
+
+}  // namespace
+
 bool SetupFlightCamera(int32_t viewCentreX) {
     if (!g_pCurAircraft) return false;
     CameraFromAircraft(*g_pCurAircraft, &g_flightSceneCamera);
@@ -314,6 +338,7 @@ bool SetupFlightCamera(int32_t viewCentreX) {
         g_ViewState.stationView = nullptr;
     }
     g_CameraSources.current = &g_flightSceneCamera;
+    g_CameraSources.bombInSlot = FallingBombInSlot;
     g_CameraSources.viewCentreX = viewCentreX;
     SetupViewCamera();
     return true;

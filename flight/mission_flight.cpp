@@ -11,6 +11,7 @@
 #include "core/game_clock.h"
 #include "core/fixed_math.h"
 #include "core/game_random.h"
+#include "world/world_files.h"
 #include "world/world_objects.h"
 #include "core/user.h"
 #include "core/user_flight.h"
@@ -21,6 +22,7 @@
 #include "net/pkt_codec.h"
 #include "net/pkt_stream.h"
 #include "render/object_shapes.h"
+#include "render/station_views.h"
 #include "render/smoke_emitters.h"
 #include "render/visual_effects.h"
 #include "pilots/ai_group.h"
@@ -100,6 +102,43 @@ constexpr double kSizePerMetre = 24.0 / 0.6096;
 // The aircraft types' shape records, filled as their shapes load.
 std::array<PlaneShape, kPlaneTypeCount> g_planeShapeRecords;
 
+// The crew stations' views of the shapes; the records' station views point into fixed
+// places here, which a later load only rewrites.
+std::vector<StationViewEntry> g_stationViewTable;
+std::array<std::array<StationView, kMaxTypeStations>, kPlaneTypeCount> g_stationViews;
+
+// The station view table beside the shape files; none when it is missing or damaged (each
+// crew station then looks from the pilot's eye).
+std::vector<StationViewEntry> ReadStationViewTable() {
+    std::vector<StationViewEntry> entries;
+    std::FILE* f = OpenWorldDataFile(kStationViewsFile, "rb");
+    if (!f) return entries;
+    const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    const long most = static_cast<long>(kStationViewsHeadBytes + 0xFFFF * kStationViewEntryBytes);
+    std::vector<uint8_t> bytes(size > 0 && size <= most ? static_cast<size_t>(size) : 0);
+    const bool read = !bytes.empty() && std::fseek(f, 0, SEEK_SET) == 0 &&
+                      std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    if (!read || !ParseStationViews(bytes.data(), bytes.size(), &entries)) entries.clear();
+    return entries;
+}
+
+// The type's station views from the table, by the file its shape is read from: station 0
+// (the pilot's) and stations the table leaves out keep the pilot's eye.
+void PublishStationViews(int type, PlaneShape& record) {
+    record.stationViews.clear();
+    auto& views = g_stationViews[static_cast<size_t>(type)];
+    views.fill(StationView{});
+    const int32_t file = SoftwareShapeNumber(type);
+    size_t count = 0;
+    for (const StationViewEntry& e : g_stationViewTable) {
+        if (e.shapeFile != file || e.station <= 0 || e.station >= kMaxTypeStations) continue;
+        views[static_cast<size_t>(e.station)] = e.view;
+        count = std::max(count, static_cast<size_t>(e.station) + 1);
+    }
+    for (size_t i = 0; i < count; ++i) record.stationViews.push_back(&views[i]);
+}
+
 }  // namespace
 
 void PublishPlaneShape(int type, const ObjectShape& shape) {
@@ -115,11 +154,19 @@ void PublishPlaneShape(int type, const ObjectShape& shape) {
     PlaneShape& record = g_planeShapeRecords[static_cast<size_t>(type)];
     record.sizeWords = {size, size};
     record.scaleShift = 0;
+    PublishStationViews(type, record);
     SetPlaneShape(type, &record);
 }
 
 int LoadFlightShapes(const std::vector<int>& types) {
     int loaded = 0;
+    // The table is read with the first shapes of a run: the shape set beside the program
+    // does not change while it runs (and a missing file is not looked for again).
+    static bool tableRead = false;
+    if (!tableRead) {
+        g_stationViewTable = ReadStationViewTable();
+        tableRead = true;
+    }
     for (int t : types) {
         const ObjectShape* shape = LoadObjectShape(t);
         if (!shape) continue;

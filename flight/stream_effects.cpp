@@ -13,6 +13,7 @@
 #include "render/debris.h"
 #include "render/object_shapes.h"
 #include "render/visual_effects.h"
+#include "sim/model/aircraft_table.h"
 #include "sim/model/flight_globals.h"
 #include "sim/model/flight_hooks.h"
 #include "sim/model/flight_model.h"
@@ -125,6 +126,28 @@ void FlightStreamEffects::PlaySound(NetSound sound, int volume) { PlayStreamSoun
 
 void FlightStreamEffects::SetAmmunitionLevel(int level) {
     if (Aircraft* a = g_pCurAircraft) a->ammoRounds = AmmoLevelFromHost(level);
+}
+
+void FlightStreamEffects::SelectCrewStation(int station, int turretValue) {
+    Aircraft* a = g_aircraft[0];
+    if (!a || !(a->flags & kAircraftInUse) || a->type < 0 || a->type >= kPlaneTypeCount) return;
+    const PlaneTypeEntry& type = GetPlaneTypeEntry(a->type);
+    if (station < 0 || static_cast<size_t>(station) >= type.crewStations.size()) return;
+    const int previous = a->crewStation;
+    a->crewStation = static_cast<int16_t>(station);
+    // The current aircraft again, with the new station's view.
+    SelectAircraft(a);
+    FlightHooks& h = Hooks();
+    h.ResetWeapons(*a);
+    if (g_localHits) h.SwitchGunStation(*a, station, previous);
+    else h.SelectGunStation(*a, station);
+    // The turret starts centred, or where the station keeps it.
+    const bool keeps = static_cast<size_t>(station) < type.gunStations.size() && (type.gunStations[size_t(station)].flags & 0x4);
+    a->stationAzim = static_cast<int16_t>(keeps ? turretValue : 0);
+    a->stationElev = 0;
+    // Offline, the pilot's seat and the crew's have their own cockpit art.
+    if (run_.Modes().offline && (previous == 0) != (station == 0)) h.LoadCockpitArt(a->type, station);
+    h.InvalidateFlightScreen();
 }
 
 void FlightStreamEffects::OwnAircraftDestroyed(int target, int reason, int propeller, int controls,

@@ -52,6 +52,9 @@ public:
     // is applied to it; the step that follows ends its flight when nothing is left.
     // The host's ammunition level of the current aircraft: its gauge (the host counts the rounds).
     void SetAmmunitionLevel(int level) override;
+    // The player moves to another crew station of the own aircraft: its gun station, its
+    // view and its cockpit.
+    void SelectCrewStation(int station, int turretValue) override;
     void OwnAircraftDestroyed(int target, int reason, int propeller, int controls, int engineDamage, int fuelLeak,
                               int failureBits) override;
     // The opponent's damage record starts again at its type's full strength.

@@ -238,7 +238,21 @@ public:
                   int32_t explode) override {
         put_film_bomb(x, y, z, speed, vspeed, heading, static_cast<uint32_t>(release), static_cast<uint32_t>(explode));
     }
+    // The bomb camera through the flight's commands, which re-select the view with it.
+    void SetBombCamera(bool on, int start) override {
+        if (commands) commands->SetBombCamera(on, start);
+        else WeaponHooks::SetBombCamera(on, start);
+    }
+    FlightCommands* commands = nullptr;
 };
+
+// The program's weapon hooks of a flight, with the flight's commands.
+template <class Hooks, class... Args>
+std::unique_ptr<WeaponHooks> MakeWeaponHooks(FlightCommands* commands, Args&... args) {
+    auto hooks = std::make_unique<Hooks>(args...);
+    hooks->commands = commands;
+    return hooks;
+}
 
 // Theater and pilot files are read from the support directory; what the pilots' compiler
 // writes goes into the temporary directory.
@@ -494,7 +508,7 @@ void GameFlightServices::EnterFlight(FlightRun& run, FlightCommands& commands) {
     SetFlightHooks(hooks_.get());
     g_PktLineTaken = RecordTakenLineInFilm;
     InstallBlackoutHooks();
-    weaponHooks_ = std::make_unique<ProgramWeaponHooks>();
+    weaponHooks_ = MakeWeaponHooks<ProgramWeaponHooks>(commands_);
     SetWeaponHooks(weaponHooks_.get());
     if (!LoadFlightRecords()) return;
     if (run.Modes().headToHead) {
@@ -607,6 +621,11 @@ void GameFlightServices::EnterCheckRide(FlightRun& run, FlightCommands& commands
         return;
     }
     theaterLoaded_ = true;
+    // The ride flies over the theater's terrain, as a mission does.
+    if (std::string error; !LoadSceneTerrain(FlightTerrainFileFor(objectFile), &error)) {
+        Fail(error);
+        return;
+    }
     filmSource_ = std::make_unique<FilmAircraftSource>(FilmTheaterInfo{TakeoffTerrainFile(objectFile), {0, 0}, objectFile, {0, 0}});
     set_film_flight_source(filmSource_.get());
     // No mission: a mission a briefing left loaded is not this flight's.
@@ -673,7 +692,7 @@ void GameFlightServices::EnterHeadToHeadFlight(FlightRun& run, FlightCommands& c
     mission_->sendText = [](const char* text, size_t n) { SendNetworkText(std::string_view(text, n)); };
     mission_->readHost = ReadHostInput;
     mission_->headToHeadPlayer = static_cast<int16_t>(net::H2HPlayerNumber(g_H2HLink.OwnId()));
-    weaponHooks_ = std::make_unique<WithStreamRecords<ProgramWeaponHooks>>(*mission_);
+    weaponHooks_ = MakeWeaponHooks<WithStreamRecords<ProgramWeaponHooks>>(commands_, *mission_);
     SetWeaponHooks(weaponHooks_.get());
     LoadFlightShapes(FlightShapeTypes(run.Modes(), nullptr, g_curPlaneType, 0));
     StartH2HMatchWorld(run, *mission_, match, now);
@@ -713,7 +732,7 @@ void GameFlightServices::EnterOnlineFlight(FlightRun& run, FlightCommands& comma
     mission_->readHost = ReadHostInput;
     mission_->returnHost = ReturnHostInput;
     // The weapons' hits and fire go into the own line for the host to resolve.
-    weaponHooks_ = std::make_unique<WithStreamRecords<ProgramWeaponHooks>>(*mission_);
+    weaponHooks_ = MakeWeaponHooks<WithStreamRecords<ProgramWeaponHooks>>(commands_, *mission_);
     SetWeaponHooks(weaponHooks_.get());
     LoadFlightShapes(FlightShapeTypes(run.Modes(), nullptr, type, 0));
     run.takeoffField = g_PktStart.takeOffField;

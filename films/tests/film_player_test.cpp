@@ -129,9 +129,15 @@ protected:
     std::string Write(const std::string& bytes, const std::string& name = "film.cam") {
         return dir.Write(name, bytes).string();
     }
+    // One step of the playback at `now`, the game's tick (the film's reader restores the
+    // records' times against it).
+    static bool StepAt(FilmPlayback& p, uint32_t now) {
+        g_gameTick = now;
+        return p.Step(now);
+    }
     // Plays a film from tick 0 to its end (at most `limit` ticks).
     void PlayToEnd(FilmPlayback& p, uint32_t limit = 100000) {
-        for (world.now = 1; world.now < limit && !p.Step(world.now); ++world.now) {
+        for (world.now = 1; world.now < limit && !StepAt(p, world.now); ++world.now) {
         }
     }
 };
@@ -566,6 +572,32 @@ TEST_F(FilmPlayerTest, PromptsAndTextLinesReachTheWorld) {
     EXPECT_TRUE(world.messages.empty());
 }
 
+// The player reads through the film module's reader: a record of an unknown kind ends the
+// film with the reader's message; and while one film is open the module holds it, so a
+// second cannot be opened beside it.
+TEST_F(FilmPlayerTest, AnUnknownRecordEndsTheFilmWithTheReadersMessage) {
+    std::vector<std::string> shown;
+    set_film_message_function([&](const std::string& text) { shown.push_back(text); });
+    FilmBuilder b;
+    b.Theater();
+    std::string bytes = b.End(30);
+    bytes[bytes.size() - 5] = static_cast<char>(40 + 33);  // the end record's kind byte: 40
+    const std::string film = Write(bytes);
+    FilmPlayback p(&world);
+    ASSERT_EQ(p.Open(film), FilmPlayback::OpenResult::Ok);
+    FilmPlayback second(&world);
+    EXPECT_EQ(second.Open(film), FilmPlayback::OpenResult::CannotOpen);
+    g_gameTick = 0;
+    ASSERT_TRUE(p.Begin(0));
+    PlayToEnd(p, 100);
+    EXPECT_TRUE(p.ended);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Bad packet type in get_next_frame()!");
+    p.Close();
+    EXPECT_EQ(second.Open(film), FilmPlayback::OpenResult::Ok);
+    set_film_message_function(nullptr);
+}
+
 TEST_F(FilmPlayerTest, VoiceRecordsArePlayed) {
     FilmBuilder b;
     b.Theater();
@@ -659,6 +691,7 @@ TEST_F(FilmPlayerTest, AfterASeekTheAircraftFliesTheStretchFromItsSeekPoint) {
     // A fresh playback: the poses from the second stretch's start.
     FilmPlayback fresh(&world);
     ASSERT_EQ(fresh.Open(film), FilmPlayback::OpenResult::Ok);
+    g_gameTick = 0;
     ASSERT_TRUE(fresh.Begin(0));
     PlayToEnd(fresh);
     ASSERT_EQ(fresh.SeekPointCount(), 2);
@@ -670,19 +703,21 @@ TEST_F(FilmPlayerTest, AfterASeekTheAircraftFliesTheStretchFromItsSeekPoint) {
             break;
         }
     ASSERT_GT(secondStart, 600u);
+    fresh.Close();
 
     // Played to the middle of the second stretch, then back to its seek point.
     world.placed.clear();
     FilmPlayback p(&world);
     ASSERT_EQ(p.Open(film), FilmPlayback::OpenResult::Ok);
+    g_gameTick = 0;
     ASSERT_TRUE(p.Begin(0));
-    for (world.now = 1; world.now < secondStart + 300; ++world.now) ASSERT_FALSE(p.Step(world.now));
+    for (world.now = 1; world.now < secondStart + 300; ++world.now) ASSERT_FALSE(StepAt(p, world.now));
     const FilmPose before = world.placed.rbegin()->second;
     ASSERT_GT(before.y, 200);
     p.SeekBack();
     const uint32_t seek = world.now;
     world.placed.clear();
-    for (; world.now < seek + 400; ++world.now) ASSERT_FALSE(p.Step(world.now));
+    for (; world.now < seek + 400; ++world.now) ASSERT_FALSE(StepAt(p, world.now));
     ASSERT_FALSE(world.placed.empty());
     for (const auto& [tick, pose] : world.placed) {
         SCOPED_TRACE(tick - seek);

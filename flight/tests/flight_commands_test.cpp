@@ -9,6 +9,7 @@
 #include "flight/flight_commands.h"
 #include "sim/model/flight_model.h"
 #include "sim/model/player_slots.h"
+#include "sim/weapons/weapon_hooks.h"
 #include "sim/weapons/weapons.h"
 #include "testsupport/flight_rig.h"
 #include "testsupport/temp_dir.h"
@@ -318,6 +319,55 @@ TEST_F(FlightCommandsTest, BombCameraFollowsVisibleFallingBombs) {
     g_bombCameraRecord = 90;
     cmd.NextFallingBomb(-1);
     EXPECT_EQ(g_bombCameraRecord, 0);
+}
+
+// The bomb camera key (action 68): each bomb released afterwards is followed from its release
+// by the bomb table's step, with the view re-selected, until it has fallen; the key again ends
+// the following.
+TEST_F(FlightCommandsTest, TheBombCameraKeyFollowsEachReleasedBombDown) {
+    struct CameraThroughCommands : WeaponHooks {
+        explicit CameraThroughCommands(FlightCommands& c) : cmd(c) {}
+        void SetBombCamera(bool on, int start) override { cmd.SetBombCamera(on, start); }
+        FlightCommands& cmd;
+    } hooks(cmd);
+    SetWeaponHooks(&hooks);
+    rig.InAir(0, 1000 * 128, 5000);
+    for (BombRecord& b : g_bombs) b = BombRecord{};
+    g_bombCameraOn = g_bombCameraFollow = 0;
+    g_bombCameraRecord = kBombRecords;
+    cmd.DoFlightAction(0, 0, 68);
+    EXPECT_EQ(g_bombCameraFollow, 1);
+    EXPECT_EQ(g_bombCameraOn, 0);  // nothing falls yet
+    BombRecord& b = g_bombs[7];
+    b.kind = 0x10;  // a visible bomb without a blast (kind bits 0x3 clear)
+    b.releaseTick = 100;
+    b.explodeTick = 160;
+    b.startTick = 100;
+    UpdateBombTable(99);
+    EXPECT_EQ(g_bombCameraOn, 0);
+    seams.calls.clear();
+    UpdateBombTable(100);  // released: the camera rides it
+    EXPECT_EQ(g_bombCameraOn, 1);
+    EXPECT_EQ(g_bombCameraRecord, 7);
+    EXPECT_TRUE(seams.Has("art"));
+    UpdateBombTable(150);
+    EXPECT_EQ(g_bombCameraOn, 1);
+    seams.calls.clear();
+    UpdateBombTable(161);  // down: the view goes back
+    UpdateBombTable(162);
+    EXPECT_EQ(g_bombCameraOn, 0);
+    EXPECT_EQ(g_bombCameraRecord, kBombRecords);
+    EXPECT_TRUE(seams.Has("art"));
+    // The key again: the next release is not followed.
+    cmd.DoFlightAction(0, 0, 68);
+    EXPECT_EQ(g_bombCameraFollow, 0);
+    b.releaseTick = 200;
+    b.explodeTick = 260;
+    b.startTick = 200;
+    UpdateBombTable(200);
+    EXPECT_EQ(g_bombCameraOn, 0);
+    SetWeaponHooks(nullptr);
+    for (BombRecord& r : g_bombs) r = BombRecord{};
 }
 
 TEST_F(FlightCommandsTest, TimeAndPauseOnlyWhereTheClockMayChange) {

@@ -78,27 +78,6 @@ int FindFreeAircraftSlot() {
     return -1;
 }
 
-void CycleViewAircraft() {
-    int n = g_numAircraft < kAircraftSlots ? g_numAircraft : kAircraftSlots;
-    if (n <= 0) return;
-    int start = g_viewedAircraft;
-    if (start < 0 || start >= n) start = 0;
-    int slot = start;
-    do {
-        slot = (slot + 1) % n;
-        if (g_aircraft[slot] && (g_aircraft[slot]->flags & kAircraftInUse)) break;
-    } while (slot != start);
-    g_viewedAircraft = static_cast<int16_t>(slot);
-    char text[40];
-    std::snprintf(text, sizeof text, "switch to plane %d", slot);
-    AddMessageLine(text, 0);
-    Aircraft* a = g_aircraft[slot];
-    if (!a) return;
-    g_pOwnAircraft = a;
-    SelectAircraft(a);
-    if (slot != 0) a->enginesStarted = a->enginesRunning;
-}
-
 std::vector<int> ChooseDisplaySet(int ownSlot, int count) {
     std::vector<int> chosen;
     std::vector<int32_t> dist;

@@ -450,9 +450,6 @@ int GetCurrentPlaneSlot();
 // The next never-used slot while any is left (raising g_numAircraft); afterwards the lowest
 // allocated slot whose record is not in use; -1 when every slot is in use.
 int FindFreeAircraftSlot();
-// Moves the view to the next slot in use, announces it ("switch to plane %d"), makes it the
-// own aircraft and selects it.
-void CycleViewAircraft();
 
 // ---- flight message lines -----------------------------------------------------------
 

@@ -574,6 +574,11 @@ void ExplodeBomb(BombRecord& b, uint32_t now) {
     BlastDamage(b, a, a * a, now);
 }
 
+void WeaponHooks::SetBombCamera(bool on, int start) {
+    g_bombCameraOn = on ? 1 : 0;
+    g_bombCameraRecord = on && start >= 0 && start < kBombRecords ? start : kBombRecords;
+}
+
 void UpdateBombTable(uint32_t now) {
     bool followedFalls = false;
     const int32_t n = static_cast<int32_t>(now);
@@ -589,10 +594,7 @@ void UpdateBombTable(uint32_t now) {
         if (b.releaseTick != 0) {
             if (n < b.releaseTick) continue;
             b.releaseTick = 0;
-            if (g_bombCameraFollow && !g_bombCameraOn) {
-                g_bombCameraOn = 1;
-                g_bombCameraRecord = i;
-            }
+            if (g_bombCameraFollow && !g_bombCameraOn) WHooks().SetBombCamera(true, i);
         }
         if (g_bombCameraOn && g_bombCameraRecord == i) followedFalls = true;
         int32_t e = n - b.startTick;
@@ -612,8 +614,7 @@ void UpdateBombTable(uint32_t now) {
     }
     if (g_bombCameraOn) {
         if (!followedFalls) {
-            g_bombCameraOn = 0;
-            g_bombCameraRecord = kBombRecords;
+            WHooks().SetBombCamera(false, kBombRecords);
         } else if (GameRandom(100) == 0) {
             AddMessageLine("YEEEEEHAAAAA!!!", 0);
         }

@@ -60,6 +60,9 @@ public:
     virtual void SetObjectDestroyed(int32_t /*id*/) {}
     virtual void HitFlash(int /*playerSlot*/, uint32_t /*until*/) {}
     virtual void FilmGunFire() {}
+    // The bomb camera goes on at bomb record `start` or off (start 90); the flight's commands
+    // also re-select the view. The default sets the camera's state alone.
+    virtual void SetBombCamera(bool on, int start);
     virtual void FilmBomb(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int32_t /*speed*/,
                           int32_t /*vspeed*/, int32_t /*heading*/, int32_t /*release*/,
                           int32_t /*explode*/) {}

@@ -107,7 +107,7 @@ int ModelBuilder::Colour(const std::string& s) {
 
 bool ModelBuilder::Statement(const std::vector<std::string>& w, int line) {
     static const char* const kStatements[] = {"paint", "body", "wing", "fin", "ellipse", "prop", "gear", "strut",
-                                              "box", "cyl", "hall", "mark", "distances"};
+                                              "box", "cyl", "hall", "mark", "distances", "station"};
     if (std::find_if(std::begin(kStatements), std::end(kStatements), [&](const char* k) { return w[0] == k; }) ==
         std::end(kStatements))
         return false;
@@ -824,6 +824,28 @@ void SplitCrossingFaces(std::vector<ModelBuilder::Face>& faces) {
             carries.push_back(false);
         }
     }
+}
+
+std::vector<ModelBuilder::Station> ModelBuilder::Stations() {
+    std::vector<Station> out;
+    for (const auto& [line, w] : statements_) {
+        if (w[0] != "station") continue;
+        line_ = line;
+        if (w.size() != 5) fail("station: an index, a point, a heading and a pitch");
+        Station st;
+        const double index = Num(w[1]);
+        if (index < 1 || index > 15 || index != double(int(index))) fail("station: the index of a crew station 1..15");
+        st.index = int(index);
+        for (const Station& other : out)
+            if (other.index == st.index) fail("station: " + w[1] + " given twice");
+        const std::vector<double> p = Nums(w[2], 3);
+        st.eye = {p[0], p[1], p[2]};
+        st.heading = Num(w[3]);
+        st.pitch = Num(w[4]);
+        if (st.heading < -360 || st.heading > 360 || st.pitch < -90 || st.pitch > 90) fail("station: a heading within +-360 and a pitch within +-90 degrees");
+        out.push_back(st);
+    }
+    return out;
 }
 
 std::vector<Level> ModelBuilder::Levels() {

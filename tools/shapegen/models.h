@@ -49,6 +49,16 @@ public:
     // The two levels of detail of the model built so far.
     std::vector<Level> Levels();
 
+    // A crew station's eye in the model ("station <index> <x,y,z> <heading> <pitch>"): the
+    // point in metres, the view's heading (degrees clockwise from the nose) and pitch
+    // (degrees up).
+    struct Station {
+        int index = 0;
+        Vec eye{};
+        double heading = 0, pitch = 0;
+    };
+    std::vector<Station> Stations();
+
     struct Face {
         std::vector<Vec> points;          // file units
         std::vector<std::array<double, 2>> uv;

@@ -20,6 +20,9 @@
 //   end                                      ends the shape or sheet
 //   colour <name> <index>                    names a palette colour for the models (any file)
 //   model <file number>...                   begins a model built from parts (models.h)
+//     station <index> <x,y,z> <heading> <pitch>   in a model: the eye of crew station
+//                                            <index> (metres) and its view (degrees); the
+//                                            models' stations go into "stations.dat"
 // A model's faces turn away from the inside of the part that made them, and its markings
 // lie on the faces under them and are drawn after them.
 // Sources are written with x to the right, y forward and z up. A shape numbered below 10000
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "render/shape_file.h"
+#include "render/station_views.h"
 #include "testsupport/bsf_writer.h"
 #include "tools/shapegen/models.h"
 
@@ -394,6 +398,46 @@ void TurnToHeadingAxes(std::vector<shapegen::Level>& levels) {
 bool DrawnAlongHeading(int32_t fileNumber) { return fileNumber < 10000; }
 
 bool g_List = false;  // --list: print each model's file number and face counts
+std::vector<StationViewEntry> g_Stations;  // the crew stations of every model built
+
+// A model's crew stations for its file numbers: the eye as the camera's (depth, left, up)
+// offset in 2/3 world units, the view in tenths of a degree.
+void AddStations(const std::vector<shapegen::ModelBuilder::Station>& stations, const std::vector<int32_t>& files) {
+    constexpr double kWorldUnitsPerMetre = 26.0;
+    for (int32_t n : files)
+        for (const auto& st : stations) {
+            StationViewEntry e;
+            e.shapeFile = int16_t(n);
+            e.station = int16_t(st.index);
+            const double eye[3] = {st.eye[1], -st.eye[0], st.eye[2]};
+            for (int k = 0; k < 3; ++k)
+                e.view.eyeSoftware[k] = e.view.eyeHardware[k] =
+                    int16_t(std::lround(std::clamp(eye[k] * kWorldUnitsPerMetre * 3 / 2, -32768.0, 32767.0)));
+            e.view.headingOffset = int16_t(std::lround(st.heading * 10));
+            e.view.pitchOffset = int16_t(std::lround(st.pitch * 10));
+            g_Stations.push_back(e);
+        }
+}
+
+std::string StationTable(const std::vector<StationViewEntry>& entries) {
+    std::string out(kStationViewsTag, sizeof kStationViewsTag);
+    auto word = [&](int v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    word(int(entries.size()));
+    for (const StationViewEntry& e : entries) {
+        word(e.shapeFile);
+        word(e.station);
+        for (int16_t v : e.view.eyeSoftware) word(v);
+        for (int16_t v : e.view.eyeHardware) word(v);
+        word(e.view.headingOffset);
+        word(e.view.pitchOffset);
+        out += char(e.view.flags);
+        out += char(e.view.artMask);
+    }
+    return out;
+}
 
 void ModelFail(int line, const std::string& what) { Fail(g_File, line, what); }
 
@@ -609,6 +653,7 @@ void Compile(const std::string& file, const std::string& outDir) {
                     std::printf("\n");
                 }
                 for (int32_t n : modelFiles) Write(outDir + "/" + std::to_string(n) + ".bsf", testsupport::BsfFile(built, n));
+                AddStations(model->Stations(), modelFiles);
             } else if (mode == InShape) {
                 if (levels.empty()) Fail(file, line, "a shape needs a level");
                 if (DrawnAlongHeading(number)) TurnToHeadingAxes(levels);
@@ -653,5 +698,10 @@ int main(int argc, char** argv) {
     }
     for (int i = 2; i < argc; ++i) ReadColours(argv[i]);
     for (int i = 2; i < argc; ++i) Compile(argv[i], argv[1]);
+    if (g_Stations.size() > 0xFFFF) {
+        std::fprintf(stderr, "shapegen: more than 65535 crew stations\n");
+        return 1;
+    }
+    Write(std::string(argv[1]) + "/" + kStationViewsFile, StationTable(g_Stations));
     return 0;
 }

@@ -4,15 +4,20 @@
 // reference pictures a person looked at (the flight window only by its own checks).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "aircraft/aircraft_types.h"
+#include "core/fixed_math.h"
 #include "core/game_clock.h"
+#include "core/matrix.h"
 #include "core/system.h"
 #include "core/user.h"
+#include "flight/flight_scene.h"
+#include "flight/mission_flight.h"
 #include "flight/theater_hooks.h"
 #include "frontend/flying_doc.h"
 #include "frontend/flying_view.h"
@@ -22,6 +27,9 @@
 #include "offline/ops_room.h"
 #include "offline/reference_room.h"
 #include "platform/ui/wx_ui.h"
+#include "render/camera.h"
+#include "sim/model/aircraft_table.h"
+#include "sim/weapons/weapons.h"
 #include "sim/model/flight_globals.h"
 #include "testsupport/temp_dir.h"
 #include "room_window.h"
@@ -195,6 +203,186 @@ TEST_F(CheckRideWindow, ABombersCheckRideCarriesItsBombs) {
                                              const Png png(path);
                                              return png.Ok() && png.W() >= 640;
                                          }));
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+}
+
+namespace {
+
+// A B-17's check ride from its reference page, with the game's key bindings: the flight's
+// document once it flies, or null.
+CFlyingDoc* RideTheFortress(WxUi& ui) {
+    g_TheaterIndex = 0;
+    g_OpsReferenceFlag = 1;
+    g_User.SetPlane(10);
+    GetConfigDoc()->GoToRoom("reference");
+    if (!RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); })) return nullptr;
+    const POINT ride{380, 700};
+    room_window::View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ride.x, ride.y));
+    room_window::View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ride.x, ride.y));
+    if (!RunUntil(ui, [] { return RideFlight() && RideFlight()->state() == CFlyingDoc::kFlying; })) return nullptr;
+    CFlyingDoc* doc = RideFlight();
+    const uint32_t start = g_gameTick;
+    if (!RunUntil(ui, [&] { return doc->phase() == CFlyingDoc::kNone && g_gameTick > start + 60; })) return nullptr;
+    return doc;
+}
+
+// The same ride, the Fortress then put `heightAbove` over its field in level flight along
+// the runway, as a free flight's start in the air puts it (the front end's check ride itself
+// always starts on the field).
+CFlyingDoc* FlyTheFortressAloft(WxUi& ui, int32_t heightAbove) {
+    CFlyingDoc* doc = RideTheFortress(ui);
+    Aircraft* a = g_pOwnAircraft;
+    if (!doc || !a) return nullptr;
+    const int field = g_User.GetField();
+    int32_t x = 0, y = 0, z = 0;
+    int16_t heading = 0;
+    if (!TheaterAirfieldPlacement(field, &x, &y, &z, &heading)) return nullptr;
+    g_User.SetTakeoffOverride(x, y, z + heightAbove, heading, static_cast<int16_t>(field));
+    const bool placed = StartFromTakeoffOverride(*a, false, g_gameTick);
+    g_User.ClearTakeoffOverride();
+    if (!placed) return nullptr;
+    const uint32_t start = g_gameTick;
+    if (!RunUntil(ui, [&] { return g_gameTick > start + 30; })) return nullptr;
+    return doc;
+}
+
+void Tap(WxUi& ui, UINT vk) {
+    EXPECT_TRUE(ui.KeyTo(vk, true));
+    ui.Process(40);
+    EXPECT_TRUE(ui.KeyTo(vk, false));
+    ui.Process(40);
+}
+
+void WithCtrl(WxUi& ui, UINT vk) {
+    EXPECT_TRUE(ui.KeyTo(VK_CONTROL, true));
+    Tap(ui, vk);
+    EXPECT_TRUE(ui.KeyTo(VK_CONTROL, false));
+    ui.Process(40);
+}
+
+// A typed one-letter command: '/' opens the line, Backspace takes the slash back.
+void TypeCommand(WxUi& ui, const std::string& letters) {
+    Tap(ui, 0xBF);
+    Tap(ui, VK_BACK);
+    for (char c : letters) Tap(ui, static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
+    Tap(ui, VK_RETURN);
+}
+
+}  // namespace
+
+// The bomb camera: the bay doors opened by the typed command, Ctrl+B, Enter: the view leaves
+// the cockpit and rides the bomb down, below the aircraft, and comes back once it has fallen.
+TEST_F(CheckRideWindow, CtrlBRidesTheBombDownFromTheBay) {
+    WxUi& ui = *ui_;
+    {
+        CGameApp app;
+        app.UseGameKeyBindings();
+        Start(app);
+        if (HasFatalFailure()) return;
+        CFlyingDoc* doc = FlyTheFortressAloft(ui, 3000);
+        ASSERT_NE(doc, nullptr);
+        Aircraft* a = g_pOwnAircraft;
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->type, 10);
+        ASSERT_GT(a->ordnanceCount, 0);
+        TypeCommand(ui, "a");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->bayDoorsOpen != 0; }, 5000));
+        WithCtrl(ui, 'B');
+        ASSERT_TRUE(RunUntil(ui, [] { return g_bombCameraFollow != 0; }, 2000));
+        EXPECT_EQ(g_ViewState.bombView, 0);
+        const int before = a->ordnanceCount;
+        Tap(ui, VK_RETURN);
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->ordnanceCount < before; }, 3000));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_bombCameraOn != 0 && g_ViewState.bombView != 0; }, 5000));
+        const int record = g_bombCameraRecord;
+        ASSERT_GE(record, 0);
+        ASSERT_LT(record, kBombRecords);
+        // Let it fall a while: the eye is at the bomb, well below the aircraft.
+        const uint32_t released = g_gameTick;
+        const BombRecord& b = g_bombs[static_cast<size_t>(record)];
+        const int32_t explodes = b.explodeTick;
+        ASSERT_TRUE(RunUntil(ui, [&] { return g_gameTick > released + 180 || !g_bombCameraOn; }, 10000));
+        ASSERT_TRUE(g_bombCameraOn) << "released " << released << " explodes " << explodes << " now " << g_gameTick
+                                    << " alt " << a->altitude << " floor " << a->floorAltitude;
+        const int32_t ownHeight = a->altitude * 64 / 312;
+        EXPECT_LT(g_Eye[2], ownHeight - 600) << "own " << ownHeight << " bomb " << b.z;
+        EXPECT_NEAR(g_Eye[2], b.z, 400);
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_bomb_camera.png")));
+        // F4: the outside camera follows the bomb too, from behind it, down to the ground.
+        Tap(ui, VK_F1 + 3);
+        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.cockpitView == 0; }, 5000));
+        const int32_t ground = a->floorAltitude * 64 / 312;
+        ASSERT_TRUE(RunUntil(ui, [&] { return !g_bombCameraOn || b.z < ground + (ownHeight - ground) / 4; }, 30000));
+        ASSERT_TRUE(g_bombCameraOn);
+        EXPECT_LT(g_Eye[2], ground + (ownHeight - ground) / 2);
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_bomb_camera_outside.png")));
+        // Down: the view is the cockpit's again.
+        ASSERT_TRUE(RunUntil(ui, [] { return g_bombCameraOn == 0; }, 30000));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.bombView == 0; }, 2000));
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_bomb_camera_after.png")));
+        ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
+        ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
+        app.ExitInstance();
+        ui::ClearQuit();
+    }
+}
+
+// The Fortress's gunners: the typed crew command takes the upper turret, then the tail; the
+// view moves to each station's eye (the tail gunner's well aft of the aircraft's centre,
+// looking back) and the pilot's command brings it home.
+TEST_F(CheckRideWindow, AFortressGunnersStationHasItsOwnView) {
+    WxUi& ui = *ui_;
+    {
+        CGameApp app;
+        app.UseGameKeyBindings();
+        Start(app);
+        if (HasFatalFailure()) return;
+        CFlyingDoc* doc = FlyTheFortressAloft(ui, 1500);
+        ASSERT_NE(doc, nullptr);
+        Aircraft* a = g_pOwnAircraft;
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->type, 10);
+        EXPECT_TRUE(FlightTerrainLoaded()) << "the ride flies over its theater's terrain";
+        // The eye against the aircraft, along its nose and up.
+        const auto eyeAlong = [&](double* ahead, double* up) {
+            int16_t s = 0, c = 0;
+            SinCosTenths(a->heading, &s, &c);
+            const double dx = double(g_Eye[0]) - a->fineX, dy = double(g_Eye[1]) - a->fineY;
+            *ahead = (dx * c + dy * s) / 16384;
+            *up = double(g_Eye[2]) - double(a->altitude) * 64 / 312;
+        };
+        double ahead = 0, up = 0;
+        eyeAlong(&ahead, &up);
+        EXPECT_NEAR(ahead, 0, 40) << "the pilot's eye";
+        EXPECT_EQ(g_ViewState.stationView, nullptr);
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_pilot.png")));
+
+        TypeCommand(ui, "ju");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 5 && g_ViewState.crewStation == 5; }, 5000));
+        ASSERT_TRUE(RunUntil(ui, [] { return g_ViewState.stationView != nullptr; }, 2000));
+        ui.Process(200);
+        eyeAlong(&ahead, &up);
+        EXPECT_GT(up, 30) << "the upper turret sits on the fuselage's back";
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_upper.png")));
+
+        TypeCommand(ui, "jt");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 9 && g_ViewState.crewStation == 9; }, 5000));
+        ui.Process(200);
+        ASSERT_NE(g_ViewState.stationView, nullptr);
+        EXPECT_EQ(g_ViewState.stationView->headingOffset, 1800);
+        eyeAlong(&ahead, &up);
+        EXPECT_LT(ahead, -250) << "the tail gunner sits aft";
+        EXPECT_TRUE(ui.CaptureWindow(GetFlyingView()->GetSafeHwnd(), CapturePath("checkride_fortress_tail.png")));
+
+        TypeCommand(ui, "jp");
+        ASSERT_TRUE(RunUntil(ui, [&] { return a->crewStation == 0 && g_ViewState.stationView == nullptr; }, 5000));
+        ui.Process(200);
+        eyeAlong(&ahead, &up);
+        EXPECT_NEAR(ahead, 0, 40) << "back in the pilot's seat";
         ASSERT_TRUE(ui.PressKey(VK_ESCAPE));
         ASSERT_TRUE(RunUntil(ui, [] { return room_window::InRoom("Reference Manual"); }, 15000));
         app.ExitInstance();

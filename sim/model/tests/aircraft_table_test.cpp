@@ -144,37 +144,6 @@ TEST_F(AircraftTableTest, CurrentSlotIsZeroWhenTheRecordIsNotInTheUsedSlots) {
     EXPECT_EQ(GetCurrentPlaneSlot(), 0);
 }
 
-TEST_F(AircraftTableTest, CycleViewSkipsUnusedSlotsAndWrapsAround) {
-    g_numAircraft = 6;
-    Use(0);
-    Use(2);
-    Use(5);
-    g_aircraft[5]->enginesRunning = 3;
-    g_aircraft[5]->enginesStarted = 0;
-
-    CycleViewAircraft();
-    EXPECT_EQ(g_viewedAircraft, 2);
-    EXPECT_EQ(g_pOwnAircraft, g_aircraft[2]);
-    EXPECT_EQ(g_pCurAircraft, g_aircraft[2]);
-    CycleViewAircraft();
-    EXPECT_EQ(g_viewedAircraft, 5);
-    EXPECT_EQ(g_aircraft[5]->enginesStarted, 3);
-    g_aircraft[0]->enginesRunning = 1;
-    CycleViewAircraft();
-    EXPECT_EQ(g_viewedAircraft, 0);
-    EXPECT_EQ(g_aircraft[0]->enginesStarted, 0);  // slot 0 keeps its own start state
-    ASSERT_EQ(g_lines.size(), 3u);
-    EXPECT_EQ(g_lines[0], "switch to plane 2");
-    EXPECT_EQ(g_lines[1], "switch to plane 5");
-    EXPECT_EQ(g_lines[2], "switch to plane 0");
-
-    // With no other slot in use the view comes back to where it started.
-    g_aircraft[2]->flags = 0;
-    g_aircraft[5]->flags = 0;
-    g_viewedAircraft = 0;
-    CycleViewAircraft();
-    EXPECT_EQ(g_viewedAircraft, 0);
-}
 
 TEST_F(AircraftTableTest, MessagesWithoutAHandlerAreDropped) {
     SetAddMessageLineHandler(nullptr);

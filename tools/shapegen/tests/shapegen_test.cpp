@@ -17,6 +17,7 @@
 #include "render/object_shapes.h"
 #include "render/shape_file.h"
 #include "render/shape_textures.h"
+#include "render/station_views.h"
 #include "world/world_files.h"
 
 namespace {
@@ -465,3 +466,53 @@ TEST(ShapeSet, FighterDrawsItsCanopyOverTheWingFromAbove) {
 }
 
 }  // namespace
+
+// Every crew station of a multi-crew aircraft has its eye in the station table beside the
+// shapes, inside the aircraft's shape; a tail gunner sits aft and looks back.
+TEST(ShapeSet, EveryCrewStationOfAnAircraftHasItsEyeInsideTheShape) {
+    ASSERT_NO_FATAL_FAILURE(UseShapeSetForDrawing());
+    std::FILE* f = std::fopen((std::string(SKYREN_SHAPES_DIR) + "/" + kStationViewsFile).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    std::vector<StationViewEntry> table;
+    ASSERT_TRUE(ParseStationViews(bytes.data(), bytes.size(), &table));
+    int crews = 0;
+    for (int32_t t = 2; t < 62; ++t) {
+        const PlaneData* data = GetPlaneData(t);
+        const std::vector<uint8_t>& codes = GetPlaneTypeEntry(t).crewStations;
+        if (!data || data->vehicleClass > kClassGreatWar || codes.size() < 2) continue;
+        SCOPED_TRACE("type " + std::to_string(t));
+        ++crews;
+        ObjectShape* shape = LoadObjectShape(t);
+        ASSERT_NE(shape, nullptr);
+        // The shape's extent along its body axes (nose, left, up).
+        std::array<int32_t, 3> lo{}, hi{};
+        for (const ShapePoint& p : shape->levels[0]->points) {
+            const int32_t v[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) lo[size_t(k)] = std::min(lo[size_t(k)], v[k]), hi[size_t(k)] = std::max(hi[size_t(k)], v[k]);
+        }
+        for (size_t s = 1; s < codes.size(); ++s) {
+            SCOPED_TRACE("station " + std::to_string(s) + " (code " + std::to_string(codes[s]) + ")");
+            const auto it = std::find_if(table.begin(), table.end(), [&](const StationViewEntry& e) {
+                return e.shapeFile == SoftwareShapeNumber(t) && e.station == int(s);
+            });
+            ASSERT_NE(it, table.end());
+            const StationView& v = it->view;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t eye = v.eyeSoftware[k] * 2 / 3;
+                EXPECT_GE(eye, lo[size_t(k)]) << "axis " << k;
+                EXPECT_LE(eye, hi[size_t(k)]) << "axis " << k;
+                EXPECT_EQ(v.eyeHardware[k], v.eyeSoftware[k]);
+            }
+            if (codes[s] == 4) {
+                EXPECT_LT(v.eyeSoftware[0], 0) << "the tail gunner sits aft";
+                EXPECT_EQ(v.headingOffset, 1800);
+            }
+        }
+    }
+    EXPECT_GE(crews, 10);
+    FreeAllShapes();
+    SetWorldFileOpener({});
+}
