@@ -167,7 +167,7 @@ TEST(OnlineScenarioBriefingWindow, TwoPilotsOfAGroupAreBriefedOnTheScenariosMiss
 TEST(OnlineScenarioBriefingWindow, DISABLED_SecondCopy) {
     if (!std::getenv(kScenarioSecondCopy)) GTEST_SKIP() << "started by the scenario briefing test";
     OnlineCopy copy;
-    ASSERT_TRUE(copy.StartBertInTheClub());
+    ASSERT_TRUE(copy.StartInTheClub());
     ASSERT_EQ(g_scenarioState, 2);
     EXPECT_EQ(g_User.GetCountry(), 2);
     ASSERT_TRUE(RunUntil(copy.ui, [] { return OnlineRaised("briefing_open"); }, 240000));
