@@ -612,3 +612,56 @@ TEST_F(LinkFixture, OnlineTheEngineHeatAndAFlakBurstGoIntoTheLine) {
     EXPECT_EQ(dy, -200);
     EXPECT_EQ(dz, 48);
 }
+
+// Online a bomb's report goes into the line whole: each part's type and its characters are
+// written, so the host reads the record to its end and the next record starts in place.
+TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    SetWeaponHooks(&weapons);
+    Enter(true, false);
+    Aircraft& own = *g_aircraft[0];
+    struct {
+        int16_t climb, speed;
+        int32_t altitude;
+        bool torpedo;
+    } cases[] = {{0, 64 * 100, 312 * 400, false},        {-32768, 32767, 312 * 3000, false},
+                 {32767, -32768, 312 * 10, false},       {-640, 64 * 250, 312 * 9000, false},
+                 {0, 64 * 120, 312 * 30, true}};
+    for (const auto& c : cases) {
+        ResetWeaponTables();
+        own.climbRate = c.climb;
+        own.groundSpeed = c.speed;
+        own.altitude = c.altitude;
+        own.handling = static_cast<decltype(own.handling)>(c.torpedo ? own.handling | kHandlingTorpedo
+                                                                      : own.handling & ~kHandlingTorpedo);
+        own.altLoad = c.torpedo ? 1 : 0;
+        const int32_t start = g_PktWriteCursor.pos;
+        ReleaseBombs(own, 1, now);
+        PktPutKind(kPktKind16);  // the record after it
+        PktPutNumber(1, 77);
+        const int32_t end = g_PktWriteCursor.pos;
+        PktSetReadLine(g_PktWriteCursor.buffer + start, end - start);
+        ASSERT_EQ(PktGetByte(), 1) << c.climb;
+        PktBombReport r;
+        ASSERT_EQ(PktReadBombReport(&r), 0) << c.climb;
+        ASSERT_EQ(r.count, c.torpedo ? 1 : 2);
+        EXPECT_EQ(r.parts[0].type, 0);
+        EXPECT_EQ(r.parts[0].v[0], c.climb / 64 + 2048);
+        EXPECT_EQ(r.parts[0].v[1], c.speed / 64 + 2048);
+        EXPECT_EQ(r.parts[0].v[2], 1);
+        if (!c.torpedo) {
+            const BombRecord& b = g_bombs[0];
+            EXPECT_EQ(r.parts[1].type, 1);
+            EXPECT_EQ(r.parts[1].v[0], b.impactX);
+            EXPECT_EQ(r.parts[1].v[1], b.impactY);
+            EXPECT_EQ(r.parts[1].v[2], b.impactZ);
+            EXPECT_EQ(r.parts[1].v[3], 1);
+            EXPECT_GE(r.parts[1].v[4], 0);
+        }
+        EXPECT_EQ(PktGetByte(), kPktKind16) << c.climb;
+        EXPECT_EQ(PktGetNumber(1), 77);
+        EXPECT_EQ(PktReadLeft(), 0);
+        g_PktWriteCursor.pos = start;
+    }
+    SetWeaponHooks(nullptr);
+}
