@@ -663,5 +663,51 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
         EXPECT_EQ(PktReadLeft(), 0);
         g_PktWriteCursor.pos = start;
     }
+
+    // A shell, and a torpedo's run to its end: the parts after the first are read in place too.
+    own.handling = static_cast<decltype(own.handling)>(own.handling & ~kHandlingTorpedo);
+    struct Shot {
+        int kind;  // 0 shell, 1 torpedo run
+        std::vector<int> types;
+    } shots[] = {{0, {0, 1}}, {1, {4}}};
+    for (const Shot& s : shots) {
+        ResetWeaponTables();
+        own.climbRate = 0;
+        own.groundSpeed = 64 * 10;
+        const int32_t start = g_PktWriteCursor.pos;
+        if (s.kind == 0) {
+            ASSERT_EQ(FireShell(own, now), 1);
+        } else {
+            BombRecord& b = g_bombs[0];
+            b = BombRecord{};
+            b.kind = 18;
+            b.x = own.posX - 70000;
+            b.y = own.posY + 123;
+            b.heading = 3599;
+            b.impactX = b.x;
+            b.impactY = b.y;
+            b.explodeTick = static_cast<int32_t>(now);
+            ExplodeBomb(b, now);
+        }
+        PktPutKind(kPktKind16);
+        PktPutNumber(1, 77);
+        const int32_t end = g_PktWriteCursor.pos;
+        PktSetReadLine(g_PktWriteCursor.buffer + start, end - start);
+        ASSERT_EQ(PktGetByte(), 1) << s.kind;
+        PktBombReport r;
+        ASSERT_EQ(PktReadBombReport(&r), 0) << s.kind;
+        ASSERT_EQ(r.count, static_cast<int>(s.types.size()));
+        for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.parts[i].type, s.types[static_cast<size_t>(i)]);
+        if (s.kind == 1) {
+            EXPECT_EQ(r.parts[0].v[0], own.posX - 70000);
+            EXPECT_EQ(r.parts[0].v[1], own.posY + 123);
+            EXPECT_EQ(r.parts[0].v[3], 3599);
+            EXPECT_EQ(r.parts[0].v[2], 0);
+        }
+        EXPECT_EQ(PktGetByte(), kPktKind16) << s.kind;
+        EXPECT_EQ(PktGetNumber(1), 77);
+        EXPECT_EQ(PktReadLeft(), 0);
+        g_PktWriteCursor.pos = start;
+    }
     SetWeaponHooks(nullptr);
 }
