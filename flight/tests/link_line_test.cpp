@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -620,6 +621,18 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
     SetWeaponHooks(&weapons);
     Enter(true, false);
     Aircraft& own = *g_aircraft[0];
+    // Runs write, puts another record after what it wrote and reads both back: the report
+    // whole into r, then the next record in place with nothing left over.
+    const auto readBack = [](const std::function<void()>& write, PktBombReport* r) {
+        const int32_t start = g_PktWriteCursor.pos;
+        write();
+        PktPutKind(kPktKind16);
+        PktPutNumber(1, 77);
+        PktSetReadLine(g_PktWriteCursor.buffer + start, g_PktWriteCursor.pos - start);
+        g_PktWriteCursor.pos = start;
+        const bool ok = PktGetByte() == 1 && PktReadBombReport(r) == 0;
+        return ok && PktGetByte() == kPktKind16 && PktGetNumber(1) == 77 && PktReadLeft() == 0;
+    };
     struct {
         int16_t climb, speed;
         int32_t altitude;
@@ -635,15 +648,8 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
         own.handling = static_cast<decltype(own.handling)>(c.torpedo ? own.handling | kHandlingTorpedo
                                                                       : own.handling & ~kHandlingTorpedo);
         own.altLoad = c.torpedo ? 1 : 0;
-        const int32_t start = g_PktWriteCursor.pos;
-        ReleaseBombs(own, 1, now);
-        PktPutKind(kPktKind16);  // the record after it
-        PktPutNumber(1, 77);
-        const int32_t end = g_PktWriteCursor.pos;
-        PktSetReadLine(g_PktWriteCursor.buffer + start, end - start);
-        ASSERT_EQ(PktGetByte(), 1) << c.climb;
         PktBombReport r;
-        ASSERT_EQ(PktReadBombReport(&r), 0) << c.climb;
+        ASSERT_TRUE(readBack([&] { ReleaseBombs(own, 1, now); }, &r)) << c.climb;
         ASSERT_EQ(r.count, c.torpedo ? 1 : 2);
         EXPECT_EQ(r.parts[0].type, 0);
         EXPECT_EQ(r.parts[0].v[0], c.climb / 64 + 2048);
@@ -658,56 +664,32 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
             EXPECT_EQ(r.parts[1].v[3], 1);
             EXPECT_GE(r.parts[1].v[4], 0);
         }
-        EXPECT_EQ(PktGetByte(), kPktKind16) << c.climb;
-        EXPECT_EQ(PktGetNumber(1), 77);
-        EXPECT_EQ(PktReadLeft(), 0);
-        g_PktWriteCursor.pos = start;
     }
 
     // A shell, and a torpedo's run to its end: the parts after the first are read in place too.
     own.handling = static_cast<decltype(own.handling)>(own.handling & ~kHandlingTorpedo);
-    struct Shot {
-        int kind;  // 0 shell, 1 torpedo run
-        std::vector<int> types;
-    } shots[] = {{0, {0, 1}}, {1, {4}}};
-    for (const Shot& s : shots) {
-        ResetWeaponTables();
-        own.climbRate = 0;
-        own.groundSpeed = 64 * 10;
-        const int32_t start = g_PktWriteCursor.pos;
-        if (s.kind == 0) {
-            ASSERT_EQ(FireShell(own, now), 1);
-        } else {
-            BombRecord& b = g_bombs[0];
-            b = BombRecord{};
-            b.kind = 18;
-            b.x = own.posX - 70000;
-            b.y = own.posY + 123;
-            b.heading = 3599;
-            b.impactX = b.x;
-            b.impactY = b.y;
-            b.explodeTick = static_cast<int32_t>(now);
-            ExplodeBomb(b, now);
-        }
-        PktPutKind(kPktKind16);
-        PktPutNumber(1, 77);
-        const int32_t end = g_PktWriteCursor.pos;
-        PktSetReadLine(g_PktWriteCursor.buffer + start, end - start);
-        ASSERT_EQ(PktGetByte(), 1) << s.kind;
-        PktBombReport r;
-        ASSERT_EQ(PktReadBombReport(&r), 0) << s.kind;
-        ASSERT_EQ(r.count, static_cast<int>(s.types.size()));
-        for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.parts[i].type, s.types[static_cast<size_t>(i)]);
-        if (s.kind == 1) {
-            EXPECT_EQ(r.parts[0].v[0], own.posX - 70000);
-            EXPECT_EQ(r.parts[0].v[1], own.posY + 123);
-            EXPECT_EQ(r.parts[0].v[3], 3599);
-            EXPECT_EQ(r.parts[0].v[2], 0);
-        }
-        EXPECT_EQ(PktGetByte(), kPktKind16) << s.kind;
-        EXPECT_EQ(PktGetNumber(1), 77);
-        EXPECT_EQ(PktReadLeft(), 0);
-        g_PktWriteCursor.pos = start;
-    }
+    own.climbRate = 0;
+    own.groundSpeed = 64 * 10;
+    ResetWeaponTables();
+    PktBombReport r;
+    ASSERT_TRUE(readBack([&] { EXPECT_EQ(FireShell(own, now), 1); }, &r));
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.parts[0].type, 0);
+    EXPECT_EQ(r.parts[1].type, 1);
+    ResetWeaponTables();
+    BombRecord& b = g_bombs[0];
+    b = BombRecord{};
+    b.kind = 18;
+    b.x = b.impactX = own.posX - 70000;
+    b.y = b.impactY = own.posY + 123;
+    b.heading = 3599;
+    b.explodeTick = static_cast<int32_t>(now);
+    ASSERT_TRUE(readBack([&] { ExplodeBomb(b, now); }, &r));
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.parts[0].type, 4);
+    EXPECT_EQ(r.parts[0].v[0], own.posX - 70000);
+    EXPECT_EQ(r.parts[0].v[1], own.posY + 123);
+    EXPECT_EQ(r.parts[0].v[2], 0);
+    EXPECT_EQ(r.parts[0].v[3], 3599);
     SetWeaponHooks(nullptr);
 }
