@@ -15,7 +15,12 @@ class WithStreamRecords : public Base {
 public:
     explicit WithStreamRecords(MissionFlight& flight) : flight_(flight) {}
     void PutKind(int kind) override { PktPutKind(kind); }
-    void PutValue(int32_t value, int sizeCode) override { PktPutNumber(sizeCode, static_cast<uint32_t>(value)); }
+    void PutValue(int32_t value, int sizeCode) override {
+        if (sizeCode == 0)
+            PktPutByte(value);
+        else
+            PktPutNumber(sizeCode, static_cast<uint32_t>(value));
+    }
     void PutDestroyRecord(int health, int reason, int propeller, int controls, int engineDamage, int fuelLeak,
                           int failures) override {
         PktPutDestroyRecord(health, reason, propeller, controls, engineDamage, fuelLeak, failures);

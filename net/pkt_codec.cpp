@@ -447,6 +447,29 @@ int PktReadBombRecord(PktBombRecord* out) {
     return 0;
 }
 
+int PktReadBombReport(PktBombReport* out) {
+    // Fields of each part type: the size code of each, 0 for a character.
+    static constexpr int kFields[5][5] = {
+        {1, 1, 1, -1, -1}, {4, 4, 4, 0, 0}, {0, 4, 0, -1, -1}, {4, 0, -1, -1, -1}, {4, 4, 4, 1, 0}};
+    PktBombReport r;
+    if (PktBytesMissing(2)) return 1;
+    r.count = Num(1);
+    if (r.count < 0 || r.count > 4) return 1;
+    for (int i = 0; i < r.count; ++i) {
+        PktBombReport::Part& p = r.parts[i];
+        if (PktBytesMissing(1)) return 1;
+        p.type = Byte();
+        if (p.type < 0 || p.type > 4) return 1;
+        for (int f = 0; f < 5 && kFields[p.type][f] >= 0; ++f) {
+            const int code = kFields[p.type][f];
+            if (PktBytesMissing(code + 1)) return 1;
+            p.v[f] = code == 0 ? Byte() : Num(code);
+        }
+    }
+    if (out) *out = r;
+    return 0;
+}
+
 int PktReadFlightStart(PktFlightStart* out) {
     if (PktBytesMissing(7)) return 1;
     PktFlightStart f;

@@ -149,6 +149,22 @@ struct PktBombRecord {
     int32_t releaseDelay = 0, fallTime = 0;
 };
 int PktReadBombRecord(PktBombRecord* out);
+// A player's report of a bomb, shell or torpedo (kind 1 of the players' lines): the count of
+// parts, then each part's type character and fields: 0 climb, speed and bombs (2-digit
+// numbers); 1 the impact x, y, z (5-digit), a flag and the fall time (characters); 2 what
+// was hit (character), its id (5-digit) and the time; 3 an aircraft number (5-digit) and
+// the time; 4 the position x, y, z (5-digit), the heading (2-digit) and the time.
+struct PktBombReport {
+    struct Part {
+        int type = 0;
+        int32_t v[5] = {};
+    };
+    int count = 0;
+    Part parts[4];
+};
+// 0 on success; 1 when the line is too short or a part is unknown (the read cursor is then
+// left where the record stopped making sense).
+int PktReadBombReport(PktBombReport* out);
 // Mode character, 2-digit plane value, flag character, a character, 2-digit field value.
 struct PktFlightStart {
     int mode = 0, plane = 0, flags = 0, station = 0, field = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -611,4 +612,84 @@ TEST_F(LinkFixture, OnlineTheEngineHeatAndAFlakBurstGoIntoTheLine) {
     EXPECT_EQ(dx, 100);
     EXPECT_EQ(dy, -200);
     EXPECT_EQ(dz, 48);
+}
+
+// Online a bomb's report goes into the line whole: each part's type and its characters are
+// written, so the host reads the record to its end and the next record starts in place.
+TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    SetWeaponHooks(&weapons);
+    Enter(true, false);
+    Aircraft& own = *g_aircraft[0];
+    // Runs write, puts another record after what it wrote and reads both back: the report
+    // whole into r, then the next record in place with nothing left over.
+    const auto readBack = [](const std::function<void()>& write, PktBombReport* r) {
+        const int32_t start = g_PktWriteCursor.pos;
+        write();
+        PktPutKind(kPktKind16);
+        PktPutNumber(1, 77);
+        PktSetReadLine(g_PktWriteCursor.buffer + start, g_PktWriteCursor.pos - start);
+        g_PktWriteCursor.pos = start;
+        const bool ok = PktGetByte() == 1 && PktReadBombReport(r) == 0;
+        return ok && PktGetByte() == kPktKind16 && PktGetNumber(1) == 77 && PktReadLeft() == 0;
+    };
+    struct {
+        int16_t climb, speed;
+        int32_t altitude;
+        bool torpedo;
+    } cases[] = {{0, 64 * 100, 312 * 400, false},        {-32768, 32767, 312 * 3000, false},
+                 {32767, -32768, 312 * 10, false},       {-640, 64 * 250, 312 * 9000, false},
+                 {0, 64 * 120, 312 * 30, true}};
+    for (const auto& c : cases) {
+        ResetWeaponTables();
+        own.climbRate = c.climb;
+        own.groundSpeed = c.speed;
+        own.altitude = c.altitude;
+        own.handling = static_cast<decltype(own.handling)>(c.torpedo ? own.handling | kHandlingTorpedo
+                                                                      : own.handling & ~kHandlingTorpedo);
+        own.altLoad = c.torpedo ? 1 : 0;
+        PktBombReport r;
+        ASSERT_TRUE(readBack([&] { ReleaseBombs(own, 1, now); }, &r)) << c.climb;
+        ASSERT_EQ(r.count, c.torpedo ? 1 : 2);
+        EXPECT_EQ(r.parts[0].type, 0);
+        EXPECT_EQ(r.parts[0].v[0], c.climb / 64 + 2048);
+        EXPECT_EQ(r.parts[0].v[1], c.speed / 64 + 2048);
+        EXPECT_EQ(r.parts[0].v[2], 1);
+        if (!c.torpedo) {
+            const BombRecord& b = g_bombs[0];
+            EXPECT_EQ(r.parts[1].type, 1);
+            EXPECT_EQ(r.parts[1].v[0], b.impactX);
+            EXPECT_EQ(r.parts[1].v[1], b.impactY);
+            EXPECT_EQ(r.parts[1].v[2], b.impactZ);
+            EXPECT_EQ(r.parts[1].v[3], 1);
+            EXPECT_GE(r.parts[1].v[4], 0);
+        }
+    }
+
+    // A shell, and a torpedo's run to its end: the parts after the first are read in place too.
+    own.handling = static_cast<decltype(own.handling)>(own.handling & ~kHandlingTorpedo);
+    own.climbRate = 0;
+    own.groundSpeed = 64 * 10;
+    ResetWeaponTables();
+    PktBombReport r;
+    ASSERT_TRUE(readBack([&] { EXPECT_EQ(FireShell(own, now), 1); }, &r));
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.parts[0].type, 0);
+    EXPECT_EQ(r.parts[1].type, 1);
+    ResetWeaponTables();
+    BombRecord& b = g_bombs[0];
+    b = BombRecord{};
+    b.kind = 18;
+    b.x = b.impactX = own.posX - 70000;
+    b.y = b.impactY = own.posY + 123;
+    b.heading = 3599;
+    b.explodeTick = static_cast<int32_t>(now);
+    ASSERT_TRUE(readBack([&] { ExplodeBomb(b, now); }, &r));
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.parts[0].type, 4);
+    EXPECT_EQ(r.parts[0].v[0], own.posX - 70000);
+    EXPECT_EQ(r.parts[0].v[1], own.posY + 123);
+    EXPECT_EQ(r.parts[0].v[2], 0);
+    EXPECT_EQ(r.parts[0].v[3], 3599);
+    SetWeaponHooks(nullptr);
 }

@@ -96,7 +96,7 @@ void ReadLineRandomly(std::mt19937& rng, const std::string& text) {
     for (int step = 0; step < 24; ++step) {
         int i;
         int32_t v;
-        switch (rng() % 10) {
+        switch (rng() % 11) {
             case 0: PktGetByte(); break;
             case 1: PktGetNumber(static_cast<int>(rng() % 6)); break;
             case 2: { const char* s; int32_t n; if (PktGetString(&s, &n) == 0) { ASSERT_LE(n, end); } break; }
@@ -106,6 +106,7 @@ void ReadLineRandomly(std::mt19937& rng, const std::string& text) {
             case 6: PktReadTwoNumbers(&v, &v); break;
             case 7: { PktBombRecord b; PktReadBombRecord(&b); break; }
             case 8: { PktFlightStart f; PktReadFlightStart(&f); break; }
+            case 9: { PktBombReport r; if (PktReadBombReport(&r) == 0) { ASSERT_LE(r.count, 4); } break; }
             default: PktBytesMissing(static_cast<int>(rng() % 30)); break;
         }
         ASSERT_GE(g_PktReadCursor.pos, 0);

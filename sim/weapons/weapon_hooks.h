@@ -16,6 +16,7 @@ public:
 
     // ---- in-flight stream ----
     virtual void PutKind(int /*kind*/) {}
+    // Size code 0: one value character; 1..4: a number of 2..5 digits.
     virtual void PutValue(int32_t /*value*/, int /*sizeCode*/) {}
     // Two 5-digit numbers.
     virtual void PutTwoNumbers(int32_t /*a*/, int32_t /*b*/) {}

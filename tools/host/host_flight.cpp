@@ -37,6 +37,7 @@ constexpr int kKillDamage = 12;
 // Kinds of the players' lines.
 constexpr int kUpEnd = 0;          // '!' reason
 constexpr int kUpText = 5;         // short string: a typed flight command ("*r" and the tag mode)
+constexpr int kUpBomb = 1;         // bomb, shell or torpedo report (the host keeps no bombs)
 constexpr int kUpSightHit = 2;     // victim + 2, time: a hit in the sight (bullets not simulated)
 constexpr int kUpHit = 10;         // victim + 2, severity + 4 x aspect
 constexpr int kUpTimedHit = 19;    // the same with the hit-test timing option
@@ -303,6 +304,8 @@ bool HostCore::OnFlightLine(int sid, const std::string& frame) {
             PktGetNumber(1);
             // As a hit at the aircraft's edge.
             if (victim >= 0) hits.emplace_back(static_cast<int16_t>(victim), 2);
+        } else if (kind == kUpBomb) {
+            if (PktReadBombReport(nullptr)) break;
         } else if (kind == kUpGunFire) {
             firing = true;
         } else if (kind == kUpShells || kind == kUpClockReply) {

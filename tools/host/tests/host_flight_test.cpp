@@ -567,7 +567,8 @@ namespace {
 // A flight whose bullets are not simulated reports what stands in its sight: each report
 // counts as a hit at the edge, twelve shoot the target down.
 // What else a flight writes into its line before a hit (engine heat, a destroyed ground
-// object with its place, a bomb's impact, a flak burst) is read past: the hits after it count.
+// object with its place, a bomb's report and its impact, a flak burst) is read past: the hits
+// after it count.
 TEST_F(FlightHost, TheFlightsOtherRecordsBeforeAHitAreReadPast) {
     LaunchBoth();
     const int16_t annaId = core->PlayerIdOf(anna);
@@ -581,6 +582,19 @@ TEST_F(FlightHost, TheFlightsOtherRecordsBeforeAHitAreReadPast) {
     ASSERT_TRUE(PktPutPackedPoint3(40, 50, 60));
     PktPutKind(36);
     ASSERT_TRUE(PktPutPackedPoint3(-2000, 16000, 500));
+    // A bomb on a damageable object: its release, impact and target parts.
+    PktPutKind(1);
+    PktPutNumber(1, 3);
+    PktPutByte(0);
+    for (const uint32_t v : {2048u, 2050u, 1u}) PktPutNumber(1, v);
+    PktPutByte(1);
+    for (const int32_t v : {-70000, 123, 1}) PktPutNumber(4, static_cast<uint32_t>(v));
+    PktPutByte(1);
+    PktPutByte(12);
+    PktPutByte(2);
+    PktPutByte(17);
+    PktPutNumber(4, 4711);
+    PktPutByte(12);
     const std::string others(buffer, static_cast<size_t>(g_PktWriteCursor.pos));
     PktSetWriteBuffer(g_PktOutgoingLine, kPktLineSize);
     // Four hits in her middle shoot her down.
