@@ -3,7 +3,8 @@
 #
 # layers.txt gives, for each library's folder, the folders of the libraries it depends on
 # (directly or not). A file of a folder may include headers of its own folder and of those
-# folders; a file under a tests/ folder may also include testsupport/. testsupport/, tools/
+# folders; a file under a tests/ folder may also include testsupport/ and the network doubles of
+# platform/net/loopback, which no program links. testsupport/, tools/
 # and bench/ sit above everything and are not checked for layering. A file belongs to the
 # deepest library folder that holds it (sim/weapons/tests/x.cpp belongs to sim/weapons).
 #
@@ -102,7 +103,7 @@ foreach(src IN LISTS sources)
     if(owner MATCHES "^(testsupport|tools|bench)$")
       continue()
     endif()
-    if(in_tests AND target_folder STREQUAL "testsupport")
+    if(in_tests AND target_folder MATCHES "^(testsupport|platform/net/loopback)$")
       continue()
     endif()
     if(NOT target_folder IN_LIST allowed_${owner})
