@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/file_keys.h"
+#include "core/fixed_math.h"
 #include "core/typed_file_header.h"
 #include "aircraft/aircraft_types.h"
 #include "platform/gfx/art/png_file.h"
@@ -33,6 +34,7 @@
 #include "screen/vew_draw.h"
 #include "screen/screen_layout.h"
 #include "sim/model/aircraft_table.h"
+#include "sim/model/flight_model.h"
 #include "testsupport/archive_writer.h"
 #include "testsupport/dib_palette.h"
 #include "testsupport/rle_writer.h"
@@ -1076,6 +1078,9 @@ int ComposeFramePng(const char* cockpitsTxt, const char* dashesTxt, int type, bo
     // horizon: the artificial horizon chosen, climbing gently in a right turn.
     g_ArtHorizonOn = horizon ? 1 : 0;
     if (horizon) a.pitch = 80, a.bank = 250;
+    // The horizon reads the attitude matrix, as in flight.
+    SinCosTenths(a.bank, &a.sinBank, &a.cosBank);
+    BuildOrientation(a);
     g_pOwnAircraft = &a;
     g_ScreenPalette = DefaultFlightPalette();
     ReadCockpitArt(type, 0);
