@@ -36,7 +36,9 @@ void Goal(PilotData& p, double x, double y, double z) {
 
 void DogfightPursuit(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
-    if (!t || t->country == a.country || Person(*t)) {
+    // Men, and anything on the ground, are taken by the plain gun attack: the pursuit
+    // is for a fight in the air.
+    if (!t || t->country == a.country || Person(*t) || t->groundContact != 0) {
         GunAttack(a, p);
         return;
     }
