@@ -359,10 +359,13 @@ TEST_F(FlightPlayerWindow, TheSpaceBarShootsDownTheEnemyAircraftAhead) {
     const int kills = g_killTallies[1];
     // The other computer aircraft are kept far off, so that nothing but the own guns and the
     // kill's debris could touch the own aircraft, however long the firing takes.
+    // Once it is down the wreck goes too: falling without power, it would lie in the own
+    // aircraft's path, and how soon the own aircraft met it would depend on the run.
     auto keepOthersAway = [&] {
         for (int s = 1; s < g_numAircraft; ++s) {
             Aircraft* a = g_aircraft[size_t(s)];
-            if (s == target || !a || !(a->flags & kAircraftInUse)) continue;
+            if (!a || !(a->flags & kAircraftInUse)) continue;
+            if (s == target && a->hitPoints > 0) continue;
             a->fineX = own->fineX + 16 * 20000;
             a->posX = (a->fineX + 8) / 16;
         }
