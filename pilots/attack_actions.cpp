@@ -128,25 +128,41 @@ namespace {
 // point 330 yards behind him and a little above, flown at full power. The gun attack alone
 // took him from wherever the run in left the fighter: a beam or head-on pass at a bomber
 // went by him in a second or two, most of them out of reach.
-void SternAttack(Aircraft& a, PilotData& p) {
-    const Aircraft* t = TargetOf(p);
-    if (!t) return;
+// Where the attacker is from the target: how far behind him along his heading (negative
+// ahead of him) and how far off his line of flight.
+struct SternPosition {
+    double behind, across, fx, fy;
+};
+SternPosition SternPositionOf(const Aircraft& a, const Aircraft& t) {
     int16_t sn, cs;
-    SinCosTenths(t->heading, &sn, &cs);
+    SinCosTenths(t.heading, &sn, &cs);
     const double fx = cs / 16384.0, fy = sn / 16384.0;
-    const double rx = static_cast<double>(a.posX) - t->posX, ry = static_cast<double>(a.posY) - t->posY;
-    const double along = rx * fx + ry * fy, across = std::fabs(rx * fy - ry * fx);
-    const bool astern = along < 0 && across < -along * kSternCone && -along < kSternReach;
-    if (astern) {
-        GunAttack(a, p);
-        return;
-    }
-    p.goalX = t->posX - static_cast<int32_t>(kSternOffset * fx);
-    p.goalY = t->posY - static_cast<int32_t>(kSternOffset * fy);
-    p.goalZ = t->altitudeCoarse + kSternAbove;
+    const double rx = static_cast<double>(a.posX) - t.posX, ry = static_cast<double>(a.posY) - t.posY;
+    return {-(rx * fx + ry * fy), std::fabs(rx * fy - ry * fx), fx, fy};
+}
+
+// The chase to the point astern of him at full power. Out of reach the whole engine is his
+// (the share his skill gives him comes back with the close-in attack): at a novice's half
+// power a fighter was no faster than a bomber or a two-seater and never closed on it.
+void ChaseAstern(Aircraft& a, PilotData& p, const Aircraft& t, const SternPosition& s) {
+    p.goalX = t.posX - static_cast<int32_t>(kSternOffset * s.fx);
+    p.goalY = t.posY - static_cast<int32_t>(kSternOffset * s.fy);
+    p.goalZ = t.altitudeCoarse + kSternAbove;
     // Full power closes on him; the program's holds are his own (the fight's).
     a.autopilotMode |= 16;
     a.throttleLever = 200;
+    if (s.behind > kSternReach || s.across > kSternReach) a.powerPercent = 100;
+}
+
+void SternAttack(Aircraft& a, PilotData& p) {
+    const Aircraft* t = TargetOf(p);
+    if (!t) return;
+    const SternPosition s = SternPositionOf(a, *t);
+    if (s.behind > 0 && s.across < s.behind * kSternCone && s.behind < kSternReach) {
+        GunAttack(a, p);
+        return;
+    }
+    ChaseAstern(a, p, *t, s);
 }
 
 // Firing decision: a burst when the target sits inside a cone that depends on the range,
@@ -183,6 +199,15 @@ void SideAttack(Aircraft& a, PilotData& p, AIGroup* group) {
     const Aircraft* t = TargetOf(p);
     if (!t) {
         NextPatternPoint(p, group);
+        return;
+    }
+    // Behind his beam the perch abeam of him is a stern chase too (he is flying away from
+    // it), and it lies out past the range at which the program turns in: a fighter sent
+    // there from behind sat off his quarter for the rest of the flight. He is chased from
+    // astern instead.
+    const SternPosition s = SternPositionOf(a, *t);
+    if (s.behind > 0 && s.across < s.behind) {
+        ChaseAstern(a, p, *t, s);
         return;
     }
     const int32_t pitch = SignedPitch(a.pitch);
