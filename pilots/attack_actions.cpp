@@ -141,9 +141,7 @@ SternPosition SternPositionOf(const Aircraft& a, const Aircraft& t) {
     return {-(rx * fx + ry * fy), std::fabs(rx * fy - ry * fx), fx, fy};
 }
 
-// The chase to the point astern of him at full power. Out of reach the whole engine is his
-// (the share his skill gives him comes back with the close-in attack): at a novice's half
-// power a fighter was no faster than a bomber or a two-seater and never closed on it.
+// The chase to the point astern of him at full power.
 void ChaseAstern(Aircraft& a, PilotData& p, const Aircraft& t, const SternPosition& s) {
     p.goalX = t.posX - static_cast<int32_t>(kSternOffset * s.fx);
     p.goalY = t.posY - static_cast<int32_t>(kSternOffset * s.fy);
@@ -151,7 +149,6 @@ void ChaseAstern(Aircraft& a, PilotData& p, const Aircraft& t, const SternPositi
     // Full power closes on him; the program's holds are his own (the fight's).
     a.autopilotMode |= 16;
     a.throttleLever = 200;
-    if (s.behind > kSternReach || s.across > kSternReach) a.powerPercent = 100;
 }
 
 void SternAttack(Aircraft& a, PilotData& p) {
@@ -203,10 +200,10 @@ void SideAttack(Aircraft& a, PilotData& p, AIGroup* group) {
     }
     // Behind his beam the perch abeam of him is a stern chase too (he is flying away from
     // it), and it lies out past the range at which the program turns in: a fighter sent
-    // there from behind sat off his quarter for the rest of the flight. He is chased from
-    // astern instead.
+    // there from behind sat off his quarter for the rest of the flight. An aircraft in the
+    // air is chased from astern instead.
     const SternPosition s = SternPositionOf(a, *t);
-    if (s.behind > 0 && s.across < s.behind) {
+    if (t->groundContact == 0 && s.behind > 0 && s.across < s.behind) {
         ChaseAstern(a, p, *t, s);
         return;
     }
