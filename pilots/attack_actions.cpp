@@ -123,11 +123,6 @@ void GunAttack(Aircraft& a, PilotData& p) {
 
 namespace {
 
-// Attack from astern (action 64, against a bomber once the run in is over): within 600 yards
-// and no more than 30 degrees off his tail, the gun attack; from anywhere else the goal is a
-// point 330 yards behind him and a little above, flown at full power. The gun attack alone
-// took him from wherever the run in left the fighter: a beam or head-on pass at a bomber
-// went by him in a second or two, most of them out of reach.
 // Where the attacker is from the target: how far behind him along his heading (negative
 // ahead of him) and how far off his line of flight.
 struct SternPosition {
@@ -151,6 +146,11 @@ void ChaseAstern(Aircraft& a, PilotData& p, const Aircraft& t, const SternPositi
     a.throttleLever = 200;
 }
 
+// Attack from astern (action 64, against a bomber once the run in is over): within 600 yards
+// and no more than 30 degrees off his tail, the gun attack; from anywhere else the goal is a
+// point 330 yards behind him and a little above, flown at full power. The gun attack alone
+// took him from wherever the run in left the fighter: a beam or head-on pass at a bomber
+// went by him in a second or two, most of them out of reach.
 void SternAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
