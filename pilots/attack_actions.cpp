@@ -123,6 +123,29 @@ void GunAttack(Aircraft& a, PilotData& p) {
 
 namespace {
 
+// Where the attacker is from the target: how far behind him along his heading (negative
+// ahead of him) and how far off his line of flight.
+struct SternPosition {
+    double behind, across, fx, fy;
+};
+SternPosition SternPositionOf(const Aircraft& a, const Aircraft& t) {
+    int16_t sn, cs;
+    SinCosTenths(t.heading, &sn, &cs);
+    const double fx = cs / 16384.0, fy = sn / 16384.0;
+    const double rx = static_cast<double>(a.posX) - t.posX, ry = static_cast<double>(a.posY) - t.posY;
+    return {-(rx * fx + ry * fy), std::fabs(rx * fy - ry * fx), fx, fy};
+}
+
+// The chase to the point astern of him at full power.
+void ChaseAstern(Aircraft& a, PilotData& p, const Aircraft& t, const SternPosition& s) {
+    p.goalX = t.posX - static_cast<int32_t>(kSternOffset * s.fx);
+    p.goalY = t.posY - static_cast<int32_t>(kSternOffset * s.fy);
+    p.goalZ = t.altitudeCoarse + kSternAbove;
+    // Full power closes on him; the program's holds are his own (the fight's).
+    a.autopilotMode |= 16;
+    a.throttleLever = 200;
+}
+
 // Attack from astern (action 64, against a bomber once the run in is over): within 600 yards
 // and no more than 30 degrees off his tail, the gun attack; from anywhere else the goal is a
 // point 330 yards behind him and a little above, flown at full power. The gun attack alone
@@ -131,22 +154,12 @@ namespace {
 void SternAttack(Aircraft& a, PilotData& p) {
     const Aircraft* t = TargetOf(p);
     if (!t) return;
-    int16_t sn, cs;
-    SinCosTenths(t->heading, &sn, &cs);
-    const double fx = cs / 16384.0, fy = sn / 16384.0;
-    const double rx = static_cast<double>(a.posX) - t->posX, ry = static_cast<double>(a.posY) - t->posY;
-    const double along = rx * fx + ry * fy, across = std::fabs(rx * fy - ry * fx);
-    const bool astern = along < 0 && across < -along * kSternCone && -along < kSternReach;
-    if (astern) {
+    const SternPosition s = SternPositionOf(a, *t);
+    if (s.behind > 0 && s.across < s.behind * kSternCone && s.behind < kSternReach) {
         GunAttack(a, p);
         return;
     }
-    p.goalX = t->posX - static_cast<int32_t>(kSternOffset * fx);
-    p.goalY = t->posY - static_cast<int32_t>(kSternOffset * fy);
-    p.goalZ = t->altitudeCoarse + kSternAbove;
-    // Full power closes on him; the program's holds are his own (the fight's).
-    a.autopilotMode |= 16;
-    a.throttleLever = 200;
+    ChaseAstern(a, p, *t, s);
 }
 
 // Firing decision: a burst when the target sits inside a cone that depends on the range,
@@ -183,6 +196,15 @@ void SideAttack(Aircraft& a, PilotData& p, AIGroup* group) {
     const Aircraft* t = TargetOf(p);
     if (!t) {
         NextPatternPoint(p, group);
+        return;
+    }
+    // Behind his beam the perch abeam of him is a stern chase too (he is flying away from
+    // it), and it lies out past the range at which the program turns in: a fighter sent
+    // there from behind sat off his quarter for the rest of the flight. An aircraft in the
+    // air is chased from astern instead.
+    const SternPosition s = SternPositionOf(a, *t);
+    if (t->groundContact == 0 && s.behind > 0 && s.across < s.behind) {
+        ChaseAstern(a, p, *t, s);
         return;
     }
     const int32_t pitch = SignedPitch(a.pitch);

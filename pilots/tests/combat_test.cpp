@@ -423,3 +423,51 @@ TEST_F(FighterAgainstABomber, AnAverageFighterDownsALoneBomberInMostRuns) {
 }  // namespace
 
 
+
+namespace {
+
+// A fighter 5 km behind a bomber, both at
+// its cruising speed and height, the fighter's own program flying him: out of reach, he
+// chases from astern at the power that closes and comes within firing range in a few
+// minutes in most runs. Sent for the side attack's perch abeam of it at his skill's share
+// of the engine, a novice sat kilometres behind it for the whole flight.
+TEST_F(Combat, AFighterFarBehindABomberClosesToFiringRange) {
+    struct Case { const char* name; int fighter, bomber, skill; int32_t behind, altitude, speed; } cases[] = {
+        {"Ki-43 behind a B-25", 60, 11, 0, 8000, 3000 * 128, 90 * 64},
+        {"Bf 109 behind a B-17", 6, 10, 1, 8000, 3000 * 128, 90 * 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPlaneShape(c.fighter, &shape);
+        SetPlaneShape(c.bomber, &bomberShape);
+        int closed = 0;
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(seed);
+            NewFight(seed);
+            // Well away from the player's aircraft parked at the origin.
+            const int32_t x0 = 30000;
+            GroupWaypoint route[2] = {{x0, 0, c.altitude, 0, 0, 0, 0}, {400000, 0, c.altitude, 0, 0, 0, 0}};
+            AIGroupSpec spec = InAir(FlightSpec(1, 1, c.bomber, 1, route, 2), x0, 0, c.altitude, c.speed);
+            spec.groupDriver = 32;
+            spec.memberDriver = 31;
+            AIGroup* bomber = CreateAIGroup(spec);
+            AIGroup* fighter = AirborneFlight(2, 2, c.fighter, 1, c.skill, x0 - c.behind, 0, 0, 400000, 0, 3, c.altitude, c.speed);
+            ASSERT_TRUE(bomber && fighter);
+            Aircraft& b = *bomber->members->aircraft;
+            Aircraft& f = *fighter->members->aircraft;
+            Fly(60 * 240, [&] {
+                if (!(f.flags & kAircraftInUse) || !(b.flags & kAircraftInUse)) return true;
+                if (DistanceTo3D(f, b.posX, b.posY, b.altitudeCoarse) < 600) {
+                    ++closed;
+                    return true;
+                }
+                return false;
+            });
+        }
+        EXPECT_GE(closed, 4) << "of 6 came within firing range in four minutes";
+        SetPlaneShape(c.fighter, nullptr);
+        SetPlaneShape(c.bomber, nullptr);
+    }
+}
+
+}  // namespace

@@ -208,15 +208,23 @@ TEST_F(PilotRoles, BombersUnderAttackJinkAboutTheirStations) {
         // Seconds in which a bomber flew more than 10 degrees off the route's heading (east),
         // once the flight has settled into its box.
         int offCourse = 0, flyingSeconds = 0;
-        int32_t spread = 0;  // the widest the box opened (world units)
+        // The widest the box opened (world units), over the bombers never hit: a hit one may
+        // be sent home by his program, out of the box.
+        int32_t spread = 0;
+        std::vector<bool> hit(planes.size(), false);
+        std::vector<int16_t> whole;
+        for (const Aircraft* a : planes) whole.push_back(a->hitPoints);
         Run(60 * 60 * 8, [&](int second) {
+            for (size_t i = 0; i < planes.size(); ++i)
+                hit[i] = hit[i] || planes[i]->hitPoints < whole[i];
             if (second < 60) return;
-            for (const Aircraft* a : planes) {
+            for (size_t i = 0; i < planes.size(); ++i) {
+                const Aircraft* a = planes[i];
                 if (!(a->flags & kAircraftInUse) || a->type != 10) continue;
                 ++flyingSeconds;
                 const int32_t h = a->heading > 1800 ? a->heading - 3600 : a->heading;
                 offCourse += std::abs(h) > 100;
-                if (planes[0]->flags & kAircraftInUse)
+                if ((planes[0]->flags & kAircraftInUse) && !hit[i] && !hit[0])
                     spread = std::max(spread, Horizontal(*a, planes[0]->posX, planes[0]->posY));
             }
         });
