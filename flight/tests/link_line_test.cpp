@@ -61,6 +61,20 @@ struct LinkFixture : ::testing::Test {
     }
 };
 
+// The only weapon in flight: a torpedo 70000 behind the aircraft, heading 3599, whose run
+// ends now.
+BombRecord& TorpedoAtItsRunsEnd(const Aircraft& own, uint32_t now) {
+    ResetWeaponTables();
+    BombRecord& b = g_bombs[0];
+    b = BombRecord{};
+    b.kind = 18;
+    b.x = b.impactX = own.posX - 70000;
+    b.y = b.impactY = own.posY + 123;
+    b.heading = 3599;
+    b.explodeTick = static_cast<int32_t>(now);
+    return b;
+}
+
 }  // namespace
 
 // Head to head: the first line goes out ten seconds in, then one every 15 ticks, each a
@@ -118,15 +132,7 @@ TEST_F(LinkFixture, HeadToHeadShellAndTorpedoReportsReadBackWhole) {
             EXPECT_EQ(FireShell(own, now), 1);
         }
         if (t == 650) {
-            ResetWeaponTables();
-            BombRecord& b = g_bombs[0];
-            b = BombRecord{};
-            b.kind = 18;
-            b.x = b.impactX = own.posX - 70000;
-            b.y = b.impactY = own.posY + 123;
-            b.heading = 3599;
-            b.explodeTick = static_cast<int32_t>(now);
-            ExplodeBomb(b, now);
+            ExplodeBomb(TorpedoAtItsRunsEnd(own, now), now);
         }
         run.FlightTick();
     }
@@ -717,14 +723,7 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.parts[0].type, 0);
     EXPECT_EQ(r.parts[1].type, 1);
-    ResetWeaponTables();
-    BombRecord& b = g_bombs[0];
-    b = BombRecord{};
-    b.kind = 18;
-    b.x = b.impactX = own.posX - 70000;
-    b.y = b.impactY = own.posY + 123;
-    b.heading = 3599;
-    b.explodeTick = static_cast<int32_t>(now);
+    BombRecord& b = TorpedoAtItsRunsEnd(own, now);
     ASSERT_TRUE(readBack([&] { ExplodeBomb(b, now); }, &r));
     ASSERT_EQ(r.count, 1);
     EXPECT_EQ(r.parts[0].type, 4);
