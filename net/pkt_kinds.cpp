@@ -97,7 +97,11 @@ int OnHostEvent() {
     }
 }
 
+// Kind '"': from a host the ammunition level. A head-to-head peer has no host and sends its
+// own bomb, shell and torpedo reports under this kind: read past the whole report so that the
+// records after it are read in place.
 int OnAmmunition() {
+    if (g_headToHead) return PktReadBombReport(nullptr);
     int level = PktGetByte();
     if (level < 0 || level > 85) level = 0;
     Effects().SetAmmunitionLevel(level);

@@ -61,6 +61,20 @@ struct LinkFixture : ::testing::Test {
     }
 };
 
+// The only weapon in flight: a torpedo 70000 behind the aircraft, heading 3599, whose run
+// ends now.
+BombRecord& TorpedoAtItsRunsEnd(const Aircraft& own, uint32_t now) {
+    ResetWeaponTables();
+    BombRecord& b = g_bombs[0];
+    b = BombRecord{};
+    b.kind = 18;
+    b.x = b.impactX = own.posX - 70000;
+    b.y = b.impactY = own.posY + 123;
+    b.heading = 3599;
+    b.explodeTick = static_cast<int32_t>(now);
+    return b;
+}
+
 }  // namespace
 
 // Head to head: the first line goes out ten seconds in, then one every 15 ticks, each a
@@ -101,6 +115,39 @@ TEST_F(LinkFixture, HeadToHeadLinesWithOwnStateRecordsReadBackWhole) {
         PktDispatchLine();
         EXPECT_EQ(g_PktStream.droppedRecords, dropped) << "line " << i << " of " << sent.size() << ": " << line.substr(1);
     }
+}
+
+// Head to head: the shell and torpedo reports the weapons write go to the other player, who
+// reads each whole and the own state record after it in place: no record of a line is refused.
+TEST_F(LinkFixture, HeadToHeadShellAndTorpedoReportsReadBackWhole) {
+    WithStreamRecords<WeaponHooks> weapons(flight);
+    SetWeaponHooks(&weapons);
+    Enter(false, true);
+    Aircraft& own = *g_aircraft[0];
+    own.climbRate = 0;
+    own.groundSpeed = 64 * 10;
+    for (int t = 0; t < 700; ++t) {
+        if (t == 610 || t == 640) {
+            ResetWeaponTables();
+            EXPECT_EQ(FireShell(own, now), 1);
+        }
+        if (t == 650) {
+            ExplodeBomb(TorpedoAtItsRunsEnd(own, now), now);
+        }
+        run.FlightTick();
+    }
+    SetWeaponHooks(nullptr);
+    ASSERT_GE(sent.size(), 4u);
+    const int32_t dropped = g_PktStream.droppedRecords;
+    int reports = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string& line = sent[i];
+        ASSERT_EQ(PktVerifyLine(line.data() + 1, static_cast<int32_t>(line.size() - 2)), 1) << "line " << i;
+        reports += line.find('"') != std::string::npos;
+        PktDispatchLine();
+        EXPECT_EQ(g_PktStream.droppedRecords, dropped) << "line " << i << ": " << line.substr(1);
+    }
+    EXPECT_GE(reports, 2);
 }
 
 // Head to head: a name asked for a player the directory does not hold (the message line
@@ -676,14 +723,7 @@ TEST_F(LinkFixture, OnlineABombReportReadsBackWhole) {
     ASSERT_EQ(r.count, 2);
     EXPECT_EQ(r.parts[0].type, 0);
     EXPECT_EQ(r.parts[1].type, 1);
-    ResetWeaponTables();
-    BombRecord& b = g_bombs[0];
-    b = BombRecord{};
-    b.kind = 18;
-    b.x = b.impactX = own.posX - 70000;
-    b.y = b.impactY = own.posY + 123;
-    b.heading = 3599;
-    b.explodeTick = static_cast<int32_t>(now);
+    BombRecord& b = TorpedoAtItsRunsEnd(own, now);
     ASSERT_TRUE(readBack([&] { ExplodeBomb(b, now); }, &r));
     ASSERT_EQ(r.count, 1);
     EXPECT_EQ(r.parts[0].type, 4);

@@ -296,6 +296,33 @@ TEST_F(StreamTest, HeadToHeadDestroyedRecordAnswersAtOnce) {
     EXPECT_TRUE(fx.Has("send"));
 }
 
+TEST_F(StreamTest, HeadToHeadBombReportsAreReadPastWhole) {
+    // The peer's bomb, shell and torpedo reports (part count, then each part by its type),
+    // each followed by the record that shoots us down: its fields must be read in place.
+    const std::string climb = B(0) + N(1, 2048) + N(1, 2100) + N(1, 1);
+    const std::string impact = B(1) + N(4, 123456) + N(4, 654321) + N(4, 900) + B(1) + B(40);
+    const std::string reports[] = {
+        N(1, 1) + B(0) + N(1, 0) + N(1, 7224) + N(1, 1),                    // bomb, no blast
+        N(1, 3) + climb + impact + B(2) + B(17) + N(4, 4321) + B(40),       // shell on an object
+        N(1, 2) + climb + B(3) + N(4, 7) + B(84),                           // shell on a player
+        N(1, 3) + impact + B(2) + B(2) + N(4, 99) + B(30) + B(4) + N(4, 5) + N(4, 6) + N(4, 7) +
+            N(1, 3599) + B(30),                                             // torpedo on a ship
+    };
+    g_headToHead = 1;
+    for (const std::string& report : reports) {
+        fx.calls.clear();
+        Kinds("\"" + report + "#" + B(12) + N(3, 3 | (5 << 4) | (2 << 8)) + "$" + N(1, 7));
+        EXPECT_TRUE(fx.Has("destroyed 12 3 5 2 0 0 0")) << report;
+        EXPECT_TRUE(fx.Has("message 0 Bob  shot down")) << report;
+        EXPECT_EQ(fx.CountOf("ammo"), 0) << report;
+        EXPECT_EQ(BadPackets(), 0) << report;
+    }
+    // A report cut short abandons the line.
+    fx.calls.clear();
+    Kinds("\"" + N(1, 1) + B(0) + N(1, 2048));
+    EXPECT_EQ(BadPackets(), 1);
+}
+
 TEST_F(StreamTest, SettingsRecords) {
     Kinds("S$K0");
     EXPECT_EQ(g_PktStream.sendInterval, 42);
