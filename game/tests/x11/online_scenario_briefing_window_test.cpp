@@ -84,9 +84,7 @@ TEST(OnlineScenarioBriefingWindow, TwoPilotsOfAGroupAreBriefedOnTheScenariosMiss
     ASSERT_TRUE(run.StartHost());
     const std::string& log = run.log;
     OnlineCopy copy;
-    copy.gameKeyBindings = true;
-    ASSERT_TRUE(copy.Start("anna", "anna-pw", run.where));
-    ASSERT_TRUE(copy.FlyOnline()) << OnlineFileText(log);
+    ASSERT_TRUE(copy.StartInTheClub("anna", run.where)) << OnlineFileText(log);
     EXPECT_EQ(g_scenarioState, 2);
     const pid_t second = run.StartSecond("OnlineScenarioBriefingWindow.DISABLED_SecondCopy", kScenarioSecondCopy);
     ASSERT_NE(second, 0);
