@@ -96,13 +96,13 @@ void ShowsTheArenasGround(const std::string& capture) {
     EXPECT_GT(land * 2, all) << capture << ": " << land << " of " << all << " pixels of land";
 }
 
-// The mission as the reader makes it of its plain text, written plain and unciphered.
-std::string MissionReadBack(const std::string& file) {
+// The mission as the reader makes it of its plain text, written plain and unciphered into
+// `again` (a file of the caller's own: members read the same sent file side by side).
+std::string MissionReadBack(const std::string& file, const std::string& again) {
     CMission m;
     m.SetEncryption(0);
     if (m.Load(file, 1) != kMissionOk) return {};
     m.SetReadOnly(0);
-    const std::string again = file + ".again";
     if (m.Save(again, 1) != kMissionOk) return {};
     return OnlineFileText(again);
 }
@@ -393,7 +393,7 @@ void PlayAMember(const std::string& who, int16_t group, int copies) {
     ASSERT_EQ(g_pMission->Save(mine, 1), kMissionOk);
     g_pMission->SetReadOnly(1);
     core->playerGroup = own;
-    const std::string expected = MissionReadBack(OnlineSignal("sent.msn"));
+    const std::string expected = MissionReadBack(OnlineSignal("sent.msn"), OnlineSignal("sent_" + who + ".msn"));
     ASSERT_FALSE(expected.empty());
     const std::string got = OnlineFileText(mine);
     size_t at = 0;
