@@ -226,6 +226,7 @@ const PlaneShape* GetPlaneShape(int type);
 // The program installs none: no language catalogue carries type names, so the built-in
 // names are the ones shown.
 using StringLoaderFn = bool (*)(int id, std::string* text);
+// No install is needed at start-up: the default loader gives the built-in names.
 void SetPlaneNameLoader(StringLoaderFn loader);
 
 // Copies the display name of a type into `buffer` (at most size - 1 characters and a

@@ -42,6 +42,7 @@ int32_t ProfileValue(const PilotData& pilot, int32_t d);
 // without a sink the radio lines go to the flight's message area (AddMessageLine, kind 3);
 // tests and tools install one to collect them.
 using DriverRadioSink = std::function<void(const PilotData* speaker, const std::string& text)>;
+// No install is needed at start-up: without a sink the lines reach the message area.
 void SetDriverRadioSink(DriverRadioSink sink);
 void SendDroneRadio(const PilotData* speaker, const std::string& text);
 

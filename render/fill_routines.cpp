@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "render/perspective_quotient.h"
+#include "render/projection_divide.h"
 #include "render/raster.h"
 
 namespace {

@@ -61,6 +61,7 @@ bool ShapeTypeTextured(int32_t t);
 // texture files, so a flight on the hardware path draws its shapes in their colours (no
 // loader answers false); software shapes carry their textures with them.
 using ShapeTextureLoader = bool (*)(int32_t textureId);
+// No install is needed at start-up: without a loader shapes draw in their colours.
 void SetShapeTextureLoader(ShapeTextureLoader loader);
 // Asks the installed loader for a texture; false without one.
 bool LoadShapeTexture(int32_t textureId);

@@ -36,8 +36,8 @@ struct TerrainCacheHooks {
     bool (*allocObject)(int32_t cell, int32_t* index) = nullptr;  // a kind-7 object for the cell
     void (*freeObject)(int32_t index) = nullptr;
 };
-// The program installs none: the defaults are the terrain library's own functions, and a
-// hook left null is the default's.
+// No install is needed at start-up: the defaults are the terrain library's own functions,
+// and a hook left null is the default's.
 void SetTerrainCacheHooks(const TerrainCacheHooks& hooks);
 extern int32_t g_TerrainCacheHandle;  // the terrain the default hooks use
 

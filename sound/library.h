@@ -104,6 +104,7 @@ private:
 // init result, and the library's own trace is for its tests.
 int errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = void (*)(const std::string& text);
+// No install is needed at start-up: without a sink the library logs nothing, by design.
 void SetLogSink(LogSink sink);
 
 // Start-up state: the values restored by every shutdown.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/perspective_quotient.h"
+#include "render/projection_divide.h"
 #include "render/tests/raster_fixture.h"
 
 namespace {
