@@ -61,6 +61,13 @@ bool Printable(const std::string& s, bool lineBreaks) {
     return true;
 }
 
+// A name "[squadron <name>]" holds and reads back: not empty, within the limit, one printable
+// line without the closing bracket.
+bool SquadronNameFits(const std::string& name) {
+    return !name.empty() && name.size() <= kSquadronNameMax && Printable(name, false) &&
+           name.find(']') == std::string::npos;
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     for (const char c : s) {
@@ -208,7 +215,8 @@ bool HostSquadrons::Load(std::string* error) {
 
 void HostSquadrons::AddNamedSquadrons(const std::vector<std::pair<std::string, std::string>>& cpidAndSquadron) {
     for (const auto& [cpid, name] : cpidAndSquadron) {
-        if (name.empty() || cpid.empty()) continue;
+        // Only a name the squadron file can hold: the saved file must read back.
+        if (cpid.empty() || !SquadronNameFits(name)) continue;
         auto it = std::find_if(m_squadrons.begin(), m_squadrons.end(), [&](const HostSquadron& s) { return s.name == name; });
         if (it == m_squadrons.end()) {
             if (SquadronOf(cpid)) continue;
@@ -396,7 +404,7 @@ bool HostSquadrons::OnMessage(const std::string& from, int kind, CHostMessage& m
                 const bool taken = std::any_of(m_squadrons.begin(), m_squadrons.end(), [&](const HostSquadron& q) {
                     return &q != own && q.name == text;
                 });
-                if (text.empty() || taken || text.find(']') != std::string::npos) return refuse(kRefused);
+                if (taken || !SquadronNameFits(text)) return refuse(kRefused);
             }
             *target = text;
             Changed();

@@ -429,6 +429,29 @@ TEST(SquadronRecords, AnUnreadableFileIsLeftAsItIsWhenTheSquadronsChange) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("line 3") != std::string::npos; }));
 }
 
+// The players' squadron names of the settings become squadrons only where the squadron file
+// can hold them: what the host saves must open again.
+TEST(SquadronRecords, OnlyNamesTheFileCanHoldAreTakenFromTheSettings) {
+    testsupport::TempDir folder;
+    const std::string path = (folder.path() / "squadrons.txt").string();
+    HostSquadrons squadrons(path);
+    squadrons.AddNamedSquadrons({{"ANN", "Aces"},
+                                 {"BOB", std::string(kSquadronNameMax + 1, 'x')},
+                                 {"CAT", "Two\nlines"},
+                                 {"DAN", "Bra]cket"},
+                                 {"EVE", std::string(kSquadronNameMax, 'y')}});
+    squadrons.AddNamedSquadrons({{"FAY", std::string("Tab\there")}});
+    ASSERT_EQ(squadrons.Squadrons().size(), 2u);
+    EXPECT_EQ(squadrons.Squadrons()[0].name, "Aces");
+    EXPECT_EQ(squadrons.Squadrons()[1].co, "EVE");
+    ASSERT_TRUE(SaveSquadrons(path, squadrons.Squadrons()));
+    std::vector<HostSquadron> back;
+    std::string error;
+    ASSERT_TRUE(LoadSquadrons(path, back, &error)) << error;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].name, std::string(kSquadronNameMax, 'y'));
+}
+
 TEST_F(SquadronFixture, SquadronMessagesCutShortAndChangedNeverFault) {
     MakeSquadron();
     Upload(anna, 1, "raid.msn", {"line one", "line two"});
